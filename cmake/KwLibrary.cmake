@@ -1,0 +1,28 @@
+# kw_add_library(NAME DIR <folder> [DEPS targets...] [EXCLUDE regexes...])
+# One static library per folder; every .cpp/.h below the folder belongs to it, so adding a
+# file needs no edit here.
+function(kw_add_library name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+         ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+    foreach(ex ${ARG_EXCLUDE})
+        list(FILTER srcs EXCLUDE REGEX "${ex}")
+    endforeach()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+endfunction()
+
+# kw_add_test(NAME DIR <folder> DEPS targets...): one GoogleTest executable per test folder,
+# each test case run by CTest in its own process with its own temporary root.
+function(kw_add_test name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE kw_testsupport ${ARG_DEPS})
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h <gtest/gtest.h>)
+    gtest_discover_tests(${name}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

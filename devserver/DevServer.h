@@ -1,0 +1,6 @@
+#pragma once
+
+// The loopback marketplace stand-in. (Being built.)
+namespace devserver {
+class DevServer;
+}

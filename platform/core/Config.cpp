@@ -1,0 +1,71 @@
+#include "platform/core/Config.h"
+
+#include "platform/core/AppPaths.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSettings>
+
+namespace platform {
+
+namespace {
+QMutex g_mutex;
+QHash<QString, QVariant> &overrides()
+{
+    static QHash<QString, QVariant> map;
+    return map;
+}
+}  // namespace
+
+QString Config::filePath() { return AppPaths::root() + QStringLiteral("/config.ini"); }
+
+QString Config::envName(const QString &key)
+{
+    QString name = key.toUpper();
+    for (QChar &c : name) {
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    }
+    return QStringLiteral("KW_") + name;
+}
+
+QVariant Config::value(const QString &key, const QVariant &defaultValue)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        auto it = overrides().constFind(key);
+        if (it != overrides().constEnd())
+            return *it;
+    }
+    const QByteArray env = qgetenv(envName(key).toLatin1().constData());
+    if (!env.isNull())
+        return QString::fromUtf8(env);
+    QSettings file(filePath(), QSettings::IniFormat);
+    return file.value(key, defaultValue);
+}
+
+QString Config::string(const QString &key, const QString &defaultValue)
+{
+    return value(key, defaultValue).toString();
+}
+
+int Config::integer(const QString &key, int defaultValue)
+{
+    bool ok = false;
+    const int v = value(key, defaultValue).toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+void Config::set(const QString &key, const QVariant &value)
+{
+    QMutexLocker lock(&g_mutex);
+    overrides().insert(key, value);
+}
+
+void Config::reset()
+{
+    QMutexLocker lock(&g_mutex);
+    overrides().clear();
+}
+
+}  // namespace platform

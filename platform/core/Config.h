@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+
+// Settings that the original built in (application keys, the password salt, server addresses,
+// time-outs): read from root/config.ini, overridden by the environment, defaulting to the
+// built-in value the caller gives. Key "im/appKey" is overridden by KW_IM_APPKEY.
+class Config final
+{
+public:
+    static QVariant value(const QString &key, const QVariant &defaultValue = {});
+    static QString string(const QString &key, const QString &defaultValue = {});
+    static int integer(const QString &key, int defaultValue = 0);
+
+    // In-memory override for this process (tests, the run script's command line).
+    static void set(const QString &key, const QVariant &value);
+    static void reset();  // drops the in-memory overrides
+
+    static QString envName(const QString &key);
+    static QString filePath();
+};
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/core/Logging.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcNet, "kw.net")
+Q_LOGGING_CATEGORY(lcIm, "kw.im")
+Q_LOGGING_CATEGORY(lcApp, "kw.app")
+Q_LOGGING_CATEGORY(lcUi, "kw.ui")
+Q_LOGGING_CATEGORY(lcStore, "kw.store")
+
+namespace platform {
+
+namespace {
+
+const QString kMask = QStringLiteral("***");
+
+const QSet<QString> &secretKeys()
+{
+    static const QSet<QString> keys = {
+        QStringLiteral("token"),       QStringLiteral("password"),     QStringLiteral("pwd"),
+        QStringLiteral("newpwd"),      QStringLiteral("paypwd"),       QStringLiteral("newpaypwd"),
+        QStringLiteral("pay_pwd"),     QStringLiteral("chatpassword"), QStringLiteral("vericode"),
+        QStringLiteral("cardnum"),     QStringLiteral("card_num"),     QStringLiteral("idcard"),
+        QStringLiteral("id_card"),     QStringLiteral("idcardnum"),    QStringLiteral("idcard_num"),
+        QStringLiteral("identitycard"), QStringLiteral("access_token"), QStringLiteral("openid"),
+        QStringLiteral("oldpwd"),      QStringLiteral("devicetoken"),  QStringLiteral("imagecode"),
+    };
+    return keys;
+}
+
+QJsonValue mask(const QJsonValue &v, bool isRequest, bool insideData)
+{
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const bool codeInData = isRequest && insideData && it.key() == QLatin1String("code");
+            if (isSecretKey(it.key()) || codeInData) {
+                if (!it.value().isNull() && !it.value().isUndefined())
+                    *it = kMask;
+            } else {
+                *it = mask(it.value(), isRequest, insideData || it.key() == QLatin1String("data"));
+            }
+        }
+        return o;
+    }
+    if (v.isArray()) {
+        QJsonArray a = v.toArray();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            *it = mask(*it, isRequest, insideData);
+        return a;
+    }
+    return v;
+}
+
+}  // namespace
+
+bool isSecretKey(const QString &key) { return secretKeys().contains(key.toLower()); }
+
+QJsonValue maskSecrets(const QJsonValue &value, bool isRequest)
+{
+    return mask(value, isRequest, false);
+}
+
+QVariant maskSecretsVariant(const QVariant &value, bool isRequest)
+{
+    return maskSecrets(QJsonValue::fromVariant(value), isRequest).toVariant();
+}
+
+QString maskSecretsInText(const QString &text, bool isRequest)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error == QJsonParseError::NoError && !doc.isNull()) {
+        const QJsonValue masked =
+            maskSecrets(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), isRequest);
+        const QJsonDocument out = masked.isObject() ? QJsonDocument(masked.toObject())
+                                                    : QJsonDocument(masked.toArray());
+        return QString::fromUtf8(out.toJson(QJsonDocument::Indented));
+    }
+    // Not JSON: mask "key":"value", key=value and key: value pairs by name.
+    static const QRegularExpression pair(
+        QStringLiteral(R"((\"?)([A-Za-z_]+)(\"?\s*[:=]\s*\"?)([^\"&,\s}]*))"));
+    QString out;
+    qsizetype last = 0;
+    auto it = pair.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!isSecretKey(m.captured(2)) || m.captured(4).isEmpty())
+            continue;
+        out += text.mid(last, m.capturedStart(4) - last) + kMask;
+        last = m.capturedEnd(4);
+    }
+    out += text.mid(last);
+    return out;
+}
+
+}  // namespace platform

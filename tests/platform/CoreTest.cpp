@@ -1,0 +1,87 @@
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+using namespace platform;
+
+TEST(AppPathsTest, EverythingLivesUnderTheTestRoot)
+{
+    const QString root = kwtest::testRoot();
+    ASSERT_FALSE(root.isEmpty());
+    for (const QString &dir : {AppPaths::documents(), AppPaths::caches(), AppPaths::preferences(),
+                               AppPaths::appData(), AppPaths::temporary()}) {
+        EXPECT_TRUE(dir.startsWith(root)) << dir.toStdString();
+        EXPECT_TRUE(QFileInfo(dir).isDir());
+        EXPECT_FALSE(QFileInfo(dir).permissions() & QFile::ReadOther);
+    }
+    EXPECT_TRUE(AppPaths::bundleFile("no-such-resource", "db").isEmpty());
+}
+
+TEST(ConfigTest, OverridesWinOverEnvironmentOverFileOverDefault)
+{
+    EXPECT_EQ(Config::string("salt/login", "DEFAULTSAL"), "DEFAULTSAL");
+    {
+        QSettings file(Config::filePath(), QSettings::IniFormat);
+        file.setValue("salt/login", "FROMFILEXX");
+    }
+    EXPECT_EQ(Config::string("salt/login", "DEFAULTSAL"), "FROMFILEXX");
+    qputenv(Config::envName("salt/login").toLatin1(), "FROMENVXXX");
+    EXPECT_EQ(Config::envName("salt/login"), "KW_SALT_LOGIN");
+    EXPECT_EQ(Config::string("salt/login", "DEFAULTSAL"), "FROMENVXXX");
+    Config::set("salt/login", "OVERRIDEXX");
+    EXPECT_EQ(Config::string("salt/login"), "OVERRIDEXX");
+    Config::reset();
+    qunsetenv("KW_SALT_LOGIN");
+    EXPECT_EQ(Config::integer("net/timeout", 15), 15);
+}
+
+TEST(MaskingTest, SecretValuesAreMaskedAtAnyDepth)
+{
+    const QJsonObject request = QJsonDocument::fromJson(R"({
+        "token": "T0KEN", "yid": "device-1", "objId": "LoginVO",
+        "data": {"account": "13800000000", "password": "e10adc", "code": "123456",
+                 "inner": {"chatPassWord": "im-secret", "cardNum": "6222020000000000"},
+                 "list": [{"vericode": "8888", "paypwd": "x"}]}
+    })").object();
+    const QJsonObject masked = maskSecrets(request).toObject();
+    const QByteArray text = QJsonDocument(masked).toJson();
+    for (const char *secret : {"T0KEN", "e10adc", "123456", "im-secret", "6222020000000000", "8888"})
+        EXPECT_FALSE(text.contains(secret)) << secret;
+    EXPECT_TRUE(text.contains("13800000000"));
+    EXPECT_TRUE(text.contains("device-1"));
+
+    // A reply's result code stays visible; its token does not.
+    const QJsonObject reply{{"code", 2001}, {"msg", "ok"}, {"token", "T0KEN"},
+                            {"data", QJsonObject{{"code", "5"}}}};
+    const QJsonObject maskedReply = maskSecrets(reply, false).toObject();
+    EXPECT_EQ(maskedReply.value("code").toInt(), 2001);
+    EXPECT_EQ(maskedReply.value("data").toObject().value("code").toString(), "5");
+    EXPECT_EQ(maskedReply.value("token").toString(), "***");
+}
+
+TEST(MaskingTest, TextThatIsNotJsonIsMaskedByKey)
+{
+    const QString masked = maskSecretsInText("url?token=abc123&page=2 {\"password\":\"p@ss\"");
+    EXPECT_FALSE(masked.contains("abc123"));
+    EXPECT_FALSE(masked.contains("p@ss"));
+    EXPECT_TRUE(masked.contains("page=2"));
+}
+
+TEST(DeviceTest, IdentifiersAreStableAndScreenIsPhoneSized)
+{
+    const QString id = Device::vendorId();
+    EXPECT_FALSE(QUuid::fromString(id).isNull());
+    EXPECT_EQ(Device::vendorId(), id);
+    EXPECT_NE(Device::advertisingId(), id);
+    EXPECT_EQ(Device::screenSizePoints(), QSize(375, 667));
+    EXPECT_FALSE(Device::macAddress().isEmpty());
+    EXPECT_FALSE(Device::systemVersion().isEmpty());
+}
