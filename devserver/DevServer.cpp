@@ -1,1 +1,576 @@
 #include "devserver/DevServer.h"
+
+#include <QAbstractHttpServer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <exception>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+// A JSON value of any kind as compact UTF-8 bytes (QJsonDocument holds only objects/arrays).
+QByteArray jsonBytes(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    if (value.isUndefined())
+        return {};
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QString methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
+    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
+    case QHttpServerRequest::Method::Connect: return QStringLiteral("CONNECT");
+    case QHttpServerRequest::Method::Trace: return QStringLiteral("TRACE");
+    default: return QStringLiteral("UNKNOWN");
+    }
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return status < 400 ? "OK" : "Error";
+    }
+}
+
+QByteArray wireBytes(const Reply &reply)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+                     + reasonPhrase(reply.status) + "\r\n";
+    bool hasType = false;
+    for (const auto &h : reply.headers) {
+        if (h.first.compare("content-length", Qt::CaseInsensitive) == 0)
+            continue;
+        hasType = hasType || h.first.compare("content-type", Qt::CaseInsensitive) == 0;
+        out += h.first + ": " + h.second + "\r\n";
+    }
+    if (!hasType && !reply.contentType.isEmpty())
+        out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    out += reply.body;
+    return out;
+}
+
+struct Route {
+    QString method;  // empty: any
+    QString path;
+    bool prefix = false;
+    Handler handler;
+};
+
+struct Fixture {
+    QString method;
+    QString path;
+    Reply reply;
+};
+
+bool methodMatches(const QString &wanted, const QString &actual)
+{
+    return wanted.isEmpty() || wanted.compare(actual, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QByteArray Request::header(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return {};
+}
+
+Reply Reply::json(const QJsonValue &value, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = jsonBytes(value);
+    return r;
+}
+
+Reply Reply::text(const QByteArray &body, const QByteArray &contentType, int status)
+{
+    Reply r;
+    r.status = status;
+    r.contentType = contentType;
+    r.body = body;
+    return r;
+}
+
+Reply Reply::html(const QByteArray &body, int status)
+{
+    return text(body, "text/html; charset=utf-8", status);
+}
+
+Reply Reply::envelope(const QJsonValue &data, int code, const QString &msg)
+{
+    QJsonObject o{{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}};
+    if (!data.isUndefined())
+        o.insert(QStringLiteral("data"), data);
+    return json(o);
+}
+
+Reply Reply::failure(int code, const QString &msg)
+{
+    return envelope(QJsonValue(QJsonValue::Undefined), code, msg);
+}
+
+Reply Reply::drop()
+{
+    Reply r;
+    r.dropConnection = true;
+    return r;
+}
+
+Reply Reply::notFound() { return text("no such path\n", "text/plain", 404); }
+
+// The HTTP side, living on the server thread.
+class HttpEndpoint final : public QAbstractHttpServer
+{
+public:
+    explicit HttpEndpoint(DevServer::Impl *impl) : m_impl(impl) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *socket) override
+    {
+        socket->write(wireBytes(Reply::notFound()));
+    }
+
+private:
+    DevServer::Impl *m_impl;
+};
+
+struct DevServer::Impl {
+    mutable QRecursiveMutex mutex;  // a handler's withState() may call back in
+    std::vector<Route> routes;
+    std::vector<Fixture> fixtures;
+    QList<Request> requests;
+    qint64 nextSequence = 1;
+    QVariantMap state;
+    std::function<void(QWebSocket *)> webSocketHandler;
+    quint16 port = 0;
+
+    QThread *thread = nullptr;
+    QObject *context = nullptr;        // lives on the server thread
+    HttpEndpoint *endpoint = nullptr;  // created and destroyed on the server thread
+
+    Reply answer(const Request &request)
+    {
+        Handler handler;
+        std::optional<Reply> fixed;
+        {
+            QMutexLocker lock(&mutex);
+            for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+                if (!methodMatches(it->method, request.method))
+                    continue;
+                if (it->prefix ? request.path.startsWith(it->path) : request.path == it->path) {
+                    handler = it->handler;
+                    break;
+                }
+            }
+            if (!handler) {
+                for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
+                    if (methodMatches(it->method, request.method) && it->path == request.path) {
+                        fixed = it->reply;
+                        break;
+                    }
+                }
+            }
+        }
+        if (handler) {
+            try {
+                return handler(request);
+            } catch (const std::exception &e) {
+                return Reply::text(QByteArray("handler failed: ") + e.what(), "text/plain", 500);
+            } catch (...) {
+                return Reply::text("handler failed\n", "text/plain", 500);
+            }
+        }
+        if (fixed)
+            return *fixed;
+        return Reply::notFound();
+    }
+
+    void onWebSocket()
+    {
+        while (endpoint && endpoint->hasPendingWebSocketConnections()) {
+            std::unique_ptr<QWebSocket> socket = endpoint->nextPendingWebSocketConnection();
+            std::function<void(QWebSocket *)> handler;
+            {
+                QMutexLocker lock(&mutex);
+                handler = webSocketHandler;
+            }
+            if (handler)
+                handler(socket.release());
+            else
+                socket->close();
+        }
+    }
+};
+
+bool HttpEndpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    Request r;
+    r.method = methodName(request.method());
+    r.path = request.url().path(QUrl::FullyDecoded);
+    r.query = request.query();
+    r.headers = request.headers();
+    r.body = request.body();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
+    if (error.error == QJsonParseError::NoError)
+        r.json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    else
+        r.json = QJsonValue(QJsonValue::Undefined);
+    {
+        QMutexLocker lock(&m_impl->mutex);
+        r.sequence = m_impl->nextSequence++;
+        m_impl->requests.append(r);
+    }
+
+    const Reply reply = m_impl->answer(r);
+    QPointer<QTcpSocket> guard(socket);
+    if (reply.dropConnection) {
+        // Dropped after the handler ran, so a test sees the request recorded.
+        auto dropIt = [guard] {
+            if (guard)
+                guard->abort();
+        };
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, socket, dropIt);
+        else
+            QMetaObject::invokeMethod(socket, dropIt, Qt::QueuedConnection);
+        return true;
+    }
+    const QByteArray bytes = wireBytes(reply);
+    if (reply.delayMs > 0) {
+        QTimer::singleShot(reply.delayMs, socket, [guard, bytes] {
+            if (guard && guard->state() == QAbstractSocket::ConnectedState)
+                guard->write(bytes);
+        });
+    } else {
+        socket->write(bytes);
+    }
+    return true;
+}
+
+DevServer::DevServer(bool installGroups, QObject *parent)
+    : QObject(parent), d(std::make_unique<Impl>())
+{
+    route(QStringLiteral("GET"), QLatin1String(kDirectoryPath),
+          [this](const Request &) { return Reply::json(directoryObject()); });
+    if (installGroups)
+        installHandlerGroups(*this);
+}
+
+DevServer::~DevServer() { stop(); }
+
+bool DevServer::start(quint16 port)
+{
+    if (isRunning())
+        return true;
+    d->thread = new QThread;
+    d->thread->setObjectName(QStringLiteral("devserver"));
+    d->context = new QObject;
+    d->context->moveToThread(d->thread);
+    d->thread->start();
+
+    quint16 bound = 0;
+    Impl *impl = d.get();
+    QMetaObject::invokeMethod(
+        d->context,
+        [impl, port, &bound] {
+            auto *tcp = new QTcpServer;
+            if (!tcp->listen(QHostAddress::LocalHost, port)) {
+                delete tcp;
+                return;
+            }
+            impl->endpoint = new HttpEndpoint(impl);
+            impl->endpoint->bind(tcp);  // takes ownership
+            QObject::connect(impl->endpoint, &QAbstractHttpServer::newWebSocketConnection,
+                             impl->endpoint, [impl] { impl->onWebSocket(); });
+            bound = tcp->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+
+    if (bound == 0) {
+        stop();
+        return false;
+    }
+    QMutexLocker lock(&d->mutex);
+    d->port = bound;
+    return true;
+}
+
+void DevServer::stop()
+{
+    if (!d->thread)
+        return;
+    Impl *impl = d.get();
+    if (d->thread->isRunning()) {
+        QMetaObject::invokeMethod(
+            d->context,
+            [impl] {
+                delete impl->endpoint;
+                impl->endpoint = nullptr;
+                delete impl->context;
+                impl->context = nullptr;
+            },
+            Qt::BlockingQueuedConnection);
+        d->thread->quit();
+        d->thread->wait();
+    }
+    delete d->thread;
+    d->thread = nullptr;
+    QMutexLocker lock(&d->mutex);
+    d->port = 0;
+}
+
+bool DevServer::isRunning() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->port != 0;
+}
+
+quint16 DevServer::port() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->port;
+}
+
+QString DevServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+}
+
+QJsonObject DevServer::directoryObject() const
+{
+    return QJsonObject{{QStringLiteral("server.url"), serverUrl()},
+                       {QStringLiteral("img.host"), imageUrl()},
+                       {QStringLiteral("file.upload.img"), uploadUrl()},
+                       {QStringLiteral("wap.host"), wapUrl()}};
+}
+
+QString DevServer::path(char marker, const QString &p)
+{
+    const char *prefix = "";
+    switch (marker) {
+    case '~': prefix = kMainPrefix; break;
+    case '@': prefix = kWapPrefix; break;
+    case '$': prefix = kImagePrefix; break;
+    case '^': prefix = kUploadPrefix; break;
+    case '#': prefix = kTeachPrefix; break;
+    case '*': prefix = kCmsPrefix; break;
+    default: break;
+    }
+    return QLatin1String(prefix) + p;
+}
+
+void DevServer::route(const QString &method, const QString &path, Handler handler)
+{
+    QMutexLocker lock(&d->mutex);
+    d->routes.push_back(Route{method, path, false, std::move(handler)});
+}
+
+void DevServer::routePrefix(const QString &method, const QString &prefix, Handler handler)
+{
+    QMutexLocker lock(&d->mutex);
+    d->routes.push_back(Route{method, prefix, true, std::move(handler)});
+}
+
+void DevServer::removeRoutes(const QString &path)
+{
+    QMutexLocker lock(&d->mutex);
+    std::erase_if(d->routes, [&](const Route &r) { return r.path == path; });
+}
+
+int DevServer::loadFixtures(const QString &dir, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return -1;
+    };
+    if (!QFileInfo(dir).isDir())
+        return fail(QStringLiteral("not a folder: %1").arg(dir));
+    std::vector<Fixture> loaded;
+    QStringList files;
+    QDirIterator it(dir, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString &file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1").arg(file));
+        QJsonParseError pe{};
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+        if (pe.error != QJsonParseError::NoError)
+            return fail(QStringLiteral("%1: %2").arg(file, pe.errorString()));
+        const QJsonArray entries = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
+        for (const QJsonValue &v : entries) {
+            const QJsonObject o = v.toObject();
+            const QString path = o.value(QStringLiteral("path")).toString();
+            if (path.isEmpty())
+                return fail(QStringLiteral("%1: a fixture without \"path\"").arg(file));
+            Reply reply;
+            reply.status = o.value(QStringLiteral("status")).toInt(200);
+            if (o.contains(QStringLiteral("bodyText"))) {
+                reply.body = o.value(QStringLiteral("bodyText")).toString().toUtf8();
+                reply.contentType = "text/plain; charset=utf-8";
+            } else {
+                reply.body = jsonBytes(o.value(QStringLiteral("body")));
+            }
+            if (o.contains(QStringLiteral("contentType")))
+                reply.contentType = o.value(QStringLiteral("contentType")).toString().toUtf8();
+            const QJsonObject headers = o.value(QStringLiteral("headers")).toObject();
+            for (auto h = headers.begin(); h != headers.end(); ++h)
+                reply.headers.append({h.key().toUtf8(), h.value().toString().toUtf8()});
+            reply.delayMs = o.value(QStringLiteral("delayMs")).toInt(0);
+            reply.dropConnection = o.value(QStringLiteral("drop")).toBool(false);
+            loaded.push_back(
+                Fixture{o.value(QStringLiteral("method")).toString(), path, std::move(reply)});
+        }
+    }
+    QMutexLocker lock(&d->mutex);
+    for (auto &f : loaded)
+        d->fixtures.push_back(std::move(f));
+    return int(loaded.size());
+}
+
+void DevServer::addFixture(const QString &method, const QString &path, const Reply &reply)
+{
+    QMutexLocker lock(&d->mutex);
+    d->fixtures.push_back(Fixture{method, path, reply});
+}
+
+void DevServer::clearFixtures()
+{
+    QMutexLocker lock(&d->mutex);
+    d->fixtures.clear();
+}
+
+QList<Request> DevServer::requests() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->requests;
+}
+
+QList<Request> DevServer::requestsTo(const QString &path) const
+{
+    QMutexLocker lock(&d->mutex);
+    QList<Request> out;
+    for (const Request &r : d->requests) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+int DevServer::requestCount() const
+{
+    QMutexLocker lock(&d->mutex);
+    return int(d->requests.size());
+}
+
+void DevServer::clearRequests()
+{
+    QMutexLocker lock(&d->mutex);
+    d->requests.clear();
+}
+
+std::optional<Request> DevServer::waitForRequest(const QString &path, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        {
+            QMutexLocker lock(&d->mutex);
+            for (const Request &r : d->requests) {
+                if (path.isEmpty() || r.path == path)
+                    return r;
+            }
+        }
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+QVariant DevServer::value(const QString &key) const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->state.value(key);
+}
+
+void DevServer::setValue(const QString &key, const QVariant &value)
+{
+    QMutexLocker lock(&d->mutex);
+    d->state.insert(key, value);
+}
+
+void DevServer::withState(const std::function<void(QVariantMap &)> &fn)
+{
+    QMutexLocker lock(&d->mutex);
+    fn(d->state);
+}
+
+void DevServer::setWebSocketHandler(std::function<void(QWebSocket *)> handler)
+{
+    QMutexLocker lock(&d->mutex);
+    d->webSocketHandler = std::move(handler);
+}
+
+void DevServer::post(std::function<void()> fn)
+{
+    if (d->context)
+        QMetaObject::invokeMethod(d->context, std::move(fn), Qt::QueuedConnection);
+}
+
+QThread *DevServer::serverThread() const { return d->thread; }
+
+}  // namespace devserver

@@ -1,7 +1,57 @@
+// devserver [--port N] [--fixtures DIR]...
+// Serves the loopback marketplace on 127.0.0.1 (port 0: any free one), with every handler
+// group and the fixtures of the given folders. The port it took is printed alone on the first
+// line of standard output, so a script can read it.
+#include "devserver/DevServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
 #include <cstdio>
 
-int main()
+int main(int argc, char **argv)
 {
-    std::fprintf(stderr, "devserver: not built yet\n");
-    return 1;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Loopback marketplace stand-in"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption fixturesOption(QStringLiteral("fixtures"),
+                                            QStringLiteral("Folder of JSON reply fixtures."),
+                                            QStringLiteral("DIR"));
+    parser.addOption(portOption);
+    parser.addOption(fixturesOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "devserver: bad port \"%s\"\n",
+                     qPrintable(parser.value(portOption)));
+        return 2;
+    }
+
+    devserver::DevServer server;
+    for (const QString &dir : parser.values(fixturesOption)) {
+        QString error;
+        const int n = server.loadFixtures(dir, &error);
+        if (n < 0) {
+            std::fprintf(stderr, "devserver: %s\n", qPrintable(error));
+            return 2;
+        }
+        std::fprintf(stderr, "devserver: %d fixtures from %s\n", n, qPrintable(dir));
+    }
+    if (!server.start(quint16(port))) {
+        std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    std::printf("%u\n", unsigned(server.port()));
+    std::fflush(stdout);
+    std::fprintf(stderr, "devserver: serving %s (directory %s)\n", qPrintable(server.baseUrl()),
+                 qPrintable(server.directoryUrl()));
+    return app.exec();
 }
