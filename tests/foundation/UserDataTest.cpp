@@ -1,0 +1,51 @@
+#include "foundation/model/KWUserData.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TEST(UserData, StartsEmptyAndKeepsWhatIsWritten)
+{
+    KWUserData &state = KWUserData::sharedUserData();
+    EXPECT_EQ(&state, &KWUserData::sharedUserData());
+    EXPECT_EQ(state.nav(), nullptr);
+    EXPECT_EQ(state.mydelegate(), nullptr);
+    EXPECT_EQ(state.navCenter(), nullptr);
+    EXPECT_TRUE(state.tokenidStr().isNull());
+    EXPECT_TRUE(state.codeStr().isNull());
+    EXPECT_TRUE(state.textStr().isNull());
+    EXPECT_EQ(state.nIndex(), 0);
+    EXPECT_FALSE(state.selectLessonsModel());
+    EXPECT_FALSE(state.isShowBool());
+    EXPECT_FALSE(state.isShowPlanBool());
+    EXPECT_FALSE(state.isShowCheckVersion());
+    EXPECT_FALSE(state.teacherBasicInfomationModel());
+
+    state.setSelectLessonsModel(std::make_shared<KWSelectLessonsModel>("06", ""));
+    EXPECT_EQ(state.selectLessonsModel()->lessonsCountStr.toString(), QStringLiteral("06"));
+    EXPECT_EQ(state.selectLessonsModel()->rewardStr.toString(), QString());
+    state.setSelectLessonsModel(nullptr);
+    EXPECT_FALSE(state.selectLessonsModel());
+
+    state.setNIndex(5);
+    state.setTextStr(QStringLiteral("太远"));
+    state.setCodeStr(QStringLiteral("ab12"));
+    state.reset();
+    EXPECT_EQ(state.nIndex(), 0);
+    EXPECT_TRUE(state.textStr().isNull());
+    EXPECT_TRUE(state.codeStr().isNull());
+}
+
+TEST(UserData, ControllersAreHeldWeakly)
+{
+    KWUserData &state = KWUserData::sharedUserData();
+    auto *nav = new QWidget;
+    auto *tabs = new QWidget;
+    state.setNav(nav);
+    state.setMydelegate(tabs);
+    EXPECT_EQ(state.navAs<QWidget>(), nav);
+    EXPECT_EQ(state.mydelegate(), tabs);
+    delete nav;
+    EXPECT_EQ(state.nav(), nullptr);  // a closed tab never leaves a dangling controller
+    EXPECT_EQ(state.mydelegate(), tabs);
+    delete tabs;
+}
