@@ -24,7 +24,7 @@ BUNDLE = os.path.join(HERE, "..", "bundle")
 ROOT = "86"
 MUNICIPALITIES = {"110000", "120000", "310000", "500000"}
 # Statistical place-holders of the national table that name no city a teacher would type.
-PLACEHOLDERS = {"市辖区", "县", "省直辖县级行政区划"}
+PLACEHOLDERS = {"市辖区", "县", "省直辖县级行政区划", "自治区直辖县级行政区划"}
 
 
 def load_tree(package_dir):
@@ -46,6 +46,10 @@ def walk(tree, skipped=None):
 
     def children(parent, level):
         for code in sorted(tree.get(parent, {}), key=int):
+            # "市辖区" without regions below it is a statistical line of a city, not a place
+            # anyone lives in; the chooser would offer it as a district.
+            if tree[parent][code] == "市辖区" and code not in tree:
+                continue
             if code in seen:
                 if skipped is not None:
                     skipped.append((parent, code, tree[parent][code]))
@@ -134,7 +138,7 @@ def main():
         f.write(
             "package: %s %s (%s licence, npm registry)\n"
             "built by: resources/data/build_area_databases.py\n"
-            "rows: area %d, city %d\n" % (meta["name"], meta["version"], meta["license"],
+            "rows: area %d, city %d (empty \"市辖区\" lines left out)\n" % (meta["name"], meta["version"], meta["license"],
                                           areas, cities)
         )
         for parent, code, name in skipped:
