@@ -1,0 +1,50 @@
+#include "foundation/net/BaseAddresses.h"
+
+#include <cstring>
+
+BaseAddresses &BaseAddresses::shared()
+{
+    static BaseAddresses instance;
+    return instance;
+}
+
+QString BaseAddresses::get(int index) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values[index];
+}
+
+void BaseAddresses::set(int index, const QString &v)
+{
+    QMutexLocker lock(&m_mutex);
+    m_values[index] = v;
+}
+
+QString BaseAddresses::serverAddress() const { return get(0); }
+QString BaseAddresses::wapServerAddress() const { return get(1); }
+QString BaseAddresses::imageServerAddress() const { return get(2); }
+QString BaseAddresses::UploadImgServerAddress() const { return get(3); }
+QString BaseAddresses::teachServerAddress() const { return get(4); }
+QString BaseAddresses::cmsServerAddress() const { return get(5); }
+
+void BaseAddresses::setServerAddress(const QString &v) { set(0, v); }
+void BaseAddresses::setWapServerAddress(const QString &v) { set(1, v); }
+void BaseAddresses::setImageServerAddress(const QString &v) { set(2, v); }
+void BaseAddresses::setUploadImgServerAddress(const QString &v) { set(3, v); }
+void BaseAddresses::setTeachServerAddress(const QString &v) { set(4, v); }
+void BaseAddresses::setCmsServerAddress(const QString &v) { set(5, v); }
+
+QString BaseAddresses::addressForMarker(QChar marker) const
+{
+    const char *found = marker.unicode() < 128 && marker.unicode() != 0
+                            ? std::strchr(kMarkers, char(marker.unicode()))
+                            : nullptr;
+    return found ? get(int(found - kMarkers)) : QString();
+}
+
+void BaseAddresses::reset()
+{
+    QMutexLocker lock(&m_mutex);
+    for (QString &v : m_values)
+        v = QString();
+}

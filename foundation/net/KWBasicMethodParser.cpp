@@ -1,0 +1,101 @@
+#include "foundation/net/KWBasicMethodParser.h"
+
+#include "foundation/net/KWResposeModel.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+namespace KWBasicMethod {
+
+namespace {
+
+// Nulls become "" at any depth. The reply is parsed first, so text that merely contains
+// ":null" stays as it was.
+QVariant withoutNulls(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return QString(QLatin1String(""));
+    case QJsonValue::Object: {
+        const QJsonObject o = value.toObject();
+        QVariantMap map;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            map.insert(it.key(), withoutNulls(it.value()));
+        return map;
+    }
+    case QJsonValue::Array: {
+        const QJsonArray a = value.toArray();
+        QVariantList list;
+        list.reserve(a.size());
+        for (const QJsonValue &v : a)
+            list.append(withoutNulls(v));
+        return list;
+    }
+    default: return value.toVariant();
+    }
+}
+
+bool isEmptyContainer(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QVariantList)
+        return v.toList().isEmpty();
+    if (v.typeId() == QMetaType::QVariantMap)
+        return v.toMap().isEmpty();
+    return false;
+}
+
+}  // namespace
+
+bool parseReplyData(const QByteArray &reply, const ParseSuccess &success, const ParseFailed &failed)
+{
+    if (reply.isEmpty())
+        return false;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reply, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    QVariantMap envelope = withoutNulls(doc.object()).toMap();
+
+    const QString dataKey = QStringLiteral("data");
+    if (envelope.contains(dataKey) && isEmptyContainer(envelope.value(dataKey)))
+        envelope.remove(dataKey);
+
+    auto &defaults = platform::UserDefaults::standard();
+    const QString timeKey = QStringLiteral("time");
+    if (envelope.contains(timeKey))
+        defaults.setObject(envelope.value(timeKey), QStringLiteral("currentTime"));
+    else
+        defaults.removeObjectForKey(QStringLiteral("currentTime"));
+
+    KWResposeModel model;
+    for (auto it = envelope.cbegin(); it != envelope.cend(); ++it)
+        model.setValue(it.value(), it.key());
+
+    if (model.isSuccess()) {
+        if (success)
+            success(model.dataModelArray);
+    } else if (failed) {
+        failed(model.msg);
+    }
+    return true;
+}
+
+void parseResposeModelWithRequest(const KWHttpRequest &request, const QString &name,
+                                  const ParseSuccess &success, const ParseFailed &failed)
+{
+    if (request.responseData().isEmpty())
+        return;
+    if (request.name().isNull() || request.name() != name)
+        return;
+    parseReplyData(request.responseData(), success, failed);
+}
+
+void parseResposeModelWithRequest(const KWHttpRequest &request, const ParseSuccess &success,
+                                  const ParseFailed &failed)
+{
+    parseReplyData(request.responseData(), success, failed);
+}
+
+}  // namespace KWBasicMethod

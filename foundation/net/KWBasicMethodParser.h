@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/net/KWPostRequest.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+// The reply parser of the shared class-method helpers. A target's success action hands it the
+// finished request once for every request name it serves; only the call whose name matches acts.
+// Success is a reply "code" of 2001: the success callback gets the data array. Any other code
+// calls the failure callback with the reply's "msg" (a null text when the reply had none).
+// An empty reply, one that is not JSON or not a JSON object calls neither callback.
+// Every JSON null in the reply, at any depth, arrives as "".
+namespace KWBasicMethod {
+
+using ParseSuccess = std::function<void(const QVariantList &dataModelArray)>;
+using ParseFailed = std::function<void(const QString &msg)>;
+
+// `parseResposeModelWithRequest:AndName:Success:Failed:`
+void parseResposeModelWithRequest(const KWHttpRequest &request, const QString &name,
+                                  const ParseSuccess &success, const ParseFailed &failed);
+// `parseResposeModelWithRequest:Success:Failed:` (no name test)
+void parseResposeModelWithRequest(const KWHttpRequest &request, const ParseSuccess &success,
+                                  const ParseFailed &failed);
+
+// The parsing itself, on reply bytes: false when they are empty or not a JSON object.
+// Stores "currentTime" as a parsed reply does.
+bool parseReplyData(const QByteArray &reply, const ParseSuccess &success,
+                    const ParseFailed &failed);
+
+}  // namespace KWBasicMethod

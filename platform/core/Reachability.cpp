@@ -1,0 +1,80 @@
+#include "platform/core/Reachability.h"
+
+#include "platform/core/MainThread.h"
+
+#include <QNetworkInformation>
+
+#include <atomic>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+std::atomic<bool> g_forcedOffline{false};
+
+QNetworkInformation *backend()
+{
+    static std::once_flag once;
+    static QNetworkInformation *info = nullptr;
+    std::call_once(once, [] {
+        if (QNetworkInformation::loadDefaultBackend())
+            info = QNetworkInformation::instance();
+    });
+    return info;
+}
+}  // namespace
+
+Reachability::Reachability()
+{
+    if (QNetworkInformation *info = backend()) {
+        connect(info, &QNetworkInformation::reachabilityChanged, this,
+                [this] { backendChanged(); });
+    }
+    m_lastAnswer = isReachable();
+}
+
+Reachability &Reachability::shared()
+{
+    static Reachability *instance = new Reachability;  // lives as long as the process
+    return *instance;
+}
+
+Reachability::Status Reachability::statusForHost(const QString &)
+{
+    if (g_forcedOffline.load())
+        return NotReachable;
+    QNetworkInformation *info = backend();
+    if (!info)
+        return ReachableViaWiFi;
+    switch (info->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected: return NotReachable;
+    case QNetworkInformation::Reachability::Local:
+    case QNetworkInformation::Reachability::Site:
+    case QNetworkInformation::Reachability::Online:
+    case QNetworkInformation::Reachability::Unknown:
+    default: break;
+    }
+    // A local-only or unknown answer is not "not reachable".
+    return ReachableViaWiFi;
+}
+
+bool Reachability::isReachable() { return statusForHost(QString()) != NotReachable; }
+
+void Reachability::setForcedOffline(bool offline)
+{
+    g_forcedOffline.store(offline);
+    runOnMain([] { shared().backendChanged(); });
+}
+
+bool Reachability::isForcedOffline() { return g_forcedOffline.load(); }
+
+void Reachability::backendChanged()
+{
+    const bool now = isReachable();
+    if (now == m_lastAnswer)
+        return;
+    m_lastAnswer = now;
+    emit reachabilityChanged(now);
+}
+
+}  // namespace platform

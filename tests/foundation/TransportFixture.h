@@ -1,0 +1,63 @@
+#pragma once
+// A loopback marketplace with the client's base addresses pointed at it, and a target that
+// records every outcome of a named request.
+#include "devserver/DevServer.h"
+#include "foundation/net/BaseAddresses.h"
+#include "foundation/net/KWPostRequest.h"
+#include "platform/core/Config.h"
+#include "platform/core/Reachability.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <vector>
+
+class RecordingTarget : public QObject
+{
+public:
+    std::vector<KWHttpRequest> successes;
+    std::vector<KWHttpRequest> failures;
+    void succeeded(const KWHttpRequest &r) { successes.push_back(r); }
+    void failed(const KWHttpRequest &r) { failures.push_back(r); }
+    int outcomes() const { return int(successes.size() + failures.size()); }
+    bool waitForOutcome(int n = 1, int ms = 5000)
+    {
+        return kwtest::waitUntil([&] { return outcomes() >= n; }, ms);
+    }
+};
+
+class TransportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        pointAt(server);
+    }
+    void TearDown() override
+    {
+        KWPostRequest::setTokenProvider({});
+        platform::Reachability::setForcedOffline(false);
+        platform::Config::reset();
+        BaseAddresses::shared().reset();
+    }
+    static void pointAt(const devserver::DevServer &s)
+    {
+        BaseAddresses &a = BaseAddresses::shared();
+        a.setServerAddress(s.serverUrl());
+        a.setWapServerAddress(s.wapUrl());
+        a.setImageServerAddress(s.imageUrl());
+        a.setUploadImgServerAddress(s.uploadUrl());
+        a.setTeachServerAddress(s.teachUrl());
+        a.setCmsServerAddress(s.cmsUrl());
+    }
+    std::unique_ptr<KWPostRequest> makeRequest()
+    {
+        return std::make_unique<KWPostRequest>(&target, &RecordingTarget::succeeded,
+                                               &RecordingTarget::failed);
+    }
+
+    devserver::DevServer server{false};
+    RecordingTarget target;
+};

@@ -1,0 +1,391 @@
+// The request object over real loopback HTTP.
+#include "TransportFixture.h"
+
+#include "foundation/net/ConnectionAvailable.h"
+#include "foundation/net/KWPostRequestManager.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+
+using devserver::Reply;
+using devserver::Request;
+
+namespace {
+QJsonObject bodyOf(const Request &r) { return QJsonDocument::fromJson(r.body).object(); }
+int cacheFileCount()
+{
+    return int(QDir(platform::AppPaths::caches()).entryList(QDir::Files).size());
+}
+}  // namespace
+
+TEST_F(TransportTest, MarkersAreReplacedEverywhereInOrder)
+{
+    BaseAddresses &a = BaseAddresses::shared();
+    a.setServerAddress("http://main/#");  // a later marker inside an earlier base address
+    a.setWapServerAddress("http://wap");
+    a.setImageServerAddress("http://img");
+    a.setUploadImgServerAddress("http://up");
+    a.setTeachServerAddress("http://teach/trs-api");
+    a.setCmsServerAddress("http://cms/cms-api");
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"~/api/a", "http://main/http://teach/trs-api/api/a"},
+        {"@/page.html", "http://wap/page.html"},
+        {"$/a.png", "http://img/a.png"},
+        {"^/ubus/services/uploadFile", "http://up/ubus/services/uploadFile"},
+        {"#/teachplan/init", "http://teach/trs-api/teachplan/init"},
+        {"*/article/list", "http://cms/cms-api/article/list"},
+        {"@api/nolead", "http://wapapi/nolead"},
+        {"@/a#b*c", "http://wap/ahttp://teach/trs-apibhttp://cms/cms-apic"},
+        {"$~", "http://imghttp://main/http://teach/trs-api"},
+        {"http://plain/x", "http://plain/x"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KWPostRequest::replaceAddressUrl(c.in), QString(c.out)) << c.in;
+}
+
+TEST_F(TransportTest, EnvelopeIsCompletedOnlyWhereKeysAreMissing)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey("currentDeviceIdNumber");
+    const QStringList five{"client_type", "fromid", "token", "version", "yid"};
+
+    // Nothing stored, nobody signed in: exactly the five keys, yid and token empty.
+    QVariantMap e = KWPostRequest::resetJsonDict({});
+    EXPECT_EQ(e.keys(), five);
+    EXPECT_EQ(e.value("fromid").toString(), "ios");
+    EXPECT_EQ(e.value("client_type").toString(), "teacher");
+    EXPECT_FALSE(e.value("version").toString().isEmpty());
+    EXPECT_EQ(e.value("yid").toString(), "");
+    EXPECT_EQ(e.value("token").toString(), "");
+
+    defaults.setObject(QStringLiteral("DEV-1"), "currentDeviceIdNumber");
+    KWPostRequest::setTokenProvider([] { return QStringLiteral("TOK"); });
+    e = KWPostRequest::resetJsonDict({});
+    EXPECT_EQ(e.value("yid").toString(), "DEV-1");
+    EXPECT_EQ(e.value("token").toString(), "TOK");
+
+    // Keys the caller gave stay, even empty or of another kind.
+    const QVariantMap given{{"token", ""}, {"yid", 7}, {"fromid", "android"},
+                            {"data", QVariantMap{{"userId", "3"}}}, {"objId", "String"}};
+    e = KWPostRequest::resetJsonDict(given);
+    EXPECT_EQ(e.value("token").toString(), "");
+    EXPECT_EQ(e.value("yid").toInt(), 7);
+    EXPECT_EQ(e.value("fromid").toString(), "android");
+    EXPECT_EQ(e.value("client_type").toString(), "teacher");
+    EXPECT_EQ(e.value("data").toMap().value("userId").toString(), "3");
+    EXPECT_EQ(e.size(), 7);
+}
+
+TEST_F(TransportTest, NamedRequestPostsPrettyJsonAndReportsUserInfo)
+{
+    server.route("POST", "/main/api/echo", [](const Request &r) { return Reply::envelope(r.data()); });
+    KWPostRequest::setTokenProvider([] { return QStringLiteral("T-1"); });
+    auto request = makeRequest();
+    request->addRequestWithUrlString("~/api/echo", {{"data", QVariantMap{{"a", 1}}}, {"objId", "String"}},
+                                     false, true, "echo");
+    ASSERT_TRUE(target.waitForOutcome());
+    ASSERT_EQ(target.successes.size(), 1u);
+
+    const auto sent = server.requestsTo("/main/api/echo");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].header("Content-Type"), "application/json; encoding=utf-8");
+    EXPECT_TRUE(sent[0].body.contains("\n    \"")) << "pretty-printed";
+    const QJsonObject body = bodyOf(sent[0]);
+    EXPECT_EQ(body.value("token").toString(), "T-1");
+    EXPECT_EQ(body.value("objId").toString(), "String");
+    EXPECT_EQ(body.value("client_type").toString(), "teacher");
+
+    const KWHttpRequest &done = target.successes[0];
+    EXPECT_EQ(done.name(), "echo");
+    EXPECT_EQ(done.userInfo().value("url").toString(), server.serverUrl() + "/api/echo");
+    EXPECT_EQ(done.userInfo().value("isCache").toBool(), false);
+    EXPECT_EQ(done.userInfo().value("isRefresh").toBool(), true);
+    EXPECT_EQ(done.postBody(), sent[0].body);
+    EXPECT_EQ(QJsonDocument::fromJson(done.responseData()).object().value("code").toInt(), 2001);
+
+    // Without a name the user information has no "name".
+    request->addRequestWithUrlString("~/api/echo", {}, false, true);
+    ASSERT_TRUE(target.waitForOutcome(2));
+    EXPECT_FALSE(target.successes[1].userInfo().contains("name"));
+}
+
+TEST_F(TransportTest, CacheHitAnswersSynchronouslyWithoutTraffic)
+{
+    std::atomic<int> served{0};
+    server.route("POST", "/main/api/list", [&](const Request &) {
+        return Reply::envelope(QJsonValue(QStringLiteral("v%1").arg(++served)));
+    });
+    auto request = makeRequest();
+    const QVariantMap body{{"data", "x"}};
+
+    // needCache + refresh: goes out, reply cached.
+    request->addRequestWithUrlString("~/api/list", body, true, true, "first");
+    ASSERT_TRUE(target.waitForOutcome(1));
+    EXPECT_EQ(cacheFileCount(), 1);
+
+    // needCache, no refresh, file present: answered inside the call, no traffic.
+    request->addRequestWithUrlString("~/api/list", body, true, false, "second");
+    ASSERT_EQ(target.successes.size(), 2u) << "answered before the call returned";
+    const KWHttpRequest &cached = target.successes[1];
+    EXPECT_TRUE(cached.isFromCache());
+    EXPECT_EQ(cached.name(), "second");
+    EXPECT_EQ(cached.userInfo().value("isRefresh").toBool(), false);
+    EXPECT_TRUE(cached.responseString().contains("v1"));
+    kwtest::spin(100);
+    EXPECT_EQ(server.requestsTo("/main/api/list").size(), 1);
+
+    // Refresh replaces the cached reply.
+    request->addRequestWithUrlString("~/api/list", body, true, true, "third");
+    ASSERT_TRUE(target.waitForOutcome(3));
+    request->addRequestWithUrlString("~/api/list", body, true, false, "fourth");
+    ASSERT_EQ(target.successes.size(), 4u);
+    EXPECT_TRUE(target.successes[3].responseString().contains("v2"));
+
+    // needCache false: always goes out, even with a cache file, and writes nothing.
+    request->addRequestWithUrlString("~/api/list", body, false, false, "fifth");
+    EXPECT_EQ(target.successes.size(), 4u);
+    ASSERT_TRUE(target.waitForOutcome(5));
+    EXPECT_TRUE(target.successes[4].responseString().contains("v3"));
+    request->addRequestWithUrlString("~/api/list", {{"data", "other"}}, false, true, "sixth");
+    ASSERT_TRUE(target.waitForOutcome(6));
+    EXPECT_EQ(cacheFileCount(), 1);
+
+    // The file name covers the whole body, token included: a new sign-in misses the cache.
+    KWPostRequest::setTokenProvider([] { return QStringLiteral("NEW"); });
+    request->addRequestWithUrlString("~/api/list", body, true, false, "seventh");
+    EXPECT_EQ(target.successes.size(), 6u);
+    ASSERT_TRUE(target.waitForOutcome(7));
+    EXPECT_FALSE(target.successes[6].isFromCache());
+    EXPECT_EQ(cacheFileCount(), 2) << "a miss with needCache is cached under its own name";
+
+    const QString path = KWPostRequest::pathWithUrlString(server.serverUrl() + "/api/list",
+                                                          target.successes[0].postBody());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+}
+
+TEST_F(TransportTest, HttpErrorPagesReachTheSuccessAction)
+{
+    server.route("POST", "/main/api/boom", [](const Request &) {
+        return Reply::html("<html><body><h1>500 Internal Server Error</h1></body></html>", 500);
+    });
+    server.route("POST", "/main/api/missing", [](const Request &) { return Reply::notFound(); });
+    auto request = makeRequest();
+    request->addRequestWithUrlString("~/api/boom", {}, false, true, "boom");
+    request->addRequestWithUrlString("~/api/missing", {}, false, true, "missing");
+    ASSERT_TRUE(target.waitForOutcome(2));
+    ASSERT_EQ(target.successes.size(), 2u);
+    EXPECT_TRUE(target.failures.empty());
+    for (const KWHttpRequest &r : target.successes) {
+        if (r.name() == "boom") {
+            EXPECT_EQ(r.responseStatusCode(), 500);
+            EXPECT_TRUE(r.responseString().contains("500 Internal Server Error"));
+        } else {
+            EXPECT_EQ(r.responseStatusCode(), 404);
+        }
+    }
+}
+
+TEST_F(TransportTest, TransportFailuresReachTheFailureAction)
+{
+    platform::Config::set("net/requestTimeoutMs", 300);
+    server.route("POST", "/main/api/drop", [](const Request &) { return Reply::drop(); });
+    server.route("POST", "/main/api/slow", [](const Request &) {
+        return Reply::envelope().after(3000);
+    });
+    auto request = makeRequest();
+    request->addRequestWithUrlString("~/api/drop", {}, false, true, "drop");
+    request->addRequestWithUrlString("~/api/slow", {}, false, true, "slow");
+    ASSERT_TRUE(target.waitForOutcome(2, 4000));
+    ASSERT_EQ(target.failures.size(), 2u);
+    for (const KWHttpRequest &r : target.failures) {
+        if (r.name() == "slow")
+            EXPECT_EQ(r.errorCode(), -1001);
+        else
+            EXPECT_NE(r.errorCode(), 0);
+    }
+
+    // Offline: nothing goes out, the failure arrives later (never inside the call).
+    platform::Reachability::setForcedOffline(true);
+    EXPECT_FALSE(ConnectionAvailable::isConnectionAvailable());
+    server.clearRequests();
+    request->addRequestWithUrlString("~/api/slow", {}, false, true, "offline");
+    EXPECT_EQ(target.outcomes(), 2);
+    ASSERT_TRUE(target.waitForOutcome(3));
+    EXPECT_EQ(target.failures.back().errorCode(), -1009);
+    EXPECT_EQ(server.requestCount(), 0);
+    platform::Reachability::setForcedOffline(false);
+    EXPECT_TRUE(ConnectionAvailable::isConnectionAvailable());
+
+    // A closed port.
+    devserver::DevServer gone(false);
+    ASSERT_TRUE(gone.start());
+    const QString deadUrl = gone.serverUrl();
+    gone.stop();
+    BaseAddresses::shared().setServerAddress(deadUrl);
+    request->addRequestWithUrlString("~/api/x", {}, false, true, "closed");
+    ASSERT_TRUE(target.waitForOutcome(4));
+    EXPECT_EQ(target.failures.back().errorCode(), -1004);
+}
+
+TEST_F(TransportTest, NoActionAfterTheRequestObjectOrTargetIsGone)
+{
+    server.route("POST", "/main/api/slow", [](const Request &) {
+        return Reply::envelope().after(300);
+    });
+    auto request = makeRequest();
+    request->addRequestWithUrlString("~/api/slow", {}, false, true, "slow");
+    ASSERT_TRUE(server.waitForRequest("/main/api/slow").has_value());
+    EXPECT_EQ(request->pendingCount(), 1);
+    request.reset();
+    kwtest::spin(500);
+    EXPECT_EQ(target.outcomes(), 0);
+
+    // A dead target: the outcome vanishes, the cache is still written.
+    auto *shortLived = new RecordingTarget;
+    KWPostRequest orphan(shortLived, &RecordingTarget::succeeded, &RecordingTarget::failed);
+    orphan.addRequestWithUrlString("~/api/slow", {}, true, true, "orphan");
+    delete shortLived;
+    ASSERT_TRUE(kwtest::waitUntil([&] { return orphan.pendingCount() == 0; }));
+    EXPECT_EQ(cacheFileCount(), 1);
+
+    // cancleRequest: nothing reported, not even for what is added afterwards.
+    auto cancelled = makeRequest();
+    cancelled->addRequestWithUrlString("~/api/slow", {}, false, true, "c1");
+    cancelled->cancleRequest();
+    cancelled->addRequestWithUrlString("~/api/slow", {}, false, true, "c2");
+    kwtest::spin(600);
+    EXPECT_EQ(target.outcomes(), 0);
+}
+
+TEST_F(TransportTest, BodyThatIsNotJsonGoesOutEmptyAndIsNeverCached)
+{
+    server.route("POST", "/main/api/x", [](const Request &) { return Reply::envelope(); });
+    auto request = makeRequest();
+    const QVariantMap notJson{{"when", QDate(2024, 1, 2)}};
+    EXPECT_FALSE(KWPostRequest::isValidJSONObject(notJson));
+    EXPECT_FALSE(KWPostRequest::isValidJSONObject({{"n", qQNaN()}}));
+    EXPECT_TRUE(KWPostRequest::isValidJSONObject(
+        {{"a", QVariantList{1, "b", QVariant(), QVariantMap{{"c", true}}}}}));
+    request->addRequestWithUrlString("~/api/x", notJson, true, true, "x");
+    ASSERT_TRUE(target.waitForOutcome());
+    EXPECT_TRUE(server.requestsTo("/main/api/x").at(0).body.isEmpty());
+    EXPECT_TRUE(target.successes.at(0).postBody().isEmpty());
+    request->addRequestWithUrlString("~/api/x", notJson, true, false, "x");
+    EXPECT_EQ(target.outcomes(), 1) << "never answered from a cache";
+    ASSERT_TRUE(target.waitForOutcome(2));
+}
+
+TEST_F(TransportTest, CallbackFormReportsThroughItsCallbacks)
+{
+    server.route("POST", "/cms-api/rec", [](const Request &r) { return Reply::envelope(r.data()); });
+    server.route("POST", "/cms-api/err", [](const Request &) { return Reply::html("<p>x</p>", 502); });
+    QByteArray got;
+    int status = 0;
+    KWNetError error;
+    int failures = 0;
+    {
+        // The object may go away right after the call; the exchange still reports.
+        KWPostRequest request;
+        request.addRequestWithUrlString(
+            "*/rec", {{"data", "hello"}},
+            [&](const KWHttpRequest &op, const QByteArray &bytes) {
+                got = bytes;
+                status = op.responseStatusCode();
+            },
+            [&](const KWHttpRequest &, const KWNetError &e) {
+                error = e;
+                ++failures;
+            });
+    }
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !got.isEmpty(); }));
+    EXPECT_EQ(QJsonDocument::fromJson(got).object().value("data").toString(), "hello");
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(bodyOf(server.requestsTo("/cms-api/rec").at(0)).value("fromid").toString(), "ios");
+
+    KWPostRequest request;
+    got.clear();
+    request.addRequestWithUrlString(
+        "*/err", {}, [&](const KWHttpRequest &, const QByteArray &bytes) { got = bytes; },
+        [&](const KWHttpRequest &, const KWNetError &) { ++failures; });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !got.isEmpty(); }));
+    EXPECT_EQ(got, "<p>x</p>");
+
+    platform::Reachability::setForcedOffline(true);
+    request.addRequestWithUrlString(
+        "*/rec", {}, [&](const KWHttpRequest &, const QByteArray &) { ADD_FAILURE(); },
+        [&](const KWHttpRequest &, const KWNetError &e) {
+            error = e;
+            ++failures;
+        });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return failures == 1; }));
+    EXPECT_EQ(error.code, -1009);
+}
+
+namespace {
+QMutex g_logMutex;
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (QByteArray(ctx.category) != "kw.net")
+        return;
+    QMutexLocker lock(&g_logMutex);
+    g_log << msg;
+}
+}  // namespace
+
+TEST_F(TransportTest, LogsShowRequestsAndRepliesWithSecretsMasked)
+{
+    server.route("POST", "/main/api/login", [](const Request &) {
+        return Reply::envelope(QJsonObject{{"token", "REPLY-TOKEN-9"},
+                                           {"chatPassword", "IM-PASS-9"},
+                                           {"userId", "42"}});
+    });
+    KWPostRequest::setTokenProvider([] { return QStringLiteral("SECRET-TOKEN-1"); });
+    QLoggingCategory::setFilterRules("kw.net.debug=true");
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    auto request = makeRequest();
+    request->addRequestWithUrlString(
+        "~/api/login",
+        {{"data", QVariantMap{{"password", "hunter2-hash"}, {"code", "123456"}, {"phone", "13800001111"}}}},
+        false, true, "login");
+    const bool done = target.waitForOutcome();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(done);
+
+    const QString all = g_log.join("\n---\n");
+    EXPECT_TRUE(all.contains("REQUEST URL:" + server.serverUrl() + "/api/login")) << qPrintable(all);
+    EXPECT_TRUE(all.contains("REQUEST JSON:"));
+    EXPECT_TRUE(all.contains("RESPONSE JSON:"));
+    EXPECT_TRUE(all.contains("13800001111")) << "ordinary values stay visible";
+    EXPECT_TRUE(all.contains("42"));
+    for (const char *secret : {"SECRET-TOKEN-1", "hunter2-hash", "123456", "REPLY-TOKEN-9", "IM-PASS-9"})
+        EXPECT_FALSE(all.contains(secret)) << secret;
+    // The sent body itself carries the real values.
+    EXPECT_EQ(bodyOf(server.requestsTo("/main/api/login").at(0)).value("token").toString(),
+              "SECRET-TOKEN-1");
+}
+
+TEST(TransportManager, KeepsRequestObjectsByKey)
+{
+    auto &manager = KWPostRequestManager::shareManager();
+    manager.reset();
+    auto request = std::make_shared<KWPostRequest>();
+    manager.addRequest(request, "a");
+    manager.addRequest(nullptr, "b");
+    EXPECT_EQ(manager.count(), 1);
+    EXPECT_EQ(manager.requestForKey("a"), request);
+    manager.removeRequestForKey("a");
+    EXPECT_EQ(manager.count(), 0);
+}
