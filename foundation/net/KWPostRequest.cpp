@@ -282,6 +282,19 @@ bool KWPostRequest::isValidJSONObject(const QVariantMap &value)
     return std::all_of(value.begin(), value.end(), isJsonCompatible);
 }
 
+bool KWPostRequest::setEnvelope(KWHttpRequest::Data &data, const QVariantMap &jsonDict)
+{
+    const QVariantMap envelope = resetJsonDict(jsonDict);
+    if (!isValidJSONObject(envelope))
+        return false;
+    data.postBody = QJsonDocument(QJsonObject::fromVariantMap(envelope)).toJson();
+    qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nREQUEST JSON:%2")
+                                    .arg(maskedUrl(data.url),
+                                         platform::maskSecretsInText(
+                                             QString::fromUtf8(data.postBody), true));
+    return true;
+}
+
 void KWPostRequest::addRequestWithUrlString(const QString &urlString, const QVariantMap &jsonDict,
                                             bool needCache, bool isRefresh, const QString &name)
 {
@@ -294,16 +307,9 @@ void KWPostRequest::addRequestWithUrlString(const QString &urlString, const QVar
         data->userInfo.insert(QStringLiteral("name"), name);
     qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1").arg(maskedUrl(data->url));
 
-    const QVariantMap envelope = resetJsonDict(jsonDict);
     QString cachePath;
-    if (isValidJSONObject(envelope)) {
-        data->postBody = QJsonDocument(QJsonObject::fromVariantMap(envelope)).toJson();
-        qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nREQUEST JSON:%2")
-                                        .arg(maskedUrl(data->url),
-                                             platform::maskSecretsInText(
-                                                 QString::fromUtf8(data->postBody), true));
+    if (setEnvelope(*data, jsonDict))
         cachePath = pathWithUrlString(data->url, data->postBody);
-    }
     const KWHttpRequest request(data);
 
     if (!isRefresh && needCache && !cachePath.isEmpty() && QFile::exists(cachePath)) {
@@ -404,14 +410,7 @@ void KWPostRequest::addRequestWithUrlString(const QString &urlString, const QVar
 {
     auto data = std::make_shared<KWHttpRequest::Data>();
     data->url = QString::fromUtf8(QUrl(replaceAddressUrl(urlString)).toEncoded());
-    const QVariantMap envelope = resetJsonDict(jsonDict);
-    if (isValidJSONObject(envelope)) {
-        data->postBody = QJsonDocument(QJsonObject::fromVariantMap(envelope)).toJson();
-        qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nREQUEST JSON:%2")
-                                        .arg(maskedUrl(data->url),
-                                             platform::maskSecretsInText(
-                                                 QString::fromUtf8(data->postBody), true));
-    }
+    setEnvelope(*data, jsonDict);
     const KWHttpRequest operation(data);
     auto queue = std::make_shared<CallbackQueue>();
     m_afQueue = queue;

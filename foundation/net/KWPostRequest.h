@@ -132,6 +132,9 @@ private:
         return [target, fn](const KWHttpRequest &r) { (target->*fn)(r); };
     }
 
+    // The completed envelope as the pretty-printed body of `data` (logged); false when it is not
+    // a valid JSON object, and then there is no body.
+    static bool setEnvelope(KWHttpRequest::Data &data, const QVariantMap &jsonDict);
     void requestFinish(const KWHttpRequest &request);
     void requestFail(const KWHttpRequest &request);
     void perform(const Action &action, const KWHttpRequest &request);
