@@ -1,0 +1,80 @@
+#include "platform/services/Application.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/core/Logging.h"
+#include "platform/core/MainThread.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace platform {
+
+Application &Application::shared()
+{
+    static Application *instance = new Application;
+    return *instance;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style) { m_style = style; }
+
+void Application::setStatusBarHidden(bool hidden) { m_statusBarHidden = hidden; }
+
+void Application::setApplicationIconBadgeNumber(int number) { m_badge = qMax(0, number); }
+
+bool Application::openURL(const QUrl &url)
+{
+    m_lastOpened = url;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qCWarning(lcApp) << "refusing to open" << url.scheme() << "URL";
+        return false;
+    }
+    if (!Config::value(QStringLiteral("app/openUrls"), true).toBool())
+        return true;
+    return QDesktopServices::openUrl(url);
+}
+
+void Application::registerUserNotificationSettings(int types)
+{
+    m_notificationTypes = types;
+    runOnMain([this, types] { emit userNotificationSettingsRegistered(types); });
+}
+
+QByteArray Application::deviceToken()
+{
+    const QString path = AppPaths::appData() + QStringLiteral("/device-token");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray token = file.readAll();
+        if (token.size() == 32)
+            return token;
+        file.close();
+    }
+    QByteArray token(32, Qt::Uninitialized);
+    for (char &c : token)
+        c = char(QRandomGenerator::system()->bounded(256));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(token);
+        file.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return token;
+}
+
+void Application::registerForRemoteNotifications()
+{
+    runOnMain([this] { emit deviceTokenRegistered(deviceToken()); });
+}
+
+void Application::resetForTesting()
+{
+    m_style = StatusBarStyle::Default;
+    m_statusBarHidden = false;
+    m_badge = 0;
+    m_notificationTypes = 0;
+    m_lastOpened = QUrl();
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+// The application object of the phone platform, as far as the client uses it: the status bar
+// (state only), the icon badge, opening outside URLs, and push registration. Push registration
+// answers with a device token that is generated once and kept under the root.
+//
+//   auto &app = platform::Application::shared();
+//   app.setStatusBarHidden(true);
+//   app.openURL(QUrl("https://…"));                 // http and https only
+//   app.registerForRemoteNotifications();           // → deviceTokenRegistered(token), later
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+
+namespace platform {
+
+class Application final : public QObject
+{
+    Q_OBJECT
+public:
+    enum class StatusBarStyle { Default, LightContent };
+
+    static Application &shared();
+
+    StatusBarStyle statusBarStyle() const { return m_style; }
+    void setStatusBarStyle(StatusBarStyle style);
+    bool isStatusBarHidden() const { return m_statusBarHidden; }
+    void setStatusBarHidden(bool hidden);
+
+    int applicationIconBadgeNumber() const { return m_badge; }
+    void setApplicationIconBadgeNumber(int number);
+
+    // Hands an http or https address to the desktop's browser (unless the setting
+    // "app/openUrls" is off, as in tests); any other scheme is refused. The last address asked
+    // for is kept either way.
+    bool openURL(const QUrl &url);
+    QUrl lastOpenedURL() const { return m_lastOpened; }
+
+    // Badge, sound and alert: mask 7.
+    void registerUserNotificationSettings(int types);
+    int userNotificationTypes() const { return m_notificationTypes; }
+    // Answers through deviceTokenRegistered on the main thread, later: 32 bytes, the same on
+    // every launch of an installation.
+    void registerForRemoteNotifications();
+    static QByteArray deviceToken();
+
+    void resetForTesting();
+
+signals:
+    void userNotificationSettingsRegistered(int types);
+    void deviceTokenRegistered(const QByteArray &token);
+    void remoteNotificationRegistrationFailed(const QString &error);
+
+private:
+    Application() = default;
+
+    StatusBarStyle m_style = StatusBarStyle::Default;
+    bool m_statusBarHidden = false;
+    int m_badge = 0;
+    int m_notificationTypes = 0;
+    QUrl m_lastOpened;
+};
+
+}  // namespace platform

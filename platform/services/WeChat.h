@@ -1,0 +1,56 @@
+#pragma once
+
+// The WeChat SDK stand-in. The client registers its application id at start-up; sign-in and
+// payment answers come back as incoming URLs ("<appId>://oauth?…", "<appId>://pay/?…") that
+// the application delegate hands to handleOpenURL, which turns them into a response for the
+// given delegate, as the SDK does.
+//
+//   platform::WeChat::shared().registerApp(appId, "weixin");
+//   platform::WeChat::shared().handleOpenURL(url, [](const platform::WeChatResponse &r) { … });
+
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+namespace platform {
+
+struct WeChatResponse {
+    enum class Kind { Auth, Pay, Other };
+    Kind kind = Kind::Other;
+    int errCode = 0;
+    QString errStr;
+    int type = 0;     // payment: the SDK's response type
+    QString code;     // sign-in: the authorisation code
+    QString state;    // sign-in: the state sent with the request
+};
+
+class WeChat final
+{
+public:
+    static WeChat &shared();
+
+    // Remembers the application id; false when it is empty.
+    bool registerApp(const QString &appId, const QString &description);
+    QString appId() const { return m_appId; }
+    bool isRegistered() const { return !m_appId.isEmpty(); }
+
+    // Whether the WeChat application is on this device: the setting "wechat/installed"
+    // (default yes), or what a test chose.
+    bool isWXAppInstalled() const;
+    void setInstalledForTesting(int installed);  // 1 yes, 0 no, -1 back to the setting
+
+    // A URL whose scheme is the registered application id: "oauth" gives a sign-in response
+    // (query "code", "state", "errCode"), "pay" a payment response ("ret" or "errCode",
+    // "errStr"). Answers whether the URL was WeChat's.
+    bool handleOpenURL(const QUrl &url, const std::function<void(const WeChatResponse &)> &onResp);
+
+    void resetForTesting();
+
+private:
+    QString m_appId;
+    QString m_description;
+    int m_installedOverride = -1;
+};
+
+}  // namespace platform
