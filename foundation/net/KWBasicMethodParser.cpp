@@ -48,7 +48,7 @@ bool isEmptyContainer(const QVariant &v)
 
 }  // namespace
 
-bool parseReplyData(const QByteArray &reply, const ParseSuccess &success, const ParseFailed &failed)
+bool parseEnvelope(const QByteArray &reply, KWResposeModel *model, QVariantMap *envelopeOut)
 {
     if (reply.isEmpty())
         return false;
@@ -62,16 +62,28 @@ bool parseReplyData(const QByteArray &reply, const ParseSuccess &success, const 
     if (envelope.contains(dataKey) && isEmptyContainer(envelope.value(dataKey)))
         envelope.remove(dataKey);
 
+    if (model) {
+        for (auto it = envelope.cbegin(); it != envelope.cend(); ++it)
+            model->setValue(it.value(), it.key());
+    }
+    if (envelopeOut)
+        *envelopeOut = envelope;
+    return true;
+}
+
+bool parseReplyData(const QByteArray &reply, const ParseSuccess &success, const ParseFailed &failed)
+{
+    KWResposeModel model;
+    QVariantMap envelope;
+    if (!parseEnvelope(reply, &model, &envelope))
+        return false;
+
     auto &defaults = platform::UserDefaults::standard();
     const QString timeKey = QStringLiteral("time");
     if (envelope.contains(timeKey))
         defaults.setObject(envelope.value(timeKey), QStringLiteral("currentTime"));
     else
         defaults.removeObjectForKey(QStringLiteral("currentTime"));
-
-    KWResposeModel model;
-    for (auto it = envelope.cbegin(); it != envelope.cend(); ++it)
-        model.setValue(it.value(), it.key());
 
     if (model.isSuccess()) {
         if (success)

@@ -2,8 +2,11 @@
 
 #include "foundation/net/KWPostRequest.h"
 
+class KWResposeModel;
+
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 
 // The reply parser of the shared class-method helpers. A target's success action hands it the
@@ -23,6 +26,12 @@ void parseResposeModelWithRequest(const KWHttpRequest &request, const QString &n
 // `parseResposeModelWithRequest:Success:Failed:` (no name test)
 void parseResposeModelWithRequest(const KWHttpRequest &request, const ParseSuccess &success,
                                   const ParseFailed &failed);
+
+// The envelope of reply bytes (nulls turned into "", an empty "data" dropped) into `model`
+// and, when given, the whole cleaned envelope into `envelope`. Stores nothing; false when the
+// bytes are empty or not a JSON object. (The login manager parses its replies with this.)
+bool parseEnvelope(const QByteArray &reply, KWResposeModel *model,
+                   QVariantMap *envelope = nullptr);
 
 // The parsing itself, on reply bytes: false when they are empty or not a JSON object.
 // Stores "currentTime" as a parsed reply does.

@@ -1,0 +1,223 @@
+// Sign-in, token sign-in, sign-out and the first-sign-in report of the loopback marketplace.
+// State (in the server's shared state): "account/teachers" account → {"pwd": salted hash,
+// "record": user record}, "account/tokens" token → account, "account/firstLogin" user ids
+// reported, "account/nextUserId".
+#include "devserver/handlers/Account.h"
+
+#include "devserver/DevServer.h"
+#include "platform/core/Config.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char *kTeachersKey = "account/teachers";
+constexpr const char *kTokensKey = "account/tokens";
+constexpr const char *kFirstLoginKey = "account/firstLogin";
+constexpr const char *kNextUserIdKey = "account/nextUserId";
+
+QString randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (char &c : raw)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return QString::fromLatin1(raw.toHex());
+}
+
+QJsonObject defaultRecord(const QString &account, qint64 userId, const QString &chatPassword)
+{
+    QJsonObject detail{
+        {"id", userId - 9500},
+        {"userId", userId},
+        {"userAccount", account},
+        {"priMobile", account},
+        {"cName", QStringLiteral("王小明")},
+        {"nickname", QStringLiteral("王老师")},
+        {"gender", "M"},
+        {"grade", "7,8,9"},
+        {"subject", "2,3"},
+        {"level", "3"},
+        {"newLevel", QStringLiteral("高级教师")},
+        {"lecturePrice", 150},
+        {"picList", QJsonArray()},
+        {"snrating", QJsonValue::Null},
+        {"email", QJsonValue::Null},
+        {"chatUsername", QStringLiteral("t%1").arg(userId)},
+    };
+    return QJsonObject{
+        {"user_id", userId},
+        {"user_account", account},
+        {"useraccount", account},
+        {"pri_mobile", account},
+        {"nickname", QStringLiteral("王老师")},
+        {"c_name", QStringLiteral("王小明")},
+        {"gender", "M"},
+        {"avatar", QStringLiteral("/avatar/%1.png").arg(userId)},
+        {"avatar_new", QStringLiteral("$/avatar/%1.png").arg(userId)},
+        {"area_id", "110105"},
+        {"status", 1},
+        {"role", "2"},
+        {"new_level", "3"},
+        {"teacherlevel", "2"},
+        {"grade_group", "2"},
+        {"channel", "AppStore"},
+        {"headStatus", QJsonValue::Null},
+        {"chatUsername", QStringLiteral("t%1").arg(userId)},
+        {"chatPassword", chatPassword},
+        {"hxUseraccount", QStringLiteral("t%1").arg(userId)},
+        {"teacherDetail", detail},
+    };
+}
+
+QVariantMap teachers(const QVariantMap &state) { return state.value(kTeachersKey).toMap(); }
+
+// The reply of a successful sign-in: the record with the token it now carries.
+Reply signedIn(DevServer &server, const QString &account, const QString &token)
+{
+    QJsonObject record;
+    server.withState([&](QVariantMap &state) {
+        record = teachers(state).value(account).toMap().value("record").value<QJsonObject>();
+    });
+    record.insert("token", token);
+    return Reply::envelope(QJsonArray{record}, 2001, QStringLiteral("登录成功"));
+}
+
+Reply handleSignIn(DevServer &server, const Request &request)
+{
+    const QJsonObject data = request.data().toObject();
+    const QString account = data.value("useraccount").toString();
+    const QString pwd = data.value("pwd").toString();
+    const QString token = data.value("token").toString();
+
+    if (!account.isEmpty()) {
+        bool ok = false;
+        server.withState([&](QVariantMap &state) {
+            const QVariantMap teacher = teachers(state).value(account).toMap();
+            ok = !teacher.isEmpty() && teacher.value("pwd").toString() == pwd;
+        });
+        if (!ok)
+            return Reply::failure(5001, QStringLiteral("账号或密码错误"));
+        return signedIn(server, account, issueToken(server, account));
+    }
+    if (token.isEmpty())
+        return Reply::failure(5001, QStringLiteral("账号或密码不能为空"));
+    QString owner;
+    server.withState([&](QVariantMap &state) {
+        owner = state.value(kTokensKey).toMap().value(token).toString();
+    });
+    if (owner.isEmpty())
+        return Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"));
+    return signedIn(server, owner, token);
+}
+
+// The sign-out reply is flat: {"status": "ok"} or a status with "Error_msg".
+Reply handleSignOut(DevServer &server, const Request &request)
+{
+    const QString token = request.jsonObject().value("token").toString();
+    if (token.isEmpty() || !isTokenValid(server, token))
+        return Reply::json(
+            QJsonObject{{"status", "error"}, {"Error_msg", QStringLiteral("用户未登录")}});
+    revokeToken(server, token);
+    return Reply::json(QJsonObject{{"status", "ok"}});
+}
+
+Reply handleFirstLogin(DevServer &server, const Request &request)
+{
+    const QString userId = request.data().toVariant().toString();
+    server.withState([&](QVariantMap &state) {
+        QStringList reported = state.value(kFirstLoginKey).toStringList();
+        reported.append(userId);
+        state.insert(kFirstLoginKey, reported);
+    });
+    return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("成功"));
+}
+
+}  // namespace
+
+QString passwordSalt()
+{
+    // A placeholder: the real salt is the marketplace's and goes into the config file.
+    return platform::Config::string(QStringLiteral("password/salt"), QStringLiteral("KWSALTDEMO"));
+}
+
+QString saltedPasswordHash(const QString &password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((passwordSalt() + password).toUtf8(), QCryptographicHash::Md5)
+            .toHex());
+}
+
+QJsonObject addTeacherAccount(DevServer &server, const QString &account, const QString &password,
+                              const QJsonObject &overrides)
+{
+    QJsonObject record;
+    server.withState([&](QVariantMap &state) {
+        QVariantMap all = teachers(state);
+        qint64 userId = 0;
+        QString chatPassword;
+        const QVariantMap existing = all.value(account).toMap();
+        if (!existing.isEmpty()) {
+            const QJsonObject old = existing.value("record").value<QJsonObject>();
+            userId = old.value("user_id").toInteger();
+            chatPassword = old.value("chatPassword").toString();
+        } else {
+            userId = state.value(kNextUserIdKey, 10001).toLongLong();
+            state.insert(kNextUserIdKey, userId + 1);
+            chatPassword = randomHex(8);
+        }
+        record = defaultRecord(account, userId, chatPassword);
+        for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it)
+            record.insert(it.key(), it.value());
+        all.insert(account, QVariantMap{{"pwd", saltedPasswordHash(password)},
+                                        {"record", QVariant::fromValue(record)}});
+        state.insert(kTeachersKey, all);
+    });
+    return record;
+}
+
+QString issueToken(DevServer &server, const QString &account)
+{
+    const QString token = randomHex(16);
+    server.withState([&](QVariantMap &state) {
+        QVariantMap tokens = state.value(kTokensKey).toMap();
+        tokens.insert(token, account);
+        state.insert(kTokensKey, tokens);
+    });
+    return token;
+}
+
+void revokeToken(DevServer &server, const QString &token)
+{
+    server.withState([&](QVariantMap &state) {
+        QVariantMap tokens = state.value(kTokensKey).toMap();
+        tokens.remove(token);
+        state.insert(kTokensKey, tokens);
+    });
+}
+
+bool isTokenValid(DevServer &server, const QString &token)
+{
+    bool valid = false;
+    server.withState(
+        [&](QVariantMap &state) { valid = state.value(kTokensKey).toMap().contains(token); });
+    return valid;
+}
+
+void installAccountHandlers(DevServer &server)
+{
+    addTeacherAccount(server, QString::fromLatin1(kDemoAccount),
+                      QString::fromLatin1(kDemoPassword));
+    DevServer *s = &server;
+    server.route("POST", DevServer::path('~', "/videvez/ubus/second/services/signIn"),
+                 [s](const Request &r) { return handleSignIn(*s, r); });
+    server.route("POST", DevServer::path('~', "/ubus/services/signOut"),
+                 [s](const Request &r) { return handleSignOut(*s, r); });
+    server.route("POST", DevServer::path('~', "/ubus/services/msg"),
+                 [s](const Request &r) { return handleFirstLogin(*s, r); });
+}
+
+}  // namespace devserver
