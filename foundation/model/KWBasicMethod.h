@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/net/KWBasicMethodParser.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -33,6 +35,15 @@ std::optional<QString> returnSubjectStringWithSubjectCode(const QString &codes);
 std::optional<QString> returnCodeSubjectStringWithSubjectString(const QString &names);
 // The same names in display order (names not in the table keep their places).
 QString returnSubjectStringBySortWithSring(const QString &names);
+
+// Look-ups in the subjects-per-grade-group list of the reference lists (KWDataInstall
+// gradetype). Each takes the reference lists' shared object, which downloads them again; the
+// operations that go through all subjects download them once per call, not once per subject.
+QString getSubjectCode(const QString &name);
+QStringList returnSortArrayForEachSubject();
+QStringList returnArrayDependOnSujectWithChineseName(const QString &name);
+QStringList returnSubjectArrayWithGradeString(const QString &groupText);
+QStringList returnSubjectArrayWithGradeIndex(int index);
 
 // Entries of the shipped "SubjectName.plist" ({"kmName", "kmPic"}) and "NameWeek.plist".
 std::optional<QVariantMap> parseSujectFromCode(const QString &code);
@@ -85,6 +96,8 @@ QColor parseHexColor(const QString &text, bool allowOpacity);
 
 // Rows {"city_code"} of the areas whose name contains `text` ("" matches every area).
 QVariantList queryCityIDByCityName(const QString &text);
+// The "id" of the last city named `name` in the reference lists' city list, else "110000".
+QString areaCodeWithArea(const QString &name);
 
 // ---- Helpers --------------------------------------------------------------------------------
 
