@@ -36,6 +36,27 @@ QString cityCode(const QString &name)
     return rows.isEmpty() ? QString() : rows.first().toMap().value("area_code").toString();
 }
 
+// Collects the log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    bool has(const QString &text) const { return s_lines.contains(text); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &msg)
+    {
+        s_lines.append(msg);
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
 QStringList codes(const QVariantList &rows)
 {
     QStringList out;
@@ -140,6 +161,7 @@ TEST(DatabaseManageTest, FailuresGiveEmptyResults)
 {
     DatabaseManage *db = DatabaseManage::shareDataManager();
     EXPECT_EQ(db, DatabaseManage::shareDataManager());
+    LogCapture log;
 
     // A file that does not exist is not created and does not open.
     const QString missing = platform::AppPaths::temporary() + "/missing.db";
@@ -161,6 +183,9 @@ TEST(DatabaseManageTest, FailuresGiveEmptyResults)
     EXPECT_TRUE(DatabaseManage::queryResource(kCity, kCityType, "SELECT * FROM area",
                                               QStringLiteral("area"))
                     .isEmpty());
+    EXPECT_TRUE(log.has("表名不存在"));
+    EXPECT_TRUE(log.has("数据库打开失败"));
+    EXPECT_TRUE(log.has("sql=====SELECT * FROM area"));
     // A missing resource.
     EXPECT_TRUE(DatabaseManage::queryResource("NoSuchDb", "db", "SELECT 1", "x").isEmpty());
     // Values that do not fit the statement run nothing.
