@@ -1,0 +1,573 @@
+#include "devserver/im/ImRelay.h"
+
+#include <QAbstractHttpServer>
+#include <QDateTime>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUrlQuery>
+#include <QUuid>
+#include <QWebSocket>
+
+Q_LOGGING_CATEGORY(lcImRelay, "devserver.im")
+
+namespace devserver {
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;
+constexpr qint64 kMaxStoredBytes = 512 * 1024 * 1024;
+
+QJsonObject error(int code, const QString &description)
+{
+    return QJsonObject{{"code", code}, {"description", description}};
+}
+
+bool isValidId(const QString &id)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return re.match(id).hasMatch();
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QByteArray json(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray json(const QJsonArray &a)
+{
+    return QJsonDocument(a).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+ImRelay::ImRelay(QObject *parent) : QObject(parent) {}
+
+ImRelay::~ImRelay()
+{
+    for (QWebSocket *s : m_sessions.keys())
+        s->disconnect(this);
+}
+
+template <typename F>
+auto ImRelay::inThread(F f) const -> decltype(f())
+{
+    if (QThread::currentThread() == thread())
+        return f();
+    using R = decltype(f());
+    if constexpr (std::is_void_v<R>) {
+        QMetaObject::invokeMethod(const_cast<ImRelay *>(this), f, Qt::BlockingQueuedConnection);
+    } else {
+        R result{};
+        QMetaObject::invokeMethod(
+            const_cast<ImRelay *>(this), [&] { result = f(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accounts
+
+void ImRelay::registerAccount(const QString &username, const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts.insert(username, password);
+}
+
+void ImRelay::removeAccount(const QString &username)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts.remove(username);
+}
+
+void ImRelay::setPermissive(bool permissive)
+{
+    QMutexLocker lock(&m_mutex);
+    m_permissive = permissive;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connections
+
+void ImRelay::attach(QAbstractHttpServer *server)
+{
+    connect(server, &QAbstractHttpServer::newWebSocketConnection, this, [this, server] {
+        while (server->hasPendingWebSocketConnections())
+            acceptSocket(server->nextPendingWebSocketConnection().release());
+    });
+}
+
+void ImRelay::acceptSocket(QWebSocket *socket)
+{
+    if (!socket)
+        return;
+    if (socket->thread() != thread())
+        socket->moveToThread(thread());
+    inThread([this, socket] {
+        socket->setParent(this);
+        if (socket->requestUrl().path() != QLatin1String("/im")) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not here"));
+            socket->deleteLater();
+            return;
+        }
+        m_sessions.insert(socket, {});
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString &text) { onText(socket, text); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            onClosed(socket);
+            socket->deleteLater();
+        });
+    });
+}
+
+void ImRelay::onClosed(QWebSocket *socket)
+{
+    const Session session = m_sessions.take(socket);
+    if (session.account.isEmpty())
+        return;
+    m_tokens.remove(session.token);
+    if (m_online.value(session.account) == socket) {
+        m_online.remove(session.account);
+        endCallsOf(session.account);
+    }
+}
+
+void ImRelay::write(QWebSocket *socket, const QJsonObject &frame)
+{
+    if (socket)
+        socket->sendTextMessage(QString::fromUtf8(json(frame)));
+}
+
+QWebSocket *ImRelay::socketOf(const QString &account) const
+{
+    return m_online.value(account);
+}
+
+void ImRelay::onText(QWebSocket *socket, const QString &text)
+{
+    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString op = frame.value("op").toString();
+    if (op == QLatin1String("login")) {
+        login(socket, frame);
+        return;
+    }
+    const Session session = m_sessions.value(socket);
+    if (session.account.isEmpty()) {
+        write(socket, {{"op", op}, {"error", error(1002, QStringLiteral("Not logged in"))}});
+        return;
+    }
+    if (op == QLatin1String("send")) {
+        send(socket, frame);
+    } else if (op == QLatin1String("readAck")) {
+        readAck(socket, frame);
+    } else if (op == QLatin1String("joinRoom")) {
+        room(socket, frame, true);
+    } else if (op == QLatin1String("leaveRoom")) {
+        room(socket, frame, false);
+    } else if (op == QLatin1String("call")) {
+        call(socket, frame);
+    } else if (op == QLatin1String("logout")) {
+        onClosed(socket);
+        m_sessions.insert(socket, {});
+        socket->close();
+    }
+}
+
+void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
+{
+    const QString username = frame.value("username").toString();
+    const QString password = frame.value("password").toString();
+    bool ok = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_accounts.contains(username))
+            ok = m_accounts.value(username) == password;
+        else
+            ok = m_permissive && m_accounts.isEmpty() && !username.isEmpty();
+    }
+    if (!ok || !m_sessions.value(socket).account.isEmpty()) {
+        qCInfo(lcImRelay) << "refused sign-in of" << username;
+        write(socket, {{"op", "login"},
+                       {"error", error(1005, QStringLiteral("Authentication failure"))}});
+        return;
+    }
+    // A second sign-in of the same account signs the older connection out.
+    if (QWebSocket *old = m_online.value(username)) {
+        write(old, {{"op", "kicked"}});
+        const Session oldSession = m_sessions.value(old);
+        m_tokens.remove(oldSession.token);
+        m_sessions.insert(old, {});
+        m_online.remove(username);
+        endCallsOf(username);
+        old->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("signed in elsewhere"));
+    }
+    const QString token = newId();
+    m_sessions.insert(socket, {username, token});
+    m_online.insert(username, socket);
+    m_tokens.insert(token, username);
+    write(socket, {{"op", "login"}, {"token", token}});
+    if (!m_robots.isEmpty())
+        write(socket, {{"op", "robots"}, {"list", m_robots}});
+    if (!m_groups.isEmpty())
+        write(socket, {{"op", "groups"}, {"list", m_groups}});
+    const QList<QJsonObject> queued = m_offline.take(username);
+    QJsonArray messages;
+    QList<QJsonObject> others;
+    for (const QJsonObject &f : queued) {
+        if (f.value("op").toString() == QLatin1String("message"))
+            messages.append(f.value("message"));
+        else
+            others.append(f);
+    }
+    if (!messages.isEmpty())
+        write(socket, {{"op", "offline"}, {"messages", messages}});
+    for (const QJsonObject &f : others)
+        write(socket, f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+QString ImRelay::deliver(QJsonObject message)
+{
+    m_relayed.append(message);
+    const QString to = message.value("to").toString();
+    const int chatType = message.value("chatType").toInt();
+    const QJsonObject frame{{"op", "message"}, {"message", message}};
+    if (chatType == 2) {
+        const QString from = message.value("from").toString();
+        for (const QString &member : m_rooms.value(to)) {
+            if (member != from)
+                deliverFrame(member, frame, false);
+        }
+    } else {
+        deliverFrame(to, frame, true);
+    }
+    return message.value("id").toString();
+}
+
+void ImRelay::deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline)
+{
+    if (QWebSocket *s = socketOf(account))
+        write(s, frame);
+    else if (keepIfOffline)
+        m_offline[account].append(frame);
+}
+
+void ImRelay::send(QWebSocket *socket, const QJsonObject &frame)
+{
+    QJsonObject message = frame.value("message").toObject();
+    const QString id = message.value("id").toString();
+    const int chatType = message.value("chatType").toInt();
+    if (!isValidId(id) || message.value("to").toString().isEmpty() || chatType < 0 ||
+        chatType > 2) {
+        write(socket, {{"op", "sent"}, {"id", id},
+                       {"error", error(1013, QStringLiteral("Invalid message"))}});
+        return;
+    }
+    for (const QJsonValue &b : message.value("bodies").toArray()) {
+        const QString text = b.toObject().value("text").toString();
+        for (const QString &word : std::as_const(m_forbiddenWords)) {
+            if (!word.isEmpty() && text.contains(word)) {
+                write(socket, {{"op", "sent"}, {"id", id},
+                               {"error", error(1014, QStringLiteral("Forbidden words"))}});
+                return;
+            }
+        }
+    }
+    // The sender is who signed in on this connection, whatever the message claims.
+    message["from"] = m_sessions.value(socket).account;
+    if (message.value("ts").toDouble() <= 0)
+        message["ts"] = double(QDateTime::currentMSecsSinceEpoch());
+    deliver(message);
+    write(socket, {{"op", "sent"}, {"id", id}});
+}
+
+void ImRelay::readAck(QWebSocket *socket, const QJsonObject &frame)
+{
+    const QString to = frame.value("to").toString();
+    const QString id = frame.value("id").toString();
+    if (to.isEmpty() || !isValidId(id))
+        return;
+    deliverFrame(to, {{"op", "readAck"}, {"id", id}, {"from", m_sessions.value(socket).account},
+                      {"ts", double(QDateTime::currentMSecsSinceEpoch())}},
+                 true);
+}
+
+QString ImRelay::postMessage(const QJsonObject &input)
+{
+    return inThread([this, input]() -> QString {
+        QJsonObject message = input;
+        if (message.value("to").toString().isEmpty())
+            return {};
+        if (message.value("from").toString().isEmpty())
+            message["from"] = QStringLiteral("57");
+        if (!isValidId(message.value("id").toString()))
+            message["id"] = newId();
+        if (!message.contains("chatType"))
+            message["chatType"] = 0;
+        if (!message.contains("bodies")) {
+            QJsonObject body;
+            if (message.contains("action"))
+                body = {{"type", 7}, {"action", message.value("action").toString()}};
+            else
+                body = {{"type", 1}, {"text", message.value("text").toString()}};
+            message["bodies"] = QJsonArray{body};
+        }
+        message.remove("text");
+        message.remove("action");
+        if (message.value("ts").toDouble() <= 0)
+            message["ts"] = double(QDateTime::currentMSecsSinceEpoch());
+        return deliver(message);
+    });
+}
+
+QJsonArray ImRelay::relayedMessages(const QString &from) const
+{
+    return inThread([this, from] {
+        if (from.isEmpty())
+            return m_relayed;
+        QJsonArray out;
+        for (const QJsonValue &v : m_relayed) {
+            if (v.toObject().value("from").toString() == from)
+                out.append(v);
+        }
+        return out;
+    });
+}
+
+bool ImRelay::isOnline(const QString &username) const
+{
+    return inThread([this, username] { return m_online.contains(username); });
+}
+
+int ImRelay::offlineCount(const QString &username) const
+{
+    return inThread([this, username] { return int(m_offline.value(username).size()); });
+}
+
+void ImRelay::setForbiddenWords(const QStringList &words)
+{
+    inThread([this, words] { m_forbiddenWords = words; });
+}
+
+void ImRelay::setRobots(const QJsonArray &robots)
+{
+    inThread([this, robots] { m_robots = robots; });
+}
+
+void ImRelay::setGroups(const QJsonArray &groups)
+{
+    inThread([this, groups] { m_groups = groups; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chat rooms
+
+void ImRelay::room(QWebSocket *socket, const QJsonObject &frame, bool join)
+{
+    const QString roomId = frame.value("room").toString();
+    const QString account = m_sessions.value(socket).account;
+    QJsonObject reply{{"op", "room"}, {"req", frame.value("req")}, {"room", roomId}};
+    if (roomId.isEmpty()) {
+        reply["error"] = error(1040, QStringLiteral("Invalid chat room"));
+        write(socket, reply);
+        return;
+    }
+    QSet<QString> &members = m_rooms[roomId];
+    if (join && members.contains(account)) {
+        reply["error"] = error(1041, QStringLiteral("Already a member of the chat room"));
+        write(socket, reply);
+        return;
+    }
+    if (join)
+        members.insert(account);
+    else
+        members.remove(account);
+    write(socket, reply);
+    for (const QString &member : std::as_const(members)) {
+        if (member != account)
+            deliverFrame(member, {{"op", "roomMember"}, {"room", roomId}, {"username", account},
+                                  {"joined", join}},
+                         false);
+    }
+}
+
+void ImRelay::removeFromChatroom(const QString &roomId, const QString &username)
+{
+    inThread([this, roomId, username] {
+        if (m_rooms[roomId].remove(username))
+            deliverFrame(username, {{"op", "roomRemoved"}, {"room", roomId}}, false);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls
+
+void ImRelay::call(QWebSocket *socket, const QJsonObject &frame)
+{
+    const QString account = m_sessions.value(socket).account;
+    const QString action = frame.value("action").toString();
+    const QString id = frame.value("callId").toString();
+    if (!isValidId(id))
+        return;
+    auto busy = [this](const QString &who) {
+        for (const Call &c : std::as_const(m_calls)) {
+            if (c.caller == who || c.callee == who)
+                return true;
+        }
+        return false;
+    };
+    if (action == QLatin1String("start")) {
+        const QString callee = frame.value("to").toString();
+        if (!socketOf(callee)) {
+            write(socket, {{"op", "call"}, {"action", "end"}, {"callId", id}, {"reason", 1},
+                           {"error", error(1050, QStringLiteral("The other party is offline"))}});
+            return;
+        }
+        if (busy(callee) || busy(account) || m_calls.contains(id)) {
+            write(socket, {{"op", "call"}, {"action", "end"}, {"callId", id}, {"reason", 5}});
+            return;
+        }
+        m_calls.insert(id, {id, account, callee, false});
+        write(socketOf(callee), {{"op", "call"}, {"action", "ring"}, {"callId", id},
+                                 {"from", account}, {"type", frame.value("type").toInt()}});
+        write(socket, {{"op", "call"}, {"action", "ringing"}, {"callId", id}});
+        return;
+    }
+    auto it = m_calls.find(id);
+    if (it == m_calls.end() || (it->caller != account && it->callee != account))
+        return;
+    const QString other = it->caller == account ? it->callee : it->caller;
+    if (action == QLatin1String("answer") && it->callee == account && !it->connected) {
+        it->connected = true;
+        const QJsonObject connected{{"op", "call"}, {"action", "connected"}, {"callId", id}};
+        write(socket, connected);
+        write(socketOf(other), connected);
+    } else if (action == QLatin1String("end")) {
+        m_calls.erase(it);
+        write(socketOf(other), {{"op", "call"}, {"action", "end"}, {"callId", id},
+                                {"reason", frame.value("reason").toInt()}});
+    }
+}
+
+void ImRelay::endCallsOf(const QString &account)
+{
+    for (auto it = m_calls.begin(); it != m_calls.end();) {
+        if (it->caller == account || it->callee == account) {
+            const QString other = it->caller == account ? it->callee : it->caller;
+            write(socketOf(other), {{"op", "call"}, {"action", "end"}, {"callId", it->id},
+                                    {"reason", 6}});
+            it = m_calls.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// HTTP: attachments and admin
+
+bool ImRelay::isRelayPath(const QString &path)
+{
+    return path == QLatin1String("/im/files") || path.startsWith(QLatin1String("/im/files/")) ||
+           path.startsWith(QLatin1String("/im/admin/"));
+}
+
+ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
+{
+    return inThread([this, request]() -> HttpReply {
+        const QString path = request.url.path();
+        const QUrlQuery query(request.url);
+        auto reply = [](int status, const QByteArray &body) {
+            return HttpReply{status, body, "application/json"};
+        };
+        auto authorised = [&] {
+            const QByteArray prefix = "Bearer ";
+            return request.authorization.startsWith(prefix) &&
+                   m_tokens.contains(QString::fromUtf8(request.authorization.mid(prefix.size())));
+        };
+        if (path == QLatin1String("/im/files") && request.method == "POST") {
+            if (!authorised())
+                return reply(401, json(error(1002, QStringLiteral("Not logged in"))));
+            if (request.body.size() > kMaxFileBytes)
+                return reply(413, json(error(1011, QStringLiteral("File too large"))));
+            qint64 stored = 0;
+            for (const QByteArray &f : std::as_const(m_files))
+                stored += f.size();
+            if (stored + request.body.size() > kMaxStoredBytes)
+                return reply(507, json(error(1011, QStringLiteral("Storage full"))));
+            const QString name = newId();
+            m_files.insert(name, request.body);
+            const QString url = QStringLiteral("http://") + QString::fromLatin1(request.host) +
+                                QStringLiteral("/im/files/") + name;
+            return reply(200, json(QJsonObject{{"url", url}}));
+        }
+        if (path.startsWith(QLatin1String("/im/files/")) && request.method == "GET") {
+            if (!authorised())
+                return reply(401, json(error(1002, QStringLiteral("Not logged in"))));
+            const QString name = path.mid(int(qstrlen("/im/files/")));
+            if (!m_files.contains(name))
+                return reply(404, json(error(1010, QStringLiteral("No such file"))));
+            return HttpReply{200, m_files.value(name), "application/octet-stream"};
+        }
+        if (path == QLatin1String("/im/admin/messages") && request.method == "POST") {
+            const QJsonObject message = QJsonDocument::fromJson(request.body).object();
+            const QString id = postMessage(message);
+            if (id.isEmpty())
+                return reply(400, json(error(1013, QStringLiteral("A message needs \"to\""))));
+            return reply(200, json(QJsonObject{{"id", id},
+                                               {"delivered", m_online.contains(
+                                                                 message.value("to").toString())}}));
+        }
+        if (path == QLatin1String("/im/admin/messages") && request.method == "GET")
+            return reply(200, json(relayedMessages(query.queryItemValue("from"))));
+        if (path == QLatin1String("/im/admin/accounts") && request.method == "POST") {
+            const QJsonObject o = QJsonDocument::fromJson(request.body).object();
+            const QString user = o.value("username").toString();
+            if (user.isEmpty())
+                return reply(400, json(error(1001, QStringLiteral("A username is needed"))));
+            registerAccount(user, o.value("password").toString());
+            return reply(200, json(QJsonObject{{"ok", true}}));
+        }
+        if (path == QLatin1String("/im/admin/online") && request.method == "GET") {
+            return reply(200, json(QJsonObject{
+                                  {"online", m_online.contains(query.queryItemValue("account"))}}));
+        }
+        return reply(404, json(error(404, QStringLiteral("Not found"))));
+    });
+}
+
+QHttpServerResponse ImRelay::handle(const QHttpServerRequest &request)
+{
+    HttpRequest r;
+    switch (request.method()) {
+    case QHttpServerRequest::Method::Get:
+        r.method = "GET";
+        break;
+    case QHttpServerRequest::Method::Post:
+        r.method = "POST";
+        break;
+    default:
+        r.method = "OTHER";
+        break;
+    }
+    r.url = request.url();
+    r.authorization = request.value("Authorization");
+    r.host = request.value("Host");
+    r.body = request.body();
+    const HttpReply reply = handleHttp(r);
+    return QHttpServerResponse(reply.contentType, reply.body,
+                               QHttpServerResponder::StatusCode(reply.status));
+}
+
+}  // namespace devserver

@@ -1,0 +1,129 @@
+#pragma once
+
+// The instant-messaging side of the marketplace stand-in. Clients connect over a WebSocket and
+// sign in with the account name and password that the marketplace's sign-in reply handed out;
+// the relay then carries chat and command messages between accounts (keeping them for an
+// account that is offline until its next sign-in), read receipts, chat-room membership and call
+// signalling, and signs an account's older connection out when it signs in a second time.
+// Attachments travel over HTTP ("/im/files"); tests and the demo post messages through the
+// admin routes ("/im/admin/…") or the C++ calls below.
+//
+// The relay lives on one thread (the stand-in's server thread); every public call may come from
+// any thread.
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QWebSocket;
+class QHttpServerRequest;
+class QHttpServerResponse;
+class QAbstractHttpServer;
+
+namespace devserver {
+
+class ImRelay final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ImRelay(QObject *parent = nullptr);
+    ~ImRelay() override;
+
+    // Accounts. With no account registered every non-empty name signs in with any password
+    // (tests, the demo); once one is registered only registered accounts with their password do.
+    void registerAccount(const QString &username, const QString &password);
+    void removeAccount(const QString &username);
+    void setPermissive(bool permissive);
+
+    // Takes over a WebSocket connection whose upgrade request asked for "/im".
+    void acceptSocket(QWebSocket *socket);
+    // Hands every WebSocket upgrade of `server` to the relay.
+    void attach(QAbstractHttpServer *server);
+
+    struct HttpRequest {
+        QByteArray method;        // "GET", "POST"
+        QUrl url;                 // path and query
+        QByteArray authorization; // the "Authorization" header
+        QByteArray host;          // the "Host" header, for the addresses of uploaded files
+        QByteArray body;
+    };
+    struct HttpReply {
+        int status = 404;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+    };
+    // Answers "/im/files" and "/im/admin/…"; false when the path is not the relay's.
+    static bool isRelayPath(const QString &path);
+    HttpReply handleHttp(const HttpRequest &request);
+    QHttpServerResponse handle(const QHttpServerRequest &request);
+
+    // Admin: delivers a message as `from` (default the system account "57") to `to`, or keeps
+    // it until `to` signs in. The message is the wire form: "to", optional "from", "id",
+    // "chatType", "bodies" (or "text" for one text body, "action" for a command), "ext".
+    // Answers the message id, or an empty text when the message is refused.
+    QString postMessage(const QJsonObject &message);
+    // Every message the relay accepted, oldest first; only those sent by `from` when given.
+    QJsonArray relayedMessages(const QString &from = {}) const;
+    bool isOnline(const QString &username) const;
+    int offlineCount(const QString &username) const;
+
+    void setForbiddenWords(const QStringList &words);
+    void setRobots(const QJsonArray &robots);   // [{"username","nickname"}]
+    void setGroups(const QJsonArray &groups);   // [{"id","subject","isPublic"}]
+    void removeFromChatroom(const QString &room, const QString &username);
+
+private:
+    struct Session {
+        QString account;
+        QString token;
+    };
+    struct Call {
+        QString id;
+        QString caller;
+        QString callee;
+        bool connected = false;
+    };
+
+    template <typename F>
+    auto inThread(F f) const -> decltype(f());
+
+    void onText(QWebSocket *socket, const QString &text);
+    void onClosed(QWebSocket *socket);
+    void login(QWebSocket *socket, const QJsonObject &frame);
+    void send(QWebSocket *socket, const QJsonObject &frame);
+    void readAck(QWebSocket *socket, const QJsonObject &frame);
+    void room(QWebSocket *socket, const QJsonObject &frame, bool join);
+    void call(QWebSocket *socket, const QJsonObject &frame);
+    void endCallsOf(const QString &account);
+
+    QString deliver(QJsonObject message);
+    void deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline);
+    void write(QWebSocket *socket, const QJsonObject &frame);
+    QWebSocket *socketOf(const QString &account) const;
+
+    mutable QMutex m_mutex;  // guards the account table (read on sign-in, set from anywhere)
+    QHash<QString, QString> m_accounts;
+    bool m_permissive = true;
+
+    QHash<QWebSocket *, Session> m_sessions;
+    QHash<QString, QWebSocket *> m_online;
+    QHash<QString, QString> m_tokens;  // file-transfer token → account
+    QHash<QString, QList<QJsonObject>> m_offline;
+    QJsonArray m_relayed;
+    QHash<QString, QByteArray> m_files;
+    QStringList m_forbiddenWords;
+    QJsonArray m_robots;
+    QJsonArray m_groups;
+    QHash<QString, QSet<QString>> m_rooms;
+    QHash<QString, Call> m_calls;
+};
+
+}  // namespace devserver

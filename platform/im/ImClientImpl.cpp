@@ -1,0 +1,1192 @@
+#include "platform/im/ImClientImpl.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/core/Logging.h"
+#include "platform/core/MainThread.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QThread>
+
+namespace im {
+
+namespace {
+
+constexpr int kLoginTimeoutMs = 15000;
+constexpr int kSendTimeoutMs = 15000;
+constexpr int kMaxReconnectDelayMs = 16000;
+constexpr int kThumbnailSide = 200;
+
+QMutex g_clientsMutex;
+QSet<ClientImpl *> g_clients;
+
+QString conversationId(const QString &chatter, ConversationType type)
+{
+    return QString::number(int(type)) + QLatin1Char(':') + chatter;
+}
+
+Error makeError(int code, const QString &description)
+{
+    return Error{code, description};
+}
+
+OptionalError errorFromJson(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonObject o = v.toObject();
+    return makeError(o.value("code").toInt(), o.value("description").toString());
+}
+
+// The suffix a stored attachment gets: from the kind, or for a plain file a short
+// alphanumeric suffix of its display name. Never anything a peer could use to leave the folder.
+QString attachmentSuffix(const MessageBody &body, bool thumbnail)
+{
+    if (thumbnail)
+        return QStringLiteral("_thumb.jpg");
+    switch (body.type) {
+    case MessageBodyType::Image:
+        return QStringLiteral(".jpg");
+    case MessageBodyType::Voice:
+        return QStringLiteral(".amr");
+    case MessageBodyType::Video:
+        return QStringLiteral(".mp4");
+    default: {
+        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+        const QString suffix = QFileInfo(body.displayName).suffix();
+        return safe.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString();
+    }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+Client &Client::shared()
+{
+    static ClientImpl *instance = [] {
+        auto *c = new ClientImpl(QString());
+        if (auto *app = QCoreApplication::instance())
+            c->moveToThread(app->thread());
+        return c;
+    }();
+    return *instance;
+}
+
+std::unique_ptr<Client> Client::create(const QString &storeRoot)
+{
+    auto client = std::make_unique<ClientImpl>(storeRoot);
+    if (auto *app = QCoreApplication::instance())
+        client->moveToThread(app->thread());
+    return client;
+}
+
+ClientImpl::ClientImpl(const QString &storeRoot)
+    : m_storeRoot(storeRoot.isEmpty() ? platform::AppPaths::appData() + QStringLiteral("/im")
+                                      : storeRoot)
+{
+    m_nam = new QNetworkAccessManager(this);
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
+        if (!m_loggedIn || m_socket)
+            return;
+        QMutexLocker lock(&m_stateMutex);
+        m_pendingLogin = PendingLogin{m_username, m_password, nullptr, true};
+        lock.unlock();
+        openSocket();
+    });
+    m_loginTimer = new QTimer(this);
+    m_loginTimer->setSingleShot(true);
+    connect(m_loginTimer, &QTimer::timeout, this, [this] {
+        finishLogin(makeError(ErrorServerTimeout, QStringLiteral("Connection timed out")), {});
+    });
+    m_statsClock.start();
+    QMutexLocker lock(&g_clientsMutex);
+    g_clients.insert(this);
+}
+
+ClientImpl::~ClientImpl()
+{
+    {
+        QMutexLocker lock(&g_clientsMutex);
+        g_clients.remove(this);
+    }
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+void ClientImpl::forgetChatDelegate(ChatManagerDelegate *delegate)
+{
+    QMutexLocker lock(&g_clientsMutex);
+    for (ClientImpl *c : std::as_const(g_clients))
+        c->removeDelegate(delegate);
+}
+
+void ClientImpl::forgetCallDelegate(CallManagerDelegate *delegate)
+{
+    QMutexLocker lock(&g_clientsMutex);
+    for (ClientImpl *c : std::as_const(g_clients))
+        c->removeDelegate(delegate);
+}
+
+void ClientImpl::post(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delegates
+
+void ClientImpl::addDelegate(ChatManagerDelegate *delegate)
+{
+    QMutexLocker lock(&m_delegateMutex);
+    if (delegate && !m_chatDelegates.contains(delegate))
+        m_chatDelegates.append(delegate);
+}
+
+void ClientImpl::removeDelegate(ChatManagerDelegate *delegate)
+{
+    QMutexLocker lock(&m_delegateMutex);
+    m_chatDelegates.removeAll(delegate);
+}
+
+void ClientImpl::addDelegate(CallManagerDelegate *delegate)
+{
+    QMutexLocker lock(&m_delegateMutex);
+    if (delegate && !m_callDelegates.contains(delegate))
+        m_callDelegates.append(delegate);
+}
+
+void ClientImpl::removeDelegate(CallManagerDelegate *delegate)
+{
+    QMutexLocker lock(&m_delegateMutex);
+    m_callDelegates.removeAll(delegate);
+}
+
+void ClientImpl::forEachChatDelegate(const std::function<void(ChatManagerDelegate *)> &fn)
+{
+    Q_ASSERT(platform::isMainThread());
+    QList<ChatManagerDelegate *> list;
+    {
+        QMutexLocker lock(&m_delegateMutex);
+        list = m_chatDelegates;
+    }
+    for (ChatManagerDelegate *d : list) {
+        // A delegate may remove another (or itself) while we call round.
+        {
+            QMutexLocker lock(&m_delegateMutex);
+            if (!m_chatDelegates.contains(d))
+                continue;
+        }
+        fn(d);
+    }
+}
+
+void ClientImpl::forEachCallDelegate(const std::function<void(CallManagerDelegate *)> &fn)
+{
+    Q_ASSERT(platform::isMainThread());
+    QList<CallManagerDelegate *> list;
+    {
+        QMutexLocker lock(&m_delegateMutex);
+        list = m_callDelegates;
+    }
+    for (CallManagerDelegate *d : list) {
+        {
+            QMutexLocker lock(&m_delegateMutex);
+            if (!m_callDelegates.contains(d))
+                continue;
+        }
+        fn(d);
+    }
+}
+
+void ClientImpl::notifyUnreadChanged()
+{
+    post([this] { forEachChatDelegate([](auto *d) { d->didUnreadMessagesCountChanged(); }); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Account
+
+void ClientImpl::registerSDKWithAppKey(const QString &appKey, const QString &apnsCertName)
+{
+    Q_UNUSED(apnsCertName);
+    QMutexLocker lock(&m_stateMutex);
+    m_appKey = appKey;
+}
+
+bool ClientImpl::isLoggedIn() const
+{
+    return m_loggedIn;
+}
+
+QVariantMap ClientImpl::loginInfo() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    if (!m_loggedIn)
+        return {};
+    return {{QStringLiteral("username"), m_username}};
+}
+
+void ClientImpl::updatePushOptions(const PushOptions &options)
+{
+    QMutexLocker lock(&m_stateMutex);
+    m_pushOptions = options;
+}
+
+PushOptions ClientImpl::pushOptions() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_pushOptions;
+}
+
+std::shared_ptr<ImStore> ClientImpl::store() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_store;
+}
+
+QString ClientImpl::account() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_username;
+}
+
+QString ClientImpl::accountFolder(const QString &account) const
+{
+    // Account names come from the server; hex keeps any of them a plain folder name.
+    return platform::AppPaths::ensureDir(m_storeRoot + QLatin1Char('/') +
+                                         QString::fromLatin1(account.toUtf8().toHex()));
+}
+
+QString ClientImpl::attachmentPath(const Message &message, bool thumbnail) const
+{
+    const QString acct = account();
+    const MessageBody *body = message.firstBody();
+    if (acct.isEmpty() || !body || !Message::isValidMessageId(message.messageId))
+        return {};
+    const QString dir = platform::AppPaths::ensureDir(accountFolder(acct) + "/files");
+    return dir + QLatin1Char('/') + message.messageId + attachmentSuffix(*body, thumbnail);
+}
+
+QUrl ClientImpl::serverUrl() const
+{
+    return QUrl(platform::Config::string(QStringLiteral("im/server"),
+                                         QStringLiteral("ws://127.0.0.1:8686/im")));
+}
+
+QUrl ClientImpl::httpUrl(const QString &path) const
+{
+    QUrl url = serverUrl();
+    url.setScheme(url.scheme() == QLatin1String("wss") ? QStringLiteral("https")
+                                                       : QStringLiteral("http"));
+    url.setPath(path);
+    url.setQuery(QString());
+    return url;
+}
+
+bool ClientImpl::isOurFileUrl(const QUrl &url) const
+{
+    const QUrl base = httpUrl(QStringLiteral("/im/files/"));
+    return url.isValid() && url.scheme() == base.scheme() && url.host() == base.host() &&
+           url.port() == base.port() && url.path().startsWith(base.path());
+}
+
+void ClientImpl::loginWithUsername(const QString &username, const QString &password,
+                                   LoginCompletion completion)
+{
+    post([this, username, password, completion] {
+        if (username.isEmpty()) {
+            if (completion)
+                completion({}, makeError(ErrorInvalidUsername, QStringLiteral("Empty username")));
+            return;
+        }
+        if (m_loggedIn && m_socket && m_socket->state() == QAbstractSocket::ConnectedState &&
+            account() == username) {
+            if (completion)
+                completion(loginInfo(), std::nullopt);
+            return;
+        }
+        if (m_pendingLogin && m_pendingLogin->completion) {
+            // A newer sign-in supersedes one still under way.
+            auto previous = m_pendingLogin->completion;
+            m_pendingLogin.reset();
+            previous({}, makeError(ErrorServerNotReachable, QStringLiteral("Superseded")));
+        }
+        if (m_loggedIn && account() != username)
+            signedOut(false);
+        closeSocket();
+        m_reconnectTimer->stop();
+        m_pendingLogin = PendingLogin{username, password, completion, false};
+        openSocket();
+    });
+}
+
+void ClientImpl::logoffWithUnbindDeviceToken(bool unbindDeviceToken, LoginCompletion completion)
+{
+    Q_UNUSED(unbindDeviceToken);
+    post([this, completion] {
+        if (!m_loggedIn) {
+            if (completion)
+                completion({}, makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
+            return;
+        }
+        const QVariantMap info = loginInfo();
+        if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+            sendFrame({{"op", "logout"}});
+        signedOut(false);
+        closeSocket();
+        if (completion)
+            completion(info, std::nullopt);
+    });
+}
+
+void ClientImpl::openSocket()
+{
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    QWebSocket *socket = m_socket;
+    connect(socket, &QWebSocket::connected, this, [this, socket] {
+        if (socket == m_socket)
+            onConnected();
+    });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        if (socket == m_socket)
+            onDisconnected();
+        socket->deleteLater();
+    });
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
+        if (socket == m_socket)
+            onFrame(text);
+    });
+    m_loginTimer->start(kLoginTimeoutMs);
+    socket->open(serverUrl());
+}
+
+void ClientImpl::closeSocket()
+{
+    if (!m_socket)
+        return;
+    QWebSocket *socket = m_socket;
+    m_socket = nullptr;
+    socket->close();
+}
+
+void ClientImpl::onConnected()
+{
+    if (!m_pendingLogin) {
+        closeSocket();
+        return;
+    }
+    QString appKey;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        appKey = m_appKey;
+    }
+    sendFrame({{"op", "login"},
+               {"username", m_pendingLogin->username},
+               {"password", m_pendingLogin->password},
+               {"appKey", appKey}});
+}
+
+void ClientImpl::onDisconnected()
+{
+    m_socket = nullptr;
+    if (m_pendingLogin) {
+        finishLogin(makeError(ErrorServerNotReachable, QStringLiteral("Server not reachable")),
+                    {});
+        return;
+    }
+    if (m_loggedIn) {
+        // Lost the connection: whatever was on its way failed; sign in again shortly.
+        const auto pending = m_pendingSends.keys();
+        for (const QString &id : pending)
+            completeSend(id, makeError(ErrorServerNotReachable, QStringLiteral("Connection lost")));
+        for (const CallSessionPtr &call : m_calls.values()) {
+            call->status = CallStatus::Disconnected;
+            reportCall(call, CallReason::Failure,
+                       makeError(ErrorServerNotReachable, QStringLiteral("Connection lost")));
+            dropCall(call->sessionId);
+        }
+        scheduleReconnect();
+    }
+}
+
+void ClientImpl::scheduleReconnect()
+{
+    m_reconnectTimer->start(m_reconnectDelayMs);
+    m_reconnectDelayMs = std::min(m_reconnectDelayMs * 2, kMaxReconnectDelayMs);
+}
+
+void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
+{
+    m_loginTimer->stop();
+    if (!m_pendingLogin)
+        return;
+    PendingLogin login = *m_pendingLogin;
+    m_pendingLogin.reset();
+    if (error) {
+        qCInfo(lcIm) << "sign-in failed:" << error->code << error->description;
+        closeSocket();
+        if (login.isReconnect) {
+            if (error->code == ErrorAuthenticationFailure) {
+                signedOut(false);
+                forEachChatDelegate([](auto *d) { d->didRemovedFromServer(); });
+            } else {
+                scheduleReconnect();
+            }
+        }
+        if (login.completion)
+            login.completion({}, error);
+        return;
+    }
+    m_reconnectDelayMs = 500;
+    if (!login.isReconnect || !store()) {
+        auto newStore = std::make_shared<ImStore>();
+        const QString path = accountFolder(login.username) + QStringLiteral("/messages.sqlite");
+        if (!newStore->open(path, login.username)) {
+            closeSocket();
+            if (login.completion)
+                login.completion({}, makeError(ErrorMessageInvalid,
+                                               QStringLiteral("Cannot open the message store")));
+            return;
+        }
+        QMutexLocker lock(&m_stateMutex);
+        m_store = newStore;
+        m_conversations.clear();
+    }
+    {
+        QMutexLocker lock(&m_stateMutex);
+        m_username = login.username;
+        m_password = login.password;
+        m_token = token;
+    }
+    m_loggedIn = true;
+    qCInfo(lcIm) << "signed in as" << login.username;
+    if (login.completion)
+        login.completion(loginInfo(), std::nullopt);
+}
+
+void ClientImpl::signedOut(bool keepStore)
+{
+    m_loggedIn = false;
+    m_reconnectTimer->stop();
+    const auto pending = m_pendingSends.keys();
+    for (const QString &id : pending)
+        completeSend(id, makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
+    for (const CallSessionPtr &call : m_calls.values()) {
+        call->status = CallStatus::Disconnected;
+        reportCall(call, CallReason::Failure,
+                   makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
+        dropCall(call->sessionId);
+    }
+    QMutexLocker lock(&m_stateMutex);
+    m_password.clear();
+    m_token.clear();
+    if (!keepStore) {
+        m_store.reset();
+        m_conversations.clear();
+        m_username.clear();
+    }
+}
+
+void ClientImpl::sendFrame(const QJsonObject &frame)
+{
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->sendTextMessage(
+            QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+}
+
+void ClientImpl::onFrame(const QString &text)
+{
+    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString op = frame.value("op").toString();
+    if (op == QLatin1String("login")) {
+        finishLogin(errorFromJson(frame.value("error")), frame.value("token").toString());
+    } else if (op == QLatin1String("message")) {
+        handleIncoming(frame.value("message").toObject());
+    } else if (op == QLatin1String("offline")) {
+        handleOffline(frame.value("messages").toArray());
+    } else if (op == QLatin1String("sent")) {
+        completeSend(frame.value("id").toString(), errorFromJson(frame.value("error")));
+    } else if (op == QLatin1String("readAck")) {
+        handleReadAck(frame);
+    } else if (op == QLatin1String("kicked")) {
+        qCInfo(lcIm) << "signed in on another device";
+        closeSocket();
+        signedOut(true);
+        forEachChatDelegate([](auto *d) { d->didLoginFromOtherDevice(); });
+        signedOut(false);
+    } else if (op == QLatin1String("robots")) {
+        if (auto s = store())
+            s->setValue(QStringLiteral("robots"),
+                        QJsonDocument(frame.value("list").toArray()).toJson(QJsonDocument::Compact));
+    } else if (op == QLatin1String("groups")) {
+        if (auto s = store())
+            s->setValue(QStringLiteral("groups"),
+                        QJsonDocument(frame.value("list").toArray()).toJson(QJsonDocument::Compact));
+        const QList<Group> groups = groupList();
+        forEachChatDelegate([&](auto *d) { d->didUpdateGroupList(groups, std::nullopt); });
+    } else if (op == QLatin1String("room")) {
+        const int req = frame.value("req").toInt();
+        const Chatroom room{frame.value("room").toString(), frame.value("subject").toString()};
+        if (auto completion = m_roomRequests.take(req))
+            completion(room, errorFromJson(frame.value("error")));
+    } else if (op == QLatin1String("roomMember")) {
+        const Chatroom room{frame.value("room").toString(), frame.value("subject").toString()};
+        const QString who = frame.value("username").toString();
+        if (frame.value("joined").toBool())
+            forEachChatDelegate([&](auto *d) { d->didChatroomMemberJoined(room, who); });
+        else
+            forEachChatDelegate([&](auto *d) { d->didChatroomMemberLeft(room, who); });
+    } else if (op == QLatin1String("roomRemoved")) {
+        const Chatroom room{frame.value("room").toString(), frame.value("subject").toString()};
+        forEachChatDelegate([&](auto *d) { d->didBeRemovedFromChatroom(room); });
+    } else if (op == QLatin1String("call")) {
+        handleCallFrame(frame);
+    } else {
+        qCDebug(lcIm) << "unknown frame" << op;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversations
+
+ConversationPtr ClientImpl::makeConversation(const std::shared_ptr<ImStore> &s,
+                                             const ConversationKey &key)
+{
+    return std::make_shared<Conversation>(s, key.chatter, key.type,
+                                          [this] { notifyUnreadChanged(); });
+}
+
+ConversationPtr ClientImpl::conversationForChatter(const QString &chatter, ConversationType type,
+                                                   bool createIfNotExist)
+{
+    if (chatter.isEmpty())
+        return {};
+    auto s = store();
+    if (!s)
+        return {};
+    const QString id = conversationId(chatter, type);
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (auto it = m_conversations.constFind(id); it != m_conversations.cend())
+            return it.value();
+    }
+    if (!s->hasConversation({chatter, type})) {
+        if (!createIfNotExist)
+            return {};
+        s->ensureConversation({chatter, type});
+    }
+    ConversationPtr c = makeConversation(s, {chatter, type});
+    QMutexLocker lock(&m_stateMutex);
+    if (m_store != s)
+        return c;
+    return *m_conversations.insert(id, c);
+}
+
+QList<ConversationPtr> ClientImpl::conversations()
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_conversations.values();
+}
+
+QList<ConversationPtr> ClientImpl::loadAllConversationsFromDatabase(bool append2Chat)
+{
+    Q_UNUSED(append2Chat);
+    auto s = store();
+    if (!s)
+        return {};
+    QList<ConversationPtr> out;
+    for (const ConversationKey &key : s->conversations())
+        out.append(conversationForChatter(key.chatter, key.type, true));
+    return out;
+}
+
+bool ClientImpl::removeConversationsByChatters(const QStringList &chatters, bool deleteMessages,
+                                               bool updateConversationList)
+{
+    Q_UNUSED(updateConversationList);
+    auto s = store();
+    if (!s)
+        return false;
+    bool unreadGone = false;
+    for (const QString &chatter : chatters) {
+        for (int t = 0; t <= 2; ++t) {
+            const ConversationKey key{chatter, ConversationType(t)};
+            if (!s->hasConversation(key))
+                continue;
+            unreadGone |= deleteMessages && s->unreadCount(key) > 0;
+            s->removeConversation(key, deleteMessages);
+            QMutexLocker lock(&m_stateMutex);
+            m_conversations.remove(conversationId(chatter, key.type));
+        }
+    }
+    if (unreadGone)
+        notifyUnreadChanged();
+    return true;
+}
+
+int ClientImpl::unreadMessagesCount()
+{
+    int total = 0;
+    for (const ConversationPtr &c : loadAllConversationsFromDatabase(false))
+        total += c->unreadMessagesCount();
+    return total;
+}
+
+QList<Robot> ClientImpl::robotList()
+{
+    QList<Robot> out;
+    if (auto s = store()) {
+        for (const QJsonValue &v : QJsonDocument::fromJson(s->value("robots")).array()) {
+            const QJsonObject o = v.toObject();
+            out.append({o.value("username").toString(), o.value("nickname").toString()});
+        }
+    }
+    return out;
+}
+
+QList<Group> ClientImpl::groupList()
+{
+    QList<Group> out;
+    if (auto s = store()) {
+        for (const QJsonValue &v : QJsonDocument::fromJson(s->value("groups")).array()) {
+            const QJsonObject o = v.toObject();
+            out.append({o.value("id").toString(), o.value("subject").toString(),
+                        o.value("isPublic").toBool()});
+        }
+    }
+    return out;
+}
+
+void ClientImpl::joinChatroom(const QString &chatroomId, ChatroomCompletion completion)
+{
+    post([this, chatroomId, completion] {
+        if (!m_loggedIn || !m_socket) {
+            if (completion)
+                completion({chatroomId, {}}, makeError(ErrorNotLogin, "Not logged in"));
+            return;
+        }
+        const int req = m_nextRequest++;
+        if (completion)
+            m_roomRequests.insert(req, completion);
+        sendFrame({{"op", "joinRoom"}, {"room", chatroomId}, {"req", req}});
+    });
+}
+
+void ClientImpl::leaveChatroom(const QString &chatroomId, ChatroomCompletion completion)
+{
+    post([this, chatroomId, completion] {
+        if (!m_loggedIn || !m_socket) {
+            if (completion)
+                completion({chatroomId, {}}, makeError(ErrorNotLogin, "Not logged in"));
+            return;
+        }
+        const int req = m_nextRequest++;
+        if (completion)
+            m_roomRequests.insert(req, completion);
+        sendFrame({{"op", "leaveRoom"}, {"room", chatroomId}, {"req", req}});
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+QJsonObject ClientImpl::messageToWire(const Message &m) const
+{
+    QJsonArray bodies;
+    for (const MessageBody &b : m.messageBodies)
+        bodies.append(b.toJson(false));
+    QJsonObject o{{"id", m.messageId},
+                  {"from", m.from},
+                  {"to", m.to},
+                  {"chatType", int(m.messageType)},
+                  {"ts", double(m.timestamp)},
+                  {"encrypted", m.requireEncryption},
+                  {"bodies", bodies}};
+    if (m.ext)
+        o["ext"] = QJsonObject::fromVariantMap(*m.ext);
+    return o;
+}
+
+MessagePtr ClientImpl::messageFromWire(const QJsonObject &o) const
+{
+    auto m = std::make_shared<Message>();
+    m->messageId = o.value("id").toString();
+    m->from = o.value("from").toString();
+    m->to = o.value("to").toString();
+    const int type = o.value("chatType").toInt();
+    if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || type < 0 || type > 2)
+        return {};
+    m->messageType = ConversationType(type);
+    if (m->messageType == ConversationType::Chat) {
+        m->conversationChatter = m->from;
+    } else {
+        m->conversationChatter = m->to;
+        m->groupSenderName = m->from;
+    }
+    m->timestamp = qint64(o.value("ts").toDouble());
+    if (m->timestamp <= 0)
+        m->timestamp = QDateTime::currentMSecsSinceEpoch();
+    m->requireEncryption = o.value("encrypted").toBool();
+    m->deliveryState = MessageDeliveryState::Delivered;
+    for (const QJsonValue &v : o.value("bodies").toArray())
+        m->messageBodies.append(MessageBody::fromJson(v.toObject(), false));
+    if (o.contains("ext") && o.value("ext").isObject())
+        m->ext = o.value("ext").toObject().toVariantMap();
+    return m;
+}
+
+void ClientImpl::prepareOutgoing(const MessagePtr &m)
+{
+    if (!Message::isValidMessageId(m->messageId))
+        m->messageId = Message::newMessageId();
+    m->from = account();
+    if (m->conversationChatter.isEmpty())
+        m->conversationChatter = m->to;
+    if (m->timestamp <= 0)
+        m->timestamp = QDateTime::currentMSecsSinceEpoch();
+    m->isRead = true;
+    m->deliveryState = MessageDeliveryState::Delivering;
+    for (MessageBody &b : m->messageBodies) {
+        if (!b.hasAttachment())
+            continue;
+        // Outgoing files are kept under the message id, so the attachment outlives the
+        // recording or the picked file it came from.
+        const QString target = attachmentPath(*m, false);
+        if (target.isEmpty())
+            continue;
+        if (b.type == MessageBodyType::Image && !b.image.isNull()) {
+            QImageWriter writer(target, "jpeg");
+            writer.setQuality(qBound(0, int(b.compressionQuality * 100), 100));
+            if (writer.write(b.image))
+                b.localPath = target;
+            b.size = b.image.size();
+            b.image = QImage();
+        } else if (!b.localPath.isEmpty() && b.localPath != target) {
+            QFile::remove(target);
+            if (QFile::copy(b.localPath, target))
+                b.localPath = target;
+        }
+        b.fileLength = QFileInfo(b.localPath).size();
+        b.attachmentDownloadStatus = AttachmentDownloadStatus::Successed;
+        if (b.type == MessageBodyType::Image) {
+            QImage image(b.localPath);
+            if (!image.isNull()) {
+                b.size = image.size();
+                const QImage thumb = image.width() > kThumbnailSide || image.height() > kThumbnailSide
+                                         ? image.scaled(kThumbnailSide, kThumbnailSide,
+                                                        Qt::KeepAspectRatio,
+                                                        Qt::SmoothTransformation)
+                                         : image;
+                const QString thumbPath = attachmentPath(*m, true);
+                if (thumb.save(thumbPath, "jpeg", 70)) {
+                    b.thumbnailLocalPath = thumbPath;
+                    b.thumbnailSize = thumb.size();
+                    b.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
+                }
+            }
+        }
+    }
+}
+
+MessagePtr ClientImpl::sendAsync(const MessagePtr &message, ProgressCallback progress)
+{
+    Q_UNUSED(progress);
+    if (!message)
+        return message;
+    auto s = store();
+    if (!s || !m_loggedIn) {
+        if (!Message::isValidMessageId(message->messageId))
+            message->messageId = Message::newMessageId();
+        post([this, message] {
+            failMessage(message, makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
+        });
+        return message;
+    }
+    prepareOutgoing(message);
+    s->insertMessage(*message);
+    post([this, message] { transmit(message); });
+    return message;
+}
+
+MessagePtr ClientImpl::resendAsync(const MessagePtr &message, ProgressCallback progress)
+{
+    Q_UNUSED(progress);
+    if (!message)
+        return message;
+    auto s = store();
+    if (!s || !m_loggedIn) {
+        post([this, message] {
+            failMessage(message, makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
+        });
+        return message;
+    }
+    message->deliveryState = MessageDeliveryState::Delivering;
+    if (!s->updateMessage(*message))
+        s->insertMessage(*message);
+    post([this, message] { transmit(message); });
+    return message;
+}
+
+void ClientImpl::transmit(const MessagePtr &message)
+{
+    if (!m_loggedIn) {
+        failMessage(message, makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
+        return;
+    }
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+        failMessage(message, makeError(ErrorServerNotReachable, QStringLiteral("Not connected")));
+        return;
+    }
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    const QString id = message->messageId;
+    connect(timer, &QTimer::timeout, this, [this, id] {
+        completeSend(id, makeError(ErrorServerTimeout, QStringLiteral("No answer from server")));
+    });
+    timer->start(kSendTimeoutMs);
+    if (auto old = m_pendingSends.take(id); old.timer)
+        old.timer->deleteLater();
+    m_pendingSends.insert(id, {message, timer});
+    m_outbox.append(message);
+    pumpOutbox();
+}
+
+// Messages leave in the order they were handed over: a text sent after a picture does not
+// overtake it while the picture uploads.
+void ClientImpl::pumpOutbox()
+{
+    if (m_outboxPumping)
+        return;
+    m_outboxPumping = true;
+    while (!m_outboxBusy && !m_outbox.isEmpty()) {
+        const MessagePtr next = m_outbox.takeFirst();
+        if (!m_pendingSends.contains(next->messageId))
+            continue;
+        m_outboxBusy = true;
+        uploadThenSend(next, 0, true);
+    }
+    m_outboxPumping = false;
+}
+
+void ClientImpl::outboxStepDone()
+{
+    m_outboxBusy = false;
+    pumpOutbox();  // inside the loop above this only frees the way
+}
+
+// Uploads every attachment that has no server copy yet (thumbnail first), then sends the
+// message frame.
+void ClientImpl::uploadThenSend(const MessagePtr &message, int bodyIndex, bool thumbnail)
+{
+    if (!m_pendingSends.contains(message->messageId)) {
+        outboxStepDone();
+        return;
+    }
+    for (; bodyIndex < message->messageBodies.size(); ++bodyIndex, thumbnail = true) {
+        MessageBody &b = message->messageBodies[bodyIndex];
+        if (!b.hasAttachment())
+            continue;
+        if (thumbnail && b.hasThumbnail() && b.thumbnailRemotePath.isEmpty() &&
+            !b.thumbnailLocalPath.isEmpty())
+            break;
+        thumbnail = false;
+        if (b.remotePath.isEmpty() && !b.localPath.isEmpty())
+            break;
+    }
+    if (bodyIndex >= message->messageBodies.size()) {
+        if (auto s = store())
+            s->updateMessage(*message);
+        sendFrame({{"op", "send"}, {"message", messageToWire(*message)}});
+        outboxStepDone();
+        return;
+    }
+    const MessageBody &b = message->messageBodies[bodyIndex];
+    const QString path = thumbnail ? b.thumbnailLocalPath : b.localPath;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        completeSend(message->messageId,
+                     makeError(ErrorAttachmentNotFound, QStringLiteral("Attachment not found")));
+        outboxStepDone();
+        return;
+    }
+    QNetworkRequest req(httpUrl(QStringLiteral("/im/files")));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    {
+        QMutexLocker lock(&m_stateMutex);
+        req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+    }
+    QNetworkReply *reply = m_nam->post(req, file.readAll());
+    connect(reply, &QNetworkReply::finished, this, [this, reply, message, bodyIndex, thumbnail] {
+        reply->deleteLater();
+        const QJsonObject o = QJsonDocument::fromJson(reply->readAll()).object();
+        const QString url = o.value("url").toString();
+        if (url.isEmpty()) {
+            completeSend(message->messageId,
+                         makeError(ErrorAttachmentUploadFailure,
+                                   QStringLiteral("Attachment upload failed")));
+            outboxStepDone();
+            return;
+        }
+        MessageBody &body = message->messageBodies[bodyIndex];
+        if (thumbnail)
+            body.thumbnailRemotePath = url;
+        else
+            body.remotePath = url;
+        uploadThenSend(message, bodyIndex, !thumbnail);
+    });
+}
+
+void ClientImpl::completeSend(const QString &messageId, const OptionalError &error)
+{
+    auto pending = m_pendingSends.take(messageId);
+    if (!pending.message)
+        return;
+    if (pending.timer)
+        pending.timer->deleteLater();
+    if (error) {
+        failMessage(pending.message, *error);
+        return;
+    }
+    pending.message->deliveryState = MessageDeliveryState::Delivered;
+    if (auto s = store())
+        s->updateMessage(*pending.message);
+    const MessagePtr m = pending.message;
+    forEachChatDelegate([&](auto *d) { d->didSendMessage(m, std::nullopt); });
+}
+
+void ClientImpl::failMessage(const MessagePtr &message, const Error &error)
+{
+    message->deliveryState = MessageDeliveryState::Failure;
+    if (auto s = store())
+        s->updateMessage(*message);
+    qCInfo(lcIm) << "message" << message->messageId << "failed:" << error.code
+                 << error.description;
+    forEachChatDelegate([&](auto *d) { d->didSendMessage(message, error); });
+    forEachChatDelegate([&](auto *d) {
+        d->didFailToSendMessage(message->messageId, message->conversationChatter, error);
+    });
+}
+
+bool ClientImpl::insertWithoutSending(const MessagePtr &message)
+{
+    auto s = store();
+    if (!message || !s)
+        return false;
+    if (!Message::isValidMessageId(message->messageId))
+        message->messageId = Message::newMessageId();
+    if (message->from.isEmpty())
+        message->from = account();
+    if (message->conversationChatter.isEmpty())
+        message->conversationChatter = message->from == account() ? message->to : message->from;
+    if (message->timestamp <= 0)
+        message->timestamp = QDateTime::currentMSecsSinceEpoch();
+    const bool inserted = s->insertMessage(*message);
+    if (inserted && !message->isRead)
+        notifyUnreadChanged();
+    return inserted;
+}
+
+void ClientImpl::sendReadAck(const MessagePtr &message)
+{
+    if (!message || message->isReadAcked || message->from == account())
+        return;
+    message->isReadAcked = true;
+    if (auto s = store())
+        s->markReadAcked(message->messageId);
+    const QJsonObject frame{{"op", "readAck"}, {"id", message->messageId}, {"to", message->from}};
+    post([this, frame] { sendFrame(frame); });
+}
+
+void ClientImpl::handleReadAck(const QJsonObject &frame)
+{
+    const QString id = frame.value("id").toString();
+    auto s = store();
+    if (!s)
+        return;
+    const MessagePtr m = s->messageById(id);
+    // A receipt counts only from the party the message went to.
+    if (!m || m->from != account() || m->to != frame.value("from").toString())
+        return;
+    s->markReadAcked(id);
+    ReceiptMessage receipt{id, m->conversationChatter, frame.value("from").toString(),
+                           qint64(frame.value("ts").toDouble())};
+    forEachChatDelegate([&](auto *d) { d->didReceiveHasReadResponse(receipt); });
+}
+
+bool ClientImpl::updateMessageExt(const MessagePtr &message)
+{
+    auto s = store();
+    return message && s && s->updateExt(message->messageId, message->ext);
+}
+
+void ClientImpl::handleIncoming(const QJsonObject &wire)
+{
+    const MessagePtr m = messageFromWire(wire);
+    if (!m) {
+        qCWarning(lcIm) << "dropped a malformed message";
+        return;
+    }
+    const MessageBody *body = m->firstBody();
+    if (body && body->type == MessageBodyType::Command) {
+        forEachChatDelegate([&](auto *d) { d->didReceiveCmdMessage(m); });
+        return;
+    }
+    auto s = store();
+    if (!s || !s->insertMessage(*m))
+        return;  // already have it
+    forEachChatDelegate([&](auto *d) { d->didReceiveMessage(m); });
+    forEachChatDelegate([](auto *d) { d->didUnreadMessagesCountChanged(); });
+}
+
+void ClientImpl::handleOffline(const QJsonArray &list)
+{
+    QList<MessagePtr> chats;
+    QList<MessagePtr> commands;
+    auto s = store();
+    if (!s)
+        return;
+    s->beginBatch();
+    for (const QJsonValue &v : list) {
+        const MessagePtr m = messageFromWire(v.toObject());
+        if (!m)
+            continue;
+        const MessageBody *body = m->firstBody();
+        if (body && body->type == MessageBodyType::Command)
+            commands.append(m);
+        else if (s->insertMessage(*m))
+            chats.append(m);
+    }
+    s->endBatch();
+    if (chats.isEmpty() && commands.isEmpty())
+        return;
+    forEachChatDelegate([](auto *d) { d->willReceiveOfflineMessages(); });
+    if (!chats.isEmpty())
+        forEachChatDelegate([&](auto *d) { d->didReceiveOfflineMessages(chats); });
+    for (const MessagePtr &c : commands)
+        forEachChatDelegate([&](auto *d) { d->didReceiveCmdMessage(c); });
+    forEachChatDelegate([&](auto *d) { d->didFinishedReceiveOfflineMessages(chats); });
+    if (!chats.isEmpty())
+        forEachChatDelegate([](auto *d) { d->didUnreadMessagesCountChanged(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attachments
+
+void ClientImpl::fetchAttachment(const MessagePtr &message, ProgressCallback progress,
+                                 MessageCompletion completion)
+{
+    post([=, this] { fetch(message, false, progress, completion); });
+}
+
+void ClientImpl::fetchThumbnail(const MessagePtr &message, ProgressCallback progress,
+                                MessageCompletion completion)
+{
+    post([=, this] { fetch(message, true, progress, completion); });
+}
+
+void ClientImpl::fetch(const MessagePtr &message, bool thumbnail, ProgressCallback progress,
+                       MessageCompletion completion)
+{
+    auto fail = [=, this](int code, const QString &text) {
+        const Error error = makeError(code, text);
+        if (message && !message->messageBodies.isEmpty()) {
+            MessageBody &b = message->messageBodies.first();
+            (thumbnail ? b.thumbnailDownloadStatus : b.attachmentDownloadStatus) =
+                AttachmentDownloadStatus::Failed;
+            if (auto s = store())
+                s->updateMessage(*message);
+            forEachChatDelegate([&](auto *d) { d->didMessageAttachmentsStatusChanged(message, error); });
+        }
+        if (completion)
+            completion(message, error);
+    };
+    if (!message || message->messageBodies.isEmpty() ||
+        !message->messageBodies.first().hasAttachment() ||
+        (thumbnail && !message->messageBodies.first().hasThumbnail())) {
+        if (completion)
+            completion(message, makeError(ErrorAttachmentNotFound, "No attachment"));
+        return;
+    }
+    if (!m_loggedIn) {
+        fail(ErrorNotLogin, QStringLiteral("Not logged in"));
+        return;
+    }
+    MessageBody &b = message->messageBodies.first();
+    const QUrl url(thumbnail ? b.thumbnailRemotePath : b.remotePath);
+    // Only our own file server is asked: a peer cannot send us to another address.
+    if (!isOurFileUrl(url)) {
+        fail(ErrorIllegalUri, QStringLiteral("Attachment address refused"));
+        return;
+    }
+    const QString target = attachmentPath(*message, thumbnail);
+    if (target.isEmpty()) {
+        fail(ErrorMessageInvalid, QStringLiteral("Message id cannot name a file"));
+        return;
+    }
+    (thumbnail ? b.thumbnailDownloadStatus : b.attachmentDownloadStatus) =
+        AttachmentDownloadStatus::Downloading;
+    if (auto s = store())
+        s->updateMessage(*message);
+    QNetworkRequest req(url);
+    {
+        QMutexLocker lock(&m_stateMutex);
+        req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+    }
+    QNetworkReply *reply = m_nam->get(req);
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, message, progress](qint64 received, qint64 total) {
+                const double fraction = total > 0 ? double(received) / double(total) : 0.0;
+                if (progress)
+                    progress(fraction);
+                forEachChatDelegate(
+                    [&](auto *d) { d->didFetchingMessageAttachments(message, fraction); });
+            });
+    connect(reply, &QNetworkReply::finished, this, [=, this] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || status != 200) {
+            fail(status == 404 ? ErrorAttachmentNotFound : ErrorServerNotReachable,
+                 QStringLiteral("Attachment download failed"));
+            return;
+        }
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(reply->readAll()) < 0 || !out.commit()) {
+            fail(ErrorAttachmentNotFound, QStringLiteral("Cannot write the attachment"));
+            return;
+        }
+        MessageBody &body = message->messageBodies.first();
+        if (thumbnail) {
+            body.thumbnailLocalPath = target;
+            body.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
+        } else {
+            body.localPath = target;
+            body.attachmentDownloadStatus = AttachmentDownloadStatus::Successed;
+        }
+        if (auto s = store())
+            s->updateMessage(*message);
+        forEachChatDelegate(
+            [&](auto *d) { d->didMessageAttachmentsStatusChanged(message, std::nullopt); });
+        if (completion)
+            completion(message, std::nullopt);
+    });
+}
+
+}  // namespace im

@@ -1,0 +1,183 @@
+#pragma once
+
+// The client's implementation: store access on the caller's thread, network on the main
+// thread (one WebSocket to the stand-in and its HTTP file routes), delegates on the main thread.
+
+#include "platform/im/ImClient.h"
+#include "platform/im/ImStore.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonObject>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+#include <atomic>
+
+namespace im {
+
+class ClientImpl final : public QObject, public Client, public ChatManager, public CallManager
+{
+    Q_OBJECT
+public:
+    explicit ClientImpl(const QString &storeRoot);
+    ~ClientImpl() override;
+
+    // Client
+    void registerSDKWithAppKey(const QString &appKey, const QString &apnsCertName) override;
+    void loginWithUsername(const QString &username, const QString &password,
+                           LoginCompletion completion) override;
+    void logoffWithUnbindDeviceToken(bool unbindDeviceToken, LoginCompletion completion) override;
+    bool isLoggedIn() const override;
+    QVariantMap loginInfo() const override;
+    void updatePushOptions(const PushOptions &options) override;
+    PushOptions pushOptions() const override;
+    ChatManager &chatManager() override { return *this; }
+    CallManager &callManager() override { return *this; }
+    QString attachmentPath(const Message &message, bool thumbnail) const override;
+
+    // ChatManager
+    void addDelegate(ChatManagerDelegate *delegate) override;
+    void removeDelegate(ChatManagerDelegate *delegate) override;
+    ConversationPtr conversationForChatter(const QString &chatter, ConversationType type,
+                                           bool createIfNotExist) override;
+    QList<ConversationPtr> conversations() override;
+    QList<ConversationPtr> loadAllConversationsFromDatabase(bool append2Chat) override;
+    bool removeConversationsByChatters(const QStringList &chatters, bool deleteMessages,
+                                       bool updateConversationList) override;
+    int unreadMessagesCount() override;
+    MessagePtr sendAsync(const MessagePtr &message, ProgressCallback progress) override;
+    MessagePtr resendAsync(const MessagePtr &message, ProgressCallback progress) override;
+    bool insertWithoutSending(const MessagePtr &message) override;
+    void sendReadAck(const MessagePtr &message) override;
+    bool updateMessageExt(const MessagePtr &message) override;
+    void fetchAttachment(const MessagePtr &message, ProgressCallback progress,
+                         MessageCompletion completion) override;
+    void fetchThumbnail(const MessagePtr &message, ProgressCallback progress,
+                        MessageCompletion completion) override;
+    QList<Robot> robotList() override;
+    QList<Group> groupList() override;
+    void joinChatroom(const QString &chatroomId, ChatroomCompletion completion) override;
+    void leaveChatroom(const QString &chatroomId, ChatroomCompletion completion) override;
+
+    // CallManager
+    void addDelegate(CallManagerDelegate *delegate) override;
+    void removeDelegate(CallManagerDelegate *delegate) override;
+    CallSessionPtr startVoiceCall(const QString &chatter, int timeoutSeconds,
+                                  OptionalError *error) override;
+    CallSessionPtr startVideoCall(const QString &chatter, int timeoutSeconds,
+                                  OptionalError *error) override;
+    OptionalError answerCall(const QString &sessionId) override;
+    OptionalError endCall(const QString &sessionId, CallReason reason) override;
+    OptionalError markCallSession(const QString &sessionId, bool isSilence) override;
+    void processPreviewData(const char *data, int width, int height) override;
+    CallStatistics statistics(const QString &sessionId) override;
+    QWidget *createRemoteVideoView(const QString &sessionId, QWidget *parent) override;
+
+    // Every live client, so a dying delegate can leave them all.
+    static void forgetChatDelegate(ChatManagerDelegate *delegate);
+    static void forgetCallDelegate(CallManagerDelegate *delegate);
+
+private:
+    struct PendingLogin {
+        QString username;
+        QString password;
+        LoginCompletion completion;
+        bool isReconnect = false;
+    };
+    struct PendingSend {
+        MessagePtr message;
+        QPointer<QTimer> timer;
+    };
+
+    // Runs `fn` on the main thread, later (never inside the caller).
+    void post(std::function<void()> fn);
+    void forEachChatDelegate(const std::function<void(ChatManagerDelegate *)> &fn);
+    void forEachCallDelegate(const std::function<void(CallManagerDelegate *)> &fn);
+
+    std::shared_ptr<ImStore> store() const;
+    QString account() const;
+    QString accountFolder(const QString &account) const;
+    QUrl serverUrl() const;
+    QUrl httpUrl(const QString &path) const;
+    bool isOurFileUrl(const QUrl &url) const;
+    ConversationPtr makeConversation(const std::shared_ptr<ImStore> &store,
+                                     const ConversationKey &key);
+    void notifyUnreadChanged();
+
+    // Connection (main thread).
+    void openSocket();
+    void closeSocket();
+    void onConnected();
+    void onDisconnected();
+    void onFrame(const QString &text);
+    void sendFrame(const QJsonObject &frame);
+    void finishLogin(const OptionalError &error, const QString &token);
+    void signedOut(bool keepStore);
+    void scheduleReconnect();
+
+    // Messages (main thread).
+    void prepareOutgoing(const MessagePtr &message);
+    void transmit(const MessagePtr &message);
+    void pumpOutbox();
+    void outboxStepDone();
+    void uploadThenSend(const MessagePtr &message, int bodyIndex, bool thumbnail);
+    void completeSend(const QString &messageId, const OptionalError &error);
+    void failMessage(const MessagePtr &message, const Error &error);
+    MessagePtr messageFromWire(const QJsonObject &o) const;
+    QJsonObject messageToWire(const Message &m) const;
+    void handleIncoming(const QJsonObject &wire);
+    void handleOffline(const QJsonArray &list);
+    void handleReadAck(const QJsonObject &frame);
+    void fetch(const MessagePtr &message, bool thumbnail, ProgressCallback progress,
+               MessageCompletion completion);
+
+    // Calls (main thread).
+    CallSessionPtr startCall(const QString &chatter, CallType type, int timeoutSeconds,
+                             OptionalError *error);
+    void handleCallFrame(const QJsonObject &frame);
+    void reportCall(const CallSessionPtr &session, CallReason reason, const OptionalError &error);
+    void dropCall(const QString &sessionId);
+
+    QString m_storeRoot;
+    QString m_appKey;
+    QNetworkAccessManager *m_nam = nullptr;
+    QWebSocket *m_socket = nullptr;
+    QTimer *m_reconnectTimer = nullptr;
+    int m_reconnectDelayMs = 500;
+    std::optional<PendingLogin> m_pendingLogin;
+    QTimer *m_loginTimer = nullptr;
+    QHash<QString, PendingSend> m_pendingSends;
+    QList<MessagePtr> m_outbox;
+    bool m_outboxBusy = false;
+    bool m_outboxPumping = false;
+    QHash<int, ChatroomCompletion> m_roomRequests;
+    int m_nextRequest = 1;
+
+    mutable QMutex m_stateMutex;  // guards what other threads read
+    QString m_username;
+    QString m_password;  // kept in memory only, to sign in again after a lost connection
+    QString m_token;     // the stand-in's session token for file transfers
+    std::atomic<bool> m_loggedIn{false};
+    std::shared_ptr<ImStore> m_store;
+    QHash<QString, ConversationPtr> m_conversations;
+    PushOptions m_pushOptions;
+
+    QMutex m_delegateMutex;
+    QList<ChatManagerDelegate *> m_chatDelegates;
+    QList<CallManagerDelegate *> m_callDelegates;
+
+    QHash<QString, CallSessionPtr> m_calls;
+    QHash<QString, QPointer<QTimer>> m_callTimers;
+    QMutex m_statsMutex;
+    CallStatistics m_stats;
+    QElapsedTimer m_statsClock;
+    qint64 m_statsBytes = 0;
+    int m_statsFrames = 0;
+};
+
+}  // namespace im

@@ -1,0 +1,588 @@
+#include "platform/im/ImStore.h"
+
+#include "platform/core/Logging.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <sqlite3.h>
+
+namespace im {
+
+namespace {
+
+const char *kSchema = R"(
+PRAGMA journal_mode=WAL;
+PRAGMA synchronous=NORMAL;
+CREATE TABLE IF NOT EXISTS messages (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    msg_id TEXT NOT NULL UNIQUE,
+    chatter TEXT NOT NULL,
+    conv_type INTEGER NOT NULL,
+    sender TEXT NOT NULL,
+    receiver TEXT NOT NULL,
+    group_sender TEXT NOT NULL DEFAULT '',
+    ts INTEGER NOT NULL,
+    is_read INTEGER NOT NULL,
+    is_acked INTEGER NOT NULL,
+    delivery INTEGER NOT NULL,
+    encrypted INTEGER NOT NULL DEFAULT 0,
+    bodies TEXT NOT NULL,
+    ext TEXT
+);
+CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, conv_type, ts, seq);
+CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, conv_type, is_read);
+CREATE TABLE IF NOT EXISTS conversations (
+    chatter TEXT NOT NULL,
+    conv_type INTEGER NOT NULL,
+    ext TEXT,
+    PRIMARY KEY (chatter, conv_type)
+);
+CREATE TABLE IF NOT EXISTS kv (name TEXT PRIMARY KEY, value BLOB);
+)";
+
+QString text(sqlite3_stmt *st, int col)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
+void bindText(sqlite3_stmt *st, int idx, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(st, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QByteArray bodiesJson(const QList<MessageBody> &bodies)
+{
+    QJsonArray arr;
+    for (const MessageBody &b : bodies)
+        arr.append(b.toJson(true));
+    return QJsonDocument(arr).toJson(QJsonDocument::Compact);
+}
+
+// A statement reset on scope exit, so the next user finds it ready.
+struct Reset {
+    sqlite3_stmt *st;
+    ~Reset()
+    {
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    }
+};
+
+}  // namespace
+
+ImStore::ImStore() = default;
+
+ImStore::~ImStore()
+{
+    close();
+}
+
+bool ImStore::open(const QString &path, const QString &account)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_db) {
+        for (sqlite3_stmt *st : std::as_const(m_statements))
+            sqlite3_finalize(st);
+        m_statements.clear();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    const QByteArray p = QFile::encodeName(path);
+    if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        qCWarning(lcIm) << "cannot open message store" << path << sqlite3_errmsg(m_db);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3_busy_timeout(m_db, 2000);
+    if (!exec(kSchema)) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    m_account = account;
+    m_path = path;
+    return true;
+}
+
+void ImStore::close()
+{
+    QMutexLocker lock(&m_mutex);
+    for (sqlite3_stmt *st : std::as_const(m_statements))
+        sqlite3_finalize(st);
+    m_statements.clear();
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+    m_account.clear();
+    m_path.clear();
+}
+
+bool ImStore::isOpen() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_db != nullptr;
+}
+
+QString ImStore::account() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_account;
+}
+
+QString ImStore::path() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_path;
+}
+
+bool ImStore::exec(const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        qCWarning(lcIm) << "message store:" << err;
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt *ImStore::prepare(const char *sql)
+{
+    if (!m_db)
+        return nullptr;
+    const QByteArray key(sql);
+    auto it = m_statements.constFind(key);
+    if (it != m_statements.cend())
+        return it.value();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        qCWarning(lcIm) << "message store:" << sqlite3_errmsg(m_db) << sql;
+        return nullptr;
+    }
+    m_statements.insert(key, st);
+    return st;
+}
+
+void ImStore::bindKey(sqlite3_stmt *st, int first, const ConversationKey &key)
+{
+    bindText(st, first, key.chatter);
+    sqlite3_bind_int(st, first + 1, int(key.type));
+}
+
+MessagePtr ImStore::readRow(sqlite3_stmt *st)
+{
+    auto m = std::make_shared<Message>();
+    m->messageId = text(st, 0);
+    m->conversationChatter = text(st, 1);
+    m->messageType = ConversationType(sqlite3_column_int(st, 2));
+    m->from = text(st, 3);
+    m->to = text(st, 4);
+    m->groupSenderName = text(st, 5);
+    m->timestamp = sqlite3_column_int64(st, 6);
+    m->isRead = sqlite3_column_int(st, 7) != 0;
+    m->isReadAcked = sqlite3_column_int(st, 8) != 0;
+    m->deliveryState = MessageDeliveryState(sqlite3_column_int(st, 9));
+    m->requireEncryption = sqlite3_column_int(st, 10) != 0;
+    const QByteArray bodies(reinterpret_cast<const char *>(sqlite3_column_blob(st, 11)),
+                            sqlite3_column_bytes(st, 11));
+    const QJsonArray arr = QJsonDocument::fromJson(bodies).array();
+    m->messageBodies.reserve(arr.size());
+    for (const QJsonValue &v : arr)
+        m->messageBodies.append(MessageBody::fromJson(v.toObject(), true));
+    if (sqlite3_column_type(st, 12) != SQLITE_NULL) {
+        const QByteArray ext(reinterpret_cast<const char *>(sqlite3_column_blob(st, 12)),
+                             sqlite3_column_bytes(st, 12));
+        m->ext = QJsonDocument::fromJson(ext).object().toVariantMap();
+    }
+    return m;
+}
+
+QList<MessagePtr> ImStore::readRows(sqlite3_stmt *st)
+{
+    QList<MessagePtr> out;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.append(readRow(st));
+    return out;
+}
+
+bool ImStore::insertLocked(const Message &m)
+{
+    sqlite3_stmt *st = prepare(
+        "INSERT OR IGNORE INTO messages (msg_id, chatter, conv_type, sender, receiver, "
+        "group_sender, ts, is_read, is_acked, delivery, encrypted, bodies, ext) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindText(st, 1, m.messageId);
+    bindKey(st, 2, {m.conversationChatter, m.messageType});
+    bindText(st, 4, m.from);
+    bindText(st, 5, m.to);
+    bindText(st, 6, m.groupSenderName);
+    sqlite3_bind_int64(st, 7, m.timestamp);
+    sqlite3_bind_int(st, 8, m.isRead);
+    sqlite3_bind_int(st, 9, m.isReadAcked);
+    sqlite3_bind_int(st, 10, int(m.deliveryState));
+    sqlite3_bind_int(st, 11, m.requireEncryption);
+    const QByteArray bodies = bodiesJson(m.messageBodies);
+    sqlite3_bind_text(st, 12, bodies.constData(), int(bodies.size()), SQLITE_TRANSIENT);
+    if (m.ext) {
+        const QByteArray ext =
+            QJsonDocument(QJsonObject::fromVariantMap(*m.ext)).toJson(QJsonDocument::Compact);
+        sqlite3_bind_text(st, 13, ext.constData(), int(ext.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(st, 13);
+    }
+    if (sqlite3_step(st) != SQLITE_DONE)
+        return false;
+    if (sqlite3_changes(m_db) == 0)
+        return false;
+    sqlite3_stmt *conv =
+        prepare("INSERT OR IGNORE INTO conversations (chatter, conv_type) VALUES (?,?)");
+    if (conv) {
+        Reset rc{conv};
+        bindKey(conv, 1, {m.conversationChatter, m.messageType});
+        sqlite3_step(conv);
+    }
+    return true;
+}
+
+bool ImStore::insertMessage(const Message &m)
+{
+    QMutexLocker lock(&m_mutex);
+    return insertLocked(m);
+}
+
+void ImStore::beginBatch()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_db)
+        exec("BEGIN");
+}
+
+void ImStore::endBatch()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_db)
+        exec("COMMIT");
+}
+
+bool ImStore::updateMessage(const Message &m)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare(
+        "UPDATE messages SET is_read=?, is_acked=?, delivery=?, bodies=?, ext=?, ts=? "
+        "WHERE msg_id=?");
+    if (!st)
+        return false;
+    Reset r{st};
+    sqlite3_bind_int(st, 1, m.isRead);
+    sqlite3_bind_int(st, 2, m.isReadAcked);
+    sqlite3_bind_int(st, 3, int(m.deliveryState));
+    const QByteArray bodies = bodiesJson(m.messageBodies);
+    sqlite3_bind_text(st, 4, bodies.constData(), int(bodies.size()), SQLITE_TRANSIENT);
+    if (m.ext) {
+        const QByteArray ext =
+            QJsonDocument(QJsonObject::fromVariantMap(*m.ext)).toJson(QJsonDocument::Compact);
+        sqlite3_bind_text(st, 5, ext.constData(), int(ext.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(st, 5);
+    }
+    sqlite3_bind_int64(st, 6, m.timestamp);
+    bindText(st, 7, m.messageId);
+    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+}
+
+bool ImStore::updateExt(const QString &messageId, const std::optional<QVariantMap> &ext)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("UPDATE messages SET ext=? WHERE msg_id=?");
+    if (!st)
+        return false;
+    Reset r{st};
+    if (ext) {
+        const QByteArray json =
+            QJsonDocument(QJsonObject::fromVariantMap(*ext)).toJson(QJsonDocument::Compact);
+        sqlite3_bind_text(st, 1, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(st, 1);
+    }
+    bindText(st, 2, messageId);
+    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+}
+
+MessagePtr ImStore::messageById(const QString &messageId)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare(
+        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+        "is_acked, delivery, encrypted, bodies, ext FROM messages WHERE msg_id=?");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindText(st, 1, messageId);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        return {};
+    return readRow(st);
+}
+
+QList<MessagePtr> ImStore::loadMessages(const ConversationKey &key, int count,
+                                        qint64 beforeTimestamp)
+{
+    QMutexLocker lock(&m_mutex);
+    if (count <= 0)
+        return {};
+    sqlite3_stmt *st = prepare(
+        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        "WHERE chatter=? AND conv_type=? AND ts<? ORDER BY ts DESC, seq DESC LIMIT ?");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindKey(st, 1, key);
+    sqlite3_bind_int64(st, 3, beforeTimestamp);
+    sqlite3_bind_int(st, 4, count);
+    QList<MessagePtr> out = readRows(st);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+QList<MessagePtr> ImStore::loadAllMessages(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare(
+        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        "WHERE chatter=? AND conv_type=? ORDER BY ts, seq");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindKey(st, 1, key);
+    return readRows(st);
+}
+
+MessagePtr ImStore::latestMessage(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare(
+        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        "WHERE chatter=? AND conv_type=? ORDER BY ts DESC, seq DESC LIMIT 1");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindKey(st, 1, key);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        return {};
+    return readRow(st);
+}
+
+MessagePtr ImStore::latestMessageFrom(const ConversationKey &key, const QString &sender)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare(
+        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        "WHERE chatter=? AND conv_type=? AND sender=? ORDER BY ts DESC, seq DESC LIMIT 1");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindKey(st, 1, key);
+    bindText(st, 3, sender);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        return {};
+    return readRow(st);
+}
+
+int ImStore::unreadCount(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st =
+        prepare("SELECT COUNT(*) FROM messages WHERE chatter=? AND conv_type=? AND is_read=0");
+    if (!st)
+        return 0;
+    Reset r{st};
+    bindKey(st, 1, key);
+    return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+}
+
+int ImStore::markAllRead(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st =
+        prepare("UPDATE messages SET is_read=1 WHERE chatter=? AND conv_type=? AND is_read=0");
+    if (!st)
+        return 0;
+    Reset r{st};
+    bindKey(st, 1, key);
+    return sqlite3_step(st) == SQLITE_DONE ? sqlite3_changes(m_db) : 0;
+}
+
+bool ImStore::markRead(const QString &messageId)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("UPDATE messages SET is_read=1 WHERE msg_id=? AND is_read=0");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindText(st, 1, messageId);
+    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+}
+
+bool ImStore::markReadAcked(const QString &messageId)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("UPDATE messages SET is_acked=1 WHERE msg_id=?");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindText(st, 1, messageId);
+    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+}
+
+bool ImStore::removeMessage(const QString &messageId)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("DELETE FROM messages WHERE msg_id=?");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindText(st, 1, messageId);
+    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+}
+
+void ImStore::removeAllMessages(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("DELETE FROM messages WHERE chatter=? AND conv_type=?");
+    if (!st)
+        return;
+    Reset r{st};
+    bindKey(st, 1, key);
+    sqlite3_step(st);
+}
+
+bool ImStore::ensureConversation(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st =
+        prepare("INSERT OR IGNORE INTO conversations (chatter, conv_type) VALUES (?,?)");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindKey(st, 1, key);
+    return sqlite3_step(st) == SQLITE_DONE;
+}
+
+bool ImStore::hasConversation(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("SELECT 1 FROM conversations WHERE chatter=? AND conv_type=?");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindKey(st, 1, key);
+    return sqlite3_step(st) == SQLITE_ROW;
+}
+
+QList<ConversationKey> ImStore::conversations()
+{
+    QMutexLocker lock(&m_mutex);
+    QList<ConversationKey> out;
+    sqlite3_stmt *st = prepare("SELECT chatter, conv_type FROM conversations");
+    if (!st)
+        return out;
+    Reset r{st};
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.append({text(st, 0), ConversationType(sqlite3_column_int(st, 1))});
+    return out;
+}
+
+void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("DELETE FROM conversations WHERE chatter=? AND conv_type=?");
+    if (!st)
+        return;
+    {
+        Reset r{st};
+        bindKey(st, 1, key);
+        sqlite3_step(st);
+    }
+    if (deleteMessages) {
+        sqlite3_stmt *del = prepare("DELETE FROM messages WHERE chatter=? AND conv_type=?");
+        if (del) {
+            Reset r{del};
+            bindKey(del, 1, key);
+            sqlite3_step(del);
+        }
+    }
+}
+
+std::optional<QVariantMap> ImStore::conversationExt(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("SELECT ext FROM conversations WHERE chatter=? AND conv_type=?");
+    if (!st)
+        return std::nullopt;
+    Reset r{st};
+    bindKey(st, 1, key);
+    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_type(st, 0) == SQLITE_NULL)
+        return std::nullopt;
+    const QByteArray json(reinterpret_cast<const char *>(sqlite3_column_blob(st, 0)),
+                          sqlite3_column_bytes(st, 0));
+    return QJsonDocument::fromJson(json).object().toVariantMap();
+}
+
+void ImStore::setConversationExt(const ConversationKey &key, const QVariantMap &ext)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare(
+        "INSERT INTO conversations (chatter, conv_type, ext) VALUES (?,?,?) "
+        "ON CONFLICT(chatter, conv_type) DO UPDATE SET ext=excluded.ext");
+    if (!st)
+        return;
+    Reset r{st};
+    bindKey(st, 1, key);
+    const QByteArray json =
+        QJsonDocument(QJsonObject::fromVariantMap(ext)).toJson(QJsonDocument::Compact);
+    sqlite3_bind_text(st, 3, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    sqlite3_step(st);
+}
+
+void ImStore::setValue(const QString &name, const QByteArray &json)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("INSERT OR REPLACE INTO kv (name, value) VALUES (?,?)");
+    if (!st)
+        return;
+    Reset r{st};
+    bindText(st, 1, name);
+    sqlite3_bind_blob(st, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    sqlite3_step(st);
+}
+
+QByteArray ImStore::value(const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare("SELECT value FROM kv WHERE name=?");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindText(st, 1, name);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(st, 0)),
+                      sqlite3_column_bytes(st, 0));
+}
+
+}  // namespace im

@@ -1,0 +1,90 @@
+#pragma once
+
+// The message store of one signed-in account: conversations, messages with their bodies and
+// extension dictionaries, robots and groups, in one SQLite file. Every operation takes the
+// store's lock, so any thread may call it.
+
+#include "platform/im/ImTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace im {
+
+struct ConversationKey {
+    QString chatter;
+    ConversationType type = ConversationType::Chat;
+    bool operator==(const ConversationKey &o) const
+    {
+        return chatter == o.chatter && type == o.type;
+    }
+};
+
+class ImStore final
+{
+public:
+    ImStore();
+    ~ImStore();
+    ImStore(const ImStore &) = delete;
+    ImStore &operator=(const ImStore &) = delete;
+
+    bool open(const QString &path, const QString &account);
+    void close();
+    bool isOpen() const;
+    QString account() const;
+    QString path() const;
+
+    // Messages. Inserting an id that is already stored changes nothing and answers false.
+    bool insertMessage(const Message &m);
+    bool updateMessage(const Message &m);
+    bool updateExt(const QString &messageId, const std::optional<QVariantMap> &ext);
+    MessagePtr messageById(const QString &messageId);
+    // At most `count` messages of the conversation older than `beforeTimestamp`, oldest first.
+    QList<MessagePtr> loadMessages(const ConversationKey &key, int count, qint64 beforeTimestamp);
+    QList<MessagePtr> loadAllMessages(const ConversationKey &key);
+    MessagePtr latestMessage(const ConversationKey &key);
+    MessagePtr latestMessageFrom(const ConversationKey &key, const QString &sender);
+    int unreadCount(const ConversationKey &key);
+    int markAllRead(const ConversationKey &key);  // answers how many changed
+    bool markRead(const QString &messageId);
+    bool markReadAcked(const QString &messageId);
+    bool removeMessage(const QString &messageId);
+    void removeAllMessages(const ConversationKey &key);
+
+    // Conversations.
+    bool ensureConversation(const ConversationKey &key);
+    bool hasConversation(const ConversationKey &key);
+    QList<ConversationKey> conversations();
+    void removeConversation(const ConversationKey &key, bool deleteMessages);
+    std::optional<QVariantMap> conversationExt(const ConversationKey &key);
+    void setConversationExt(const ConversationKey &key, const QVariantMap &ext);
+
+    // Small lists the service hands us (robots, groups), kept as JSON under a name.
+    void setValue(const QString &name, const QByteArray &json);
+    QByteArray value(const QString &name);
+
+    // Many inserts in one transaction (offline messages, the benchmark's fixture).
+    void beginBatch();
+    void endBatch();
+
+private:
+    sqlite3_stmt *prepare(const char *sql);
+    bool exec(const char *sql);
+    MessagePtr readRow(sqlite3_stmt *st);
+    QList<MessagePtr> readRows(sqlite3_stmt *st);
+    void bindKey(sqlite3_stmt *st, int first, const ConversationKey &key);
+    bool insertLocked(const Message &m);
+
+    mutable QMutex m_mutex;
+    sqlite3 *m_db = nullptr;
+    QString m_account;
+    QString m_path;
+    QHash<QByteArray, sqlite3_stmt *> m_statements;
+};
+
+}  // namespace im

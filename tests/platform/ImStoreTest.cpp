@@ -1,0 +1,108 @@
+#include "platform/im/ImStore.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+using namespace im;
+
+namespace {
+
+Message message(const QString &id, const QString &from, const QString &chatter, qint64 ts,
+                bool isRead)
+{
+    Message m;
+    m.messageId = id;
+    m.from = from;
+    m.to = from == "me" ? chatter : "me";
+    m.conversationChatter = chatter;
+    m.timestamp = ts;
+    m.isRead = isRead;
+    m.deliveryState = MessageDeliveryState::Delivered;
+    m.messageBodies = {MessageBody::makeText(id)};
+    return m;
+}
+
+QStringList ids(const QList<MessagePtr> &list)
+{
+    QStringList out;
+    for (const MessagePtr &m : list)
+        out << m->messageId;
+    return out;
+}
+
+}  // namespace
+
+TEST(ImStoreTest, PagesConversationsNewestFirstAndKeepsBodiesAndExtensions)
+{
+    ImStore store;
+    const QString path = kwtest::testRoot() + "/im.sqlite";
+    ASSERT_TRUE(store.open(path, "me"));
+    EXPECT_FALSE(QFileInfo(path).permissions() & QFile::ReadOther);
+    const ConversationKey li{"li", ConversationType::Chat};
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(store.insertMessage(message(QString("m%1").arg(i), i % 2 ? "me" : "li", "li",
+                                                1000 + i * 1000, i % 2 == 1)));
+    EXPECT_FALSE(store.insertMessage(message("m3", "li", "li", 1, false))) << "ids are unique";
+    store.insertMessage(message("other", "wang", "wang", 5000, false));
+
+    const QList<MessagePtr> newest = store.loadMessages(li, 20, 1'000'000);
+    ASSERT_EQ(newest.size(), 20);
+    EXPECT_EQ(newest.first()->messageId, "m5");
+    EXPECT_EQ(newest.last()->messageId, "m24");
+    const QList<MessagePtr> older = store.loadMessages(li, 20, newest.first()->timestamp);
+    EXPECT_EQ(ids(older), (QStringList{"m0", "m1", "m2", "m3", "m4"}));
+    EXPECT_TRUE(store.loadMessages(li, 20, older.first()->timestamp).isEmpty());
+
+    EXPECT_EQ(store.latestMessage(li)->messageId, "m24");
+    EXPECT_EQ(store.latestMessageFrom(li, "li")->messageId, "m24");
+    EXPECT_EQ(store.latestMessageFrom(li, "me")->messageId, "m23");
+    EXPECT_EQ(store.unreadCount(li), 13);
+    EXPECT_TRUE(store.markRead("m0"));
+    EXPECT_FALSE(store.markRead("m0"));
+    EXPECT_EQ(store.unreadCount(li), 12);
+    EXPECT_EQ(store.markAllRead(li), 12);
+    EXPECT_EQ(store.unreadCount(li), 0);
+    EXPECT_EQ(store.unreadCount({"wang", ConversationType::Chat}), 1);
+
+    // Extension: absent, empty and full survive the round trip distinctly.
+    Message none = message("x-none", "li", "li", 90'000, false);
+    Message empty = message("x-empty", "li", "li", 91'000, false);
+    empty.ext = QVariantMap{};
+    Message full = message("x-full", "li", "li", 92'000, false);
+    full.ext = QVariantMap{{"isPlayed", true}, {"n", 2}, {"nested", QVariantMap{{"a", "b"}}}};
+    full.messageBodies = {MessageBody::makeLocation(1.5, 2.5, "addr")};
+    for (const Message &m : {none, empty, full})
+        store.insertMessage(m);
+    EXPECT_FALSE(store.messageById("x-none")->ext.has_value());
+    ASSERT_TRUE(store.messageById("x-empty")->ext.has_value());
+    EXPECT_TRUE(store.messageById("x-empty")->ext->isEmpty());
+    const MessagePtr f = store.messageById("x-full");
+    EXPECT_EQ(f->ext->value("isPlayed").toBool(), true);
+    EXPECT_EQ(f->ext->value("nested").toMap().value("a").toString(), "b");
+    EXPECT_DOUBLE_EQ(f->firstBody()->latitude, 1.5);
+    EXPECT_TRUE(store.updateExt("x-full", std::nullopt));
+    EXPECT_FALSE(store.messageById("x-full")->ext.has_value());
+
+    // Conversations and their removal.
+    EXPECT_EQ(store.conversations().size(), 2);
+    store.setConversationExt(li, {{"groupSubject", "s"}});
+    EXPECT_EQ(store.conversationExt(li)->value("groupSubject").toString(), "s");
+    EXPECT_FALSE(store.conversationExt({"wang", ConversationType::Chat}).has_value());
+    EXPECT_TRUE(store.removeMessage("m24"));
+    EXPECT_EQ(store.latestMessage(li)->messageId, "x-full");
+    store.removeConversation(li, true);
+    EXPECT_FALSE(store.hasConversation(li));
+    EXPECT_TRUE(store.loadAllMessages(li).isEmpty());
+    EXPECT_EQ(store.loadAllMessages({"wang", ConversationType::Chat}).size(), 1);
+}
+
+TEST(ImStoreTest, AClosedStoreAnswersNothing)
+{
+    ImStore store;
+    EXPECT_FALSE(store.insertMessage(message("a", "li", "li", 1, false)));
+    EXPECT_TRUE(store.loadMessages({"li", ConversationType::Chat}, 20, 100).isEmpty());
+    EXPECT_FALSE(store.latestMessage({"li", ConversationType::Chat}));
+    EXPECT_EQ(store.unreadCount({"li", ConversationType::Chat}), 0);
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+// Two instant-messaging clients and the relay on loopback, and a delegate that records what
+// arrives (and on which thread).
+
+#include "devserver/im/ImServer.h"
+#include "platform/core/Config.h"
+#include "platform/core/MainThread.h"
+#include "platform/im/ImClient.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace imtest {
+
+struct Recorder final : im::ChatManagerDelegate {
+    QList<im::MessagePtr> received;
+    QList<im::MessagePtr> commands;
+    QList<QList<im::MessagePtr>> offline;
+    QStringList events;  // order of the offline and sign-out events
+    QList<QPair<im::MessagePtr, im::OptionalError>> sent;
+    QList<QPair<QString, im::Error>> failed;
+    QList<im::ReceiptMessage> receipts;
+    QList<QPair<im::MessagePtr, im::OptionalError>> attachmentChanges;
+    int unreadChanges = 0;
+    int kicked = 0;
+    bool allOnMain = true;
+
+    void check() { allOnMain &= platform::isMainThread(); }
+    void didReceiveMessage(const im::MessagePtr &m) override
+    {
+        check();
+        received.append(m);
+    }
+    void didReceiveCmdMessage(const im::MessagePtr &m) override
+    {
+        check();
+        commands.append(m);
+        events << "cmd";
+    }
+    void willReceiveOfflineMessages() override
+    {
+        check();
+        events << "start";
+    }
+    void didReceiveOfflineMessages(const QList<im::MessagePtr> &list) override
+    {
+        check();
+        offline.append(list);
+        events << "received";
+    }
+    void didFinishedReceiveOfflineMessages(const QList<im::MessagePtr> &) override
+    {
+        check();
+        events << "finished";
+    }
+    void didSendMessage(const im::MessagePtr &m, const im::OptionalError &e) override
+    {
+        check();
+        sent.append({m, e});
+    }
+    void didFailToSendMessage(const QString &id, const QString &, const im::OptionalError &e) override
+    {
+        check();
+        failed.append({id, e.value_or(im::Error{})});
+    }
+    void didReceiveHasReadResponse(const im::ReceiptMessage &r) override
+    {
+        check();
+        receipts.append(r);
+    }
+    void didMessageAttachmentsStatusChanged(const im::MessagePtr &m,
+                                            const im::OptionalError &e) override
+    {
+        check();
+        attachmentChanges.append({m, e});
+    }
+    void didUnreadMessagesCountChanged() override
+    {
+        check();
+        ++unreadChanges;
+    }
+    void didLoginFromOtherDevice() override
+    {
+        check();
+        ++kicked;
+        events << "kicked";
+    }
+};
+
+struct CallRecorder final : im::CallManagerDelegate {
+    struct Report {
+        im::CallSessionPtr session;
+        im::CallStatus status;
+        im::CallReason reason;
+        im::OptionalError error;
+    };
+    QList<Report> reports;
+    bool allOnMain = true;
+    void callSessionStatusChanged(const im::CallSessionPtr &s, im::CallReason reason,
+                                  const im::OptionalError &error) override
+    {
+        allOnMain &= platform::isMainThread();
+        reports.append({s, s->status, reason, error});
+    }
+};
+
+// Signs `client` in and waits for the answer.
+inline im::OptionalError login(im::Client &client, const QString &user,
+                               const QString &password = QStringLiteral("pw"))
+{
+    bool done = false;
+    im::OptionalError result;
+    client.loginWithUsername(user, password, [&](const QVariantMap &, const im::OptionalError &e) {
+        result = e;
+        done = true;
+    });
+    EXPECT_TRUE(kwtest::waitUntil([&] { return done; }, 10000)) << "no sign-in answer";
+    return result;
+}
+
+inline im::OptionalError logoff(im::Client &client)
+{
+    bool done = false;
+    im::OptionalError result;
+    client.logoffWithUnbindDeviceToken(false, [&](const QVariantMap &, const im::OptionalError &e) {
+        result = e;
+        done = true;
+    });
+    EXPECT_TRUE(kwtest::waitUntil([&] { return done; }, 10000));
+    return result;
+}
+
+// The relay on loopback and two clients ("teacher" and "student") with stores of their own.
+class TwoClients : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        platform::Config::set(QStringLiteral("im/server"), server.webSocketUrl().toString());
+        teacher = im::Client::create(kwtest::testRoot() + "/teacher");
+        student = im::Client::create(kwtest::testRoot() + "/student");
+        teacher->chatManager().addDelegate(&teacherEvents);
+        student->chatManager().addDelegate(&studentEvents);
+    }
+    void TearDown() override
+    {
+        teacher.reset();
+        student.reset();
+        server.stop();
+    }
+    void signInBoth()
+    {
+        ASSERT_FALSE(login(*teacher, "t1"));
+        ASSERT_FALSE(login(*student, "s1"));
+    }
+
+    devserver::ImServer server;
+    std::unique_ptr<im::Client> teacher;
+    std::unique_ptr<im::Client> student;
+    Recorder teacherEvents;
+    Recorder studentEvents;
+};
+
+}  // namespace imtest
