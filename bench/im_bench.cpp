@@ -3,7 +3,8 @@
 //   client, through the store, and as the bare SQLite query (the floor);
 // - sending 1,000 messages from one client and receiving them on another through the relay.
 
-#include "devserver/im/ImServer.h"
+#include "devserver/DevServer.h"
+#include "devserver/im/ImRelay.h"
 #include "platform/core/Config.h"
 #include "platform/im/ImClient.h"
 #include "platform/im/ImStore.h"
@@ -79,11 +80,11 @@ void buildFixture()
 }
 
 struct Relay {
-    devserver::ImServer server;
+    devserver::DevServer server;
     Relay()
     {
         server.start();
-        platform::Config::set("im/server", server.webSocketUrl().toString());
+        platform::Config::set("im/server", devserver::imWebSocketUrl(server));
     }
 };
 

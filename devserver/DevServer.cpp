@@ -254,6 +254,13 @@ struct DevServer::Impl {
 
 bool HttpEndpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // A WebSocket upgrade: Qt hands the connection to the WebSocket handler once we call the
+    // request handled, and the handshake answer is its own; nothing may be written here.
+    for (const auto &[name, value] : request.headers()) {
+        if (name.compare("Upgrade", Qt::CaseInsensitive) == 0 &&
+            value.compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
+    }
     Request r;
     r.method = methodName(request.method());
     r.path = request.url().path(QUrl::FullyDecoded);

@@ -1,9 +1,6 @@
 #include "devserver/im/ImRelay.h"
 
-#include <QAbstractHttpServer>
 #include <QDateTime>
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -50,27 +47,18 @@ QByteArray json(const QJsonArray &a)
 
 }  // namespace
 
-ImRelay::ImRelay(QObject *parent) : QObject(parent) {}
+ImRelay::ImRelay() = default;
 
 ImRelay::~ImRelay()
 {
-    for (QWebSocket *s : m_sessions.keys())
-        s->disconnect(this);
-}
-
-template <typename F>
-auto ImRelay::inThread(F f) const -> decltype(f())
-{
-    if (QThread::currentThread() == thread())
-        return f();
-    using R = decltype(f());
-    if constexpr (std::is_void_v<R>) {
-        QMetaObject::invokeMethod(const_cast<ImRelay *>(this), f, Qt::BlockingQueuedConnection);
-    } else {
-        R result{};
-        QMetaObject::invokeMethod(
-            const_cast<ImRelay *>(this), [&] { result = f(); }, Qt::BlockingQueuedConnection);
-        return result;
+    QMutexLocker lock(&m_mutex);
+    for (QWebSocket *socket : m_sessions.keys()) {
+        socket->disconnect();
+        // The server thread may be gone already; then nobody else can touch the socket.
+        if (!socket->thread() || socket->thread()->isFinished())
+            delete socket;
+        else
+            QMetaObject::invokeMethod(socket, &QObject::deleteLater, Qt::QueuedConnection);
     }
 }
 
@@ -98,39 +86,30 @@ void ImRelay::setPermissive(bool permissive)
 // ---------------------------------------------------------------------------------------------
 // Connections
 
-void ImRelay::attach(QAbstractHttpServer *server)
-{
-    connect(server, &QAbstractHttpServer::newWebSocketConnection, this, [this, server] {
-        while (server->hasPendingWebSocketConnections())
-            acceptSocket(server->nextPendingWebSocketConnection().release());
-    });
-}
-
 void ImRelay::acceptSocket(QWebSocket *socket)
 {
     if (!socket)
         return;
-    if (socket->thread() != thread())
-        socket->moveToThread(thread());
-    inThread([this, socket] {
-        socket->setParent(this);
-        if (socket->requestUrl().path() != QLatin1String("/im")) {
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not here"));
-            socket->deleteLater();
-            return;
-        }
+    if (socket->requestUrl().path() != QLatin1String("/im")) {
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not here"));
+        socket->deleteLater();
+        return;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
         m_sessions.insert(socket, {});
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [this, socket](const QString &text) { onText(socket, text); });
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-            onClosed(socket);
-            socket->deleteLater();
-        });
+    }
+    QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                     [this, socket](const QString &text) { onText(socket, text); });
+    QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {
+        onClosed(socket);
+        socket->deleteLater();
     });
 }
 
 void ImRelay::onClosed(QWebSocket *socket)
 {
+    QMutexLocker lock(&m_mutex);
     const Session session = m_sessions.take(socket);
     if (session.account.isEmpty())
         return;
@@ -143,8 +122,22 @@ void ImRelay::onClosed(QWebSocket *socket)
 
 void ImRelay::write(QWebSocket *socket, const QJsonObject &frame)
 {
-    if (socket)
-        socket->sendTextMessage(QString::fromUtf8(json(frame)));
+    if (!socket)
+        return;
+    const QString text = QString::fromUtf8(json(frame));
+    if (QThread::currentThread() == socket->thread()) {
+        socket->sendTextMessage(text);
+        return;
+    }
+    // Admin calls come from other threads; the socket is written on its own.
+    QPointer<QWebSocket> guard(socket);
+    QMetaObject::invokeMethod(
+        socket,
+        [guard, text] {
+            if (guard)
+                guard->sendTextMessage(text);
+        },
+        Qt::QueuedConnection);
 }
 
 QWebSocket *ImRelay::socketOf(const QString &account) const
@@ -154,6 +147,7 @@ QWebSocket *ImRelay::socketOf(const QString &account) const
 
 void ImRelay::onText(QWebSocket *socket, const QString &text)
 {
+    QMutexLocker lock(&m_mutex);
     const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString op = frame.value("op").toString();
     if (op == QLatin1String("login")) {
@@ -305,7 +299,13 @@ void ImRelay::readAck(QWebSocket *socket, const QJsonObject &frame)
 
 QString ImRelay::postMessage(const QJsonObject &input)
 {
-    return inThread([this, input]() -> QString {
+    QMutexLocker lock(&m_mutex);
+    return postLocked(input);
+}
+
+QString ImRelay::postLocked(const QJsonObject &input)
+{
+    {
         QJsonObject message = input;
         if (message.value("to").toString().isEmpty())
             return {};
@@ -328,46 +328,50 @@ QString ImRelay::postMessage(const QJsonObject &input)
         if (message.value("ts").toDouble() <= 0)
             message["ts"] = double(QDateTime::currentMSecsSinceEpoch());
         return deliver(message);
-    });
+    }
 }
 
 QJsonArray ImRelay::relayedMessages(const QString &from) const
 {
-    return inThread([this, from] {
-        if (from.isEmpty())
-            return m_relayed;
-        QJsonArray out;
-        for (const QJsonValue &v : m_relayed) {
-            if (v.toObject().value("from").toString() == from)
-                out.append(v);
-        }
-        return out;
-    });
+    QMutexLocker lock(&m_mutex);
+    if (from.isEmpty())
+        return m_relayed;
+    QJsonArray out;
+    for (const QJsonValue &v : m_relayed) {
+        if (v.toObject().value("from").toString() == from)
+            out.append(v);
+    }
+    return out;
 }
 
 bool ImRelay::isOnline(const QString &username) const
 {
-    return inThread([this, username] { return m_online.contains(username); });
+    QMutexLocker lock(&m_mutex);
+    return m_online.contains(username);
 }
 
 int ImRelay::offlineCount(const QString &username) const
 {
-    return inThread([this, username] { return int(m_offline.value(username).size()); });
+    QMutexLocker lock(&m_mutex);
+    return int(m_offline.value(username).size());
 }
 
 void ImRelay::setForbiddenWords(const QStringList &words)
 {
-    inThread([this, words] { m_forbiddenWords = words; });
+    QMutexLocker lock(&m_mutex);
+    m_forbiddenWords = words;
 }
 
 void ImRelay::setRobots(const QJsonArray &robots)
 {
-    inThread([this, robots] { m_robots = robots; });
+    QMutexLocker lock(&m_mutex);
+    m_robots = robots;
 }
 
 void ImRelay::setGroups(const QJsonArray &groups)
 {
-    inThread([this, groups] { m_groups = groups; });
+    QMutexLocker lock(&m_mutex);
+    m_groups = groups;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,10 +408,9 @@ void ImRelay::room(QWebSocket *socket, const QJsonObject &frame, bool join)
 
 void ImRelay::removeFromChatroom(const QString &roomId, const QString &username)
 {
-    inThread([this, roomId, username] {
-        if (m_rooms[roomId].remove(username))
-            deliverFrame(username, {{"op", "roomRemoved"}, {"room", roomId}}, false);
-    });
+    QMutexLocker lock(&m_mutex);
+    if (m_rooms[roomId].remove(username))
+        deliverFrame(username, {{"op", "roomRemoved"}, {"room", roomId}}, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -485,7 +488,8 @@ bool ImRelay::isRelayPath(const QString &path)
 
 ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
 {
-    return inThread([this, request]() -> HttpReply {
+    QMutexLocker lock(&m_mutex);
+    {
         const QString path = request.url.path();
         const QUrlQuery query(request.url);
         auto reply = [](int status, const QByteArray &body) {
@@ -522,7 +526,7 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
         }
         if (path == QLatin1String("/im/admin/messages") && request.method == "POST") {
             const QJsonObject message = QJsonDocument::fromJson(request.body).object();
-            const QString id = postMessage(message);
+            const QString id = postLocked(message);
             if (id.isEmpty())
                 return reply(400, json(error(1013, QStringLiteral("A message needs \"to\""))));
             return reply(200, json(QJsonObject{{"id", id},
@@ -544,30 +548,7 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
                                   {"online", m_online.contains(query.queryItemValue("account"))}}));
         }
         return reply(404, json(error(404, QStringLiteral("Not found"))));
-    });
-}
-
-QHttpServerResponse ImRelay::handle(const QHttpServerRequest &request)
-{
-    HttpRequest r;
-    switch (request.method()) {
-    case QHttpServerRequest::Method::Get:
-        r.method = "GET";
-        break;
-    case QHttpServerRequest::Method::Post:
-        r.method = "POST";
-        break;
-    default:
-        r.method = "OTHER";
-        break;
     }
-    r.url = request.url();
-    r.authorization = request.value("Authorization");
-    r.host = request.value("Host");
-    r.body = request.body();
-    const HttpReply reply = handleHttp(r);
-    return QHttpServerResponse(reply.contentType, reply.body,
-                               QHttpServerResponder::StatusCode(reply.status));
 }
 
 }  // namespace devserver

@@ -8,8 +8,8 @@
 // Attachments travel over HTTP ("/im/files"); tests and the demo post messages through the
 // admin routes ("/im/admin/…") or the C++ calls below.
 //
-// The relay lives on one thread (the stand-in's server thread); every public call may come from
-// any thread.
+// The relay belongs to no thread: its connections run on the stand-in's server thread, its
+// state is locked, and every public call may come from any thread.
 
 #include <QByteArray>
 #include <QHash>
@@ -17,25 +17,25 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
-#include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 #include <functional>
 
 class QWebSocket;
-class QHttpServerRequest;
-class QHttpServerResponse;
-class QAbstractHttpServer;
 
 namespace devserver {
 
-class ImRelay final : public QObject
+class DevServer;
+
+class ImRelay final
 {
-    Q_OBJECT
 public:
-    explicit ImRelay(QObject *parent = nullptr);
-    ~ImRelay() override;
+    ImRelay();
+    ~ImRelay();
+    ImRelay(const ImRelay &) = delete;
+    ImRelay &operator=(const ImRelay &) = delete;
 
     // Accounts. With no account registered every non-empty name signs in with any password
     // (tests, the demo); once one is registered only registered accounts with their password do.
@@ -43,10 +43,9 @@ public:
     void removeAccount(const QString &username);
     void setPermissive(bool permissive);
 
-    // Takes over a WebSocket connection whose upgrade request asked for "/im".
+    // Takes over a WebSocket connection whose upgrade request asked for "/im"; other paths are
+    // closed. Call it on the socket's thread.
     void acceptSocket(QWebSocket *socket);
-    // Hands every WebSocket upgrade of `server` to the relay.
-    void attach(QAbstractHttpServer *server);
 
     struct HttpRequest {
         QByteArray method;        // "GET", "POST"
@@ -63,7 +62,6 @@ public:
     // Answers "/im/files" and "/im/admin/…"; false when the path is not the relay's.
     static bool isRelayPath(const QString &path);
     HttpReply handleHttp(const HttpRequest &request);
-    QHttpServerResponse handle(const QHttpServerRequest &request);
 
     // Admin: delivers a message as `from` (default the system account "57") to `to`, or keeps
     // it until `to` signs in. The message is the wire form: "to", optional "from", "id",
@@ -92,9 +90,6 @@ private:
         bool connected = false;
     };
 
-    template <typename F>
-    auto inThread(F f) const -> decltype(f());
-
     void onText(QWebSocket *socket, const QString &text);
     void onClosed(QWebSocket *socket);
     void login(QWebSocket *socket, const QJsonObject &frame);
@@ -104,12 +99,13 @@ private:
     void call(QWebSocket *socket, const QJsonObject &frame);
     void endCallsOf(const QString &account);
 
+    QString postLocked(const QJsonObject &message);
     QString deliver(QJsonObject message);
     void deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline);
     void write(QWebSocket *socket, const QJsonObject &frame);
     QWebSocket *socketOf(const QString &account) const;
 
-    mutable QMutex m_mutex;  // guards the account table (read on sign-in, set from anywhere)
+    mutable QRecursiveMutex m_mutex;
     QHash<QString, QString> m_accounts;
     bool m_permissive = true;
 
@@ -125,5 +121,11 @@ private:
     QHash<QString, QSet<QString>> m_rooms;
     QHash<QString, Call> m_calls;
 };
+
+// The relay of a running stand-in (made by its "Im" handler group), and the address the
+// client's "im/server" setting takes for it: "ws://127.0.0.1:<port>/im".
+ImRelay &imRelay(const DevServer &server);
+QString imWebSocketUrl(const DevServer &server);
+void installImRelay(DevServer &server);
 
 }  // namespace devserver

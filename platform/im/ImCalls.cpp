@@ -86,52 +86,47 @@ CallSessionPtr ClientImpl::startCall(const QString &chatter, CallType type, int 
     return session;
 }
 
-OptionalError ClientImpl::answerCall(const QString &sessionId)
+OptionalError ClientImpl::withCall(const QString &sessionId,
+                                  const std::function<OptionalError(const CallSessionPtr &)> &fn)
 {
     OptionalError result;
     platform::runOnMainSync([&] {
         const CallSessionPtr s = m_calls.value(sessionId);
-        if (!s || !s->isIncoming || s->status != CallStatus::Accepted) {
-            result = callError(ErrorCallNotFound, QStringLiteral("No such ringing call"));
-            return;
-        }
-        s->status = CallStatus::Answering;
-        sendFrame({{"op", "call"}, {"action", "answer"}, {"callId", sessionId}});
+        result = s ? fn(s) : callError(ErrorCallNotFound, QStringLiteral("No such call"));
     });
     return result;
 }
 
+OptionalError ClientImpl::answerCall(const QString &sessionId)
+{
+    return withCall(sessionId, [&](const CallSessionPtr &s) -> OptionalError {
+        if (!s->isIncoming || s->status != CallStatus::Accepted)
+            return callError(ErrorCallNotFound, QStringLiteral("No such ringing call"));
+        s->status = CallStatus::Answering;
+        sendFrame({{"op", "call"}, {"action", "answer"}, {"callId", sessionId}});
+        return std::nullopt;
+    });
+}
+
 OptionalError ClientImpl::endCall(const QString &sessionId, CallReason reason)
 {
-    OptionalError result;
-    platform::runOnMainSync([&] {
-        const CallSessionPtr s = m_calls.value(sessionId);
-        if (!s) {
-            result = callError(ErrorCallNotFound, QStringLiteral("No such call"));
-            return;
-        }
+    return withCall(sessionId, [&](const CallSessionPtr &s) -> OptionalError {
         sendFrame({{"op", "call"}, {"action", "end"}, {"callId", sessionId},
                    {"reason", int(reason)}});
         s->status = CallStatus::Disconnected;
         dropCall(sessionId);
         // The ending side hears of the disconnection like the other side does, a moment later.
         post([this, s, reason] { reportCall(s, reason, std::nullopt); });
+        return std::nullopt;
     });
-    return result;
 }
 
 OptionalError ClientImpl::markCallSession(const QString &sessionId, bool isSilence)
 {
-    OptionalError result;
-    platform::runOnMainSync([&] {
-        const CallSessionPtr s = m_calls.value(sessionId);
-        if (!s) {
-            result = callError(ErrorCallNotFound, QStringLiteral("No such call"));
-            return;
-        }
+    return withCall(sessionId, [&](const CallSessionPtr &s) -> OptionalError {
         s->isSilenced = isSilence;
+        return std::nullopt;
     });
-    return result;
 }
 
 void ClientImpl::processPreviewData(const char *data, int width, int height)

@@ -179,41 +179,36 @@ void ClientImpl::removeDelegate(CallManagerDelegate *delegate)
     m_callDelegates.removeAll(delegate);
 }
 
-void ClientImpl::forEachChatDelegate(const std::function<void(ChatManagerDelegate *)> &fn)
+namespace {
+// Calls every delegate registered now, skipping one that an earlier call removed.
+template <typename D>
+void callEach(QMutex &mutex, const QList<D *> &registered, const std::function<void(D *)> &fn)
 {
     Q_ASSERT(platform::isMainThread());
-    QList<ChatManagerDelegate *> list;
+    QList<D *> list;
     {
-        QMutexLocker lock(&m_delegateMutex);
-        list = m_chatDelegates;
+        QMutexLocker lock(&mutex);
+        list = registered;
     }
-    for (ChatManagerDelegate *d : list) {
-        // A delegate may remove another (or itself) while we call round.
+    for (D *d : list) {
         {
-            QMutexLocker lock(&m_delegateMutex);
-            if (!m_chatDelegates.contains(d))
+            QMutexLocker lock(&mutex);
+            if (!registered.contains(d))
                 continue;
         }
         fn(d);
     }
 }
+}  // namespace
+
+void ClientImpl::forEachChatDelegate(const std::function<void(ChatManagerDelegate *)> &fn)
+{
+    callEach(m_delegateMutex, m_chatDelegates, fn);
+}
 
 void ClientImpl::forEachCallDelegate(const std::function<void(CallManagerDelegate *)> &fn)
 {
-    Q_ASSERT(platform::isMainThread());
-    QList<CallManagerDelegate *> list;
-    {
-        QMutexLocker lock(&m_delegateMutex);
-        list = m_callDelegates;
-    }
-    for (CallManagerDelegate *d : list) {
-        {
-            QMutexLocker lock(&m_delegateMutex);
-            if (!m_callDelegates.contains(d))
-                continue;
-        }
-        fn(d);
-    }
+    callEach(m_delegateMutex, m_callDelegates, fn);
 }
 
 void ClientImpl::notifyUnreadChanged()
@@ -677,22 +672,18 @@ QList<Group> ClientImpl::groupList()
 
 void ClientImpl::joinChatroom(const QString &chatroomId, ChatroomCompletion completion)
 {
-    post([this, chatroomId, completion] {
-        if (!m_loggedIn || !m_socket) {
-            if (completion)
-                completion({chatroomId, {}}, makeError(ErrorNotLogin, "Not logged in"));
-            return;
-        }
-        const int req = m_nextRequest++;
-        if (completion)
-            m_roomRequests.insert(req, completion);
-        sendFrame({{"op", "joinRoom"}, {"room", chatroomId}, {"req", req}});
-    });
+    roomRequest(QStringLiteral("joinRoom"), chatroomId, std::move(completion));
 }
 
 void ClientImpl::leaveChatroom(const QString &chatroomId, ChatroomCompletion completion)
 {
-    post([this, chatroomId, completion] {
+    roomRequest(QStringLiteral("leaveRoom"), chatroomId, std::move(completion));
+}
+
+void ClientImpl::roomRequest(const QString &op, const QString &chatroomId,
+                             ChatroomCompletion completion)
+{
+    post([this, op, chatroomId, completion] {
         if (!m_loggedIn || !m_socket) {
             if (completion)
                 completion({chatroomId, {}}, makeError(ErrorNotLogin, "Not logged in"));
@@ -701,7 +692,7 @@ void ClientImpl::leaveChatroom(const QString &chatroomId, ChatroomCompletion com
         const int req = m_nextRequest++;
         if (completion)
             m_roomRequests.insert(req, completion);
-        sendFrame({{"op", "leaveRoom"}, {"room", chatroomId}, {"req", req}});
+        sendFrame({{"op", op}, {"room", chatroomId}, {"req", req}});
     });
 }
 

@@ -136,12 +136,17 @@ private:
     void fetch(const MessagePtr &message, bool thumbnail, ProgressCallback progress,
                MessageCompletion completion);
 
+    void roomRequest(const QString &op, const QString &chatroomId, ChatroomCompletion completion);
+
     // Calls (main thread).
     CallSessionPtr startCall(const QString &chatter, CallType type, int timeoutSeconds,
                              OptionalError *error);
     void handleCallFrame(const QJsonObject &frame);
     void reportCall(const CallSessionPtr &session, CallReason reason, const OptionalError &error);
     void dropCall(const QString &sessionId);
+    // Runs `fn` on the main thread with the call `sessionId`, or answers "no such call".
+    OptionalError withCall(const QString &sessionId,
+                           const std::function<OptionalError(const CallSessionPtr &)> &fn);
 
     QString m_storeRoot;
     QString m_appKey;

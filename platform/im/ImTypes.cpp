@@ -45,42 +45,39 @@ MessageBody MessageBody::makeImage(const QImage &image, const QString &displayNa
     return b;
 }
 
-MessageBody MessageBody::makeImageFile(const QString &localPath, const QString &displayName)
+namespace {
+MessageBody attachmentBody(MessageBodyType type, const QString &localPath,
+                           const QString &displayName)
 {
     MessageBody b;
-    b.type = MessageBodyType::Image;
+    b.type = type;
     b.localPath = localPath;
     b.displayName = displayName;
     return b;
+}
+}  // namespace
+
+MessageBody MessageBody::makeImageFile(const QString &localPath, const QString &displayName)
+{
+    return attachmentBody(MessageBodyType::Image, localPath, displayName);
 }
 
 MessageBody MessageBody::makeVoice(const QString &localPath, const QString &displayName,
                                    int duration)
 {
-    MessageBody b;
-    b.type = MessageBodyType::Voice;
-    b.localPath = localPath;
-    b.displayName = displayName;
+    MessageBody b = attachmentBody(MessageBodyType::Voice, localPath, displayName);
     b.duration = duration;
     return b;
 }
 
 MessageBody MessageBody::makeVideo(const QString &localPath, const QString &displayName)
 {
-    MessageBody b;
-    b.type = MessageBodyType::Video;
-    b.localPath = localPath;
-    b.displayName = displayName;
-    return b;
+    return attachmentBody(MessageBodyType::Video, localPath, displayName);
 }
 
 MessageBody MessageBody::makeFile(const QString &localPath, const QString &displayName)
 {
-    MessageBody b;
-    b.type = MessageBodyType::File;
-    b.localPath = localPath;
-    b.displayName = displayName;
-    return b;
+    return attachmentBody(MessageBodyType::File, localPath, displayName);
 }
 
 bool MessageBody::hasAttachment() const

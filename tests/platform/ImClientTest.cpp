@@ -135,7 +135,7 @@ TEST_F(TwoClients, OfflineMessagesArriveInOrderAtTheNextSignIn)
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.sent.size() == 5; }));
     for (const auto &s : teacherEvents.sent)
         EXPECT_FALSE(s.second.has_value()) << "kept for the offline account counts as sent";
-    EXPECT_EQ(server.relay().offlineCount("s1"), 5);
+    EXPECT_EQ(relay().offlineCount("s1"), 5);
 
     ASSERT_FALSE(login(*student, "s1"));
     ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.events.contains("finished"); }));
@@ -152,7 +152,7 @@ TEST_F(TwoClients, OfflineMessagesArriveInOrderAtTheNextSignIn)
     ASSERT_EQ(page.size(), 3);
     EXPECT_EQ(page.first()->firstBody()->text, "2");
     EXPECT_EQ(page.last()->firstBody()->text, "4");
-    EXPECT_EQ(server.relay().offlineCount("s1"), 0);
+    EXPECT_EQ(relay().offlineCount("s1"), 0);
 }
 
 TEST_F(TwoClients, ReadReceiptsReachTheSender)
@@ -178,7 +178,7 @@ TEST_F(TwoClients, ReadReceiptsReachTheSender)
     ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 2; }));
     ASSERT_FALSE(logoff(*teacher));
     student->chatManager().sendReadAck(studentEvents.received[1]);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return server.relay().offlineCount("t1") == 1; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 1; }));
     ASSERT_FALSE(login(*teacher, "t1"));
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.receipts.size() == 2; }));
     EXPECT_EQ(teacherEvents.receipts[1].messageId, second->messageId);
@@ -189,7 +189,7 @@ TEST_F(TwoClients, CommandMessagesReachTheCommandDelegate)
     ASSERT_FALSE(login(*teacher, "t1"));
     // Posted through the admin route, as the demo does.
     QNetworkAccessManager nam;
-    QNetworkRequest req(server.httpUrl("/im/admin/messages"));
+    QNetworkRequest req(httpUrl("/im/admin/messages"));
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply *reply = nam.post(req, R"({"to":"t1","action":"","ext":{"type":7}})");
     ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
@@ -207,7 +207,7 @@ TEST_F(TwoClients, CommandMessagesReachTheCommandDelegate)
 
     // One posted while the teacher is offline arrives with the offline batch.
     ASSERT_FALSE(logoff(*teacher));
-    server.relay().postMessage(QJsonObject{{"to", "t1"}, {"action", "order"},
+    relay().postMessage(QJsonObject{{"to", "t1"}, {"action", "order"},
                                            {"ext", QJsonObject{{"type", 8}}}});
     ASSERT_FALSE(login(*teacher, "t1"));
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.commands.size() == 2; }));
@@ -384,7 +384,7 @@ TEST_F(TwoClients, ErrorCodesOfTheService)
     EXPECT_EQ(joins[1]->code, ErrorChatroomAlreadyJoined);
 
     // 1014: forbidden words; the message is failed and reported as such.
-    server.relay().setForbiddenWords({"badword"});
+    relay().setForbiddenWords({"badword"});
     const MessagePtr m = teacher->chatManager().sendAsync(makeMessage("s1", MessageBody::makeText("a badword here")));
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.failed.size() == 1; }));
     EXPECT_EQ(teacherEvents.failed[0].first, m->messageId);
@@ -393,7 +393,7 @@ TEST_F(TwoClients, ErrorCodesOfTheService)
     ASSERT_EQ(teacherEvents.sent.size(), 1);
     EXPECT_EQ(teacherEvents.sent[0].second->code, ErrorMessageContainsForbiddenWords);
     // A resend of the mended text goes through.
-    server.relay().setForbiddenWords({});
+    relay().setForbiddenWords({});
     teacher->chatManager().resendAsync(m);
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.sent.size() == 2; }));
     EXPECT_FALSE(teacherEvents.sent[1].second);
@@ -411,7 +411,7 @@ TEST_F(TwoClients, ErrorCodesOfTheService)
 
 TEST_F(TwoClients, SignInNeedsTheRegisteredPasswordOnceAccountsAreRegistered)
 {
-    server.relay().registerAccount("t1", "secret");
+    relay().registerAccount("t1", "secret");
     OptionalError e = login(*teacher, "t1", "wrong");
     ASSERT_TRUE(e);
     EXPECT_EQ(e->code, ErrorAuthenticationFailure);

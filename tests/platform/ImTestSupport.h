@@ -3,7 +3,8 @@
 // Two instant-messaging clients and the relay on loopback, and a delegate that records what
 // arrives (and on which thread).
 
-#include "devserver/im/ImServer.h"
+#include "devserver/DevServer.h"
+#include "devserver/im/ImRelay.h"
 #include "platform/core/Config.h"
 #include "platform/core/MainThread.h"
 #include "platform/im/ImClient.h"
@@ -141,7 +142,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        platform::Config::set(QStringLiteral("im/server"), server.webSocketUrl().toString());
+        platform::Config::set(QStringLiteral("im/server"), devserver::imWebSocketUrl(server));
         teacher = im::Client::create(kwtest::testRoot() + "/teacher");
         student = im::Client::create(kwtest::testRoot() + "/student");
         teacher->chatManager().addDelegate(&teacherEvents);
@@ -159,7 +160,10 @@ protected:
         ASSERT_FALSE(login(*student, "s1"));
     }
 
-    devserver::ImServer server;
+    devserver::ImRelay &relay() { return devserver::imRelay(server); }
+    QUrl httpUrl(const QString &path) const { return QUrl(server.baseUrl() + path); }
+
+    devserver::DevServer server;
     std::unique_ptr<im::Client> teacher;
     std::unique_ptr<im::Client> student;
     Recorder teacherEvents;

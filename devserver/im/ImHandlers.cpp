@@ -1,0 +1,79 @@
+// Wires the instant-messaging relay into the stand-in: the WebSocket upgrades at "/im", the
+// attachment routes "/im/files" and the admin routes "/im/admin/…".
+
+#include "devserver/DevServer.h"
+#include "devserver/im/ImRelay.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QWebSocket>
+#include <memory>
+
+namespace devserver {
+
+namespace {
+
+QMutex g_relaysMutex;
+QHash<const DevServer *, std::shared_ptr<ImRelay>> g_relays;
+
+ImRelay::HttpReply relayHttp(ImRelay &relay, const Request &request)
+{
+    ImRelay::HttpRequest r;
+    r.method = request.method.toLatin1();
+    QUrl url;
+    url.setPath(request.path);
+    url.setQuery(request.query);
+    r.url = url;
+    r.authorization = request.header("Authorization");
+    r.host = request.header("Host");
+    r.body = request.body;
+    return relay.handleHttp(r);
+}
+
+}  // namespace
+
+void installImRelay(DevServer &server)
+{
+    auto relay = std::make_shared<ImRelay>();
+    {
+        QMutexLocker lock(&g_relaysMutex);
+        g_relays.insert(&server, relay);
+    }
+    QObject::connect(&server, &QObject::destroyed, [key = &server] {
+        QMutexLocker lock(&g_relaysMutex);
+        g_relays.remove(key);
+    });
+    std::weak_ptr<ImRelay> weak = relay;
+    server.setWebSocketHandler([weak](QWebSocket *socket) {
+        if (auto r = weak.lock())
+            r->acceptSocket(socket);
+        else
+            socket->deleteLater();
+    });
+    const Handler http = [weak](const Request &request) {
+        auto r = weak.lock();
+        if (!r)
+            return Reply::notFound();
+        const ImRelay::HttpReply reply = relayHttp(*r, request);
+        return Reply::text(reply.body, reply.contentType, reply.status);
+    };
+    server.route(QStringLiteral("POST"), QStringLiteral("/im/files"), http);
+    server.routePrefix(QStringLiteral("GET"), QStringLiteral("/im/files/"), http);
+    server.routePrefix(QString(), QStringLiteral("/im/admin/"), http);
+}
+
+ImRelay &imRelay(const DevServer &server)
+{
+    QMutexLocker lock(&g_relaysMutex);
+    auto it = g_relays.find(&server);
+    if (it == g_relays.end())
+        it = g_relays.insert(&server, std::make_shared<ImRelay>());
+    return **it;
+}
+
+QString imWebSocketUrl(const DevServer &server)
+{
+    return QStringLiteral("ws://127.0.0.1:%1/im").arg(server.port());
+}
+
+}  // namespace devserver
