@@ -28,8 +28,8 @@ CREATE TABLE IF NOT EXISTS messages (
     is_acked INTEGER NOT NULL,
     delivery INTEGER NOT NULL,
     encrypted INTEGER NOT NULL DEFAULT 0,
-    bodies TEXT NOT NULL,
-    ext TEXT
+    bodies BLOB NOT NULL,
+    ext BLOB
 );
 CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, conv_type, ts, seq);
 CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, conv_type, is_read);
@@ -54,12 +54,271 @@ void bindText(sqlite3_stmt *st, int idx, const QString &value)
     sqlite3_bind_text(st, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-QByteArray bodiesJson(const QList<MessageBody> &bodies)
+// Bodies and extension dictionaries are kept in a compact binary form of our own (a leading
+// format byte, then length-prefixed fields), which reads several times faster than JSON or
+// QDataStream when a page of messages loads. Rows written as JSON text ('[' or '{' first) are
+// still read.
+constexpr char kBinaryFormat = 1;
+
+class Writer
 {
-    QJsonArray arr;
-    for (const MessageBody &b : bodies)
-        arr.append(b.toJson(true));
-    return QJsonDocument(arr).toJson(QJsonDocument::Compact);
+public:
+    explicit Writer(QByteArray &out) : m_out(out) {}
+    template <typename T>
+    void pod(T v)
+    {
+        m_out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
+    void text(const QString &s)
+    {
+        pod(quint32(s.size()));
+        m_out.append(reinterpret_cast<const char *>(s.constData()), s.size() * 2);
+    }
+    void variant(const QVariant &v);
+
+private:
+    QByteArray &m_out;
+};
+
+class Reader
+{
+public:
+    Reader(const char *p, const char *end) : m_p(p), m_end(end) {}
+    bool ok() const { return m_ok; }
+    template <typename T>
+    T pod()
+    {
+        T v{};
+        if (m_end - m_p < qsizetype(sizeof v)) {
+            m_ok = false;
+            return v;
+        }
+        memcpy(&v, m_p, sizeof v);
+        m_p += sizeof v;
+        return v;
+    }
+    QString text()
+    {
+        const quint32 n = pod<quint32>();
+        if (!m_ok || quint64(m_end - m_p) < quint64(n) * 2) {
+            m_ok = false;
+            return {};
+        }
+        QString s(reinterpret_cast<const QChar *>(m_p), qsizetype(n));
+        m_p += qsizetype(n) * 2;
+        return s;
+    }
+    QVariant variant(int depth = 0);
+
+private:
+    const char *m_p;
+    const char *m_end;
+    bool m_ok = true;
+};
+
+enum VariantTag : quint8 { TagNull, TagBool, TagInt, TagDouble, TagText, TagMap, TagList };
+
+void Writer::variant(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        pod(quint8(TagNull));
+        break;
+    case QMetaType::Bool:
+        pod(quint8(TagBool));
+        pod(quint8(v.toBool()));
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        pod(quint8(TagInt));
+        pod(qint64(v.toLongLong()));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        pod(quint8(TagDouble));
+        pod(v.toDouble());
+        break;
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = v.toMap();
+        pod(quint8(TagMap));
+        pod(quint32(map.size()));
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            text(it.key());
+            variant(it.value());
+        }
+        break;
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        const QVariantList list = v.toList();
+        pod(quint8(TagList));
+        pod(quint32(list.size()));
+        for (const QVariant &item : list)
+            variant(item);
+        break;
+    }
+    default:
+        pod(quint8(TagText));
+        text(v.toString());
+        break;
+    }
+}
+
+QVariant Reader::variant(int depth)
+{
+    if (depth > 64) {
+        m_ok = false;
+        return {};
+    }
+    switch (pod<quint8>()) {
+    case TagNull:
+        return QVariant::fromValue(nullptr);
+    case TagBool:
+        return bool(pod<quint8>());
+    case TagInt:
+        return pod<qint64>();
+    case TagDouble:
+        return pod<double>();
+    case TagText:
+        return text();
+    case TagMap: {
+        QVariantMap map;
+        const quint32 n = pod<quint32>();
+        for (quint32 i = 0; i < n && m_ok; ++i) {
+            QString key = text();
+            map.insert(key, variant(depth + 1));
+        }
+        return map;
+    }
+    case TagList: {
+        QVariantList list;
+        const quint32 n = pod<quint32>();
+        for (quint32 i = 0; i < n && m_ok; ++i)
+            list.append(variant(depth + 1));
+        return list;
+    }
+    default:
+        m_ok = false;
+        return {};
+    }
+}
+
+QByteArray encodeBodies(const QList<MessageBody> &bodies)
+{
+    QByteArray out;
+    out.reserve(128);
+    out.append(kBinaryFormat);
+    Writer w(out);
+    w.pod(quint32(bodies.size()));
+    for (const MessageBody &b : bodies) {
+        w.pod(qint32(b.type));
+        w.text(b.text);
+        w.text(b.action);
+        w.text(b.displayName);
+        w.text(b.localPath);
+        w.text(b.remotePath);
+        w.pod(qint64(b.fileLength));
+        w.pod(qint32(b.attachmentDownloadStatus));
+        w.pod(b.size.width());
+        w.pod(b.size.height());
+        w.text(b.thumbnailLocalPath);
+        w.text(b.thumbnailRemotePath);
+        w.pod(b.thumbnailSize.width());
+        w.pod(b.thumbnailSize.height());
+        w.pod(qint32(b.thumbnailDownloadStatus));
+        w.pod(qint32(b.duration));
+        w.pod(b.latitude);
+        w.pod(b.longitude);
+        w.text(b.address);
+    }
+    return out;
+}
+
+QList<MessageBody> decodeBodies(const char *data, qsizetype size)
+{
+    QList<MessageBody> out;
+    if (size <= 0)
+        return out;
+    if (data[0] != kBinaryFormat) {
+        const QByteArray json(data, size);
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array())
+            out.append(MessageBody::fromJson(v.toObject(), true));
+        return out;
+    }
+    Reader r(data + 1, data + size);
+    const quint32 count = r.pod<quint32>();
+    out.reserve(qMin<quint32>(count, 16));
+    for (quint32 i = 0; i < count && r.ok(); ++i) {
+        MessageBody &b = out.emplaceBack();
+        b.type = MessageBodyType(r.pod<qint32>());
+        b.text = r.text();
+        b.action = r.text();
+        b.displayName = r.text();
+        b.localPath = r.text();
+        b.remotePath = r.text();
+        b.fileLength = r.pod<qint64>();
+        b.attachmentDownloadStatus = AttachmentDownloadStatus(r.pod<qint32>());
+        const double w = r.pod<double>();
+        b.size = QSizeF(w, r.pod<double>());
+        b.thumbnailLocalPath = r.text();
+        b.thumbnailRemotePath = r.text();
+        const double tw = r.pod<double>();
+        b.thumbnailSize = QSizeF(tw, r.pod<double>());
+        b.thumbnailDownloadStatus = AttachmentDownloadStatus(r.pod<qint32>());
+        b.duration = r.pod<qint32>();
+        b.latitude = r.pod<double>();
+        b.longitude = r.pod<double>();
+        b.address = r.text();
+        if (!r.ok())
+            out.removeLast();
+    }
+    return out;
+}
+
+QByteArray encodeExt(const QVariantMap &ext)
+{
+    QByteArray out;
+    out.reserve(128);
+    out.append(kBinaryFormat);
+    Writer(out).variant(ext);
+    return out;
+}
+
+QVariantMap decodeExt(const char *data, qsizetype size)
+{
+    if (size <= 0 || data[0] != kBinaryFormat)
+        return QJsonDocument::fromJson(QByteArray(data, size)).object().toVariantMap();
+    Reader r(data + 1, data + size);
+    QVariantMap ext = r.variant().toMap();
+    return r.ok() ? ext : QVariantMap();
+}
+
+QList<MessageBody> bodiesColumn(sqlite3_stmt *st, int col)
+{
+    const auto *p = static_cast<const char *>(sqlite3_column_blob(st, col));
+    return decodeBodies(p, p ? sqlite3_column_bytes(st, col) : 0);
+}
+
+QVariantMap extColumn(sqlite3_stmt *st, int col)
+{
+    const auto *p = static_cast<const char *>(sqlite3_column_blob(st, col));
+    return decodeExt(p, p ? sqlite3_column_bytes(st, col) : 0);
+}
+
+void bindBytes(sqlite3_stmt *st, int idx, const QByteArray &bytes)
+{
+    sqlite3_bind_blob(st, idx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void bindExt(sqlite3_stmt *st, int idx, const std::optional<QVariantMap> &ext)
+{
+    if (ext)
+        bindBytes(st, idx, encodeExt(*ext));
+    else
+        sqlite3_bind_null(st, idx);
 }
 
 // A statement reset on scope exit, so the next user finds it ready.
@@ -192,17 +451,9 @@ MessagePtr ImStore::readRow(sqlite3_stmt *st)
     m->isReadAcked = sqlite3_column_int(st, 8) != 0;
     m->deliveryState = MessageDeliveryState(sqlite3_column_int(st, 9));
     m->requireEncryption = sqlite3_column_int(st, 10) != 0;
-    const QByteArray bodies(reinterpret_cast<const char *>(sqlite3_column_blob(st, 11)),
-                            sqlite3_column_bytes(st, 11));
-    const QJsonArray arr = QJsonDocument::fromJson(bodies).array();
-    m->messageBodies.reserve(arr.size());
-    for (const QJsonValue &v : arr)
-        m->messageBodies.append(MessageBody::fromJson(v.toObject(), true));
-    if (sqlite3_column_type(st, 12) != SQLITE_NULL) {
-        const QByteArray ext(reinterpret_cast<const char *>(sqlite3_column_blob(st, 12)),
-                             sqlite3_column_bytes(st, 12));
-        m->ext = QJsonDocument::fromJson(ext).object().toVariantMap();
-    }
+    m->messageBodies = bodiesColumn(st, 11);
+    if (sqlite3_column_type(st, 12) != SQLITE_NULL)
+        m->ext = extColumn(st, 12);
     return m;
 }
 
@@ -233,15 +484,8 @@ bool ImStore::insertLocked(const Message &m)
     sqlite3_bind_int(st, 9, m.isReadAcked);
     sqlite3_bind_int(st, 10, int(m.deliveryState));
     sqlite3_bind_int(st, 11, m.requireEncryption);
-    const QByteArray bodies = bodiesJson(m.messageBodies);
-    sqlite3_bind_text(st, 12, bodies.constData(), int(bodies.size()), SQLITE_TRANSIENT);
-    if (m.ext) {
-        const QByteArray ext =
-            QJsonDocument(QJsonObject::fromVariantMap(*m.ext)).toJson(QJsonDocument::Compact);
-        sqlite3_bind_text(st, 13, ext.constData(), int(ext.size()), SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_null(st, 13);
-    }
+    bindBytes(st, 12, encodeBodies(m.messageBodies));
+    bindExt(st, 13, m.ext);
     if (sqlite3_step(st) != SQLITE_DONE)
         return false;
     if (sqlite3_changes(m_db) == 0)
@@ -288,15 +532,8 @@ bool ImStore::updateMessage(const Message &m)
     sqlite3_bind_int(st, 1, m.isRead);
     sqlite3_bind_int(st, 2, m.isReadAcked);
     sqlite3_bind_int(st, 3, int(m.deliveryState));
-    const QByteArray bodies = bodiesJson(m.messageBodies);
-    sqlite3_bind_text(st, 4, bodies.constData(), int(bodies.size()), SQLITE_TRANSIENT);
-    if (m.ext) {
-        const QByteArray ext =
-            QJsonDocument(QJsonObject::fromVariantMap(*m.ext)).toJson(QJsonDocument::Compact);
-        sqlite3_bind_text(st, 5, ext.constData(), int(ext.size()), SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_null(st, 5);
-    }
+    bindBytes(st, 4, encodeBodies(m.messageBodies));
+    bindExt(st, 5, m.ext);
     sqlite3_bind_int64(st, 6, m.timestamp);
     bindText(st, 7, m.messageId);
     return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
@@ -309,13 +546,7 @@ bool ImStore::updateExt(const QString &messageId, const std::optional<QVariantMa
     if (!st)
         return false;
     Reset r{st};
-    if (ext) {
-        const QByteArray json =
-            QJsonDocument(QJsonObject::fromVariantMap(*ext)).toJson(QJsonDocument::Compact);
-        sqlite3_bind_text(st, 1, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_null(st, 1);
-    }
+    bindExt(st, 1, ext);
     bindText(st, 2, messageId);
     return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
 }
@@ -538,9 +769,7 @@ std::optional<QVariantMap> ImStore::conversationExt(const ConversationKey &key)
     bindKey(st, 1, key);
     if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_type(st, 0) == SQLITE_NULL)
         return std::nullopt;
-    const QByteArray json(reinterpret_cast<const char *>(sqlite3_column_blob(st, 0)),
-                          sqlite3_column_bytes(st, 0));
-    return QJsonDocument::fromJson(json).object().toVariantMap();
+    return extColumn(st, 0);
 }
 
 void ImStore::setConversationExt(const ConversationKey &key, const QVariantMap &ext)
@@ -553,9 +782,7 @@ void ImStore::setConversationExt(const ConversationKey &key, const QVariantMap &
         return;
     Reset r{st};
     bindKey(st, 1, key);
-    const QByteArray json =
-        QJsonDocument(QJsonObject::fromVariantMap(ext)).toJson(QJsonDocument::Compact);
-    sqlite3_bind_text(st, 3, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    bindBytes(st, 3, encodeExt(ext));
     sqlite3_step(st);
 }
 

@@ -71,7 +71,11 @@ TEST(ImStoreTest, PagesConversationsNewestFirstAndKeepsBodiesAndExtensions)
     Message empty = message("x-empty", "li", "li", 91'000, false);
     empty.ext = QVariantMap{};
     Message full = message("x-full", "li", "li", 92'000, false);
-    full.ext = QVariantMap{{"isPlayed", true}, {"n", 2}, {"nested", QVariantMap{{"a", "b"}}}};
+    full.ext = QVariantMap{{"isPlayed", true},
+                           {"n", 2},
+                           {"tag_gender", QVariant::fromValue(nullptr)},
+                           {"list", QVariantList{"x", 1.5}},
+                           {"nested", QVariantMap{{"a", "b"}}}};
     full.messageBodies = {MessageBody::makeLocation(1.5, 2.5, "addr")};
     for (const Message &m : {none, empty, full})
         store.insertMessage(m);
@@ -81,6 +85,10 @@ TEST(ImStoreTest, PagesConversationsNewestFirstAndKeepsBodiesAndExtensions)
     const MessagePtr f = store.messageById("x-full");
     EXPECT_EQ(f->ext->value("isPlayed").toBool(), true);
     EXPECT_EQ(f->ext->value("nested").toMap().value("a").toString(), "b");
+    EXPECT_EQ(f->ext->value("list").toList(), (QVariantList{"x", 1.5}));
+    ASSERT_TRUE(f->ext->contains("tag_gender"));
+    EXPECT_TRUE(f->ext->value("tag_gender").isNull()) << "a null stays a null, not a missing key";
+    EXPECT_EQ(f->ext->value("n").toInt(), 2);
     EXPECT_DOUBLE_EQ(f->firstBody()->latitude, 1.5);
     EXPECT_TRUE(store.updateExt("x-full", std::nullopt));
     EXPECT_FALSE(store.messageById("x-full")->ext.has_value());
