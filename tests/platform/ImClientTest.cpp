@@ -498,3 +498,60 @@ TEST_F(TwoClients, ADestroyedDelegateHearsNothing)
     teacher->chatManager().sendAsync(makeMessage("s1", MessageBody::makeText("two")));
     ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 2; }));
 }
+
+TEST_F(TwoClients, FileAndAdminRoutesRefuseWhatTheyShould)
+{
+    QNetworkAccessManager nam;
+    auto call = [&](const QByteArray &method, const QString &path, const QByteArray &body,
+                    const QByteArray &token = {}) {
+        QNetworkRequest req(httpUrl(path));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+        if (!token.isEmpty())
+            req.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply *reply = nam.sendCustomRequest(req, method, body);
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
+        reply->deleteLater();
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    };
+    // Files need the token of a signed-in connection, both ways.
+    EXPECT_EQ(call("POST", "/im/files", "data"), 401);
+    EXPECT_EQ(call("POST", "/im/files", "data", "made-up"), 401);
+    EXPECT_EQ(call("GET", "/im/files/anything", {}), 401);
+    // A message without a receiver is refused and nothing is relayed.
+    EXPECT_EQ(call("POST", "/im/admin/messages", R"({"text":"hi"})"), 400);
+    EXPECT_TRUE(relay().relayedMessages().isEmpty());
+    // Accounts registered through the admin route sign in with their password only.
+    EXPECT_EQ(call("POST", "/im/admin/accounts", R"({"username":"t1","password":"pw1"})"), 200);
+    ASSERT_TRUE(login(*teacher, "t1", "nope"));
+    EXPECT_FALSE(login(*teacher, "t1", "pw1"));
+}
+
+TEST_F(TwoClients, LocalPreviewFramesFeedTheCallStatistics)
+{
+    signInBoth();
+    OptionalError error;
+    const CallSessionPtr call = teacher->callManager().startVideoCall("s1", 50, &error);
+    ASSERT_TRUE(call);
+    const QByteArray frame(352 * 288 * 3 / 2, char(0x80));
+    // Frames come from the capture queue, not the main thread.
+    auto feeder = QtConcurrent::run([&] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1100) {
+            teacher->callManager().processPreviewData(frame.constData(), 352, 288);
+            QThread::msleep(66);
+        }
+    });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return feeder.isFinished(); }, 5000));
+    const CallStatistics stats = teacher->callManager().statistics(call->sessionId);
+    EXPECT_EQ(stats.videoWidth, 352);
+    EXPECT_EQ(stats.videoHeight, 288);
+    EXPECT_GT(stats.videoFramerate, 5);
+    EXPECT_LE(stats.videoFramerate, 16);
+    EXPECT_GT(stats.localBitrate, 0);
+    EXPECT_EQ(stats.remoteBitrate, 0) << "no media comes from the other side here";
+    std::unique_ptr<QWidget> view(teacher->callManager().createRemoteVideoView(call->sessionId, nullptr));
+    view->resize(120, 90);
+    const QImage shot = view->grab().toImage();
+    EXPECT_NE(shot.pixelColor(5, 45), shot.pixelColor(115, 45)) << "a test pattern, not a blank";
+}
