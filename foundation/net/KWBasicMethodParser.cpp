@@ -1,41 +1,13 @@
 #include "foundation/net/KWBasicMethodParser.h"
 
 #include "foundation/net/KWResposeModel.h"
+#include "foundation/net/ReplyJson.h"
 #include "platform/core/UserDefaults.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 
 namespace KWBasicMethod {
 
 namespace {
-
-// Nulls become "" at any depth. The reply is parsed first, so text that merely contains
-// ":null" stays as it was.
-QVariant withoutNulls(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null: return QString(QLatin1String(""));
-    case QJsonValue::Object: {
-        const QJsonObject o = value.toObject();
-        QVariantMap map;
-        for (auto it = o.begin(); it != o.end(); ++it)
-            map.insert(it.key(), withoutNulls(it.value()));
-        return map;
-    }
-    case QJsonValue::Array: {
-        const QJsonArray a = value.toArray();
-        QVariantList list;
-        list.reserve(a.size());
-        for (const QJsonValue &v : a)
-            list.append(withoutNulls(v));
-        return list;
-    }
-    default: return value.toVariant();
-    }
-}
 
 bool isEmptyContainer(const QVariant &v)
 {
@@ -52,11 +24,13 @@ bool parseEnvelope(const QByteArray &reply, KWResposeModel *model, QVariantMap *
 {
     if (reply.isEmpty())
         return false;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(reply, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    // Parsed first, then every null (at any depth) is "": text that merely contains ":null"
+    // stays as it was.
+    QVariant parsed;
+    if (!ReplyJson::parse(reply, &parsed, ReplyJson::Nulls::AsEmptyText)
+        || parsed.typeId() != QMetaType::QVariantMap)
         return false;
-    QVariantMap envelope = withoutNulls(doc.object()).toMap();
+    QVariantMap envelope = parsed.toMap();
 
     const QString dataKey = QStringLiteral("data");
     if (envelope.contains(dataKey) && isEmptyContainer(envelope.value(dataKey)))
