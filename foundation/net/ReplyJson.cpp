@@ -138,6 +138,23 @@ private:
         }
     }
 
+    enum class Next { More, Closed, Error };
+    // After a member or element: a ',' (more follow) or the closing bracket.
+    Next afterMember(char closer)
+    {
+        skipSpace();
+        if (m_p >= m_end)
+            return Next::Error;
+        if (*m_p == ',') {
+            ++m_p;
+            return Next::More;
+        }
+        if (*m_p != closer)
+            return Next::Error;
+        ++m_p;
+        return Next::Closed;
+    }
+
     bool object(QVariant &out, int depth)
     {
         if (depth > kMaxDepth)
@@ -166,16 +183,11 @@ private:
             if (!value(v, depth))
                 return false;
             map.insert_or_assign(std::move(key), std::move(v));  // a repeated key: the last wins
-            skipSpace();
-            if (m_p >= m_end)
+            const Next next = afterMember('}');
+            if (next == Next::Error)
                 return false;
-            if (*m_p == ',') {
-                ++m_p;
+            if (next == Next::More)
                 continue;
-            }
-            if (*m_p != '}')
-                return false;
-            ++m_p;
             out = QVariantMap(std::move(map));
             return true;
         }
@@ -201,16 +213,11 @@ private:
             if (!value(v, depth))
                 return false;
             m_stack.push_back(std::move(v));  // after value(): nested lists use the stack too
-            skipSpace();
-            if (m_p >= m_end)
+            const Next next = afterMember(']');
+            if (next == Next::Error)
                 return false;
-            if (*m_p == ',') {
-                ++m_p;
+            if (next == Next::More)
                 continue;
-            }
-            if (*m_p != ']')
-                return false;
-            ++m_p;
             QVariantList list;
             list.reserve(qsizetype(m_stack.size() - mark));
             for (size_t i = mark; i < m_stack.size(); ++i)
