@@ -5,6 +5,7 @@
 #include "devserver/handlers/Account.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/im/ImRelay.h"
 #include "platform/core/Config.h"
 
 #include <QCryptographicHash>
@@ -83,6 +84,9 @@ Reply signedIn(DevServer &server, const QString &account, const QString &token)
         record = teachers(state).value(account).toMap().value("record").value<QJsonObject>();
     });
     record.insert("token", token);
+    // The relay lets in exactly the instant-messaging account that the reply hands out.
+    imRelay(server).registerAccount(record.value("chatUsername").toString(),
+                                    record.value("chatPassword").toString());
     return Reply::envelope(QJsonArray{record}, 2001, QStringLiteral("登录成功"));
 }
 
