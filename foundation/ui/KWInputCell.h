@@ -1,0 +1,25 @@
+#pragma once
+
+#include "foundation/ui/KWInputBaseCell.h"
+
+// The form row with a title at its left and the field's text right-aligned after it.
+class KWInputCell : public KWInputBaseCell
+{
+    Q_OBJECT
+public:
+    KWInputCell(const QRect &frame, const QString &title, const QString &subtitlePlaceholder,
+                QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return m_titleLabel; }
+
+    QString title() const;
+    // Sets the title and fits the title (and the left view, 15 points wider) to its text.
+    void setTitle(const QString &title);
+    QString subtitle() const;
+    void setSubtitle(const QString &subtitle);
+    QString subtitlePlaceHolder() const;
+    void setSubtitlePlaceHolder(const QString &placeholder);
+
+private:
+    QLabel *m_titleLabel = nullptr;
+};

@@ -1,0 +1,239 @@
+#include "foundation/ui/ButtonUtility.h"
+#include "foundation/ui/ColorHex.h"
+#include "foundation/ui/ImageResize.h"
+#include "foundation/ui/KWBasicFactory.h"
+#include "foundation/ui/KWStyle.h"
+#include "foundation/ui/LabelUtility.h"
+#include "foundation/ui/PathMethod.h"
+#include "foundation/ui/ViewGeometry.h"
+#include "foundation/ui/WebCacheExt.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QColor pixel(QWidget *w, int x, int y)
+{
+    return w->grab().toImage().pixelColor(x, y);
+}
+
+}  // namespace
+
+TEST(FactoryColorTest, HexTextTable)
+{
+    struct Case
+    {
+        const char *text;
+        QColor sixOnly;
+        QColor withAlpha;
+    };
+    const QColor clear(Qt::transparent);
+    const Case cases[] = {
+        {" #50c291\n", QColor(0x50, 0xc2, 0x91), QColor(0x50, 0xc2, 0x91)},
+        {"0x333333", QColor(0x33, 0x33, 0x33), QColor(0x33, 0x33, 0x33)},
+        {"eaeaea", QColor(0xea, 0xea, 0xea), QColor(0xea, 0xea, 0xea)},
+        {"80FF0000", clear, QColor(255, 0, 0, 128)},
+        {"#abc", clear, clear},
+        {"", clear, clear},
+        {"#50c2911", clear, clear},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ColorHex::colorWithHexString(c.text), c.sixOnly) << c.text;
+        EXPECT_EQ(ColorHex::parseHexColor(c.text, true), c.withAlpha) << c.text;
+    }
+}
+
+TEST(FactoryImageUrlTest, RuleTable)
+{
+    const QString base = QStringLiteral("http://img.example.com");
+    struct Case
+    {
+        QString text;
+        QString expected;  // empty: nothing is loaded, the placeholder stays
+    };
+    const Case cases[] = {
+        {"/upload/a.png", "http://img.example.com/upload/a.png"},
+        {"$/upload/a.png", "http://img.example.com/upload/a.png"},
+        {"upload/a.png", "http://img.example.comupload/a.png"},
+        {"http://cdn.other.com/b.jpg", "http://cdn.other.com/b.jpg"},
+        {"https://cdn.other.com/b.jpg", "https://cdn.other.com/b.jpg"},
+        {"HTTPS://cdn.other.com/c.jpg", "HTTPS://cdn.other.com/c.jpg"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        const QUrl url = webCacheExt::replaceUrl(c.text, base);
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(url.isEmpty()) << c.text.toStdString();
+        } else {
+            EXPECT_EQ(url, QUrl(c.expected)) << c.text.toStdString();
+        }
+    }
+    // Without a known image server a relative path resolves to nothing rather than to a
+    // local or scheme-less address.
+    EXPECT_TRUE(webCacheExt::replaceUrl("/upload/a.png", "").isEmpty());
+    EXPECT_TRUE(webCacheExt::replaceUrl("$/upload/a.png", "").isEmpty());
+    EXPECT_TRUE(webCacheExt::replaceUrl("file:///etc/passwd", "").isEmpty());
+}
+
+TEST(FactoryResizeTest, ScalesToFillAndCropsCentred)
+{
+    EXPECT_EQ(Resize::scaleAndCropRect({200, 100}, {100, 100}), QRectF(-50, 0, 200, 100));
+    EXPECT_EQ(Resize::scaleAndCropRect({100, 200}, {100, 100}), QRectF(0, -50, 100, 200));
+    EXPECT_EQ(Resize::scaleAndCropRect({50, 50}, {100, 100}), QRectF(0, 0, 100, 100));
+
+    // Left half red, middle green, right quarter blue: the middle square survives.
+    QImage src(200, 100, QImage::Format_ARGB32);
+    src.fill(Qt::green);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 50; ++x) {
+            src.setPixelColor(x, y, Qt::red);
+            src.setPixelColor(199 - x, y, Qt::blue);
+        }
+    }
+    const QImage out = Resize::imageByScalingAndCroppingForSize(src, {100, 100});
+    ASSERT_EQ(out.size(), QSize(100, 100));
+    EXPECT_EQ(out.pixelColor(2, 50), QColor(Qt::green));
+    EXPECT_EQ(out.pixelColor(97, 50), QColor(Qt::green));
+    EXPECT_TRUE(Resize::imageByScalingAndCroppingForSize(QImage(), {10, 10}).isNull());
+
+    const QImage one = Resize::imageWithColor(QColor("#3fc9cb"));
+    EXPECT_EQ(one.size(), QSize(1, 1));
+    EXPECT_EQ(one.pixelColor(0, 0), QColor("#3fc9cb"));
+    EXPECT_EQ(Resize::scaleToSize(src, {30, 70}).size(), QSize(30, 70));
+}
+
+TEST(FactoryGeometryTest, FrameAccessors)
+{
+    QWidget parent;
+    auto *v = new QWidget(&parent);
+    v->setGeometry(10, 20, 30, 40);
+    EXPECT_EQ(ViewGeometry::right(v), 40);
+    EXPECT_EQ(ViewGeometry::bottom(v), 60);
+    EXPECT_EQ(ViewGeometry::bottomRight(v), QPoint(40, 60));
+    ViewGeometry::setRight(v, 100);
+    EXPECT_EQ(v->geometry(), QRect(70, 20, 30, 40));
+    ViewGeometry::setBottom(v, 100);
+    EXPECT_EQ(v->geometry(), QRect(70, 60, 30, 40));
+    ViewGeometry::setHeight(v, 10);
+    EXPECT_EQ(v->geometry(), QRect(70, 60, 30, 10));
+    ViewGeometry::moveBy(v, {-5, 5});
+    EXPECT_EQ(ViewGeometry::origin(v), QPoint(65, 65));
+    ViewGeometry::scaleBy(v, 2);
+    EXPECT_EQ(v->geometry(), QRect(65, 65, 60, 20));
+
+    v->setGeometry(0, 0, 100, 50);
+    ViewGeometry::fitInSize(v, {40, 100});
+    EXPECT_EQ(v->size(), QSize(40, 20));
+    v->setGeometry(0, 0, 30, 20);
+    ViewGeometry::fitInSize(v, {40, 100});
+    EXPECT_EQ(v->size(), QSize(30, 20));
+    v->setGeometry(5, 5, 100, 200);
+    ViewGeometry::fitInSize(v, {80, 100});
+    EXPECT_EQ(v->geometry(), QRect(5, 5, 50, 100));
+}
+
+TEST(FactoryControlsTest, TextFieldCarriesTheCommonLook)
+{
+    QLineEdit *field = KWBasicFactory::createTextFieldWithFrame(
+        QRect(0, 0, 200, 44), KWStyle::systemFont(14), "请输入手机号", KWStyle::text(),
+        Qt::AlignLeft, Qt::AlignVCenter, KWBasicFactory::BorderStyle::None, QColor(Qt::red));
+    QWidget host;
+    field->setParent(&host);
+    host.show();
+    EXPECT_EQ(field->geometry(), QRect(0, 0, 200, 44));
+    EXPECT_EQ(field->placeholderText(), "请输入手机号");
+    EXPECT_EQ(field->palette().color(QPalette::PlaceholderText), QColor("#c7c7c7"));
+    EXPECT_EQ(field->textMargins().left(), 10);
+    EXPECT_TRUE(field->isClearButtonEnabled());
+    // The background argument is ignored: fields are white with a separator-coloured border.
+    EXPECT_EQ(pixel(field, 0, 22), KWStyle::separator());
+    EXPECT_EQ(pixel(field, 100, 3), QColor(Qt::white));
+
+    QTest::keyClicks(field, "13800138000");
+    EXPECT_EQ(field->text(), "13800138000");
+}
+
+TEST(FactoryControlsTest, ButtonIsFilledCyanAndRunsItsAction)
+{
+    QObject target;
+    int taps = 0;
+    QPushButton *button = KWBasicFactory::createButtonWithType(
+        KWBasicFactory::ButtonType::Custom, QRect(10, 10, 120, 44), "登录", QColor(Qt::white),
+        &target, [&] { ++taps; });
+    QWidget host;
+    host.resize(200, 100);
+    host.setStyleSheet("background: white;");
+    button->setParent(&host);
+    host.show();
+    EXPECT_EQ(button->text(), "登录");
+    EXPECT_EQ(button->font().pixelSize(), 17);
+    EXPECT_EQ(pixel(button, 10, 22), KWStyle::cyan());
+    EXPECT_NE(pixel(&host, 10, 10), KWStyle::cyan());  // rounded corner
+    EXPECT_EQ(pixel(&host, 12, 12), KWStyle::cyan());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+
+    // The action dies with its target.
+    {
+        QObject shortLived;
+        QPushButton *b2 = KWBasicFactory::createButtonWithType(
+            KWBasicFactory::ButtonType::System, QRect(0, 0, 50, 30), "x", QColor(), &shortLived,
+            [&] { ++taps; });
+        b2->setParent(&host);
+        b2->show();
+        QTest::mouseClick(b2, Qt::LeftButton);
+        EXPECT_EQ(taps, 2);
+        shortLived.setObjectName("gone");
+    }
+    QTest::mouseClick(host.findChildren<QPushButton *>().last(), Qt::LeftButton);
+    EXPECT_EQ(taps, 2);
+}
+
+TEST(FactoryControlsTest, LabelsAndPlainButtons)
+{
+    std::unique_ptr<QLabel> label(KWBasicFactory::createLableWithFrame(
+        QRect(0, 0, 100, 20), KWStyle::systemFont(12), "标题", KWStyle::secondary(),
+        Qt::AlignCenter, KWStyle::background()));
+    EXPECT_EQ(label->text(), "标题");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), KWStyle::secondary());
+    label->show();
+    EXPECT_EQ(pixel(label.get(), 1, 1), KWStyle::background());
+
+    std::unique_ptr<KWWrapAnywhereLabel> wrap(LabelUtility::labelWithTitle(
+        "13800138000138001380001380013800", KWStyle::systemFont(14), KWStyle::text(), QColor(),
+        QRect(0, 0, 60, 20)));
+    // A run of digits with no blank still wraps into several lines.
+    EXPECT_GT(wrap->heightForWidth(60), 2 * wrap->fontMetrics().height());
+
+    int taps = 0;
+    std::unique_ptr<QPushButton> title(ButtonUtility::titleButtonWithFrame(
+        QRect(0, 0, 80, 30), "完成", KWStyle::green(), KWStyle::systemFont(14), QColor(Qt::white),
+        nullptr, [&] { ++taps; }));
+    title->show();
+    QTest::mouseClick(title.get(), Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    // A picture the client does not have gives a button without a picture, not a failure.
+    std::unique_ptr<QPushButton> img(
+        ButtonUtility::imageButtonWithFrame(QRect(0, 0, 30, 30), "no-such.png", nullptr, {}));
+    EXPECT_TRUE(img->icon().isNull());
+}
+
+TEST(FactoryPathTest, TimeOutIsStrictlyOlderThan)
+{
+    const QString path = kwtest::testRoot() + "/aged.txt";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_FALSE(PathMethod::isTimeOutWithPath(path, 60, now));
+    EXPECT_TRUE(PathMethod::isTimeOutWithPath(path, 60, now.addSecs(120)));
+    EXPECT_FALSE(PathMethod::isTimeOutWithPath(path + ".missing", 0, now.addSecs(120)));
+}
