@@ -1,5 +1,6 @@
 #include "foundation/ui/ImageResize.h"
 
+#include "foundation/model/KWBasicMethod.h"
 #include "platform/core/Logging.h"
 
 #include <QPainter>
@@ -50,9 +51,7 @@ QImage imageByScalingAndCroppingForSize(const QImage &image, QSize target)
 
 QImage imageWithColor(const QColor &color)
 {
-    QImage img(1, 1, QImage::Format_ARGB32);
-    img.fill(color);
-    return img;
+    return KWBasicMethod::imageWithColor(color);
 }
 
 QImage scaleToSize(const QImage &image, QSize size)

@@ -1,5 +1,7 @@
 #include "foundation/ui/WebCacheExt.h"
 
+#include "foundation/net/BaseAddresses.h"
+
 namespace webCacheExt {
 
 QUrl replaceUrl(const QString &text, const QString &imageServerAddress)
@@ -26,6 +28,11 @@ QUrl replaceUrl(const QString &text, const QString &imageServerAddress)
         return {};
     }
     return url;
+}
+
+QUrl replaceUrl(const QString &text)
+{
+    return replaceUrl(text, BaseAddresses::shared().imageServerAddress());
 }
 
 }  // namespace webCacheExt

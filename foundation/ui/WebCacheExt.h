@@ -14,5 +14,7 @@ namespace webCacheExt {
 // The result is loaded only when it is an http or https address with a host; anything else
 // (an empty text, an unknown base, another scheme) gives an empty URL and the placeholder stays.
 QUrl replaceUrl(const QString &text, const QString &imageServerAddress);
+// The same with the image server's address of this launch, read afresh on every call.
+QUrl replaceUrl(const QString &text);
 
 }  // namespace webCacheExt

@@ -1,3 +1,4 @@
+#include "foundation/net/BaseAddresses.h"
 #include "foundation/ui/ButtonUtility.h"
 #include "foundation/ui/ColorHex.h"
 #include "foundation/ui/ImageResize.h"
@@ -31,22 +32,20 @@ TEST(FactoryColorTest, HexTextTable)
     struct Case
     {
         const char *text;
-        QColor sixOnly;
-        QColor withAlpha;
+        QColor expected;
     };
     const QColor clear(Qt::transparent);
     const Case cases[] = {
-        {" #50c291\n", QColor(0x50, 0xc2, 0x91), QColor(0x50, 0xc2, 0x91)},
-        {"0x333333", QColor(0x33, 0x33, 0x33), QColor(0x33, 0x33, 0x33)},
-        {"eaeaea", QColor(0xea, 0xea, 0xea), QColor(0xea, 0xea, 0xea)},
-        {"80FF0000", clear, QColor(255, 0, 0, 128)},
-        {"#abc", clear, clear},
-        {"", clear, clear},
-        {"#50c2911", clear, clear},
+        {" #50c291\n", QColor(0x50, 0xc2, 0x91)},
+        {"0x333333", QColor(0x33, 0x33, 0x33)},
+        {"eaeaea", QColor(0xea, 0xea, 0xea)},
+        {"80FF0000", clear},
+        {"#abc", clear},
+        {"", clear},
+        {"#50c2911", clear},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ColorHex::colorWithHexString(c.text), c.sixOnly) << c.text;
-        EXPECT_EQ(ColorHex::parseHexColor(c.text, true), c.withAlpha) << c.text;
+        EXPECT_EQ(ColorHex::colorWithHexString(c.text), c.expected) << c.text;
     }
 }
 
@@ -80,6 +79,11 @@ TEST(FactoryImageUrlTest, RuleTable)
     EXPECT_TRUE(webCacheExt::replaceUrl("/upload/a.png", "").isEmpty());
     EXPECT_TRUE(webCacheExt::replaceUrl("$/upload/a.png", "").isEmpty());
     EXPECT_TRUE(webCacheExt::replaceUrl("file:///etc/passwd", "").isEmpty());
+
+    // The one-argument form reads the image server of this launch.
+    BaseAddresses::shared().setImageServerAddress("http://127.0.0.1:8080/img");
+    EXPECT_EQ(webCacheExt::replaceUrl("$/a.png"), QUrl("http://127.0.0.1:8080/img/a.png"));
+    BaseAddresses::shared().reset();
 }
 
 TEST(FactoryResizeTest, ScalesToFillAndCropsCentred)

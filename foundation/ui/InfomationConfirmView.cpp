@@ -1,0 +1,166 @@
+#include "foundation/ui/InfomationConfirmView.h"
+
+#include "foundation/ui/ColorHex.h"
+#include "foundation/ui/KWStyle.h"
+#include "foundation/ui/PopupBox.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+namespace {
+constexpr int kMaxTyped = 11;
+}
+
+InfomationConfirmView::InfomationConfirmView(QWidget *parent) : KWBasicView(parent)
+{
+    const QSize screen = platform::Device::screenSizePoints();
+    setGeometry(QRect(QPoint(0, 0), screen));
+    const int boxW = screen.width() - 40;
+    const int boxH = 150;
+
+    m_littleBackView = new PopupBox(this, 5, QColor(255, 255, 255, qRound(255 * 0.98)));
+    m_littleBackView->setGeometry(20, (screen.height() - boxH) / 2, boxW, boxH);
+
+    auto *caption = new QLabel(QStringLiteral("请输入电话号码"), m_littleBackView);
+    caption->setGeometry(20, 12, boxW - 40, 24);
+    caption->setFont(KWStyle::systemFont(15));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(KWStyle::kText));
+
+    m_contentTextField = new QLineEdit(m_littleBackView);
+    m_contentTextField->setGeometry(20, 44, boxW - 40, 40);
+    m_contentTextField->setFont(KWStyle::systemFont(16));
+    m_contentTextField->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_contentTextField->setAccessibleName(caption->text());
+    m_contentTextField->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 3px; padding-left: 8px; "
+                       "background: #ffffff; color: %2; }")
+            .arg(QLatin1String(KWStyle::kSeparator), QLatin1String(KWStyle::kText)));
+    m_contentTextField->installEventFilter(this);
+    connect(m_contentTextField, &QLineEdit::textEdited, this, [this](const QString &proposed) {
+        if (!shouldChangeCharacters(m_lastText, proposed)) {
+            const int cursor = qMin(m_contentTextField->cursorPosition(), m_lastText.length());
+            m_contentTextField->setText(m_lastText);
+            m_contentTextField->setCursorPosition(cursor);
+            return;
+        }
+        m_lastText = proposed;
+    });
+    connect(m_contentTextField, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_lastText = text; });
+
+    m_makeSureButton = new QPushButton(QStringLiteral("确定"), m_littleBackView);
+    m_makeSureButton->setGeometry(0, boxH - 44, boxW, 44);
+    m_makeSureButton->setFlat(true);
+    m_makeSureButton->setFont(KWStyle::systemFont(17));
+    m_makeSureButton->setAccessibleName(QStringLiteral("确定"));
+    m_makeSureButton->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-top: 1px solid %1; background: "
+                       "transparent; color: %2; }")
+            .arg(QLatin1String(KWStyle::kSeparator),
+                 ColorHex::colorWithHexString(QStringLiteral("#f39800")).name()));
+    connect(m_makeSureButton, &QPushButton::clicked, this, &InfomationConfirmView::onClick);
+
+    // The bar that sits over a number pad on the phone: a flexible space and "完成".
+    m_accessory = new QWidget(this);
+    m_accessory->setGeometry(0, screen.height() - 50, screen.width(), 50);
+    m_accessory->setAutoFillBackground(true);
+    auto *bar = new QHBoxLayout(m_accessory);
+    bar->addStretch(1);
+    auto *done = new QPushButton(QStringLiteral("完成"), m_accessory);
+    done->setFixedSize(40, 25);
+    done->setFlat(true);
+    done->setFont(KWStyle::systemFont(19));
+    done->setAccessibleName(QStringLiteral("完成"));
+    bar->addWidget(done);
+    connect(done, &QPushButton::clicked, this, &InfomationConfirmView::dismissKeyBoard);
+    m_accessory->hide();
+}
+
+void InfomationConfirmView::setMakeSureButtonBlock(std::function<void(const QString &)> block)
+{
+    m_block = std::move(block);
+}
+
+bool InfomationConfirmView::shouldChangeCharacters(const QString &current, const QString &proposed)
+{
+    if (current.length() < kMaxTyped) {
+        return true;
+    }
+    // From 11 characters on only a deletion is accepted: the new text is the old one with one
+    // stretch taken out and nothing put in.
+    if (proposed.length() >= current.length()) {
+        return false;
+    }
+    int prefix = 0;
+    while (prefix < proposed.length() && proposed[prefix] == current[prefix]) {
+        ++prefix;
+    }
+    return current.endsWith(proposed.mid(prefix));
+}
+
+void InfomationConfirmView::onClick()
+{
+    const QString text = m_contentTextField->text();
+    qCDebug(lcUi).noquote() << QStringLiteral("电话号码：%1").arg(text);
+    if (m_block) {
+        m_block(text);
+    }
+}
+
+void InfomationConfirmView::dismissKeyBoard()
+{
+    if (m_contentTextField->hasFocus()) {
+        m_contentTextField->clearFocus();
+        return;
+    }
+    for (QLineEdit *field : findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+        field->clearFocus();
+    }
+}
+
+void InfomationConfirmView::paintEvent(QPaintEvent *)
+{
+    paintDim(this, QColor(0, 0, 0, 128));
+}
+
+bool InfomationConfirmView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_contentTextField) {
+        if (event->type() == QEvent::FocusIn) {
+            textFieldDidBeginEditing();
+        } else if (event->type() == QEvent::FocusOut) {
+            textFieldDidEndEditing();
+        }
+    }
+    return KWBasicView::eventFilter(watched, event);
+}
+
+void InfomationConfirmView::textFieldDidBeginEditing()
+{
+    m_accessory->show();
+    m_accessory->raise();
+    // Only the smallest phone screen lifts the popup clear of the keyboard.
+    if (platform::Device::screenSizePoints() == QSize(320, 480)) {
+        auto *anim = new QPropertyAnimation(this, "pos", this);
+        anim->setDuration(300);
+        anim->setEndValue(QPoint(x(), -40));
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+void InfomationConfirmView::textFieldDidEndEditing()
+{
+    m_accessory->hide();
+    if (platform::Device::screenSizePoints() == QSize(320, 480)) {
+        auto *anim = new QPropertyAnimation(this, "pos", this);
+        anim->setDuration(300);
+        anim->setEndValue(QPoint(x(), 0));
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}

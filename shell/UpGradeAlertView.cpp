@@ -1,0 +1,52 @@
+#include "shell/UpGradeAlertView.h"
+
+#include "foundation/ui/KWStyle.h"
+#include "foundation/ui/SlideOut.h"
+#include "shell/AlertBoxParts.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+UpGradeAlertView::UpGradeAlertView(const QRect &frame, const QString &upGradeText,
+                                   bool onlyOneButton, QWidget *parent)
+    : KWBasicView(frame, parent)
+{
+    AlertBoxParts::dimmingButton(this);
+    m_underView = AlertBoxParts::box(this);
+    const int boxW = m_underView->width();
+
+    m_titleLabel = AlertBoxParts::title(m_underView, QStringLiteral("软件更新"));
+    const int lineY = m_titleLabel->geometry().bottom() + 1 + 8;
+    AlertBoxParts::line(m_underView, QRect(0, lineY, boxW, 1));
+
+    // The notes can be read and scrolled, not changed.
+    m_textView = new QTextEdit(m_underView);
+    m_textView->setGeometry(20, lineY + 1 + 20, boxW - 40, 100);
+    m_textView->setReadOnly(true);
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setFont(KWStyle::systemFont(14));
+    m_textView->setStyleSheet(
+        QStringLiteral("QTextEdit { color: %1; background: transparent; }").arg(KWStyle::kSecondary));
+    m_textView->setPlainText(upGradeText);
+    QTextCursor cursor(m_textView->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(15, QTextBlockFormat::LineDistanceHeight);
+    cursor.mergeBlockFormat(spacing);
+    m_textView->setAccessibleName(upGradeText);
+
+    const int rowTop = m_textView->geometry().bottom() + 1 + 20;
+    const AlertBoxParts::Row row = AlertBoxParts::buttonRow(
+        m_underView, rowTop, onlyOneButton, QStringLiteral("忽略此版本"), QStringLiteral("去升级"));
+    m_cancleBtn = row.left;
+    m_okBtn = row.right;
+    m_underViewHeight = float(AlertBoxParts::placeBox(this, m_underView, m_okBtn));
+}
+
+void UpGradeAlertView::removeFromSuperview()
+{
+    SlideOut::removeFromSuperview(this);
+}
