@@ -1,10 +1,7 @@
 #include "foundation/model/KWDataInstall.h"
 
 #include "foundation/net/KWBasicMethodParser.h"
-#if __has_include("foundation/net/KWLoginManager.h")
 #include "foundation/net/KWLoginManager.h"
-#define KW_HAVE_LOGIN_MANAGER 1
-#endif
 #include "foundation/net/KWPostRequest.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Logging.h"
@@ -135,11 +132,7 @@ QString KWDataInstall::cacheFilePath(List which)
 // The signed-in teacher's field as text; "" when signed out.
 static QString userValue(const QString &key)
 {
-#ifdef KW_HAVE_LOGIN_MANAGER
     return KWLoginManager::shareManager().userInfoValueForKey(key);
-#else
-    return key == QLatin1String("token") ? KWPostRequest::currentToken() : QStringLiteral("");
-#endif
 }
 
 QVariantMap KWDataInstall::districtRequestBody()

@@ -2,6 +2,7 @@
 #include "foundation/model/KWBasicMethod.h"
 #include "foundation/model/KWDataInstall.h"
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/KWLoginManager.h"
 #include "foundation/net/KWPostRequest.h"
 #include "platform/core/PlistFile.h"
 #include "support/TestSupport.h"
@@ -139,6 +140,22 @@ TEST_F(RefDataTest, EveryUseSendsTheNineRequestsAndCachesTheLists)
     ASSERT_TRUE(kwtest::waitUntil([this] { return server.requestCount() >= 9; }));
     ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }));
     EXPECT_EQ(server.requestCount(), 9);
+}
+
+TEST_F(RefDataTest, DistrictsOfTheSignedInTeachersCity)
+{
+    KWLoginManager::shareManager().saveLoginInfo(
+        QVariantMap{{"user_id", "7"}, {"token", "tk-7"}, {"area_id", "440300"}});
+    KWDataInstall *d = downloadAll();
+    const QList<Request> sent = server.requestsTo(path(KWDataInstall::GetAreaQuXian));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last().jsonObject().value("data").toString(), "440300");
+    EXPECT_EQ(sent.last().jsonObject().value("token").toString(), "tk-7");
+    EXPECT_TRUE(names(d->getAreaQuXian(), "city").contains("南山区"));
+    EXPECT_EQ(platform::Plist::readFile(KWDataInstall::cacheFilePath(KWDataInstall::GetAreaQuXian))
+                  .toList(),
+              *d->getAreaQuXian());
+    KWLoginManager::shareManager().clearLoginInfo();
 }
 
 TEST_F(RefDataTest, NextLaunchServesTheFilesUntilTheRepliesArrive)
