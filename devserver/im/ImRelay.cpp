@@ -172,6 +172,9 @@ void ImRelay::onText(QWebSocket *socket, const QString &text)
     } else if (op == QLatin1String("logout")) {
         onClosed(socket);
         m_sessions.insert(socket, {});
+        // Confirmed only once the account is offline, so nothing sent after the client's
+        // sign-out has finished can reach this connection.
+        write(socket, {{"op", "logout"}});
         socket->close();
     }
 }

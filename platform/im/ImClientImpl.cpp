@@ -24,6 +24,7 @@ namespace im {
 namespace {
 
 constexpr int kLoginTimeoutMs = 15000;
+constexpr int kLogoutTimeoutMs = 3000;
 constexpr int kSendTimeoutMs = 15000;
 constexpr int kMaxReconnectDelayMs = 16000;
 constexpr int kThumbnailSide = 200;
@@ -114,6 +115,9 @@ ClientImpl::ClientImpl(const QString &storeRoot)
     connect(m_loginTimer, &QTimer::timeout, this, [this] {
         finishLogin(makeError(ErrorServerTimeout, QStringLiteral("Connection timed out")), {});
     });
+    m_logoutTimer = new QTimer(this);
+    m_logoutTimer->setSingleShot(true);
+    connect(m_logoutTimer, &QTimer::timeout, this, [this] { finishLogout(); });
     m_statsClock.start();
     QMutexLocker lock(&g_clientsMutex);
     g_clients.insert(this);
@@ -312,6 +316,8 @@ void ClientImpl::loginWithUsername(const QString &username, const QString &passw
                 completion({}, makeError(ErrorInvalidUsername, QStringLiteral("Empty username")));
             return;
         }
+        if (m_pendingLogout)
+            finishLogout();  // a sign-in after a sign-out starts from a closed connection
         if (m_loggedIn && m_socket && m_socket->state() == QAbstractSocket::ConnectedState &&
             account() == username) {
             if (completion)
@@ -343,13 +349,41 @@ void ClientImpl::logoffWithUnbindDeviceToken(bool unbindDeviceToken, LoginComple
             return;
         }
         const QVariantMap info = loginInfo();
-        if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        if (m_pendingLogout) {
+            // A sign-out is already on its way; this one ends with it.
+            auto previous = m_pendingLogout->completion;
+            m_pendingLogout->completion = [previous, completion](const QVariantMap &i,
+                                                                 const OptionalError &e) {
+                if (previous)
+                    previous(i, e);
+                if (completion)
+                    completion(i, e);
+            };
+            return;
+        }
+        m_pendingLogout = PendingLogout{info, completion};
+        if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+            // Wait for the relay to take the account offline: until then it would still hand
+            // messages to this connection, and they would be lost instead of kept for later.
             sendFrame({{"op", "logout"}});
-        signedOut(false);
-        closeSocket();
-        if (completion)
-            completion(info, std::nullopt);
+            m_logoutTimer->start(kLogoutTimeoutMs);
+            return;
+        }
+        finishLogout();
     });
+}
+
+void ClientImpl::finishLogout()
+{
+    m_logoutTimer->stop();
+    if (!m_pendingLogout)
+        return;
+    const PendingLogout pending = *m_pendingLogout;
+    m_pendingLogout.reset();
+    signedOut(false);
+    closeSocket();
+    if (pending.completion)
+        pending.completion(pending.info, std::nullopt);
 }
 
 void ClientImpl::openSocket()
@@ -402,6 +436,10 @@ void ClientImpl::onConnected()
 void ClientImpl::onDisconnected()
 {
     m_socket = nullptr;
+    if (m_pendingLogout) {
+        finishLogout();
+        return;
+    }
     if (m_pendingLogin) {
         finishLogin(makeError(ErrorServerNotReachable, QStringLiteral("Server not reachable")),
                     {});
@@ -521,6 +559,8 @@ void ClientImpl::onFrame(const QString &text)
         completeSend(frame.value("id").toString(), errorFromJson(frame.value("error")));
     } else if (op == QLatin1String("readAck")) {
         handleReadAck(frame);
+    } else if (op == QLatin1String("logout")) {
+        finishLogout();
     } else if (op == QLatin1String("kicked")) {
         qCInfo(lcIm) << "signed in on another device";
         closeSocket();

@@ -89,6 +89,10 @@ private:
         LoginCompletion completion;
         bool isReconnect = false;
     };
+    struct PendingLogout {
+        QVariantMap info;
+        LoginCompletion completion;
+    };
     struct PendingSend {
         MessagePtr message;
         QPointer<QTimer> timer;
@@ -96,6 +100,8 @@ private:
 
     // Runs `fn` on the main thread, later (never inside the caller).
     void post(std::function<void()> fn);
+    // Ends a sign-out once the relay has confirmed it (or went away, or took too long).
+    void finishLogout();
     void forEachChatDelegate(const std::function<void(ChatManagerDelegate *)> &fn);
     void forEachCallDelegate(const std::function<void(CallManagerDelegate *)> &fn);
 
@@ -156,6 +162,8 @@ private:
     int m_reconnectDelayMs = 500;
     std::optional<PendingLogin> m_pendingLogin;
     QTimer *m_loginTimer = nullptr;
+    std::optional<PendingLogout> m_pendingLogout;
+    QTimer *m_logoutTimer = nullptr;
     QHash<QString, PendingSend> m_pendingSends;
     QList<MessagePtr> m_outbox;
     bool m_outboxBusy = false;
