@@ -117,17 +117,17 @@ TEST(Base64Test, StrictDecoding)
         {"YWJjZGVm", "abcdef"},
         {"YQ==", "a"},
         {"YWI=", "ab"},
-        {"YWJj\r\n", "abc"},          // a complete group followed by CR LF
-        {"YWJj\nZGVm", "abcdef"},     // a lone LF is skipped
-        {"YW\r\nJj", "abc"},          // line breaks inside a group
-        {"YWJjZA", "abc"},            // a last group of fewer than four gives nothing
+        {"YWJj\r\n", "abc"},       // a complete group followed by CR LF
+        {"YWJj\nZGVm", "abcdef"},  // a lone LF is skipped
+        {"YW\r\nJj", "abc"},       // line breaks inside a group
+        {"YWJjZA", "abc"},         // a last group of fewer than four gives nothing
         {"YQ", ""},
-        {"YWJj\rZGVm", ""},           // CR without LF
-        {"YQ===", ""},                // a third "="
-        {"YQ==YQ==", ""},             // data after "="
+        {"YWJj\rZGVm", ""},  // CR without LF
+        {"YQ===", ""},       // a third "="
+        {"YQ==YQ==", ""},    // data after "="
         {"YW=j", ""},
-        {"YWJj ZGVm", ""},            // a blank is not Base64
-        {"YWJj-_", ""},               // no URL-safe alphabet
+        {"YWJj ZGVm", ""},  // a blank is not Base64
+        {"YWJj-_", ""},     // no URL-safe alphabet
         {"", ""},
         {"\r\n", ""},
         {"==", ""},
@@ -155,18 +155,19 @@ TEST(Base64Test, StrictDecoderReportsSizeAndErrors)
 
     // "YQ==" needs (4 × 6 + 7) / 8 = 3 bytes of room but writes one.
     capacity = 3;
-    EXPECT_EQ(Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("YQ=="),
-                                   4),
-              Base64::Ok);
+    EXPECT_EQ(
+        Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("YQ=="), 4),
+        Base64::Ok);
     EXPECT_EQ(capacity, 1u);
 
     capacity = 42;  // nothing significant leaves the capacity alone
-    EXPECT_EQ(Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("\n"), 1),
-              Base64::Ok);
+    EXPECT_EQ(
+        Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("\n"), 1),
+        Base64::Ok);
     EXPECT_EQ(capacity, 42u);
-    EXPECT_EQ(Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("\x80"),
-                                   1),
-              Base64::InvalidCharacter);
+    EXPECT_EQ(
+        Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("\x80"), 1),
+        Base64::InvalidCharacter);
 }
 
 TEST(Base64Test, LenientDecoding)
@@ -180,11 +181,11 @@ TEST(Base64Test, LenientDecoding)
         {"YW Jj\r\nZG\tVm", "abcdef"},  // blanks and line breaks skipped
         {"YQ==", "a"},
         {"YWI=", "ab"},
-        {"YQ==YWJj", "a"},              // everything after the first "=" is ignored
+        {"YQ==YWJj", "a"},  // everything after the first "=" is ignored
         {"YWJj=ZGVm", "abc"},
-        {"YWJjZA", "abc"},              // unpadded last group dropped
+        {"YWJjZA", "abc"},  // unpadded last group dropped
         {"YWJjZGU", "abc"},
-        {"Y-W_Jj", "abc"},              // URL-safe characters are skipped, not decoded
+        {"Y-W_Jj", "abc"},                     // URL-safe characters are skipped, not decoded
         {"Y=", QByteArray(1, char(24 << 2))},  // a lone character before "=" keeps its six bits
         {"=YWJj", ""},
         {"", ""},
@@ -213,7 +214,8 @@ TEST(Base64Test, RoundTripOfEveryByte)
         const QByteArray part = all.left(n);
         EXPECT_EQ(Base64::decodeString(Base64::base64Encode(part)), part);
         EXPECT_EQ(Base64::base64Decode(Base64::base64Encode(part)), part);
-        EXPECT_EQ(Base64::decodeString(NSDataBase64Additions::base64EncodingWithLineLength(part, 76)),
-                  part);
+        EXPECT_EQ(
+            Base64::decodeString(NSDataBase64Additions::base64EncodingWithLineLength(part, 76)),
+            part);
     }
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/ui/DeviceClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <ostream>
+
+// Readable failures: dates print as ISO text with their offset.
+inline void PrintTo(const QDateTime &date, std::ostream *out)
+{
+    *out << date.toString(Qt::ISODateWithMs).toStdString();
+}
+
+// Date tests run with a fixed clock, zone and locale, whatever the machine's.
+class PinnedClock : public testing::Test
+{
+protected:
+    void SetUp() override { pin("Asia/Shanghai", "zh_CN"); }
+    void TearDown() override { DeviceClock::reset(); }
+
+    void pin(const QByteArray &zone, const QByteArray &locale)
+    {
+        DeviceClock::setTimeZoneId(zone);
+        DeviceClock::setLocaleId(locale);
+    }
+    // A wall-clock time in the pinned zone.
+    static QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+    {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone(DeviceClock::timeZoneId()));
+    }
+    static void setNow(const QDateTime &now) { DeviceClock::setNow(now); }
+};
