@@ -26,6 +26,8 @@ void spin(int ms)
     }
 }
 
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 QString testRoot() { return qEnvironmentVariable("KW_HOME"); }
 
 QString fixturePath(const QString &relative)

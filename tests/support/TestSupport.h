@@ -3,12 +3,24 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <ostream>
+
+// Readable failure messages for Qt text in gtest assertions.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 namespace kwtest {
 
 // Spins the event loop until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Runs the deletions queued with deleteLater (the tests spin no nested event loop for them).
+void flushDeletes();
 
 // Spins the event loop for `ms` milliseconds.
 void spin(int ms);

@@ -1,0 +1,35 @@
+#pragma once
+
+// Pictures by name, from resources/images (compiled in under ":/images/").
+//
+//   QPixmap back = platform::Images::named("icon_back@3x.png");
+//   QPixmap ok = platform::Images::named("success.png");   // finds success@2x.png too
+//   QIcon tab = platform::Images::icon("tab_course");        // ".png" may be left out
+//
+// A name may carry "@2x"/"@3x" or not; the best file found is used at its scale. A missing
+// picture is never a crash: a drawn placeholder of `fallbackSize` points comes back and the
+// name is logged once.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace platform {
+
+class Images final
+{
+public:
+    static QPixmap named(const QString &name, const QSize &fallbackSize = QSize(40, 40));
+    static QIcon icon(const QString &name);
+    // Whether a picture of that name exists (the placeholder does not count).
+    static bool exists(const QString &name);
+    // The resource path found for the name, empty when none.
+    static QString resourcePath(const QString &name);
+    // The placeholder drawn for a missing picture.
+    static QPixmap placeholder(const QSize &size);
+    // A picture of one colour (bar and button backgrounds).
+    static QPixmap withColor(const QColor &color, const QSize &size = QSize(1, 1));
+};
+
+}  // namespace platform

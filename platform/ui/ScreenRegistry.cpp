@@ -1,0 +1,78 @@
+#include "platform/ui/ScreenRegistry.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
+
+namespace platform {
+
+ScreenStage::ScreenStage(Window *window) : m_window(window) {}
+
+NavigationController *ScreenStage::navigation()
+{
+    if (!m_navigation) {
+        m_navigation = new NavigationController;
+        m_window->setRootViewController(m_navigation);
+    }
+    return m_navigation;
+}
+
+void ScreenStage::push(ViewController *screen, const QList<ViewController *> &below)
+{
+    NavigationController *nav = navigation();
+    for (ViewController *vc : below)
+        nav->pushViewController(vc, false);
+    nav->pushViewController(screen, false);
+}
+
+void ScreenStage::setRoot(ViewController *screen)
+{
+    m_navigation = nullptr;
+    m_window->setRootViewController(screen);
+}
+
+void ScreenStage::settle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+ScreenRegistry &ScreenRegistry::shared()
+{
+    static ScreenRegistry registry;
+    return registry;
+}
+
+bool ScreenRegistry::add(ScreenEntry entry)
+{
+    if (entry.name.isEmpty() || find(entry.name))
+        return false;
+    m_entries.append(std::move(entry));
+    return true;
+}
+
+QList<ScreenEntry> ScreenRegistry::entries() const
+{
+    QList<ScreenEntry> out = m_entries;
+    std::sort(out.begin(), out.end(),
+              [](const ScreenEntry &a, const ScreenEntry &b) { return a.name < b.name; });
+    return out;
+}
+
+const ScreenEntry *ScreenRegistry::find(const QString &name) const
+{
+    for (const ScreenEntry &e : m_entries) {
+        if (e.name == name)
+            return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+// The `screens` tool's registry: every screen and popup registers here so that anyone can
+// render it to a PNG (`screens --list`, `screens NAME --out FILE.png`). To register one, put in
+// the screen's .cpp (any subsystem library; the tool links every kw_* library whole-archive,
+// so a registration in a static library is never dropped):
+//     KW_REGISTER_SCREEN("KWLoginViewController", "sign-in screen, empty form",
+//                        [](platform::ScreenStage &stage) { stage.push(new KWLoginViewController); })
+// Variants take a dotted suffix ("KWBasicViewController.offline"); fixture data is set up inside.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+class NavigationController;
+class ViewController;
+class Window;
+
+// What a registration gets to put a screen on: a phone window with a navigation stack.
+class ScreenStage
+{
+public:
+    explicit ScreenStage(Window *window);
+
+    Window *window() const { return m_window; }
+    // The navigation stack made on first use and set as the window's root.
+    NavigationController *navigation();
+    // Pushes `screen` (without animation) on top of `below` (pushed first, in order).
+    void push(ViewController *screen, const QList<ViewController *> &below = {});
+    // Makes `screen` the window's root as it is (tab controllers, screens without a bar).
+    void setRoot(ViewController *screen);
+    // Runs the event loop for `ms` so that replies, timers and layouts settle.
+    void settle(int ms);
+
+private:
+    Window *m_window;
+    NavigationController *m_navigation = nullptr;
+};
+
+struct ScreenEntry {
+    QString name;
+    QString summary;
+    std::function<void(ScreenStage &)> open;
+};
+
+class ScreenRegistry final
+{
+public:
+    static ScreenRegistry &shared();
+    bool add(ScreenEntry entry);  // false (and ignored) when the name is taken
+    QList<ScreenEntry> entries() const;  // sorted by name
+    const ScreenEntry *find(const QString &name) const;
+
+private:
+    QList<ScreenEntry> m_entries;
+};
+
+}  // namespace platform
+
+#define KW_SCREEN_CONCAT2(a, b) a##b
+#define KW_SCREEN_CONCAT(a, b) KW_SCREEN_CONCAT2(a, b)
+#define KW_REGISTER_SCREEN(NAME, SUMMARY, ...)                                                 \
+    namespace {                                                                                \
+    [[maybe_unused]] const bool KW_SCREEN_CONCAT(kwScreenRegistered_, __LINE__) =              \
+        ::platform::ScreenRegistry::shared().add({QStringLiteral(NAME),                        \
+                                                  QStringLiteral(SUMMARY), __VA_ARGS__});      \
+    }

@@ -1,0 +1,229 @@
+#include "platform/ui/TabBarController.h"
+
+#include "platform/ui/NavigationController.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+
+namespace platform {
+
+TabBar::TabBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
+{
+    setObjectName(QStringLiteral("tabBar"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setFixedHeight(kHeight);
+}
+
+void TabBar::setCount(int count)
+{
+    while (m_items.size() > count) {
+        delete m_items.takeLast().button;
+    }
+    while (m_items.size() < count) {
+        const int index = int(m_items.size());
+        auto *b = new QToolButton(this);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(24, 24));
+        b->setAutoRaise(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setStyleSheet(QStringLiteral(
+            "QToolButton { border: none; color: #888888; font-size: 10px; }"
+            "QToolButton:checked { color: #50c291; }"));
+        b->setCheckable(true);
+        connect(b, &QToolButton::clicked, this, [this, index] {
+            // The controller decides what is selected; keep the shown state until it does.
+            if (m_items.size() > index)
+                m_items[index].button->setChecked(index == m_current);
+            emit tapped(index);
+        });
+        m_layout->addWidget(b);
+        m_items.append({b, {}, {}, {}});
+    }
+}
+
+int TabBar::count() const { return int(m_items.size()); }
+
+void TabBar::setItem(int index, const QString &title, const QIcon &icon, const QIcon &selectedIcon)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    Item &item = m_items[index];
+    item.icon = icon;
+    item.selectedIcon = selectedIcon.isNull() ? icon : selectedIcon;
+    item.button->setText(title);
+    item.button->setAccessibleName(title);
+    item.button->setIcon(index == m_current ? item.selectedIcon : item.icon);
+}
+
+void TabBar::setBadge(int index, const QString &badge)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_items[index].badge = badge;
+    update();
+}
+
+QString TabBar::badge(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items[index].badge : QString();
+}
+
+void TabBar::setCurrentIndex(int index)
+{
+    m_current = index;
+    for (int i = 0; i < m_items.size(); ++i) {
+        m_items[i].button->setChecked(i == index);
+        m_items[i].button->setIcon(i == index ? m_items[i].selectedIcon : m_items[i].icon);
+    }
+}
+
+QToolButton *TabBar::button(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items[index].button : nullptr;
+}
+
+void TabBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(QStringLiteral("#f8f8f8")));
+    p.setPen(QColor(QStringLiteral("#eaeaea")));
+    p.drawLine(0, 0, width(), 0);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].badge.isEmpty())
+            continue;
+        const QRect b = m_items[i].button->geometry();
+        QFont f = font();
+        f.setPixelSize(10);
+        const int w = std::max(16, QFontMetrics(f).horizontalAdvance(m_items[i].badge) + 8);
+        const QRect r(b.center().x() + 6, 3, w, 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(QStringLiteral("#f23030")));
+        p.drawRoundedRect(r, 8, 8);
+        p.setPen(Qt::white);
+        p.setFont(f);
+        p.drawText(r, Qt::AlignCenter, m_items[i].badge);
+    }
+}
+
+TabBarController::TabBarController(QWidget *parent) : ViewController(parent), m_bar(new TabBar(this))
+{
+    connect(m_bar, &TabBar::tapped, this, [this](int index) { didSelectIndex(index); });
+}
+
+void TabBarController::setViewControllers(const QList<ViewController *> &controllers)
+{
+    const bool shown = appearState() == AppearState::Appeared;
+    ViewController *old = selectedViewController();
+    if (shown && old)
+        old->beginAppearanceTransition(false, false);
+    QList<QPointer<ViewController>> previous = m_controllers;
+    m_controllers.clear();
+    for (ViewController *vc : controllers) {
+        vc->setParent(this);
+        vc->hide();
+        m_controllers.append(vc);
+        if (auto *nav = qobject_cast<NavigationController *>(vc))
+            connect(nav, &NavigationController::bottomBarHiddenChanged, this,
+                    &TabBarController::relayout, Qt::UniqueConnection);
+    }
+    m_bar->setCount(int(controllers.size()));
+    if (shown && old)
+        old->endAppearanceTransition();
+    for (const auto &vc : previous) {
+        if (vc && !controllers.contains(vc.data()))
+            vc->deleteLater();
+    }
+    m_selected = -1;
+    if (!controllers.isEmpty())
+        setSelectedIndex(0);
+}
+
+QList<ViewController *> TabBarController::viewControllers() const
+{
+    QList<ViewController *> out;
+    for (const auto &vc : m_controllers) {
+        if (vc)
+            out.append(vc);
+    }
+    return out;
+}
+
+ViewController *TabBarController::selectedViewController() const
+{
+    return m_selected >= 0 && m_selected < m_controllers.size() ? m_controllers[m_selected].data()
+                                                                 : nullptr;
+}
+
+void TabBarController::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= m_controllers.size() || index == m_selected)
+        return;
+    const bool shown = appearState() == AppearState::Appeared;
+    ViewController *old = selectedViewController();
+    ViewController *next = m_controllers[index];
+    if (shown && old)
+        old->beginAppearanceTransition(false, false);
+    if (shown && next)
+        next->beginAppearanceTransition(true, false);
+    m_selected = index;
+    m_bar->setCurrentIndex(index);
+    relayout();
+    if (old)
+        old->hide();
+    if (next)
+        next->show();
+    if (shown && old)
+        old->endAppearanceTransition();
+    if (shown && next)
+        next->endAppearanceTransition();
+    emit selectedIndexChanged(index);
+}
+
+void TabBarController::setTabItem(int index, const QString &title, const QIcon &icon,
+                                  const QIcon &selectedIcon)
+{
+    m_bar->setItem(index, title, icon, selectedIcon);
+}
+
+void TabBarController::setTabBarHidden(bool hidden)
+{
+    m_barHidden = hidden;
+    relayout();
+}
+
+bool TabBarController::barShown() const
+{
+    if (m_barHidden)
+        return false;
+    if (auto *nav = qobject_cast<NavigationController *>(selectedViewController()))
+        return !nav->wantsBottomBarHidden();
+    return true;
+}
+
+QList<ViewController *> TabBarController::appearanceChildren() const
+{
+    if (ViewController *vc = selectedViewController())
+        return {vc};
+    return {};
+}
+
+void TabBarController::relayout()
+{
+    const bool bar = barShown();
+    m_bar->setVisible(bar);
+    m_bar->setGeometry(0, height() - TabBar::kHeight, width(), TabBar::kHeight);
+    m_bar->raise();
+    if (ViewController *vc = selectedViewController())
+        vc->setGeometry(0, 0, width(), bar ? height() - TabBar::kHeight : height());
+}
+
+void TabBarController::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    relayout();
+}
+
+}  // namespace platform

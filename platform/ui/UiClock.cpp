@@ -1,0 +1,129 @@
+#include "platform/ui/UiClock.h"
+
+#include <QDateTime>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <QTimer>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+class RealUiClock final : public UiClock
+{
+public:
+    void singleShot(int ms, QObject *context, std::function<void()> fn) override
+    {
+        if (context)
+            QTimer::singleShot(ms, context, std::move(fn));
+        else
+            QTimer::singleShot(ms, std::move(fn));
+    }
+    qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
+};
+
+std::shared_ptr<UiClock> &current()
+{
+    static std::shared_ptr<UiClock> clock = std::make_shared<RealUiClock>();
+    return clock;
+}
+
+double g_scale = 1.0;
+
+}  // namespace
+
+UiClock &UiClock::instance() { return *current(); }
+
+void UiClock::setInstance(std::shared_ptr<UiClock> clock)
+{
+    current() = clock ? std::move(clock) : std::make_shared<RealUiClock>();
+}
+
+void ManualUiClock::singleShot(int ms, QObject *context, std::function<void()> fn)
+{
+    m_pending.push_back({m_now + std::max(0, ms), m_seq++, context, context != nullptr,
+                         std::move(fn)});
+}
+
+void ManualUiClock::advance(int ms)
+{
+    const qint64 target = m_now + std::max(0, ms);
+    for (;;) {
+        // Callbacks may schedule more; take the earliest due one each round.
+        auto it = std::min_element(m_pending.begin(), m_pending.end(),
+                                   [](const Pending &a, const Pending &b) {
+                                       return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+                                   });
+        if (it == m_pending.end() || it->due > target)
+            break;
+        Pending p = std::move(*it);
+        m_pending.erase(it);
+        m_now = p.due;
+        if (p.hadContext && !p.context)
+            continue;
+        p.fn();
+    }
+    m_now = target;
+}
+
+int ManualUiClock::pendingCount() const { return int(m_pending.size()); }
+
+namespace Animation {
+void setDurationScale(double scale) { g_scale = std::max(0.0, scale); }
+double durationScale() { return g_scale; }
+int scaled(int ms) { return int(ms * g_scale); }
+
+void run(QObject *owner, int ms, double from, double to, std::function<void(double)> step,
+         std::function<void()> done, QEasingCurve curve)
+{
+    ms = scaled(ms);
+    if (ms <= 0) {
+        if (step)
+            step(to);
+        if (done)
+            done();
+        return;
+    }
+    auto *anim = new QVariantAnimation(owner);
+    anim->setDuration(ms);
+    anim->setStartValue(from);
+    anim->setEndValue(to);
+    anim->setEasingCurve(curve);
+    if (step) {
+        QObject::connect(anim, &QVariantAnimation::valueChanged, owner,
+                         [step](const QVariant &v) { step(v.toDouble()); });
+    }
+    QObject::connect(anim, &QVariantAnimation::finished, owner, [done] {
+        if (done)
+            done();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void fade(QWidget *widget, double from, double to, int ms, std::function<void()> done)
+{
+    if (scaled(ms) <= 0) {
+        widget->setGraphicsEffect(nullptr);
+        if (done)
+            done();
+        return;
+    }
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(from);
+    widget->setGraphicsEffect(effect);
+    QPointer<QWidget> guard = widget;
+    run(
+        widget, ms, from, to, [effect](double v) { effect->setOpacity(v); },
+        [guard, to, done] {
+            if (guard && to >= 1.0)
+                guard->setGraphicsEffect(nullptr);
+            if (done)
+                done();
+        },
+        QEasingCurve::Linear);
+}
+}  // namespace Animation
+
+}  // namespace platform

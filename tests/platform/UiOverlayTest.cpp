@@ -1,0 +1,241 @@
+#include "platform/ui/Alert.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+namespace {
+
+class UiOverlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Animation::setDurationScale(0);
+        clock = std::make_shared<ManualUiClock>();
+        UiClock::setInstance(clock);
+        window.makeKeyAndVisible();
+        window.setRootViewController(new NavigationController(new ViewController));
+    }
+    void TearDown() override
+    {
+        UiClock::setInstance(nullptr);
+        Animation::setDurationScale(1.0);
+    }
+    std::shared_ptr<ManualUiClock> clock;
+    Window window;
+};
+
+// A popup with two buttons of its own, as the client's confirm views are built.
+class ConfirmPopup : public PopupView
+{
+public:
+    ConfirmPopup()
+    {
+        auto *layout = new QVBoxLayout(box());
+        layout->addWidget(new QLabel("确认提交吗？"));
+        ok = new QPushButton("确定");
+        cancel = new QPushButton("取消");
+        layout->addWidget(ok);
+        layout->addWidget(cancel);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            if (onOk)
+                onOk();
+        });
+        connect(cancel, &QPushButton::clicked, this, [this] { slideOut(onCancel); });
+    }
+    QPushButton *ok;
+    QPushButton *cancel;
+    std::function<void()> onOk;
+    std::function<void()> onCancel;
+};
+
+}  // namespace
+
+TEST_F(UiOverlayTest, AlertDoesNotBlockAndRunsTheTappedButtonsCallback)
+{
+    QStringList got;
+    auto *alert = new AlertController("提示", "确定要退出吗？");
+    alert->addButton("取消", AlertController::Cancel, [&] { got << "cancel"; });
+    alert->addButton("确定", AlertController::Default, [&] { got << "ok"; });
+    alert->onButton([&](int index) { got << QString::number(index); });
+
+    // The event loop keeps running while the alert is up: a timer set before show() fires.
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    alert->show();
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(kwtest::waitUntil([&] { return timerFired; }, 2000));
+    EXPECT_EQ(AlertController::visibleAlerts(), QList<AlertController *>{alert});
+    EXPECT_EQ(alert->geometry(), window.rect());
+    EXPECT_TRUE(got.isEmpty());
+
+    QPointer<AlertController> guard = alert;
+    QTest::mouseClick(alert->button("确定"), Qt::LeftButton);
+    EXPECT_EQ(got, (QStringList{"ok", "1"}));
+    EXPECT_TRUE(AlertController::visibleAlerts().isEmpty());
+    kwtest::flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(UiOverlayTest, ActionSheetKeepsIndexesInOrderAndPutsCancelLast)
+{
+    int tapped = -1;
+    auto *sheet = new AlertController({}, {}, AlertController::ActionSheet);
+    sheet->addButton("取消", AlertController::Cancel);
+    sheet->addButton("拍照", AlertController::Destructive);
+    sheet->addButton("相册");
+    sheet->onButton([&](int index) { tapped = index; });
+    sheet->show();
+    // Sits at the bottom; the cancel button stands below the others.
+    EXPECT_EQ(sheet->box()->geometry().bottom(), window.rect().bottom());
+    EXPECT_GT(sheet->button(0)->mapTo(sheet, QPoint()).y(),
+              sheet->button(2)->mapTo(sheet, QPoint()).y());
+    QTest::mouseClick(sheet->button("相册"), Qt::LeftButton);
+    EXPECT_EQ(tapped, 2);
+}
+
+TEST_F(UiOverlayTest, OneButtonMessageAndASecondAlertFromACallback)
+{
+    QString second;
+    auto *first = AlertController::showMessage("", "请输入手机号", "确定", [&] {
+        AlertController::showMessage("", "第二个");
+    });
+    EXPECT_EQ(first->message(), "请输入手机号");
+    QTest::mouseClick(first->button(0), Qt::LeftButton);
+    const auto now = AlertController::visibleAlerts();
+    ASSERT_EQ(now.size(), 1);
+    EXPECT_EQ(now[0]->message(), "第二个");
+}
+
+TEST_F(UiOverlayTest, PopupViewButtonsReachTheirCallbacksAndSlideOutRemovesIt)
+{
+    auto *pop = new ConfirmPopup;
+    int oks = 0;
+    bool cancelled = false;
+    pop->onOk = [&] { ++oks; };
+    pop->onCancel = [&] { cancelled = true; };
+    pop->showOn();
+    ASSERT_TRUE(window.overlays().contains(pop));
+    // Confirm leaves the view on screen for its caller.
+    QTest::mouseClick(pop->ok, Qt::LeftButton);
+    EXPECT_EQ(oks, 1);
+    EXPECT_TRUE(pop->isShowing());
+    QPointer<ConfirmPopup> guard = pop;
+    QTest::mouseClick(pop->cancel, Qt::LeftButton);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(window.overlays().contains(pop));
+    kwtest::flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(UiOverlayTest, PresenterShowsAScreenOverABlurredSnapshotWithItsLifeCycle)
+{
+    class Dialog : public ViewController
+    {
+    public:
+        QStringList *log;
+        void viewWillAppear(bool) override { log->append("willAppear"); }
+        void viewDidAppear(bool) override { log->append("didAppear"); }
+        void viewWillDisappear(bool) override { log->append("willDisappear"); }
+        void viewDidDisappear(bool) override { log->append("didDisappear"); }
+    };
+    QStringList log;
+    auto *dialog = new Dialog;
+    dialog->log = &log;
+    QWidget *layer = PopupPresenter::present(dialog, true, true);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(PopupPresenter::layerFor(dialog), layer);
+    EXPECT_EQ(layer->geometry(), window.rect());
+    EXPECT_EQ(log, (QStringList{"willAppear", "didAppear"}));
+    // The screen under it stays shown.
+    EXPECT_TRUE(window.rootViewController()->isVisibleOnScreen());
+    QPointer<Dialog> guard = dialog;
+    PopupPresenter::dismiss(dialog, true);
+    EXPECT_EQ(log, (QStringList{"willAppear", "didAppear", "willDisappear", "didDisappear"}));
+    kwtest::flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+
+    const QImage blurred = PopupPresenter::blurred(window.snapshot());
+    EXPECT_EQ(blurred.size(), window.snapshot().size());
+}
+
+TEST_F(UiOverlayTest, HudTextShowsForItsDurationOnTheClock)
+{
+    QWidget *view = window.rootViewController();
+    struct Case {
+        int ms;
+        QString text;
+    };
+    for (const Case &c : {Case{2000, "网络错误"}, Case{1000, "已发送"}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        Hud *hud = Hud::text(c.text, view, c.ms);
+        ASSERT_EQ(Hud::HUDForView(view), hud);
+        EXPECT_EQ(hud->labelText(), c.text);
+        EXPECT_EQ(hud->mode(), Hud::Text);
+        EXPECT_TRUE(hud->isVisible());
+        clock->advance(c.ms - 1);
+        EXPECT_EQ(Hud::HUDForView(view), hud);
+        clock->advance(1);
+        EXPECT_EQ(Hud::HUDForView(view), nullptr);
+        EXPECT_TRUE(hud->isHidden());
+    }
+}
+
+TEST_F(UiOverlayTest, ProgressHudEndsWithACheckMarkAndNoViewMeansTheKeyWindow)
+{
+    Hud *hud = Hud::showHUDAddedTo(nullptr, true);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->parentWidget(), &window);
+    EXPECT_EQ(hud->mode(), Hud::Indeterminate);
+    EXPECT_FALSE(hud->dimBackground());
+    hud->setLabelText("上传中");
+    hud->setMode(Hud::Determinate);
+    hud->setProgress(1.5);
+    EXPECT_DOUBLE_EQ(hud->progress(), 1.0);
+
+    bool hidden = false;
+    hud->setCompletion([&] { hidden = true; });
+    hud->setMode(Hud::CustomView);
+    hud->setCustomImage(Images::named("37x-Checkmark.png"));
+    hud->setLabelText("完成");
+    hud->hide(true, 1500);
+    clock->advance(1499);
+    EXPECT_FALSE(hidden);
+    // A second hide request replaces the first one's timing.
+    hud->hide(true, 100);
+    clock->advance(99);
+    EXPECT_FALSE(hidden);
+    clock->advance(1);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(Hud::hideHUDForView(nullptr, true));
+}
+
+TEST_F(UiOverlayTest, PicturesByNameWithScaleAndAPlaceholderForMissingOnes)
+{
+    const QPixmap ok = Images::named("success.png");
+    EXPECT_TRUE(Images::exists("success.png"));
+    EXPECT_DOUBLE_EQ(ok.devicePixelRatio(), 2.0);
+    EXPECT_EQ(ok.deviceIndependentSize().toSize(), QSize(37, 37));
+    EXPECT_TRUE(Images::exists("icon_back@3x.png"));
+    EXPECT_TRUE(Images::exists("icon_back"));
+
+    EXPECT_FALSE(Images::exists("no-such-picture.png"));
+    const QPixmap missing = Images::named("no-such-picture.png", QSize(30, 20));
+    EXPECT_EQ(missing.size(), QSize(30, 20));
+    EXPECT_FALSE(missing.isNull());
+}

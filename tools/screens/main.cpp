@@ -1,0 +1,94 @@
+// screens --list                      the registered screens, one a line
+// screens NAME --out FILE.png         opens NAME with its fixture data offscreen, saves a PNG
+// screens --all DIR                   renders every registered screen into DIR/NAME.png
+// Options: --wait MS (time for replies and timers to settle, default 400).
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool render(const platform::ScreenEntry &entry, const QString &out, int waitMs)
+{
+    auto window = std::make_unique<platform::Window>();
+    window->makeKeyAndVisible();
+    platform::ScreenStage stage(window.get());
+    entry.open(stage);
+    stage.settle(waitMs);
+    const QImage image = window->snapshot();
+    window.reset();
+    QCoreApplication::processEvents();
+    if (image.isNull() || !image.save(out, "PNG")) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(out));
+        return false;
+    }
+    std::printf("%s -> %s\n", qPrintable(entry.name), qPrintable(out));
+    return true;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: screens --list | screens NAME --out FILE.png [--wait MS] |"
+                 " screens --all DIR [--wait MS]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A throw-away root unless one is given, so rendering never touches a real client's data.
+    std::unique_ptr<QTemporaryDir> root;
+    if (qEnvironmentVariableIsEmpty("KW_HOME")) {
+        root = std::make_unique<QTemporaryDir>();
+        qputenv("KW_HOME", root->path().toUtf8());
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("screens"));
+    platform::installAppFont();
+    platform::Animation::setDurationScale(0);
+
+    const QStringList args = QApplication::arguments().mid(1);
+    int waitMs = 400;
+    const int waitAt = int(args.indexOf(QStringLiteral("--wait")));
+    if (waitAt >= 0 && waitAt + 1 < args.size())
+        waitMs = args[waitAt + 1].toInt();
+    auto &registry = platform::ScreenRegistry::shared();
+
+    if (args.value(0) == QStringLiteral("--list")) {
+        QTextStream out(stdout);
+        for (const auto &e : registry.entries())
+            out << e.name << "\t" << e.summary << "\n";
+        return 0;
+    }
+    if (args.value(0) == QStringLiteral("--all")) {
+        const QString dir = args.value(1);
+        if (dir.isEmpty())
+            return usage();
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const auto &e : registry.entries())
+            ok = render(e, dir + QLatin1Char('/') + e.name + QStringLiteral(".png"), waitMs) && ok;
+        return ok ? 0 : 1;
+    }
+    const int outAt = int(args.indexOf(QStringLiteral("--out")));
+    if (args.isEmpty() || args[0].startsWith(QLatin1String("--")) || outAt < 0 ||
+        outAt + 1 >= args.size())
+        return usage();
+    const platform::ScreenEntry *entry = registry.find(args[0]);
+    if (!entry) {
+        std::fprintf(stderr, "no screen named %s (see screens --list)\n", qPrintable(args[0]));
+        return 1;
+    }
+    return render(*entry, args[outAt + 1], waitMs) ? 0 : 1;
+}
