@@ -1,0 +1,256 @@
+#include "platform/ui/Refresh.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace platform {
+
+namespace {
+
+QLabel *stripLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: #888888; font-size: 13px; background: transparent;"));
+    return label;
+}
+
+}  // namespace
+
+RefreshHeader::RefreshHeader(QAbstractScrollArea *area, std::function<void()> action)
+    : QWidget(area), m_area(area), m_action(std::move(action)), m_label(stripLabel(this))
+{
+    setObjectName(QStringLiteral("refreshHeader"));
+    area->viewport()->installEventFilter(this);
+    area->installEventFilter(this);
+    hide();
+}
+
+QString RefreshHeader::text() const { return m_label->text(); }
+
+bool RefreshHeader::atTop() const
+{
+    return !m_area || m_area->verticalScrollBar()->value() <= m_area->verticalScrollBar()->minimum();
+}
+
+void RefreshHeader::setState(State state)
+{
+    m_state = state;
+    switch (state) {
+    case Idle:
+        m_label->setText(QStringLiteral("下拉可以刷新"));
+        m_pulled = 0;
+        hide();
+        return;
+    case Pulling:
+        m_label->setText(QStringLiteral("下拉可以刷新"));
+        break;
+    case WillRefresh:
+        m_label->setText(QStringLiteral("松开立即刷新"));
+        break;
+    case Refreshing:
+        m_label->setText(QStringLiteral("正在刷新数据中..."));
+        break;
+    }
+    if (m_area) {
+        const QRect vp = m_area->viewport()->geometry();
+        setGeometry(vp.left(), vp.top(), vp.width(), kHeight);
+        m_label->setGeometry(rect());
+    }
+    show();
+    raise();
+}
+
+void RefreshHeader::beginRefreshing()
+{
+    if (m_state == Refreshing)
+        return;
+    setState(Refreshing);
+    if (m_action)
+        m_action();
+}
+
+void RefreshHeader::endRefreshing()
+{
+    if (m_state != Idle)
+        setState(Idle);
+}
+
+void RefreshHeader::pull(int distance)
+{
+    if (m_state == Refreshing)
+        return;
+    m_pulled = std::max(0, distance);
+    if (m_pulled == 0)
+        setState(Idle);
+    else
+        setState(m_pulled >= kHeight ? WillRefresh : Pulling);
+}
+
+bool RefreshHeader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_area)
+        return false;
+    if (watched == m_area && event->type() == QEvent::Resize && isVisible()) {
+        setState(m_state);
+        return false;
+    }
+    if (watched != m_area->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (dy > 0 && atTop() && m_state != Refreshing) {
+            // A wheel turn up at the top counts as a pull; a full header's worth starts it.
+            pull(m_pulled + dy / 2);
+            if (m_state == WillRefresh)
+                beginRefreshing();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (atTop())
+            m_pressY = int(static_cast<QMouseEvent *>(event)->position().y());
+        break;
+    case QEvent::MouseMove:
+        if (m_pressY >= 0 && atTop())
+            pull(int(static_cast<QMouseEvent *>(event)->position().y()) - m_pressY);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_pressY >= 0) {
+            m_pressY = -1;
+            if (m_state == WillRefresh)
+                beginRefreshing();
+            else if (m_state == Pulling)
+                setState(Idle);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void RefreshHeader::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(QStringLiteral("#f2f2f2")));
+}
+
+LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> action)
+    : QWidget(area), m_area(area), m_action(std::move(action)), m_label(stripLabel(this)),
+      m_idleTitle(QStringLiteral("点击或上拉加载更多"))
+{
+    setObjectName(QStringLiteral("loadMoreFooter"));
+    setCursor(Qt::PointingHandCursor);
+    area->viewport()->installEventFilter(this);
+    area->installEventFilter(this);
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        place();
+        if (m_state == Idle && atBottom() && m_area->verticalScrollBar()->maximum() > 0)
+            beginRefreshing();
+    });
+    setState(Idle);
+}
+
+QString LoadMoreFooter::text() const { return m_label->text(); }
+
+bool LoadMoreFooter::atBottom() const
+{
+    return m_area && m_area->verticalScrollBar()->value() >= m_area->verticalScrollBar()->maximum();
+}
+
+void LoadMoreFooter::setIdleTitle(const QString &title)
+{
+    m_idleTitle = title;
+    if (m_state == Idle)
+        m_label->setText(title);
+}
+
+void LoadMoreFooter::setState(State state)
+{
+    m_state = state;
+    switch (state) {
+    case Idle:
+        m_label->setText(m_idleTitle);
+        break;
+    case Refreshing:
+        m_label->setText(QStringLiteral("正在加载更多的数据..."));
+        break;
+    case NoMoreData:
+        m_label->setText(QStringLiteral("已经全部加载完毕"));
+        break;
+    }
+    place();
+}
+
+void LoadMoreFooter::place()
+{
+    if (!m_area)
+        return;
+    const QRect vp = m_area->viewport()->geometry();
+    setGeometry(vp.left(), vp.bottom() + 1 - kHeight, vp.width(), kHeight);
+    m_label->setGeometry(rect());
+    // Seen at the bottom of the list, or while it loads or has said all there is.
+    setVisible(m_state != Idle || (atBottom() && !m_idleTitle.isEmpty()));
+    raise();
+}
+
+void LoadMoreFooter::beginRefreshing()
+{
+    if (m_state != Idle)
+        return;
+    setState(Refreshing);
+    if (m_action)
+        m_action();
+}
+
+void LoadMoreFooter::endRefreshing()
+{
+    if (m_state == Refreshing)
+        setState(Idle);
+}
+
+void LoadMoreFooter::endRefreshingWithNoMoreData() { setState(NoMoreData); }
+
+void LoadMoreFooter::resetNoMoreData()
+{
+    if (m_state == NoMoreData)
+        setState(Idle);
+}
+
+bool LoadMoreFooter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_area)
+        return false;
+    if (watched == m_area && event->type() == QEvent::Resize) {
+        place();
+        return false;
+    }
+    if (watched == m_area->viewport() && event->type() == QEvent::Wheel) {
+        const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        // A list shorter than its view never scrolls: a turn down at the bottom loads more.
+        if (dy < 0 && atBottom() && m_state == Idle)
+            beginRefreshing();
+    }
+    return false;
+}
+
+void LoadMoreFooter::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        beginRefreshing();
+}
+
+void LoadMoreFooter::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(QStringLiteral("#f2f2f2")));
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+
+// Pull-to-refresh header and load-more footer for list screens (a QListView, a QScrollArea —
+// any QAbstractScrollArea).
+//
+//   auto *header = new platform::RefreshHeader(list, [this] { loadFirstPage(); });
+//   auto *footer = new platform::LoadMoreFooter(list, [this] { loadNextPage(); });
+//   footer->setIdleTitle("");               // a footer that shows nothing while idle
+//   header->endRefreshing();                // when the reply (or failure) is in
+//   footer->endRefreshingWithNoMoreData();  // "已经全部加载完毕" until resetNoMoreData()
+//
+// Pulling down at the top (wheel or drag) by the header's height starts the header; reaching
+// the bottom (or a tap on the footer) starts the footer. Each runs its action once per start.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAbstractScrollArea;
+class QLabel;
+
+namespace platform {
+
+class RefreshHeader final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum State { Idle, Pulling, WillRefresh, Refreshing };
+    static constexpr int kHeight = 54;
+
+    RefreshHeader(QAbstractScrollArea *area, std::function<void()> action);
+
+    void beginRefreshing();
+    void endRefreshing();
+    bool isRefreshing() const { return m_state == Refreshing; }
+    State state() const { return m_state; }
+    QString text() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setState(State state);
+    void pull(int distance);
+    bool atTop() const;
+
+    QPointer<QAbstractScrollArea> m_area;
+    std::function<void()> m_action;
+    QLabel *m_label;
+    State m_state = Idle;
+    int m_pulled = 0;
+    int m_pressY = -1;
+};
+
+class LoadMoreFooter final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum State { Idle, Refreshing, NoMoreData };
+    static constexpr int kHeight = 44;
+
+    LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> action);
+
+    void setIdleTitle(const QString &title);
+    void beginRefreshing();
+    void endRefreshing();
+    void endRefreshingWithNoMoreData();
+    void resetNoMoreData();
+    bool isRefreshing() const { return m_state == Refreshing; }
+    State state() const { return m_state; }
+    QString text() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setState(State state);
+    void place();
+    bool atBottom() const;
+
+    QPointer<QAbstractScrollArea> m_area;
+    std::function<void()> m_action;
+    QLabel *m_label;
+    QString m_idleTitle;
+    State m_state = Idle;
+};
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#include "devserver/DevServer.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/Refresh.h"
+#include "platform/ui/UiClock.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace platform;
+
+namespace {
+
+QByteArray pngOf(const QColor &color)
+{
+    QImage img(8, 8, QImage::Format_ARGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+void wheel(QWidget *viewport, int dy)
+{
+    const QPointF pos(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent event(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+}  // namespace
+
+TEST(UiListTest, ImageLoaderShowsPlaceholderThenPictureAndDropsStaleAnswers)
+{
+    devserver::DevServer server(false);
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/img/red.png",
+                 [](const devserver::Request &) {
+                     return devserver::Reply::text(pngOf(Qt::red), "image/png").after(150);
+                 });
+    server.route("GET", "/img/blue.png", [](const devserver::Request &) {
+        return devserver::Reply::text(pngOf(Qt::blue), "image/png");
+    });
+    server.route("GET", "/img/broken.png", [](const devserver::Request &) {
+        return devserver::Reply::text("not a picture", "image/png");
+    });
+    ImageLoader &loader = ImageLoader::shared();
+    const QUrl red(server.imageUrl() + "/red.png");
+    const QUrl blue(server.imageUrl() + "/blue.png");
+
+    QLabel label;
+    QPixmap placeholder(4, 4);
+    placeholder.fill(Qt::green);
+    // The slow red answer comes after blue was asked for: the label keeps blue.
+    loader.setImage(&label, red, placeholder);
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
+    bool blueDone = false;
+    loader.setImage(&label, blue, placeholder, [&](const QPixmap &, bool ok) { blueDone = ok; });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return blueDone; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loader.cached(red).isNull(); }));
+    kwtest::spin(20);
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+
+    // A second ask is answered from memory, later, without traffic.
+    const int before = int(server.requestsTo("/img/blue.png").size());
+    bool again = false;
+    loader.load(blue, nullptr, [&](const QPixmap &pm, bool ok) { again = ok && !pm.isNull(); });
+    EXPECT_FALSE(again);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return again; }));
+    EXPECT_EQ(server.requestsTo("/img/blue.png").size(), before);
+
+    // Not a picture, not a web address, a target that died: failure or nothing, no crash.
+    int failures = 0;
+    loader.load(QUrl(server.imageUrl() + "/broken.png"), nullptr,
+                [&](const QPixmap &, bool ok) { failures += ok ? 0 : 1; });
+    loader.load(QUrl("file:///etc/passwd"), nullptr,
+                [&](const QPixmap &, bool ok) { failures += ok ? 0 : 1; });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return failures == 2; }));
+    auto *gone = new QLabel;
+    bool called = false;
+    loader.setImage(gone, QUrl(server.imageUrl() + "/red.png?x=1"), {},
+                    [&](const QPixmap &, bool) { called = true; });
+    delete gone;
+    kwtest::spin(300);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(loader.diskCacheFolder().startsWith(kwtest::testRoot()));
+}
+
+TEST(UiListTest, PullDownRefreshesOnceAndTheFooterLoadsMoreAtTheBottom)
+{
+    QListWidget list;
+    list.resize(375, 300);
+    for (int i = 0; i < 40; ++i)
+        list.addItem(QString("第%1行").arg(i));
+    list.show();
+    int headerRuns = 0;
+    int footerRuns = 0;
+    RefreshHeader header(&list, [&] { ++headerRuns; });
+    LoadMoreFooter footer(&list, [&] { ++footerRuns; });
+
+    // A small pull shows the hint; a full one starts the refresh, once.
+    wheel(list.viewport(), 40);
+    EXPECT_EQ(header.state(), RefreshHeader::Pulling);
+    EXPECT_EQ(header.text(), "下拉可以刷新");
+    wheel(list.viewport(), 120);
+    EXPECT_TRUE(header.isRefreshing());
+    EXPECT_EQ(header.text(), "正在刷新数据中...");
+    wheel(list.viewport(), 120);
+    EXPECT_EQ(headerRuns, 1);
+    header.endRefreshing();
+    EXPECT_FALSE(header.isVisible());
+
+    // Scrolling to the bottom starts the footer, once until it ends.
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    EXPECT_EQ(footerRuns, 1);
+    EXPECT_EQ(footer.text(), "正在加载更多的数据...");
+    wheel(list.viewport(), -120);
+    EXPECT_EQ(footerRuns, 1);
+    footer.endRefreshingWithNoMoreData();
+    EXPECT_EQ(footer.text(), "已经全部加载完毕");
+    wheel(list.viewport(), -120);
+    EXPECT_EQ(footerRuns, 1);
+    footer.resetNoMoreData();
+    QTest::mouseClick(&footer, Qt::LeftButton);
+    EXPECT_EQ(footerRuns, 2);
+
+    // The header's drag: press at the top, pull down past the header, release.
+    list.verticalScrollBar()->setValue(0);
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, QPoint(100, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), list.viewport()->mapToGlobal(QPointF(100, 100)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &move);
+    EXPECT_EQ(header.text(), "松开立即刷新");
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(headerRuns, 2);
+}
