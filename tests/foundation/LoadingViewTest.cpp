@@ -1,0 +1,167 @@
+#include "foundation/ui/HudAdd.h"
+#include "foundation/ui/KWGifView.h"
+#include "foundation/ui/KWLoadingView.h"
+#include "foundation/ui/TextVewWithSpaceHolder.h"
+#include "platform/core/AppPaths.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class LoadingViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::Animation::setDurationScale(0);
+        clock = std::make_shared<platform::ManualUiClock>();
+        platform::UiClock::setInstance(clock);
+        window.makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        platform::UiClock::setInstance(nullptr);
+        platform::Animation::setDurationScale(1.0);
+    }
+    std::shared_ptr<platform::ManualUiClock> clock;
+    platform::Window window;
+};
+
+QString loadingGif() { return platform::AppPaths::bundleResource("loading", "gif"); }
+
+}  // namespace
+
+TEST_F(LoadingViewTest, GifPlaysFromTheSecondFrameLoopsAndStaysPutAfterStop)
+{
+    ASSERT_FALSE(loadingGif().isEmpty());
+    KWGifView gif(QRect(0, 0, 90, 90), loadingGif());
+    ASSERT_GT(gif.count(), 1u);
+    EXPECT_EQ(gif.index(), 1u);  // the first tick is fired at once
+    EXPECT_TRUE(gif.isPlaying());
+    for (unsigned i = 1; i < gif.count(); ++i)
+        gif.play();
+    EXPECT_EQ(gif.index(), 0u);  // and round again
+    gif.stopGif();
+    EXPECT_FALSE(gif.isPlaying());
+    const QImage last = gif.currentFrame();
+    kwtest::spin(120);  // two timer periods: nothing moves any more
+    EXPECT_EQ(gif.index(), 0u);
+    EXPECT_EQ(gif.currentFrame(), last);
+
+    // A file that cannot be opened: an empty view whose ticks show nothing.
+    KWGifView broken(QRect(0, 0, 10, 10), "/no/such/file.gif");
+    EXPECT_EQ(broken.count(), 0u);
+    broken.play();
+    EXPECT_TRUE(broken.currentFrame().isNull());
+    broken.stopGif();
+}
+
+TEST_F(LoadingViewTest, LoadingViewSitsInTheMiddleBelowTheBar)
+{
+    KWLoadingView loading(QRect(0, 0, 375, 667), &window);
+    EXPECT_EQ(loading.imageView()->geometry(), QRect(142, 266, 90, 90));
+    EXPECT_EQ(loading.gifView()->geometry(), QRect(10, 0, 70, 70));
+    EXPECT_EQ(loading.tapLabel()->text(), "正在加载中...");
+    EXPECT_EQ(loading.tapLabel()->geometry(), QRect(0, 70, 90, 20));
+    loading.gifView()->stopGif();
+}
+
+TEST_F(LoadingViewTest, ShowLoadingCoversTheViewAndHideLoadingTakesItAway)
+{
+    QWidget view(&window);
+    view.setGeometry(0, 64, 375, 603);
+    view.show();
+    hideLoading(&view);  // nothing shown: nothing happens
+    showLoading(&view);
+    QWidget *overlay = loadingOverlay(&view);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->geometry(), view.rect());
+    EXPECT_TRUE(overlay->isVisible());
+    view.resize(375, 400);
+    EXPECT_EQ(overlay->geometry(), view.rect());
+    auto labels = overlay->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0]->text(), "正在加载中...");
+    auto *gif = overlay->findChild<KWGifView *>();
+    ASSERT_NE(gif, nullptr);
+    QPointer<KWGifView> gifGuard = gif;
+
+    hideLoading(&view);
+    EXPECT_EQ(loadingOverlay(&view), nullptr);
+    EXPECT_TRUE(view.findChildren<KWGifView *>().isEmpty());
+    hideLoading(&view);  // a second time: nothing
+    kwtest::flushDeletes();
+    EXPECT_TRUE(gifGuard.isNull());
+}
+
+TEST_F(LoadingViewTest, HudMessagesShowTheirTextPictureAndDuration)
+{
+    struct Case {
+        std::function<void()> show;
+        QString text;
+        platform::Hud::Mode mode;
+        int ms;
+    };
+    const QList<Case> cases = {
+        {[] { HudAdd::showError("服务器错误"); }, "服务器错误", platform::Hud::CustomView, 2000},
+        {[] { HudAdd::showSuccess("提交成功"); }, "提交成功", platform::Hud::CustomView, 2000},
+        {[] { HudAdd::showAlert("当前网络不可用，请检查网络连接!"); },
+         "当前网络不可用，请检查网络连接!", platform::Hud::Text, 2000},
+        {[] { HudAdd::showMessag("已向学生发送提醒"); }, "已向学生发送提醒",
+         platform::Hud::Indeterminate, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        c.show();
+        // No view given: the key window holds it.
+        platform::Hud *hud = platform::Hud::HUDForView(&window);
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->labelText(), c.text);
+        EXPECT_EQ(hud->mode(), c.mode);
+        EXPECT_EQ(hud->customImage().isNull(), c.mode != platform::Hud::CustomView);
+        EXPECT_FALSE(hud->dimBackground());
+        clock->advance(c.ms - 1);
+        EXPECT_EQ(platform::Hud::HUDForView(&window), hud);
+        clock->advance(1);
+        EXPECT_EQ(platform::Hud::HUDForView(&window), nullptr);
+    }
+    QWidget view(&window);
+    HudAdd::showError("失败", &view);
+    EXPECT_NE(platform::Hud::HUDForView(&view), nullptr);
+    EXPECT_EQ(platform::Hud::HUDForView(&window), nullptr);
+}
+
+TEST_F(LoadingViewTest, PlaceholderShowsWhileEmptyAndFollowsTyping)
+{
+    TextVewWithSpaceHolder text(&window);
+    text.show();
+    EXPECT_FALSE(text.shouldDrawPlaceholder());
+    text.setPlaceholder("请输入您的意见或建议");
+    EXPECT_TRUE(text.shouldDrawPlaceholder());
+    const int redraws = text.placeholderRedraws();
+    text.setPlaceholder("请输入您的意见或建议");  // the same one: no redraw
+    EXPECT_EQ(text.placeholderRedraws(), redraws);
+    text.setText("");
+    EXPECT_TRUE(text.shouldDrawPlaceholder());
+
+    text.setFocus();
+    QTest::keyClicks(text.viewport(), "a");
+    EXPECT_EQ(text.text(), "a");
+    EXPECT_FALSE(text.shouldDrawPlaceholder());
+    QTest::keyClick(text.viewport(), Qt::Key_Backspace);
+    EXPECT_TRUE(text.shouldDrawPlaceholder());
+
+    // Colour and offsets only take effect at the next redraw.
+    const int before = text.placeholderRedraws();
+    text.setPlaceholderTextColor(Qt::red);
+    text.setXOffest(5);
+    EXPECT_EQ(text.placeholderRedraws(), before);
+    EXPECT_EQ(text.placeholderTextColor(), QColor(Qt::red));
+}
