@@ -85,6 +85,8 @@ void KWBasicViewController::viewDidLoad()
     m_bgScrollView->setObjectName(QStringLiteral("bgScrollView"));
     m_bgScrollView->hide();  // a subclass that lays its form out in it adds it to its layout
     m_bgScrollView->setFrameShape(QFrame::NoFrame);
+    // A touch on the form area itself must not take the focus from a field.
+    m_bgScrollView->setFocusPolicy(Qt::NoFocus);
     m_bgScrollView->setGeometry(0, 0, screen.width(), screen.height() - kViewTop);
     m_bgScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bgScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -15,6 +15,7 @@
 //       }
 //   };
 
+#include "platform/ui/Hud.h"
 #include "platform/ui/ViewController.h"
 
 #include <QColor>

@@ -4,6 +4,7 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/services/ServiceJournal.h"
 #include "platform/ui/Alert.h"
 
 #include <QDateTime>
@@ -58,6 +59,7 @@ void Analytics::start(const QString &appKey, int reportPolicy, const QString &ch
     m_appKey = appKey;
     m_policy = reportPolicy;
     m_channel = channel;
+    ServiceJournal::record(QStringLiteral("analytics.start ") + channel);
     append({QStringLiteral("start"), channel, m_appVersion, now(), -1});
 }
 

@@ -152,10 +152,10 @@ TEST_F(LoadingViewTest, PlaceholderShowsWhileEmptyAndFollowsTyping)
     EXPECT_TRUE(text.shouldDrawPlaceholder());
 
     text.setFocus();
-    QTest::keyClicks(text.viewport(), "a");
+    QTest::keyClicks(&text, "a");
     EXPECT_EQ(text.text(), "a");
     EXPECT_FALSE(text.shouldDrawPlaceholder());
-    QTest::keyClick(text.viewport(), Qt::Key_Backspace);
+    QTest::keyClick(&text, Qt::Key_Backspace);
     EXPECT_TRUE(text.shouldDrawPlaceholder());
 
     // Colour and offsets only take effect at the next redraw.
