@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,7 +176,7 @@ TEST_F(BasicViewControllerTest, BackgroundTapEndsEditingUntilTheScreenFirstDisap
     QLineEdit field(first->bgContentView());
     field.setGeometry(10, 10, 200, 30);
     field.show();
-    window.activateWindow();
+    QApplication::setActiveWindow(&window);  // focus only lives in the active window
     field.setFocus();
     ASSERT_TRUE(field.hasFocus());
     QTest::mouseClick(scroll->widget(), Qt::LeftButton, {}, QPoint(300, 400));
