@@ -1,0 +1,151 @@
+// Password change, password reset by phone and the pay password of the loopback marketplace.
+// Reads and writes the teachers of the sign-in handlers ("account/teachers": account → {"pwd",
+// "record"}, "account/tokens": token → account); pay passwords live in "password/pay" (user id →
+// salted hash).
+#include "devserver/handlers/Password.h"
+
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char *kTeachersKey = "account/teachers";
+constexpr const char *kTokensKey = "account/tokens";
+constexpr const char *kPayKey = "password/pay";
+
+Reply flatOk() { return Reply::json(QJsonObject{{"status", "ok"}}); }
+Reply flatError(const QString &message)
+{
+    return Reply::json(QJsonObject{{"status", "error"}, {"Error_msg", message}});
+}
+
+// The account whose user record has this user id; empty when none.
+QString accountOfUser(const QVariantMap &state, const QString &userId)
+{
+    const QVariantMap all = state.value(kTeachersKey).toMap();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        const QJsonObject record = it.value().toMap().value("record").value<QJsonObject>();
+        if (QString::number(record.value("user_id").toInteger()) == userId)
+            return it.key();
+    }
+    return {};
+}
+
+QString text(const QJsonValue &v)
+{
+    return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+}
+
+// Replaces the login password of `account` with `newPwd` (a salted hash); the refusal's text,
+// empty when it was replaced. `oldPwd`, when given, must match the present one and differ.
+QString replaceLoginPassword(QVariantMap &state, const QString &account, const QString &newPwd,
+                             const std::optional<QString> &oldPwd)
+{
+    QVariantMap all = state.value(kTeachersKey).toMap();
+    QVariantMap teacher = all.value(account).toMap();
+    if (account.isEmpty() || teacher.isEmpty())
+        return QStringLiteral("该手机号未注册");
+    if (oldPwd && teacher.value("pwd").toString() != *oldPwd)
+        return QStringLiteral("原密码错误");
+    if (newPwd.length() != 32 || (oldPwd && newPwd == *oldPwd))
+        return QStringLiteral("新密码不可用");
+    teacher.insert("pwd", newPwd);
+    all.insert(account, teacher);
+    state.insert(kTeachersKey, all);
+    return {};
+}
+
+// The change of a signed-in teacher's login password: flat body, flat reply.
+Reply handleChange(DevServer &server, const Request &request)
+{
+    const QJsonObject body = request.jsonObject();
+    const QString userId = text(body.value("userid"));
+    const QString token = body.value("token").toString();
+    QString error;
+    server.withState([&](QVariantMap &state) {
+        const QString account = accountOfUser(state, userId);
+        if (account.isEmpty() || state.value(kTokensKey).toMap().value(token) != account) {
+            error = QStringLiteral("用户未登录");
+            return;
+        }
+        error = replaceLoginPassword(state, account, body.value("newpwd").toString(),
+                                     body.value("oldpwd").toString());
+    });
+    return error.isEmpty() ? flatOk() : flatError(error);
+}
+
+// The reset of a login password once the phone has been proved: flat body, flat reply.
+Reply handleReset(DevServer &server, const Request &request)
+{
+    const QJsonObject body = request.jsonObject();
+    QString error;
+    server.withState([&](QVariantMap &state) {
+        error = replaceLoginPassword(state, body.value("useraccount").toString(),
+                                     body.value("newpwd").toString(), std::nullopt);
+    });
+    return error.isEmpty() ? flatOk() : flatError(error);
+}
+
+// A new pay password for the signed-in teacher: the usual envelope, plus "Error_msg" on refusal.
+Reply handlePay(DevServer &server, const Request &request)
+{
+    const QJsonObject body = request.jsonObject();
+    const QJsonObject data = body.value("data").toObject();
+    const QString token = body.value("token").toString();
+    const QString userId = text(data.value("userid"));
+    const QString newPwd = data.value("newpaypwd").toString();
+    int code = 2001;
+    QString msg = QStringLiteral("成功");
+    server.withState([&](QVariantMap &state) {
+        const QString account = accountOfUser(state, userId);
+        if (account.isEmpty() || state.value(kTokensKey).toMap().value(token) != account) {
+            code = 3000;
+            msg = QStringLiteral("登录已失效，请重新登录");
+            return;
+        }
+        QVariantMap pay = state.value(kPayKey).toMap();
+        if (pay.value(userId).toString() == newPwd) {
+            code = 5001;
+            msg = QStringLiteral("新密码与旧密码一致，请重新输入");
+            return;
+        }
+        pay.insert(userId, newPwd);
+        state.insert(kPayKey, pay);
+    });
+    QJsonObject reply{{"code", code}, {"msg", msg}};
+    if (code != 2001)
+        reply.insert("Error_msg", msg);
+    return Reply::json(reply);
+}
+
+}  // namespace
+
+QString payPasswordHash(DevServer &server, const QString &userId)
+{
+    return server.value(kPayKey).toMap().value(userId).toString();
+}
+
+bool checkLoginPassword(DevServer &server, const QString &account, const QString &password)
+{
+    const QVariantMap teacher = server.value(kTeachersKey).toMap().value(account).toMap();
+    return !teacher.isEmpty() && teacher.value("pwd").toString() == saltedPasswordHash(password);
+}
+
+void installPasswordHandlers(DevServer &server)
+{
+    DevServer *s = &server;
+    server.route("POST", DevServer::path('~', "/ubus/services/resetLoginPassPwd"),
+                 [s](const Request &r) { return handleChange(*s, r); });
+    server.route("POST", DevServer::path('~', "/ubus/services/userinfo/resetLoginPwd/"),
+                 [s](const Request &r) { return handleReset(*s, r); });
+    server.route("POST", DevServer::path('~', "/api/user/pay/setpayPwd/"),
+                 [s](const Request &r) { return handlePay(*s, r); });
+}
+
+}  // namespace devserver
