@@ -1,6 +1,10 @@
 // What the client asks at start-up: the device registration and the teaching-plan switch.
 // (The server directory is answered by the DevServer itself.)
 //
+// The analytics service's answers for the client (GET "/analytics/app"): {"update": the update
+// information ({"version", "path", "update_log", "update"}; state "analytics/update", none by
+// default), "online": the online parameters (state "analytics/online")}.
+//
 // State: "startup/teachPlan" is the "data" of the teaching-plan switch ("on" unless set);
 // "startup/devices" counts the registrations received per device id.
 #include "devserver/DevServer.h"
@@ -29,6 +33,17 @@ void installStartupHandlers(DevServer &server)
                          state[QStringLiteral("startup/devices")] = devices;
                      });
                      return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+                 });
+
+    server.route(QStringLiteral("GET"), QStringLiteral("/analytics/app"),
+                 [&server](const Request &) {
+                     return Reply::json(QJsonObject{
+                         {QStringLiteral("update"),
+                          QJsonObject::fromVariantMap(
+                              server.value(QStringLiteral("analytics/update")).toMap())},
+                         {QStringLiteral("online"),
+                          QJsonObject::fromVariantMap(
+                              server.value(QStringLiteral("analytics/online")).toMap())}});
                  });
 
     server.route(QStringLiteral("POST"), DevServer::path('#', QStringLiteral("/teachplan/init")),
