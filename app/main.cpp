@@ -1,11 +1,85 @@
+// The teacher client: `teacher [--open-url URL] [--shortcut TYPE]`. A second start hands its
+// URL or shortcut item to the client already running on the same root and ends.
+#include "platform/services/SingleInstance.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QCommandLineParser>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// KW_EXIT_AFTER_FIRST_FRAME=1 (the start-up benchmark): print "first-frame" once the main
+// screen has painted for the first time, then quit.
+class FirstFrameProbe final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done
+            && watched->inherits("KWMainViewController")) {
+            m_done = true;
+            QTimer::singleShot(0, [] {
+                std::printf("first-frame\n");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("teacher"));
-    label.resize(375, 667);
-    label.show();
+    QApplication::setApplicationName(QStringLiteral("teacher"));
+    QApplication::setApplicationVersion(AppDelegate::shortVersionString());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Teacher client"));
+    parser.addHelpOption();
+    const QCommandLineOption urlOption(QStringLiteral("open-url"),
+                                       QStringLiteral("Open an incoming URL."), QStringLiteral("URL"));
+    const QCommandLineOption shortcutOption(QStringLiteral("shortcut"),
+                                            QStringLiteral("Run a home-screen shortcut item."),
+                                            QStringLiteral("TYPE"));
+    parser.addOption(urlOption);
+    parser.addOption(shortcutOption);
+    parser.process(app);
+
+    QVariantMap launch;
+    if (parser.isSet(urlOption))
+        launch.insert(QStringLiteral("openUrl"), parser.value(urlOption));
+    if (parser.isSet(shortcutOption))
+        launch.insert(QStringLiteral("shortcut"), parser.value(shortcutOption));
+
+    platform::SingleInstance instance;
+    if (instance.forwardToRunning(launch))
+        return 0;
+
+    platform::installAppFont();
+    FirstFrameProbe probe;
+    if (qEnvironmentVariableIntValue("KW_EXIT_AFTER_FIRST_FRAME"))
+        app.installEventFilter(&probe);
+    AppDelegate delegate;
+    delegate.attachToApplication();
+    const auto dispatch = [&delegate](const QVariantMap &message) {
+        const QString url = message.value(QStringLiteral("openUrl")).toString();
+        if (!url.isEmpty())
+            delegate.openURL(QUrl(url));
+        const QString shortcut = message.value(QStringLiteral("shortcut")).toString();
+        if (!shortcut.isEmpty())
+            delegate.performActionForShortcutItem(shortcut);
+    };
+    QObject::connect(&instance, &platform::SingleInstance::received, &delegate, dispatch);
+    delegate.didFinishLaunchingWithOptions(launch);
+    dispatch(launch);
     return app.exec();
 }

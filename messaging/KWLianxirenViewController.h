@@ -1,0 +1,26 @@
+#pragma once
+
+// The messages tab's root screen. When its view loads it posts "mainAppear"; each time it is
+// shown it brings the custom tab bar back and records its navigation stack and the main tab
+// controller. The conversation and contact lists are built with the messaging screens.
+
+#include "platform/ui/Hud.h"
+#include "shell/KWBasicViewController.h"
+#include "shell/KWMainTabRoot.h"
+
+class KWLianxirenViewController : public KWBasicViewController, public KWMainTabRoot
+{
+    Q_OBJECT
+public:
+    explicit KWLianxirenViewController(QWidget *parent = nullptr);
+
+    void setDelegate(KWMainViewController *delegate) override { m_delegate = delegate; }
+    KWMainViewController *delegate() const override { return m_delegate; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    QPointer<KWMainViewController> m_delegate;
+};

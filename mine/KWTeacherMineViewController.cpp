@@ -1,0 +1,36 @@
+#include "mine/KWTeacherMineViewController.h"
+
+#include "foundation/model/KWUserData.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/KWClassRegistry.h"
+#include "shell/KWMainViewController.h"
+
+KW_REGISTER_CLASS(KWTeacherMineViewController)
+
+KWTeacherMineViewController::KWTeacherMineViewController(QWidget *parent)
+    : KWBasicViewController(parent)
+{
+}
+
+void KWTeacherMineViewController::viewDidLoad()
+{
+    KWBasicViewController::viewDidLoad();
+    setTitle(QStringLiteral("我"));
+}
+
+void KWTeacherMineViewController::viewWillAppear(bool animated)
+{
+    KWBasicViewController::viewWillAppear(animated);
+    platform::Analytics::shared().event(QStringLiteral("wode_enter"));
+    if (m_delegate)
+        m_delegate->isHiddenCustomTabBarByBoolean(false);
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(true);
+    navigationItem()->setLeftBarItem(nullptr);
+    auto &ui = KWUserData::sharedUserData();
+    ui.setNav(navigationController());
+    ui.setMydelegate(m_delegate);
+}

@@ -1,0 +1,531 @@
+#include "shell/AppDelegate.h"
+
+#include "foundation/model/KWDataInstall.h"
+#include "foundation/model/KWUserData.h"
+#include "foundation/net/KWLoginManager.h"
+#include "foundation/net/KWPostRequest.h"
+#include "platform/core/Config.h"
+#include "platform/core/Logging.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Application.h"
+#include "platform/services/Feedback.h"
+#include "platform/services/MapManager.h"
+#include "platform/services/SocialShare.h"
+#include "platform/services/UrlCache.h"
+#include "platform/services/WeChat.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/FirstStartViewController.h"
+#include "shell/KWMainViewController.h"
+#include "foundation/net/BaseAddresses.h"
+#include "shell/ServerDirectory.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+
+namespace {
+
+QPointer<AppDelegate> g_delegate;
+
+// Built-in keys and ids of the outside services: settings with the shipped values as defaults.
+QString imAppKey() { return platform::Config::string(QStringLiteral("im/appKey"), QStringLiteral("quorvia#kzt")); }
+QString apnsCertName()
+{
+    return platform::Config::string(QStringLiteral("im/apnsCertName"),
+                                    QStringLiteral("zamolwfaW40DfbmVefq"));
+}
+QString analyticsAppKey()
+{
+    return platform::Config::string(QStringLiteral("analytics/appKey"),
+                                    QStringLiteral("5a1c3e5f7b9d0f2e4c6a8b0d"));
+}
+QString weChatAppId()
+{
+    return platform::Config::string(QStringLiteral("wechat/appId"),
+                                    QStringLiteral("wx3b8c5d7e9f1a2c4e"));
+}
+QString weChatAppSecret()
+{
+    return platform::Config::string(QStringLiteral("wechat/appSecret"),
+                                    QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"));
+}
+QString shareLink()
+{
+    return platform::Config::string(QStringLiteral("share/link"),
+                                    QStringLiteral("http://www.quorvia.com"));
+}
+QString sinaRedirect()
+{
+    return platform::Config::string(QStringLiteral("share/sinaRedirect"),
+                                    QStringLiteral("http://sns.whalecloud.com/sina2/callback"));
+}
+// The online parameter that makes an offered update compulsory.
+QString compulsoryUpdateParameter()
+{
+    return platform::Config::string(QStringLiteral("analytics/compulsoryUpdateParameter"),
+                                    QStringLiteral("forceUpdate"));
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
+{
+    if (!g_delegate)
+        g_delegate = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    unregisterNotifications();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (g_delegate == this)
+        g_delegate = nullptr;
+}
+
+AppDelegate *AppDelegate::shared() { return g_delegate; }
+
+QString AppDelegate::shortVersionString()
+{
+    return platform::Config::string(QStringLiteral("app/shortVersion"), QStringLiteral("1.0.0"));
+}
+
+QString AppDelegate::bundleVersion()
+{
+    return platform::Config::string(QStringLiteral("app/bundleVersion"), shortVersionString());
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
+{
+    Q_UNUSED(launchOptions);
+    auto &defaults = platform::UserDefaults::standard();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    auto &application = platform::Application::shared();
+
+    // 1., 2. The window and a light status bar.
+    m_window = std::make_unique<platform::Window>();
+    application.setStatusBarStyle(platform::Application::StatusBarStyle::LightContent);
+
+    // 3.–5. The instant-messaging SDK.
+    qCInfo(lcApp).noquote() << QStringLiteral("apnsCertName==============%1").arg(apnsCertName());
+    im::Client::shared().registerSDKWithAppKey(imAppKey(), apnsCertName());
+    im::Client::shared().applicationDidFinishLaunching();
+
+    // 6. The server directory; nothing below runs before it has ended.
+    ServerDirectory::getServerUrl();
+
+    // 7.–11. Analytics, feedback, share, WeChat, maps.
+    umengTrack();
+    platform::Feedback::shared().setAppkey(analyticsAppKey());
+    umengShare();
+    platform::WeChat::shared().registerApp(weChatAppId(), QStringLiteral("weixin"));
+    m_mapManager = new platform::MapManager(this);
+    m_mapManager->start();
+
+    // 12. The device; this also starts the reference-list downloads.
+    startDeviceConnect();
+
+    // 13. The launch count.
+    m_times = int(defaults.integerForKey(QStringLiteral("times"))) + 1;
+    qCInfo(lcApp).noquote() << QStringLiteral("这是第%1次执行程序").arg(m_times);
+    defaults.setInteger(m_times, QStringLiteral("times"));
+    defaults.synchronize();
+
+    // 14., 15.
+    getTeachPlanShowState();
+    KWUserData::sharedUserData().setIsShowCheckVersion(true);
+
+    // 16. The guide on the first launch, the main screen afterwards.
+    if (m_times == 1) {
+        auto *nav = new platform::NavigationController(new FirstStartViewController);
+        KWUserData::sharedUserData().setNav(nav);
+        m_window->setRootViewController(nav);
+        m_window->setStyleSheet(QString());
+        m_window->setAutoFillBackground(true);
+        QPalette pal = m_window->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        m_window->setPalette(pal);
+        m_window->makeKeyAndVisible();
+    } else {
+        goToMainView();
+    }
+
+    // 17. Push notifications: badge, sound and alert.
+    connect(&application, &platform::Application::userNotificationSettingsRegistered, this,
+            &AppDelegate::didRegisterUserNotificationSettings, Qt::UniqueConnection);
+    connect(&application, &platform::Application::deviceTokenRegistered, this,
+            &AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken, Qt::UniqueConnection);
+    connect(&application, &platform::Application::remoteNotificationRegistrationFailed, this,
+            &AppDelegate::didFailToRegisterForRemoteNotificationsWithError, Qt::UniqueConnection);
+    application.registerUserNotificationSettings(7);
+
+    // 18. Sign in again by token when the password was remembered; else sign out locally.
+    KWLoginManager::shareManager().autoLoginWithSuccess(
+        [] { platform::NotificationCenter::defaultCenter().post(QStringLiteral("LOGIN_SUCCESS_NOTIFICATION")); },
+        [](const QString &) {
+            platform::NotificationCenter::defaultCenter().post(QStringLiteral("LOGIN_FAILED_NOTIFICATION"));
+        });
+
+    // 19. Chat-manager events on the main thread.
+    registerNotifications();
+
+    // 20. The shared URL cache.
+    platform::UrlCache::setShared(4 * 1024 * 1024, 32 * 1024 * 1024, QStringLiteral("nsurlcache"));
+
+    // 21.–24. The order-popup machinery.
+    center.removeObserver(this, QStringLiteral("resetPopDataNoty"));
+    center.addObserver(QStringLiteral("resetPopDataNoty"), this,
+                       [this](const platform::Notification &) { resetPopDataNoty(); });
+    if (defaults.boolForKey(QStringLiteral("isLogin"))) {
+        m_nPull = 13;
+        loadData();
+    }
+    center.addObserver(QStringLiteral("updateMessagePopData"), this,
+                       [this](const platform::Notification &n) { updateMessagePopData(n); });
+    multiThread();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void AppDelegate::attachToApplication()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    connect(app, &QGuiApplication::applicationStateChanged, this,
+            [this, last = Qt::ApplicationInactive](Qt::ApplicationState state) mutable {
+                const bool wasBackground = last == Qt::ApplicationHidden
+                                           || last == Qt::ApplicationSuspended;
+                const bool isBackground = state == Qt::ApplicationHidden
+                                          || state == Qt::ApplicationSuspended;
+                if (state == Qt::ApplicationActive) {
+                    if (wasBackground)
+                        applicationWillEnterForeground();
+                    applicationDidBecomeActive();
+                } else if (state == Qt::ApplicationInactive && last == Qt::ApplicationActive) {
+                    applicationWillResignActive();
+                } else if (isBackground && !wasBackground) {
+                    if (last == Qt::ApplicationActive)
+                        applicationWillResignActive();
+                    applicationDidEnterBackground();
+                }
+                last = state;
+            });
+    connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+void AppDelegate::applicationWillResignActive() { im::Client::shared().applicationWillResignActive(); }
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    im::Client::shared().applicationDidEnterBackground();
+    platform::Application::shared().setApplicationIconBadgeNumber(unreadMessageCount().toInt());
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    qCInfo(lcApp) << "TO FRONT";
+    im::Client::shared().applicationWillEnterForeground();
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("KWReceiveOneline"));
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    im::Client::shared().applicationDidBecomeActive();
+    qCInfo(lcApp) << "BecomeActive";
+}
+
+void AppDelegate::applicationWillTerminate() { im::Client::shared().applicationWillTerminate(); }
+
+void AppDelegate::applicationDidReceiveMemoryWarning()
+{
+    if (auto *cache = platform::UrlCache::shared())
+        cache->removeAllCachedResponses();
+}
+
+void AppDelegate::didRegisterUserNotificationSettings(int types)
+{
+    Q_UNUSED(types);
+    platform::Application::shared().registerForRemoteNotifications();
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token)
+{
+    im::Client::shared().didRegisterForRemoteNotificationsWithDeviceToken(token);
+    const QString text = QString::fromLatin1(token.toHex());
+    qCInfo(lcApp).noquote() << "获取设备的deviceToken:" << platform::maskSecretsInText(text);
+    qCInfo(lcApp).noquote() << "deviceTokenStr==============" << platform::maskSecretsInText(text);
+    platform::UserDefaults::standard().setObject(text, QStringLiteral("deviceToken"));
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const QString &error)
+{
+    im::Client::shared().didFailToRegisterForRemoteNotifications(error);
+    qCWarning(lcApp).noquote() << "error --" << error;
+}
+
+int AppDelegate::supportedInterfaceOrientationsForWindow() const
+{
+    const bool pad = platform::Config::string(QStringLiteral("device/idiom")) == QLatin1String("pad");
+    return pad ? AllOrientations : Portrait;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Root screen
+
+void AppDelegate::goToMainView()
+{
+    if (!m_window)
+        m_window = std::make_unique<platform::Window>();
+    // Leaving the guide brings the status bar back, whichever way it was left.
+    platform::Application::shared().setStatusBarHidden(false);
+    m_window->setRootViewController(new KWMainViewController);
+    m_window->setAutoFillBackground(true);
+    QPalette pal = m_window->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    m_window->setPalette(pal);
+    m_window->makeKeyAndVisible();
+}
+
+void AppDelegate::skipSplash() { goToMainView(); }
+
+void AppDelegate::resetStopTag(bool stop) { m_stopSplash = stop; }
+
+// ---------------------------------------------------------------------------------------------
+// Base addresses (set once per launch by the server directory)
+
+QString AppDelegate::serverAddress() const { return BaseAddresses::shared().serverAddress(); }
+QString AppDelegate::wapServerAddress() const { return BaseAddresses::shared().wapServerAddress(); }
+QString AppDelegate::imageServerAddress() const
+{
+    return BaseAddresses::shared().imageServerAddress();
+}
+QString AppDelegate::UploadImgServerAddress() const
+{
+    return BaseAddresses::shared().UploadImgServerAddress();
+}
+QString AppDelegate::teachServerAddress() const
+{
+    return BaseAddresses::shared().teachServerAddress();
+}
+QString AppDelegate::cmsServerAddress() const { return BaseAddresses::shared().cmsServerAddress(); }
+
+// ---------------------------------------------------------------------------------------------
+// Analytics, update information, share
+
+void AppDelegate::umengTrack()
+{
+    auto &analytics = platform::Analytics::shared();
+    analytics.setAppVersion(shortVersionString());
+    analytics.start(analyticsAppKey(), 0, QStringLiteral("AppStore"));
+    const auto checkUpdates = [this] {
+        auto &a = platform::Analytics::shared();
+        a.checkUpdate(QStringLiteral("有新版本"), QStringLiteral("取消"), QStringLiteral("去下载"));
+        QPointer<AppDelegate> self(this);
+        a.checkUpdate([self](const QVariantMap &info) {
+            if (self)
+                self->updateMethod(info);
+        });
+    };
+    checkUpdates();
+    analytics.updateOnlineConfig();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this, QStringLiteral("OnlineConfigDidFinishedNotification"));
+    center.addObserver(QStringLiteral("OnlineConfigDidFinishedNotification"), this,
+                       [this](const platform::Notification &n) { onlineConfigCallBack(n); });
+
+    // The service's answers come from the marketplace stand-in, later, as the SDK's would: the
+    // update information first (both checks hear it), then the online parameters.
+    const QString base = platform::Config::string(QStringLiteral("analytics/server"));
+    if (base.isEmpty())
+        return;
+    QNetworkReply *reply =
+        m_network.get(QNetworkRequest(QUrl(base + QStringLiteral("/analytics/app"))));
+    connect(reply, &QNetworkReply::finished, this, [reply, checkUpdates] {
+        reply->deleteLater();
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        if (answer.isEmpty())
+            return;
+        auto &a = platform::Analytics::shared();
+        const QVariantMap update = answer.value(QStringLiteral("update")).toObject().toVariantMap();
+        if (!update.isEmpty()) {
+            a.setUpdateInfo(update);
+            checkUpdates();
+        }
+        a.setOnlineParameters(answer.value(QStringLiteral("online")).toObject().toVariantMap());
+    });
+}
+
+void AppDelegate::umengShare()
+{
+    auto &share = platform::SocialShare::shared();
+    share.setLogEnabled(false);
+    share.setSupportAllOrientations(true);
+    share.setAppKey(analyticsAppKey());
+    share.setWXAppId(weChatAppId(), weChatAppSecret(), shareLink());
+    share.openNewSinaSSO(sinaRedirect());
+    share.hideNotInstalledPlatforms({QStringLiteral("qq"), QStringLiteral("qzone"),
+                                     QStringLiteral("wxsession"), QStringLiteral("wxtimeline")});
+}
+
+void AppDelegate::updateMethod(const QVariantMap &appInfo)
+{
+    qCInfo(lcApp).noquote() << "appInfo====" << QJsonDocument(QJsonObject::fromVariantMap(appInfo)).toJson(QJsonDocument::Compact);
+    m_UMappInfo = appInfo;
+}
+
+int AppDelegate::compareVersions(const QString &a, const QString &b)
+{
+    // Each component is read as a whole number: "2.10" is newer than "2.9", which a reading of
+    // the whole text as one decimal number gets wrong.
+    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
+    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
+    const auto component = [](const QStringList &parts, int i) -> qint64 {
+        if (i >= parts.size())
+            return 0;
+        const QString &p = parts[i];
+        int end = 0;
+        while (end < p.size() && p[end].isDigit())
+            ++end;
+        return p.left(end).toLongLong();
+    };
+    const int n = int(qMax(pa.size(), pb.size()));
+    for (int i = 0; i < n; ++i) {
+        const qint64 x = component(pa, i);
+        const qint64 y = component(pb, i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+void AppDelegate::onlineConfigCallBack(const platform::Notification &notification)
+{
+    const QVariantMap params = notification.userInfo;
+    qCInfo(lcApp).noquote() << "ConfigParams====" << QJsonDocument(QJsonObject::fromVariantMap(params)).toJson(QJsonDocument::Compact);
+    const QString local = bundleVersion();
+    const QString offered = m_UMappInfo.value(QStringLiteral("version")).toString();
+    m_path = m_UMappInfo.value(QStringLiteral("path")).toString();
+    const QVariant flag = params.value(compulsoryUpdateParameter());
+    const bool compulsory = flag.typeId() == QMetaType::QString
+                                ? (flag.toString().trimmed().toInt() != 0
+                                   || flag.toString().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                                   || flag.toString().trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+                                : flag.toBool();
+    const QString log = m_UMappInfo.value(QStringLiteral("update_log")).toString();
+    const bool hasUpdate = m_UMappInfo.contains(QStringLiteral("update"));
+    if (!offered.isEmpty() && compareVersions(local, offered) < 0 && hasUpdate)
+        showUpdateAlert(compulsory, log);
+}
+
+void AppDelegate::showUpdateAlert(bool compulsory, const QString &log)
+{
+    auto *alert = new platform::AlertController(QStringLiteral("新版本"), log);
+    alert->setProperty("tag", compulsory ? 100 : 101);
+    const QString path = m_path;
+    const auto open = [path] { platform::Application::shared().openURL(QUrl(path)); };
+    if (compulsory) {
+        alert->addButton(QStringLiteral("去升级"), platform::AlertController::Default, open);
+    } else {
+        alert->addButton(QStringLiteral("忽略此版本"), platform::AlertController::Cancel);
+        alert->addButton(QStringLiteral("去升级"), platform::AlertController::Default, open);
+    }
+    alert->show(m_window.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Teaching-plan switch and the delegate's named requests
+
+void AppDelegate::getTeachPlanShowState()
+{
+    // No failure action: a failed request is dropped without a word.
+    m_getTeachPlanStateRequest = std::make_unique<KWPostRequest>(
+        this, [this](const KWHttpRequest &request) { postRequestFinished(request); },
+        KWPostRequest::Action());
+    const QString yid = platform::UserDefaults::standard().stringForKey(
+        QStringLiteral("currentDeviceIdNumber"));
+    QVariantMap body{
+        {QStringLiteral("data"), QString()},
+        {QStringLiteral("objId"), QStringLiteral("String")},
+        {QStringLiteral("token"),
+         KWLoginManager::shareManager().userInfoValueForKey(QStringLiteral("token"))},
+        {QStringLiteral("yid"), yid.isNull() ? QString() : yid},
+    };
+    m_getTeachPlanStateRequest->addRequestWithUrlString(
+        QStringLiteral("#/teachplan/init"), body, false, true,
+        QStringLiteral("getTeachPlanStateRequest"));
+}
+
+void AppDelegate::postRequestFinished(const KWHttpRequest &request)
+{
+    const QString name = request.name();
+    const QByteArray body = request.responseData();
+    if (name == QLatin1String("getTeachPlanStateRequest")) {
+        const QJsonObject reply = QJsonDocument::fromJson(body).object();
+        if (reply.value(QStringLiteral("code")).toVariant().toInt() == 2001)
+            KWUserData::sharedUserData().setIsShowPlanBool(
+                reply.value(QStringLiteral("data")).toString() == QLatin1String("on"));
+        return;
+    }
+    handleNamedReply(name, body);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hooks of the order-popup queue, the event routing and the URL dispatch
+
+void AppDelegate::registerNotifications()
+{
+    unregisterNotifications();
+    im::Client::shared().chatManager().addDelegate(this);
+}
+
+void AppDelegate::unregisterNotifications()
+{
+    im::Client::shared().chatManager().removeDelegate(this);
+}
+
+void AppDelegate::resetPopDataNoty() {}
+
+void AppDelegate::updateMessagePopData(const platform::Notification &notification)
+{
+    Q_UNUSED(notification);
+}
+
+void AppDelegate::loadData() {}
+
+void AppDelegate::multiThread() {}
+
+void AppDelegate::handleNamedReply(const QString &name, const QByteArray &body)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(body);
+}
+
+bool AppDelegate::openURL(const QUrl &url)
+{
+    qCInfo(lcApp).noquote() << "incoming URL" << platform::maskSecretsInText(url.toString());
+    return false;
+}
+
+void AppDelegate::performActionForShortcutItem(const QString &type)
+{
+    qCInfo(lcApp).noquote() << "shortcut item" << type;
+}
+
+QString AppDelegate::unreadMessageCount()
+{
+    int total = 0;
+    const auto conversations = im::Client::shared().chatManager().conversations();
+    for (const auto &conversation : conversations) {
+        if (conversation)
+            total += conversation->unreadMessagesCount();
+    }
+    return total > 0 ? QString::number(total) : QString();
+}

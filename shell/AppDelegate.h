@@ -1,0 +1,152 @@
+#pragma once
+
+// The application delegate: there is one for the life of the process, reached through
+// AppDelegate::shared(). didFinishLaunchingWithOptions() runs the launch sequence: the window,
+// the outside services, the server directory, the device registration, the launch count, the
+// first screen, push registration, the automatic sign-in and the order-popup machinery. The
+// delegate also receives the application's life-cycle events, the device token, the update
+// information of the analytics service, and incoming URLs and shortcut items.
+
+#include "foundation/net/KWPostRequest.h"
+#include "platform/im/ImClient.h"
+#include "platform/services/MapManager.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class KWHttpRequest;
+class KWPostRequest;
+class QNetworkReply;
+
+namespace platform {
+class MapManager;
+class Window;
+struct Notification;
+}  // namespace platform
+
+class AppDelegate : public QObject, public im::ChatManagerDelegate
+{
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The one delegate (nullptr before it is made or after it is gone).
+    static AppDelegate *shared();
+
+    // The launch sequence; answers true.
+    bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
+
+    // Forwards the application's state changes (active, inactive, hidden) and its end to the
+    // life-cycle handlers below.
+    void attachToApplication();
+
+    // Life cycle.
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+    void applicationDidReceiveMemoryWarning();
+    void didRegisterUserNotificationSettings(int types);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token);
+    void didFailToRegisterForRemoteNotificationsWithError(const QString &error);
+    // Orientation mask: all orientations on a tablet, portrait only otherwise.
+    enum Orientation { Portrait = 1 << 1, AllOrientations = 0x1e };
+    int supportedInterfaceOrientationsForWindow() const;
+
+    // The root screen.
+    void goToMainView();
+    void skipSplash();
+    void resetStopTag(bool stop);
+    bool stopSplash() const { return m_stopSplash; }
+
+    // Services.
+    void umengTrack();
+    void umengShare();
+    void updateMethod(const QVariantMap &appInfo);
+    void onlineConfigCallBack(const platform::Notification &notification);
+    void getTeachPlanShowState();
+
+    // Device registration.
+    void startDeviceConnect();
+    // The link-layer address of the interface ("en0" when none is named) as six upper-case
+    // hexadecimal pairs joined by ":"; nothing when the interface cannot be read.
+    static std::optional<QString> macAddress(const QString &interfaceName = {});
+    // The registration body of this device (the JSON that startDeviceConnect sends).
+    static QJsonObject deviceRegistrationBody();
+
+    // The unread total of every instant-messaging conversation as text; empty when it is 0.
+    static QString unreadMessageCount();
+
+    // Incoming URLs and home-screen shortcut items (from the command line or forwarded by a
+    // second instance). Routing them belongs to the URL and shortcut dispatch.
+    bool openURL(const QUrl &url);
+    void performActionForShortcutItem(const QString &type);
+
+    // The six base addresses ("~", "@", "$", "^", "#", "*").
+    QString serverAddress() const;
+    QString wapServerAddress() const;
+    QString imageServerAddress() const;
+    QString UploadImgServerAddress() const;
+    QString teachServerAddress() const;
+    QString cmsServerAddress() const;
+
+    platform::Window *window() const { return m_window.get(); }
+    int times() const { return m_times; }
+    QVariantMap UMappInfo() const { return m_UMappInfo; }
+    QString path() const { return m_path; }
+    bool popCloseFullScrernAd() const { return m_popCloseFullScrernAd; }
+    void setPopCloseFullScrernAd(bool closed) { m_popCloseFullScrernAd = closed; }
+    platform::MapManager *mapManager() const { return m_mapManager; }
+
+    // Numeric comparison of two version texts, component by component ("2.10" > "2.9");
+    // missing components count as 0. Answers -1, 0 or 1.
+    static int compareVersions(const QString &a, const QString &b);
+    // The client's version texts (short version and build version).
+    static QString shortVersionString();
+    static QString bundleVersion();
+
+signals:
+    // The device registration ended (tests and the benchmark wait for it).
+    void deviceConnectFinished(bool ok);
+
+protected:
+    // --- Hooks of the order-popup queue and the instant-messaging routing -----------------
+    // The launch calls these at their places in the sequence; what they do belongs to the
+    // order-popup queue, the event routing and the URL dispatch.
+    virtual void registerNotifications();
+    virtual void unregisterNotifications();
+    virtual void resetPopDataNoty();
+    virtual void updateMessagePopData(const platform::Notification &notification);
+    virtual void loadData();
+    virtual void multiThread();
+    // Replies of the delegate's other named requests, by name.
+    virtual void handleNamedReply(const QString &name, const QByteArray &body);
+    // -------------------------------------------------------------------------------------
+
+    int m_nPull = 0;
+
+private:
+    void postRequestFinished(const KWHttpRequest &request);
+    void showUpdateAlert(bool compulsory, const QString &log);
+    void deviceConnectDone(QNetworkReply *reply);
+
+    std::unique_ptr<platform::Window> m_window;
+    int m_times = 0;
+    bool m_stopSplash = false;
+    bool m_popCloseFullScrernAd = false;
+    QVariantMap m_UMappInfo;
+    QString m_path;
+    std::unique_ptr<KWPostRequest> m_getTeachPlanStateRequest;
+    QPointer<platform::MapManager> m_mapManager;
+    QNetworkAccessManager m_network;
+    QByteArray m_downloadData;
+};

@@ -1,0 +1,121 @@
+// Device registration: the device id that every request carries, and the announcement of the
+// device to the main API. A plain POST of the delegate's own, fire-and-forget.
+#include "shell/AppDelegate.h"
+
+#include "foundation/model/KWDataInstall.h"
+#include "platform/core/Config.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/core/UserDefaults.h"
+#include "foundation/net/BaseAddresses.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <cstdio>
+
+std::optional<QString> AppDelegate::macAddress(const QString &interfaceName)
+{
+    const QString name = interfaceName.isEmpty()
+                             ? platform::Config::string(QStringLiteral("device/interface"),
+                                                        QStringLiteral("en0"))
+                             : interfaceName;
+    const QNetworkInterface nic = QNetworkInterface::interfaceFromName(name);
+    if (!nic.isValid()) {
+        std::printf("Error: if_nametoindex error\n");
+        return std::nullopt;
+    }
+    const QStringList bytes = nic.hardwareAddress().split(QLatin1Char(':'));
+    if (bytes.size() != 6) {
+        std::printf("Error: sysctl, take 2\n");
+        return std::nullopt;
+    }
+    QStringList out;
+    for (const QString &b : bytes) {
+        bool ok = false;
+        const uint v = b.toUInt(&ok, 16);
+        if (!ok || v > 0xff) {
+            std::printf("Error: sysctl, take 2\n");
+            return std::nullopt;
+        }
+        out.append(QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper());
+    }
+    return out.join(QLatin1Char(':'));
+}
+
+QJsonObject AppDelegate::deviceRegistrationBody()
+{
+    auto &defaults = platform::UserDefaults::standard();
+    const QString yid = defaults.stringForKey(QStringLiteral("currentDeviceIdNumber"));
+    // An interface without a readable address still needs a text here: the first
+    // non-loopback interface's address stands in for it.
+    const auto mac = [] { return macAddress().value_or(platform::Device::macAddress()); };
+    const QSize screen = platform::Device::screenSizePoints();
+    const QString idfa = defaults.stringForKey(QStringLiteral("idfauuid"));
+    const auto param = [](const QString &name, const QString &value) {
+        return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+    };
+    QJsonArray params;
+    params.append(param(QStringLiteral("imei"), mac()));
+    params.append(param(QStringLiteral("wifi"), mac()));
+    params.append(param(QStringLiteral("softver"), shortVersionString()));
+    params.append(param(QStringLiteral("IDFA"), idfa.isNull() ? QString() : idfa));
+    params.append(param(QStringLiteral("SCREEN"), QString::asprintf("%f-%f", double(screen.width()),
+                                                                    double(screen.height()))));
+    params.append(param(QStringLiteral("OS"), QStringLiteral("iOS")));
+    params.append(param(QStringLiteral("OSVER"), platform::Device::systemVersion()));
+    params.append(param(QStringLiteral("DEVICENAME"), platform::Device::systemName()));
+    params.append(param(QStringLiteral("channel"), QStringLiteral("AppStore")));
+    // The server expects the account entry nameless, with the word itself as its value.
+    params.append(param(QString(), QStringLiteral("useraccount")));
+    return QJsonObject{{QStringLiteral("yid"), yid}, {QStringLiteral("params"), params}};
+}
+
+void AppDelegate::startDeviceConnect()
+{
+    auto &defaults = platform::UserDefaults::standard();
+    m_downloadData.clear();
+
+    const QString idfa = platform::Device::advertisingId();
+    if (idfa.isEmpty())
+        defaults.removeObjectForKey(QStringLiteral("idfauuid"));
+    else
+        defaults.setObject(idfa, QStringLiteral("idfauuid"));
+    defaults.setObject(platform::Device::vendorId(), QStringLiteral("currentDeviceIdNumber"));
+    defaults.synchronize();
+
+    const QByteArray json = QJsonDocument(deviceRegistrationBody()).toJson(QJsonDocument::Indented);
+    const QUrl url(BaseAddresses::shared().serverAddress()
+                   + QStringLiteral("/ubus/services/connectDevicesVersion4"));
+    QNetworkRequest request(url);
+    // The server reads this content type (misspelt as it is) and the byte length in "param".
+    request.setRawHeader("Content-Type", "mltipart/form-data");
+    request.setRawHeader("param", QByteArray::number(json.size()));
+    request.setTransferTimeout(10000);
+    QNetworkReply *reply = m_network.post(request, json);
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, reply] { m_downloadData.append(reply->readAll()); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { deviceConnectDone(reply); });
+
+    KWDataInstall::sharedDataInstall();
+}
+
+void AppDelegate::deviceConnectDone(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    m_downloadData.append(reply->readAll());
+    const bool transportFailed = reply->error() != QNetworkReply::NoError
+                                 && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)
+                                        .isNull();
+    if (transportFailed) {
+        qCWarning(lcNet).noquote() << "设备启动连接注册失败 error:" << reply->errorString();
+        emit deviceConnectFinished(false);
+        return;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(m_downloadData).object();
+    const bool ok = answer.value(QStringLiteral("status")).toString() == QLatin1String("ok");
+    emit deviceConnectFinished(ok);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The main screen: three tabs (messages, courses, me), each a navigation stack, behind a
+// custom bar of three picture-over-title buttons. The selected tab's button is disabled, which
+// is also its selected look. Other screens hide or show the bar with
+// isHiddenCustomTabBarByBoolean() and choose a tab by posting "notifactionChangeView" with the
+// tab's index as text ("1" courses, "2" me).
+
+#include "platform/ui/TabBarController.h"
+#include "shell/KWButton.h"
+
+#include <QPointer>
+
+class KWButton;
+class QLabel;
+
+namespace platform {
+struct Notification;
+}
+
+class KWMainViewController : public platform::TabBarController
+{
+    Q_OBJECT
+public:
+    static constexpr int kBarHeight = 49;
+    enum Tab { MessagesTab = 0, CoursesTab = 1, MeTab = 2 };
+
+    explicit KWMainViewController(QWidget *parent = nullptr);
+    ~KWMainViewController() override;
+
+    // Hides (true) or shows (false) the custom bar; the platform bar stays hidden either way.
+    void isHiddenCustomTabBarByBoolean(bool hidden);
+    bool isCustomTabBarHidden() const;
+
+    // The unread total of the instant-messaging conversations (0 when there is none).
+    int numberOfMessageBadge() const;
+    // Sets the badge from numberOfMessageBadge().
+    void refreshBadge();
+    // Sets the badge for `count` unread messages: hidden up to 0, the number up to 99, "99+"
+    // from 100.
+    void applyBadgeCount(int count);
+
+    // The action of every tab button (also used for the first selection at load).
+    void changeViewController(KWButton *button);
+
+    QLabel *tabBarView() const { return m_tabBarView; }
+    KWButton *tabButton(int index) const;
+    KWButton *previousBtn() const { return m_previousBtn; }
+    QLabel *mesNumL() const { return m_mesNumL; }
+
+protected:
+    void viewDidLoad() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    // Part of the main screen's start-up that belongs to the version check, the full-screen
+    // banner and the recommendation prompt; nothing here.
+    virtual void initMethod();
+    // The call dispatch's observers and call-delegate registration; nothing here.
+    virtual void addChaterObserver();
+
+private:
+    void creatButtonWithNormalName(const QString &normal, const QString &selected,
+                                   const QString &title, int index);
+    void notifChangeViewController(const platform::Notification &notification);
+    void layoutBar();
+
+    QLabel *m_tabBarView = nullptr;
+    QPointer<KWButton> m_previousBtn;
+    QLabel *m_mesNumL = nullptr;
+};

@@ -1,0 +1,185 @@
+// The guide pages, the splash screen and the advertisement carousel.
+#include "StartupTestSupport.h"
+#include "TestSupport.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/FirstStartViewController.h"
+#include "shell/FourthViewController.h"
+#include "shell/KWMainViewController.h"
+#include "shell/SecondStartViewController.h"
+#include "shell/SplashViewController.h"
+#include "shell/SplitADViewController.h"
+#include "shell/ThirdStartViewController.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+
+void swipe(QWidget *page, int dx)
+{
+    const QPoint from(page->width() / 2, page->height() / 2);
+    QTest::mousePress(page, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(page, Qt::LeftButton, {}, from + QPoint(dx, 0));
+}
+
+template <class T> T *top(AppDelegate &delegate)
+{
+    auto *nav = qobject_cast<platform::NavigationController *>(delegate.window()->rootViewController());
+    if (!nav)
+        return nullptr;
+    nav->finishTransition();
+    return qobject_cast<T *>(nav->topViewController());
+}
+
+}  // namespace
+
+class GuideTest : public StartupFixture
+{
+};
+
+TEST_F(GuideTest, SwipesWalkThePagesAndTheLastLeavesForTheMainScreen)
+{
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
+    auto *first = top<FirstStartViewController>(delegate);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(platform::Application::shared().isStatusBarHidden());
+    EXPECT_NE(first->guildView(), nullptr);
+    EXPECT_EQ(first->dhView()->geometry(), QRect((first->width() - 320) / 2, 150, 320, 186));
+
+    swipe(first, 120);  // towards the right on the first page: nothing
+    EXPECT_EQ(top<FirstStartViewController>(delegate), first);
+
+    swipe(first, -120);
+    auto *second = top<SecondStartViewController>(delegate);
+    ASSERT_NE(second, nullptr);
+    // The coins drop to y 224 and vanish.
+    EXPECT_TRUE(kwtest::waitUntil([&] { return second->moneyImageView(3)->isHidden(); }, 4000));
+    EXPECT_EQ(second->moneyImageView(1)->y(), 224);
+
+    swipe(second, -120);
+    auto *third = top<ThirdStartViewController>(delegate);
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(third->shakeAnimation(), nullptr);
+    EXPECT_EQ(third->shakeAnimation()->loopCount(), -1);
+    EXPECT_EQ(third->shakeAnimation()->state(), QAbstractAnimation::Running);
+
+    // Back to the second page (not rebuilt) and forward again: a new third page.
+    swipe(third, 120);
+    EXPECT_EQ(top<SecondStartViewController>(delegate), second);
+    EXPECT_TRUE(second->moneyImageView(1)->isHidden());
+    swipe(second, -120);
+    auto *thirdAgain = top<ThirdStartViewController>(delegate);
+    ASSERT_NE(thirdAgain, nullptr);
+
+    swipe(thirdAgain, -120);
+    auto *fourth = top<FourthViewController>(delegate);
+    ASSERT_NE(fourth, nullptr);
+    swipe(fourth, -120);
+    EXPECT_TRUE(kwtest::waitUntil([&] {
+        return qobject_cast<KWMainViewController *>(delegate.window()->rootViewController());
+    }));
+    EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
+}
+
+TEST_F(GuideTest, TheButtonOfTheLastPageEndsTheGuide)
+{
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
+    auto *nav = qobject_cast<platform::NavigationController *>(delegate.window()->rootViewController());
+    ASSERT_NE(nav, nullptr);
+    auto *fourth = new FourthViewController;
+    nav->pushViewController(fourth, false);
+    ASSERT_TRUE(fourth->handImageView()->isHidden());
+    QTest::mouseClick(fourth->startButton(), Qt::LeftButton);
+    EXPECT_TRUE(kwtest::waitUntil([&] {
+        return qobject_cast<KWMainViewController *>(delegate.window()->rootViewController());
+    }));
+    EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
+}
+
+TEST_F(GuideTest, SplashFallsBackToTheShippedPicture)
+{
+    for (const QString &stored : {QString(), QStringLiteral("gone.png"),
+                                  QStringLiteral("../../escape.png")}) {
+        SCOPED_TRACE(stored.toStdString());
+        if (stored.isNull())
+            platform::UserDefaults::standard().removeObjectForKey("splash_image_name");
+        else
+            platform::UserDefaults::standard().setObject(stored, "splash_image_name");
+        platform::Window window;
+        auto *splash = new SplashViewController;
+        window.setRootViewController(splash);
+        window.makeKeyAndVisible();
+        EXPECT_FALSE(splash->splashPicture().isNull());
+        EXPECT_TRUE(splash->adImagePath().startsWith(SplashViewController::splashImageFolder()));
+        EXPECT_FALSE(splash->adImagePath().contains(".."));
+        EXPECT_TRUE(splash->skipButton()->isHidden());
+        EXPECT_EQ(splash->skipButton()->text(), "跳过");
+    }
+}
+
+TEST_F(GuideTest, CarouselTurnsWrapsAndReportsTaps)
+{
+    platform::Window window;
+    auto *ad = new SplitADViewController;
+    ad->image_newArr = {"a", "b", "c"};
+    ad->urlArr = {"https://example.com/a", "", "https://example.com/c"};
+    ad->titleArr = {"A", "B", "C"};
+    window.setRootViewController(ad);
+    window.makeKeyAndVisible();
+    ASSERT_NE(ad->timer(), nullptr);
+    EXPECT_EQ(ad->timer()->interval(), 3000);
+
+    QVariantMap tapped;
+    int skipped = 0;
+    QObject owner;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver("fullScreenAd", &owner,
+                       [&](const platform::Notification &n) { tapped = n.object.toMap(); });
+    center.addObserver("skipTheAD", &owner, [&](const platform::Notification &) { ++skipped; });
+
+    ad->ScrollViewScroll();
+    EXPECT_EQ(ad->currentPage(), 1);
+    ad->ScrollViewScroll();
+    EXPECT_EQ(ad->currentPage(), 2);
+    // Past the last picture: back to the first without animation.
+    ad->ScrollViewScroll();
+    EXPECT_EQ(ad->currentPage(), 0);
+    EXPECT_EQ(ad->contentOffset(), 0);
+
+    ad->bannerBtnClick(1);  // empty link: nothing
+    EXPECT_TRUE(tapped.isEmpty());
+    ad->bannerBtnClick(2);
+    EXPECT_EQ(tapped.value("adUrl").toString(), "https://example.com/c");
+    EXPECT_EQ(tapped.value("adTitle").toString(), "C");
+    QTest::mouseClick(ad->skip(), Qt::LeftButton);
+    EXPECT_EQ(skipped, 1);
+
+    // Dragging stops the timer; letting go starts it again.
+    ad->scrollViewWillBeginDragging();
+    EXPECT_FALSE(ad->timer()->isActive());
+    ad->scrollViewWillEndDragging();
+    EXPECT_TRUE(ad->timer()->isActive());
+
+    // One picture: no timer, and dragging starts none.
+    platform::Window other;
+    auto *single = new SplitADViewController;
+    single->image_newArr = {"a"};
+    single->urlArr = {""};
+    single->titleArr = {""};
+    other.setRootViewController(single);
+    other.makeKeyAndVisible();
+    EXPECT_EQ(single->timer(), nullptr);
+    single->scrollViewWillBeginDragging();
+    single->scrollViewWillEndDragging();
+    EXPECT_EQ(single->timer(), nullptr);
+}

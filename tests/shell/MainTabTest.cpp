@@ -1,0 +1,194 @@
+// The main tab controller: first tab, buttons, badge, tab changes from elsewhere, the bar.
+#include "StartupTestSupport.h"
+#include "TestSupport.h"
+
+#include "foundation/model/KWUserData.h"
+#include "foundation/net/KWLoginManager.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/KWButton.h"
+#include "shell/KWMainViewController.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+struct Shown {
+    std::unique_ptr<platform::Window> window;
+    KWMainViewController *tabs = nullptr;
+};
+
+Shown showMain()
+{
+    Shown s;
+    s.window = std::make_unique<platform::Window>();
+    s.tabs = new KWMainViewController;
+    s.window->setRootViewController(s.tabs);
+    s.window->makeKeyAndVisible();
+    QCoreApplication::processEvents();
+    return s;
+}
+
+QStringList clickEvents()
+{
+    QStringList ids;
+    for (const auto &e : platform::Analytics::shared().records("event"))
+        if (e.id.startsWith("shouye_"))
+            ids.append(e.id);
+    return ids;
+}
+
+void signIn(const QVariant &status)
+{
+    QVariantMap user{{"user_id", "7"}, {"token", "t"}};
+    if (status.isValid())
+        user.insert("status", status);
+    KWLoginManager::shareManager().saveLoginInfo(user);
+    platform::UserDefaults::standard().setBool(true, "isLogin");
+}
+
+}  // namespace
+
+class MainTabTest : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        platform::Analytics::shared().reset();
+    }
+};
+
+TEST_F(MainTabTest, FirstTabFollowsTheTeachersStatus)
+{
+    struct Case {
+        const char *name;
+        bool signedIn;
+        QVariant status;
+        int tab;
+    } cases[] = {
+        {"signed out", false, 1, KWMainViewController::MeTab},
+        {"status 1", true, 1, KWMainViewController::CoursesTab},
+        {"status \"1\"", true, "1", KWMainViewController::CoursesTab},
+        {"status 0", true, 0, KWMainViewController::MeTab},
+        {"status 2", true, 2, KWMainViewController::MeTab},
+        {"no status", true, QVariant(), KWMainViewController::MeTab},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::UserDefaults::standard().resetAll();
+        KWLoginManager::shareManager().clearLoginInfo();
+        if (c.signedIn)
+            signIn(c.status);
+        platform::Analytics::shared().reset();
+        auto shown = showMain();
+        EXPECT_EQ(shown.tabs->selectedIndex(), c.tab);
+        EXPECT_FALSE(shown.tabs->tabButton(c.tab)->isEnabled());
+        EXPECT_EQ(shown.tabs->previousBtn(), shown.tabs->tabButton(c.tab));
+        // The first selection reports the click of the tab it opens on.
+        EXPECT_EQ(clickEvents(), QStringList{c.tab == 1 ? "shouye_kecheng_click" : "shouye_wode_click"});
+    }
+}
+
+TEST_F(MainTabTest, BadgeTexts)
+{
+    auto shown = showMain();
+    QLabel *badge = shown.tabs->mesNumL();
+    ASSERT_NE(badge, nullptr);
+    struct Case {
+        int count;
+        const char *text;
+        int pixels;
+    } cases[] = {{0, nullptr, 0},  {1, "1", 13},    {9, "9", 13},     {10, "10", 12},
+                 {99, "99", 12},   {100, "99+", 10}, {250, "99+", 10}, {-3, nullptr, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        shown.tabs->applyBadgeCount(c.count);
+        if (!c.text) {
+            EXPECT_TRUE(badge->isHidden());
+            continue;
+        }
+        EXPECT_FALSE(badge->isHidden());
+        EXPECT_EQ(badge->text(), c.text);
+        EXPECT_EQ(badge->font().pixelSize(), c.pixels);
+    }
+    // No conversations: "UpdateNewPushMessage" hides it again.
+    shown.tabs->applyBadgeCount(5);
+    platform::NotificationCenter::defaultCenter().post("UpdateNewPushMessage");
+    EXPECT_TRUE(badge->isHidden());
+    // The badge sits on the messages button, 20 × 20 at half its width + 10, y 3.
+    EXPECT_EQ(badge->parentWidget(), shown.tabs->tabButton(0));
+    EXPECT_EQ(badge->geometry(), QRect(shown.tabs->tabButton(0)->width() / 2 + 10, 3, 20, 20));
+}
+
+TEST_F(MainTabTest, ButtonsAndNotificationChangeTheTab)
+{
+    auto shown = showMain();  // signed out: the me tab
+    auto *tabs = shown.tabs;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    platform::Analytics::shared().reset();
+
+    // "2" while on me keeps me and reports the click again.
+    center.post("notifactionChangeView", QStringLiteral("2"));
+    EXPECT_EQ(tabs->selectedIndex(), 2);
+    EXPECT_EQ(clickEvents(), QStringList{"shouye_wode_click"});
+
+    // "1" switches to the courses tab.
+    center.post("notifactionChangeView", QStringLiteral("1"));
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_FALSE(tabs->tabButton(1)->isEnabled());
+    EXPECT_TRUE(tabs->tabButton(2)->isEnabled());
+
+    // Nonsense selects nothing.
+    center.post("notifactionChangeView", QStringLiteral("7"));
+    center.post("notifactionChangeView", QStringLiteral("x"));
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+
+    // A tab button reacts when the finger touches it, before it is lifted.
+    QTest::mousePress(tabs->tabButton(0), Qt::LeftButton);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    QTest::mouseRelease(tabs->tabButton(0), Qt::LeftButton);
+    EXPECT_EQ(clickEvents().last(), "shouye_xiaoxi_click");
+    EXPECT_EQ(tabs->tabButton(0)->text(), "消息");
+    EXPECT_EQ(tabs->tabButton(1)->text(), "课程");
+    EXPECT_EQ(tabs->tabButton(2)->text(), "我");
+}
+
+TEST_F(MainTabTest, CustomBarHidesAndTabRootsRecordTheirStack)
+{
+    auto shown = showMain();
+    auto *tabs = shown.tabs;
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_FALSE(tabs->isCustomTabBarHidden());
+    EXPECT_EQ(tabs->tabBarView()->geometry(), QRect(0, tabs->height() - 49, tabs->width(), 49));
+
+    tabs->isHiddenCustomTabBarByBoolean(true);
+    EXPECT_TRUE(tabs->isCustomTabBarHidden());
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    tabs->isHiddenCustomTabBarByBoolean(false);
+    EXPECT_FALSE(tabs->isCustomTabBarHidden());
+    EXPECT_TRUE(tabs->isTabBarHidden());
+
+    // Each root, when shown, brings the bar back and records its stack and the controller.
+    int appeared = 0;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        "mainAppear", &owner, [&](const platform::Notification &) { ++appeared; });
+    const QStringList roots = {"KWLianxirenViewController", "MyCourseCardViewController",
+                               "KWTeacherMineViewController"};
+    for (int i : {1, 0, 2}) {
+        SCOPED_TRACE(i);
+        tabs->isHiddenCustomTabBarByBoolean(true);
+        QTest::mousePress(tabs->tabButton(i), Qt::LeftButton);
+        auto *nav = qobject_cast<platform::NavigationController *>(tabs->selectedViewController());
+        ASSERT_NE(nav, nullptr);
+        EXPECT_EQ(QString(nav->rootViewController()->metaObject()->className()), roots[i]);
+        EXPECT_EQ(KWUserData::sharedUserData().nav(), nav);
+        EXPECT_EQ(KWUserData::sharedUserData().mydelegate(), tabs);
+        EXPECT_FALSE(tabs->isCustomTabBarHidden());
+    }
+    EXPECT_GE(appeared, 3);
+}

@@ -1,0 +1,364 @@
+// The launch sequence as the marketplace stand-in and the outside services see it.
+#include "StartupTestSupport.h"
+#include "TestSupport.h"
+
+#include "foundation/model/KWUserData.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/UrlCache.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/FirstStartViewController.h"
+#include "shell/KWMainViewController.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+const QStringList kReferenceLists = {
+    "/api/subject/grade/list/",        "/api/teacher/tag/",
+    "/api/user/app/getAreasx/",        "/api/user/app/getAreaqx/",
+    "/api/user/teacher/levelList/",    "/api/user/app/protectionList/",
+    "/api/user/app/teachModelList/",   "/api/subject/gradetype/",
+    "/api/teacher/second/teacher/famoustag/getall"};
+
+QString devicePath()
+{
+    return devserver::DevServer::path('~', "/ubus/services/connectDevicesVersion4");
+}
+QString teachPlanPath() { return devserver::DevServer::path('#', "/teachplan/init"); }
+
+qint64 sequenceOf(const QList<devserver::Request> &requests, const QString &path)
+{
+    for (const auto &r : requests)
+        if (r.path == path)
+            return r.sequence;
+    return -1;
+}
+
+}  // namespace
+
+class StartupTest : public StartupFixture
+{
+protected:
+    bool waitForLaunchTraffic()
+    {
+        return kwtest::waitUntil(
+            [&] {
+                if (server.requestsTo(devicePath()).isEmpty()
+                    || server.requestsTo(teachPlanPath()).isEmpty())
+                    return false;
+                for (const QString &p : kReferenceLists)
+                    if (server.requestsTo(devserver::DevServer::path('~', p)).isEmpty())
+                        return false;
+                return true;
+            },
+            10000);
+    }
+};
+
+TEST_F(StartupTest, LaunchTalksToTheServersInOrder)
+{
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    ASSERT_TRUE(waitForLaunchTraffic());
+
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    // The directory comes first, synchronously, before anything else is sent.
+    EXPECT_EQ(requests.first().method, "GET");
+    EXPECT_EQ(requests.first().path, devserver::DevServer::kDirectoryPath);
+
+    // The device registration is sent before the reference lists, and the teaching-plan
+    // switch after them.
+    const qint64 device = sequenceOf(requests, devicePath());
+    const qint64 plan = sequenceOf(requests, teachPlanPath());
+    for (const QString &p : kReferenceLists) {
+        const qint64 list = sequenceOf(requests, devserver::DevServer::path('~', p));
+        EXPECT_LT(device, list) << qPrintable(p);
+        EXPECT_LT(list, plan) << qPrintable(p);
+    }
+
+    // Every named request of the launch carries the device id that the registration stored.
+    const QString yid = platform::UserDefaults::standard().stringForKey("currentDeviceIdNumber");
+    ASSERT_FALSE(yid.isEmpty());
+    for (const auto &r : requests) {
+        if (r.method == "POST" && r.path != devicePath())
+            EXPECT_EQ(r.jsonObject().value("yid").toString(), yid) << qPrintable(r.path);
+    }
+    const auto planRequest = server.requestsTo(teachPlanPath()).first().jsonObject();
+    EXPECT_EQ(planRequest.value("objId").toString(), "String");
+    EXPECT_EQ(planRequest.value("data").toString(), "");
+
+    // Analytics: started, then the two update checks, then the online parameters.
+    auto &analytics = platform::Analytics::shared();
+    EXPECT_TRUE(analytics.isStarted());
+    EXPECT_EQ(analytics.channel(), "AppStore");
+    ASSERT_FALSE(analytics.records("start").isEmpty());
+    EXPECT_EQ(analytics.records().first().kind, "start");
+
+    // The other services, in the order of the launch.
+    const QStringList journal = platform::ServiceJournal::entries();
+    const QStringList expected = {"feedback.appKey",
+                                  "share.log off",
+                                  "share.orientations all",
+                                  "share.appKey",
+                                  "share.wechat",
+                                  "share.sina http://sns.whalecloud.com/sina2/callback",
+                                  "share.hide qq,qzone,wxsession,wxtimeline",
+                                  "wechat.register weixin",
+                                  "map.start"};
+    EXPECT_EQ(journal, expected);
+    EXPECT_TRUE(KWUserData::sharedUserData().isShowCheckVersion());
+}
+
+TEST_F(StartupTest, DeviceRegistrationCarriesTheDeviceParameters)
+{
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
+    const auto request = server.waitForRequest(devicePath(), 10000);
+    ASSERT_TRUE(request.has_value());
+
+    EXPECT_EQ(request->header("Content-Type"), "mltipart/form-data");
+    // "param" is the byte length of the pretty-printed body, not of a compact one.
+    EXPECT_EQ(request->header("param").toInt(), request->body.size());
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
+    EXPECT_NE(request->body.size(), doc.toJson(QJsonDocument::Compact).size());
+
+    const QJsonObject body = doc.object();
+    const QString yid = platform::UserDefaults::standard().stringForKey("currentDeviceIdNumber");
+    EXPECT_EQ(body.value("yid").toString(), yid);
+    const QJsonArray params = body.value("params").toArray();
+    ASSERT_EQ(params.size(), 10);
+    const QStringList names = {"imei", "wifi", "softver", "IDFA", "SCREEN", "OS",
+                               "OSVER", "DEVICENAME", "channel", ""};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(params[i].toObject().value("name").toString(), names[i]) << i;
+    const auto value = [&](int i) { return params[i].toObject().value("value").toString(); };
+    EXPECT_EQ(value(4), "375.000000-667.000000");
+    EXPECT_EQ(value(5), "iOS");
+    EXPECT_EQ(value(8), "AppStore");
+    EXPECT_EQ(value(9), "useraccount");
+    EXPECT_EQ(value(3), platform::UserDefaults::standard().stringForKey("idfauuid"));
+    EXPECT_TRUE(QRegularExpression("^([0-9A-F]{2}:){5}[0-9A-F]{2}$").match(value(0)).hasMatch())
+        << qPrintable(value(0));
+    EXPECT_EQ(value(0), value(1));
+
+    // The stand-in accepted it.
+    QSignalSpy done(&delegate, &AppDelegate::deviceConnectFinished);
+    EXPECT_TRUE(done.count() > 0 || done.wait(5000));
+    EXPECT_TRUE(done.first().first().toBool());
+}
+
+TEST_F(StartupTest, FirstLaunchShowsTheGuideAndTheNextTheMainScreen)
+{
+    {
+        AppDelegate first;
+        first.didFinishLaunchingWithOptions();
+        EXPECT_EQ(first.times(), 1);
+        EXPECT_EQ(platform::UserDefaults::standard().integerForKey("times"), 1);
+        auto *nav = qobject_cast<platform::NavigationController *>(
+            first.window()->rootViewController());
+        ASSERT_NE(nav, nullptr);
+        EXPECT_NE(qobject_cast<FirstStartViewController *>(nav->rootViewController()), nullptr);
+        EXPECT_EQ(KWUserData::sharedUserData().nav(), nav);
+        EXPECT_TRUE(first.window()->isVisible());
+    }
+    for (int launch = 2; launch <= 3; ++launch) {
+        AppDelegate next;
+        next.didFinishLaunchingWithOptions();
+        EXPECT_EQ(next.times(), launch);
+        EXPECT_EQ(platform::UserDefaults::standard().integerForKey("times"), launch);
+        EXPECT_NE(qobject_cast<KWMainViewController *>(next.window()->rootViewController()),
+                  nullptr);
+    }
+}
+
+TEST_F(StartupTest, RememberedPasswordSignsInByTokenElseSignsOutLocally)
+{
+    const QString signIn = devserver::DevServer::path('~', "/videvez/ubus/second/services/signIn");
+    server.route("POST", signIn, [](const devserver::Request &) {
+        return devserver::Reply::envelope(QJsonArray{QJsonObject{
+            {"user_id", "7"}, {"token", "fresh"}, {"status", 1}}});
+    });
+    auto &defaults = platform::UserDefaults::standard();
+    const QVariantMap user{{"user_id", "7"}, {"token", "stored-token"}, {"status", 1}};
+
+    struct Case {
+        const char *name;
+        QVariant passDict;
+        bool signsIn;
+    } cases[] = {
+        {"remembered", QVariantMap{{"isRememberPass", true}}, true},
+        {"not remembered", QVariantMap{{"isRememberPass", false}}, false},
+        {"no passDict", QVariant(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        defaults.setObject(user, "userInfo");
+        defaults.setBool(true, "isLogin");
+        if (c.passDict.isValid())
+            defaults.setObject(c.passDict, "passDict");
+        else
+            defaults.removeObjectForKey("passDict");
+        int successes = 0;
+        QObject owner;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            "LOGIN_SUCCESS_NOTIFICATION", &owner, [&](const platform::Notification &) { ++successes; });
+
+        AppDelegate delegate;
+        delegate.didFinishLaunchingWithOptions();
+        if (c.signsIn) {
+            const auto request = server.waitForRequest(signIn, 10000);
+            ASSERT_TRUE(request.has_value());
+            EXPECT_EQ(request->data().toObject().value("token").toString(), "stored-token");
+            EXPECT_TRUE(kwtest::waitUntil([&] { return successes > 0; }));
+        } else {
+            kwtest::spin(200);
+            EXPECT_TRUE(server.requestsTo(signIn).isEmpty());
+            EXPECT_FALSE(defaults.boolForKey("isLogin"));
+            EXPECT_FALSE(defaults.contains("userInfo"));
+            EXPECT_EQ(successes, 0);
+        }
+    }
+}
+
+TEST_F(StartupTest, TeachingPlanSwitchFollowsTheReply)
+{
+    struct Case {
+        QVariant data;
+        bool expected;
+    } cases[] = {{"on", true}, {"off", false}, {"", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data.toString().toStdString());
+        KWUserData::sharedUserData().reset();
+        server.clearRequests();
+        server.setValue("startup/teachPlan", c.data);
+        AppDelegate delegate;
+        delegate.didFinishLaunchingWithOptions();
+        ASSERT_TRUE(server.waitForRequest(teachPlanPath(), 10000).has_value());
+        if (c.expected)
+            EXPECT_TRUE(kwtest::waitUntil([] { return KWUserData::sharedUserData().isShowPlanBool(); }));
+        else {
+            kwtest::spin(300);
+            EXPECT_FALSE(KWUserData::sharedUserData().isShowPlanBool());
+        }
+    }
+    // A code other than 2001 leaves the flag as it was.
+    KWUserData::sharedUserData().setIsShowPlanBool(true);
+    server.route("POST", teachPlanPath(), [](const devserver::Request &) {
+        return devserver::Reply::failure(4001, "no");
+    });
+    AppDelegate delegate;
+    delegate.getTeachPlanShowState();
+    kwtest::spin(300);
+    EXPECT_TRUE(KWUserData::sharedUserData().isShowPlanBool());
+}
+
+TEST_F(StartupTest, LaunchGoesOnWhenTheServersAreDown)
+{
+    const quint16 port = server.port();
+    server.stop();
+    Q_UNUSED(port);
+    AppDelegate delegate;
+    QSignalSpy done(&delegate, &AppDelegate::deviceConnectFinished);
+    EXPECT_TRUE(delegate.didFinishLaunchingWithOptions());
+    EXPECT_NE(delegate.window()->rootViewController(), nullptr);
+    ASSERT_TRUE(done.wait(15000));
+    EXPECT_FALSE(done.first().first().toBool());
+}
+
+TEST(StartupVersionTest, VersionsCompareByComponent)
+{
+    struct Case {
+        const char *a;
+        const char *b;
+        int expected;
+    } cases[] = {{"2.10", "2.9", 1}, {"2.9", "2.10", -1}, {"2.3.1", "2.3", 1},
+                 {"2.3", "2.3.0", 0}, {"1.0.0", "1.0.1", -1}, {"", "1.0", -1},
+                 {"3", "2.99", 1},   {"2.1b", "2.1", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(AppDelegate::compareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+}
+
+TEST_F(StartupTest, OfferedUpdateShowsAnAlertThatOpensTheDownload)
+{
+    platform::Config::set("app/bundleVersion", "2.9");
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
+    auto *window = delegate.window();
+    const auto online = [&](const QVariantMap &params) {
+        platform::NotificationCenter::defaultCenter().post("OnlineConfigDidFinishedNotification",
+                                                           {}, params);
+    };
+    const auto alerts = [&] { return platform::AlertController::visibleAlerts(window); };
+
+    // Online parameters before any update information: nothing.
+    online({});
+    EXPECT_TRUE(alerts().isEmpty());
+
+    // Higher offered version but no "update": nothing.
+    delegate.updateMethod({{"version", "2.10"}, {"path", "https://example.com/d"}});
+    online({});
+    EXPECT_TRUE(alerts().isEmpty());
+
+    // 2.10 is newer than 2.9: the optional alert.
+    delegate.updateMethod({{"version", "2.10"}, {"path", "https://example.com/d"},
+                           {"update_log", "修复问题"}, {"update", "YES"}});
+    online({});
+    ASSERT_EQ(alerts().size(), 1);
+    auto *alert = alerts().first();
+    EXPECT_EQ(alert->title(), "新版本");
+    EXPECT_EQ(alert->message(), "修复问题");
+    ASSERT_EQ(alert->buttonCount(), 2);
+    EXPECT_EQ(alert->button(0)->text(), "忽略此版本");
+    QTest::mouseClick(alert->button(1), Qt::LeftButton);
+    EXPECT_EQ(platform::Application::shared().lastOpenedURL(), QUrl("https://example.com/d"));
+    kwtest::spin(50);
+
+    // Compulsory: only "去升级".
+    online({{"forceUpdate", "1"}});
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_EQ(alerts().last()->buttonCount(), 1);
+    EXPECT_EQ(alerts().last()->button(0)->text(), "去升级");
+
+    // Same version: nothing more.
+    kwtest::spin(50);
+    const int before = int(alerts().size());
+    delegate.updateMethod({{"version", "2.9"}, {"update", "YES"}});
+    online({});
+    EXPECT_EQ(alerts().size(), before);
+}
+
+TEST_F(StartupTest, MemoryWarningEmptiesTheUrlCacheAndTokenIsStored)
+{
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
+    auto *cache = platform::UrlCache::shared();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->memoryCapacity(), 4194304);
+    EXPECT_EQ(cache->diskCapacity(), 33554432);
+    EXPECT_TRUE(cache->diskPath().endsWith("/nsurlcache"));
+    QDir().mkpath(cache->diskPath());
+    QFile f(cache->diskPath() + "/entry");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    delegate.applicationDidReceiveMemoryWarning();
+    EXPECT_FALSE(QFile::exists(cache->diskPath() + "/entry"));
+
+    // Push registration ends with the token stored as 64 lower-case hexadecimal digits.
+    EXPECT_TRUE(kwtest::waitUntil(
+        [] { return platform::UserDefaults::standard().contains("deviceToken"); }));
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$")
+                    .match(platform::UserDefaults::standard().stringForKey("deviceToken"))
+                    .hasMatch());
+    EXPECT_EQ(delegate.supportedInterfaceOrientationsForWindow(), AppDelegate::Portrait);
+}
