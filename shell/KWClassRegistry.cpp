@@ -1,53 +1,44 @@
 #include "shell/KWClassRegistry.h"
 
-#include <QHash>
-#include <QMutex>
+#include "shell/KWNamedRegistry.h"
 
 namespace {
-struct Registry {
-    QMutex mutex;
-    QHash<QString, KWClassRegistry::Maker> makers;
-};
-Registry &registry()
+KWNamedRegistry<KWClassRegistry::Maker> &screens()
 {
-    static Registry r;
+    static KWNamedRegistry<KWClassRegistry::Maker> r;
+    return r;
+}
+KWNamedRegistry<KWViewRegistry::Maker> &views()
+{
+    static KWNamedRegistry<KWViewRegistry::Maker> r;
     return r;
 }
 }  // namespace
 
 bool KWClassRegistry::add(const QString &className, Maker maker)
 {
-    auto &r = registry();
-    QMutexLocker lock(&r.mutex);
-    if (r.makers.contains(className) || !maker)
-        return false;
-    r.makers.insert(className, std::move(maker));
-    return true;
+    return screens().add(className, std::move(maker));
 }
 
 platform::ViewController *KWClassRegistry::make(const QString &className)
 {
-    Maker maker;
-    {
-        auto &r = registry();
-        QMutexLocker lock(&r.mutex);
-        maker = r.makers.value(className);
-    }
+    const Maker maker = screens().maker(className);
     return maker ? maker() : nullptr;
 }
 
-bool KWClassRegistry::contains(const QString &className)
+bool KWClassRegistry::contains(const QString &className) { return screens().contains(className); }
+
+QStringList KWClassRegistry::classNames() { return screens().names(); }
+
+bool KWViewRegistry::add(const QString &className, Maker maker)
 {
-    auto &r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.makers.contains(className);
+    return views().add(className, std::move(maker));
 }
 
-QStringList KWClassRegistry::classNames()
+QWidget *KWViewRegistry::make(const QString &className, const QVariantMap &arguments)
 {
-    auto &r = registry();
-    QMutexLocker lock(&r.mutex);
-    QStringList names = r.makers.keys();
-    names.sort();
-    return names;
+    const Maker maker = views().maker(className);
+    return maker ? maker(arguments) : nullptr;
 }
+
+bool KWViewRegistry::contains(const QString &className) { return views().contains(className); }

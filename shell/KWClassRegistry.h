@@ -13,7 +13,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
+
+class QWidget;
 
 namespace platform {
 class ViewController;
@@ -30,6 +33,22 @@ public:
     static QStringList classNames();
 };
 
+// Views and popups made by class name, the same way: the shell shows popups of the subsystems
+// above it (the order popups, the warm prompt) from their makers. The arguments are the
+// popup's own (an order, a text); the maker reads what it needs.
+//
+//   KW_REGISTER_VIEW(WarmPromptView, [](const QVariantMap &a) { return new WarmPromptView(...); })
+//   QWidget *popup = KWViewRegistry::make("WarmPromptView", {{"msg", text}});
+class KWViewRegistry final
+{
+public:
+    using Maker = std::function<QWidget *(const QVariantMap &arguments)>;
+
+    static bool add(const QString &className, Maker maker);  // false when already there
+    static QWidget *make(const QString &className, const QVariantMap &arguments = {});
+    static bool contains(const QString &className);
+};
+
 #define KW_CLASS_REGISTRY_CONCAT2(a, b) a##b
 #define KW_CLASS_REGISTRY_CONCAT(a, b) KW_CLASS_REGISTRY_CONCAT2(a, b)
 #define KW_REGISTER_CLASS(CLASS)                                                               \
@@ -37,4 +56,10 @@ public:
     [[maybe_unused]] const bool KW_CLASS_REGISTRY_CONCAT(kwClassRegistered_, __LINE__) =       \
         KWClassRegistry::add(QStringLiteral(#CLASS),                                           \
                              []() -> platform::ViewController * { return new CLASS; });        \
+    }
+
+#define KW_REGISTER_VIEW(CLASS, ...)                                                           \
+    namespace {                                                                                \
+    [[maybe_unused]] const bool KW_CLASS_REGISTRY_CONCAT(kwViewRegistered_, __LINE__) =        \
+        KWViewRegistry::add(QStringLiteral(#CLASS), __VA_ARGS__);                              \
     }

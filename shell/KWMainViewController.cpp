@@ -269,3 +269,18 @@ void KWMainViewController::resizeEvent(QResizeEvent *event)
     if (m_tabBarView)
         m_tabBarView->raise();
 }
+
+KW_REGISTER_SCREEN("KWMainViewController", "main screen: three tabs, the courses tab selected",
+                   [](platform::ScreenStage &stage) {
+                       auto *main = new KWMainViewController;
+                       stage.setRoot(main);
+                       stage.settle(50);
+                   })
+
+KW_REGISTER_SCREEN("KWMainViewController.badge", "main screen with 120 unread messages (\"99+\")",
+                   [](platform::ScreenStage &stage) {
+                       auto *main = new KWMainViewController;
+                       stage.setRoot(main);
+                       stage.settle(50);
+                       main->applyBadgeCount(120);
+                   })
