@@ -26,3 +26,25 @@ function(kw_add_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
         DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# kw_link_whole(TARGET libs...): links those of `libs` that exist, whole, so that the static
+# registrations inside them (screens by class name, the screens tool) are never dropped. The
+# archives go in one option group: CMake de-duplicates repeated link options, which would
+# break up separate --whole-archive pairs.
+function(kw_link_whole target)
+    set(libs)
+    set(files)
+    foreach(lib ${ARGN})
+        if(TARGET ${lib})
+            list(APPEND libs ${lib})
+            list(APPEND files "$<TARGET_FILE:${lib}>")
+        endif()
+    endforeach()
+    if(NOT libs)
+        return()
+    endif()
+    list(JOIN files " " files_text)
+    target_link_options(${target} PRIVATE
+        "SHELL:-Wl,--whole-archive ${files_text} -Wl,--no-whole-archive")
+    target_link_libraries(${target} PRIVATE ${libs})
+endfunction()

@@ -4,9 +4,10 @@
 // `delegate`, a back-pointer that the root does not own. The roots of the messages, courses
 // and me tabs implement this beside their screen base class.
 
-#include <QPointer>
+// Complete, so that the roots can hold the controller in a QPointer inline.
+#include "shell/KWMainViewController.h"
 
-class KWMainViewController;
+#include <QPointer>
 
 class KWMainTabRoot
 {

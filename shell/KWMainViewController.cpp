@@ -270,7 +270,7 @@ void KWMainViewController::resizeEvent(QResizeEvent *event)
         m_tabBarView->raise();
 }
 
-KW_REGISTER_SCREEN("KWMainViewController", "main screen: three tabs, the courses tab selected",
+KW_REGISTER_SCREEN("KWMainViewController", "main screen: three tabs, the first chosen by the teacher's status",
                    [](platform::ScreenStage &stage) {
                        auto *main = new KWMainViewController;
                        stage.setRoot(main);

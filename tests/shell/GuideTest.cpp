@@ -1,6 +1,6 @@
 // The guide pages, the splash screen and the advertisement carousel.
 #include "StartupTestSupport.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/NotificationCenter.h"

@@ -1,6 +1,6 @@
 // The main tab controller: first tab, buttons, badge, tab changes from elsewhere, the bar.
 #include "StartupTestSupport.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include "foundation/model/KWUserData.h"
 #include "foundation/net/KWLoginManager.h"

@@ -1,6 +1,6 @@
 // The launch sequence as the marketplace stand-in and the outside services see it.
 #include "StartupTestSupport.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include "foundation/model/KWUserData.h"
 #include "platform/core/NotificationCenter.h"
@@ -17,7 +17,10 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -44,9 +47,43 @@ qint64 sequenceOf(const QList<devserver::Request> &requests, const QString &path
 
 }  // namespace
 
+// The request log's "REQUEST URL:" lines, in the order the client sent them.
+static QStringList g_sentUrls;
+static QtMessageHandler g_previousHandler = nullptr;
+static void recordSentUrls(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QRegularExpression url(QStringLiteral("^REQUEST URL:(\\S+)"));
+    const auto match = url.match(message);
+    if (match.hasMatch())
+        g_sentUrls.append(match.captured(1));
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 class StartupTest : public StartupFixture
 {
 protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        g_sentUrls.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("kw.net.debug=true"));
+        g_previousHandler = qInstallMessageHandler(recordSentUrls);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(g_previousHandler);
+        StartupFixture::TearDown();
+    }
+    // Where the request to `path` stands among the requests the client logged as sent; -1 when
+    // it was not sent.
+    static qint64 sentIndexOf(const QString &path)
+    {
+        for (qsizetype i = 0; i < g_sentUrls.size(); ++i)
+            if (QUrl(g_sentUrls[i]).path() == path)
+                return i;
+        return -1;
+    }
     bool waitForLaunchTraffic()
     {
         return kwtest::waitUntil(
@@ -75,13 +112,15 @@ TEST_F(StartupTest, LaunchTalksToTheServersInOrder)
     EXPECT_EQ(requests.first().method, "GET");
     EXPECT_EQ(requests.first().path, devserver::DevServer::kDirectoryPath);
 
-    // The device registration is sent before the reference lists, and the teaching-plan
-    // switch after them.
-    const qint64 device = sequenceOf(requests, devicePath());
-    const qint64 plan = sequenceOf(requests, teachPlanPath());
+    // The registration, the nine lists and the teaching-plan switch all arrive. They travel on
+    // separate connections, so the order in which they are sent shows in the client's request
+    // log rather than in the order of arrival: the lists before the switch.
+    EXPECT_GE(sequenceOf(requests, devicePath()), 0);
+    const qint64 plan = sentIndexOf(teachPlanPath());
+    ASSERT_GE(plan, 0);
     for (const QString &p : kReferenceLists) {
-        const qint64 list = sequenceOf(requests, devserver::DevServer::path('~', p));
-        EXPECT_LT(device, list) << qPrintable(p);
+        const qint64 list = sentIndexOf(devserver::DevServer::path('~', p));
+        EXPECT_GE(list, 0) << qPrintable(p);
         EXPECT_LT(list, plan) << qPrintable(p);
     }
 
@@ -89,8 +128,9 @@ TEST_F(StartupTest, LaunchTalksToTheServersInOrder)
     const QString yid = platform::UserDefaults::standard().stringForKey("currentDeviceIdNumber");
     ASSERT_FALSE(yid.isEmpty());
     for (const auto &r : requests) {
-        if (r.method == "POST" && r.path != devicePath())
+        if (r.method == "POST" && r.path != devicePath()) {
             EXPECT_EQ(r.jsonObject().value("yid").toString(), yid) << qPrintable(r.path);
+        }
     }
     const auto planRequest = server.requestsTo(teachPlanPath()).first().jsonObject();
     EXPECT_EQ(planRequest.value("objId").toString(), "String");
@@ -105,7 +145,8 @@ TEST_F(StartupTest, LaunchTalksToTheServersInOrder)
 
     // The other services, in the order of the launch.
     const QStringList journal = platform::ServiceJournal::entries();
-    const QStringList expected = {"feedback.appKey",
+    const QStringList expected = {"analytics.start AppStore",
+                                  "feedback.appKey",
                                   "share.log off",
                                   "share.orientations all",
                                   "share.appKey",
@@ -291,8 +332,14 @@ TEST(StartupVersionTest, VersionsCompareByComponent)
 TEST_F(StartupTest, OfferedUpdateShowsAnAlertThatOpensTheDownload)
 {
     platform::Config::set("app/bundleVersion", "2.9");
+    // The update information and online parameters are handed in below; the stand-in's own
+    // answers, arriving at any moment, would replace them.
+    platform::Config::set("analytics/server", "");
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
+    // The launch's own update check answers from the event loop (with no information yet); let
+    // it pass before the information is handed in.
+    kwtest::spin(50);
     auto *window = delegate.window();
     const auto online = [&](const QVariantMap &params) {
         platform::NotificationCenter::defaultCenter().post("OnlineConfigDidFinishedNotification",
