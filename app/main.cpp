@@ -18,8 +18,7 @@ class FirstFrameProbe final : public QObject
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done
-            && watched->inherits("KWMainViewController")) {
+        if (event->type() == QEvent::Paint && !m_done && insideMainScreen(watched)) {
             m_done = true;
             QTimer::singleShot(0, [] {
                 std::printf("first-frame\n");
@@ -31,6 +30,15 @@ public:
     }
 
 private:
+    // The main screen itself is covered by its tab roots and bar, which paint instead of it.
+    static bool insideMainScreen(QObject *object)
+    {
+        for (; object; object = object->parent())
+            if (object->inherits("KWMainViewController"))
+                return true;
+        return false;
+    }
+
     bool m_done = false;
 };
 
