@@ -70,6 +70,15 @@ void ViewController::loadViewIfNeeded()
         return;
     m_loaded = true;
     viewDidLoad();
+    // Loading can happen while the view is already on screen (from its first show event): Qt
+    // shows the children of a widget when the widget is shown, so the ones made just now
+    // would stay hidden. Show those that nobody hid on purpose.
+    if (isVisible()) {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
+        }
+    }
 }
 
 void ViewController::setTitle(const QString &title)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -219,4 +220,34 @@ TEST_F(UiNavigationTest, PresentedScreenCoversTheWindowAndGivesItBack)
     EXPECT_EQ(log.mid(0, 4), (QStringList{"Pay.willDisappear", "A.willAppear",
                                           "Pay.didDisappear", "A.didAppear"}));
     EXPECT_EQ(a->presentedViewController(), nullptr);
+}
+
+namespace {
+// A screen that builds its views when it loads, one of them hidden on purpose.
+class BuildingScreen : public ViewController
+{
+public:
+    QLabel *label = nullptr;
+    QLabel *hiddenLabel = nullptr;
+
+protected:
+    void viewDidLoad() override
+    {
+        label = new QLabel(QStringLiteral("shown"), this);
+        hiddenLabel = new QLabel(QStringLiteral("hidden"), this);
+        hiddenLabel->hide();
+    }
+};
+}  // namespace
+
+TEST_F(UiNavigationTest, ViewsBuiltWhileTheScreenIsAlreadyShownAreVisible)
+{
+    // The window is on screen before its root is set, as at launch: the screen loads from its
+    // first show event.
+    auto *screen = new BuildingScreen;
+    window.setRootViewController(new NavigationController(screen));
+    kwtest::spin(20);
+    ASSERT_NE(screen->label, nullptr);
+    EXPECT_TRUE(screen->label->isVisible());
+    EXPECT_FALSE(screen->hiddenLabel->isVisible());
 }
