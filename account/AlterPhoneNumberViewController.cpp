@@ -1,0 +1,490 @@
+#include "account/AlterPhoneNumberViewController.h"
+
+#include "account/KWEditRule.h"
+#include "account/KWRepeatingTimer.h"
+#include "account/NewPhoneViewController.h"
+#include "account/PasswordScreenOpener.h"
+#include "account/SmsCodeButton.h"
+#include "account/SmsRequests.h"
+#include "foundation/model/KWBasicMethod.h"
+#include "foundation/model/KWUserData.h"
+#include "foundation/net/KWBasicMethodParser.h"
+#include "foundation/net/KWLoginManager.h"
+#include "foundation/net/KWPostRequest.h"
+#include "foundation/net/KWResposeModel.h"
+#include "foundation/ui/HudAdd.h"
+#include "foundation/ui/KWBasicFactory.h"
+#include "foundation/ui/KWGifView.h"
+#include "foundation/ui/KWLoadingView.h"
+#include "foundation/ui/KWStyle.h"
+#include "foundation/ui/NSStringCheck.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/core/NumberText.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFindPasswordTitle = QStringLiteral("找回密码");
+const QString kFindPayPwdTitle = QStringLiteral("找回支付密码");
+const QString kChangePhoneTitle = QStringLiteral("修改手机号");
+constexpr int kCountdownSeconds = 60;
+constexpr int kPhoneLength = 11;
+constexpr int kCodeLength = 4;
+
+void report(const char *id, const char *label)
+{
+    platform::Analytics::shared().event(QString::fromUtf8(id), QString::fromUtf8(label));
+}
+
+// The validation alerts: no title, the single button "确定".
+void alert(const QString &message)
+{
+    platform::AlertController::showMessage(QString(), message);
+}
+
+// The check envelopes go to the console before they are sent, their codes and token masked.
+void logEnvelope(const QVariantMap &body)
+{
+    const QJsonObject masked =
+        QJsonObject::fromVariantMap(platform::maskSecretsVariant(body).toMap());
+    qCInfo(lcNet).noquote() << QJsonDocument(masked).toJson(QJsonDocument::Compact);
+}
+
+QLineEdit *formField(const QString &placeholder, const QString &icon)
+{
+    const QRect frame(0, 0, 345, 45);
+    QLineEdit *field =
+        icon.isEmpty()
+            ? KWBasicFactory::createTextFieldWithFrame(
+                  frame, KWStyle::systemFont(15), placeholder, KWStyle::text(), Qt::AlignLeft,
+                  Qt::AlignVCenter, KWBasicFactory::BorderStyle::None, Qt::white)
+            : KWBasicFactory::createTextFieldWithFrame(
+                  frame, KWStyle::systemFont(15), placeholder, KWStyle::text(), Qt::AlignLeft,
+                  Qt::AlignVCenter, KWBasicFactory::BorderStyle::None, Qt::white, icon);
+    field->setFixedHeight(frame.height());
+    field->setInputMethodHints(field->inputMethodHints() | Qt::ImhDigitsOnly);
+    return field;
+}
+
+// The number with its 4th to 7th characters hidden, for the bound-number label.
+QString maskedBoundNumber(const QString &number)
+{
+    if (number.isEmpty())
+        return number;
+    return number.left(3) + QStringLiteral("****") + number.mid(7);
+}
+
+}  // namespace
+
+AlterPhoneNumberViewController::AlterPhoneNumberViewController(QWidget *parent)
+    : KWBasicViewController(parent)
+{
+}
+
+AlterPhoneNumberViewController::~AlterPhoneNumberViewController()
+{
+    stopLoading();
+}
+
+void AlterPhoneNumberViewController::viewDidLoad()
+{
+    KWBasicViewController::viewDidLoad();
+    _isFindPwdOrPayPwdOrAlterPhoneNum();
+    m_codeRequest = std::make_unique<KWPostRequest>(
+        this, &AlterPhoneNumberViewController::postAlterRequestFinished,
+        &AlterPhoneNumberViewController::postAlterRequestFailed);
+    m_checkRequest = std::make_unique<KWPostRequest>(
+        this, &AlterPhoneNumberViewController::postAlterRequestFinished,
+        &AlterPhoneNumberViewController::postAlterRequestFailed);
+}
+
+void AlterPhoneNumberViewController::_isFindPwdOrPayPwdOrAlterPhoneNum()
+{
+    QString title;
+    if (m_isFindPassword) {
+        title = kFindPasswordTitle;
+        report("zhaohuimima_enter", "找回密码_进入");
+    } else if (m_isFindPayPwd) {
+        title = kFindPayPwdTitle;
+    } else if (m_changePhoneNum) {
+        title = kChangePhoneTitle;
+        report("bangdingshouji_enter", "绑定手机_进入");
+    }
+    setTitle(title);
+    setNavTitle(this, title);
+    if (!m_isFindPassword && !m_isFindPayPwd && m_changePhoneNum)
+        creatLabels();
+    creatViews();
+}
+
+void AlterPhoneNumberViewController::creatLabels()
+{
+    const QString stored = KWLoginManager::shareManager().userInfoValueForKey("priMobile");
+    m_phoneLabel = new QLabel(QStringLiteral("当前绑定手机号：%1").arg(maskedBoundNumber(stored)));
+    m_phoneLabel->setObjectName(QStringLiteral("boundPhoneLabel"));
+    m_phoneLabel->setWordWrap(true);  // up to three lines
+    m_phoneLabel->setMaximumHeight(3 * QFontMetrics(KWStyle::systemFont(15)).lineSpacing() + 30);
+    m_phoneLabel->setFont(KWStyle::systemFont(15));
+    m_phoneLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: #333333; background: white; padding: 15px; }"));
+}
+
+QWidget *AlterPhoneNumberViewController::createCodeRow()
+{
+    m_codeTextField = formField(QStringLiteral("请输入验证码"), QStringLiteral("登录注册icon3@3x"));
+    m_codeTextField->setObjectName(QStringLiteral("codeTextField"));
+    m_codeTextField->setClearButtonEnabled(false);
+    KWEditRule::install(m_codeTextField, KWEditRule::refuseInsertFrom(kCodeLength));
+
+    // The code button sits at the field's right end, as the field's right view.
+    m_codeButton = SmsCodeButton::make(QStringLiteral("获取验证码"), QSize(95, 35));
+    m_codeButton->setObjectName(QStringLiteral("codeButton"));
+    connect(m_codeButton, &QPushButton::clicked, this, [this] { huoquyanzhengmaButtonClick(); });
+    auto *inside = new QHBoxLayout(m_codeTextField);
+    inside->setContentsMargins(0, 0, 5, 0);
+    inside->addStretch();
+    inside->addWidget(m_codeButton, 0, Qt::AlignVCenter);
+    QMargins margins = m_codeTextField->textMargins();
+    margins.setRight(m_codeButton->width() + 10);
+    m_codeTextField->setTextMargins(margins);
+    return m_codeTextField;
+}
+
+void AlterPhoneNumberViewController::creatViews()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(15, 20, 15, 0);
+    form->setSpacing(15);
+
+    if (m_isFindPassword) {
+        m_phoneTextField =
+            formField(QStringLiteral("请输入注册的手机号"), QStringLiteral("登录注册icon2@3x"));
+        m_phoneTextField->setObjectName(QStringLiteral("phoneTextField"));
+        KWEditRule::install(m_phoneTextField, KWEditRule::refuseInsertFromAndCut(kPhoneLength));
+        form->addWidget(m_phoneTextField);
+        form->addWidget(createCodeRow());
+    } else if (m_isFindPayPwd) {
+        const QString stored = KWLoginManager::shareManager().userInfoValueForKey("priMobile");
+        m_phoneLabel = new QLabel(QStringLiteral("验证码将发送到注册手机号：%1")
+                                      .arg(KWBasicMethod::changePhoneNumberToSectureWithPhoenNumber(
+                                          stored)));
+        m_phoneLabel->setObjectName(QStringLiteral("payPhoneLabel"));
+        m_phoneLabel->setFont(KWStyle::systemFont(15));
+        m_phoneLabel->setWordWrap(true);
+        m_phoneLabel->setStyleSheet(QStringLiteral("QLabel { color: #333333; }"));
+        form->addWidget(m_phoneLabel);
+        form->addWidget(createCodeRow());
+    } else if (m_changePhoneNum) {
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setSpacing(0);
+        form->addWidget(m_phoneLabel);
+        auto *rule = new QWidget;
+        rule->setFixedHeight(1);
+        rule->setStyleSheet(QStringLiteral("background: #eaeaea;"));
+        form->addSpacing(15);
+        form->addWidget(rule);
+        m_currentPhoneField = formField(QStringLiteral("请输入您当前绑定的手机号码"), QString());
+        m_currentPhoneField->setObjectName(QStringLiteral("currentPhoneTextField"));
+        m_currentPhoneField->setFixedHeight(50);
+        m_currentPhoneField->setStyleSheet(
+            QStringLiteral("QLineEdit { background: white; border: none; padding-left: 5px; }"));
+        KWEditRule::install(m_currentPhoneField,
+                            KWEditRule::refuseInsertFromAndCut(kPhoneLength));
+        form->addWidget(m_currentPhoneField);
+    }
+
+    m_nextButton = KWBasicFactory::createButtonWithType(
+        KWBasicFactory::ButtonType::Custom, QRect(0, 0, 345, 44), QStringLiteral("下一步"),
+        Qt::white, this, [this] {
+            if (m_changePhoneNum && !m_isFindPassword && !m_isFindPayPwd)
+                nextActionTel();
+            else
+                nextAction();
+        });
+    m_nextButton->setObjectName(QStringLiteral("nextButton"));
+    m_nextButton->setFixedHeight(44);
+    auto *buttonRow = new QVBoxLayout;
+    buttonRow->setContentsMargins(15, 25, 15, 0);
+    buttonRow->addWidget(m_nextButton);
+
+    column->addLayout(form);
+    column->addLayout(buttonRow);
+    column->addStretch();
+
+    for (QLineEdit *field : {m_phoneTextField, m_codeTextField, m_currentPhoneField}) {
+        if (!field)
+            continue;
+        drawButtonOnKeyBoard(field);
+        adoptTextField(field);
+    }
+    if (m_isFindPassword || m_isFindPayPwd)
+        createTimer();
+}
+
+QString AlterPhoneNumberViewController::phone() const
+{
+    if (m_isFindPassword)
+        return m_phoneTextField->text();
+    return KWLoginManager::shareManager().userInfoValueForKey("priMobile");
+}
+
+// ---- SMS code ---------------------------------------------------------------------------------
+
+void AlterPhoneNumberViewController::huoquyanzhengmaButtonClick()
+{
+    m_codeButton->setEnabled(false);
+    dismissKeyBoard();
+    if (m_isFindPassword) {
+        const QString typed = m_phoneTextField->text();
+        if (typed.isEmpty() || !NSStringCheck::isMobilephone(typed)) {
+            alert(typed.isEmpty() ? QStringLiteral("手机号不能为空!")
+                                  : QStringLiteral("手机号码不正确!"));
+            m_codeButton->setEnabled(true);
+            return;
+        }
+    }
+    m_codeRequest->addRequestWithUrlString(QString::fromLatin1(SmsRequests::kCreateObtainCodePath),
+                                           SmsRequests::codeRequest(phone()), false, true,
+                                           QStringLiteral("getNumber"));
+}
+
+void AlterPhoneNumberViewController::repeatGetCode()
+{
+    m_codeRequest->addRequestWithUrlString(QString::fromLatin1(SmsRequests::kCreateObtainCodePath),
+                                           SmsRequests::codeRequestAfterCaptcha(phone()), false,
+                                           true, QStringLiteral("getNumber"));
+}
+
+void AlterPhoneNumberViewController::showCodeAlertView()
+{
+    ImageVerificationCView::showOnKeyWindow(this);
+}
+
+// ---- Countdown --------------------------------------------------------------------------------
+
+void AlterPhoneNumberViewController::createTimer()
+{
+    if (!m_timer)
+        m_timer = new KWRepeatingTimer(1000, [this] { run(); }, this);
+    m_timer->pause();
+}
+
+void AlterPhoneNumberViewController::startGetVer()
+{
+    m_time = kCountdownSeconds;
+    createTimer();
+    m_timer->fireNow();
+}
+
+void AlterPhoneNumberViewController::run()
+{
+    if (m_time > 0) {
+        m_codeButton->setEnabled(false);
+        m_codeButton->setText(QStringLiteral("%1秒").arg(m_time));
+        SmsCodeButton::setColor(m_codeButton, "#cdcdcd");
+        --m_time;
+        return;
+    }
+    m_codeButton->setEnabled(true);
+    m_time = kCountdownSeconds;
+    m_codeButton->setText(QStringLiteral("重新获取"));
+    SmsCodeButton::setColor(m_codeButton, KWStyle::kCyan);
+    m_timer->pause();
+}
+
+void AlterPhoneNumberViewController::enableCodeButton()
+{
+    // While a countdown runs the button belongs to it.
+    if (m_codeButton && !(m_timer && m_timer->isRunning()))
+        m_codeButton->setEnabled(true);
+}
+
+// ---- Checks -----------------------------------------------------------------------------------
+
+void AlterPhoneNumberViewController::nextAction()
+{
+    postCheckRequest();
+}
+
+void AlterPhoneNumberViewController::postCheckRequest()
+{
+    const QString code = m_codeTextField->text();
+    if (code.isEmpty()) {
+        alert(QStringLiteral("验证码不能为空!"));
+        return;
+    }
+    showLoading();
+    m_codeTextField->clearFocus();
+    const QVariantMap body = SmsRequests::codeCheck(phone(), code);
+    logEnvelope(body);
+    m_checkRequest->addRequestWithUrlString(QString::fromLatin1(SmsRequests::kCodeCheckPath), body,
+                                            false, true, QStringLiteral("getValidateContentCode"));
+    report("zhaohuimima_xiayibu_click", "找回密码_下一步_点击");
+}
+
+void AlterPhoneNumberViewController::nextActionTel()
+{
+    postCheckRequestTel();
+}
+
+void AlterPhoneNumberViewController::postCheckRequestTel()
+{
+    const QString typed = m_currentPhoneField->text();
+    if (typed.size() < kPhoneLength) {
+        alert(QStringLiteral("手机号不正确"));
+        return;
+    }
+    showLoading();
+    // The account check names the server's protocol version "29", not the build number.
+    const QVariantMap body{
+        {"data", QVariantMap{{"user_account", typed}, {"idcardnum", "0"}, {"achievenum", "0"}}},
+        {"objId", "UserAccountVO"},
+        {"fromid", "iOS"},
+        {"token", KWLoginManager::shareManager().userInfoValueForKey("token")},
+        {"yid", SmsRequests::deviceId()},
+        {"version", "29"}};
+    logEnvelope(body);
+    m_checkRequest->addRequestWithUrlString(QStringLiteral("~/ubus/services/check/useraccount"),
+                                            body, false, true, QStringLiteral("changeTelRequest"));
+    report("bangdingshouji_xiayibu_click", "绑定手机_下一步_点击");
+}
+
+// ---- Replies ----------------------------------------------------------------------------------
+
+void AlterPhoneNumberViewController::postAlterRequestFinished(const KWHttpRequest &request)
+{
+    const QString name = request.name();
+    if (name == QLatin1String("changeTelRequest")) {
+        handleAccountCheckReply(request);
+    } else if (name == QLatin1String("getNumber")) {
+        handleCodeReply(request);
+    } else {
+        KWBasicMethod::parseResposeModelWithRequest(
+            request, QStringLiteral("getValidateContentCode"),
+            [this](const QVariantList &) { openPasswordScreen(); },
+            [this](const QString &msg) { HudAdd::showError(msg, this); });
+    }
+    stopLoading();
+}
+
+void AlterPhoneNumberViewController::handleCodeReply(const KWHttpRequest &request)
+{
+    KWResposeModel model;
+    QVariantMap envelope;
+    if (!KWBasicMethod::parseEnvelope(request.responseData(), &model, &envelope)) {
+        HudAdd::showError(QString(), this);
+        enableCodeButton();
+        return;
+    }
+    const QString code = platform::valueText(envelope.value("code"));
+    if (code == QLatin1String("2001")) {
+        startGetVer();
+        return;
+    }
+    enableCodeButton();
+    if (code == QLatin1String("5555")) {
+        KWUserData::sharedUserData().setTokenidStr(platform::valueText(envelope.value("data")));
+        showCodeAlertView();
+        return;
+    }
+    stopLoading();
+    HudAdd::showError(envelope.value("msg").toString(), this);
+}
+
+void AlterPhoneNumberViewController::handleAccountCheckReply(const KWHttpRequest &request)
+{
+    stopLoading();
+    KWResposeModel model;
+    QVariantMap envelope;
+    if (!KWBasicMethod::parseEnvelope(request.responseData(), &model, &envelope)) {
+        HudAdd::showMessag(QString(), this);
+        return;
+    }
+    if (platform::valueText(envelope.value("code")) == QLatin1String("2001")) {
+        if (auto *nav = navigationController())
+            nav->pushViewController(new NewPhoneViewController, true);
+        return;
+    }
+    HudAdd::showMessag(envelope.value("msg").toString(), this);
+}
+
+void AlterPhoneNumberViewController::postAlterRequestFailed(const KWHttpRequest &)
+{
+    stopLoading();
+    enableCodeButton();
+}
+
+void AlterPhoneNumberViewController::openPasswordScreen()
+{
+    auto *nav = navigationController();
+    if (!nav)
+        return;
+    platform::ViewController *screen =
+        m_isFindPassword
+            ? PasswordScreenOpener::findLoginPassword(m_phoneTextField->text(),
+                                                      m_lookForBackPassWordBlock)
+            : PasswordScreenOpener::findPayPassword();
+    if (screen)
+        nav->pushViewController(screen, true);
+}
+
+// ---- Loading overlay --------------------------------------------------------------------------
+
+KWLoadingView *AlterPhoneNumberViewController::loadingView() const
+{
+    return m_loadingView.data();
+}
+
+void AlterPhoneNumberViewController::showLoading()
+{
+    stopLoading();
+    m_loadingView = new KWLoadingView(QRect(QPoint(), platform::Device::screenSizePoints()));
+    if (platform::Window *window = platform::Window::keyWindow())
+        window->addOverlay(m_loadingView);
+    else
+        m_loadingView->show();
+}
+
+void AlterPhoneNumberViewController::stopLoading()
+{
+    if (!m_loadingView)
+        return;
+    m_loadingView->gifView()->stopGif();
+    m_loadingView->hide();
+    m_loadingView->deleteLater();
+    m_loadingView = nullptr;
+}
+
+// ---- Back and touches -------------------------------------------------------------------------
+
+void AlterPhoneNumberViewController::backToBeforeView()
+{
+    const QString title = this->title();
+    KWBasicViewController::backToBeforeView();
+    if (title == kChangePhoneTitle)
+        report("bangdingshouji_back", "绑定手机_返回");
+    else if (title == kFindPasswordTitle)
+        report("zhaohuimima_back", "找回密码_返回");
+}
+
+void AlterPhoneNumberViewController::mousePressEvent(QMouseEvent *event)
+{
+    // A touch beside the fields ends editing and puts the view back under the bar.
+    KWBasicViewController::mousePressEvent(event);
+    removeFirstRespand();
+}

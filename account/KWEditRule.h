@@ -1,0 +1,30 @@
+#pragma once
+
+// The account screens' typing limits (what the phone's "should change characters" delegate
+// decided): a rule sees the field's text before an edit and the text the edit would leave; it
+// refuses the edit (the field stays as it was) or accepts it, possibly cutting the result.
+//
+//   KWEditRule::install(codeField, KWEditRule::refuseInsertFrom(4));
+//   KWEditRule::install(phoneField, KWEditRule::refuseInsertFromAndCut(11));
+//
+// Text set by the program is never refused (a cutting rule still cuts it).
+
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+
+namespace KWEditRule {
+
+// false refuses the edit; `proposed` may be changed (cut) before it is taken.
+using Rule = std::function<bool(const QString &current, QString &proposed)>;
+
+void install(QLineEdit *field, Rule rule);
+
+// Once the field holds `limit` characters or more, only edits that insert nothing (deletions)
+// go through; below it every edit does, a paste of any length included.
+Rule refuseInsertFrom(int limit);
+// The same, and a result longer than `limit` (a paste) is cut to its first `limit` characters.
+Rule refuseInsertFromAndCut(int limit);
+
+}  // namespace KWEditRule

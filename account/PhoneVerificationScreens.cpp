@@ -1,0 +1,131 @@
+// The phone-verification screens and the image captcha in the `screens` tool.
+#include "account/AlterPhoneNumberViewController.h"
+#include "account/ImageVerificationCView.h"
+#include "account/NewPhoneViewController.h"
+#include "foundation/ui/HudAdd.h"
+#include "platform/core/Device.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+const QString kUserInfoKey = QStringLiteral("userInfo");
+
+// Opens `screen` while a teacher with a bound number is stored, then forgets the teacher again
+// so that screens rendered afterwards see the state they expect.
+void pushWithStoredTeacher(platform::ScreenStage &stage, platform::ViewController *screen)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(QVariantMap{{"teacherDetail", QVariantMap{{"priMobile", "13800138000"}}}},
+                       kUserInfoKey);
+    stage.push(screen, {new KWBasicViewController});
+    screen->loadViewIfNeeded();
+    defaults.removeObjectForKey(kUserInfoKey);
+}
+
+AlterPhoneNumberViewController *findPassword()
+{
+    auto *screen = new AlterPhoneNumberViewController;
+    screen->setIsFindPassword(true);
+    return screen;
+}
+
+// What the marketplace's picture looks like, for a render without a server.
+QPixmap samplePicture()
+{
+    QImage image(120, 44, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0xf3, 0xf6, 0xef));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f;
+    f.setPixelSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    const QColor colours[] = {QColor(0x2e, 0x7d, 0x32), QColor(0xc6, 0x28, 0x28),
+                              QColor(0x15, 0x65, 0xc0), QColor(0x6a, 0x1b, 0x9a)};
+    const QString text = QStringLiteral("K7PW");
+    for (int i = 0; i < text.size(); ++i) {
+        p.save();
+        p.translate(15 + 30 * i, 22);
+        p.rotate(i % 2 ? 12 : -15);
+        p.setPen(colours[i]);
+        p.drawText(QRect(-15, -22, 30, 44), Qt::AlignCenter, text.mid(i, 1));
+        p.restore();
+    }
+    return QPixmap::fromImage(image);
+}
+
+ImageVerificationCView *captchaOn(platform::ScreenStage &stage)
+{
+    auto *captcha =
+        new ImageVerificationCView(QRect(QPoint(), platform::Device::screenSizePoints()));
+    captcha->setBackgroundColor(ImageVerificationCView::dimColor());
+    stage.window()->addOverlay(captcha);
+    captcha->imageV()->setPixmap(samplePicture());
+    return captcha;
+}
+
+}  // namespace
+
+KW_REGISTER_SCREEN("AlterPhoneNumberViewController.findPassword",
+                   "phone verification: password recovery, number typed",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = findPassword();
+                       stage.push(screen, {new KWBasicViewController});
+                       screen->phoneTextField()->setText(QStringLiteral("13800138000"));
+                   })
+
+KW_REGISTER_SCREEN("AlterPhoneNumberViewController.findPassword.countdown",
+                   "phone verification: password recovery while the code button counts down",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = findPassword();
+                       stage.push(screen, {new KWBasicViewController});
+                       screen->phoneTextField()->setText(QStringLiteral("13800138000"));
+                       screen->startGetVer();
+                       screen->codeTextField()->setText(QStringLiteral("4821"));
+                   })
+
+KW_REGISTER_SCREEN("AlterPhoneNumberViewController.findPayPwd",
+                   "phone verification: pay-password recovery to the stored number",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = new AlterPhoneNumberViewController;
+                       screen->setIsFindPayPwd(true);
+                       pushWithStoredTeacher(stage, screen);
+                   })
+
+KW_REGISTER_SCREEN("AlterPhoneNumberViewController.changePhoneNum",
+                   "phone verification: the bound number before a change",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = new AlterPhoneNumberViewController;
+                       screen->setChangePhoneNum(true);
+                       pushWithStoredTeacher(stage, screen);
+                   })
+
+KW_REGISTER_SCREEN("NewPhoneViewController", "the new phone number with its SMS code",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = new NewPhoneViewController;
+                       stage.push(screen, {new KWBasicViewController});
+                       screen->newTelTextField()->setText(QStringLiteral("13912345678"));
+                   })
+
+KW_REGISTER_SCREEN("ImageVerificationCView", "the image captcha over the password recovery",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = findPassword();
+                       stage.push(screen, {new KWBasicViewController});
+                       screen->phoneTextField()->setText(QStringLiteral("13800138000"));
+                       captchaOn(stage);
+                   })
+
+KW_REGISTER_SCREEN("ImageVerificationCView.wrongCode", "the image captcha refusing a code",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = findPassword();
+                       stage.push(screen, {new KWBasicViewController});
+                       ImageVerificationCView *captcha = captchaOn(stage);
+                       captcha->imaCodeTF()->setText(QStringLiteral("K7PV"));
+                       HudAdd::showAlert(QStringLiteral("图片验证码错误"));
+                   })

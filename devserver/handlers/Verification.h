@@ -1,0 +1,36 @@
+#pragma once
+
+// Phone verification on the loopback marketplace: SMS codes (registration and recovery), their
+// check, the check of the bound phone number, the move to a new number, and the image captcha
+// that the server may demand before it sends a code (a real PNG and its check).
+//
+// Flows a test drives:
+//   requireImageCaptcha(server, "13800138000");   // the next code request answers 5555
+//   ... client solves captchaText(server, id) ...  // the picture shows exactly that text
+//   lastSmsCode(server, "13800138000");            // what the "SMS" carried
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace devserver {
+
+class DevServer;
+
+// Code requests for `phone` are answered with 5555 and a captcha id until a captcha has been
+// solved for it (then the phone is taken off the list).
+void requireImageCaptcha(DevServer &server, const QString &phone);
+// The id that the next 5555 reply hands out (instead of a generated one).
+void setNextCaptchaId(DevServer &server, const QString &id);
+// The characters the picture of `id` shows now (a new picture draws new characters); empty for
+// an id the server never handed out.
+QString captchaText(DevServer &server, const QString &id);
+// The last SMS code sent to `phone`; empty when none was.
+QString lastSmsCode(DevServer &server, const QString &phone);
+// Phones whose SMS code was checked right, oldest first (proof for a later password reset).
+QStringList verifiedPhones(DevServer &server);
+
+// The captcha picture: `text` in scattered colours and angles over a few noise lines.
+QImage drawCaptchaImage(const QString &text, const QSize &size = QSize(120, 44));
+
+}  // namespace devserver

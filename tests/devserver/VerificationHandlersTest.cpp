@@ -1,0 +1,155 @@
+// Phone verification and the image captcha of the loopback marketplace, over HTTP.
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/handlers/Verification.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+
+using devserver::DevServer;
+
+namespace {
+
+struct Exchange {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    int code() const { return json().value("code").toInt(); }
+};
+
+class VerificationHandlersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    Exchange call(const QString &method, const QString &path, const QJsonObject &envelope = {})
+    {
+        QNetworkRequest request(QUrl(server.serverUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *reply =
+            method == "GET" ? nam.get(request)
+                            : nam.post(request, QJsonDocument(envelope).toJson());
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
+        Exchange e;
+        e.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        e.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        e.body = reply->readAll();
+        reply->deleteLater();
+        return e;
+    }
+    Exchange askCode(const QString &path, const QJsonObject &data)
+    {
+        return call("POST", path, {{"objId", "ReqCheckObjVO"}, {"data", data}});
+    }
+
+    DevServer server;
+    QNetworkAccessManager nam;
+};
+
+const QString kCreate = "/videvez/ubus/services/createobtainCode";
+const QString kDemo = QString::fromLatin1(devserver::kDemoAccount);
+
+}  // namespace
+
+TEST_F(VerificationHandlersTest, CaptchaIsARealPictureAndOpensOneSend)
+{
+    devserver::requireImageCaptcha(server, kDemo);
+    const QJsonObject phone{{"type", "sms_regist"}, {"outboundtelno", kDemo}};
+    const Exchange demanded = askCode(kCreate, phone);
+    ASSERT_EQ(demanded.code(), 5555);
+    const QString id = demanded.json().value("data").toString();
+    ASSERT_FALSE(id.isEmpty());
+
+    EXPECT_EQ(call("GET", "/api/imagecode/createcode?yzmid=unknown").status, 404);
+    const Exchange picture = call(
+        "GET", "/api/imagecode/createcode?yzmid=" + QString::fromLatin1(QUrl::toPercentEncoding(id)));
+    EXPECT_EQ(picture.contentType, "image/png");
+    ASSERT_TRUE(picture.body.startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage image = QImage::fromData(picture.body, "PNG");
+    ASSERT_EQ(image.size(), QSize(120, 44));
+    QSet<QRgb> colours;
+    for (int x = 0; x < image.width(); ++x)
+        colours.insert(image.pixel(x, image.height() / 2));
+    EXPECT_GT(colours.size(), 5);  // characters and noise, not a blank field
+
+    const QString text = devserver::captchaText(server, id);
+    const auto check = [&](const QString &code) {
+        return call("POST", "/api/imagecode/checkcode",
+                    {{"objId", "ImageCode"}, {"data", QJsonObject{{"yzmid", id}, {"code", code}}}});
+    };
+    EXPECT_EQ(check("ZZZZ").json().value("msg").toString(), "图片验证码错误");
+    // Unsolved, a resend with the id is asked for a captcha again.
+    QJsonObject withCaptcha = phone;
+    withCaptcha.insert("yzmid", id);
+    withCaptcha.insert("code", text);
+    EXPECT_EQ(askCode(kCreate, withCaptcha).code(), 5555);
+    EXPECT_TRUE(devserver::lastSmsCode(server, kDemo).isEmpty());
+}
+
+TEST_F(VerificationHandlersTest, SolvedCaptchaSendsTheCodeWhichChecksOnce)
+{
+    devserver::requireImageCaptcha(server, kDemo);
+    devserver::setNextCaptchaId(server, "id+1");
+    const QJsonObject phone{{"type", "sms_regist"}, {"outboundtelno", kDemo}};
+    ASSERT_EQ(askCode(kCreate, phone).code(), 5555);
+    const QString text = devserver::captchaText(server, "id+1");
+    EXPECT_EQ(call("POST", "/api/imagecode/checkcode",
+                   {{"data", QJsonObject{{"yzmid", "id+1"}, {"code", text.toLower()}}}})
+                  .code(),
+              2001);
+    QJsonObject solved = phone;
+    solved.insert("yzmid", "id+1");
+    solved.insert("code", text);
+    ASSERT_EQ(askCode(kCreate, solved).code(), 2001);
+    const QString sms = devserver::lastSmsCode(server, kDemo);
+    ASSERT_EQ(sms.size(), 4);
+
+    const auto verify = [&](const QString &code) {
+        return call("POST", "/videvez/ubus/services/verificationSMSCode",
+                    {{"objId", "SMSVO"},
+                     {"data", QJsonObject{{"primobile", kDemo}, {"vericode", code}}}});
+    };
+    EXPECT_EQ(verify(sms == "0000" ? "1111" : "0000").json().value("msg").toString(), "验证码错误");
+    EXPECT_TRUE(devserver::verifiedPhones(server).isEmpty());
+    EXPECT_EQ(verify(sms).code(), 2001);
+    EXPECT_EQ(devserver::verifiedPhones(server), QStringList{kDemo});
+}
+
+TEST_F(VerificationHandlersTest, CodeRequestsAndTheBoundNumberCheck)
+{
+    struct Case {
+        QString path;
+        QString phone;
+        int code;
+        QString msg;
+    };
+    const Case cases[] = {
+        {kCreate, "1380013800", 3001, "手机号码格式不正确"},
+        {kCreate, "13912345678", 3001, "该手机号未注册"},
+        {kCreate, kDemo, 2001, "发送成功"},
+        {"/videvez/ubus/services/obtainCode", "13912345678", 2001, "发送成功"},
+    };
+    for (const Case &c : cases) {
+        const Exchange e = askCode(c.path, {{"type", "sms_regist"}, {"outboundtelno", c.phone}});
+        EXPECT_EQ(e.code(), c.code) << c.phone.toStdString();
+        EXPECT_EQ(e.json().value("msg").toString(), c.msg);
+    }
+
+    const QString token = devserver::issueToken(server, kDemo);
+    const auto checkAccount = [&](const QString &tok, const QString &typed) {
+        return call("POST", "/ubus/services/check/useraccount",
+                    {{"token", tok}, {"data", QJsonObject{{"user_account", typed}}}});
+    };
+    EXPECT_EQ(checkAccount("nope", kDemo).code(), 3000);
+    EXPECT_EQ(checkAccount(token, "13800138001").json().value("msg").toString(),
+              "手机号与当前绑定手机号不一致");
+    EXPECT_EQ(checkAccount(token, kDemo).code(), 2001);
+}
