@@ -1,5 +1,7 @@
 #include "account/KWEditRule.h"
 
+#include "account/AccountInput.h"
+
 #include <QLineEdit>
 #include <QValidator>
 
@@ -61,11 +63,7 @@ Rule refuseInsertFromAndCut(int limit)
     return [limit](const QString &current, QString &proposed) {
         if (current.size() >= limit && !insertsNothing(current, proposed))
             return false;
-        if (proposed.size() > limit) {
-            // A surrogate pair stays whole or goes whole.
-            const int end = proposed.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
-            proposed.truncate(end);
-        }
+        proposed = AccountInput::cutToLength(proposed, limit);
         return true;
     };
 }

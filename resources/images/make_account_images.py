@@ -103,6 +103,22 @@ def field_icons():
     write_layers("登录注册icon2@3x.png", w, h, [(GREEN, person)])
 
 
+def code_icon():
+    w, h = 48, 51  # 16 × 17 points
+    # A shield with a tick: the code that proves the phone.
+    def shield(x, y):
+        u = (x - 0.5 * w) / (0.42 * w)
+        if y < 0.08 * h or y > 0.96 * h or abs(u) > 1:
+            return 0.0
+        if y <= 0.55 * h:
+            return 1.0
+        t = (y - 0.55 * h) / (0.41 * h)
+        return 1.0 if abs(u) <= math.sqrt(max(0.0, 1 - t * t)) else 0.0
+
+    tick = polyline([(0.30 * w, 0.50 * h), (0.45 * w, 0.64 * h), (0.71 * w, 0.36 * h)], 0.07 * w)
+    write_layers("登录注册icon3@3x.png", w, h, [(GREEN, shield), (WHITE, tick)])
+
+
 def tick_boxes():
     s = 60  # 20 points
     write_layers("多选2@3x.png", s, s, [(GREY, rounded_outline(3, 3, s - 3, s - 3, 8, 3.5))])
@@ -114,4 +130,5 @@ def tick_boxes():
 if __name__ == "__main__":
     logo()
     field_icons()
+    code_icon()
     tick_boxes()
