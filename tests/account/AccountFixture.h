@@ -43,13 +43,16 @@ protected:
         platform::Animation::setDurationScale(1.0);
     }
 
-    // A window whose root is a navigation stack with `root` at its bottom.
-    platform::NavigationController *showStack(platform::ViewController *root)
+    // A window (the test's own unless told) whose root is a navigation stack with `root` at
+    // its bottom.
+    platform::NavigationController *showStack(platform::ViewController *root,
+                                              platform::Window *on = nullptr)
     {
+        activeWindow = on ? on : &window;
         nav = new platform::NavigationController(root);
-        window.setRootViewController(nav);
-        window.resize(375, 667);
-        window.makeKeyAndVisible();
+        activeWindow->setRootViewController(nav);
+        activeWindow->resize(375, 667);
+        activeWindow->makeKeyAndVisible();
         return nav;
     }
     void push(platform::ViewController *screen)
@@ -85,14 +88,14 @@ protected:
     QStringList alerts() const
     {
         QStringList out;
-        for (auto *a : platform::AlertController::visibleAlerts(const_cast<platform::Window *>(&window)))
+        for (auto *a : platform::AlertController::visibleAlerts(activeWindow))
             out << a->title() + QLatin1Char('|') + a->message();
         return out;
     }
     // Closes every alert with its first button.
     void closeAlerts()
     {
-        for (auto *a : platform::AlertController::visibleAlerts(&window))
+        for (auto *a : platform::AlertController::visibleAlerts(activeWindow))
             click(a->button(0));
         kwtest::spin(0);
     }
@@ -100,7 +103,7 @@ protected:
     QStringList huds(QWidget *view = nullptr) const
     {
         QStringList out;
-        QWidget *where = view ? view : const_cast<platform::Window *>(&window);
+        QWidget *where = view ? view : static_cast<QWidget *>(activeWindow);
         for (auto *h : platform::Hud::allHUDsForView(where))
             if (!h->isFinished())
                 out << h->labelText();
@@ -122,5 +125,7 @@ protected:
     devserver::DevServer server;
     std::shared_ptr<platform::ManualUiClock> clock;
     platform::Window window;
+    // The window the stack was shown on: the test's own, or one given to showStack().
+    platform::Window *activeWindow = &window;
     platform::NavigationController *nav = nullptr;
 };

@@ -88,7 +88,7 @@ TEST_F(AlterPasswordTest, ChecksRunInOrderAndStopAtTheFirstFailure)
         fill(QString::fromUtf8(c.newPassword), QString::fromUtf8(c.confirm));
         submit();
         EXPECT_EQ(alerts(), QStringList{QString::fromUtf8(c.alert)});
-        auto list = platform::AlertController::visibleAlerts(&window);
+        auto list = platform::AlertController::visibleAlerts(activeWindow);
         ASSERT_EQ(list.size(), 1);
         EXPECT_EQ(list.first()->buttonCount(), 1);
         EXPECT_EQ(list.first()->button(0)->text(), "确定");
