@@ -37,6 +37,7 @@ QLineEdit *rowField(const QString &placeholder)
         Qt::AlignLeft, Qt::AlignVCenter, KWBasicFactory::BorderStyle::None, Qt::white);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; }"));
     field->setFixedHeight(50);
+    field->setClearButtonEnabled(false);
     field->setInputMethodHints(field->inputMethodHints() | Qt::ImhDialableCharactersOnly);
     return field;
 }
@@ -51,6 +52,8 @@ void NewPhoneViewController::viewDidLoad()
 {
     KWBasicViewController::viewDidLoad();
     setTitle(QStringLiteral("绑定新手机号"));
+    // The base title label is too narrow for six characters: the bar's own title view shows it.
+    setNavTitle(this, title());
     platform::Analytics::shared().event(QStringLiteral("huoquyanzhengma_enter"),
                                         QStringLiteral("获取验证码_进入"));
     m_alterPhoneNumberPost = std::make_unique<KWPostRequest>(
