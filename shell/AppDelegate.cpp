@@ -260,8 +260,10 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
 {
     im::Client::shared().didRegisterForRemoteNotificationsWithDeviceToken(token);
     const QString text = QString::fromLatin1(token.toHex());
-    qCInfo(lcApp).noquote() << "获取设备的deviceToken:" << platform::maskSecretsInText(text);
-    qCInfo(lcApp).noquote() << "deviceTokenStr==============" << platform::maskSecretsInText(text);
+    // The token addresses pushes to this device: the log keeps its first digits only.
+    const QString masked = text.left(6) + QStringLiteral("…");
+    qCInfo(lcApp).noquote() << "获取设备的deviceToken:" << masked;
+    qCInfo(lcApp).noquote() << "deviceTokenStr==============" << masked;
     platform::UserDefaults::standard().setObject(text, QStringLiteral("deviceToken"));
 }
 

@@ -49,10 +49,12 @@ qint64 sequenceOf(const QList<devserver::Request> &requests, const QString &path
 
 // The request log's "REQUEST URL:" lines, in the order the client sent them.
 static QStringList g_sentUrls;
+static QStringList g_logLines;
 static QtMessageHandler g_previousHandler = nullptr;
 static void recordSentUrls(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     static const QRegularExpression url(QStringLiteral("^REQUEST URL:(\\S+)"));
+    g_logLines.append(message);
     const auto match = url.match(message);
     if (match.hasMatch())
         g_sentUrls.append(match.captured(1));
@@ -67,6 +69,7 @@ protected:
     {
         StartupFixture::SetUp();
         g_sentUrls.clear();
+        g_logLines.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("kw.net.debug=true"));
         g_previousHandler = qInstallMessageHandler(recordSentUrls);
     }
@@ -162,6 +165,8 @@ TEST_F(StartupTest, LaunchTalksToTheServersInOrder)
 TEST_F(StartupTest, DeviceRegistrationCarriesTheDeviceParameters)
 {
     AppDelegate delegate;
+    // Watched from the start: the reply can arrive while the request is awaited below.
+    QSignalSpy done(&delegate, &AppDelegate::deviceConnectFinished);
     delegate.didFinishLaunchingWithOptions();
     const auto request = server.waitForRequest(devicePath(), 10000);
     ASSERT_TRUE(request.has_value());
@@ -192,8 +197,7 @@ TEST_F(StartupTest, DeviceRegistrationCarriesTheDeviceParameters)
     EXPECT_EQ(value(0), value(1));
 
     // The stand-in accepted it.
-    QSignalSpy done(&delegate, &AppDelegate::deviceConnectFinished);
-    EXPECT_TRUE(done.count() > 0 || done.wait(5000));
+    ASSERT_TRUE(done.count() > 0 || done.wait(5000));
     EXPECT_TRUE(done.first().first().toBool());
 }
 
@@ -407,5 +411,9 @@ TEST_F(StartupTest, MemoryWarningEmptiesTheUrlCacheAndTokenIsStored)
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$")
                     .match(platform::UserDefaults::standard().stringForKey("deviceToken"))
                     .hasMatch());
+    // The log names the token only by its first digits.
+    const QString token = platform::UserDefaults::standard().stringForKey("deviceToken");
+    EXPECT_TRUE(g_logLines.filter("deviceToken").size() >= 2);
+    EXPECT_TRUE(g_logLines.filter(token).isEmpty());
     EXPECT_EQ(delegate.supportedInterfaceOrientationsForWindow(), AppDelegate::Portrait);
 }
