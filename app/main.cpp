@@ -1,5 +1,6 @@
-// The teacher client: `teacher [--open-url URL] [--shortcut TYPE]`. A second start hands its
-// URL or shortcut item to the client already running on the same root and ends.
+// The teacher client: `teacher [--open-url URL [--source-application ID]] [--shortcut TYPE]`. A
+// second start hands its URL or shortcut item to the client already running on the same root
+// and ends.
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
@@ -58,8 +59,12 @@ int main(int argc, char **argv)
     const QCommandLineOption shortcutOption(QStringLiteral("shortcut"),
                                             QStringLiteral("Run a home-screen shortcut item."),
                                             QStringLiteral("TYPE"));
+    const QCommandLineOption sourceOption(
+        QStringLiteral("source-application"),
+        QStringLiteral("Identifier of the application that opens the URL."), QStringLiteral("ID"));
     parser.addOption(urlOption);
     parser.addOption(shortcutOption);
+    parser.addOption(sourceOption);
     parser.process(app);
 
     QVariantMap launch;
@@ -67,6 +72,8 @@ int main(int argc, char **argv)
         launch.insert(QStringLiteral("openUrl"), parser.value(urlOption));
     if (parser.isSet(shortcutOption))
         launch.insert(QStringLiteral("shortcut"), parser.value(shortcutOption));
+    if (parser.isSet(sourceOption))
+        launch.insert(QStringLiteral("sourceApplication"), parser.value(sourceOption));
 
     platform::SingleInstance instance;
     if (instance.forwardToRunning(launch))
@@ -81,7 +88,8 @@ int main(int argc, char **argv)
     const auto dispatch = [&delegate](const QVariantMap &message) {
         const QString url = message.value(QStringLiteral("openUrl")).toString();
         if (!url.isEmpty())
-            delegate.openURL(QUrl(url));
+            delegate.openURL(QUrl(url),
+                             message.value(QStringLiteral("sourceApplication")).toString());
         const QString shortcut = message.value(QStringLiteral("shortcut")).toString();
         if (!shortcut.isEmpty())
             delegate.performActionForShortcutItem(shortcut);

@@ -510,17 +510,6 @@ void AppDelegate::handleNamedReply(const QString &name, const QByteArray &body)
     Q_UNUSED(body);
 }
 
-bool AppDelegate::openURL(const QUrl &url)
-{
-    qCInfo(lcApp).noquote() << "incoming URL" << platform::maskSecretsInText(url.toString());
-    return false;
-}
-
-void AppDelegate::performActionForShortcutItem(const QString &type)
-{
-    qCInfo(lcApp).noquote() << "shortcut item" << type;
-}
-
 QString AppDelegate::unreadMessageCount()
 {
     int total = 0;

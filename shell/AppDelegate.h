@@ -24,11 +24,14 @@
 class KWHttpRequest;
 class KWPostRequest;
 class QNetworkReply;
+class QWidget;
 
 namespace platform {
 class MapManager;
 class Window;
 struct Notification;
+struct WeChatResponse;
+struct WeiboResponse;
 }  // namespace platform
 
 class AppDelegate : public QObject, public im::ChatManagerDelegate
@@ -86,10 +89,42 @@ public:
     // The unread total of every instant-messaging conversation as text; empty when it is 0.
     static QString unreadMessageCount();
 
-    // Incoming URLs and home-screen shortcut items (from the command line or forwarded by a
-    // second instance). Routing them belongs to the URL and shortcut dispatch.
-    bool openURL(const QUrl &url);
+    // --- Incoming URLs and home-screen shortcut items (AppDelegateRouting.cpp) --------------
+    // The main URL entry: `sourceApplication` is the identifier of the application that opened
+    // the URL ("com.quorvia" for the companion client; empty when unknown).
+    bool openURL(const QUrl &url, const QString &sourceApplication = {});
+    // The older URL entry: no companion-client check and no payment results of "safepay".
+    bool handleOpenURL(const QUrl &url);
+    void onResp(const platform::WeChatResponse &resp);
+    void didReceiveWeiboResponse(const platform::WeiboResponse &response);
+    void delayProcessingLog();
     void performActionForShortcutItem(const QString &type);
+    void setDelayOneSecondHide();
+
+    // --- Instant-messaging and push events (AppDelegateRouting.cpp) ------------------------
+    void didReceiveMessage(const im::MessagePtr &message) override;
+    void didReceiveCmdMessage(const im::MessagePtr &message) override;
+    void didUnreadMessagesCountChanged() override;
+    void willReceiveOfflineMessages() override;
+    void didFinishedReceiveOfflineMessages(const QList<im::MessagePtr> &messages) override;
+    void didLoginFromOtherDevice() override;
+    void didReceiveRemoteNotification(const QVariantMap &payload);
+    void didReceiveLocalNotification(const QString &alertBody);
+    // Pushes the sign-in screen onto the navigation stack of the tab shown last.
+    void alertToLoginUI();
+    void createMessageTipsView(const QString &text);
+    void yishangkeBtn();
+    // A server notice in the warm prompt, straight onto the key window (not queued).
+    virtual void createWarmPromptOneView(const QString &text);
+    QWidget *informationAlertView() const { return m_informationAlertView; }
+    // The values of the last confirmation notice (kept; nothing reads them).
+    QStringList lastConfirmationValues() const
+    {
+        return {m_ids, m_order_id, m_teacher_id, m_teacher_name, m_hoursCount};
+    }
+    int nPull() const { return m_nPull; }
+    // The account whose notices the client acts on (setting "im/systemAccount", "57").
+    static QString systemAccount();
 
     // The six base addresses ("~", "@", "$", "^", "#", "*").
     QString serverAddress() const;
@@ -149,4 +184,12 @@ private:
     QPointer<platform::MapManager> m_mapManager;
     QNetworkAccessManager m_network;
     QByteArray m_downloadData;
+
+    // The event routing's own state.
+    QPointer<QWidget> m_informationAlertView;
+    QString m_ids;
+    QString m_order_id;
+    QString m_teacher_id;
+    QString m_teacher_name;
+    QString m_hoursCount;
 };

@@ -120,8 +120,6 @@ void KWMainViewController::viewDidLoad()
 
 void KWMainViewController::initMethod() {}
 
-void KWMainViewController::addChaterObserver() {}
-
 void KWMainViewController::creatButtonWithNormalName(const QString &normal,
                                                      const QString &selected,
                                                      const QString &title, int index)

@@ -6,6 +6,7 @@
 // isHiddenCustomTabBarByBoolean() and choose a tab by posting "notifactionChangeView" with the
 // tab's index as text ("1" courses, "2" me).
 
+#include "platform/im/ImClient.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/KWButton.h"
 
@@ -18,7 +19,7 @@ namespace platform {
 struct Notification;
 }
 
-class KWMainViewController : public platform::TabBarController
+class KWMainViewController : public platform::TabBarController, public im::CallManagerDelegate
 {
     Q_OBJECT
 public:
@@ -48,6 +49,18 @@ public:
     KWButton *previousBtn() const { return m_previousBtn; }
     QLabel *mesNumL() const { return m_mesNumL; }
 
+    // --- Call dispatch (KWMainViewControllerCalls.cpp) -------------------------------------
+    // The microphone check; its alert shows when the answer is no.
+    bool canRecord();
+    // "callOutWithChatter": {"chatter", "type" 0 voice / 1 video} from the chat screen.
+    void callOutWithChatter(const platform::Notification &notification);
+    // "callControllerClose": the call screen has gone; listen to the call manager again.
+    void callControllerClose(const platform::Notification &notification);
+    void callSessionStatusChanged(const im::CallSessionPtr &session, im::CallReason reason,
+                                  const im::OptionalError &error) override;
+    // Whether the controller listens to the call manager (no while a call screen shows).
+    bool isListeningForCalls() const { return m_listeningForCalls; }
+
 protected:
     void viewDidLoad() override;
     void resizeEvent(QResizeEvent *event) override;
@@ -55,7 +68,7 @@ protected:
     // Part of the main screen's start-up that belongs to the version check, the full-screen
     // banner and the recommendation prompt; nothing here.
     virtual void initMethod();
-    // The call dispatch's observers and call-delegate registration; nothing here.
+    // The call dispatch's observers and its registration with the call manager.
     virtual void addChaterObserver();
 
 private:
@@ -63,8 +76,11 @@ private:
                                    const QString &title, int index);
     void notifChangeViewController(const platform::Notification &notification);
     void layoutBar();
+    void listenForCalls(bool listen);
+    void presentCallScreen(const im::CallSessionPtr &session, bool isIncoming);
 
     QLabel *m_tabBarView = nullptr;
     QPointer<KWButton> m_previousBtn;
     QLabel *m_mesNumL = nullptr;
+    bool m_listeningForCalls = false;
 };

@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 
 namespace platform {
@@ -68,8 +69,16 @@ void Application::registerForRemoteNotifications()
     runOnMain([this] { emit deviceTokenRegistered(deviceToken()); });
 }
 
+bool Application::isActive() const
+{
+    if (m_activeOverride >= 0)
+        return m_activeOverride == 1;
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
 void Application::resetForTesting()
 {
+    m_activeOverride = -1;
     m_style = StatusBarStyle::Default;
     m_statusBarHidden = false;
     m_badge = 0;

@@ -45,6 +45,11 @@ public:
     void registerForRemoteNotifications();
     static QByteArray deviceToken();
 
+    // Whether the application is in front and active (the platform's active state, or what a
+    // test chose: 1 active, 0 in the background or inactive, -1 back to the platform's answer).
+    bool isActive() const;
+    void setActiveForTesting(int active) { m_activeOverride = active; }
+
     void resetForTesting();
 
 signals:
@@ -60,6 +65,7 @@ private:
     int m_badge = 0;
     int m_notificationTypes = 0;
     QUrl m_lastOpened;
+    int m_activeOverride = -1;
 };
 
 }  // namespace platform

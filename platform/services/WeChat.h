@@ -8,6 +8,7 @@
 //   platform::WeChat::shared().registerApp(appId, "weixin");
 //   platform::WeChat::shared().handleOpenURL(url, [](const platform::WeChatResponse &r) { … });
 
+#include <QMetaType>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -54,3 +55,6 @@ private:
 };
 
 }  // namespace platform
+
+// A response travels as the object of a notification ("postRequestNot").
+Q_DECLARE_METATYPE(platform::WeChatResponse)

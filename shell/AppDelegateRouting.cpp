@@ -1,0 +1,461 @@
+// The application delegate's routing of what reaches the client from outside: instant-messaging
+// events (notices in chat messages, command messages, the unread count, a sign-in of the same
+// account elsewhere), push and local notifications, incoming URLs and home-screen shortcut
+// items.
+
+#include "shell/AppDelegate.h"
+
+#include "foundation/model/KWUserData.h"
+#include "foundation/net/KWLoginManager.h"
+#include "foundation/ui/InformationAlterView.h"
+#include "foundation/ui/PopupBox.h"
+#include "foundation/ui/SlideOut.h"
+#include "platform/core/Config.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/Alipay.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Application.h"
+#include "platform/services/QQ.h"
+#include "platform/services/SocialShare.h"
+#include "platform/services/WeChat.h"
+#include "platform/services/Weibo.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+#include "shell/KWClassRegistry.h"
+#include "shell/KWMainViewController.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// The identifier under which the companion client of the marketplace opens our URLs.
+const QString kCompanionClient = QStringLiteral("com.quorvia");
+
+// Tags of the delegate's alerts: the sign-in elsewhere and a local notification.
+constexpr int kLoginElsewhereAlertTag = 102;
+constexpr int kLocalNotificationAlertTag = 200;
+
+QString textOf(const QVariantMap &map)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+// "type" of an extension dictionary as an integer, whether text or number; 0 when absent.
+int eventType(const std::optional<QVariantMap> &ext)
+{
+    if (!ext)
+        return 0;
+    const QVariant type = ext->value(QStringLiteral("type"));
+    if (type.typeId() == QMetaType::QString)
+        return type.toString().trimmed().toInt();
+    return type.toInt();
+}
+
+QString extText(const QVariantMap &ext, const QString &key)
+{
+    const QVariant v = ext.value(key);
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+bool isSignedIn() { return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")); }
+
+KWMainViewController *mainTabs()
+{
+    return KWUserData::sharedUserData().mydelegateAs<KWMainViewController>();
+}
+
+void hideCustomTabBar()
+{
+    if (KWMainViewController *tabs = mainTabs())
+        tabs->isHiddenCustomTabBarByBoolean(true);
+}
+
+// Pushes a screen made by class name onto the stack of the tab shown last, with the custom bar
+// hidden first. A screen that is not part of this build pushes nothing.
+void pushScreen(const QString &className)
+{
+    hideCustomTabBar();
+    auto *nav = KWUserData::sharedUserData().navAs<platform::NavigationController>();
+    if (!nav) {
+        qCWarning(lcApp).noquote() << "no navigation stack to push" << className << "onto";
+        return;
+    }
+    platform::ViewController *screen = KWClassRegistry::make(className);
+    if (!screen) {
+        qCWarning(lcApp).noquote() << "no screen of class" << className;
+        return;
+    }
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+}
+
+void postChangeView(const QString &tab)
+{
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("notifactionChangeView"), tab);
+}
+
+// The confirmation prompt of a class notice on `window`: "暂不确认" slides it out, "立即确认"
+// runs `confirmed` and takes it away. Neither sends anything.
+InformationAlterView *showConfirmationPrompt(platform::Window *window, const QString &text,
+                                             std::function<void()> confirmed)
+{
+    auto *alert = new InformationAlterView;
+    window->addOverlay(alert);
+    alert->contentLabel()->setText(text);
+    const int screenHeight = platform::Device::screenSizePoints().height();
+    qCInfo(lcApp).noquote() << QString::number(double(screenHeight), 'f', 6);
+    if (screenHeight > 730) {
+        const int boxWidth = alert->littleBackView()->width();
+        alert->contentLabel()->setGeometry(50, 30, boxWidth - 100, 44);
+    }
+    alert->cancelButton()->setText(QStringLiteral("暂不确认"));
+    alert->cancelButton()->setAccessibleName(QStringLiteral("暂不确认"));
+    alert->makeSureButton()->setText(QStringLiteral("立即确认"));
+    alert->makeSureButton()->setAccessibleName(QStringLiteral("立即确认"));
+    QPointer<InformationAlterView> guard(alert);
+    alert->setMakeSureButtonBlock([guard, confirmed = std::move(confirmed)] {
+        if (confirmed)
+            confirmed();
+        if (guard)
+            guard->removeFromSuperview();
+    });
+    return alert;
+}
+
+platform::AlertController *makeLoginElsewhereAlert()
+{
+    auto *alert = new platform::AlertController(QStringLiteral("提示"),
+                                                QStringLiteral("您的帐号已在另外一个设备登录，请重新登录"));
+    alert->setProperty("tag", kLoginElsewhereAlertTag);
+    return alert;
+}
+
+}  // namespace
+
+QString AppDelegate::systemAccount()
+{
+    return platform::Config::string(QStringLiteral("im/systemAccount"), QStringLiteral("57"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chat and command messages
+
+void AppDelegate::didReceiveMessage(const im::MessagePtr &message)
+{
+    if (!message)
+        return;
+    const QVariantMap ext = message->ext.value_or(QVariantMap());
+    qCInfo(lcIm).noquote() << platform::maskSecretsInText(textOf(ext));
+    const int type = eventType(message->ext);
+    if (type != 1 && type != 3)
+        return;  // the messaging screens show it
+    // A notice that makes the client act comes from the marketplace only; a peer cannot send
+    // one in its name.
+    if (message->from != systemAccount()) {
+        qCWarning(lcIm).noquote() << "notice of type" << type << "from" << message->from
+                                  << "ignored: not the system account";
+        return;
+    }
+    if (type == 1) {
+        const QVariant code = ext.value(QStringLiteral("code"));
+        if (code.typeId() == QMetaType::QString && code.toString() == QLatin1String("0"))
+            KWLoginManager::shareManager().login();
+        return;
+    }
+    m_ids = extText(ext, QStringLiteral("ids"));
+    m_order_id = extText(ext, QStringLiteral("order_id"));
+    m_teacher_id = extText(ext, QStringLiteral("teacher_id"));
+    m_teacher_name = extText(ext, QStringLiteral("teacher_name"));
+    m_hoursCount = extText(ext, QStringLiteral("hours"));
+    QString messageText;
+    if (const im::MessageBody *body = message->firstBody()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(body->text.toUtf8());
+        if (doc.isObject())
+            messageText = doc.object().value(QStringLiteral("msg")).toVariant().toString();
+    }
+    qCInfo(lcIm).noquote() << "messageText===" + messageText;
+    createMessageTipsView(messageText);
+}
+
+void AppDelegate::didReceiveCmdMessage(const im::MessagePtr &message)
+{
+    if (!message)
+        return;
+    const QVariantMap ext = message->ext.value_or(QVariantMap());
+    qCInfo(lcIm).noquote() << "=====透传消息返回===" + platform::maskSecretsInText(textOf(ext));
+    const int type = eventType(message->ext);
+    if (type != 7 && type != 8 && type != 9 && type != 11 && type != 12 && type != 100)
+        return;
+    if (message->from != systemAccount()) {
+        qCWarning(lcIm).noquote() << "command of type" << type << "from" << message->from
+                                  << "ignored: not the system account";
+        return;
+    }
+    switch (type) {
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+        m_nPull = type;
+        if (isSignedIn())
+            loadData();
+        break;
+    case 12:
+        createWarmPromptOneView(extText(ext, QStringLiteral("msg")));
+        break;
+    case 100:
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("pushNotifation"), {},
+                                                           ext);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppDelegate::didUnreadMessagesCountChanged()
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("HXReceiveOfflineMessages"));
+    center.post(QStringLiteral("UpdateNewPushMessage"));
+}
+
+void AppDelegate::willReceiveOfflineMessages() { qCInfo(lcIm) << "开始接收离线消息"; }
+
+void AppDelegate::didFinishedReceiveOfflineMessages(const QList<im::MessagePtr> &messages)
+{
+    Q_UNUSED(messages);
+    qCInfo(lcIm) << "离线消息接收成功";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The confirmation prompt and the warm prompt
+
+void AppDelegate::createMessageTipsView(const QString &text)
+{
+    platform::Window *window = platform::Window::keyWindow();
+    if (!window)
+        return;
+    QPointer<AppDelegate> self(this);
+    m_informationAlertView = showConfirmationPrompt(window, text, [self] {
+        if (self)
+            self->yishangkeBtn();
+    });
+}
+
+void AppDelegate::yishangkeBtn() { qCInfo(lcApp) << "我已上课"; }
+
+void AppDelegate::createWarmPromptOneView(const QString &text)
+{
+    platform::Window *window = platform::Window::keyWindow();
+    QWidget *prompt = window ? KWViewRegistry::make(
+                                   QStringLiteral("WarmPromptView"),
+                                   {{QStringLiteral("picture"), QStringLiteral("老师列表空@3x.png")},
+                                    {QStringLiteral("text"), text}})
+                             : nullptr;
+    if (!prompt) {
+        qCWarning(lcApp) << "no warm prompt to show the notice in";
+        return;
+    }
+    window->addOverlay(prompt);
+    // Either button ends the prompt as the refusal popup's close does: its events, the slide
+    // and the showing flag cleared, so the popup thread may go on.
+    QPointer<QWidget> guard(prompt);
+    const auto close = [guard] {
+        if (!guard || SlideOut::isLeaving(guard))
+            return;
+        qCInfo(lcApp) << "关闭拒单理由窗口";
+        auto &analytics = platform::Analytics::shared();
+        analytics.event(QStringLiteral("jujueliyouceng_dismiss"), QStringLiteral("关闭拒绝理由层"));
+        analytics.event(QStringLiteral("jujueliyouceng_quxiao_click"),
+                        QStringLiteral("拒绝理由层_取消_点击"));
+        QWidget *box = guard->findChild<QWidget *>(QStringLiteral("backview"));
+        SlideOut::slideOut(guard, box ? box : guard.data(), 200);
+        KWUserData::sharedUserData().setIsShowBool(false);
+    };
+    for (const char *name : {"understoodBtn", "closeBtn"}) {
+        if (auto *button = prompt->findChild<QAbstractButton *>(QLatin1String(name)))
+            QObject::connect(button, &QAbstractButton::clicked, prompt, close);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same account signed in on another device
+
+void AppDelegate::didLoginFromOtherDevice()
+{
+    auto *alert = makeLoginElsewhereAlert();
+    QPointer<AppDelegate> self(this);
+    alert->addButton(QStringLiteral("确定"), platform::AlertController::Default, [self] {
+        if (!self)
+            return;
+        self->skipSplash();
+        platform::UiClock::instance().singleShot(500, self, [self] { self->alertToLoginUI(); });
+    });
+    alert->show(m_window.get());
+    KWLoginManager::shareManager().logOffCompleted();
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("resetPopDataNoty"));
+}
+
+void AppDelegate::alertToLoginUI() { pushScreen(QStringLiteral("KWLoginViewController")); }
+
+// ---------------------------------------------------------------------------------------------
+// Push and local notifications
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
+{
+    // Remote notifications reach the instant-messaging client through its own registration.
+    Q_UNUSED(payload);
+}
+
+void AppDelegate::didReceiveLocalNotification(const QString &alertBody)
+{
+    auto *alert = new platform::AlertController(QStringLiteral("知屿"), alertBody);
+    alert->setProperty("tag", kLocalNotificationAlertTag);
+    alert->addButton(QStringLiteral("确定"));
+    alert->show(m_window.get());
+    auto &app = platform::Application::shared();
+    app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Incoming URLs
+
+bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication)
+{
+    qCInfo(lcApp).noquote() << "incoming URL" << platform::maskSecretsInText(url.toString())
+                            << "from" << sourceApplication;
+    // The companion client opens us to sign the teacher out here.
+    if (!url.host().isEmpty() && sourceApplication == kCompanionClient) {
+        if (isSignedIn())
+            platform::UiClock::instance().singleShot(500, this, [this] { delayProcessingLog(); });
+        return true;
+    }
+    if (url.host() == QLatin1String("safepay")) {
+        platform::Alipay::shared().processOrderWithPaymentResult(url, [](const QVariantMap &result) {
+            qCInfo(lcApp).noquote() << "result = " + platform::maskSecretsInText(textOf(result));
+            platform::NotificationCenter::defaultCenter().post(QStringLiteral("alipayCallback"), {},
+                                                               result);
+        });
+        return true;
+    }
+    return handleOpenURL(url);
+}
+
+bool AppDelegate::handleOpenURL(const QUrl &url)
+{
+    QPointer<AppDelegate> self(this);
+    const auto weChatAnswer = [self](const platform::WeChatResponse &resp) {
+        if (self)
+            self->onResp(resp);
+    };
+    if (url.host() == QLatin1String("pay"))
+        return platform::WeChat::shared().handleOpenURL(url, weChatAnswer);
+    if (platform::SocialShare::shared().handleOpenURL(url))
+        return true;
+    if (platform::WeChat::shared().handleOpenURL(url, weChatAnswer))
+        return true;
+    if (platform::Weibo::shared().handleOpenURL(url, [self](const platform::WeiboResponse &r) {
+            if (self)
+                self->didReceiveWeiboResponse(r);
+        }))
+        return true;
+    return platform::QQ::shared().HandleOpenURL(url);
+}
+
+void AppDelegate::onResp(const platform::WeChatResponse &resp)
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    if (resp.kind == platform::WeChatResponse::Kind::Pay) {
+        QVariantMap info{{QStringLiteral("errCode"), QString::number(resp.errCode)}};
+        // Without an error text the result holds the code alone, as it always has.
+        if (!resp.errStr.isEmpty()) {
+            info.insert(QStringLiteral("errStr"), resp.errStr);
+            info.insert(QStringLiteral("type"), QString::number(resp.type));
+        }
+        center.post(QStringLiteral("weiXinPayCallback"), {}, info);
+        return;
+    }
+    center.post(QStringLiteral("postRequestNot"), QVariant::fromValue(resp));
+}
+
+void AppDelegate::didReceiveWeiboResponse(const platform::WeiboResponse &response)
+{
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("SinaPostRequestNot"),
+                                                       QVariant::fromValue(response));
+}
+
+void AppDelegate::delayProcessingLog()
+{
+    KWLoginManager::shareManager().logOffCompleted();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("resetPopDataNoty"));
+    postChangeView(QStringLiteral("2"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Home-screen shortcut items
+
+void AppDelegate::performActionForShortcutItem(const QString &type)
+{
+    qCInfo(lcApp).noquote() << "shortcut item" << type;
+    // One screen back on the tab shown last, and the bar hidden a second later (the target
+    // below pushes onto the same stack).
+    if (auto *nav = KWUserData::sharedUserData().navAs<platform::NavigationController>();
+        nav && nav->count() >= 2) {
+        nav->popViewController(true);
+        platform::UiClock::instance().singleShot(1000, this, [this] { setDelayOneSecondHide(); });
+    }
+
+    const bool signedIn = isSignedIn();
+    const bool statusOne =
+        KWLoginManager::shareManager().userInfoValueForKey(QStringLiteral("status")).toInt() == 1;
+    const auto pushOrMeTab = [&](const QString &className) {
+        if (!signedIn)
+            pushScreen(QStringLiteral("KWLoginViewController"));
+        else if (statusOne)
+            pushScreen(className);
+        else
+            postChangeView(QStringLiteral("2"));
+    };
+    if (type == QLatin1String("com.quorvia.findteacher")) {
+        pushOrMeTab(QStringLiteral("MyStudentsViewController"));
+    } else if (type == QLatin1String("com.quorvia.myorder")) {
+        pushOrMeTab(QStringLiteral("KWMyWalletViewController"));
+    } else if (type == QLatin1String("com.quorvia.mycourses")) {
+        if (signedIn)
+            postChangeView(QStringLiteral("1"));
+        else
+            pushScreen(QStringLiteral("KWLoginViewController"));
+    }
+}
+
+void AppDelegate::setDelayOneSecondHide() { hideCustomTabBar(); }
+
+KW_REGISTER_SCREEN("AppDelegate.confirmationPrompt",
+                   "class notice from the marketplace asking to confirm a lesson",
+                   [](platform::ScreenStage &stage) {
+                       stage.push(new platform::ViewController);
+                       showConfirmationPrompt(stage.window(),
+                                              QStringLiteral("王老师，学生已确认今天的课程，请确认已上课"),
+                                              {});
+                       stage.settle(50);
+                   })
+
+KW_REGISTER_SCREEN("AppDelegate.loginElsewhere", "the account signed in on another device",
+                   [](platform::ScreenStage &stage) {
+                       stage.push(new platform::ViewController);
+                       auto *alert = makeLoginElsewhereAlert();
+                       alert->addButton(QStringLiteral("确定"));
+                       alert->show(stage.window());
+                       stage.settle(300);
+                   })
