@@ -509,14 +509,3 @@ void AppDelegate::handleNamedReply(const QString &name, const QByteArray &body)
     Q_UNUSED(name);
     Q_UNUSED(body);
 }
-
-QString AppDelegate::unreadMessageCount()
-{
-    int total = 0;
-    const auto conversations = im::Client::shared().chatManager().conversations();
-    for (const auto &conversation : conversations) {
-        if (conversation)
-            total += conversation->unreadMessagesCount();
-    }
-    return total > 0 ? QString::number(total) : QString();
-}

@@ -222,6 +222,14 @@ void AppDelegate::didReceiveCmdMessage(const im::MessagePtr &message)
     }
 }
 
+QString AppDelegate::unreadMessageCount()
+{
+    // Every conversation of the signed-in account, also those of chatters that wrote since the
+    // conversations were loaded.
+    const int total = im::Client::shared().chatManager().unreadMessagesCount();
+    return total > 0 ? QString::number(total) : QString();
+}
+
 void AppDelegate::didUnreadMessagesCountChanged()
 {
     auto &center = platform::NotificationCenter::defaultCenter();

@@ -98,7 +98,12 @@ void PopupView::placeBox()
 {
     const int w = std::min(m_boxWidth, width());
     m_box->setFixedWidth(w);
-    const int h = m_box->layout() ? m_box->layout()->sizeHint().height() : m_box->height();
+    // Wrapped texts (a long alert message) need the height for this width, not the height of
+    // one unwrapped line.
+    const QLayout *layout = m_box->layout();
+    const int h = !layout                       ? m_box->height()
+                  : layout->hasHeightForWidth() ? layout->totalHeightForWidth(w)
+                                                : layout->sizeHint().height();
     m_box->setFixedHeight(std::min(h, height()));
     if (m_bottom)
         m_box->move((width() - w) / 2, height() - m_box->height());

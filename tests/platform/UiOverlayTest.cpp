@@ -92,6 +92,22 @@ TEST_F(UiOverlayTest, AlertDoesNotBlockAndRunsTheTappedButtonsCallback)
     EXPECT_TRUE(guard.isNull());
 }
 
+TEST_F(UiOverlayTest, AlertBoxIsTallEnoughForAMessageThatWraps)
+{
+    installAppFont();
+    auto *alert = new AlertController("提示", "您的帐号已在另外一个设备登录，请重新登录");
+    alert->addButton("确定");
+    alert->show();
+    QCoreApplication::processEvents();
+    auto *message = alert->findChild<QLabel *>("alertMessage");
+    ASSERT_NE(message, nullptr);
+    // A message just over one line wide: both lines inside the box (with the app font).
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_GT(message->height(), 2 * message->fontMetrics().height() - 2);
+    EXPECT_LE(message->mapTo(alert->box(), QPoint(0, message->height())).y(),
+              alert->box()->height());
+}
+
 TEST_F(UiOverlayTest, ActionSheetKeepsIndexesInOrderAndPutsCancelLast)
 {
     int tapped = -1;

@@ -1,9 +1,7 @@
 // Voice and video calls through the main tab controller, with the client's call manager and a
 // student's client on the stand-in's relay: incoming calls and their checks, outgoing calls
 // from the chat screen's notification, and the call screen.
-#include "StartupTestSupport.h"
-#include "support/TestSupport.h"
-#include "platform/ImTestSupport.h"
+#include "RoutingTestSupport.h"
 
 #include "messaging/CallViewController.h"
 #include "platform/core/NotificationCenter.h"
@@ -15,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+using routingtest::gone;
 
 namespace {
 
@@ -105,12 +105,11 @@ TEST_F(CallDispatchTest, IncomingCallOpensTheCallScreenUntilItCloses)
         [&] { return studentCalls.statuses.contains(im::CallStatus::Connected); }));
     ASSERT_TRUE(kwtest::waitUntil([&] { return screen->statusLabel()->text() == "通话中"; }));
 
-    QPointer<CallViewController> gone(screen);
+    QPointer<CallViewController> closed(screen);
     QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return gone.isNull(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return gone(closed) && studentCalls.ended(); }));
     EXPECT_EQ(closes, QStringList{"callControllerClose"});
     EXPECT_TRUE(tabs->isListeningForCalls());
-    EXPECT_TRUE(studentCalls.ended());
 
     // Listening again: the next call shows again, this time a video call while active.
     platform::Application::shared().setActiveForTesting(1);
@@ -119,9 +118,9 @@ TEST_F(CallDispatchTest, IncomingCallOpensTheCallScreenUntilItCloses)
     ASSERT_TRUE(kwtest::waitUntil([&] { return callScreen() != nullptr; }));
     EXPECT_EQ(callScreen()->typeLabel()->text(), "视频通话");
     // The caller hangs up: the screen closes by itself.
-    gone = callScreen();
+    closed = callScreen();
     student->callManager().endCall(callScreen()->session()->sessionId, im::CallReason::Hangup);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return gone.isNull(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return gone(closed); }));
     EXPECT_TRUE(tabs->isListeningForCalls());
 }
 
@@ -215,8 +214,8 @@ TEST_F(CallDispatchTest, OutgoingCallFromTheChatScreen)
     ASSERT_TRUE(kwtest::waitUntil([&] { return !studentCalls.statuses.isEmpty(); }));
     EXPECT_EQ(studentCalls.statuses.first(), im::CallStatus::Accepted);
 
-    QPointer<CallViewController> gone(screen);
+    QPointer<CallViewController> closed(screen);
     QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return gone.isNull() && studentCalls.ended(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return gone(closed) && studentCalls.ended(); }));
     EXPECT_TRUE(tabs->isListeningForCalls());
 }

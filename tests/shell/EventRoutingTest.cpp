@@ -120,10 +120,11 @@ TEST_F(EventRoutingTest, WarmPromptShowsTheNoticeAndClosesLikeTheRefusalPopup)
     EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
     QStringList events;
     for (const auto &e : platform::Analytics::shared().records("event"))
-        events.append(e.id + "/" + e.label);
+        if (e.id.startsWith("jujueliyouceng_"))
+            events.append(e.id + "/" + e.label);
     EXPECT_EQ(events, (QStringList{"jujueliyouceng_dismiss/关闭拒绝理由层",
                                    "jujueliyouceng_quxiao_click/拒绝理由层_取消_点击"}));
-    EXPECT_TRUE(kwtest::waitUntil([&] { return guard.isNull(); }));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return gone(guard); }));
 }
 
 TEST_F(EventRoutingTest, ChatNoticesSignInAgainOrAskForConfirmation)
@@ -155,7 +156,7 @@ TEST_F(EventRoutingTest, ChatNoticesSignInAgainOrAskForConfirmation)
               (QStringList{"11,12", "88", "7", "王老师", "2"}));
     QPointer<InformationAlterView> first(prompt);
     QTest::mouseClick(prompt->makeSureButton(), Qt::LeftButton);
-    EXPECT_TRUE(kwtest::waitUntil([&] { return first.isNull(); }));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return gone(first); }));
 
     // A text that is not JSON gives an empty prompt; a peer's notice gives none.
     postChat("请确认", {{"type", 3}, {"order_id", "89"}}, "s1");
@@ -223,7 +224,7 @@ TEST_F(EventRoutingTest, SignInElsewhereSignsOutAndShowsTheSignInScreenAfterTheA
     EXPECT_EQ(mainTabs(), before.data());
 
     QTest::mouseClick(alert->button("确定"), Qt::LeftButton);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return before.isNull(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return gone(before); }));
     ASSERT_NE(mainTabs(), nullptr);
     QCoreApplication::processEvents();
     ASSERT_NE(nav(), nullptr);

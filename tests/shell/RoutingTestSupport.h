@@ -27,6 +27,14 @@
 
 namespace routingtest {
 
+// Whether the object is gone: deleted, also when its deletion was only posted.
+template <class T>
+bool gone(const QPointer<T> &object)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return object.isNull();
+}
+
 // A screen that another subsystem builds, standing in under its class name.
 class StandInScreen final : public platform::ViewController
 {
