@@ -3,6 +3,7 @@
 #include "foundation/net/KWBasicMethodParser.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -108,5 +109,11 @@ QString changePhoneNumberToSectureWithPhoenNumber(const QString &phone);
 QRectF retrunFrameOfCalendarDependOnWindowFrame(const QRectF &windowFrame);
 // Screen class name for an app-function id, from the shipped "APPID.plist".
 std::optional<QString> controllerNameMatchWithAppID(const QString &appId);
+// True when location services are on and the client's permission is undecided or granted;
+// otherwise an alert tells the user to switch them on, and false.
+bool checkOpenLocationService();
+// The date `cycle` weeks after `start` (a time stamp in milliseconds, as a number or numeric
+// text), counted in calendar weeks.
+QDateTime endDate(const QVariant &start, int cycle);
 
 }  // namespace KWBasicMethod
