@@ -1,10 +1,25 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QUrl>
 
+class QAbstractButton;
+class QLabel;
+
 // Pictures from the image server by the image URL rule: screens pass what the server gave them
 // (a full address, "$" + path, or a bare path) and get the address to load.
+//
+//   webCacheExt::kw_setImageWithURL(avatarView, teacher.avatar_new,
+//                                   KWImages::imageNamed("laoshi.png"));
+//   webCacheExt::kw_setImageWithURL(headButton, url, webCacheExt::ControlState::Normal,
+//                                   KWImages::imageNamed("xuesheng默认.png"));
+//
+// The placeholder shows at once (no placeholder clears the picture shown before, so a reused
+// row never keeps the previous row's picture); the web image cache fetches the picture and
+// puts it in place on the main thread. An address that resolves to nothing, or a picture that
+// cannot be loaded, leaves the placeholder. A newer call for the same view (and button state)
+// wins over an older one still on its way.
 namespace webCacheExt {
 
 // The image URL rule, with the image server's base address given:
@@ -16,5 +31,19 @@ namespace webCacheExt {
 QUrl replaceUrl(const QString &text, const QString &imageServerAddress);
 // The same with the image server's address of this launch, read afresh on every call.
 QUrl replaceUrl(const QString &text);
+
+// An image view (a label showing a picture).
+void kw_setImageWithURL(QLabel *imageView, const QString &url);
+void kw_setImageWithURL(QLabel *imageView, const QString &url, const QPixmap &placeholderImage);
+
+// The button states a picture can be given for; a state without a picture of its own shows
+// the normal one.
+enum class ControlState { Normal, Highlighted, Disabled, Selected };
+
+void kw_setImageWithURL(QAbstractButton *button, const QString &url, ControlState state);
+void kw_setImageWithURL(QAbstractButton *button, const QString &url, ControlState state,
+                        const QPixmap &placeholderImage);
+// The picture a button has for the state now (null when none).
+QPixmap imageForState(const QAbstractButton *button, ControlState state);
 
 }  // namespace webCacheExt

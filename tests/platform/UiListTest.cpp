@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -16,17 +15,6 @@
 using namespace platform;
 
 namespace {
-
-QByteArray pngOf(const QColor &color)
-{
-    QImage img(8, 8, QImage::Format_ARGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
 
 void wheel(QWidget *viewport, int dy)
 {
@@ -44,10 +32,10 @@ TEST(UiListTest, ImageLoaderShowsPlaceholderThenPictureAndDropsStaleAnswers)
     ASSERT_TRUE(server.start());
     server.route("GET", "/img/red.png",
                  [](const devserver::Request &) {
-                     return devserver::Reply::text(pngOf(Qt::red), "image/png").after(150);
+                     return devserver::Reply::text(kwtest::pngOf(Qt::red), "image/png").after(150);
                  });
     server.route("GET", "/img/blue.png", [](const devserver::Request &) {
-        return devserver::Reply::text(pngOf(Qt::blue), "image/png");
+        return devserver::Reply::text(kwtest::pngOf(Qt::blue), "image/png");
     });
     server.route("GET", "/img/broken.png", [](const devserver::Request &) {
         return devserver::Reply::text("not a picture", "image/png");

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QEventLoop>
+#include <QImage>
 #include <QThread>
 
 namespace kwtest {
@@ -24,6 +26,17 @@ void spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(1);
     }
+}
+
+QByteArray pngOf(const QColor &color, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QString>
@@ -30,5 +32,9 @@ QString testRoot();
 
 // Path of a file under tests/fixtures.
 QString fixturePath(const QString &relative);
+
+// A real PNG file's bytes: a square of one colour (8 × 8 unless told), for the picture routes
+// of the loopback stand-in.
+QByteArray pngOf(const QColor &color, int side = 8);
 
 }  // namespace kwtest
