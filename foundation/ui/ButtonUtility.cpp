@@ -2,6 +2,7 @@
 
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/KWBasicFactory.h"
+#include "platform/ui/Images.h"
 
 #include <QPushButton>
 
@@ -127,13 +128,11 @@ QPushButton *initWithFrame(const QRect &frame, const QString &image, const QStri
 {
     QPushButton *b = baseButton(frame);
     setTitle(b, title, font);
-    QString pressed;
-    if (!KWImages::imageNamed(QStringLiteral("listBtnBg.png")).isNull()) {
-        pressed = QStringLiteral(" QPushButton:pressed { border-image: url(%1); }");
-    }
+    const QString pressed = platform::Images::resourcePath(QStringLiteral("listBtnBg.png"));
     setLook(b, titleColor, QColor(), QStringLiteral("text-align: left; padding-left: 10px; "));
     if (!pressed.isEmpty()) {
-        b->setStyleSheet(b->styleSheet() + pressed.arg(QStringLiteral(":/images/listBtnBg.png")));
+        b->setStyleSheet(b->styleSheet() +
+                         QStringLiteral(" QPushButton:pressed { border-image: url(%1); }").arg(pressed));
     }
     setPicture(b, image);
     return b;

@@ -1,31 +1,17 @@
 #include "foundation/ui/ImageNamed.h"
 
-#include <QFile>
+#include "platform/ui/Images.h"
 
 namespace KWImages {
 
 QPixmap imageNamed(const QString &name)
 {
-    if (name.isEmpty()) {
+    // The platform finds the picture (with or without "@2x"/"@3x" and ".png") and gives it its
+    // scale; only its drawn placeholder for a missing name is not wanted here.
+    if (!platform::Images::exists(name)) {
         return {};
     }
-    QString base = name;
-    if (base.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        base.chop(4);
-    }
-    for (const QString &dir : {QStringLiteral(":/images/"), QStringLiteral(":/bundle/images/")}) {
-        for (const QString &candidate :
-             {dir + name, dir + base + QLatin1String(".png"), dir + base + QLatin1String("@2x.png"),
-              dir + base + QLatin1String("@3x.png")}) {
-            if (QFile::exists(candidate)) {
-                QPixmap p(candidate);
-                if (!p.isNull()) {
-                    return p;
-                }
-            }
-        }
-    }
-    return {};
+    return platform::Images::named(name);
 }
 
 }  // namespace KWImages
