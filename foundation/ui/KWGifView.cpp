@@ -5,9 +5,8 @@
 #include <QTimer>
 
 KWGifView::KWGifView(const QRect &frame, const QString &filePath, QWidget *parent)
-    : QWidget(parent)
+    : KWBasicView(frame, parent)
 {
-    setGeometry(frame);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QImageReader reader(filePath);
     if (reader.canRead()) {

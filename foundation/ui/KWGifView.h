@@ -9,13 +9,14 @@
 //
 // A file that cannot be opened leaves the view empty; the timer ticks and nothing fails.
 
+#include "foundation/ui/KWBasicView.h"
+
 #include <QImage>
 #include <QList>
-#include <QWidget>
 
 class QTimer;
 
-class KWGifView : public QWidget
+class KWGifView : public KWBasicView
 {
     Q_OBJECT
 public:

@@ -84,10 +84,9 @@ QHash<const QWidget *, Remembered> &remembered()
 
 }  // namespace
 
-KWLoadingView::KWLoadingView(const QRect &frame, QWidget *parent) : QWidget(parent)
+KWLoadingView::KWLoadingView(const QRect &frame, QWidget *parent) : KWBasicView(frame, parent)
 {
     setObjectName(QStringLiteral("KWLoadingView"));
-    setGeometry(frame);
     creatViews();
 }
 

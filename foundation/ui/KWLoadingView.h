@@ -10,13 +10,14 @@
 //
 // showLoading(view) / hideLoading(view) put a like overlay on any view and take it away.
 
+#include "foundation/ui/KWBasicView.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class KWGifView;
 class QLabel;
 
-class KWLoadingView : public QWidget
+class KWLoadingView : public KWBasicView
 {
     Q_OBJECT
 public:
