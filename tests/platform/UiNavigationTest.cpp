@@ -155,6 +155,12 @@ TEST_F(UiNavigationTest, BarShowsTitleItemsAndABackButtonThatAsksTheScreen)
     b->allowBack = false;
     QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
     EXPECT_EQ(nav->topViewController(), b);
+    // The veto is the back button's only: a pop started in code goes through.
+    auto *c = new LoggingScreen("更多", &log);
+    c->allowBack = false;
+    nav->pushViewController(c, false);
+    nav->popViewController(false);
+    EXPECT_EQ(nav->topViewController(), b);
 
     b->setTitle("新标题");
     EXPECT_EQ(nav->navigationBar()->titleText(), "新标题");
