@@ -29,7 +29,16 @@ UpGradeAlertView::UpGradeAlertView(const QRect &frame, const QString &upGradeTex
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setFont(KWStyle::systemFont(14));
     m_textView->setStyleSheet(
-        QStringLiteral("QTextEdit { color: %1; background: transparent; }").arg(KWStyle::kSecondary));
+        QStringLiteral("QTextEdit { color: %1; background: transparent; }"
+                       // The phone's thin scroll indicator, not a desktop scroll bar.
+                       " QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
+                       " QScrollBar::handle:vertical { background: rgba(0, 0, 0, 80);"
+                       " border-radius: 1px; min-height: 20px; }"
+                       " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; border: none; }"
+                       " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: transparent; }")
+            .arg(KWStyle::kSecondary));
     m_textView->setPlainText(upGradeText);
     QTextCursor cursor(m_textView->document());
     cursor.select(QTextCursor::Document);

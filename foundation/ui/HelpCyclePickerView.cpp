@@ -77,11 +77,12 @@ void HelpCyclePickerView::buildNib()
                                   kButtonHeight);
     m_view3->raise();
 
-    // The band that marks the middle row, in front of the wheel; touches go through it.
+    // The band that marks the middle row, in front of the wheel; touches go through it. Being
+    // in front, it is only a faint tint: a stronger one greys out the chosen row's text.
     m_grayView = new QWidget(m_pickerBackView);
     m_grayView->setGeometry(0, kWheelTop + kWheelHeight / 2 - 20 + 120, panelW, 40);
     m_grayView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_grayView->setStyleSheet(QStringLiteral("background-color: rgba(242, 242, 242, 90);"));
+    m_grayView->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 8);"));
     ViewTag::setTag(m_grayView, ViewTag::kKeepOpen);
 }
 
