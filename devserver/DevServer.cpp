@@ -495,6 +495,16 @@ void DevServer::addFixture(const QString &method, const QString &path, const Rep
     d->fixtures.push_back(Fixture{method, path, reply});
 }
 
+std::optional<Reply> DevServer::fixtureReply(const QString &method, const QString &path) const
+{
+    QMutexLocker lock(&d->mutex);
+    for (auto it = d->fixtures.rbegin(); it != d->fixtures.rend(); ++it) {
+        if (methodMatches(it->method, method) && it->path == path)
+            return it->reply;
+    }
+    return std::nullopt;
+}
+
 void DevServer::clearFixtures()
 {
     QMutexLocker lock(&d->mutex);

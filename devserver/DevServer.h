@@ -132,6 +132,9 @@ public:
     int loadFixtures(const QString &dir, QString *error = nullptr);
     void addFixture(const QString &method, const QString &path, const Reply &reply);
     void clearFixtures();
+    // The reply of the newest fixture for that method and path (handlers that serve state can
+    // start from the demo data loaded as a fixture).
+    std::optional<Reply> fixtureReply(const QString &method, const QString &path) const;
 
     // Recording.
     QList<Request> requests() const;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// Screens that the order popups open on the navigation stack of the tab shown last
+// (`KWUserData` `nav`), with the custom tab bar hidden first.
+namespace OrderChat {
+
+// The chat with `chatter` (single chat), given the other party's profile for its messages.
+void openChat(const QString &chatter, const QVariantMap &extDict);
+
+}  // namespace OrderChat

@@ -1,0 +1,98 @@
+// The order popups and the order-acceptance screen in the `screens` tool.
+#include "orders/RefuseGroundsView.h"
+#include "orders/ReservationBillView.h"
+#include "orders/TSetLessonsViewController.h"
+#include "orders/WarmPromptView.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Window.h"
+#include "shell/KWBasicViewController.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+void courseScreenUnder(platform::ScreenStage &stage)
+{
+    auto *screen = new KWBasicViewController;
+    screen->loadViewIfNeeded();
+    screen->setTitle(QStringLiteral("课程"));
+    stage.push(screen);
+}
+
+template <typename Popup>
+Popup *lay(platform::ScreenStage &stage, Popup *popup)
+{
+    popup->setBackgroundColor(KWOrderPopupView::overlayColor());
+    stage.window()->addOverlay(popup);
+    popup->show();
+    return popup;
+}
+
+QVariantMap sampleOrder(const QString &address)
+{
+    return {{QStringLiteral("orderid"), QStringLiteral("9001")},
+            {QStringLiteral("flag"), 0},
+            {QStringLiteral("student_nick_name"), QStringLiteral("小明")},
+            {QStringLiteral("fdsubject"), QStringLiteral("初二数学")},
+            {QStringLiteral("address"), address},
+            {QStringLiteral("student_mobile"), QStringLiteral("139-0000-0001")},
+            {QStringLiteral("sxtime"), QStringLiteral("12月14日 18:00")},
+            {QStringLiteral("student_id"), QStringLiteral("20001")}};
+}
+
+}  // namespace
+
+KW_REGISTER_SCREEN("ReservationBillView", "reservation popup of a new order, one-line address",
+                   [](platform::ScreenStage &stage) {
+                       courseScreenUnder(stage);
+                       lay(stage, new ReservationBillView(KWOrderPopupView::screenBounds()))
+                           ->fillWithOrder(sampleOrder(QStringLiteral("北京市朝阳区望京花园 3 号楼")));
+                   })
+
+KW_REGISTER_SCREEN("ReservationBillView.longAddress",
+                   "reservation popup whose address takes two lines",
+                   [](platform::ScreenStage &stage) {
+                       courseScreenUnder(stage);
+                       lay(stage, new ReservationBillView(KWOrderPopupView::screenBounds()))
+                           ->fillWithOrder(sampleOrder(QStringLiteral(
+                               "北京市朝阳区望京街道望京花园东区 3 号楼 2 单元 1102 室（地铁 14 号线望京站 B 口）")));
+                   })
+
+KW_REGISTER_SCREEN("RefuseGroundsView", "refusal popup, no reason chosen",
+                   [](platform::ScreenStage &stage) {
+                       courseScreenUnder(stage);
+                       lay(stage, new RefuseGroundsView(KWOrderPopupView::screenBounds()));
+                   })
+
+KW_REGISTER_SCREEN("RefuseGroundsView.other", "refusal popup with \"其他\" and a typed reason",
+                   [](platform::ScreenStage &stage) {
+                       courseScreenUnder(stage);
+                       auto *popup = lay(stage, new RefuseGroundsView(KWOrderPopupView::screenBounds()));
+                       popup->clickSelectButton(5);
+                       popup->contentView()->setPlainText(QStringLiteral("这周要出差，没法上课"));
+                   })
+
+KW_REGISTER_SCREEN("WarmPromptView", "missed-orders prompt", [](platform::ScreenStage &stage) {
+    courseScreenUnder(stage);
+    auto *prompt = lay(stage, new WarmPromptView(KWOrderPopupView::screenBounds()));
+    prompt->setPicture(QStringLiteral("老师列表空@3x.png"));
+    prompt->setDescription(
+        QStringLiteral("您在12月13日 16:30之前错过了3个大单知屿再给您派单时要及时接单哦！"));
+})
+
+KW_REGISTER_SCREEN("WarmPromptView.reminder", "payment or confirmation reminder",
+                   [](platform::ScreenStage &stage) {
+                       courseScreenUnder(stage);
+                       auto *prompt = lay(stage, new WarmPromptView(KWOrderPopupView::screenBounds()));
+                       prompt->setPicture(QStringLiteral("打电话300@3x.png"));
+                       prompt->setDescription(
+                           QStringLiteral("老师辛苦了，请告知家长支付课时费用或进行课程确认哦！"));
+                   })
+
+KW_REGISTER_SCREEN("TSetLessonsViewController", "order acceptance screen for an order",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = new TSetLessonsViewController;
+                       screen->setWithOrder(QStringLiteral("9001"));
+                       screen->setHidesBottomBarWhenPushed(true);
+                       stage.push(screen, {new KWBasicViewController});
+                   })

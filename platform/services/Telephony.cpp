@@ -1,0 +1,73 @@
+#include "platform/services/Telephony.h"
+
+#include "platform/core/Config.h"
+#include "platform/core/Logging.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+Telephony &Telephony::shared()
+{
+    static Telephony telephony;
+    return telephony;
+}
+
+bool Telephony::canCall() const
+{
+    if (m_canCall)
+        return *m_canCall;
+    return Config::value(QStringLiteral("device/canCall"), true).toBool();
+}
+
+QString Telephony::sanitizedNumber(const QString &text)
+{
+    QString number;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128)
+            number.append(c);
+        else if (c == QLatin1Char('*') || c == QLatin1Char('#'))
+            number.append(c);
+        else if (c == QLatin1Char('+') && number.isEmpty())
+            number.append(c);
+    }
+    return number == QLatin1String("+") ? QString() : number;
+}
+
+bool Telephony::dial(const QString &number, bool askFirst)
+{
+    const QString clean = sanitizedNumber(number);
+    if (clean.isEmpty() || !canCall()) {
+        qCInfo(lcApp) << "not dialled:" << (clean.isEmpty() ? "no number" : "device cannot call");
+        return false;
+    }
+    m_calls.append({clean, askFirst});
+    qCInfo(lcApp).noquote() << (askFirst ? "telprompt://" : "tel:") + clean;
+    // What the phone shows before it calls: the number, and the choice to call or not.
+    if (Window::keyWindow()) {
+        auto *confirm = new AlertController(QString(), clean);
+        confirm->addButton(QStringLiteral("取消"), AlertController::Cancel);
+        confirm->addButton(QStringLiteral("呼叫"), AlertController::Default,
+                           [clean] { qCInfo(lcApp).noquote() << "calling" << clean; });
+        confirm->show();
+    }
+    return true;
+}
+
+bool Telephony::openURL(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("tel") && scheme != QLatin1String("telprompt"))
+        return false;
+    // "telprompt://N" carries the number as its host, "tel:N" as its path.
+    const QString number = url.host().isEmpty() ? url.path() : url.host() + url.path();
+    return dial(number, scheme == QLatin1String("telprompt"));
+}
+
+void Telephony::reset()
+{
+    m_canCall.reset();
+    m_calls.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,260 @@
+#include "foundation/model/KWUserData.h"
+#include "foundation/ui/PopupBox.h"
+#include "orders/RefuseGroundsView.h"
+#include "orders/ReservationBillView.h"
+#include "orders/WarmPromptView.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Telephony.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QRect kScreen(0, 0, 375, 667);
+
+struct Host
+{
+    QWidget window;
+    Host()
+    {
+        window.resize(375, 667);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    template <typename T>
+    T *lay(T *popup)
+    {
+        popup->setParent(&window);
+        popup->show();
+        return popup;
+    }
+};
+
+QVariantMap order(const QString &address)
+{
+    return {{"orderid", "9001"},         {"student_nick_name", "小明"},
+            {"fdsubject", "初二数学"},    {"address", address},
+            {"student_mobile", "139-0000 0001"}, {"sxtime", "12月14日 18:00"},
+            {"student_id", 20001},       {"student_avatar", "/a.png"},
+            {"student_avatar_new", "$/a.png"},  {"student_gender", QVariant()}};
+}
+
+bool reported(const QString &id, const QString &label)
+{
+    for (const auto &r : platform::Analytics::shared().records("event")) {
+        if (r.id == id && r.label == label)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(OrderPopupViewsTest, ReservationPopupShowsTheOrderAndPullsThePhoneRowUpForAShortAddress)
+{
+    Host host;
+    auto *popup = host.lay(new ReservationBillView(kScreen));
+    EXPECT_TRUE(reported("yuyuexinxiceng_show", "进入预约信息层"));
+    EXPECT_EQ(popup->backview()->geometry(), QRect(10, 183, 355, 290));
+    EXPECT_EQ(popup->titleLabel()->text(), "预约信息");
+    EXPECT_EQ(popup->closeBtn()->geometry(), QRect(315, 0, 40, 40));
+
+    popup->fillWithOrder(order("望京花园 3 号楼"));
+    EXPECT_EQ(popup->studentNameLabel()->text(), "小明");
+    EXPECT_EQ(popup->tutorshipSubjectLabel()->text(), "初二数学");
+    EXPECT_EQ(popup->contactPhoneLabel()->text(), "139-0000 0001");
+    EXPECT_EQ(popup->descriptionLabel()->text(), "该订单将在12月14日 18:00失效，请尽快联系");
+    EXPECT_EQ(popup->orderDict().value("orderid").toString(), "9001");
+    // One line: the phone caption, number and icons move up by 20; the answers stay.
+    EXPECT_EQ(popup->titlePhoneLabel()->y(), 140);
+    EXPECT_EQ(popup->contactPhoneLabel()->y(), 140);
+    EXPECT_EQ(popup->telMesView()->geometry(), QRect(355 - 72, 139, 72, 21));
+    EXPECT_EQ(popup->nowContactBtn()->geometry(), QRect(355 - 10 - 162, 200, 162, 40));
+    EXPECT_EQ(popup->noContactBtn()->geometry(), QRect(10, 200, 162, 40));
+    EXPECT_EQ(popup->descriptionLabel()->y(), 260);
+
+    auto *two = host.lay(new ReservationBillView(kScreen));
+    two->fillWithOrder(order(QString(40, QChar(0x5730))));  // forty characters: two lines
+    EXPECT_EQ(two->subjectAddreeLabel()->height(), 40);
+    EXPECT_EQ(two->titlePhoneLabel()->y(), 160);
+    EXPECT_EQ(two->telMesView()->y(), 159);
+    EXPECT_EQ(two->nowContactBtn()->y(), 200);
+}
+
+TEST(OrderPopupViewsTest, ChatProfileFillsGapsWithEmptyTextsAndMarksTheStudent)
+{
+    const QVariantMap ext = ReservationBillView::chatExtDict(order("x"));
+    EXPECT_EQ(ext.value("tag_gender").toString(), "");
+    EXPECT_EQ(ext.value("tag_gender").typeId(), QMetaType::QString);
+    EXPECT_EQ(ext.value("tag_nickname").toString(), "小明");
+    EXPECT_EQ(ext.value("tag_avatar_new").toString(), "$/a.png");
+    EXPECT_EQ(ext.value("tag_role"), QVariant(1));
+    EXPECT_EQ(ext.value("type"), QVariant(0));
+    EXPECT_EQ(ReservationBillView::chatterOf(order("x")), "20001");
+    EXPECT_EQ(ReservationBillView::chatterOf({}), "");
+    EXPECT_EQ(ReservationBillView::chatExtDict({}).value("tag_avatar").toString(), "");
+}
+
+TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTime)
+{
+    Host host;
+    auto *popup = host.lay(new ReservationBillView(kScreen));
+    popup->fillWithOrder(order("x"));
+    QPointer<ReservationBillView> guard(popup);
+    platform::Telephony::shared().reset();
+
+    QTest::mouseClick(popup->telphoneClickBtn(), Qt::LeftButton);
+    QTest::mouseClick(popup->telphoneClickBtn(), Qt::LeftButton);
+    const auto calls = platform::Telephony::shared().calls();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].number, "13900000001");
+    EXPECT_TRUE(calls[0].askFirst);
+    EXPECT_TRUE(reported("yuyuexixinceng_dianhua_click", "预约信息层_电话_点击"));
+    EXPECT_TRUE(guard);
+
+    bool chatOpened = false;
+    QObject::connect(popup, &ReservationBillView::chatOpened, [&] { chatOpened = true; });
+    QTest::mouseClick(popup->messageClickBtn(), Qt::LeftButton);
+    EXPECT_TRUE(chatOpened);
+    EXPECT_TRUE(reported("yuyuexixinceng_xinxi_click", "预约信息层_信息_点击"));
+    EXPECT_TRUE(guard);  // it stands still for 0.3 s first
+    EXPECT_TRUE(kwtest::waitUntil([&] {
+        kwtest::flushDeletes();
+        return guard.isNull();
+    }, 3000));
+}
+
+TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
+{
+    KWUserData::sharedUserData().setNIndex(3);
+    KWUserData::sharedUserData().setTextStr("old");
+    Host host;
+    auto *popup = host.lay(new RefuseGroundsView(kScreen));
+    EXPECT_EQ(KWUserData::sharedUserData().nIndex(), 0);
+    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "");
+    EXPECT_EQ(popup->backview()->geometry(), QRect(10, 183, 355, 300));
+    EXPECT_TRUE(popup->contentView()->isHidden());
+    EXPECT_EQ(popup->selectButton(1)->text(), "首次上门时间与我的时间不相符");
+    EXPECT_EQ(popup->noPayBtn()->text(), "取消");
+    EXPECT_EQ(popup->tureBtn()->text(), "确定");
+
+    QTest::mouseClick(popup->selectButton(2), Qt::LeftButton);
+    EXPECT_EQ(KWUserData::sharedUserData().nIndex(), 2);
+    EXPECT_EQ(popup->selectIndex(), 2);
+
+    // "其他" shows the text view and grows the card to 380, centred again.
+    QTest::mouseClick(popup->selectButton(5), Qt::LeftButton);
+    EXPECT_EQ(KWUserData::sharedUserData().nIndex(), 5);
+    EXPECT_FALSE(popup->contentView()->isHidden());
+    EXPECT_EQ(popup->backview()->geometry(), QRect(10, (667 - 380) / 2, 355, 380));
+    EXPECT_EQ(popup->lineLabel()->y(), 340);
+    EXPECT_EQ(popup->tureBtn()->y(), 341);
+
+    // Editing lifts the card above the keyboard, clears the placeholder and records the text.
+    QPlainTextEdit *text = popup->contentView();
+    EXPECT_EQ(text->toPlainText(), "请填写其他原因");
+    text->setFocus();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return text->hasFocus(); }, 2000));
+    EXPECT_EQ(popup->backview()->y(), (667 - 380) / 2 - 130);
+    EXPECT_EQ(text->toPlainText(), "");
+    QTest::keyClicks(text, "busy");
+    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "busy");
+    // Deleting it all leaves the text empty; the placeholder itself never counts.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(text, Qt::Key_Backspace);
+    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "");
+    text->setPlainText("请填写其他原因");
+    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "");
+    text->setPlainText("x");
+    // A tap outside ends editing and centres the card; an empty text gets its placeholder back.
+    text->setPlainText("");
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(text->hasFocus());
+    EXPECT_EQ(text->toPlainText(), "请填写其他原因");
+    EXPECT_EQ(popup->backview()->y(), (667 - 380) / 2);
+
+    // Back to a fixed reason: the card shrinks to 300; the typed text stays but is not used.
+    text->setPlainText("typed");
+    QTest::mouseClick(popup->selectButton(2), Qt::LeftButton);
+    EXPECT_TRUE(text->isHidden());
+    EXPECT_EQ(popup->backview()->geometry(), QRect(10, 183, 355, 300));
+    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "typed");
+    EXPECT_EQ(RefuseGroundsView::reasonText(KWUserData::sharedUserData().nIndex(), "typed"),
+              "距离太远");
+}
+
+TEST(OrderPopupViewsTest, RefusalReasonsByIndex)
+{
+    const struct {
+        qint64 index;
+        const char *reason;
+    } cases[] = {{0, ""},
+                 {1, "首次上门时间与我的时间不相符"},
+                 {2, "距离太远"},
+                 {3, "科目/年级与所教不匹配"},
+                 {4, "临时有事"},
+                 {5, "typed"},
+                 {6, ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(RefuseGroundsView::reasonText(c.index, "typed"), QString::fromUtf8(c.reason))
+            << c.index;
+}
+
+TEST(OrderPopupViewsTest, WarmPromptLaysOutPictureTextAndButton)
+{
+    Host host;
+    auto *prompt = host.lay(new WarmPromptView(kScreen));
+    prompt->setPicture("老师列表空@3x.png");
+    prompt->setDescription("您在12月13日 16:30之前错过了3个大单知屿再给您派单时要及时接单哦！");
+    EXPECT_EQ(prompt->backview()->geometry(), QRect(10, (667 - 270) / 2, 355, 270));
+    EXPECT_EQ(prompt->titleLabel()->text(), "温馨提示");
+    EXPECT_EQ(prompt->smallImage()->geometry(), QRect((355 - 100) / 2, 60, 100, 100));
+    EXPECT_FALSE(prompt->smallImage()->pixmap().isNull());
+    EXPECT_EQ(prompt->descriptionLabel()->text(),
+              "您在12月13日 16:30之前错过了3个大单知屿再给您派单时要及时接单哦！");
+    EXPECT_EQ(prompt->descriptionLabel()->geometry(), QRect(10, 170, 335, 60));
+    EXPECT_EQ(prompt->understoodBtn()->text(), "知道了");
+    EXPECT_EQ(prompt->understoodBtn()->geometry(), QRect(10, 230, 335, 40));
+}
+
+TEST(OrderPopupViewsTest, TelephonyDialsOnlyWhatADiallerUnderstands)
+{
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {{"139-0000 0001", "13900000001"},
+                 {"+86 139 0000 0001", "+8613900000001"},
+                 {"1+2", "12"},
+                 {"*21#", "*21#"},
+                 {"javascript:alert(1)", "1"},
+                 {"１３９", ""},
+                 {"+", ""},
+                 {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::Telephony::sanitizedNumber(QString::fromUtf8(c.in)),
+                  QString::fromUtf8(c.out))
+            << c.in;
+
+    auto &phone = platform::Telephony::shared();
+    phone.reset();
+    EXPECT_FALSE(phone.dial("--", false));
+    EXPECT_TRUE(phone.openURL(QUrl("tel:139-0000-0002")));
+    EXPECT_TRUE(phone.openURL(QUrl("telprompt://13900000003")));
+    EXPECT_FALSE(phone.openURL(QUrl("https://example.com/13900000004")));
+    phone.setCanCallForTesting(false);
+    EXPECT_FALSE(phone.dial("13900000005", true));
+    const auto calls = phone.calls();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].number, "13900000002");
+    EXPECT_FALSE(calls[0].askFirst);
+    EXPECT_EQ(calls[1].number, "13900000003");
+    EXPECT_TRUE(calls[1].askFirst);
+}
