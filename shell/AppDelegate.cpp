@@ -493,17 +493,6 @@ void AppDelegate::unregisterNotifications()
     im::Client::shared().chatManager().removeDelegate(this);
 }
 
-void AppDelegate::resetPopDataNoty() {}
-
-void AppDelegate::updateMessagePopData(const platform::Notification &notification)
-{
-    Q_UNUSED(notification);
-}
-
-void AppDelegate::loadData() {}
-
-void AppDelegate::multiThread() {}
-
 void AppDelegate::handleNamedReply(const QString &name, const QByteArray &body)
 {
     Q_UNUSED(name);

@@ -22,6 +22,7 @@
 #include <optional>
 
 class KWHttpRequest;
+class KWOrderPopupQueue;
 class KWPostRequest;
 class QNetworkReply;
 class QWidget;
@@ -169,6 +170,10 @@ protected:
 
     int m_nPull = 0;
 
+public:
+    // The order-popup queue and its thread (made on first use, owned by the delegate).
+    KWOrderPopupQueue *orderPopups();
+
 private:
     void postRequestFinished(const KWHttpRequest &request);
     void showUpdateAlert(bool compulsory, const QString &log);
@@ -184,6 +189,7 @@ private:
     QPointer<platform::MapManager> m_mapManager;
     QNetworkAccessManager m_network;
     QByteArray m_downloadData;
+    KWOrderPopupQueue *m_orderPopups = nullptr;
 
     // The event routing's own state.
     QPointer<QWidget> m_informationAlertView;

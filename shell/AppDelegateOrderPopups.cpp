@@ -1,0 +1,38 @@
+// The application delegate's part in the order popups: its hooks hand over to the queue.
+#include "platform/core/Logging.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "shell/AppDelegate.h"
+#include "shell/KWOrderPopupQueue.h"
+
+KWOrderPopupQueue *AppDelegate::orderPopups()
+{
+    if (!m_orderPopups)
+        m_orderPopups = new KWOrderPopupQueue([this] { return m_nPull; }, this);
+    return m_orderPopups;
+}
+
+void AppDelegate::resetPopDataNoty()
+{
+    orderPopups()->resetPopDataNoty();
+}
+
+void AppDelegate::updateMessagePopData(const platform::Notification &notification)
+{
+    Q_UNUSED(notification);
+    qCInfo(lcApp) << "=====updateMessagePopData=====";
+    if (platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"))) {
+        m_nPull = 13;
+        loadData();
+    }
+}
+
+void AppDelegate::loadData()
+{
+    orderPopups()->loadData();
+}
+
+void AppDelegate::multiThread()
+{
+    orderPopups()->multiThread();
+}

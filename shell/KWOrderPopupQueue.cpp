@@ -1,0 +1,694 @@
+#include "shell/KWOrderPopupQueue.h"
+
+#include "foundation/model/KWCalendarHelper.h"
+#include "foundation/model/KWUserData.h"
+#include "foundation/net/KWLoginManager.h"
+#include "foundation/ui/DeviceClock.h"
+#include "foundation/ui/HudAdd.h"
+#include "foundation/ui/SlideOut.h"
+#include "foundation/ui/ViewTag.h"
+#include "platform/core/Config.h"
+#include "platform/core/Logging.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Telephony.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/KWClassRegistry.h"
+#include "shell/KWMainViewController.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr const char *kPopupMark = "kwOrderPopup";
+const QString kNetworkFailed = QStringLiteral("网络连接失败");
+
+void report(const char *id, const char *label)
+{
+    platform::Analytics::shared().event(QString::fromUtf8(id), QString::fromUtf8(label));
+}
+
+struct ReplyHead {
+    int code = 0;
+    QString msg;
+    QJsonValue data;
+};
+
+// The reply as the delegate reads it: "code" compared as an integer (a reply that is not JSON
+// has none).
+ReplyHead readReply(const KWHttpRequest &request)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(request.responseData()).object();
+    ReplyHead head;
+    head.code = reply.value(QStringLiteral("code")).toVariant().toInt();
+    head.msg = platform::valueText(reply.value(QStringLiteral("msg")));
+    head.data = reply.value(QStringLiteral("data"));
+    return head;
+}
+
+// The body of an order request with its URL; the token masked.
+void logRequest(const char *label, const QVariantMap &body, const QString &url)
+{
+    const QJsonValue masked = platform::maskSecrets(QJsonObject::fromVariantMap(body));
+    qCInfo(lcApp).noquote() << label
+                            << QJsonDocument(masked.toObject()).toJson(QJsonDocument::Compact)
+                            << url;
+}
+
+bool isPullReason(int reason)
+{
+    return reason == 7 || reason == 8 || reason == 9 || reason == 11 || reason == 13;
+}
+
+}  // namespace
+
+KWOrderPopupQueue::KWOrderPopupQueue(std::function<int()> pullReason, QObject *parent)
+    : QObject(parent), m_pullReason(std::move(pullReason))
+{
+    m_timerMs = qMax(10, platform::Config::integer(QStringLiteral("popups/timerMs"),
+                                                   kDefaultTimerMs));
+}
+
+KWOrderPopupQueue::~KWOrderPopupQueue()
+{
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
+    // Popups that never went on screen belong to nobody else.
+    for (const Entry &e : std::as_const(m_pullMutableArra)) {
+        if (e.popup && !e.popup->parentWidget())
+            delete e.popup.data();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pull
+
+QVariantMap KWOrderPopupQueue::envelope(const QString &objId, const QVariant &data) const
+{
+    const QString yid = platform::UserDefaults::standard().stringForKey(
+        QStringLiteral("currentDeviceIdNumber"));
+    return {{QStringLiteral("data"), data},
+            {QStringLiteral("objId"), objId},
+            {QStringLiteral("token"),
+             KWLoginManager::shareManager().userInfoValueForKey(QStringLiteral("token"))},
+            {QStringLiteral("yid"), yid.isNull() ? QString() : yid}};
+}
+
+void KWOrderPopupQueue::loadData()
+{
+    // A failed pull is dropped without a word.
+    m_apFuncPullNewInfoRequest = std::make_unique<KWPostRequest>(
+        this, [this](const KWHttpRequest &r) { pullFinished(r); }, KWPostRequest::Action());
+    const QVariantMap data{
+        {QStringLiteral("userId"),
+         KWLoginManager::shareManager().userInfoValueForKey(QStringLiteral("user_id"))},
+        {QStringLiteral("role"), QStringLiteral("2")}};
+    m_apFuncPullNewInfoRequest->addRequestWithUrlString(
+        QStringLiteral("~/api/registrationOrder/getInfoByUserId"),
+        envelope(QStringLiteral("CourseCardRegisTrationOrderForTeacherVO"), data), false, true,
+        QStringLiteral("getInfoByUserId"));
+}
+
+void KWOrderPopupQueue::pullFinished(const KWHttpRequest &request)
+{
+    if (request.name() != QLatin1String("getInfoByUserId"))
+        return;
+    const ReplyHead reply = readReply(request);
+    if (reply.code != 2001)
+        return;
+    const QVariantList orders = reply.data.toArray().toVariantList();
+    QStringList ids;
+    for (const QVariant &o : orders)
+        ids.append(platform::valueText(o.toMap().value(QStringLiteral("orderid"))));
+    if (!orders.isEmpty())
+        changeReservationStatus(ids.join(QLatin1Char(',')));
+
+    QVariantList fresh;
+    {
+        QMutexLocker lock(&m_mutex);
+        QSet<QString> seen;
+        for (const QVariant &o : std::as_const(m_pullArra))
+            seen.insert(platform::valueText(o.toMap().value(QStringLiteral("orderid"))));
+        for (int i = 0; i < orders.size(); ++i) {
+            if (!seen.contains(ids.at(i))) {
+                seen.insert(ids.at(i));
+                fresh.append(orders.at(i));
+            }
+        }
+        // Seen from now on, whether or not a popup is queued for them below.
+        m_pullArra.append(fresh);
+    }
+    if (!isPullReason(m_pullReason ? m_pullReason() : 0))
+        return;
+    QVariantList missed;
+    for (const QVariant &o : std::as_const(fresh)) {
+        const QVariantMap order = o.toMap();
+        if (order.value(QStringLiteral("flag")).toInt() == 1)
+            missed.append(order);
+        else
+            createReservationBillView(order);
+    }
+    if (!missed.isEmpty())
+        createWarmPromptView(missed);
+}
+
+void KWOrderPopupQueue::changeReservationStatus(const QString &orderIds)
+{
+    m_changeReservationStatusRequest = std::make_unique<KWPostRequest>(
+        this,
+        [](const KWHttpRequest &r) {
+            if (r.name() == QLatin1String("changeReservationStatus"))
+                qCDebug(lcApp) << "seen-report answered" << readReply(r).code;
+        },
+        KWPostRequest::Action());
+    const QVariantMap body = envelope(
+        QStringLiteral("CourseCardRegisTrationOrderForTeacherVO"),
+        QVariantMap{{QStringLiteral("orderid"), orderIds}, {QStringLiteral("role"), QStringLiteral("2")}});
+    const QString url = QStringLiteral("~/api/update/yuyue/iscontact");
+    logRequest("=====rejectAcceptOrder888====", body, url);
+    m_changeReservationStatusRequest->addRequestWithUrlString(url, body, false, true,
+                                                              QStringLiteral("changeReservationStatus"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building popups
+
+QWidget *KWOrderPopupQueue::build(Entry &entry, int index)
+{
+    QWidget *popup = KWViewRegistry::make(entry.className, entry.argument);
+    if (!popup) {
+        qCWarning(lcUi) << "no popup view" << entry.className;
+        return nullptr;
+    }
+    popup->setProperty(kPopupMark, true);
+    ViewTag::setTag(popup, index);
+    const bool reservation = entry.className == QLatin1String("ReservationBillView");
+    const QList<QPair<const char *, void (KWOrderPopupQueue::*)(QAbstractButton *)>> wiring =
+        reservation ? QList<QPair<const char *, void (KWOrderPopupQueue::*)(QAbstractButton *)>>{
+                          {"nowContactBtn", &KWOrderPopupQueue::nowContactBtn},
+                          {"noContactBtn", &KWOrderPopupQueue::noContactBtn},
+                          {"closeBtn", &KWOrderPopupQueue::closeBtn}}
+                    : QList<QPair<const char *, void (KWOrderPopupQueue::*)(QAbstractButton *)>>{
+                          {"understoodBtn", &KWOrderPopupQueue::understoodOneBtn},
+                          {"closeBtn", &KWOrderPopupQueue::closeBtn}};
+    for (const auto &[name, action] : wiring) {
+        auto *button = popup->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        if (!button)
+            continue;
+        ViewTag::setTag(button, index);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button, action = action] { (this->*action)(button); });
+    }
+    entry.popup = popup;
+    return popup;
+}
+
+void KWOrderPopupQueue::append(const QString &className, const QVariantMap &argument)
+{
+    QMutexLocker lock(&m_mutex);
+    Entry entry;
+    entry.className = className;
+    entry.argument = argument;
+    entry.serial = ++m_serial;
+    // The entry's place is its index: the queue and the counter grow together.
+    const int index = int(m_pullMutableArra.size());
+    build(entry, index);
+    m_pullMutableArra.append(entry);
+    m_nIndex = index + 1;
+}
+
+void KWOrderPopupQueue::createReservationBillView(const QVariantMap &order)
+{
+    report("jiedanceng_show", "进入接单层");
+    append(QStringLiteral("ReservationBillView"), order);
+}
+
+void KWOrderPopupQueue::createWarmPromptView(const QVariantList &orders)
+{
+    const QString when = KWCalendarHelper::onlyDayAndMothAndHourStringFromDate(DeviceClock::now());
+    append(QStringLiteral("WarmPromptView"),
+           QVariantMap{{QStringLiteral("picture"), QStringLiteral("老师列表空@3x.png")},
+                       {QStringLiteral("text"),
+                        QStringLiteral("您在%1之前错过了%2个大单知屿再给您派单时要及时接单哦！")
+                            .arg(when)
+                            .arg(orders.size())},
+                       {QStringLiteral("arra"), orders}});
+}
+
+QWidget *KWOrderPopupQueue::showOnKeyWindow(const QString &className, const QVariantMap &argument,
+                                            const QStringList &toCloseSingle)
+{
+    platform::Window *window = platform::Window::keyWindow();
+    QWidget *popup = window ? KWViewRegistry::make(className, argument)
+                            : nullptr;
+    if (!popup)
+        return nullptr;
+    popup->setProperty(kPopupMark, true);
+    for (const QString &name : toCloseSingle) {
+        if (auto *button = popup->findChild<QAbstractButton *>(name))
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, button] { closeRefuseSingleBtn(button); });
+    }
+    window->addOverlay(popup);
+    return popup;
+}
+
+void KWOrderPopupQueue::createRefuseGroundsView(const QVariantMap &order)
+{
+    Q_UNUSED(order);
+    report("jujueliyouceng_show", "进入拒绝理由层");
+    if (m_refuseView)
+        SlideOut::removeFromSuperview(m_refuseView);
+    m_refuseView = showOnKeyWindow(QStringLiteral("RefuseGroundsView"), {},
+                                   {QStringLiteral("noPayBtn"), QStringLiteral("closeBtn")});
+    if (!m_refuseView) {
+        setShowing(false);
+        return;
+    }
+    if (auto *ok = m_refuseView->findChild<QAbstractButton *>(QStringLiteral("tureBtn")))
+        connect(ok, &QAbstractButton::clicked, this, [this, ok] { tureBtn(ok); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The popup thread
+
+void KWOrderPopupQueue::multiThread()
+{
+    if (m_thread)
+        return;
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("popupThread"));
+    auto *timer = new QTimer;
+    timer->setInterval(m_timerMs);
+    timer->moveToThread(m_thread);
+    // The tick runs on the popup thread: it only reads the queue and the flag under the lock.
+    connect(timer, &QTimer::timeout, timer, [this] { timerAdvanced(); }, Qt::DirectConnection);
+    connect(m_thread, &QThread::started, timer, qOverload<>(&QTimer::start));
+    connect(m_thread, &QThread::finished, timer, &QObject::deleteLater);
+    m_timerTH = timer;
+    m_thread->start();
+}
+
+bool KWOrderPopupQueue::isThreadRunning() const
+{
+    return m_thread && m_thread->isRunning();
+}
+
+void KWOrderPopupQueue::timerAdvanced()
+{
+    int index = -1;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (KWUserData::sharedUserData().isShowBool())
+            return;
+        for (int i = int(m_pullMutableArra.size()) - 1; i >= 0; --i) {
+            if (m_pullMutableArra.at(i).waiting) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (index < 0)
+        return;
+    // Views are the main thread's: hand the index over without waiting.
+    QMetaObject::invokeMethod(
+        this, [this, index] { backMainTHShow(QString::number(index)); }, Qt::QueuedConnection);
+}
+
+void KWOrderPopupQueue::backMainTHShow(const QString &indexText)
+{
+    bool ok = false;
+    int index = indexText.toInt(&ok);
+    platform::Window *window = platform::Window::keyWindow();
+    QWidget *popup = nullptr;
+    int serial = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        // The entry may have been dealt with, or the queue reset, since the tick.
+        if (!ok || !window || KWUserData::sharedUserData().isShowBool() || index < 0 ||
+            index >= m_pullMutableArra.size() || !m_pullMutableArra.at(index).waiting)
+            return;
+        // A pull may have queued newer popups since the tick looked: the newest goes first.
+        for (int i = int(m_pullMutableArra.size()) - 1; i > index; --i) {
+            if (m_pullMutableArra.at(i).waiting) {
+                index = i;
+                break;
+            }
+        }
+        Entry &entry = m_pullMutableArra[index];
+        // A popup taken away without an answer (the chat icon) comes back as it was.
+        popup = entry.popup ? entry.popup.data() : build(entry, index);
+        if (!popup)
+            return;
+        serial = entry.serial;
+        KWUserData::sharedUserData().setIsShowBool(true);
+    }
+    window->addOverlay(popup);
+    // Whatever takes the popup away without one of the queue's answers must not leave the
+    // flag set, or no other popup would ever show.
+    connect(popup, &QObject::destroyed, this, [this, index, serial] {
+        QMutexLocker lock(&m_mutex);
+        const bool answered = index < m_pullMutableArra.size() &&
+                              m_pullMutableArra.at(index).serial == serial &&
+                              !m_pullMutableArra.at(index).waiting;
+        if (!answered)
+            KWUserData::sharedUserData().setIsShowBool(false);
+    });
+    emit popupShown(index);
+}
+
+void KWOrderPopupQueue::continueTimer()
+{
+    if (m_timerTH)
+        QMetaObject::invokeMethod(m_timerTH, [this, t = m_timerTH] {
+            timerAdvanced();
+            t->start();
+        });
+}
+
+void KWOrderPopupQueue::pauseTimer()
+{
+    if (m_timerTH)
+        QMetaObject::invokeMethod(m_timerTH, [t = m_timerTH] { t->stop(); });
+}
+
+void KWOrderPopupQueue::closeTimer()
+{
+    if (m_timerTH)
+        QMetaObject::invokeMethod(m_timerTH, [t = m_timerTH] {
+            t->stop();
+            t->deleteLater();
+        });
+    m_timerTH = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popup actions
+
+QWidget *KWOrderPopupQueue::popupOf(QAbstractButton *button)
+{
+    for (QWidget *w = button; w; w = w->parentWidget()) {
+        if (w->property(kPopupMark).toBool())
+            return w;
+    }
+    return nullptr;
+}
+
+void KWOrderPopupQueue::markDone(QAbstractButton *sender, QWidget *popup)
+{
+    QMutexLocker lock(&m_mutex);
+    const int index = ViewTag::tag(sender);
+    // After a reset the index may name another popup, or none: then the queue stays as it is.
+    if (index < 0 || index >= m_pullMutableArra.size() ||
+        m_pullMutableArra.at(index).popup != popup)
+        return;
+    m_pullMutableArra[index].waiting = false;
+}
+
+void KWOrderPopupQueue::dismiss(QWidget *popup)
+{
+    if (!popup)
+        return;
+    if (QWidget *box = popup->findChild<QWidget *>(QStringLiteral("backview")))
+        SlideOut::slideOut(popup, box, 200);
+    else
+        SlideOut::removeFromSuperview(popup);
+}
+
+void KWOrderPopupQueue::setShowing(bool showing)
+{
+    QMutexLocker lock(&m_mutex);
+    KWUserData::sharedUserData().setIsShowBool(showing);
+}
+
+QWidget *KWOrderPopupQueue::takeOnce(QAbstractButton *sender)
+{
+    QWidget *popup = popupOf(sender);
+    // A second tap while the popup leaves does nothing.
+    return popup && !SlideOut::isLeaving(popup) ? popup : nullptr;
+}
+
+void KWOrderPopupQueue::finish(QAbstractButton *sender, QWidget *popup, bool endsShowing)
+{
+    markDone(sender, popup);
+    dismiss(popup);
+    if (endsShowing)
+        setShowing(false);
+}
+
+bool KWOrderPopupQueue::takeOrder(QAbstractButton *sender, const char *answer)
+{
+    QWidget *popup = takeOnce(sender);
+    if (!popup)
+        return false;
+    qCInfo(lcApp) << answer;
+    m_pubDict = popup->property("orderDict").toMap();
+    qCInfo(lcApp).noquote() << "======" << answer << "====="
+                            << platform::valueText(m_pubDict.value(QStringLiteral("orderid")));
+    finish(sender, popup, false);
+    return true;
+}
+
+void KWOrderPopupQueue::closeBtn(QAbstractButton *sender)
+{
+    if (QWidget *popup = takeOnce(sender)) {
+        qCInfo(lcApp) << "关闭";
+        report("jiedanceng_dismiss", "关闭接单层");
+        finish(sender, popup, true);
+    }
+}
+
+void KWOrderPopupQueue::understoodOneBtn(QAbstractButton *sender)
+{
+    if (QWidget *popup = takeOnce(sender))
+        finish(sender, popup, true);
+}
+
+void KWOrderPopupQueue::nowContactBtn(QAbstractButton *sender)
+{
+    if (!takeOrder(sender, "马上联系"))
+        return;
+    report("jiedanceng_mashanglianxi_click", "接单层_马上联系_点击");
+    // The flag stays set until the contact check is answered.
+    verifyOrderExpired();
+}
+
+void KWOrderPopupQueue::noContactBtn(QAbstractButton *sender)
+{
+    if (!takeOrder(sender, "残忍拒绝"))
+        return;
+    report("jiedanceng_jujue_click", "接单层_拒绝_点击");
+    createRefuseGroundsView(m_pubDict);
+}
+
+void KWOrderPopupQueue::closeRefuseSingleBtn(QAbstractButton *sender)
+{
+    QWidget *popup = takeOnce(sender);
+    if (!popup)
+        return;
+    qCInfo(lcApp) << "关闭拒单理由窗口";
+    report("jujueliyouceng_dismiss", "关闭拒绝理由层");
+    report("jujueliyouceng_quxiao_click", "拒绝理由层_取消_点击");
+    dismiss(popup);
+    setShowing(false);
+}
+
+void KWOrderPopupQueue::tureBtn(QAbstractButton *sender)
+{
+    QWidget *popup = takeOnce(sender);
+    if (!popup)
+        return;
+    qCInfo(lcApp) << "老师拒绝理由";
+    const KWUserData &shared = KWUserData::sharedUserData();
+    if (shared.nIndex() == 0) {
+        HudAdd::showMessag(QStringLiteral("请选择拒绝的理由"));
+        return;
+    }
+    // Blanks alone are no reason either.
+    if (shared.nIndex() == 5 && shared.textStr().trimmed().isEmpty()) {
+        HudAdd::showAlert(QStringLiteral("请输入拒绝理由"));
+        return;
+    }
+    report("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
+    dismiss(popup);
+    m_refuseView = nullptr;
+    rejectAcceptOrder();
+    setShowing(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contact check and refusal
+
+void KWOrderPopupQueue::verifyOrderExpired()
+{
+    m_verifyOrderExpiredRequest = std::make_unique<KWPostRequest>(
+        this, [this](const KWHttpRequest &r) { contactFinished(r); },
+        [this](const KWHttpRequest &r) { contactFailed(r); });
+    m_verifyOrderExpiredRequest->addRequestWithUrlString(
+        QStringLiteral("~/api/update/yuyue/contact"),
+        envelope(QStringLiteral("String"),
+                 platform::valueText(m_pubDict.value(QStringLiteral("orderid")))),
+        false, true, QStringLiteral("iscourseCardContact"));
+}
+
+void KWOrderPopupQueue::contactFinished(const KWHttpRequest &request)
+{
+    if (request.name() != QLatin1String("iscourseCardContact"))
+        return;
+    const ReplyHead reply = readReply(request);
+    if (reply.code == 2001) {
+        auto &phone = platform::Telephony::shared();
+        if (!phone.canCall()) {
+            setShowing(false);
+            HudAdd::showError(QStringLiteral("设备不能拨打电话!"));
+            return;
+        }
+        QString mobile = platform::valueText(m_pubDict.value(QStringLiteral("student_mobile")));
+        mobile.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+        phone.dial(mobile, false);
+        openOrderAcceptance();
+        return;
+    }
+    // 5001: the order is no longer open. Any other answer ends the contact too, so the queue
+    // goes on.
+    setShowing(false);
+    if (!reply.msg.isEmpty())
+        HudAdd::showError(reply.msg);
+}
+
+void KWOrderPopupQueue::contactFailed(const KWHttpRequest &request)
+{
+    Q_UNUSED(request);
+    setShowing(false);
+    HudAdd::showError(kNetworkFailed);
+}
+
+void KWOrderPopupQueue::openOrderAcceptance()
+{
+    auto *nav = KWUserData::sharedUserData().navAs<platform::NavigationController>();
+    platform::ViewController *screen =
+        nav ? KWClassRegistry::make(QStringLiteral("TSetLessonsViewController")) : nullptr;
+    if (!screen) {
+        qCWarning(lcUi) << "no order-acceptance screen to open";
+        setShowing(false);
+        return;
+    }
+    if (auto *tabs = KWUserData::sharedUserData().mydelegateAs<KWMainViewController>())
+        tabs->isHiddenCustomTabBarByBoolean(true);
+    screen->setHidesBottomBarWhenPushed(true);
+    QMetaObject::invokeMethod(screen, "setWithOrder",
+                              Q_ARG(QString, platform::valueText(
+                                                 m_pubDict.value(QStringLiteral("orderid")))));
+    m_tsetLessons = screen;
+    // The flag stays set: the screen clears it when it goes away.
+    nav->pushViewController(screen, false);
+}
+
+void KWOrderPopupQueue::rejectAcceptOrder()
+{
+    const KWUserData &shared = KWUserData::sharedUserData();
+    QString reason;
+    switch (shared.nIndex()) {
+    case 1: reason = QStringLiteral("首次上门时间与我的时间不相符"); break;
+    case 2: reason = QStringLiteral("距离太远"); break;
+    case 3: reason = QStringLiteral("科目/年级与所教不匹配"); break;
+    case 4: reason = QStringLiteral("临时有事"); break;
+    case 5: reason = shared.textStr(); break;
+    default: break;
+    }
+    m_rejectAcceptOrderRequest = std::make_unique<KWPostRequest>(
+        this, [this](const KWHttpRequest &r) { refusalFinished(r); },
+        [this](const KWHttpRequest &r) { refusalFailed(r); });
+    const QVariantMap body = envelope(
+        QStringLiteral("CourseCardRegisTrationOrderForTeacherVO"),
+        QVariantMap{{QStringLiteral("orderid"),
+                     platform::valueText(m_pubDict.value(QStringLiteral("orderid")))},
+                    {QStringLiteral("cancel_reason"), reason}});
+    const QString url = QStringLiteral("~/api/registrationOrders/courseCardRefuse");
+    logRequest("=====rejectAcceptOrder3====", body, url);
+    m_rejectAcceptOrderRequest->addRequestWithUrlString(url, body, false, true,
+                                                        QStringLiteral("rejectAcceptOrder"));
+}
+
+void KWOrderPopupQueue::refusalFinished(const KWHttpRequest &request)
+{
+    if (request.name() != QLatin1String("rejectAcceptOrder"))
+        return;
+    // The refusal is judged by its reply: a refused refusal leaves the order open, and the
+    // teacher must know.
+    const ReplyHead reply = readReply(request);
+    if (reply.code != 2001 && !reply.msg.isEmpty())
+        HudAdd::showError(reply.msg);
+}
+
+void KWOrderPopupQueue::refusalFailed(const KWHttpRequest &request)
+{
+    Q_UNUSED(request);
+    HudAdd::showError(kNetworkFailed);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void KWOrderPopupQueue::resetPopDataNoty()
+{
+    qCInfo(lcApp) << "=====拉取弹窗消息的信息已全部重置====";
+    QList<Entry> dropped;
+    {
+        QMutexLocker lock(&m_mutex);
+        dropped.swap(m_pullMutableArra);
+        m_pullArra.clear();
+        m_nIndex = 0;
+    }
+    m_pubDict.clear();
+    for (const Entry &e : std::as_const(dropped)) {
+        // A popup on screen stays until the teacher answers it; the others go.
+        if (e.popup && !e.popup->parentWidget())
+            e.popup->deleteLater();
+    }
+}
+
+int KWOrderPopupQueue::count() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_pullMutableArra.size());
+}
+
+QList<int> KWOrderPopupQueue::waitingIndexes() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<int> out;
+    for (int i = 0; i < m_pullMutableArra.size(); ++i) {
+        if (m_pullMutableArra.at(i).waiting)
+            out.append(i);
+    }
+    return out;
+}
+
+QWidget *KWOrderPopupQueue::popupAt(int index) const
+{
+    QMutexLocker lock(&m_mutex);
+    return index >= 0 && index < m_pullMutableArra.size() && m_pullMutableArra.at(index).waiting
+               ? m_pullMutableArra.at(index).popup.data()
+               : nullptr;
+}
+
+QVariantList KWOrderPopupQueue::pullArra() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pullArra;
+}
+
+int KWOrderPopupQueue::nIndex() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_nIndex;
+}

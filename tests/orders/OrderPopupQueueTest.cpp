@@ -1,0 +1,403 @@
+// The order-popup queue with the real popups against the loopback marketplace: the pull, the
+// seen-report, the popup thread, the contact check and the refusal.
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
+#include "foundation/model/KWUserData.h"
+#include "foundation/net/BaseAddresses.h"
+#include "foundation/net/KWLoginManager.h"
+#include "orders/RefuseGroundsView.h"
+#include "orders/ReservationBillView.h"
+#include "orders/TSetLessonsViewController.h"
+#include "orders/WarmPromptView.h"
+#include "platform/core/Config.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Telephony.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+#include "shell/KWOrderPopupQueue.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using devserver::DevServer;
+using devserver::Reply;
+
+namespace {
+
+const QString kPull = DevServer::path('~', "/api/registrationOrder/getInfoByUserId");
+const QString kSeen = DevServer::path('~', "/api/update/yuyue/iscontact");
+const QString kContact = DevServer::path('~', "/api/update/yuyue/contact");
+const QString kRefuse = DevServer::path('~', "/api/registrationOrders/courseCardRefuse");
+
+QVariantMap order(const QString &id, int flag, const QString &name = "小明")
+{
+    return {{"orderid", id},
+            {"flag", flag},
+            {"student_nick_name", name},
+            {"fdsubject", "初二数学"},
+            {"address", "望京花园 3 号楼"},
+            {"student_mobile", "139-0000 0001"},
+            {"sxtime", "12月14日 18:00"},
+            {"student_id", "20001"}};
+}
+
+template <typename T>
+T *child(QWidget *popup, const char *name)
+{
+    return popup ? popup->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+}
+
+QStringList hudTexts()
+{
+    QStringList out;
+    for (platform::Hud *hud : platform::Hud::allHUDsForView(nullptr))
+        out.append(hud->labelText());
+    return out;
+}
+
+}  // namespace
+
+class OrderPopupQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::Config::set("password/salt", "TESTSALTAB");
+        platform::Config::set("popups/timerMs", 40);
+        server = std::make_unique<DevServer>();
+        ASSERT_TRUE(server->start());
+        BaseAddresses::shared().setServerAddress(server->serverUrl());
+        platform::Config::set("im/server", devserver::imWebSocketUrl(*server));
+        platform::Animation::setDurationScale(0);
+
+        bool done = false;
+        KWLoginManager::shareManager().loginWithUsername(
+            devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
+            [&](const QString &msg) { FAIL() << msg.toStdString(); });
+        ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
+
+        window.makeKeyAndVisible();
+        root = new platform::ViewController;
+        nav = new platform::NavigationController(root);
+        window.setRootViewController(nav);
+        KWUserData::sharedUserData().setNav(nav);
+        KWUserData::sharedUserData().setIsShowBool(false);
+        makeQueue();
+    }
+    void TearDown() override
+    {
+        queue.reset();
+        platform::Config::reset();
+    }
+
+    void setPending(const QVariantList &orders) { server->setValue("orders/pending", orders); }
+
+    // Pulls and waits until the reply has been handled (the seen-report follows it).
+    void pull(int why)
+    {
+        reason = why;
+        const int before = int(server->requestsTo(kPull).size());
+        queue->loadData();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return server->requestsTo(kPull).size() > before; }));
+        kwtest::spin(100);
+    }
+
+    void makeQueue()
+    {
+        queue = std::make_unique<KWOrderPopupQueue>([this] { return reason; });
+        QObject::connect(queue.get(), &KWOrderPopupQueue::popupShown, [this](int index) {
+            ++shows;
+            lastShown = index;
+        });
+    }
+
+    // Starts the popup thread and waits for the next popup on screen.
+    QWidget *nextShown()
+    {
+        queue->multiThread();
+        const bool ok = kwtest::waitUntil([&] { return shows > consumed; }, 3000);
+        consumed = shows;
+        return ok ? queue->popupAt(lastShown) : nullptr;
+    }
+
+    // One order popup on screen, the teacher taps "马上联系".
+    void contactOne()
+    {
+        setPending({order("9001", 0)});
+        pull(13);
+        QWidget *popup = nextShown();
+        ASSERT_TRUE(popup);
+        QTest::mouseClick(child<QPushButton>(popup, "nowContactBtn"), Qt::LeftButton);
+        ASSERT_TRUE(server->waitForRequest(kContact));
+    }
+
+    RefuseGroundsView *refusalFor(const QString &id)
+    {
+        setPending({order(id, 0)});
+        pull(13);
+        QWidget *popup = nextShown();
+        if (!popup)
+            return nullptr;
+        QTest::mouseClick(child<QPushButton>(popup, "noContactBtn"), Qt::LeftButton);
+        return qobject_cast<RefuseGroundsView *>(queue->refuseView());
+    }
+
+    int reason = 13;
+    std::unique_ptr<DevServer> server;
+    platform::Window window;
+    platform::ViewController *root = nullptr;
+    platform::NavigationController *nav = nullptr;
+    std::unique_ptr<KWOrderPopupQueue> queue;
+    int lastShown = -1;
+    int shows = 0;
+    int consumed = 0;
+};
+
+TEST_F(OrderPopupQueueTest, PullQueuesNewOrdersWithTheMissedOrdersPromptShownFirst)
+{
+    setPending({order("9001", 0), order("9002", 1), order("9003", 0, "小红")});
+    pull(13);
+    ASSERT_EQ(queue->count(), 3);
+    EXPECT_EQ(queue->nIndex(), 3);
+
+    const auto pullBody = server->requestsTo(kPull).last().jsonObject();
+    EXPECT_EQ(pullBody.value("objId").toString(), "CourseCardRegisTrationOrderForTeacherVO");
+    EXPECT_EQ(pullBody.value("data").toObject().value("role").toString(), "2");
+    EXPECT_FALSE(pullBody.value("data").toObject().value("userId").toString().isEmpty());
+    EXPECT_FALSE(pullBody.value("token").toString().isEmpty());
+    ASSERT_TRUE(server->waitForRequest(kSeen));
+    const QJsonObject seen = server->requestsTo(kSeen).last().data().toObject();
+    EXPECT_EQ(seen.value("orderid").toString(), "9001,9002,9003");
+    EXPECT_EQ(seen.value("role").toString(), "2");
+
+    auto *first = qobject_cast<ReservationBillView *>(queue->popupAt(0));
+    auto *second = qobject_cast<ReservationBillView *>(queue->popupAt(1));
+    auto *prompt = qobject_cast<WarmPromptView *>(queue->popupAt(2));
+    ASSERT_TRUE(first && second && prompt);
+    EXPECT_EQ(first->studentNameLabel()->text(), "小明");
+    EXPECT_EQ(second->studentNameLabel()->text(), "小红");
+    EXPECT_TRUE(prompt->descriptionLabel()->text().contains("错过了1个大单"));
+    EXPECT_EQ(prompt->arra().size(), 1);
+
+    // Newest first: the prompt, then the second order, then the first.
+    EXPECT_EQ(nextShown(), prompt);
+    EXPECT_EQ(lastShown, 2);
+    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_TRUE(window.overlays().contains(prompt));
+    kwtest::spin(150);  // nothing else shows while one is up
+    EXPECT_EQ(window.overlays().size(), 1);
+    QTest::mouseClick(prompt->understoodBtn(), Qt::LeftButton);
+    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+
+    EXPECT_EQ(nextShown(), second);
+    QTest::mouseClick(second->closeBtn(), Qt::LeftButton);
+    EXPECT_EQ(nextShown(), first);
+    QTest::mouseClick(first->closeBtn(), Qt::LeftButton);
+    EXPECT_TRUE(queue->waitingIndexes().isEmpty());
+    EXPECT_EQ(queue->count(), 3);  // dealt-with entries keep their places
+
+    // Pulled again after a command message: reported seen again, nothing queued twice.
+    setPending({order("9001", 0), order("9002", 1), order("9003", 0), order("9004", 0)});
+    pull(8);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server->requestsTo(kSeen).size() == 2; }));
+    EXPECT_EQ(server->requestsTo(kSeen).last().data().toObject().value("orderid").toString(),
+              "9001,9002,9003,9004");
+    EXPECT_EQ(queue->waitingIndexes(), QList<int>{3});
+
+    // The reset empties the queue and the seen list; another reason than a pull queues nothing
+    // but still counts the orders as seen.
+    queue->resetPopDataNoty();
+    EXPECT_EQ(queue->count(), 0);
+    EXPECT_EQ(queue->nIndex(), 0);
+    EXPECT_TRUE(queue->pullArra().isEmpty());
+    pull(0);
+    EXPECT_EQ(queue->count(), 0);
+    EXPECT_EQ(queue->pullArra().size(), 4);
+}
+
+TEST_F(OrderPopupQueueTest, EmptyOrFailedPullQueuesNothingAndReportsNothing)
+{
+    setPending({});
+    pull(13);
+    EXPECT_EQ(queue->count(), 0);
+    server->route("POST", kPull, [](const devserver::Request &) {
+        return Reply::failure(5001, "用户不存在");
+    });
+    pull(13);
+    EXPECT_EQ(queue->count(), 0);
+    EXPECT_TRUE(server->requestsTo(kSeen).isEmpty());
+}
+
+TEST_F(OrderPopupQueueTest, ContactAnswers)
+{
+    platform::Telephony::shared().reset();
+    // 2001: the student is dialled (blanks and hyphens gone) and the acceptance screen opens;
+    // the flag stays set until that screen goes away.
+    contactOne();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != root; }));
+    EXPECT_EQ(server->requestsTo(kContact).last().data().toString(), "9001");
+    EXPECT_EQ(server->requestsTo(kContact).last().jsonObject().value("objId").toString(), "String");
+    auto *screen = qobject_cast<TSetLessonsViewController *>(nav->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->ordStr(), "9001");
+    EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
+    ASSERT_EQ(platform::Telephony::shared().calls().size(), 1);
+    EXPECT_EQ(platform::Telephony::shared().calls().first().number, "13900000001");
+    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    nav->popViewController(false);
+    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+}
+
+TEST_F(OrderPopupQueueTest, ContactRefusalsAndFailuresEndThePopupSoTheQueueGoesOn)
+{
+    const struct {
+        const char *name;
+        std::function<void(DevServer &)> arrange;
+        bool canCall;
+        const char *message;
+    } cases[] = {
+        {"5001", [](DevServer &s) { s.setValue("orders/contactReplies",
+                                               QVariantMap{{"9001", QVariantMap{{"code", 5001}, {"msg", "该订单已失效"}}}}); },
+         true, "该订单已失效"},
+        {"other code", [](DevServer &s) { s.setValue("orders/contactReplies",
+                                                     QVariantMap{{"9001", QVariantMap{{"code", 3000}, {"msg", "请稍后再试"}}}}); },
+         true, "请稍后再试"},
+        {"cannot call", [](DevServer &) {}, false, "设备不能拨打电话!"},
+        // Last: the contact route stays dropped from here on.
+        {"transport", [](DevServer &s) { s.route("POST", kContact, [](const devserver::Request &) { return Reply::drop(); }); },
+         true, "网络连接失败"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        queue->resetPopDataNoty();
+        KWUserData::sharedUserData().setIsShowBool(false);
+        platform::Telephony::shared().reset();
+        platform::Telephony::shared().setCanCallForTesting(c.canCall);
+        server->setValue("orders/contactReplies", QVariant());
+        c.arrange(*server);
+        server->clearRequests();
+        contactOne();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return hudTexts().contains(c.message); }))
+            << hudTexts().join("|").toStdString();
+        EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+        EXPECT_EQ(nav->topViewController(), root);
+        EXPECT_TRUE(platform::Telephony::shared().calls().isEmpty());
+        for (platform::Hud *hud : platform::Hud::allHUDsForView(nullptr))
+            hud->hide(false);
+        queue.reset();
+        makeQueue();
+    }
+}
+
+TEST_F(OrderPopupQueueTest, RefusalSendsTheChosenReason)
+{
+    const struct {
+        int tag;
+        const char *typed;
+        const char *sent;
+    } cases[] = {{1, "", "首次上门时间与我的时间不相符"},
+                 {2, "", "距离太远"},
+                 {3, "", "科目/年级与所教不匹配"},
+                 {4, "", "临时有事"},
+                 {5, "这周出差", "这周出差"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString id = QString::number(9100 + ++n);
+        RefuseGroundsView *refusal = refusalFor(id);
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+        QTest::mouseClick(refusal->selectButton(c.tag), Qt::LeftButton);
+        if (*c.typed)
+            refusal->contentView()->setPlainText(QString::fromUtf8(c.typed));
+        QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            const auto r = server->requestsTo(kRefuse);
+            return !r.isEmpty() && r.last().data().toObject().value("orderid").toString() == id;
+        }));
+        const QJsonObject body = server->requestsTo(kRefuse).last().jsonObject();
+        EXPECT_EQ(body.value("objId").toString(), "CourseCardRegisTrationOrderForTeacherVO");
+        EXPECT_EQ(body.value("data").toObject().value("cancel_reason").toString(),
+                  QString::fromUtf8(c.sent));
+        EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+        EXPECT_FALSE(queue->refuseView());
+    }
+    EXPECT_EQ(server->value("orders/refused").toList().size(), 5);
+}
+
+TEST_F(OrderPopupQueueTest, RefusalAsksForAReasonFirstAndCancelSendsNothing)
+{
+    RefuseGroundsView *refusal = refusalFor("9201");
+    ASSERT_TRUE(refusal);
+    QPointer<RefuseGroundsView> guard(refusal);
+    QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+    EXPECT_TRUE(hudTexts().contains("请选择拒绝的理由"));
+    QTest::mouseClick(refusal->selectButton(5), Qt::LeftButton);
+    QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+    EXPECT_TRUE(hudTexts().contains("请输入拒绝理由"));
+    refusal->contentView()->setPlainText("   ");
+    QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+    kwtest::spin(100);
+    EXPECT_TRUE(server->requestsTo(kRefuse).isEmpty());
+    EXPECT_TRUE(guard);
+    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+
+    QTest::mouseClick(refusal->noPayBtn(), Qt::LeftButton);
+    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    kwtest::spin(100);
+    EXPECT_TRUE(server->requestsTo(kRefuse).isEmpty());
+}
+
+TEST_F(OrderPopupQueueTest, RefusalTheServerTurnsDownShowsItsMessage)
+{
+    server->setValue("orders/refuseReply", QVariantMap{{"code", 5001}, {"msg", "订单已被学生取消"}});
+    RefuseGroundsView *refusal = refusalFor("9301");
+    ASSERT_TRUE(refusal);
+    QTest::mouseClick(refusal->selectButton(4), Qt::LeftButton);
+    QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return hudTexts().contains("订单已被学生取消"); }));
+}
+
+TEST_F(OrderPopupQueueTest, ChatIconLeavesTheOrderWaitingAndTheQueueGoingOn)
+{
+    setPending({order("9001", 0)});
+    pull(13);
+    auto *popup = qobject_cast<ReservationBillView *>(nextShown());
+    ASSERT_TRUE(popup);
+    QPointer<ReservationBillView> guard(popup);
+    QTest::mouseClick(popup->messageClickBtn(), Qt::LeftButton);
+    ASSERT_TRUE(kwtest::waitUntil([&] { kwtest::flushDeletes(); return guard.isNull(); }));
+    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    // Still waiting: it comes back, as it was, on a later tick.
+    EXPECT_EQ(queue->waitingIndexes(), QList<int>{0});
+    auto *again = qobject_cast<ReservationBillView *>(nextShown());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->orderDict().value("orderid").toString(), "9001");
+}
+
+TEST_F(OrderPopupQueueTest, ResetWhileAPopupShowsLeavesItUpAndItsAnswerStillWorks)
+{
+    setPending({order("9001", 0)});
+    pull(13);
+    QWidget *popup = nextShown();
+    ASSERT_TRUE(popup);
+    QPointer<QWidget> guard(popup);
+    queue->resetPopDataNoty();
+    EXPECT_TRUE(guard);
+    setPending({order("9002", 0)});
+    pull(13);
+    QTest::mouseClick(child<QPushButton>(popup, "closeBtn"), Qt::LeftButton);
+    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    // The new queue's entry 0 (another order) is untouched.
+    EXPECT_EQ(queue->waitingIndexes(), QList<int>{0});
+}

@@ -1,0 +1,108 @@
+// The order popups as the launch runs them: the pull of a signed-in teacher at start-up, the
+// popup thread, "updateMessagePopData" and "resetPopDataNoty".
+#include "StartupTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
+#include "foundation/model/KWUserData.h"
+#include "foundation/net/BaseAddresses.h"
+#include "foundation/net/KWLoginManager.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/KWOrderPopupQueue.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+using devserver::DevServer;
+
+namespace {
+
+const QString kPull = DevServer::path('~', "/api/registrationOrder/getInfoByUserId");
+const QString kSeen = DevServer::path('~', "/api/update/yuyue/iscontact");
+
+QVariantMap order(const QString &id, int flag)
+{
+    return {{"orderid", id},          {"flag", flag},        {"student_nick_name", "小明"},
+            {"fdsubject", "初二数学"}, {"address", "望京"},   {"student_mobile", "13900000001"},
+            {"sxtime", "18:00"},       {"student_id", "20001"}};
+}
+
+struct Salted {
+    Salted() { platform::Config::set(QStringLiteral("password/salt"), QStringLiteral("TESTSALTAB")); }
+};
+
+}  // namespace
+
+// The stand-in hashes its demo password when it is made: the salt comes first.
+class OrderPopupsLaunchTest : private Salted, public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        platform::Config::set(QStringLiteral("popups/timerMs"), 40);
+        BaseAddresses::shared().setServerAddress(server.serverUrl());
+        bool done = false;
+        KWLoginManager::shareManager().loginWithUsername(
+            devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
+            [](const QString &msg) { ADD_FAILURE() << msg.toStdString(); });
+        ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
+        server.setValue("orders/pending", QVariantList{order("9001", 0), order("9002", 1),
+                                                      order("9003", 0)});
+        server.clearRequests();
+    }
+
+    QWidget *shownPopup(AppDelegate &delegate)
+    {
+        QWidget *found = nullptr;
+        kwtest::waitUntil([&] {
+            for (QWidget *o : delegate.window()->overlays()) {
+                if (o->property("kwOrderPopup").toBool() && o->isVisible())
+                    found = o;
+            }
+            return found != nullptr;
+        }, 3000);
+        return found;
+    }
+};
+
+TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
+{
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    KWOrderPopupQueue *queue = delegate.orderPopups();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    ASSERT_TRUE(server.waitForRequest(kSeen));
+    EXPECT_EQ(server.requestsTo(kSeen).last().data().toObject().value("orderid").toString(),
+              "9001,9002,9003");
+    EXPECT_TRUE(queue->isThreadRunning());
+
+    // The missed-orders prompt (queued last) shows first.
+    QWidget *prompt = shownPopup(delegate);
+    ASSERT_TRUE(prompt);
+    EXPECT_STREQ(prompt->metaObject()->className(), "WarmPromptView");
+    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    QTest::mouseClick(prompt->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
+    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    QPointer<QWidget> leaving(prompt);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        kwtest::flushDeletes();
+        return leaving.isNull();
+    }, 3000));
+    QWidget *next = shownPopup(delegate);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->property("orderDict").toMap().value("orderid").toString(), "9003");
+
+    // A reset empties the queue; the sign-in's "updateMessagePopData" pulls again, and the
+    // orders count as new once more.
+    platform::NotificationCenter::defaultCenter().post("resetPopDataNoty");
+    EXPECT_EQ(queue->count(), 0);
+    EXPECT_TRUE(queue->pullArra().isEmpty());
+    const int pulls = int(server.requestsTo(kPull).size());
+    platform::NotificationCenter::defaultCenter().post("updateMessagePopData");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 5000));
+    EXPECT_EQ(server.requestsTo(kPull).size(), pulls + 1);
+}
