@@ -8,6 +8,11 @@
 //   KWEditRule::install(phoneField, KWEditRule::refuseInsertFromAndCut(11));
 //
 // Text set by the program is never refused (a cutting rule still cuts it).
+//
+// `onDeletion`, when given, runs after each edit by the user that was taken and left the field
+// shorter (never for text set by the program):
+//
+//   KWEditRule::install(accountField, KWEditRule::refuseInsertFrom(11), [&] { password->clear(); });
 
 #include <QString>
 #include <functional>
@@ -19,7 +24,7 @@ namespace KWEditRule {
 // false refuses the edit; `proposed` may be changed (cut) before it is taken.
 using Rule = std::function<bool(const QString &current, QString &proposed)>;
 
-void install(QLineEdit *field, Rule rule);
+void install(QLineEdit *field, Rule rule, std::function<void()> onDeletion = {});
 
 // Once the field holds `limit` characters or more, only edits that insert nothing (deletions)
 // go through; below it every edit does, a paste of any length included.

@@ -1,7 +1,7 @@
 #include "account/KWLoginViewController.h"
 
 #include "account/AlterPhoneNumberViewController.h"
-#include "account/LimitedTextWatcher.h"
+#include "account/KWEditRule.h"
 #include "foundation/model/KWUserData.h"
 #include "foundation/net/KWLoginManager.h"
 #include "foundation/ui/HudAdd.h"
@@ -234,9 +234,8 @@ QLineEdit *KWLoginViewController::makeAccountField()
     QLineEdit *field = makeFormField(QStringLiteral("userNameField"), QStringLiteral("手机号/账号"),
                                      QStringLiteral("登录注册icon2@3x"));
     drawButtonOnKeyBoard(field);
-    auto *limit = new LimitedTextWatcher(field, kAccountLimit, field);
     // A deletion in the account starts the password over.
-    limit->onDeletion([this] {
+    KWEditRule::install(field, KWEditRule::refuseInsertFrom(kAccountLimit), [this] {
         if (m_passwordField)
             m_passwordField->clear();
     });
@@ -249,7 +248,7 @@ QLineEdit *KWLoginViewController::makePasswordField()
                                      QStringLiteral("登录注册icon1@3x"));
     field->setEchoMode(QLineEdit::Password);
     field->setClearButtonEnabled(true);
-    new LimitedTextWatcher(field, kPasswordLimit, field);
+    KWEditRule::install(field, KWEditRule::refuseInsertFrom(kPasswordLimit));
     return field;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/ui/InformationAlterView.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/SlideOut.h"
+#include "shell/KWOrderPopupQueue.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -264,36 +265,7 @@ void AppDelegate::yishangkeBtn() { qCInfo(lcApp) << "我已上课"; }
 
 void AppDelegate::createWarmPromptOneView(const QString &text)
 {
-    platform::Window *window = platform::Window::keyWindow();
-    QWidget *prompt = window ? KWViewRegistry::make(
-                                   QStringLiteral("WarmPromptView"),
-                                   {{QStringLiteral("picture"), QStringLiteral("老师列表空@3x.png")},
-                                    {QStringLiteral("text"), text}})
-                             : nullptr;
-    if (!prompt) {
-        qCWarning(lcApp) << "no warm prompt to show the notice in";
-        return;
-    }
-    window->addOverlay(prompt);
-    // Either button ends the prompt as the refusal popup's close does: its events, the slide
-    // and the showing flag cleared, so the popup thread may go on.
-    QPointer<QWidget> guard(prompt);
-    const auto close = [guard] {
-        if (!guard || SlideOut::isLeaving(guard))
-            return;
-        qCInfo(lcApp) << "关闭拒单理由窗口";
-        auto &analytics = platform::Analytics::shared();
-        analytics.event(QStringLiteral("jujueliyouceng_dismiss"), QStringLiteral("关闭拒绝理由层"));
-        analytics.event(QStringLiteral("jujueliyouceng_quxiao_click"),
-                        QStringLiteral("拒绝理由层_取消_点击"));
-        QWidget *box = guard->findChild<QWidget *>(QStringLiteral("backview"));
-        SlideOut::slideOut(guard, box ? box : guard.data(), 200);
-        KWUserData::sharedUserData().setIsShowBool(false);
-    };
-    for (const char *name : {"understoodBtn", "closeBtn"}) {
-        if (auto *button = prompt->findChild<QAbstractButton *>(QLatin1String(name)))
-            QObject::connect(button, &QAbstractButton::clicked, prompt, close);
-    }
+    orderPopups()->createWarmPromptOneView(text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -278,6 +278,21 @@ void KWOrderPopupQueue::createRefuseGroundsView(const QVariantMap &order)
         connect(ok, &QAbstractButton::clicked, this, [this, ok] { tureBtn(ok); });
 }
 
+QWidget *KWOrderPopupQueue::createWarmPromptOneView(const QString &text)
+{
+    QWidget *prompt = showOnKeyWindow(
+        QStringLiteral("WarmPromptView"),
+        {{QStringLiteral("picture"), QStringLiteral("老师列表空@3x.png")},
+         {QStringLiteral("text"), text}},
+        {QStringLiteral("understoodBtn"), QStringLiteral("closeBtn")});
+    if (!prompt) {
+        qCWarning(lcApp) << "no warm prompt to show the notice in";
+        return nullptr;
+    }
+    ViewTag::setTag(prompt, nIndex());
+    return prompt;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The popup thread
 

@@ -49,6 +49,10 @@ public:
     void createReservationBillView(const QVariantMap &order);
     void createWarmPromptView(const QVariantList &orders);
     void createRefuseGroundsView(const QVariantMap &order);
+    // A single notice (the marketplace's type-12 command) straight onto the key window: not
+    // queued, tagged with the current next index; it closes as the refusal popup does, which
+    // clears the showing flag.
+    QWidget *createWarmPromptOneView(const QString &text);
 
     // --- The popup thread -------------------------------------------------------------------
     void multiThread();

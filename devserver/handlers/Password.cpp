@@ -6,6 +6,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Verification.h"
 
 #include <QJsonObject>
 
@@ -80,14 +81,23 @@ Reply handleChange(DevServer &server, const Request &request)
     return error.isEmpty() ? flatOk() : flatError(error);
 }
 
-// The reset of a login password once the phone has been proved: flat body, flat reply.
+// The reset of a login password once the phone has been proved by an SMS code (each proof
+// serves one reset): flat body, flat reply.
 Reply handleReset(DevServer &server, const Request &request)
 {
     const QJsonObject body = request.jsonObject();
+    const QString account = body.value("useraccount").toString();
     QString error;
     server.withState([&](QVariantMap &state) {
-        error = replaceLoginPassword(state, body.value("useraccount").toString(),
-                                     body.value("newpwd").toString(), std::nullopt);
+        const bool registered = state.value(kTeachersKey).toMap().contains(account);
+        if (registered && !takeVerifiedPhone(state, account, false)) {
+            error = QStringLiteral("请先验证手机号");
+            return;
+        }
+        error = replaceLoginPassword(state, account, body.value("newpwd").toString(),
+                                     std::nullopt);
+        if (error.isEmpty())
+            takeVerifiedPhone(state, account, true);
     });
     return error.isEmpty() ? flatOk() : flatError(error);
 }

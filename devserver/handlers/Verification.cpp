@@ -351,6 +351,28 @@ QStringList verifiedPhones(DevServer &server)
     return server.value(QString::fromLatin1(kVerifiedKey)).toStringList();
 }
 
+void markPhoneVerified(DevServer &server, const QString &phone)
+{
+    server.withState([&](QVariantMap &state) {
+        QStringList verified = state.value(kVerifiedKey).toStringList();
+        verified.removeAll(phone);
+        verified.append(phone);
+        state.insert(kVerifiedKey, verified);
+    });
+}
+
+bool takeVerifiedPhone(QVariantMap &state, const QString &phone, bool consume)
+{
+    QStringList verified = state.value(kVerifiedKey).toStringList();
+    if (phone.isEmpty() || !verified.contains(phone))
+        return false;
+    if (consume) {
+        verified.removeAll(phone);
+        state.insert(kVerifiedKey, verified);
+    }
+    return true;
+}
+
 void installVerificationHandlers(DevServer &server)
 {
     DevServer *s = &server;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace devserver {
 
@@ -29,6 +30,11 @@ QString captchaText(DevServer &server, const QString &id);
 QString lastSmsCode(DevServer &server, const QString &phone);
 // Phones whose SMS code was checked right, oldest first (proof for a later password reset).
 QStringList verifiedPhones(DevServer &server);
+// Marks `phone` as verified, as a right code check does (for tests that start past it).
+void markPhoneVerified(DevServer &server, const QString &phone);
+// Inside DevServer::withState: whether `phone` holds a proof, and, when `consume`, the proof
+// used up (one reset per code check).
+bool takeVerifiedPhone(QVariantMap &state, const QString &phone, bool consume);
 
 // The captcha picture: `text` in scattered colours and angles over a few noise lines.
 QImage drawCaptchaImage(const QString &text, const QSize &size = QSize(120, 44));

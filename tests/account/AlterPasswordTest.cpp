@@ -1,6 +1,7 @@
 // The password screen in its three modes: the checks in their order, the input bound, each
 // mode's request and its success and refusal, the in-flight guard and the return to the root.
 #include "AccountFixture.h"
+#include "devserver/handlers/Verification.h"
 
 #include "account/AlterPasswordViewController.h"
 #include "devserver/handlers/Password.h"
@@ -216,6 +217,26 @@ TEST_F(AlterPasswordTest, FindLoginModeResetsByPhoneOnceAndRemembersTheNumber)
     nav->finishTransition();
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(nav->count(), 1);
+}
+
+TEST_F(AlterPasswordTest, FindLoginModeNeedsThePhoneProvedOncePerReset)
+{
+    const QString phone = QStringLiteral("13911113333");
+    devserver::addTeacherAccount(server, phone, "oldpass1");
+    open(FindLogin, phone);
+    fill("newpass1", "newpass1");
+    submit();
+    ASSERT_TRUE(waitForHud("请先验证手机号"));
+    EXPECT_TRUE(devserver::checkLoginPassword(server, phone, "oldpass1"));
+    EXPECT_EQ(blockCalls, 0);
+
+    // A right SMS code check is the proof; it serves one reset.
+    devserver::markPhoneVerified(server, phone);
+    clock->advance(2000);
+    submit();
+    ASSERT_TRUE(waitForHud("密码重置成功"));
+    EXPECT_TRUE(devserver::checkLoginPassword(server, phone, "newpass1"));
+    EXPECT_FALSE(devserver::verifiedPhones(server).contains(phone));
 }
 
 TEST_F(AlterPasswordTest, FindLoginModeShowsTheServersErrorAndATransportFailureNothing)

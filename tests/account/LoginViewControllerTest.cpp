@@ -142,6 +142,10 @@ TEST_F(LoginViewControllerTest, AccountAndPasswordLimits)
     QTest::keyClick(account, Qt::Key_Backspace);
     EXPECT_EQ(account->text(), "1391111222");
     EXPECT_EQ(password->text(), "");
+    // Text the program puts in is no deletion by the teacher.
+    type(password, "secret");
+    account->setText("139");
+    EXPECT_EQ(password->text(), "secret");
 
     // Only the length before a change counts: one paste into a shorter field goes in whole.
     account->clear();

@@ -106,3 +106,45 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 5000));
     EXPECT_EQ(server.requestsTo(kPull).size(), pulls + 1);
 }
+
+TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen)
+{
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    KWOrderPopupQueue *queue = delegate.orderPopups();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    const QString chatName = KWLoginManager::shareManager().userInfoValueForKey("chatUsername");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(server).isOnline(chatName); },
+                                  10000));
+
+    // Answer what is on screen until nothing is left, so the next popup can only be the new one.
+    for (QWidget *popup = shownPopup(delegate); popup; popup = shownPopup(delegate)) {
+        QPointer<QWidget> leaving(popup);
+        QTest::mouseClick(popup->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            kwtest::flushDeletes();
+            return leaving.isNull();
+        }, 3000));
+        if (queue->waitingIndexes().isEmpty())
+            break;
+    }
+    ASSERT_TRUE(queue->waitingIndexes().isEmpty());
+
+    // The marketplace has a new order and says so in a type-7 command message.
+    server.setValue("orders/pending", QVariantList{order("9001", 0), order("9002", 1),
+                                                  order("9003", 0), order("9004", 0)});
+    server.clearRequests();
+    devserver::imRelay(server).postMessage(
+        {{"to", chatName}, {"action", ""}, {"ext", QJsonObject{{"type", 7}}}});
+
+    ASSERT_TRUE(server.waitForRequest(kPull, 10000));
+    ASSERT_TRUE(server.waitForRequest(kSeen, 10000));
+    EXPECT_EQ(server.requestsTo(kSeen).last().data().toObject().value("orderid").toString(),
+              "9001,9002,9003,9004");
+    // Only the order not seen before is queued, and the popup thread puts it on screen.
+    QWidget *popup = shownPopup(delegate);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(queue->count(), 4);
+    EXPECT_EQ(popup->property("orderDict").toMap().value("orderid").toString(), "9004");
+    EXPECT_EQ(delegate.nPull(), 7);
+}
