@@ -3,6 +3,9 @@
 #include "platform/core/Logging.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmapCache>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
@@ -55,6 +58,26 @@ Found find(const QString &name)
     return found;
 }
 
+// A bundled picture, decoded once. The format is known from the name, so the reader is told
+// not to ask every image plugin whether it reads the file first: that loads each plugin and
+// its libraries, which showed in the start-up time of the main screen.
+QPixmap load(const QString &path)
+{
+    QPixmap pm;
+    if (QPixmapCache::find(path, &pm))
+        return pm;
+    const QByteArray format = QFileInfo(path).suffix().toLatin1().toLower();
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        image = QImage(path);  // a picture whose name tells its format wrong
+    pm = QPixmap::fromImage(std::move(image));
+    if (!pm.isNull())
+        QPixmapCache::insert(path, pm);
+    return pm;
+}
+
 }  // namespace
 
 QString Images::resourcePath(const QString &name) { return find(name).path; }
@@ -65,7 +88,7 @@ QPixmap Images::named(const QString &name, const QSize &fallbackSize)
 {
     const Found f = find(name);
     if (!f.path.isEmpty()) {
-        QPixmap pm(f.path);
+        QPixmap pm = load(f.path);
         if (!pm.isNull()) {
             pm.setDevicePixelRatio(f.scale);
             return pm;
