@@ -1,6 +1,6 @@
 #include "account/AlterPasswordViewController.h"
 
-#include "account/AccountInput.h"
+#include "foundation/ui/KWEditRule.h"
 #include "foundation/net/KWLoginManager.h"
 #include "foundation/net/KWPostRequest.h"
 #include "foundation/ui/HudAdd.h"
@@ -137,7 +137,7 @@ QLineEdit *AlterPasswordViewController::fieldWithTag(int tag) const
 
 void AlterPasswordViewController::textFieldDidChange(QLineEdit *field)
 {
-    const QString cut = AccountInput::cutToLength(field->text(), kMaxLength);
+    const QString cut = KWEditRule::cutToLength(field->text(), kMaxLength);
     if (cut != field->text())
         field->setText(cut);
 }

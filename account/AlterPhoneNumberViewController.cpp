@@ -1,6 +1,6 @@
 #include "account/AlterPhoneNumberViewController.h"
 
-#include "account/KWEditRule.h"
+#include "foundation/ui/KWEditRule.h"
 #include "account/KWRepeatingTimer.h"
 #include "account/NewPhoneViewController.h"
 #include "account/PasswordScreenOpener.h"

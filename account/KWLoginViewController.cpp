@@ -1,7 +1,7 @@
 #include "account/KWLoginViewController.h"
 
 #include "account/AlterPhoneNumberViewController.h"
-#include "account/KWEditRule.h"
+#include "foundation/ui/KWEditRule.h"
 #include "foundation/model/KWUserData.h"
 #include "foundation/net/KWLoginManager.h"
 #include "foundation/ui/HudAdd.h"

@@ -1,6 +1,6 @@
 #include "account/NewPhoneViewController.h"
 
-#include "account/KWEditRule.h"
+#include "foundation/ui/KWEditRule.h"
 #include "account/KWRepeatingTimer.h"
 #include "account/SmsCodeButton.h"
 #include "account/SmsRequests.h"

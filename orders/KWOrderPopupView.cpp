@@ -64,7 +64,7 @@ void KWOrderPopupView::setBackgroundColor(const QColor &color)
 
 void KWOrderPopupView::slideOut(int ms)
 {
-    SlideOut::slideOut(this, m_backview, ms);
+    SlideOut::slideOut(this, this, ms);
 }
 
 void KWOrderPopupView::removeFromSuperview()

@@ -34,7 +34,7 @@ namespace {
 QPointer<AppDelegate> g_delegate;
 
 // Built-in keys and ids of the outside services: settings with the shipped values as defaults.
-QString imAppKey() { return platform::Config::string(QStringLiteral("im/appKey"), QStringLiteral("quorvia#kzt")); }
+QString imAppKey() { return platform::Config::string(QStringLiteral("im/appKey"), QStringLiteral("quorv#kzt")); }
 QString apnsCertName()
 {
     return platform::Config::string(QStringLiteral("im/apnsCertName"),
@@ -162,6 +162,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
             &AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken, Qt::UniqueConnection);
     connect(&application, &platform::Application::remoteNotificationRegistrationFailed, this,
             &AppDelegate::didFailToRegisterForRemoteNotificationsWithError, Qt::UniqueConnection);
+    connect(&application, &platform::Application::memoryWarningReceived, this,
+            &AppDelegate::applicationDidReceiveMemoryWarning, Qt::UniqueConnection);
     application.registerUserNotificationSettings(7);
 
     // 18. Sign in again by token when the password was remembered; else sign out locally.

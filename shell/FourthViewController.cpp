@@ -47,7 +47,7 @@ void FourthViewController::clickOnePeople()
     m_handImageView->show();
 
     const int handFrom = m_handImageView->y();
-    const int handTo = -(m_handImageView->height() + b.height());
+    const int handTo = -(b.y() + b.height());
     const int buttonFrom = b.y();
     const int buttonTo = -b.height();
     QPointer<FourthViewController> self(this);

@@ -507,6 +507,7 @@ QString KWBasicViewController::queryCityId(const QString &areaName)
         QStringLiteral("kz67_city"), QStringLiteral("sqlite"),
         QStringLiteral("SELECT * FROM city WHERE area_name = ?"), QStringLiteral("city"),
         {areaName});
+    qCInfo(lcStore).noquote() << QStringLiteral("cityIds===%1").arg(rows.size());
     if (rows.isEmpty())
         return QString(QLatin1String(""));
     return rows.first().toMap().value(QStringLiteral("area_code")).toString();

@@ -1,6 +1,7 @@
 #include "shell/KWMainViewController.h"
 
 #include "foundation/net/KWLoginManager.h"
+#include "foundation/ui/LeadingNumber.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -98,7 +99,7 @@ void KWMainViewController::viewDidLoad()
     // 6. The first tab: courses for a signed-in teacher whose status is 1, else me.
     const bool signedIn = platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
     const int status =
-        KWLoginManager::shareManager().userInfoValueForKey(QStringLiteral("status")).toInt();
+        leadingInt(KWLoginManager::shareManager().userInfoValueForKey(QStringLiteral("status")));
     changeViewController(tabButton(signedIn && status == 1 ? CoursesTab : MeTab));
 
     // 7. Every navigation bar's background picture.
@@ -192,10 +193,7 @@ void KWMainViewController::changeViewController(KWButton *button)
 
 void KWMainViewController::notifChangeViewController(const platform::Notification &notification)
 {
-    bool ok = false;
-    const int index = notification.object.toString().trimmed().toInt(&ok);
-    if (!ok)
-        return;
+    const int index = leadingInt(notification.object.toString());
     if (KWButton *button = tabButton(index))
         changeViewController(button);
 }

@@ -56,9 +56,12 @@ ReplyHead readReply(const KWHttpRequest &request)
 void logRequest(const char *label, const QVariantMap &body, const QString &url)
 {
     const QJsonValue masked = platform::maskSecrets(QJsonObject::fromVariantMap(body));
-    qCInfo(lcApp).noquote() << label
-                            << QJsonDocument(masked.toObject()).toJson(QJsonDocument::Compact)
-                            << url;
+    qCInfo(lcApp).noquote()
+        << QStringLiteral("%1%2=＝＝＝＝＝＝%3")
+               .arg(QLatin1String(label),
+                    QString::fromUtf8(
+                        QJsonDocument(masked.toObject()).toJson(QJsonDocument::Compact)),
+                    url);
 }
 
 bool isPullReason(int reason)
@@ -370,11 +373,12 @@ void KWOrderPopupQueue::backMainTHShow(const QString &indexText)
     window->addOverlay(popup);
     // Whatever takes the popup away without one of the queue's answers must not leave the
     // flag set, or no other popup would ever show.
-    connect(popup, &QObject::destroyed, this, [this, index, serial] {
+    connect(popup, &QObject::destroyed, this, [this, index, serial](QObject *gone) {
         QMutexLocker lock(&m_mutex);
-        const bool answered = index < m_pullMutableArra.size() &&
-                              m_pullMutableArra.at(index).serial == serial &&
-                              !m_pullMutableArra.at(index).waiting;
+        const bool answered = m_answered.remove(gone) ||
+                              (index < m_pullMutableArra.size() &&
+                               m_pullMutableArra.at(index).serial == serial &&
+                               !m_pullMutableArra.at(index).waiting);
         if (!answered)
             KWUserData::sharedUserData().setIsShowBool(false);
     });
@@ -421,6 +425,7 @@ QWidget *KWOrderPopupQueue::popupOf(QAbstractButton *button)
 void KWOrderPopupQueue::markDone(QAbstractButton *sender, QWidget *popup)
 {
     QMutexLocker lock(&m_mutex);
+    m_answered.insert(popup);
     const int index = ViewTag::tag(sender);
     // After a reset the index may name another popup, or none: then the queue stays as it is.
     if (index < 0 || index >= m_pullMutableArra.size() ||
@@ -433,10 +438,8 @@ void KWOrderPopupQueue::dismiss(QWidget *popup)
 {
     if (!popup)
         return;
-    if (QWidget *box = popup->findChild<QWidget *>(QStringLiteral("backview")))
-        SlideOut::slideOut(popup, box, 200);
-    else
-        SlideOut::removeFromSuperview(popup);
+    // The whole popup, its dimmed layer with it, goes down and off the window.
+    SlideOut::slideOut(popup, popup, 200);
 }
 
 void KWOrderPopupQueue::setShowing(bool showing)
@@ -467,8 +470,11 @@ bool KWOrderPopupQueue::takeOrder(QAbstractButton *sender, const char *answer)
         return false;
     qCInfo(lcApp) << answer;
     m_pubDict = popup->property("orderDict").toMap();
-    qCInfo(lcApp).noquote() << "======" << answer << "====="
-                            << platform::valueText(m_pubDict.value(QStringLiteral("orderid")));
+    const QJsonValue order = platform::maskSecrets(QJsonObject::fromVariantMap(m_pubDict));
+    qCInfo(lcApp).noquote() << QStringLiteral("======%1=====%2")
+                                   .arg(QString::fromUtf8(answer),
+                                        QString::fromUtf8(QJsonDocument(order.toObject())
+                                                              .toJson(QJsonDocument::Compact)));
     finish(sender, popup, false);
     return true;
 }

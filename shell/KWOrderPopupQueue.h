@@ -20,6 +20,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
@@ -141,6 +142,9 @@ private:
     QVariantMap m_pubDict;
     QPointer<QWidget> m_refuseView;
     QPointer<QWidget> m_tsetLessons;
+    // Popups that got one of the queue's answers, until they are gone (main thread only). The
+    // answer, not the queue entry, tells: after a reset the entry may be gone or another's.
+    QSet<const QObject *> m_answered;
 
     std::unique_ptr<KWPostRequest> m_apFuncPullNewInfoRequest;
     std::unique_ptr<KWPostRequest> m_changeReservationStatusRequest;

@@ -1,5 +1,7 @@
 #include "foundation/ui/InfomationConfirmView.h"
 
+#include "foundation/ui/KWEditRule.h"
+
 #include "foundation/ui/ColorHex.h"
 #include "foundation/ui/KWStyle.h"
 #include "foundation/ui/PopupBox.h"
@@ -42,17 +44,10 @@ InfomationConfirmView::InfomationConfirmView(QWidget *parent) : KWBasicView(pare
                        "background: #ffffff; color: %2; }")
             .arg(QLatin1String(KWStyle::kSeparator), QLatin1String(KWStyle::kText)));
     m_contentTextField->installEventFilter(this);
-    connect(m_contentTextField, &QLineEdit::textEdited, this, [this](const QString &proposed) {
-        if (!shouldChangeCharacters(m_lastText, proposed)) {
-            const int cursor = qMin(m_contentTextField->cursorPosition(), m_lastText.length());
-            m_contentTextField->setText(m_lastText);
-            m_contentTextField->setCursorPosition(cursor);
-            return;
-        }
-        m_lastText = proposed;
+    // Refused before the field takes it, so a refused key never becomes the text to go back to.
+    KWEditRule::install(m_contentTextField, [](const QString &current, QString &proposed) {
+        return shouldChangeCharacters(current, proposed);
     });
-    connect(m_contentTextField, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_lastText = text; });
 
     m_makeSureButton = new QPushButton(QStringLiteral("确定"), m_littleBackView);
     m_makeSureButton->setGeometry(0, boxH - 44, boxW, 44);

@@ -43,6 +43,5 @@ private:
     QPushButton *m_makeSureButton = nullptr;
     QLineEdit *m_contentTextField = nullptr;
     QWidget *m_accessory = nullptr;
-    QString m_lastText;
     std::function<void(const QString &)> m_block;
 };

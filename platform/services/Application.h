@@ -50,9 +50,14 @@ public:
     bool isActive() const;
     void setActiveForTesting(int active) { m_activeOverride = active; }
 
+    // The system is short of memory. The desktop sends no such event, so whatever watches
+    // memory (or a test) calls this; it answers through memoryWarningReceived.
+    void receiveMemoryWarning() { emit memoryWarningReceived(); }
+
     void resetForTesting();
 
 signals:
+    void memoryWarningReceived();
     void userNotificationSettingsRegistered(int types);
     void deviceTokenRegistered(const QByteArray &token);
     void remoteNotificationRegistrationFailed(const QString &error);

@@ -138,6 +138,13 @@ TEST_F(LoginViewControllerTest, AccountAndPasswordLimits)
     QTest::keyClick(password, Qt::Key_Backspace);  // deleting is always possible
     EXPECT_EQ(password->text(), "abcdefghijklmno");
 
+    // Typing over a selection in a full field puts a character in: refused, password kept.
+    account->selectAll();
+    QTest::keyClick(account, Qt::Key_5);
+    EXPECT_EQ(account->text(), "13911112222");
+    EXPECT_EQ(password->text(), "abcdefghijklmno");
+    account->end(false);
+
     // Deleting one character of the account empties the password.
     QTest::keyClick(account, Qt::Key_Backspace);
     EXPECT_EQ(account->text(), "1391111222");

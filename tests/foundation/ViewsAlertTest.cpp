@@ -176,6 +176,8 @@ TEST(ViewsConfirmViewTest, ElevenCharactersByTypingDeletionAlwaysWorks)
     field->setFocus();
     QTest::keyClicks(field, "138001380001");
     EXPECT_EQ(field->text(), "13800138000");  // the twelfth is refused
+    QTest::keyClicks(field, "9");               // and so is every one after it
+    EXPECT_EQ(field->text(), "13800138000");
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(field->text(), "1380013800");
 

@@ -130,6 +130,20 @@ protected:
         return ok ? queue->popupAt(lastShown) : nullptr;
     }
 
+    // Order 9001's popup on screen, then a reset and a new pull (order 9002) behind it.
+    QWidget *popupFromBeforeAReset()
+    {
+        setPending({order("9001", 0)});
+        pull(13);
+        QWidget *popup = nextShown();
+        if (!popup)
+            return nullptr;
+        queue->resetPopDataNoty();
+        setPending({order("9002", 0)});
+        pull(13);
+        return popup;
+    }
+
     // One order popup on screen, the teacher taps "马上联系".
     void contactOne()
     {
@@ -387,17 +401,27 @@ TEST_F(OrderPopupQueueTest, ChatIconLeavesTheOrderWaitingAndTheQueueGoingOn)
 
 TEST_F(OrderPopupQueueTest, ResetWhileAPopupShowsLeavesItUpAndItsAnswerStillWorks)
 {
-    setPending({order("9001", 0)});
-    pull(13);
-    QWidget *popup = nextShown();
+    QWidget *popup = popupFromBeforeAReset();
     ASSERT_TRUE(popup);
-    QPointer<QWidget> guard(popup);
-    queue->resetPopDataNoty();
-    EXPECT_TRUE(guard);
-    setPending({order("9002", 0)});
-    pull(13);
+    EXPECT_TRUE(popup->isVisible());
     QTest::mouseClick(child<QPushButton>(popup, "closeBtn"), Qt::LeftButton);
     EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
     // The new queue's entry 0 (another order) is untouched.
     EXPECT_EQ(queue->waitingIndexes(), QList<int>{0});
+}
+
+TEST_F(OrderPopupQueueTest, RefusingAPopupFromBeforeAResetKeepsTheFlagWhileTheReasonsShow)
+{
+    QWidget *popup = popupFromBeforeAReset();
+    ASSERT_TRUE(popup);
+    QPointer<QWidget> guard(popup);
+    QTest::mouseClick(child<QPushButton>(popup, "noContactBtn"), Qt::LeftButton);
+    ASSERT_TRUE(kwtest::waitUntil([&] { kwtest::flushDeletes(); return guard.isNull(); }));
+    // The refusal popup is up: no new popup may come over it.
+    ASSERT_TRUE(queue->refuseView());
+    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    const int shown = shows;
+    queue->timerAdvanced();
+    kwtest::spin(100);
+    EXPECT_EQ(shows, shown);
 }

@@ -73,6 +73,7 @@ TEST_F(MainTabTest, FirstTabFollowsTheTeachersStatus)
         {"signed out", false, 1, KWMainViewController::MeTab},
         {"status 1", true, 1, KWMainViewController::CoursesTab},
         {"status \"1\"", true, "1", KWMainViewController::CoursesTab},
+        {"status \"1.0\"", true, "1.0", KWMainViewController::CoursesTab},
         {"status 0", true, 0, KWMainViewController::MeTab},
         {"status 2", true, 2, KWMainViewController::MeTab},
         {"no status", true, QVariant(), KWMainViewController::MeTab},
@@ -142,9 +143,13 @@ TEST_F(MainTabTest, ButtonsAndNotificationChangeTheTab)
     EXPECT_FALSE(tabs->tabButton(1)->isEnabled());
     EXPECT_TRUE(tabs->tabButton(2)->isEnabled());
 
-    // Nonsense selects nothing.
+    // The object is read as a number: "7" names no tab, " 1x" is 1, and a text without a
+    // number reads as 0, the messages tab.
     center.post("notifactionChangeView", QStringLiteral("7"));
+    EXPECT_EQ(tabs->selectedIndex(), 1);
     center.post("notifactionChangeView", QStringLiteral("x"));
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    center.post("notifactionChangeView", QStringLiteral(" 1x"));
     EXPECT_EQ(tabs->selectedIndex(), 1);
 
     // A tab button reacts when the finger touches it, before it is lifted.

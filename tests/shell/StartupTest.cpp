@@ -402,7 +402,7 @@ TEST_F(StartupTest, MemoryWarningEmptiesTheUrlCacheAndTokenIsStored)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
     f.close();
-    delegate.applicationDidReceiveMemoryWarning();
+    platform::Application::shared().receiveMemoryWarning();
     EXPECT_FALSE(QFile::exists(cache->diskPath() + "/entry"));
 
     // Push registration ends with the token stored as 64 lower-case hexadecimal digits.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The account screens' typing limits (what the phone's "should change characters" delegate
+// Typing limits of text fields (what the phone's "should change characters" delegate
 // decided): a rule sees the field's text before an edit and the text the edit would leave; it
 // refuses the edit (the field stays as it was) or accepts it, possibly cutting the result.
 //
@@ -29,6 +29,10 @@ void install(QLineEdit *field, Rule rule, std::function<void()> onDeletion = {})
 // Once the field holds `limit` characters or more, only edits that insert nothing (deletions)
 // go through; below it every edit does, a paste of any length included.
 Rule refuseInsertFrom(int limit);
+
+// The first `limit` UTF-16 units of `text`, one fewer when the cut would split a surrogate
+// pair (an emoji stays whole or goes whole).
+QString cutToLength(const QString &text, int limit);
 // The same, and a result longer than `limit` (a paste) is cut to its first `limit` characters.
 Rule refuseInsertFromAndCut(int limit);
 

@@ -1,12 +1,28 @@
-#include "account/KWEditRule.h"
-
-#include "account/AccountInput.h"
+#include "foundation/ui/KWEditRule.h"
 
 #include <QLineEdit>
 #include <QValidator>
 #include <utility>
 
 namespace {
+
+// Whether the edit from `current` to `proposed` only took characters out: seen as one replaced
+// stretch between the common head and tail, nothing is left of it in `proposed`. Typing over a
+// selection puts something in, even when the text gets shorter.
+bool insertsNothing(const QString &current, const QString &proposed)
+{
+    if (proposed.size() >= current.size())
+        return false;
+    const qsizetype shorter = proposed.size();
+    qsizetype head = 0;
+    while (head < shorter && proposed.at(head) == current.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           proposed.at(shorter - 1 - tail) == current.at(current.size() - 1 - tail))
+        ++tail;
+    return head + tail == shorter;
+}
 
 // A validator sees each edit's result before the field takes it; the text before the edit is
 // followed through textChanged, which fires only for edits that were taken. A field validates
@@ -40,7 +56,7 @@ public:
             input = proposed;
             pos = qMin(pos, int(input.size()));
         }
-        m_lastWasDeletion = input.size() < m_current.size();
+        m_lastWasDeletion = insertsNothing(m_current, input);
         return Acceptable;
     }
 
@@ -51,10 +67,6 @@ private:
     mutable bool m_lastWasDeletion = false;
 };
 
-bool insertsNothing(const QString &current, const QString &proposed)
-{
-    return proposed.size() < current.size();
-}
 
 }  // namespace
 
@@ -63,6 +75,16 @@ namespace KWEditRule {
 void install(QLineEdit *field, Rule rule, std::function<void()> onDeletion)
 {
     field->setValidator(new EditRuleValidator(field, std::move(rule), std::move(onDeletion)));
+}
+
+QString cutToLength(const QString &text, int limit)
+{
+    if (text.length() <= limit)
+        return text;
+    int end = limit;
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
 }
 
 Rule refuseInsertFrom(int limit)
@@ -77,7 +99,7 @@ Rule refuseInsertFromAndCut(int limit)
     return [limit](const QString &current, QString &proposed) {
         if (current.size() >= limit && !insertsNothing(current, proposed))
             return false;
-        proposed = AccountInput::cutToLength(proposed, limit);
+        proposed = cutToLength(proposed, limit);
         return true;
     };
 }
