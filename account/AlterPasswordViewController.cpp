@@ -32,11 +32,6 @@ const QString kSamePayPassword = QStringLiteral("新密码与旧密码一致，�
 constexpr int kFieldHeight = 50;
 constexpr int kPopDelayMs = 1000;
 
-void report(const char *id, const char *label)
-{
-    platform::Analytics::shared().event(QString::fromUtf8(id), QString::fromUtf8(label));
-}
-
 QString text(const QJsonObject &reply, const char *key)
 {
     const QJsonValue v = reply.value(QLatin1String(key));
@@ -71,10 +66,10 @@ void AlterPasswordViewController::_creatViews()
     m_nextTop = 15;
     if (change) {
         setTitle(QStringLiteral("修改密码"));
-        report("xiugaimima_enter", "修改密码_进入");
+        platform::reportEvent("xiugaimima_enter", "修改密码_进入");
         creatOldPwdTextField();
     } else if (m_isFindPassword) {
-        report("shezhixinmima_enter", "设置新密码_进入");
+        platform::reportEvent("shezhixinmima_enter", "设置新密码_进入");
     }
     creatViews();
 }
@@ -171,9 +166,9 @@ bool AlterPasswordViewController::isLegalOrNot()
 
 void AlterPasswordViewController::alterUserPassword()
 {
-    report("xiugaimima_wancheng_click", "修改密码_完成_返回");
+    platform::reportEvent("xiugaimima_wancheng_click", "修改密码_完成_返回");
     if (m_isFindPassword) {
-        report("shezhixinmima_baocun_click", "设置新密码_保存_点击");
+        platform::reportEvent("shezhixinmima_baocun_click", "设置新密码_保存_点击");
         findPassword();
     } else if (m_isFindPayPwd) {
         findPayPwd();

@@ -43,11 +43,6 @@ constexpr int kCountdownSeconds = 60;
 constexpr int kPhoneLength = 11;
 constexpr int kCodeLength = 4;
 
-void report(const char *id, const char *label)
-{
-    platform::Analytics::shared().event(QString::fromUtf8(id), QString::fromUtf8(label));
-}
-
 // The validation alerts: no title, the single button "确定".
 void alert(const QString &message)
 {
@@ -115,12 +110,12 @@ void AlterPhoneNumberViewController::_isFindPwdOrPayPwdOrAlterPhoneNum()
     QString title;
     if (m_isFindPassword) {
         title = kFindPasswordTitle;
-        report("zhaohuimima_enter", "找回密码_进入");
+        platform::reportEvent("zhaohuimima_enter", "找回密码_进入");
     } else if (m_isFindPayPwd) {
         title = kFindPayPwdTitle;
     } else if (m_changePhoneNum) {
         title = kChangePhoneTitle;
-        report("bangdingshouji_enter", "绑定手机_进入");
+        platform::reportEvent("bangdingshouji_enter", "绑定手机_进入");
     }
     setTitle(title);
     setNavTitle(this, title);
@@ -334,7 +329,7 @@ void AlterPhoneNumberViewController::postCheckRequest()
     logEnvelope(body);
     m_checkRequest->addRequestWithUrlString(QString::fromLatin1(SmsRequests::kCodeCheckPath), body,
                                             false, true, QStringLiteral("getValidateContentCode"));
-    report("zhaohuimima_xiayibu_click", "找回密码_下一步_点击");
+    platform::reportEvent("zhaohuimima_xiayibu_click", "找回密码_下一步_点击");
 }
 
 void AlterPhoneNumberViewController::nextActionTel()
@@ -361,7 +356,7 @@ void AlterPhoneNumberViewController::postCheckRequestTel()
     logEnvelope(body);
     m_checkRequest->addRequestWithUrlString(QStringLiteral("~/ubus/services/check/useraccount"),
                                             body, false, true, QStringLiteral("changeTelRequest"));
-    report("bangdingshouji_xiayibu_click", "绑定手机_下一步_点击");
+    platform::reportEvent("bangdingshouji_xiayibu_click", "绑定手机_下一步_点击");
 }
 
 // ---- Replies ----------------------------------------------------------------------------------
@@ -477,9 +472,9 @@ void AlterPhoneNumberViewController::backToBeforeView()
     const QString title = this->title();
     KWBasicViewController::backToBeforeView();
     if (title == kChangePhoneTitle)
-        report("bangdingshouji_back", "绑定手机_返回");
+        platform::reportEvent("bangdingshouji_back", "绑定手机_返回");
     else if (title == kFindPasswordTitle)
-        report("zhaohuimima_back", "找回密码_返回");
+        platform::reportEvent("zhaohuimima_back", "找回密码_返回");
 }
 
 void AlterPhoneNumberViewController::mousePressEvent(QMouseEvent *event)

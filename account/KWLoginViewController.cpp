@@ -34,11 +34,6 @@ constexpr int kLogoSide = 103;
 // Where the outside-account row goes; its buttons come with the outside sign-in.
 constexpr int kOtherLoginHeight = 110;
 
-void report(const char *id, const char *label)
-{
-    platform::Analytics::shared().event(QString::fromUtf8(id), QString::fromUtf8(label));
-}
-
 void post(const char *name)
 {
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
@@ -86,7 +81,7 @@ void KWLoginViewController::viewDidLoad()
     center.addObserver(QStringLiteral("postRequestNot"), this, [](const platform::Notification &) {});
     center.addObserver(QStringLiteral("SinaPostRequestNot"), this,
                        [](const platform::Notification &) {});
-    report("dengluyemian_enter", "登陆页面_进入");
+    platform::reportEvent("dengluyemian_enter", "登陆页面_进入");
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -320,7 +315,7 @@ void KWLoginViewController::loginButtonClick()
     }
     m_loginButton->setEnabled(false);
     post("resetPopDataNoty");
-    report("dengluyemian_denglu_click", "登陆页面_登陆_点击");
+    platform::reportEvent("dengluyemian_denglu_click", "登陆页面_登陆_点击");
 
     QString account;
     if (m_userNameField)
@@ -367,7 +362,7 @@ void KWLoginViewController::pushRegistration()
 
 void KWLoginViewController::registerAccount()
 {
-    report("dengluyemian_zhuce_click", "登陆页面_注册_点击");
+    platform::reportEvent("dengluyemian_zhuce_click", "登陆页面_注册_点击");
     pushRegistration();
 }
 
@@ -375,7 +370,7 @@ void KWLoginViewController::selectRole() { pushRegistration(); }
 
 void KWLoginViewController::lookForPassword()
 {
-    report("dengluyemian_wangjimima_click", "登陆页面_忘记密码_点击");
+    platform::reportEvent("dengluyemian_wangjimima_click", "登陆页面_忘记密码_点击");
     platform::NavigationController *nav = navigationController();
     if (!nav)
         return;
@@ -392,7 +387,7 @@ void KWLoginViewController::lookForPassword()
 
 void KWLoginViewController::backToBeforeView()
 {
-    report("dengluyemian_back", "登陆页面_返回");
+    platform::reportEvent("dengluyemian_back", "登陆页面_返回");
     KWBasicViewController::backToBeforeView();
 }
 

@@ -29,11 +29,6 @@ namespace {
 constexpr const char *kPopupMark = "kwOrderPopup";
 const QString kNetworkFailed = QStringLiteral("网络连接失败");
 
-void report(const char *id, const char *label)
-{
-    platform::Analytics::shared().event(QString::fromUtf8(id), QString::fromUtf8(label));
-}
-
 struct ReplyHead {
     int code = 0;
     QString msg;
@@ -231,7 +226,7 @@ void KWOrderPopupQueue::append(const QString &className, const QVariantMap &argu
 
 void KWOrderPopupQueue::createReservationBillView(const QVariantMap &order)
 {
-    report("jiedanceng_show", "进入接单层");
+    platform::reportEvent("jiedanceng_show", "进入接单层");
     append(QStringLiteral("ReservationBillView"), order);
 }
 
@@ -268,7 +263,7 @@ QWidget *KWOrderPopupQueue::showOnKeyWindow(const QString &className, const QVar
 void KWOrderPopupQueue::createRefuseGroundsView(const QVariantMap &order)
 {
     Q_UNUSED(order);
-    report("jujueliyouceng_show", "进入拒绝理由层");
+    platform::reportEvent("jujueliyouceng_show", "进入拒绝理由层");
     if (m_refuseView)
         SlideOut::removeFromSuperview(m_refuseView);
     m_refuseView = showOnKeyWindow(QStringLiteral("RefuseGroundsView"), {},
@@ -483,7 +478,7 @@ void KWOrderPopupQueue::closeBtn(QAbstractButton *sender)
 {
     if (QWidget *popup = takeOnce(sender)) {
         qCInfo(lcApp) << "关闭";
-        report("jiedanceng_dismiss", "关闭接单层");
+        platform::reportEvent("jiedanceng_dismiss", "关闭接单层");
         finish(sender, popup, true);
     }
 }
@@ -498,7 +493,7 @@ void KWOrderPopupQueue::nowContactBtn(QAbstractButton *sender)
 {
     if (!takeOrder(sender, "马上联系"))
         return;
-    report("jiedanceng_mashanglianxi_click", "接单层_马上联系_点击");
+    platform::reportEvent("jiedanceng_mashanglianxi_click", "接单层_马上联系_点击");
     // The flag stays set until the contact check is answered.
     verifyOrderExpired();
 }
@@ -507,7 +502,7 @@ void KWOrderPopupQueue::noContactBtn(QAbstractButton *sender)
 {
     if (!takeOrder(sender, "残忍拒绝"))
         return;
-    report("jiedanceng_jujue_click", "接单层_拒绝_点击");
+    platform::reportEvent("jiedanceng_jujue_click", "接单层_拒绝_点击");
     createRefuseGroundsView(m_pubDict);
 }
 
@@ -517,8 +512,8 @@ void KWOrderPopupQueue::closeRefuseSingleBtn(QAbstractButton *sender)
     if (!popup)
         return;
     qCInfo(lcApp) << "关闭拒单理由窗口";
-    report("jujueliyouceng_dismiss", "关闭拒绝理由层");
-    report("jujueliyouceng_quxiao_click", "拒绝理由层_取消_点击");
+    platform::reportEvent("jujueliyouceng_dismiss", "关闭拒绝理由层");
+    platform::reportEvent("jujueliyouceng_quxiao_click", "拒绝理由层_取消_点击");
     dismiss(popup);
     setShowing(false);
 }
@@ -539,7 +534,7 @@ void KWOrderPopupQueue::tureBtn(QAbstractButton *sender)
         HudAdd::showAlert(QStringLiteral("请输入拒绝理由"));
         return;
     }
-    report("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
+    platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
     dismiss(popup);
     m_refuseView = nullptr;
     rejectAcceptOrder();

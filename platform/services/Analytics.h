@@ -100,4 +100,10 @@ private:
     std::function<qint64()> m_clock;
 };
 
+// An event and its label, both named by literal texts (UTF-8), as most screens report them.
+inline void reportEvent(const char *id, const char *label)
+{
+    Analytics::shared().event(QString::fromUtf8(id), QString::fromUtf8(label));
+}
+
 }  // namespace platform
