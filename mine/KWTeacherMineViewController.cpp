@@ -1,6 +1,5 @@
 #include "mine/KWTeacherMineViewController.h"
 
-#include "foundation/model/KWUserData.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
@@ -24,13 +23,9 @@ void KWTeacherMineViewController::viewWillAppear(bool animated)
 {
     KWBasicViewController::viewWillAppear(animated);
     platform::Analytics::shared().event(QStringLiteral("wode_enter"));
-    if (m_delegate)
-        m_delegate->isHiddenCustomTabBarByBoolean(false);
+    showCustomTabBar();
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(true);
-    navigationItem()->setLeftBarItem(nullptr);
-    auto &ui = KWUserData::sharedUserData();
-    ui.setNav(navigationController());
-    ui.setMydelegate(m_delegate);
+    recordTabStack(this);
 }

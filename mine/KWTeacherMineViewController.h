@@ -14,13 +14,7 @@ class KWTeacherMineViewController : public KWBasicViewController, public KWMainT
 public:
     explicit KWTeacherMineViewController(QWidget *parent = nullptr);
 
-    void setDelegate(KWMainViewController *delegate) override { m_delegate = delegate; }
-    KWMainViewController *delegate() const override { return m_delegate; }
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-
-private:
-    QPointer<KWMainViewController> m_delegate;
 };

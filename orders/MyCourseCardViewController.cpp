@@ -1,8 +1,6 @@
 #include "orders/MyCourseCardViewController.h"
 
-#include "foundation/model/KWUserData.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/NavigationController.h"
 #include "shell/KWClassRegistry.h"
 #include "shell/KWMainViewController.h"
 
@@ -22,12 +20,8 @@ void MyCourseCardViewController::viewDidLoad()
 void MyCourseCardViewController::viewWillAppear(bool animated)
 {
     KWBasicViewController::viewWillAppear(animated);
-    if (m_delegate)
-        m_delegate->isHiddenCustomTabBarByBoolean(false);
-    navigationItem()->setLeftBarItem(nullptr);
-    auto &ui = KWUserData::sharedUserData();
-    ui.setNav(navigationController());
-    ui.setMydelegate(m_delegate);
+    showCustomTabBar();
+    recordTabStack(this);
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
 }
 

@@ -14,16 +14,10 @@ class MyCourseCardViewController : public KWBasicViewController, public KWMainTa
 public:
     explicit MyCourseCardViewController(QWidget *parent = nullptr);
 
-    void setDelegate(KWMainViewController *delegate) override { m_delegate = delegate; }
-    KWMainViewController *delegate() const override { return m_delegate; }
-
     // Switches to the me tab.
     void clickOnceToVerifyButton();
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-
-private:
-    QPointer<KWMainViewController> m_delegate;
 };
