@@ -389,9 +389,14 @@ TEST_F(OrderPopupQueueTest, ChatIconLeavesTheOrderWaitingAndTheQueueGoingOn)
     auto *popup = qobject_cast<ReservationBillView *>(nextShown());
     ASSERT_TRUE(popup);
     QPointer<ReservationBillView> guard(popup);
+    // The flag as the popup goes: read then, since the popup thread may show it again at once.
+    bool showingWhenGone = true;
+    QObject::connect(popup, &QObject::destroyed, [&] {
+        showingWhenGone = KWUserData::sharedUserData().isShowBool();
+    });
     QTest::mouseClick(popup->messageClickBtn(), Qt::LeftButton);
     ASSERT_TRUE(kwtest::waitUntil([&] { kwtest::flushDeletes(); return guard.isNull(); }));
-    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_FALSE(showingWhenGone);
     // Still waiting: it comes back, as it was, on a later tick.
     EXPECT_EQ(queue->waitingIndexes(), QList<int>{0});
     auto *again = qobject_cast<ReservationBillView *>(nextShown());
