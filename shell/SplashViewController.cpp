@@ -1,32 +1,14 @@
 #include "shell/SplashViewController.h"
 
+#include "shell/PictureButton.h"
+
 #include "platform/core/AppPaths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/AppDelegate.h"
 
-#include <QPainter>
 #include <QPushButton>
-
-namespace {
-// The picture button: draws its picture over its whole area.
-class PictureButton final : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-    QPixmap picture;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!picture.isNull())
-            p.drawPixmap(rect(), picture);
-    }
-};
-}  // namespace
 
 SplashViewController::SplashViewController(QWidget *parent) : platform::ViewController(parent) {}
 

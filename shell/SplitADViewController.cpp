@@ -1,5 +1,7 @@
 #include "shell/SplitADViewController.h"
 
+#include "shell/PictureButton.h"
+
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Images.h"
@@ -15,25 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// A page: the picture drawn over black, filling the page.
-class PageButton final : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-    QPixmap picture;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::black);
-        if (!picture.isNull()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawPixmap(rect(), picture);
-        }
-    }
-};
 
 // One dot a page, the current one in the main green.
 class PageDots final : public QWidget
@@ -95,7 +78,8 @@ void SplitADViewController::viewDidLoad()
 
     auto *network = new QNetworkAccessManager(this);
     for (int i = 0; i < pageCount(); ++i) {
-        auto *page = new PageButton(m_scrollView);
+        auto *page = new PictureButton(m_scrollView);
+        page->backdrop = Qt::black;
         page->setProperty("tag", i);
         page->setObjectName(QStringLiteral("adPage%1").arg(i));
         page->installEventFilter(this);
@@ -105,7 +89,7 @@ void SplitADViewController::viewDidLoad()
             // Only web addresses are fetched; a picture never comes from a local path.
             const QUrl url(entry);
             if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
-                QPointer<PageButton> target(page);
+                QPointer<PictureButton> target(page);
                 QNetworkReply *reply = network->get(QNetworkRequest(url));
                 connect(reply, &QNetworkReply::finished, this, [reply, target] {
                     reply->deleteLater();
