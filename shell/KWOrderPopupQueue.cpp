@@ -216,7 +216,6 @@ void KWOrderPopupQueue::append(const QString &className, const QVariantMap &argu
     Entry entry;
     entry.className = className;
     entry.argument = argument;
-    entry.serial = ++m_serial;
     // The entry's place is its index: the queue and the counter grow together.
     const int index = int(m_pullMutableArra.size());
     build(entry, index);
@@ -343,7 +342,6 @@ void KWOrderPopupQueue::backMainTHShow(const QString &indexText)
     int index = indexText.toInt(&ok);
     platform::Window *window = platform::Window::keyWindow();
     QWidget *popup = nullptr;
-    int serial = 0;
     {
         QMutexLocker lock(&m_mutex);
         // The entry may have been dealt with, or the queue reset, since the tick.
@@ -362,19 +360,14 @@ void KWOrderPopupQueue::backMainTHShow(const QString &indexText)
         popup = entry.popup ? entry.popup.data() : build(entry, index);
         if (!popup)
             return;
-        serial = entry.serial;
         KWUserData::sharedUserData().setIsShowBool(true);
     }
     window->addOverlay(popup);
     // Whatever takes the popup away without one of the queue's answers must not leave the
     // flag set, or no other popup would ever show.
-    connect(popup, &QObject::destroyed, this, [this, index, serial](QObject *gone) {
+    connect(popup, &QObject::destroyed, this, [this](QObject *gone) {
         QMutexLocker lock(&m_mutex);
-        const bool answered = m_answered.remove(gone) ||
-                              (index < m_pullMutableArra.size() &&
-                               m_pullMutableArra.at(index).serial == serial &&
-                               !m_pullMutableArra.at(index).waiting);
-        if (!answered)
+        if (!m_answered.remove(gone))
             KWUserData::sharedUserData().setIsShowBool(false);
     });
     emit popupShown(index);

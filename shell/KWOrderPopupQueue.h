@@ -104,7 +104,6 @@ private:
         QVariantMap argument;     // what it was made from (an order, a prompt's fields)
         QPointer<QWidget> popup;  // main thread only; made again if it went without an answer
         bool waiting = true;      // false once dealt with (the empty place)
-        int serial = 0;           // tells entries apart across resets
     };
 
     // Makes the entry's view, tagged with `index`, its buttons wired to the actions.
@@ -133,11 +132,10 @@ private:
 
     std::function<int()> m_pullReason;
 
-    mutable QMutex m_mutex;  // guards the four fields below
+    mutable QMutex m_mutex;  // guards the three fields below
     QList<Entry> m_pullMutableArra;
     QVariantList m_pullArra;
     int m_nIndex = 0;
-    int m_serial = 0;
 
     QVariantMap m_pubDict;
     QPointer<QWidget> m_refuseView;
