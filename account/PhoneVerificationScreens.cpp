@@ -1,8 +1,8 @@
 // The phone-verification screens and the image captcha in the `screens` tool.
-#include "account/AlterPhoneNumberViewController.h"
-#include "account/ImageVerificationCView.h"
-#include "account/NewPhoneViewController.h"
-#include "foundation/ui/HudAdd.h"
+#include "account/CaptchaPopup.h"
+#include "account/NewPhoneScreen.h"
+#include "account/PhoneVerificationScreen.h"
+#include "foundation/ui/HudMessages.h"
 #include "platform/core/Device.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+
+namespace account {
+
+using shell::BaseScreen;
 
 namespace {
 
@@ -23,14 +27,14 @@ void pushWithStoredTeacher(platform::ScreenStage &stage, platform::ViewControlle
     auto &defaults = platform::UserDefaults::standard();
     defaults.setObject(QVariantMap{{"teacherDetail", QVariantMap{{"priMobile", "13800138000"}}}},
                        kUserInfoKey);
-    stage.push(screen, {new KWBasicViewController});
+    stage.push(screen, {new BaseScreen});
     screen->loadViewIfNeeded();
     defaults.removeObjectForKey(kUserInfoKey);
 }
 
-AlterPhoneNumberViewController *findPassword()
+PhoneVerificationScreen *findPassword()
 {
-    auto *screen = new AlterPhoneNumberViewController;
+    auto *screen = new PhoneVerificationScreen;
     screen->setIsFindPassword(true);
     return screen;
 }
@@ -60,11 +64,10 @@ QPixmap samplePicture()
     return QPixmap::fromImage(image);
 }
 
-ImageVerificationCView *captchaOn(platform::ScreenStage &stage)
+CaptchaPopup *captchaOn(platform::ScreenStage &stage)
 {
-    auto *captcha =
-        new ImageVerificationCView(QRect(QPoint(), platform::Device::screenSizePoints()));
-    captcha->setBackgroundColor(ImageVerificationCView::dimColor());
+    auto *captcha = new CaptchaPopup(QRect(QPoint(), platform::Device::screenSizePoints()));
+    captcha->setBackgroundColor(CaptchaPopup::dimColor());
     stage.window()->addOverlay(captcha);
     captcha->imageV()->setPixmap(samplePicture());
     return captcha;
@@ -72,60 +75,62 @@ ImageVerificationCView *captchaOn(platform::ScreenStage &stage)
 
 }  // namespace
 
-KW_REGISTER_SCREEN("AlterPhoneNumberViewController.findPassword",
+KW_REGISTER_SCREEN("PhoneVerificationScreen.findPassword",
                    "phone verification: password recovery, number typed",
                    [](platform::ScreenStage &stage) {
                        auto *screen = findPassword();
-                       stage.push(screen, {new KWBasicViewController});
+                       stage.push(screen, {new BaseScreen});
                        screen->phoneTextField()->setText(QStringLiteral("13800138000"));
                    })
 
-KW_REGISTER_SCREEN("AlterPhoneNumberViewController.findPassword.countdown",
+KW_REGISTER_SCREEN("PhoneVerificationScreen.findPassword.countdown",
                    "phone verification: password recovery while the code button counts down",
                    [](platform::ScreenStage &stage) {
                        auto *screen = findPassword();
-                       stage.push(screen, {new KWBasicViewController});
+                       stage.push(screen, {new BaseScreen});
                        screen->phoneTextField()->setText(QStringLiteral("13800138000"));
                        screen->startGetVer();
                        screen->codeTextField()->setText(QStringLiteral("4821"));
                    })
 
-KW_REGISTER_SCREEN("AlterPhoneNumberViewController.findPayPwd",
+KW_REGISTER_SCREEN("PhoneVerificationScreen.findPayPwd",
                    "phone verification: pay-password recovery to the stored number",
                    [](platform::ScreenStage &stage) {
-                       auto *screen = new AlterPhoneNumberViewController;
+                       auto *screen = new PhoneVerificationScreen;
                        screen->setIsFindPayPwd(true);
                        pushWithStoredTeacher(stage, screen);
                    })
 
-KW_REGISTER_SCREEN("AlterPhoneNumberViewController.changePhoneNum",
+KW_REGISTER_SCREEN("PhoneVerificationScreen.changePhoneNum",
                    "phone verification: the bound number before a change",
                    [](platform::ScreenStage &stage) {
-                       auto *screen = new AlterPhoneNumberViewController;
+                       auto *screen = new PhoneVerificationScreen;
                        screen->setChangePhoneNum(true);
                        pushWithStoredTeacher(stage, screen);
                    })
 
-KW_REGISTER_SCREEN("NewPhoneViewController", "the new phone number with its SMS code",
+KW_REGISTER_SCREEN("NewPhoneScreen", "the new phone number with its SMS code",
                    [](platform::ScreenStage &stage) {
-                       auto *screen = new NewPhoneViewController;
-                       stage.push(screen, {new KWBasicViewController});
+                       auto *screen = new NewPhoneScreen;
+                       stage.push(screen, {new BaseScreen});
                        screen->newTelTextField()->setText(QStringLiteral("13912345678"));
                    })
 
-KW_REGISTER_SCREEN("ImageVerificationCView", "the image captcha over the password recovery",
+KW_REGISTER_SCREEN("CaptchaPopup", "the image captcha over the password recovery",
                    [](platform::ScreenStage &stage) {
                        auto *screen = findPassword();
-                       stage.push(screen, {new KWBasicViewController});
+                       stage.push(screen, {new BaseScreen});
                        screen->phoneTextField()->setText(QStringLiteral("13800138000"));
                        captchaOn(stage);
                    })
 
-KW_REGISTER_SCREEN("ImageVerificationCView.wrongCode", "the image captcha refusing a code",
+KW_REGISTER_SCREEN("CaptchaPopup.wrongCode", "the image captcha refusing a code",
                    [](platform::ScreenStage &stage) {
                        auto *screen = findPassword();
-                       stage.push(screen, {new KWBasicViewController});
-                       ImageVerificationCView *captcha = captchaOn(stage);
+                       stage.push(screen, {new BaseScreen});
+                       CaptchaPopup *captcha = captchaOn(stage);
                        captcha->imaCodeTF()->setText(QStringLiteral("K7PV"));
-                       HudAdd::showAlert(QStringLiteral("图片验证码错误"));
+                       foundation::hud::showAlert(QStringLiteral("图片验证码错误"));
                    })
+
+}  // namespace account

@@ -1,19 +1,19 @@
 #include "account/SmsCodeButton.h"
 
-#include "foundation/ui/KWStyle.h"
+#include "foundation/ui/Style.h"
 
 #include <QPushButton>
 #include <QVariant>
 
-namespace SmsCodeButton {
+namespace account::smsCodeButton {
 
 QPushButton *make(const QString &title, const QSize &size)
 {
     auto *button = new QPushButton(title);
     button->setFixedSize(size);
-    button->setFont(KWStyle::systemFont(14));
+    button->setFont(foundation::style::systemFont(14));
     button->setCursor(Qt::PointingHandCursor);
-    setColor(button, KWStyle::kGreen);
+    setColor(button, foundation::style::kGreen);
     return button;
 }
 
@@ -30,4 +30,4 @@ QString color(const QPushButton *button)
     return button->property("backgroundColor").toString();
 }
 
-}  // namespace SmsCodeButton
+}  // namespace account::smsCodeButton

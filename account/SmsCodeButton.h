@@ -8,11 +8,11 @@
 
 class QPushButton;
 
-namespace SmsCodeButton {
+namespace account::smsCodeButton {
 
 QPushButton *make(const QString &title, const QSize &size);
 void setColor(QPushButton *button, const char *hex);
 // The background colour last set, as "#rrggbb".
 QString color(const QPushButton *button);
 
-}  // namespace SmsCodeButton
+}  // namespace account::smsCodeButton

@@ -1,28 +1,28 @@
 #include "account/SmsRequests.h"
 
-#include "foundation/model/KWUserData.h"
-#include "foundation/net/KWLoginManager.h"
-#include "foundation/net/KWPostRequest.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/ApiRequest.h"
+#include "foundation/net/SessionManager.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
-namespace SmsRequests {
+namespace account::smsRequests {
 
 QString deviceId()
 {
     return platform::valueText(platform::UserDefaults::standard().objectForKey(
-        QString::fromLatin1(KWLoginManager::kDeviceIdKey)));
+        QString::fromLatin1(foundation::net::SessionManager::kDeviceIdKey)));
 }
 
 QString captchaId()
 {
-    const QString id = KWUserData::sharedUserData().tokenidStr();
+    const QString id = foundation::model::UiState::shared().tokenidStr();
     return id.isNull() ? QStringLiteral("") : id;
 }
 
 QString captchaCode()
 {
-    const QString code = KWUserData::sharedUserData().codeStr();
+    const QString code = foundation::model::UiState::shared().codeStr();
     return code.isNull() ? QStringLiteral("") : code;
 }
 
@@ -34,7 +34,7 @@ QVariantMap codeRequest(const QString &phone)
             {"data", QVariantMap{{"outboundtelno", phone},
                                  {"type", "sms_regist"},
                                  {"yid", yid},
-                                 {"version", KWPostRequest::buildVersion()}}}};
+                                 {"version", foundation::net::ApiRequest::buildVersion()}}}};
 }
 
 QVariantMap codeRequestAfterCaptcha(const QString &phone)
@@ -60,10 +60,10 @@ QVariantMap codeCheck(const QString &phone, const QString &code)
     return {{"objId", "SMSVO"},
             {"client_type", "teacher"},
             {"fromid", "iOS"},
-            {"token", KWLoginManager::shareManager().userInfoValueForKey("token")},
+            {"token", foundation::net::SessionManager::shared().userInfoValueForKey("token")},
             {"yid", yid},
-            {"version", KWPostRequest::buildVersion()},
+            {"version", foundation::net::ApiRequest::buildVersion()},
             {"data", QVariantMap{{"primobile", phone}, {"vericode", code}, {"yid", yid}}}};
 }
 
-}  // namespace SmsRequests
+}  // namespace account::smsRequests

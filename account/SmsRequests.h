@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace SmsRequests {
+namespace account::smsRequests {
 
 // The stored device id ("currentDeviceIdNumber"), or "" when there is none.
 QString deviceId();
@@ -30,4 +30,4 @@ inline constexpr const char *kCreateObtainCodePath = "~/videvez/ubus/services/cr
 inline constexpr const char *kObtainCodePath = "~/videvez/ubus/services/obtainCode";
 inline constexpr const char *kCodeCheckPath = "~/videvez/ubus/services/verificationSMSCode";
 
-}  // namespace SmsRequests
+}  // namespace account::smsRequests

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <cstdio>
 
+using shell::AppDelegate;
+
 namespace {
 
 // KW_EXIT_AFTER_FIRST_FRAME=1 (the start-up benchmark): print "first-frame" once the main
@@ -35,7 +37,7 @@ private:
     static bool insideMainScreen(QObject *object)
     {
         for (; object; object = object->parent())
-            if (object->inherits("KWMainViewController"))
+            if (object->inherits("shell::MainTabController"))
                 return true;
         return false;
     }

@@ -1,6 +1,6 @@
 // The reply parser against a bare JSON parse of the same 1 MB reply, and envelope completion.
-#include "foundation/net/KWBasicMethodParser.h"
-#include "foundation/net/KWPostRequest.h"
+#include "foundation/net/ApiRequest.h"
+#include "foundation/net/ReplyParser.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+using foundation::net::ApiRequest;
 
 namespace {
 
@@ -65,8 +67,8 @@ void ReplyParser(benchmark::State &state)
 {
     for (auto _ : state) {
         QVariantList kept;
-        KWBasicMethod::parseReplyData(
-            reply(), [&](const QVariantList &data) { kept = data; }, {});
+        foundation::net::parseReplyData(reply(), [&](const QVariantList &data) { kept = data; },
+                                        {});
         benchmark::DoNotOptimize(kept);
         state.PauseTiming();
         kept = QVariantList();
@@ -89,7 +91,7 @@ void ReplyParserAndFree(benchmark::State &state)
 {
     qsizetype count = 0;
     for (auto _ : state) {
-        KWBasicMethod::parseReplyData(
+        foundation::net::parseReplyData(
             reply(), [&](const QVariantList &data) { count += data.size(); }, {});
     }
     benchmark::DoNotOptimize(count);
@@ -114,7 +116,7 @@ void EnvelopeCompletion(benchmark::State &state)
     const QVariantMap body{{"data", QVariantMap{{"userId", "42"}, {"currentPage", 1}, {"pageSize", 10}}},
                            {"objId", "PageVO"}};
     for (auto _ : state) {
-        QVariantMap envelope = KWPostRequest::resetJsonDict(body);
+        QVariantMap envelope = ApiRequest::resetJsonDict(body);
         QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(envelope)).toJson();
         benchmark::DoNotOptimize(bytes);
     }

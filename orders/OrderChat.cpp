@@ -1,21 +1,21 @@
 #include "orders/OrderChat.h"
 
-#include "foundation/model/KWUserData.h"
+#include "foundation/model/UiState.h"
 #include "platform/core/Logging.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/KWClassRegistry.h"
-#include "shell/KWMainViewController.h"
+#include "shell/MainTabController.h"
+#include "shell/ScreenFactory.h"
 
-namespace OrderChat {
+namespace orders {
 
 void openChat(const QString &chatter, const QVariantMap &extDict)
 {
-    KWUserData &shared = KWUserData::sharedUserData();
-    if (auto *tabs = shared.mydelegateAs<KWMainViewController>())
+    foundation::model::UiState &shared = foundation::model::UiState::shared();
+    if (auto *tabs = shared.mydelegateAs<shell::MainTabController>())
         tabs->isHiddenCustomTabBarByBoolean(true);
     auto *nav = shared.navAs<platform::NavigationController>();
     platform::ViewController *chat =
-        nav ? KWClassRegistry::make(QStringLiteral("ChatViewController")) : nullptr;
+        nav ? shell::ScreenFactory::make(QStringLiteral("ChatViewController")) : nullptr;
     if (!chat) {
         qCInfo(lcUi).noquote() << "no chat screen to open for" << chatter;
         return;
@@ -29,4 +29,4 @@ void openChat(const QString &chatter, const QVariantMap &extDict)
     nav->pushViewController(chat, true);
 }
 
-}  // namespace OrderChat
+}  // namespace orders

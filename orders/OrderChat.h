@@ -4,10 +4,10 @@
 #include <QVariantMap>
 
 // Screens that the order popups open on the navigation stack of the tab shown last
-// (`KWUserData` `nav`), with the custom tab bar hidden first.
-namespace OrderChat {
+// (`foundation::model::UiState` `nav`), with the custom tab bar hidden first.
+namespace orders {
 
 // The chat with `chatter` (single chat), given the other party's profile for its messages.
 void openChat(const QString &chatter, const QVariantMap &extDict);
 
-}  // namespace OrderChat
+}  // namespace orders

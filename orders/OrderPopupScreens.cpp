@@ -1,19 +1,23 @@
 // The order popups and the order-acceptance screen in the `screens` tool.
-#include "orders/RefuseGroundsView.h"
-#include "orders/ReservationBillView.h"
-#include "orders/TSetLessonsViewController.h"
-#include "orders/WarmPromptView.h"
+#include "orders/NoticePopup.h"
+#include "orders/OrderAcceptanceScreen.h"
+#include "orders/RefusalPopup.h"
+#include "orders/ReservationPopup.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "shell/KWBasicViewController.h"
+#include "shell/BaseScreen.h"
 
 #include <QPlainTextEdit>
+
+namespace orders {
+
+using shell::BaseScreen;
 
 namespace {
 
 void courseScreenUnder(platform::ScreenStage &stage)
 {
-    auto *screen = new KWBasicViewController;
+    auto *screen = new BaseScreen;
     screen->loadViewIfNeeded();
     screen->setTitle(QStringLiteral("课程"));
     stage.push(screen);
@@ -22,7 +26,7 @@ void courseScreenUnder(platform::ScreenStage &stage)
 template <typename Popup>
 Popup *lay(platform::ScreenStage &stage, Popup *popup)
 {
-    popup->setBackgroundColor(KWOrderPopupView::overlayColor());
+    popup->setBackgroundColor(OrderPopupBase::overlayColor());
     stage.window()->addOverlay(popup);
     popup->show();
     return popup;
@@ -42,57 +46,61 @@ QVariantMap sampleOrder(const QString &address)
 
 }  // namespace
 
-KW_REGISTER_SCREEN("ReservationBillView", "reservation popup of a new order, one-line address",
+KW_REGISTER_SCREEN("ReservationPopup", "reservation popup of a new order, one-line address",
                    [](platform::ScreenStage &stage) {
                        courseScreenUnder(stage);
-                       lay(stage, new ReservationBillView(KWOrderPopupView::screenBounds()))
-                           ->fillWithOrder(sampleOrder(QStringLiteral("北京市朝阳区望京花园 3 号楼")));
+                       lay(stage, new ReservationPopup(OrderPopupBase::screenBounds()))
+                           ->fillWithOrder(
+                               sampleOrder(QStringLiteral("北京市朝阳区望京花园 3 号楼")));
                    })
 
-KW_REGISTER_SCREEN("ReservationBillView.longAddress",
+KW_REGISTER_SCREEN("ReservationPopup.longAddress",
                    "reservation popup whose address takes two lines",
                    [](platform::ScreenStage &stage) {
                        courseScreenUnder(stage);
-                       lay(stage, new ReservationBillView(KWOrderPopupView::screenBounds()))
-                           ->fillWithOrder(sampleOrder(QStringLiteral(
-                               "北京市朝阳区望京街道望京花园东区 3 号楼 2 单元 1102 室（地铁 14 号线望京站 B 口）")));
+                       lay(stage, new ReservationPopup(OrderPopupBase::screenBounds()))
+                           ->fillWithOrder(sampleOrder(
+                               QStringLiteral("北京市朝阳区望京街道望京花园东区 3 号楼 2 单元 1102 "
+                                              "室（地铁 14 号线望京站 B 口）")));
                    })
 
-KW_REGISTER_SCREEN("RefuseGroundsView", "refusal popup, no reason chosen",
+KW_REGISTER_SCREEN("RefusalPopup", "refusal popup, no reason chosen",
                    [](platform::ScreenStage &stage) {
                        courseScreenUnder(stage);
-                       lay(stage, new RefuseGroundsView(KWOrderPopupView::screenBounds()));
+                       lay(stage, new RefusalPopup(OrderPopupBase::screenBounds()));
                    })
 
-KW_REGISTER_SCREEN("RefuseGroundsView.other", "refusal popup with \"其他\" and a typed reason",
+KW_REGISTER_SCREEN("RefusalPopup.other", "refusal popup with \"其他\" and a typed reason",
                    [](platform::ScreenStage &stage) {
                        courseScreenUnder(stage);
-                       auto *popup = lay(stage, new RefuseGroundsView(KWOrderPopupView::screenBounds()));
+                       auto *popup = lay(stage, new RefusalPopup(OrderPopupBase::screenBounds()));
                        popup->clickSelectButton(5);
                        popup->contentView()->setPlainText(QStringLiteral("这周要出差，没法上课"));
                    })
 
-KW_REGISTER_SCREEN("WarmPromptView", "missed-orders prompt", [](platform::ScreenStage &stage) {
+KW_REGISTER_SCREEN("NoticePopup", "missed-orders prompt", [](platform::ScreenStage &stage) {
     courseScreenUnder(stage);
-    auto *prompt = lay(stage, new WarmPromptView(KWOrderPopupView::screenBounds()));
+    auto *prompt = lay(stage, new NoticePopup(OrderPopupBase::screenBounds()));
     prompt->setPicture(QStringLiteral("老师列表空@3x.png"));
     prompt->setDescription(
         QStringLiteral("您在12月13日 16:30之前错过了3个大单知屿再给您派单时要及时接单哦！"));
 })
 
-KW_REGISTER_SCREEN("WarmPromptView.reminder", "payment or confirmation reminder",
+KW_REGISTER_SCREEN("NoticePopup.reminder", "payment or confirmation reminder",
                    [](platform::ScreenStage &stage) {
                        courseScreenUnder(stage);
-                       auto *prompt = lay(stage, new WarmPromptView(KWOrderPopupView::screenBounds()));
+                       auto *prompt = lay(stage, new NoticePopup(OrderPopupBase::screenBounds()));
                        prompt->setPicture(QStringLiteral("打电话300@3x.png"));
                        prompt->setDescription(
                            QStringLiteral("老师辛苦了，请告知家长支付课时费用或进行课程确认哦！"));
                    })
 
-KW_REGISTER_SCREEN("TSetLessonsViewController", "order acceptance screen for an order",
+KW_REGISTER_SCREEN("OrderAcceptanceScreen", "order acceptance screen for an order",
                    [](platform::ScreenStage &stage) {
-                       auto *screen = new TSetLessonsViewController;
+                       auto *screen = new OrderAcceptanceScreen;
                        screen->setWithOrder(QStringLiteral("9001"));
                        screen->setHidesBottomBarWhenPushed(true);
-                       stage.push(screen, {new KWBasicViewController});
+                       stage.push(screen, {new BaseScreen});
                    })
+
+}  // namespace orders

@@ -1,9 +1,10 @@
 #include "shell/AppDelegate.h"
 
-#include "foundation/model/KWDataInstall.h"
-#include "foundation/model/KWUserData.h"
-#include "foundation/net/KWLoginManager.h"
-#include "foundation/net/KWPostRequest.h"
+#include "foundation/model/ReferenceLists.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/ApiRequest.h"
+#include "foundation/net/BaseAddresses.h"
+#include "foundation/net/SessionManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
@@ -18,9 +19,8 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "shell/FirstStartViewController.h"
-#include "shell/KWMainViewController.h"
-#include "foundation/net/BaseAddresses.h"
+#include "shell/FirstGuideScreen.h"
+#include "shell/MainTabController.h"
 #include "shell/ServerDirectory.h"
 
 #include <QCoreApplication>
@@ -28,6 +28,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+
+namespace shell {
+
+using foundation::model::UiState;
+using foundation::net::ApiReply;
+using foundation::net::ApiRequest;
+using foundation::net::BaseAddresses;
+using foundation::net::SessionManager;
 
 namespace {
 
@@ -138,12 +146,12 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 
     // 14., 15.
     getTeachPlanShowState();
-    KWUserData::sharedUserData().setIsShowCheckVersion(true);
+    UiState::shared().setIsShowCheckVersion(true);
 
     // 16. The guide on the first launch, the main screen afterwards.
     if (m_times == 1) {
-        auto *nav = new platform::NavigationController(new FirstStartViewController);
-        KWUserData::sharedUserData().setNav(nav);
+        auto *nav = new platform::NavigationController(new FirstGuideScreen);
+        UiState::shared().setNav(nav);
         m_window->setRootViewController(nav);
         m_window->setStyleSheet(QString());
         m_window->setAutoFillBackground(true);
@@ -167,8 +175,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     application.registerUserNotificationSettings(7);
 
     // 18. Sign in again by token when the password was remembered; else sign out locally.
-    KWLoginManager::shareManager().autoLoginWithSuccess(
-        [] { platform::NotificationCenter::defaultCenter().post(QStringLiteral("LOGIN_SUCCESS_NOTIFICATION")); },
+    SessionManager::shared().autoLoginWithSuccess(
+        [] {
+            platform::NotificationCenter::defaultCenter().post(
+                QStringLiteral("LOGIN_SUCCESS_NOTIFICATION"));
+        },
         [](const QString &) {
             platform::NotificationCenter::defaultCenter().post(QStringLiteral("LOGIN_FAILED_NOTIFICATION"));
         });
@@ -290,7 +301,7 @@ void AppDelegate::goToMainView()
         m_window = std::make_unique<platform::Window>();
     // Leaving the guide brings the status bar back, whichever way it was left.
     platform::Application::shared().setStatusBarHidden(false);
-    m_window->setRootViewController(new KWMainViewController);
+    m_window->setRootViewController(new MainTabController);
     m_window->setAutoFillBackground(true);
     QPalette pal = m_window->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -311,9 +322,9 @@ QString AppDelegate::imageServerAddress() const
 {
     return BaseAddresses::shared().imageServerAddress();
 }
-QString AppDelegate::UploadImgServerAddress() const
+QString AppDelegate::uploadImgServerAddress() const
 {
-    return BaseAddresses::shared().UploadImgServerAddress();
+    return BaseAddresses::shared().uploadImgServerAddress();
 }
 QString AppDelegate::teachServerAddress() const
 {
@@ -450,16 +461,16 @@ void AppDelegate::showUpdateAlert(bool compulsory, const QString &log)
 void AppDelegate::getTeachPlanShowState()
 {
     // No failure action: a failed request is dropped without a word.
-    m_getTeachPlanStateRequest = std::make_unique<KWPostRequest>(
-        this, [this](const KWHttpRequest &request) { postRequestFinished(request); },
-        KWPostRequest::Action());
+    m_getTeachPlanStateRequest = std::make_unique<ApiRequest>(
+        this, [this](const ApiReply &request) { postRequestFinished(request); },
+        ApiRequest::Action());
     const QString yid = platform::UserDefaults::standard().stringForKey(
         QStringLiteral("currentDeviceIdNumber"));
     QVariantMap body{
         {QStringLiteral("data"), QString()},
         {QStringLiteral("objId"), QStringLiteral("String")},
         {QStringLiteral("token"),
-         KWLoginManager::shareManager().userInfoValueForKey(QStringLiteral("token"))},
+         SessionManager::shared().userInfoValueForKey(QStringLiteral("token"))},
         {QStringLiteral("yid"), yid.isNull() ? QString() : yid},
     };
     m_getTeachPlanStateRequest->addRequestWithUrlString(
@@ -467,15 +478,15 @@ void AppDelegate::getTeachPlanShowState()
         QStringLiteral("getTeachPlanStateRequest"));
 }
 
-void AppDelegate::postRequestFinished(const KWHttpRequest &request)
+void AppDelegate::postRequestFinished(const ApiReply &request)
 {
     const QString name = request.name();
     const QByteArray body = request.responseData();
     if (name == QLatin1String("getTeachPlanStateRequest")) {
         const QJsonObject reply = QJsonDocument::fromJson(body).object();
         if (reply.value(QStringLiteral("code")).toVariant().toInt() == 2001)
-            KWUserData::sharedUserData().setIsShowPlanBool(
-                reply.value(QStringLiteral("data")).toString() == QLatin1String("on"));
+            UiState::shared().setIsShowPlanBool(reply.value(QStringLiteral("data")).toString() ==
+                                                QLatin1String("on"));
         return;
     }
     handleNamedReply(name, body);
@@ -500,3 +511,5 @@ void AppDelegate::handleNamedReply(const QString &name, const QByteArray &body)
     Q_UNUSED(name);
     Q_UNUSED(body);
 }
+
+}  // namespace shell

@@ -7,7 +7,7 @@
 // delegate also receives the application's life-cycle events, the device token, the update
 // information of the analytics service, and incoming URLs and shortcut items.
 
-#include "foundation/net/KWPostRequest.h"
+#include "foundation/net/ApiRequest.h"
 #include "platform/im/ImClient.h"
 #include "platform/services/MapManager.h"
 
@@ -21,9 +21,6 @@
 #include <memory>
 #include <optional>
 
-class KWHttpRequest;
-class KWOrderPopupQueue;
-class KWPostRequest;
 class QNetworkReply;
 class QWidget;
 
@@ -34,6 +31,15 @@ struct Notification;
 struct WeChatResponse;
 struct WeiboResponse;
 }  // namespace platform
+
+namespace foundation::net {
+class ApiReply;
+class ApiRequest;
+}  // namespace foundation::net
+
+namespace shell {
+
+class OrderPopupQueue;
 
 class AppDelegate : public QObject, public im::ChatManagerDelegate
 {
@@ -116,7 +122,7 @@ public:
     void createMessageTipsView(const QString &text);
     void yishangkeBtn();
     // A server notice in the warm prompt, straight onto the key window (not queued).
-    virtual void createWarmPromptOneView(const QString &text);
+    virtual void createSingleNoticePopup(const QString &text);
     QWidget *informationAlertView() const { return m_informationAlertView; }
     // The values of the last confirmation notice (kept; nothing reads them).
     QStringList lastConfirmationValues() const
@@ -131,7 +137,7 @@ public:
     QString serverAddress() const;
     QString wapServerAddress() const;
     QString imageServerAddress() const;
-    QString UploadImgServerAddress() const;
+    QString uploadImgServerAddress() const;
     QString teachServerAddress() const;
     QString cmsServerAddress() const;
 
@@ -172,10 +178,10 @@ protected:
 
 public:
     // The order-popup queue and its thread (made on first use, owned by the delegate).
-    KWOrderPopupQueue *orderPopups();
+    OrderPopupQueue *orderPopups();
 
 private:
-    void postRequestFinished(const KWHttpRequest &request);
+    void postRequestFinished(const foundation::net::ApiReply &request);
     void showUpdateAlert(bool compulsory, const QString &log);
     void deviceConnectDone(QNetworkReply *reply);
 
@@ -185,11 +191,11 @@ private:
     bool m_popCloseFullScrernAd = false;
     QVariantMap m_UMappInfo;
     QString m_path;
-    std::unique_ptr<KWPostRequest> m_getTeachPlanStateRequest;
+    std::unique_ptr<foundation::net::ApiRequest> m_getTeachPlanStateRequest;
     QPointer<platform::MapManager> m_mapManager;
     QNetworkAccessManager m_network;
     QByteArray m_downloadData;
-    KWOrderPopupQueue *m_orderPopups = nullptr;
+    OrderPopupQueue *m_orderPopups = nullptr;
 
     // The event routing's own state.
     QPointer<QWidget> m_informationAlertView;
@@ -199,3 +205,5 @@ private:
     QString m_teacher_name;
     QString m_hoursCount;
 };
+
+}  // namespace shell

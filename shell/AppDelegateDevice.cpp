@@ -2,12 +2,12 @@
 // device to the main API. A plain POST of the delegate's own, fire-and-forget.
 #include "shell/AppDelegate.h"
 
-#include "foundation/model/KWDataInstall.h"
+#include "foundation/model/ReferenceLists.h"
+#include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
 #include "platform/core/UserDefaults.h"
-#include "foundation/net/BaseAddresses.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +16,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <cstdio>
+
+namespace shell {
+
+using foundation::model::ReferenceLists;
+using foundation::net::BaseAddresses;
 
 std::optional<QString> AppDelegate::macAddress(const QString &interfaceName)
 {
@@ -100,7 +105,7 @@ void AppDelegate::startDeviceConnect()
             [this, reply] { m_downloadData.append(reply->readAll()); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { deviceConnectDone(reply); });
 
-    KWDataInstall::sharedDataInstall();
+    ReferenceLists::shared();
 }
 
 void AppDelegate::deviceConnectDone(QNetworkReply *reply)
@@ -119,3 +124,5 @@ void AppDelegate::deviceConnectDone(QNetworkReply *reply)
     const bool ok = answer.value(QStringLiteral("status")).toString() == QLatin1String("ok");
     emit deviceConnectFinished(ok);
 }
+
+}  // namespace shell

@@ -3,12 +3,14 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
-#include "shell/KWOrderPopupQueue.h"
+#include "shell/OrderPopupQueue.h"
 
-KWOrderPopupQueue *AppDelegate::orderPopups()
+namespace shell {
+
+OrderPopupQueue *AppDelegate::orderPopups()
 {
     if (!m_orderPopups)
-        m_orderPopups = new KWOrderPopupQueue([this] { return m_nPull; }, this);
+        m_orderPopups = new OrderPopupQueue([this] { return m_nPull; }, this);
     return m_orderPopups;
 }
 
@@ -36,3 +38,5 @@ void AppDelegate::multiThread()
 {
     orderPopups()->multiThread();
 }
+
+}  // namespace shell

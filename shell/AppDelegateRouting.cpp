@@ -5,12 +5,11 @@
 
 #include "shell/AppDelegate.h"
 
-#include "foundation/model/KWUserData.h"
-#include "foundation/net/KWLoginManager.h"
-#include "foundation/ui/InformationAlterView.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/SessionManager.h"
+#include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/SlideOut.h"
-#include "shell/KWOrderPopupQueue.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -28,14 +27,21 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
-#include "shell/KWClassRegistry.h"
-#include "shell/KWMainViewController.h"
+#include "shell/MainTabController.h"
+#include "shell/OrderPopupQueue.h"
+#include "shell/ScreenFactory.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+
+namespace shell {
+
+using foundation::model::UiState;
+using foundation::net::SessionManager;
+using foundation::ui::ConfirmPopup;
 
 namespace {
 
@@ -70,14 +76,11 @@ QString extText(const QVariantMap &ext, const QString &key)
 
 bool isSignedIn() { return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")); }
 
-KWMainViewController *mainTabs()
-{
-    return KWUserData::sharedUserData().mydelegateAs<KWMainViewController>();
-}
+MainTabController *mainTabs() { return UiState::shared().mydelegateAs<MainTabController>(); }
 
 void hideCustomTabBar()
 {
-    if (KWMainViewController *tabs = mainTabs())
+    if (MainTabController *tabs = mainTabs())
         tabs->isHiddenCustomTabBarByBoolean(true);
 }
 
@@ -86,12 +89,12 @@ void hideCustomTabBar()
 void pushScreen(const QString &className)
 {
     hideCustomTabBar();
-    auto *nav = KWUserData::sharedUserData().navAs<platform::NavigationController>();
+    auto *nav = UiState::shared().navAs<platform::NavigationController>();
     if (!nav) {
         qCWarning(lcApp).noquote() << "no navigation stack to push" << className << "onto";
         return;
     }
-    platform::ViewController *screen = KWClassRegistry::make(className);
+    platform::ViewController *screen = ScreenFactory::make(className);
     if (!screen) {
         qCWarning(lcApp).noquote() << "no screen of class" << className;
         return;
@@ -107,10 +110,10 @@ void postChangeView(const QString &tab)
 
 // The confirmation prompt of a class notice on `window`: "暂不确认" slides it out, "立即确认"
 // runs `confirmed` and takes it away. Neither sends anything.
-InformationAlterView *showConfirmationPrompt(platform::Window *window, const QString &text,
-                                             std::function<void()> confirmed)
+ConfirmPopup *showConfirmationPrompt(platform::Window *window, const QString &text,
+                                     std::function<void()> confirmed)
 {
-    auto *alert = new InformationAlterView;
+    auto *alert = new ConfirmPopup;
     window->addOverlay(alert);
     alert->contentLabel()->setText(text);
     const int screenHeight = platform::Device::screenSizePoints().height();
@@ -123,7 +126,7 @@ InformationAlterView *showConfirmationPrompt(platform::Window *window, const QSt
     alert->cancelButton()->setAccessibleName(QStringLiteral("暂不确认"));
     alert->makeSureButton()->setText(QStringLiteral("立即确认"));
     alert->makeSureButton()->setAccessibleName(QStringLiteral("立即确认"));
-    QPointer<InformationAlterView> guard(alert);
+    QPointer<ConfirmPopup> guard(alert);
     alert->setMakeSureButtonBlock([guard, confirmed = std::move(confirmed)] {
         if (confirmed)
             confirmed();
@@ -170,7 +173,7 @@ void AppDelegate::didReceiveMessage(const im::MessagePtr &message)
     if (type == 1) {
         const QVariant code = ext.value(QStringLiteral("code"));
         if (code.typeId() == QMetaType::QString && code.toString() == QLatin1String("0"))
-            KWLoginManager::shareManager().login();
+            SessionManager::shared().login();
         return;
     }
     m_ids = extText(ext, QStringLiteral("ids"));
@@ -212,7 +215,7 @@ void AppDelegate::didReceiveCmdMessage(const im::MessagePtr &message)
             loadData();
         break;
     case 12:
-        createWarmPromptOneView(extText(ext, QStringLiteral("msg")));
+        createSingleNoticePopup(extText(ext, QStringLiteral("msg")));
         break;
     case 100:
         platform::NotificationCenter::defaultCenter().post(QStringLiteral("pushNotifation"), {},
@@ -263,9 +266,9 @@ void AppDelegate::createMessageTipsView(const QString &text)
 
 void AppDelegate::yishangkeBtn() { qCInfo(lcApp) << "我已上课"; }
 
-void AppDelegate::createWarmPromptOneView(const QString &text)
+void AppDelegate::createSingleNoticePopup(const QString &text)
 {
-    orderPopups()->createWarmPromptOneView(text);
+    orderPopups()->createSingleNoticePopup(text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,7 +285,7 @@ void AppDelegate::didLoginFromOtherDevice()
         platform::UiClock::instance().singleShot(500, self, [self] { self->alertToLoginUI(); });
     });
     alert->show(m_window.get());
-    KWLoginManager::shareManager().logOffCompleted();
+    SessionManager::shared().logOffCompleted();
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("resetPopDataNoty"));
 }
 
@@ -376,7 +379,7 @@ void AppDelegate::didReceiveWeiboResponse(const platform::WeiboResponse &respons
 
 void AppDelegate::delayProcessingLog()
 {
-    KWLoginManager::shareManager().logOffCompleted();
+    SessionManager::shared().logOffCompleted();
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(QStringLiteral("resetPopDataNoty"));
     postChangeView(QStringLiteral("2"));
@@ -390,7 +393,7 @@ void AppDelegate::performActionForShortcutItem(const QString &type)
     qCInfo(lcApp).noquote() << "shortcut item" << type;
     // One screen back on the tab shown last, and the bar hidden a second later (the target
     // below pushes onto the same stack).
-    if (auto *nav = KWUserData::sharedUserData().navAs<platform::NavigationController>();
+    if (auto *nav = UiState::shared().navAs<platform::NavigationController>();
         nav && nav->count() >= 2) {
         nav->popViewController(true);
         platform::UiClock::instance().singleShot(1000, this, [this] { setDelayOneSecondHide(); });
@@ -398,7 +401,7 @@ void AppDelegate::performActionForShortcutItem(const QString &type)
 
     const bool signedIn = isSignedIn();
     const bool statusOne =
-        KWLoginManager::shareManager().userInfoValueForKey(QStringLiteral("status")).toInt() == 1;
+        SessionManager::shared().userInfoValueForKey(QStringLiteral("status")).toInt() == 1;
     const auto pushOrMeTab = [&](const QString &className) {
         if (!signedIn)
             pushScreen(QStringLiteral("KWLoginViewController"));
@@ -439,3 +442,5 @@ KW_REGISTER_SCREEN("AppDelegate.loginElsewhere", "the account signed in on anoth
                        alert->show(stage.window());
                        stage.settle(300);
                    })
+
+}  // namespace shell

@@ -1,17 +1,19 @@
 // The base screen and its network explanation in the `screens` tool.
-#include "foundation/ui/HudAdd.h"
+#include "foundation/ui/HudMessages.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "shell/KWBasicViewController.h"
+#include "shell/BaseScreen.h"
 
 #include <QColor>
 
+namespace shell {
+
 namespace {
 
-KWBasicViewController *sampleScreen()
+BaseScreen *sampleScreen()
 {
-    auto *screen = new KWBasicViewController;
+    auto *screen = new BaseScreen;
     screen->loadViewIfNeeded();
     screen->setTitle(QStringLiteral("基础页面"));
     screen->setRightButton(QStringLiteral("保存"), Qt::white);
@@ -20,14 +22,14 @@ KWBasicViewController *sampleScreen()
 
 }  // namespace
 
-KW_REGISTER_SCREEN("KWBasicViewController", "the base screen: background, back button, title",
+KW_REGISTER_SCREEN("BaseScreen", "the base screen: background, back button, title",
                    [](platform::ScreenStage &stage) {
-                       stage.push(sampleScreen(), {new KWBasicViewController});
+                       stage.push(sampleScreen(), {new BaseScreen});
                    })
 
-KW_REGISTER_SCREEN("KWBasicViewController.alert", "the base screen under a platform alert",
+KW_REGISTER_SCREEN("BaseScreen.alert", "the base screen under a platform alert",
                    [](platform::ScreenStage &stage) {
-                       stage.push(sampleScreen(), {new KWBasicViewController});
+                       stage.push(sampleScreen(), {new BaseScreen});
                        auto *alert = new platform::AlertController(
                            QStringLiteral("新版本"), QStringLiteral("修复了已知问题，提升了稳定性"));
                        alert->addButton(QStringLiteral("忽略此版本"),
@@ -36,16 +38,18 @@ KW_REGISTER_SCREEN("KWBasicViewController.alert", "the base screen under a platf
                        alert->show(stage.window());
                    })
 
-KW_REGISTER_SCREEN("KWBasicViewController.offline", "the base screen's offline message",
+KW_REGISTER_SCREEN("BaseScreen.offline", "the base screen's offline message",
                    [](platform::ScreenStage &stage) {
                        auto *screen = sampleScreen();
-                       stage.push(screen, {new KWBasicViewController});
+                       stage.push(screen, {new BaseScreen});
                        screen->addNetWorkTips();
                        // The message every screen shows when it would send without a network.
-                       HudAdd::showAlert(KWBasicViewController::kNoNetworkMessage, screen);
+                       foundation::hud::showAlert(BaseScreen::kNoNetworkMessage, screen);
                    })
 
-KW_REGISTER_SCREEN("ShowNetWorkTipsViewController", "explanation of a missing connection",
+KW_REGISTER_SCREEN("NetworkTipsScreen", "explanation of a missing connection",
                    [](platform::ScreenStage &stage) {
-                       stage.push(new ShowNetWorkTipsViewController, {new KWBasicViewController});
+                       stage.push(new NetworkTipsScreen, {new BaseScreen});
                    })
+
+}  // namespace shell

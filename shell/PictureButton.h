@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+namespace shell {
+
 class PictureButton final : public QPushButton
 {
 public:
@@ -27,3 +29,5 @@ protected:
         }
     }
 };
+
+}  // namespace shell

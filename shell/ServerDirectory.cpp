@@ -17,6 +17,10 @@
 #include <QThread>
 #include <QTimer>
 
+namespace shell {
+
+using foundation::net::BaseAddresses;
+
 namespace {
 
 QMutex g_outcomeMutex;
@@ -156,3 +160,5 @@ void ServerDirectory::getServerUrl()
     QMutexLocker lock(&g_outcomeMutex);
     g_outcome = outcome;
 }
+
+}  // namespace shell

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace shell {
+
 // The server directory: at start-up the client asks it for four of its six base addresses and
 // keeps the last good answer in "host.plist" in the documents folder. The other two are fixed.
 // Settings (config file / environment):
@@ -17,7 +19,7 @@ public:
 
     // Looks the directory up synchronously (the caller's thread waits, its event loop does not
     // run meanwhile), falls back to "host.plist", and sets the six base addresses of
-    // BaseAddresses. Safe to call from the main thread at launch.
+    // foundation::net::BaseAddresses. Safe to call from the main thread at launch.
     static void getServerUrl();
 
     static QString directoryUrl();
@@ -34,3 +36,5 @@ public:
     };
     static Outcome lastOutcome();
 };
+
+}  // namespace shell

@@ -1,13 +1,15 @@
 // The upgrade prompt and the basic-information popup as the `screens` tool shows them.
-#include "foundation/ui/KWStyle.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "shell/KWBasicInfoAlertView.h"
-#include "shell/UpGradeAlertView.h"
+#include "shell/ContentPopup.h"
+#include "shell/UpgradePopup.h"
 
 #include <QLabel>
+
+namespace shell {
 
 namespace {
 
@@ -28,22 +30,22 @@ platform::ViewController *backdrop()
 
 }  // namespace
 
-KW_REGISTER_SCREEN("UpGradeAlertView", "upgrade prompt, ignore or upgrade",
+KW_REGISTER_SCREEN("UpgradePopup", "upgrade prompt, ignore or upgrade",
                    [](platform::ScreenStage &stage) {
                        stage.push(backdrop());
-                       stage.window()->addOverlay(new UpGradeAlertView(screenBounds(), kNotes, false));
+                       stage.window()->addOverlay(new UpgradePopup(screenBounds(), kNotes, false));
                    })
 
-KW_REGISTER_SCREEN("UpGradeAlertView.compulsory", "upgrade prompt, upgrade only",
+KW_REGISTER_SCREEN("UpgradePopup.compulsory", "upgrade prompt, upgrade only",
                    [](platform::ScreenStage &stage) {
                        stage.push(backdrop());
-                       stage.window()->addOverlay(new UpGradeAlertView(screenBounds(), kNotes, true));
+                       stage.window()->addOverlay(new UpgradePopup(screenBounds(), kNotes, true));
                    })
 
-KW_REGISTER_SCREEN("KWBasicInfoAlertView", "recommendation popup with close button",
+KW_REGISTER_SCREEN("ContentPopup", "recommendation popup with close button",
                    [](platform::ScreenStage &stage) {
                        stage.push(backdrop());
-                       auto *info = new KWBasicInfoAlertView(screenBounds());
+                       auto *info = new ContentPopup(screenBounds());
                        info->initUIFrame(screenBounds(), 150, QStringLiteral("温馨提示"), false,
                                          QStringLiteral("精准推荐"), QStringLiteral("立即推荐"),
                                          true, true);
@@ -53,6 +55,9 @@ KW_REGISTER_SCREEN("KWBasicInfoAlertView", "recommendation popup with close butt
                        text->setGeometry(20, 20, info->contentView()->width() - 40, 110);
                        text->setWordWrap(true);
                        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-                       text->setStyleSheet(QStringLiteral("color: %1;").arg(KWStyle::kText));
+                       text->setStyleSheet(
+                           QStringLiteral("color: %1;").arg(foundation::style::kText));
                        stage.window()->addOverlay(info);
                    })
+
+}  // namespace shell

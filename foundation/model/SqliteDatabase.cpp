@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+namespace foundation::model {
+
 SqliteDatabase::SqliteDatabase(QString path) : m_path(std::move(path)) {}
 
 SqliteDatabase::~SqliteDatabase() { close(); }
@@ -204,3 +206,5 @@ QString SqliteDatabase::lastError() const
 {
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
 }
+
+}  // namespace foundation::model

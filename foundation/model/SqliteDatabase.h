@@ -8,6 +8,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace foundation::model {
+
 // A thin wrapper around one SQLite file: open (read-only or writable), prepared statements
 // with bound parameters (optionally cached), rows as dictionaries.
 class SqliteDatabase final
@@ -42,3 +44,5 @@ private:
     bool m_cacheStatements = false;
     QHash<QString, sqlite3_stmt *> m_statements;
 };
+
+}  // namespace foundation::model

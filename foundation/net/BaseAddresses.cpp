@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace foundation::net {
+
 BaseAddresses &BaseAddresses::shared()
 {
     static BaseAddresses instance;
@@ -23,7 +25,7 @@ void BaseAddresses::set(int index, const QString &v)
 QString BaseAddresses::serverAddress() const { return get(0); }
 QString BaseAddresses::wapServerAddress() const { return get(1); }
 QString BaseAddresses::imageServerAddress() const { return get(2); }
-QString BaseAddresses::UploadImgServerAddress() const { return get(3); }
+QString BaseAddresses::uploadImgServerAddress() const { return get(3); }
 QString BaseAddresses::teachServerAddress() const { return get(4); }
 QString BaseAddresses::cmsServerAddress() const { return get(5); }
 
@@ -48,3 +50,5 @@ void BaseAddresses::reset()
     for (QString &v : m_values)
         v = QString();
 }
+
+}  // namespace foundation::net

@@ -3,9 +3,11 @@
 #include <QMutex>
 #include <QString>
 
+namespace foundation::net {
+
 // The six base addresses that the server markers stand for. The application delegate sets them
-// once per launch from the server directory (ServerDirectory::getServerUrl) and exposes them as
-// its own properties; the request object reads them here for every marker replacement. Before
+// once per launch from the server directory (shell::ServerDirectory::getServerUrl) and exposes them
+// as its own properties; the request object reads them here for every marker replacement. Before
 // the look-up they hold no value (null texts).
 class BaseAddresses final
 {
@@ -15,7 +17,7 @@ public:
     QString serverAddress() const;           // "~" main API, directory key "server.url"
     QString wapServerAddress() const;        // "@" web pages, "wap.host"
     QString imageServerAddress() const;      // "$" pictures, "img.host"
-    QString UploadImgServerAddress() const;  // "^" picture uploads, "file.upload.img"
+    QString uploadImgServerAddress() const;  // "^" picture uploads, "file.upload.img"
     QString teachServerAddress() const;      // "#" teaching-plan API, fixed
     QString cmsServerAddress() const;        // "*" certification and article API, fixed
 
@@ -41,3 +43,5 @@ private:
     mutable QMutex m_mutex;
     QString m_values[6];
 };
+
+}  // namespace foundation::net

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace ReplyJson {
+namespace foundation::net::replyJson {
 
 namespace {
 
@@ -425,4 +425,4 @@ bool parse(const QByteArray &json, QVariant *out, Nulls nulls)
     return reader.document(out);
 }
 
-}  // namespace ReplyJson
+}  // namespace foundation::net::replyJson

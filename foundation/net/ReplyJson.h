@@ -7,7 +7,7 @@
 // pass: objects as QVariantMap, arrays as QVariantList, texts as QString, integers that fit as
 // qlonglong, other numbers as double, booleans as bool. Replies are read this way rather than
 // through QJsonDocument plus a conversion, which would walk every list reply twice.
-namespace ReplyJson {
+namespace foundation::net::replyJson {
 
 enum class Nulls {
     Keep,         // null stays a null QVariant (QVariant::fromValue(nullptr))
@@ -18,4 +18,4 @@ enum class Nulls {
 // white space is allowed. Nesting deeper than 512 levels is refused.
 bool parse(const QByteArray &json, QVariant *out, Nulls nulls = Nulls::Keep);
 
-}  // namespace ReplyJson
+}  // namespace foundation::net::replyJson

@@ -1,6 +1,6 @@
 #include "foundation/ui/Base64.h"
 
-int Base64::valueOf(unsigned char c)
+int foundation::base64::valueOf(unsigned char c)
 {
     if (c >= 'A' && c <= 'Z')
         return c - 'A';
@@ -15,8 +15,8 @@ int Base64::valueOf(unsigned char c)
     return -1;
 }
 
-int Base64::decodeStrict(unsigned char *out, std::size_t *capacity, const unsigned char *in,
-                         std::size_t length)
+int foundation::base64::decodeStrict(unsigned char *out, std::size_t *capacity,
+                                     const unsigned char *in, std::size_t length)
 {
     // First pass: validate and count, so the output is sized exactly.
     std::size_t significant = 0;
@@ -75,7 +75,7 @@ int Base64::decodeStrict(unsigned char *out, std::size_t *capacity, const unsign
     return Ok;
 }
 
-QByteArray Base64::decodeString(const QString &text)
+QByteArray foundation::base64::decodeString(const QString &text)
 {
     QByteArray bytes = text.toUtf8();
     const qsizetype zero = bytes.indexOf('\0');
@@ -93,7 +93,7 @@ QByteArray Base64::decodeString(const QString &text)
     return result;
 }
 
-QByteArray Base64::decodeLenient(QByteArrayView bytes)
+QByteArray foundation::base64::decodeLenient(QByteArrayView bytes)
 {
     QByteArray result;
     result.reserve(bytes.size() * 3 / 4 + 3);
@@ -126,14 +126,14 @@ QByteArray Base64::decodeLenient(QByteArrayView bytes)
     return result;
 }
 
-QByteArray Base64::base64Decode(const QString &text)
+QByteArray foundation::base64::base64Decode(const QString &text)
 {
     if (text.isEmpty())
         return {};
     return decodeLenient(text.toUtf8());
 }
 
-QString Base64::encode(const QByteArray &data, std::uint32_t lineLength)
+QString foundation::base64::encode(const QByteArray &data, std::uint32_t lineLength)
 {
     const QByteArray plain = data.toBase64();
     if (lineLength == 0)
@@ -152,7 +152,4 @@ QString Base64::encode(const QByteArray &data, std::uint32_t lineLength)
     return QString::fromLatin1(wrapped);
 }
 
-QString Base64::base64Encode(const QByteArray &data)
-{
-    return encode(data, 0);
-}
+QString foundation::base64::base64Encode(const QByteArray &data) { return encode(data, 0); }

@@ -9,30 +9,30 @@
 // Base64 with the standard alphabet (RFC 4648, "+" and "/", "=" padding). Two decoders: a strict
 // one that refuses anything but Base64 and line breaks, and a lenient one for the web pages'
 // bridge arguments that skips whatever is not Base64 and stops at the first "=".
-class Base64 final
-{
-public:
-    // Strict decoding; empty when the input is invalid or holds no Base64 characters.
-    static QByteArray decodeString(const QString &text);
-    // Lenient decoding of the text's UTF-8 bytes.
-    static QByteArray base64Decode(const QString &text);
-    // Padded Base64 without line breaks; "" for no bytes.
-    static QString base64Encode(const QByteArray &data);
+namespace foundation::base64 {
 
-    // The strict decoder behind decodeString. `capacity` is the size of `out` on entry and the
-    // number of bytes written (or, with BufferTooSmall, the size needed) on return.
-    static constexpr int Ok = 0;
-    static constexpr int BufferTooSmall = -16;
-    static constexpr int InvalidCharacter = -18;
-    static int decodeStrict(unsigned char *out, std::size_t *capacity, const unsigned char *in,
-                            std::size_t length);
+// Strict decoding; empty when the input is invalid or holds no Base64 characters.
+QByteArray decodeString(const QString &text);
+// Lenient decoding of the text's UTF-8 bytes.
+QByteArray base64Decode(const QString &text);
+// Padded Base64 without line breaks; "" for no bytes.
+QString base64Encode(const QByteArray &data);
 
-    // Lenient decoding of raw bytes, shared with the NSData additions.
-    static QByteArray decodeLenient(QByteArrayView bytes);
-    // Padded Base64; with a non-zero line length a line feed follows the first group of four
-    // characters that brings the line to at least that length.
-    static QString encode(const QByteArray &data, std::uint32_t lineLength);
+// The strict decoder behind decodeString. `capacity` is the size of `out` on entry and the
+// number of bytes written (or, with BufferTooSmall, the size needed) on return.
+constexpr int Ok = 0;
+constexpr int BufferTooSmall = -16;
+constexpr int InvalidCharacter = -18;
+int decodeStrict(unsigned char *out, std::size_t *capacity, const unsigned char *in,
+                 std::size_t length);
 
-    // 0..63 for an alphabet character, -1 otherwise.
-    static int valueOf(unsigned char c);
-};
+// Lenient decoding of raw bytes, shared with the NSData additions.
+QByteArray decodeLenient(QByteArrayView bytes);
+// Padded Base64; with a non-zero line length a line feed follows the first group of four
+// characters that brings the line to at least that length.
+QString encode(const QByteArray &data, std::uint32_t lineLength);
+
+// 0..63 for an alphabet character, -1 otherwise.
+int valueOf(unsigned char c);
+
+}  // namespace foundation::base64

@@ -5,6 +5,8 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+namespace foundation::dates {
+
 namespace {
 
 icu::UnicodeString toIcu(const QString &text)
@@ -131,3 +133,5 @@ std::optional<QDateTime> DateFormatter::parse(const QString &text, const QString
 {
     return DateFormatter(pattern).dateFromString(text);
 }
+
+}  // namespace foundation::dates

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace foundation::dates {
+
 // A date formatter in the way the screens use one: a pattern in ICU syntax ("yyyy-MM-dd HH:mm",
 // "EEEE ah:mm"), the device's locale and time zone unless told otherwise. Parsing is strict: the
 // whole text must match and the date must exist (no 30 February, no month 13).
@@ -32,3 +34,5 @@ private:
     QString m_pattern;
     QByteArray m_zoneId;
 };
+
+}  // namespace foundation::dates

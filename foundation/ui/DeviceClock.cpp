@@ -9,6 +9,8 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+namespace foundation::dates {
+
 namespace {
 
 struct Settings {
@@ -184,3 +186,5 @@ bool DeviceClock::uses12HourClock()
         return false;
     return pattern.indexOf(u'a') >= 0;
 }
+
+}  // namespace foundation::dates

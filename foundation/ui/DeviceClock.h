@@ -14,6 +14,8 @@ class Locale;
 class TimeZone;
 U_NAMESPACE_END
 
+namespace foundation::dates {
+
 // The clock, time zone and locale that every date text and calendar computation of the client
 // reads. They default to the device's; a test (or the demo) pins them here, in one place.
 class DeviceClock final
@@ -55,3 +57,5 @@ public:
     // Whether the locale's preferred hour pattern (skeleton "j") has an AM/PM marker.
     static bool uses12HourClock();
 };
+
+}  // namespace foundation::dates

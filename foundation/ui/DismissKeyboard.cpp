@@ -6,7 +6,7 @@
 #include <QEvent>
 #include <QPointer>
 
-namespace DismissKeyboard {
+namespace foundation::ui {
 
 namespace {
 
@@ -77,4 +77,4 @@ void tapAnywhereToDismissKeyboard(platform::ViewController *screen)
         focus->clearFocus();
 }
 
-}  // namespace DismissKeyboard
+}  // namespace foundation::ui

@@ -8,10 +8,10 @@ class ViewController;
 // the keyboard (the focus), a tap anywhere on the screen outside a text field ends editing in
 // the whole screen. The tap still reaches what was tapped, so a button keeps working. The
 // watch lives as long as the screen; setting it up twice watches once.
-namespace DismissKeyboard {
+namespace foundation::ui {
 
 void setupForDismissKeyboard(platform::ViewController *screen);
 // Ends editing in the screen's whole view: a field of the screen that has the focus loses it.
 void tapAnywhereToDismissKeyboard(platform::ViewController *screen);
 
-}  // namespace DismissKeyboard
+}  // namespace foundation::ui

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Images.h"
 
-namespace KWImages {
+namespace foundation::images {
 
 QPixmap imageNamed(const QString &name)
 {
@@ -14,4 +14,4 @@ QPixmap imageNamed(const QString &name)
     return platform::Images::named(name);
 }
 
-}  // namespace KWImages
+}  // namespace foundation::images

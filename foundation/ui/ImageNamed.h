@@ -3,11 +3,11 @@
 #include <QPixmap>
 #include <QString>
 
-namespace KWImages {
+namespace foundation::images {
 
 // A picture shipped with the client, by the name the screens use ("右箭头.png",
 // "pop_close@3x.png"); a null picture when the client has none of that name, so that the
 // control is made without it.
 QPixmap imageNamed(const QString &name);
 
-}  // namespace KWImages
+}  // namespace foundation::images

@@ -1,11 +1,11 @@
 #include "foundation/ui/ImageResize.h"
 
-#include "foundation/model/KWBasicMethod.h"
+#include "foundation/ui/Helpers.h"
 #include "platform/core/Logging.h"
 
 #include <QPainter>
 
-namespace Resize {
+namespace foundation::images {
 
 QRectF scaleAndCropRect(QSize source, QSize target)
 {
@@ -49,10 +49,7 @@ QImage imageByScalingAndCroppingForSize(const QImage &image, QSize target)
     return canvas;
 }
 
-QImage imageWithColor(const QColor &color)
-{
-    return KWBasicMethod::imageWithColor(color);
-}
+QImage imageWithColor(const QColor &color) { return foundation::helpers::imageWithColor(color); }
 
 QImage scaleToSize(const QImage &image, QSize size)
 {
@@ -62,4 +59,4 @@ QImage scaleToSize(const QImage &image, QSize size)
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-}  // namespace Resize
+}  // namespace foundation::images

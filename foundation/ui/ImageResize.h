@@ -7,7 +7,7 @@
 
 // Scaling and cropping of pictures before upload. These touch no widget, so they may run on a
 // background thread (screens scale picked pictures off the main thread).
-namespace Resize {
+namespace foundation::images {
 
 // Where a picture of `source` size is drawn inside a `target` canvas so that it fills the
 // canvas and the excess is cut evenly from both sides of the longer dimension.
@@ -24,4 +24,4 @@ QImage imageWithColor(const QColor &color);
 // The picture drawn into `size` without keeping its proportions.
 QImage scaleToSize(const QImage &image, QSize size);
 
-}  // namespace Resize
+}  // namespace foundation::images

@@ -1,11 +1,13 @@
 // The loading overlays and the placeholder text view in the `screens` tool.
-#include "foundation/ui/KWLoadingView.h"
-#include "foundation/ui/TextVewWithSpaceHolder.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/PlaceholderTextEdit.h"
 #include "platform/core/Device.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
 
 #include <QVBoxLayout>
+
+namespace foundation::ui {
 
 namespace {
 
@@ -19,25 +21,27 @@ platform::ViewController *greyScreen(const QString &title)
 
 }  // namespace
 
-KW_REGISTER_SCREEN("KWLoadingView", "loading overlay over a screen", [](platform::ScreenStage &stage) {
-    auto *screen = greyScreen(QStringLiteral("课程"));
-    stage.push(screen);
-    auto *loading =
-        new KWLoadingView(QRect(QPoint(), platform::Device::screenSizePoints()), screen);
-    loading->show();
-})
+KW_REGISTER_SCREEN("LoadingOverlay", "loading overlay over a screen",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = greyScreen(QStringLiteral("课程"));
+                       stage.push(screen);
+                       auto *loading = new LoadingOverlay(
+                           QRect(QPoint(), platform::Device::screenSizePoints()), screen);
+                       loading->show();
+                   })
 
-KW_REGISTER_SCREEN("ADGifLoading", "showLoading on a screen's view", [](platform::ScreenStage &stage) {
-    auto *screen = greyScreen(QStringLiteral("我的学生"));
-    stage.push(screen);
-    showLoading(screen);
-})
+KW_REGISTER_SCREEN("LoadingOverlay.showLoading", "showLoading on a screen's view",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = greyScreen(QStringLiteral("我的学生"));
+                       stage.push(screen);
+                       showLoading(screen);
+                   })
 
-KW_REGISTER_SCREEN("TextVewWithSpaceHolder", "empty text view with its placeholder",
+KW_REGISTER_SCREEN("PlaceholderTextEdit", "empty text view with its placeholder",
                    [](platform::ScreenStage &stage) {
                        auto *screen = greyScreen(QStringLiteral("意见反馈"));
                        auto *layout = new QVBoxLayout(screen);
-                       auto *text = new TextVewWithSpaceHolder;
+                       auto *text = new PlaceholderTextEdit;
                        text->setFixedHeight(150);
                        text->setXOffest(5);
                        text->setYOffest(8);
@@ -47,3 +51,5 @@ KW_REGISTER_SCREEN("TextVewWithSpaceHolder", "empty text view with its placehold
                        layout->addStretch();
                        stage.push(screen);
                    })
+
+}  // namespace foundation::ui

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace foundation::ui {
+
 PopupBox::PopupBox(QWidget *parent, qreal radius, const QColor &fill)
     : QWidget(parent), m_radius(radius), m_fill(fill)
 {
@@ -55,23 +57,22 @@ void PopupBox::updateMask()
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-LineView::LineView(const QColor &color, QWidget *parent) : QWidget(parent), m_color(color)
+SeparatorLine::SeparatorLine(const QColor &color, QWidget *parent) : QWidget(parent), m_color(color)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void LineView::setColor(const QColor &color)
+void SeparatorLine::setColor(const QColor &color)
 {
     m_color = color;
     update();
 }
 
-void LineView::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), m_color);
-}
+void SeparatorLine::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), m_color); }
 
 void paintDim(QWidget *view, const QColor &dim)
 {
     QPainter(view).fillRect(view->rect(), dim);
 }
+
+}  // namespace foundation::ui

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace foundation::ui {
+
 // The white box of the client's popups: a filled rounded rectangle that clips its content to
 // its corners. A touch on it that no control takes passes on to the popup behind it.
 class PopupBox : public QWidget
@@ -30,11 +32,11 @@ private:
 };
 
 // A full-width or full-height line of one colour (the separators of popups and rows).
-class LineView : public QWidget
+class SeparatorLine : public QWidget
 {
     Q_OBJECT
 public:
-    LineView(const QColor &color, QWidget *parent = nullptr);
+    SeparatorLine(const QColor &color, QWidget *parent = nullptr);
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
 
@@ -47,3 +49,5 @@ private:
 
 // The dimmed layer behind a popup's box.
 void paintDim(QWidget *view, const QColor &dim);
+
+}  // namespace foundation::ui

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 
-namespace SlideOut {
+namespace foundation::ui::slideOut {
 
 namespace {
 constexpr const char *kLeaving = "kwLeaving";
@@ -42,4 +42,4 @@ void slideOut(QWidget *popup, QWidget *box, int ms)
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-}  // namespace SlideOut
+}  // namespace foundation::ui::slideOut

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace ViewGeometry {
+namespace foundation::geometry {
 
 QPoint origin(const QWidget *view) { return view->geometry().topLeft(); }
 void setOrigin(QWidget *view, QPoint origin) { view->move(origin); }
@@ -48,4 +48,4 @@ void fitInSize(QWidget *view, QSize size)
     view->resize(qRound(w), qRound(h));
 }
 
-}  // namespace ViewGeometry
+}  // namespace foundation::geometry

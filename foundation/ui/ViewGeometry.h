@@ -7,7 +7,7 @@ class QWidget;
 
 // Frame arithmetic on a view's geometry (its frame in the parent's coordinates). Unlike
 // QRect::right()/bottom(), right and bottom here are x + width and y + height.
-namespace ViewGeometry {
+namespace foundation::geometry {
 
 QPoint origin(const QWidget *view);
 void setOrigin(QWidget *view, QPoint origin);
@@ -36,4 +36,4 @@ void scaleBy(QWidget *view, double factor);
 // Shrinks the view to fit the size, keeping its proportions and origin; never enlarges it.
 void fitInSize(QWidget *view, QSize size);
 
-}  // namespace ViewGeometry
+}  // namespace foundation::geometry

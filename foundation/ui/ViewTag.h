@@ -4,7 +4,7 @@
 
 // Views carry a number, as on the phone: popups keep themselves open when a touch lands on a
 // view tagged 100, and owners find a popup again by its tag.
-namespace ViewTag {
+namespace foundation::ui::viewTag {
 
 inline constexpr int kKeepOpen = 100;
 
@@ -22,15 +22,15 @@ inline QWidget *viewWithTag(QWidget *root, int tag)
     if (!root) {
         return nullptr;
     }
-    if (ViewTag::tag(root) == tag) {
+    if (foundation::ui::viewTag::tag(root) == tag) {
         return root;
     }
     for (QWidget *child : root->findChildren<QWidget *>()) {
-        if (ViewTag::tag(child) == tag) {
+        if (foundation::ui::viewTag::tag(child) == tag) {
             return child;
         }
     }
     return nullptr;
 }
 
-}  // namespace ViewTag
+}  // namespace foundation::ui::viewTag

@@ -4,9 +4,10 @@
 // render it to a PNG (`screens --list`, `screens NAME --out FILE.png`). To register one, put in
 // the screen's .cpp (any subsystem library; the tool links every kw_* library whole-archive,
 // so a registration in a static library is never dropped):
-//     KW_REGISTER_SCREEN("KWLoginViewController", "sign-in screen, empty form",
-//                        [](platform::ScreenStage &stage) { stage.push(new KWLoginViewController); })
-// Variants take a dotted suffix ("KWBasicViewController.offline"); fixture data is set up inside.
+//     KW_REGISTER_SCREEN("SignInScreen", "sign-in screen, empty form",
+//                        [](platform::ScreenStage &stage) { stage.push(new account::SignInScreen);
+//                        })
+// Variants take a dotted suffix ("BaseScreen.offline"); fixture data is set up inside.
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/KWLoginManager.h"
+#include "foundation/net/SessionManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        BaseAddresses::shared().setServerAddress(server.serverUrl());
+        foundation::net::BaseAddresses::shared().setServerAddress(server.serverUrl());
         platform::Config::set("im/server", devserver::imWebSocketUrl(server));
         platform::UserDefaults::standard().setObject(QStringLiteral("device-7"),
                                                      QStringLiteral("currentDeviceIdNumber"));
@@ -66,11 +66,12 @@ protected:
     void signInDemo()
     {
         bool done = false;
-        KWLoginManager::shareManager().loginWithUsername(
+        foundation::net::SessionManager::shared().loginWithUsername(
             devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
             [&](const QString &) { done = true; });
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
-        ASSERT_FALSE(KWLoginManager::shareManager().userInfoValueForKey("token").isEmpty());
+        ASSERT_FALSE(
+            foundation::net::SessionManager::shared().userInfoValueForKey("token").isEmpty());
     }
 
     static void type(QLineEdit *field, const QString &text)

@@ -1,27 +1,31 @@
 #include "PhoneFixture.h"
 
-#include "account/ImageVerificationCView.h"
+#include "account/CaptchaPopup.h"
 #include "devserver/handlers/Verification.h"
-#include "foundation/net/KWPostRequest.h"
+#include "foundation/net/ApiRequest.h"
 #include "platform/core/Device.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+using account::CaptchaPopup;
+using foundation::model::UiState;
+using foundation::net::ApiRequest;
 
 namespace {
 
 const QString kPicture = devserver::DevServer::path('~', "/api/imagecode/createcode");
 const QString kCheck = devserver::DevServer::path('~', "/api/imagecode/checkcode");
 
-class Host : public QObject, public ImageVerificationCViewDelegate
+class Host : public QObject
 {
 public:
     int calls = 0;
     QString codeSeen;
-    void repeatGetCode() override
+    void repeatGetCode()
     {
         ++calls;
-        codeSeen = KWUserData::sharedUserData().codeStr();
+        codeSeen = UiState::shared().codeStr();
     }
 };
 
@@ -29,17 +33,17 @@ class ImageCaptchaTest : public PhoneScreenTest
 {
 protected:
     // A captcha the stand-in handed out, shown the way every host shows it, its picture loaded.
-    ImageVerificationCView *show(Host *host)
+    CaptchaPopup *show(Host *host)
     {
         server.withState([](QVariantMap &state) {
             state["verification/captchas"] =
                 QVariantMap{{"cap-1", QVariantMap{{"text", "ABCD"}, {"passed", false}}}};
         });
-        KWUserData::sharedUserData().setTokenidStr("cap-1");
+        UiState::shared().setTokenidStr("cap-1");
         const int pictures = int(server.requestsTo(kPicture).size());
-        auto *view = new ImageVerificationCView(QRect(QPoint(), platform::Device::screenSizePoints()));
-        view->setBackgroundColor(ImageVerificationCView::dimColor());
-        view->setDelegate(host);
+        auto *view = new CaptchaPopup(QRect(QPoint(), platform::Device::screenSizePoints()));
+        view->setBackgroundColor(CaptchaPopup::dimColor());
+        QObject::connect(view, &CaptchaPopup::solved, host, &Host::repeatGetCode);
         window.addOverlay(view);
         EXPECT_TRUE(kwtest::waitUntil([&] { return view->imageV()->pixmap().width() == 120; }));
         EXPECT_EQ(server.requestsTo(kPicture).size(), pictures + 1);
@@ -52,36 +56,36 @@ protected:
 
 TEST_F(ImageCaptchaTest, PictureUrlEncodesTheIdAndReplacesOnlyTheLeadingMarker)
 {
-    EXPECT_EQ(ImageVerificationCView::pictureUrl("a+b/c@d~=$"),
+    EXPECT_EQ(CaptchaPopup::pictureUrl("a+b/c@d~=$"),
               server.serverUrl() + "/api/imagecode/createcode?yzmid=a%2Bb%2Fc%40d~%3D%24");
-    EXPECT_EQ(ImageVerificationCView::replaceAddressUrl("@/x?m=~"), server.wapUrl() + "/x?m=~");
-    EXPECT_EQ(ImageVerificationCView::replaceAddressUrl("#/x"), "#/x");
+    EXPECT_EQ(CaptchaPopup::replaceAddressUrl("@/x?m=~"), server.wapUrl() + "/x?m=~");
+    EXPECT_EQ(CaptchaPopup::replaceAddressUrl("#/x"), "#/x");
 }
 
 TEST_F(ImageCaptchaTest, OnePictureOnOpeningAnotherOnRefreshAndNoCheckWithoutText)
 {
     Host host;
-    ImageVerificationCView *view = show(&host);
+    CaptchaPopup *view = show(&host);
 
     tap(view->trueBtn());
     EXPECT_EQ(hudText(nullptr), "请输入图片验证码");
-    EXPECT_EQ(KWUserData::sharedUserData().codeStr(), "");
+    EXPECT_EQ(UiState::shared().codeStr(), "");
 
     type(view->imaCodeTF(), "xy");
     tap(view->refreshBtn());
     EXPECT_TRUE(view->imaCodeTF()->text().isEmpty());
-    EXPECT_TRUE(KWUserData::sharedUserData().codeStr().isNull());
+    EXPECT_TRUE(UiState::shared().codeStr().isNull());
     ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(kPicture).size() == 2; }));
     EXPECT_EQ(server.requestsTo(kPicture).last().query.queryItemValue("yzmid"), "cap-1");
     kwtest::spin(50);
     EXPECT_TRUE(server.requestsTo(kCheck).isEmpty());
-    EXPECT_EQ(KWUserData::sharedUserData().tokenidStr(), "cap-1");
+    EXPECT_EQ(UiState::shared().tokenidStr(), "cap-1");
 }
 
 TEST_F(ImageCaptchaTest, AcceptanceCallsTheHostFirstAndADeadHostIsSkipped)
 {
     auto *host = new Host;
-    QPointer<ImageVerificationCView> view = show(host);
+    QPointer<CaptchaPopup> view = show(host);
     const QString typed = answer().toLower();
     type(view->imaCodeTF(), typed);
     tap(view->trueBtn());
@@ -103,7 +107,7 @@ TEST_F(ImageCaptchaTest, AcceptanceCallsTheHostFirstAndADeadHostIsSkipped)
 TEST_F(ImageCaptchaTest, TransportFailureAndASecondCheckReplacingTheFirst)
 {
     Host host;
-    ImageVerificationCView *view = show(&host);
+    CaptchaPopup *view = show(&host);
     server.route("POST", kCheck, [](const devserver::Request &) { return devserver::Reply::drop(); });
     type(view->imaCodeTF(), answer());
     tap(view->trueBtn());
@@ -116,7 +120,7 @@ TEST_F(ImageCaptchaTest, TransportFailureAndASecondCheckReplacingTheFirst)
         return devserver::Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, "ok").after(300);
     });
     tap(view->trueBtn());
-    QPointer<KWPostRequest> firstRequest = view->setCardDataRequest();
+    QPointer<ApiRequest> firstRequest = view->setCardDataRequest();
     tap(view->trueBtn());
     EXPECT_TRUE(firstRequest.isNull());
     ASSERT_TRUE(kwtest::waitUntil([&] { return host.calls == 1; }));

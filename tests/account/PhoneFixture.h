@@ -4,8 +4,8 @@
 // that read alerts, HUDs and what the stand-in received.
 #include "AccountFixture.h"
 
-#include "foundation/model/KWUserData.h"
-#include "shell/KWBasicViewController.h"
+#include "foundation/model/UiState.h"
+#include "shell/BaseScreen.h"
 
 #include <QJsonObject>
 
@@ -15,17 +15,17 @@ protected:
     void SetUp() override
     {
         AccountScreenTest::SetUp();
-        BaseAddresses &a = BaseAddresses::shared();
+        foundation::net::BaseAddresses &a = foundation::net::BaseAddresses::shared();
         a.setWapServerAddress(server.wapUrl());
         a.setImageServerAddress(server.imageUrl());
         a.setUploadImgServerAddress(server.uploadUrl());
-        KWUserData::sharedUserData().reset();
-        root = new KWBasicViewController;
+        foundation::model::UiState::shared().reset();
+        root = new shell::BaseScreen;
         showStack(root);
     }
     void TearDown() override
     {
-        KWUserData::sharedUserData().reset();
+        foundation::model::UiState::shared().reset();
         AccountScreenTest::TearDown();
     }
 
@@ -61,5 +61,5 @@ protected:
         return out;
     }
 
-    KWBasicViewController *root = nullptr;
+    shell::BaseScreen *root = nullptr;
 };

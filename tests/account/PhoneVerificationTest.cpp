@@ -1,18 +1,26 @@
 #include "PhoneFixture.h"
 
-#include "account/AlterPasswordViewController.h"
-#include "account/AlterPhoneNumberViewController.h"
-#include "account/ImageVerificationCView.h"
-#include "account/KWRepeatingTimer.h"
-#include "account/NewPhoneViewController.h"
+#include "account/CaptchaPopup.h"
+#include "account/NewPhoneScreen.h"
+#include "account/PasswordChangeScreen.h"
+#include "account/PhoneVerificationScreen.h"
+#include "account/RepeatingTimer.h"
 #include "account/SmsCodeButton.h"
 #include "devserver/handlers/Verification.h"
-#include "foundation/ui/KWLoadingView.h"
+#include "foundation/ui/LoadingOverlay.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+
+using account::CaptchaPopup;
+using account::NewPhoneScreen;
+using account::PasswordChangeScreen;
+using account::PhoneVerificationScreen;
+using account::RepeatingTimer;
+using foundation::model::UiState;
+using foundation::net::SessionManager;
 
 namespace {
 
@@ -21,14 +29,14 @@ constexpr const char *kCheckPath = "/videvez/ubus/services/verificationSMSCode";
 constexpr const char *kAccountPath = "/ubus/services/check/useraccount";
 const QString kDemo = QString::fromLatin1(devserver::kDemoAccount);
 
-QString colorOf(QPushButton *button) { return SmsCodeButton::color(button); }
+QString colorOf(QPushButton *button) { return account::smsCodeButton::color(button); }
 
 class PhoneVerificationTest : public PhoneScreenTest
 {
 protected:
-    AlterPhoneNumberViewController *open(bool findPassword, bool findPayPwd, bool changePhone)
+    PhoneVerificationScreen *open(bool findPassword, bool findPayPwd, bool changePhone)
     {
-        auto *screen = new AlterPhoneNumberViewController;
+        auto *screen = new PhoneVerificationScreen;
         screen->setIsFindPassword(findPassword);
         screen->setIsFindPayPwd(findPayPwd);
         screen->setChangePhoneNum(changePhone);
@@ -37,7 +45,7 @@ protected:
     }
 
     // Taps the code button and waits for the stand-in's answer to reach the screen.
-    void requestCode(AlterPhoneNumberViewController *screen)
+    void requestCode(PhoneVerificationScreen *screen)
     {
         const int before = int(sent(kCodePath).size());
         tap(screen->codeButton());
@@ -46,16 +54,16 @@ protected:
                                                    screen->timer()->isRunning(); }));
     }
 
-    AlterPasswordViewController *passwordScreen() const
+    PasswordChangeScreen *passwordScreen() const
     {
-        return qobject_cast<AlterPasswordViewController *>(nav->topViewController());
+        return qobject_cast<PasswordChangeScreen *>(nav->topViewController());
     }
 
     int blockCalls = 0;
 
-    ImageVerificationCView *captchaView() const
+    CaptchaPopup *captchaView() const
     {
-        return window.findChild<ImageVerificationCView *>(QString(), Qt::FindDirectChildrenOnly);
+        return window.findChild<CaptchaPopup *>(QString(), Qt::FindDirectChildrenOnly);
     }
 };
 
@@ -125,7 +133,7 @@ TEST_F(PhoneVerificationTest, PasswordRecoveryCountsDownAndChecksTheCodeOfTheTyp
     ASSERT_TRUE(kwtest::waitUntil([&] { return passwordScreen() != nullptr; }));
     EXPECT_EQ(devserver::verifiedPhones(server), QStringList{kDemo});
     EXPECT_EQ(screen->loadingView(), nullptr);
-    AlterPasswordViewController *next = passwordScreen();
+    PasswordChangeScreen *next = passwordScreen();
     EXPECT_TRUE(next->isFindPassword());
     EXPECT_FALSE(next->isFindPayPwd());
     EXPECT_EQ(next->primobile(), kDemo);
@@ -201,9 +209,9 @@ TEST_F(PhoneVerificationTest, CaptchaBeforeTheCodeResendsWithItsAnswer)
     ASSERT_TRUE(kwtest::waitUntil([&] { return captchaView() != nullptr; }));
     EXPECT_TRUE(screen->codeButton()->isEnabled());
     EXPECT_EQ(screen->codeButton()->text(), "获取验证码");
-    EXPECT_EQ(KWUserData::sharedUserData().tokenidStr(), id);
+    EXPECT_EQ(UiState::shared().tokenidStr(), id);
 
-    ImageVerificationCView *captcha = captchaView();
+    CaptchaPopup *captcha = captchaView();
     const QString picturePath = devserver::DevServer::path('~', "/api/imagecode/createcode");
     ASSERT_TRUE(kwtest::waitUntil([&] { return !captcha->imageV()->pixmap().isNull() &&
                                                server.requestsTo(picturePath).size() == 1; }));
@@ -249,7 +257,7 @@ TEST_F(PhoneVerificationTest, CancelledCaptchaLeavesTheButtonAsItWas)
     tap(captchaView()->cancelBtn());
     kwtest::flushDeletes();
     EXPECT_EQ(captchaView(), nullptr);
-    EXPECT_TRUE(KWUserData::sharedUserData().codeStr().isNull());
+    EXPECT_TRUE(UiState::shared().codeStr().isNull());
     EXPECT_TRUE(screen->codeButton()->isEnabled());
     EXPECT_EQ(screen->codeButton()->text(), "获取验证码");
     kwtest::spin(50);
@@ -308,9 +316,8 @@ TEST_F(PhoneVerificationTest, PhoneChangeChecksTheBoundNumberThenOpensTheNewNumb
 
     screen->currentPhoneTextField()->setText(kDemo);
     tap(screen->nextButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] {
-        return qobject_cast<NewPhoneViewController *>(nav->topViewController()) != nullptr;
-    }));
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] { return qobject_cast<NewPhoneScreen *>(nav->topViewController()) != nullptr; }));
     const devserver::Request check = sent(kAccountPath).last();
     const QJsonObject envelope = check.jsonObject();
     EXPECT_EQ(envelope.value("objId").toString(), "UserAccountVO");
@@ -318,8 +325,7 @@ TEST_F(PhoneVerificationTest, PhoneChangeChecksTheBoundNumberThenOpensTheNewNumb
     EXPECT_EQ(envelope.value("version").toString(), "29");
     EXPECT_EQ(check.data().toObject(),
               (QJsonObject{{"user_account", kDemo}, {"idcardnum", "0"}, {"achievenum", "0"}}));
-    EXPECT_TRUE(
-        static_cast<NewPhoneViewController *>(nav->topViewController())->vercode().isEmpty());
+    EXPECT_TRUE(static_cast<NewPhoneScreen *>(nav->topViewController())->vercode().isEmpty());
     EXPECT_EQ(labelledEvents(), (QStringList{"bangdingshouji_enter|绑定手机_进入",
                                      "bangdingshouji_xiayibu_click|绑定手机_下一步_点击",
                                      "bangdingshouji_xiayibu_click|绑定手机_下一步_点击",
@@ -348,7 +354,7 @@ TEST_F(PhoneVerificationTest, TransportFailureAndLeavingDuringTheCountdown)
 
     // The countdown ends with the screen: time moving on afterwards reaches nothing.
     screen->startGetVer();
-    QPointer<KWRepeatingTimer> timer = screen->timer();
+    QPointer<RepeatingTimer> timer = screen->timer();
     tap(qobject_cast<QAbstractButton *>(screen->navigationItem()->leftBarItem()));
     EXPECT_TRUE(labelledEvents().contains("zhaohuimima_back|找回密码_返回"));
     kwtest::flushDeletes();
@@ -359,7 +365,7 @@ TEST_F(PhoneVerificationTest, TransportFailureAndLeavingDuringTheCountdown)
 TEST_F(PhoneVerificationTest, NewNumberCountsDownFrom59AndMovesTheAccount)
 {
     signInDemo();
-    auto *screen = new NewPhoneViewController;
+    auto *screen = new NewPhoneScreen;
     push(screen);
     EXPECT_EQ(screen->title(), "绑定新手机号");
 
@@ -398,7 +404,7 @@ TEST_F(PhoneVerificationTest, NewNumberCountsDownFrom59AndMovesTheAccount)
     screen->verifyCode()->setText(devserver::lastSmsCode(server, fresh));
     tap(screen->doneButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() == root; }));
-    EXPECT_EQ(KWLoginManager::shareManager().userInfoValueForKey("priMobile"), fresh);
+    EXPECT_EQ(SessionManager::shared().userInfoValueForKey("priMobile"), fresh);
     const QJsonObject update = sent("/ubus/services/update/useraccount").last().jsonObject();
     EXPECT_EQ(update.value("fromid").toString(), "ios");
     EXPECT_EQ(update.value("version").toString(), "");

@@ -1,10 +1,15 @@
-#include "foundation/model/KWBasicMethod.h"
+#include "foundation/model/Codes.h"
+#include "foundation/ui/Colors.h"
+#include "foundation/ui/Helpers.h"
 #include "platform/core/AppPaths.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
-using namespace KWBasicMethod;
+using namespace foundation::codes;
+using namespace foundation::helpers;
+using foundation::colors::fromHex;
+using foundation::colors::parseHex;
 
 namespace {
 // "-" marks no value in the tables below.
@@ -31,14 +36,14 @@ TEST(CodeTableTest, TextLookups)
 {
     const TextCase cases[] = {
         // subjects, both ways, all ten
-        {returnObjectForSubjcetWithCode, "subject", "YW", "语文"},
-        {returnObjectForSubjcetWithCode, "subject", "KX", "科学"},
-        {returnObjectForSubjcetWithCode, "subject", "ZZ", "政治"},
-        {returnObjectForSubjcetWithCode, "subject", "", ""},
-        {returnObjectForSubjcetWithCode, "subject", "yw", "-"},
-        {returnCodeForSubjcetWithObject, "subjectCode", "科学", "KX"},
-        {returnCodeForSubjcetWithObject, "subjectCode", "", ""},
-        {returnCodeForSubjcetWithObject, "subjectCode", "音乐", "-"},
+        {returnObjectForSubjectWithCode, "subject", "YW", "语文"},
+        {returnObjectForSubjectWithCode, "subject", "KX", "科学"},
+        {returnObjectForSubjectWithCode, "subject", "ZZ", "政治"},
+        {returnObjectForSubjectWithCode, "subject", "", ""},
+        {returnObjectForSubjectWithCode, "subject", "yw", "-"},
+        {returnCodeForSubjectWithObject, "subjectCode", "科学", "KX"},
+        {returnCodeForSubjectWithObject, "subjectCode", "", ""},
+        {returnCodeForSubjectWithObject, "subjectCode", "音乐", "-"},
         // lists of subjects
         {returnSubjectStringWithSubjectCode, "subjects", "SX,YY,KX", "数学,英语,科学"},
         {returnSubjectStringWithSubjectCode, "subjects", "不限", ""},
@@ -54,18 +59,18 @@ TEST(CodeTableTest, TextLookups)
         {parseGradeFromSubjectCode, "stage", "400102", "-"},
         {parseGradeFromSubjectCode, "stage", "x", "-"},
         // grade groups, by column
-        {returnObjectForGardeWithObjectCode, "group", "200102", "初中1~2年级"},
-        {returnObjectForGardeWithObjectCode, "group", "100606", "小学6年级"},
-        {returnObjectForGardeWithObjectCode, "group", "", ""},
-        {returnObjectForGardeWithObjectCode, "group", "200101", "-"},
+        {returnObjectForGradeWithObjectCode, "group", "200102", "初中1~2年级"},
+        {returnObjectForGradeWithObjectCode, "group", "100606", "小学6年级"},
+        {returnObjectForGradeWithObjectCode, "group", "", ""},
+        {returnObjectForGradeWithObjectCode, "group", "200101", "-"},
         {returnFullGradeWithGrade, "full", "100105", "小学1-5年级"},
         {returnFullGradeWithGrade, "full", "300303", "高中3年级"},
         {returnSampleGradeWithGrade, "short", "初中3年级", "初3."},
         {returnSampleGradeWithGrade, "short", "小学1~5年级", "小1~5."},
         {returnSampleGradeWithGrade, "short", "小学1-5年级", "-"},
-        {returnCodeForGardeWithObject, "requestCode", "小升初", "100606"},
-        {returnCodeForGardeWithObject, "requestCode", "高三", "300303"},
-        {returnCodeForGardeWithObject, "requestCode", "", "-"},
+        {returnCodeForGradeWithObject, "requestCode", "小升初", "100606"},
+        {returnCodeForGradeWithObject, "requestCode", "高三", "300303"},
+        {returnCodeForGradeWithObject, "requestCode", "", "-"},
         {returnFullGradeCodeWithGrade, "rangeCode", "小学1~6年级", "100606"},
         {returnFullGradeCodeWithGrade, "rangeCode", "高中1~3年级", "300303"},
         {returnFullGradeCodeWithGrade, "rangeCode", "", ""},
@@ -75,10 +80,10 @@ TEST(CodeTableTest, TextLookups)
         {returnGradeIndexWithGradeString, "gradeIndex", "高中三年级", "12"},
         {returnGradeIndexWithGradeString, "gradeIndex", "", "-"},
         // the two level tables are different tables
-        {parseLevelFormString, "levelText", "1", "教员"},
-        {parseLevelFormString, "levelText", "2", "教师"},
-        {parseLevelFormString, "levelText", "6", "教授"},
-        {parseLevelFormString, "levelText", "7", "-"},
+        {parseLevelFromString, "levelText", "1", "教员"},
+        {parseLevelFromString, "levelText", "2", "教师"},
+        {parseLevelFromString, "levelText", "6", "教授"},
+        {parseLevelFromString, "levelText", "7", "-"},
         {levelCodeWithLevel, "levelCode", "教师", "1"},
         {levelCodeWithLevel, "levelCode", "特级", "5"},
         {levelCodeWithLevel, "levelCode", "", ""},
@@ -106,8 +111,8 @@ TEST(CodeTableTest, TextLookups)
         {parseSubjectImageNameFrom, "kmPic", "SX", "subject_sx.png"},
         {parseGradeFromCode, "gradeName", "300102", "高中1~2年级"},
         {parseGradeFromCode, "gradeName", "999999", "-"},
-        {parseSujectFromCodeweek, "week", "7", "周日"},
-        {parseSujectFromCodeweek, "week", "8", "-"},
+        {parseWeekdayFromCode, "week", "7", "周日"},
+        {parseWeekdayFromCode, "week", "8", "-"},
         {controllerNameMatchWithAppID, "appid", "1001", "KWMyWalletViewController"},
         {controllerNameMatchWithAppID, "appid", "1005", "tailFriend"},
         {controllerNameMatchWithAppID, "appid", "nope", "-"},
@@ -170,7 +175,7 @@ TEST(CodeTableTest, ListsAndOrders)
                           // names not in the table keep their places
                           Sort{"英语,音乐,语文", "语文,音乐,英语"},
                           Sort{"音乐,数学,语文", "音乐,语文,数学"}})
-        EXPECT_EQ(returnSubjectStringBySortWithSring(QString::fromUtf8(c.in)),
+        EXPECT_EQ(returnSubjectStringBySortWithString(QString::fromUtf8(c.in)),
                   QString::fromUtf8(c.out))
             << c.in;
 
@@ -197,17 +202,17 @@ TEST(CodeTableTest, ListsAndOrders)
     EXPECT_EQ(courseTimeCodeWithCourseDetailTime(""), std::nullopt);
     EXPECT_EQ(courseTimeCodeWithCourseDetailTime("08:00-10:00"), std::nullopt);
 
-    const auto entry = parseSujectFromCode("HX");
+    const auto entry = parseSubjectFromCode("HX");
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->value("kmName").toString(), "化学");
-    EXPECT_FALSE(parseSujectFromCode("").has_value());
+    EXPECT_FALSE(parseSubjectFromCode("").has_value());
 }
 
 TEST(CodeTableTest, HexColours)
 {
     struct Case {
         const char *text;
-        QColor basic;   // KWBasicMethod's reading (six or eight digits)
+        QColor basic;   // foundation::codes's reading (six or eight digits)
         QColor sixOnly; // the colour-class extension's reading
     };
     const QColor clear(0, 0, 0, 0);
@@ -226,8 +231,8 @@ TEST(CodeTableTest, HexColours)
         {"#GG0000", QColor(0, 0, 0), QColor(0, 0, 0)},  // a non-hex pair counts as 0
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(colorWithHexString(c.text).rgba(), c.basic.rgba()) << c.text;
-        EXPECT_EQ(parseHexColor(c.text, false).rgba(), c.sixOnly.rgba()) << c.text;
+        EXPECT_EQ(fromHex(c.text).rgba(), c.basic.rgba()) << c.text;
+        EXPECT_EQ(parseHex(c.text, false).rgba(), c.sixOnly.rgba()) << c.text;
     }
 }
 
@@ -236,18 +241,18 @@ TEST(CodeTableTest, SmallHelpers)
     struct Phone { const char *in, *out; };
     for (const Phone &c : {Phone{"13812345678", "138***5678"}, Phone{"1381234", "138***"},
                            Phone{"13812", "138***"}, Phone{"138", "138"}, Phone{"", ""}})
-        EXPECT_EQ(changePhoneNumberToSectureWithPhoenNumber(c.in), QString(c.out)) << c.in;
-    EXPECT_EQ(changePhoneNumberToSectureWithPhoenNumber("13812345678").size(), 10);
+        EXPECT_EQ(changePhoneNumberToSecureWithPhoneNumber(c.in), QString(c.out)) << c.in;
+    EXPECT_EQ(changePhoneNumberToSecureWithPhoneNumber("13812345678").size(), 10);
 
     struct Frame { QSizeF window; QRectF frame; };
     for (const Frame &c : {Frame{{320, 480}, {0, 0, 315, 350}}, Frame{{320, 568}, {0, 0, 315, 350}},
                            Frame{{375, 667}, {0, 0, 365, 350}}, Frame{{414, 736}, {0, 0, 400, 350}},
                            Frame{{375, 812}, {0, 0, 0, 0}}, Frame{{320, 500}, {0, 0, 0, 0}}})
-        EXPECT_EQ(retrunFrameOfCalendarDependOnWindowFrame(QRectF(QPointF(10, 20), c.window)),
+        EXPECT_EQ(returnFrameOfCalendarDependOnWindowFrame(QRectF(QPointF(10, 20), c.window)),
                   c.frame)
             << c.window.width() << "x" << c.window.height();
 
-    const QImage image = imageWithColor(colorWithHexString("#50c291"));
+    const QImage image = imageWithColor(fromHex("#50c291"));
     EXPECT_EQ(image.size(), QSize(1, 1));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(0x50, 0xC2, 0x91));
 
@@ -267,8 +272,7 @@ TEST(CodeTableTest, ShippedPropertyListsHoldTheTables)
         EXPECT_EQ(parseSubjectNameFrom(subjectCodes().at(i)), subjectNames().at(i));
     // Every grade group of the table has its text.
     for (const char *code : {"100105", "100606", "200102", "200303", "300102", "300303"})
-        EXPECT_EQ(parseGradeFromCode(code), returnObjectForGardeWithObjectCode(code)) << code;
+        EXPECT_EQ(parseGradeFromCode(code), returnObjectForGradeWithObjectCode(code)) << code;
     for (int day = 1; day <= 7; ++day)
-        EXPECT_EQ(parseSujectFromCodeweek(QString::number(day)),
-                  returnNStringWeekFromNSNumber(day));
+        EXPECT_EQ(parseWeekdayFromCode(QString::number(day)), returnNStringWeekFromNSNumber(day));
 }

@@ -1,7 +1,9 @@
 #include "PinnedClock.h"
-#include "foundation/ui/NSDateCategory.h"
-#include "foundation/ui/NSDateFormatterCategory.h"
-#include "foundation/ui/NSDateUtilities.h"
+#include "foundation/ui/DateFormatters.h"
+#include "foundation/ui/DateTexts.h"
+#include "foundation/ui/DateUtilities.h"
+
+using foundation::dates::DeviceClock;
 
 struct ChatCase {
     QDateTime date;
@@ -15,7 +17,7 @@ protected:
     {
         for (const ChatCase &c : cases) {
             SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
-            EXPECT_EQ(NSDateCategory::formattedTime(c.date), QString::fromUtf8(c.expected));
+            EXPECT_EQ(foundation::dates::formattedTime(c.date), QString::fromUtf8(c.expected));
         }
     }
 };
@@ -91,9 +93,9 @@ TEST_F(DateExtensionsTest, ChatTimeCountsCalendarDaysAcrossDaylightSaving)
         {at(2026, 3, 8, 23, 30), "昨天 23:30"},
         {at(2026, 3, 7, 23, 30), "2026-03-07 23:30"},
     });
-    EXPECT_EQ(NSDateUtilities::yesterday(), at(2026, 3, 8, 10, 0));
-    EXPECT_EQ(NSDateUtilities::daysAgo(at(2026, 3, 8, 12, 0), 1), at(2026, 3, 7, 12, 0));
-    EXPECT_EQ(NSDateUtilities::hoursAgo(at(2026, 3, 8, 12, 0), 24), at(2026, 3, 7, 11, 0));
+    EXPECT_EQ(foundation::dates::yesterday(), at(2026, 3, 8, 10, 0));
+    EXPECT_EQ(foundation::dates::daysAgo(at(2026, 3, 8, 12, 0), 1), at(2026, 3, 7, 12, 0));
+    EXPECT_EQ(foundation::dates::hoursAgo(at(2026, 3, 8, 12, 0), 24), at(2026, 3, 7, 11, 0));
 }
 
 TEST_F(DateExtensionsTest, MillisecondTimeStamps)
@@ -109,16 +111,18 @@ TEST_F(DateExtensionsTest, MillisecondTimeStamps)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
-        const QDateTime date = NSDateCategory::dateWithTimeIntervalInMilliSecondSince1970(c.value);
+        const QDateTime date =
+            foundation::dates::dateWithTimeIntervalInMilliSecondSince1970(c.value);
         EXPECT_EQ(date.toMSecsSinceEpoch(), c.expectedMSecs);
     }
-    EXPECT_EQ(NSDateCategory::timeIntervalSince1970InMilliSecond(at(2026, 3, 18, 15, 0)),
+    EXPECT_EQ(foundation::dates::timeIntervalSince1970InMilliSecond(at(2026, 3, 18, 15, 0)),
               1773817200000.0);
 
     setNow(at(2026, 3, 18, 15, 0));
-    EXPECT_EQ(NSDateCategory::formattedTimeFromTimeInterval(1773817200000LL), "15:00");
-    EXPECT_EQ(NSDateCategory::formattedTimeFromTimeInterval(1773817200LL), "15:00");
-    EXPECT_EQ(NSDateCategory::formattedTimeFromTimeInterval(1700000000000LL), "2023-11-15 06:13");
+    EXPECT_EQ(foundation::dates::formattedTimeFromTimeInterval(1773817200000LL), "15:00");
+    EXPECT_EQ(foundation::dates::formattedTimeFromTimeInterval(1773817200LL), "15:00");
+    EXPECT_EQ(foundation::dates::formattedTimeFromTimeInterval(1700000000000LL),
+              "2023-11-15 06:13");
 }
 
 TEST_F(DateExtensionsTest, RelativeTimeTexts)
@@ -151,8 +155,9 @@ TEST_F(DateExtensionsTest, RelativeTimeTexts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.secondsAgo);
         const QDateTime date = now.addSecs(-c.secondsAgo);
-        EXPECT_EQ(NSDateCategory::timeIntervalDescription(date), QString::fromUtf8(c.interval));
-        EXPECT_EQ(NSDateCategory::formattedDateDescription(date), QString::fromUtf8(c.description));
+        EXPECT_EQ(foundation::dates::timeIntervalDescription(date), QString::fromUtf8(c.interval));
+        EXPECT_EQ(foundation::dates::formattedDateDescription(date),
+                  QString::fromUtf8(c.description));
     }
 }
 
@@ -171,7 +176,7 @@ TEST_F(DateExtensionsTest, MinuteDescriptionNamesTheDayWithinAWeek)
     };
     for (const ChatCase &c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(NSDateCategory::minuteDescription(c.date), QString::fromUtf8(c.expected));
+        EXPECT_EQ(foundation::dates::minuteDescription(c.date), QString::fromUtf8(c.expected));
     }
 }
 
@@ -187,66 +192,67 @@ TEST_F(DateExtensionsTest, DaysOfMonthAndLeapYears)
         {4, 2015, 30}, {12, 2015, 31}, {13, 2015, 30}, {0, 2015, 30}, {-1, 2015, 30},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(NSDateUtilities::daysOfMonth(c.month, c.year), c.days)
+        EXPECT_EQ(foundation::dates::daysOfMonth(c.month, c.year), c.days)
             << c.month << "/" << c.year;
     setNow(at(2028, 1, 10));
-    EXPECT_EQ(NSDateUtilities::daysOfMonth(2), 29);
-    EXPECT_TRUE(NSDateUtilities::isLeapYear(at(2000, 6, 1)));
-    EXPECT_FALSE(NSDateUtilities::isLeapYear(at(2100, 6, 1)));
+    EXPECT_EQ(foundation::dates::daysOfMonth(2), 29);
+    EXPECT_TRUE(foundation::dates::isLeapYear(at(2000, 6, 1)));
+    EXPECT_FALSE(foundation::dates::isLeapYear(at(2100, 6, 1)));
     // The year of the date in the device's zone: 31 Dec 2023 20:00 UTC is 2024 in Shanghai.
-    EXPECT_TRUE(NSDateUtilities::isLeapYear(
+    EXPECT_TRUE(foundation::dates::isLeapYear(
         QDateTime(QDate(2023, 12, 31), QTime(20, 0), QTimeZone::utc())));
 }
 
 TEST_F(DateExtensionsTest, FixedTextFormatsAndParsing)
 {
     const QDateTime date = at(2026, 3, 8, 7, 5, 9);
-    EXPECT_EQ(NSDateUtilities::dateTimeString(date), "2026/03/08 07:05:09");
-    EXPECT_EQ(NSDateUtilities::dateString(date), "2026/03/08");
-    EXPECT_EQ(NSDateUtilities::timeString(date), "07:05:09");
-    EXPECT_EQ(NSDateUtilities::dateWithString("2026/03/08 07:05:09"), date);
-    EXPECT_EQ(NSDateUtilities::dateWithString("2026/03/08"), at(2026, 3, 8));
-    EXPECT_EQ(NSDateUtilities::dateWithString("2026/3/8 7:05:09"), date);  // fewer digits
-    EXPECT_FALSE(NSDateUtilities::dateWithString("2026/02/30"));
-    EXPECT_FALSE(NSDateUtilities::dateWithString("2026/2/30"));
-    EXPECT_FALSE(NSDateUtilities::dateWithString("2026/03/08 24:30:00"));
-    EXPECT_FALSE(NSDateUtilities::dateWithString("2026/03/08 07:05:09 extra"));
-    EXPECT_FALSE(NSDateUtilities::dateWithString("2026-03-08"));
-    EXPECT_FALSE(NSDateUtilities::dateWithString("2026/03/08 25:00:00"));
-    EXPECT_FALSE(NSDateUtilities::dateWithString(""));
-    EXPECT_EQ(NSDateUtilities::dateWithTimeIntervalString("1773817200999"), at(2026, 3, 18, 15, 0));
-    EXPECT_EQ(NSDateUtilities::dateWithTimeIntervalString("abc").toMSecsSinceEpoch(), 0);
+    EXPECT_EQ(foundation::dates::dateTimeString(date), "2026/03/08 07:05:09");
+    EXPECT_EQ(foundation::dates::dateString(date), "2026/03/08");
+    EXPECT_EQ(foundation::dates::timeString(date), "07:05:09");
+    EXPECT_EQ(foundation::dates::dateWithString("2026/03/08 07:05:09"), date);
+    EXPECT_EQ(foundation::dates::dateWithString("2026/03/08"), at(2026, 3, 8));
+    EXPECT_EQ(foundation::dates::dateWithString("2026/3/8 7:05:09"), date);  // fewer digits
+    EXPECT_FALSE(foundation::dates::dateWithString("2026/02/30"));
+    EXPECT_FALSE(foundation::dates::dateWithString("2026/2/30"));
+    EXPECT_FALSE(foundation::dates::dateWithString("2026/03/08 24:30:00"));
+    EXPECT_FALSE(foundation::dates::dateWithString("2026/03/08 07:05:09 extra"));
+    EXPECT_FALSE(foundation::dates::dateWithString("2026-03-08"));
+    EXPECT_FALSE(foundation::dates::dateWithString("2026/03/08 25:00:00"));
+    EXPECT_FALSE(foundation::dates::dateWithString(""));
+    EXPECT_EQ(foundation::dates::dateWithTimeIntervalString("1773817200999"),
+              at(2026, 3, 18, 15, 0));
+    EXPECT_EQ(foundation::dates::dateWithTimeIntervalString("abc").toMSecsSinceEpoch(), 0);
 
-    EXPECT_EQ(NSDateFormatterCategory::defaultDateFormatter().stringFromDate(date),
+    EXPECT_EQ(foundation::dates::defaultDateFormatter().stringFromDate(date),
               "2026-03-08 07:05:09");
-    EXPECT_EQ(NSDateFormatterCategory::dateFormatterWithFormat("HH时mm分").stringFromDate(date),
+    EXPECT_EQ(foundation::dates::dateFormatterWithFormat("HH时mm分").stringFromDate(date),
               QString::fromUtf8("07时05分"));
-    EXPECT_EQ(NSDateFormatterCategory::dateFormatter().stringFromDate(date), "");
-    EXPECT_EQ(NSDateFormatterCategory::dateFormatter().dateFormat(), "");
+    EXPECT_EQ(foundation::dates::dateFormatter().stringFromDate(date), "");
+    EXPECT_EQ(foundation::dates::dateFormatter().dateFormat(), "");
 }
 
 TEST_F(DateExtensionsTest, CalendarSteps)
 {
     setNow(at(2026, 1, 31, 12, 0));
-    EXPECT_EQ(NSDateUtilities::tomorrow(), at(2026, 2, 1, 12, 0));
-    EXPECT_EQ(NSDateUtilities::yesterday(), at(2026, 1, 30, 12, 0));
-    EXPECT_EQ(NSDateUtilities::dateWithMonthsFromNow(1), at(2026, 2, 28, 12, 0));
-    EXPECT_EQ(NSDateUtilities::dateWithMonthsBeforeNow(2), at(2025, 11, 30, 12, 0));
-    EXPECT_EQ(NSDateUtilities::monthsLater(at(2024, 1, 31), 1), at(2024, 2, 29));
-    EXPECT_EQ(NSDateUtilities::monthsAgo(at(2024, 3, 31), 13), at(2023, 2, 28));
-    EXPECT_EQ(NSDateUtilities::daysLater(at(2026, 12, 31, 23, 0), 1), at(2027, 1, 1, 23, 0));
-    EXPECT_EQ(NSDateUtilities::hoursLater(at(2026, 1, 1, 23, 0), 2), at(2026, 1, 2, 1, 0));
-    EXPECT_EQ(NSDateUtilities::minutesAgo(at(2026, 1, 1, 0, 0), 1), at(2025, 12, 31, 23, 59));
-    EXPECT_EQ(NSDateUtilities::minutesLater(at(2026, 1, 1, 0, 0), 90), at(2026, 1, 1, 1, 30));
+    EXPECT_EQ(foundation::dates::tomorrow(), at(2026, 2, 1, 12, 0));
+    EXPECT_EQ(foundation::dates::yesterday(), at(2026, 1, 30, 12, 0));
+    EXPECT_EQ(foundation::dates::dateWithMonthsFromNow(1), at(2026, 2, 28, 12, 0));
+    EXPECT_EQ(foundation::dates::dateWithMonthsBeforeNow(2), at(2025, 11, 30, 12, 0));
+    EXPECT_EQ(foundation::dates::monthsLater(at(2024, 1, 31), 1), at(2024, 2, 29));
+    EXPECT_EQ(foundation::dates::monthsAgo(at(2024, 3, 31), 13), at(2023, 2, 28));
+    EXPECT_EQ(foundation::dates::daysLater(at(2026, 12, 31, 23, 0), 1), at(2027, 1, 1, 23, 0));
+    EXPECT_EQ(foundation::dates::hoursLater(at(2026, 1, 1, 23, 0), 2), at(2026, 1, 2, 1, 0));
+    EXPECT_EQ(foundation::dates::minutesAgo(at(2026, 1, 1, 0, 0), 1), at(2025, 12, 31, 23, 59));
+    EXPECT_EQ(foundation::dates::minutesLater(at(2026, 1, 1, 0, 0), 90), at(2026, 1, 1, 1, 30));
 }
 
 TEST_F(DateExtensionsTest, ComponentDatesAreInChinaStandardTime)
 {
     pin("America/Los_Angeles", "en_US");
     const QDateTime expected(QDate(2026, 3, 18), QTime(0, 0), QTimeZone(8 * 3600));
-    EXPECT_EQ(NSDateUtilities::dateWithYear(2026, 3, 18), expected);
-    EXPECT_EQ(NSDateUtilities::dateWithYear(2026, 3, 18, 13, 14, 15), expected.addSecs(47655));
-    EXPECT_EQ(NSDateUtilities::dateWithYear(2026, 13, 1),
+    EXPECT_EQ(foundation::dates::dateWithYear(2026, 3, 18), expected);
+    EXPECT_EQ(foundation::dates::dateWithYear(2026, 3, 18, 13, 14, 15), expected.addSecs(47655));
+    EXPECT_EQ(foundation::dates::dateWithYear(2026, 13, 1),
               QDateTime(QDate(2027, 1, 1), QTime(0, 0), QTimeZone(8 * 3600)));
 }
 
@@ -275,6 +281,6 @@ TEST_F(DateExtensionsTest, RepetitionsBetweenTwoDates)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString() + " .. " +
                      c.end.toString(Qt::ISODate).toStdString() + " type " + std::to_string(c.type));
-        EXPECT_EQ(NSDateUtilities::executeTimesWithStartDate(c.start, c.end, c.type), c.count);
+        EXPECT_EQ(foundation::dates::executeTimesWithStartDate(c.start, c.end, c.type), c.count);
     }
 }

@@ -1,5 +1,6 @@
 #include "PinnedClock.h"
-#include "foundation/model/KWBasicMethod.h"
+#include "foundation/model/Codes.h"
+#include "foundation/ui/Helpers.h"
 #include "platform/core/Config.h"
 #include "platform/services/LocationServices.h"
 #include "platform/ui/Alert.h"
@@ -38,7 +39,7 @@ TEST(DeviceHelpersTest, LocationCheckFollowsTheSwitchAndThePermission)
                          .toStdString());
         LocationServices::setLocationServicesEnabled(c.enabled);
         LocationServices::setAuthorizationStatus(c.status);
-        EXPECT_EQ(KWBasicMethod::checkOpenLocationService(), c.usable);
+        EXPECT_EQ(foundation::helpers::checkOpenLocationService(), c.usable);
 
         const QList<AlertController *> alerts = AlertController::visibleAlerts(&window);
         if (c.usable) {
@@ -85,7 +86,7 @@ TEST_F(CycleEndTest, EndDateIsWholeWeeksAfterTheStart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start.toString().toStdString() + " +" + std::to_string(c.weeks));
-        EXPECT_EQ(KWBasicMethod::endDate(c.start, c.weeks), c.end);
+        EXPECT_EQ(foundation::helpers::endDate(c.start, c.weeks), c.end);
     }
 }
 
@@ -95,7 +96,7 @@ TEST_F(CycleEndTest, EndDateKeepsTheClockTimeAcrossADaylightSavingChange)
     // 31 March 2024 moves the clocks forward: two weeks later is still 09:30 local time, one
     // hour less than 2 × 604800 seconds.
     const QDateTime start = at(2024, 3, 25, 9, 30);
-    const QDateTime end = KWBasicMethod::endDate(qlonglong(start.toMSecsSinceEpoch()), 2);
+    const QDateTime end = foundation::helpers::endDate(qlonglong(start.toMSecsSinceEpoch()), 2);
     EXPECT_EQ(end, at(2024, 4, 8, 9, 30));
     EXPECT_EQ(start.secsTo(end), 2 * 604800 - 3600);
 }

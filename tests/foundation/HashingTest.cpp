@@ -1,6 +1,6 @@
 #include "foundation/ui/Base64.h"
-#include "foundation/ui/NSDataBase64Additions.h"
-#include "foundation/ui/NSStringHashing.h"
+#include "foundation/ui/Base64Additions.h"
+#include "foundation/ui/Hashing.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,19 +44,19 @@ TEST(HashingTest, Md5VectorsInBothCasesAndForFiles)
     for (const Md5Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const QString lower = QString::fromLatin1(c.lowerHex);
-        EXPECT_EQ(NSString_Hashing::MD5Hash(c.text), lower.toUpper());
-        EXPECT_EQ(NSString_Hashing::dataMD5(c.text.toUtf8()), lower);
+        EXPECT_EQ(foundation::hashing::MD5Hash(c.text), lower.toUpper());
+        EXPECT_EQ(foundation::hashing::dataMD5(c.text.toUtf8()), lower);
         const QString path = writeFile(QString("f%1.bin").arg(n++), c.text.toUtf8());
-        EXPECT_EQ(NSString_Hashing::fileMD5(path), lower);
+        EXPECT_EQ(foundation::hashing::fileMD5(path), lower);
     }
 }
 
 TEST(HashingTest, TextStopsAtZeroButDataDoesNot)
 {
     const QString withZero = QString::fromLatin1("abc\0def", 7);
-    EXPECT_EQ(NSString_Hashing::MD5Hash(withZero), "900150983CD24FB0D6963F7D28E17F72");
-    EXPECT_EQ(NSString_Hashing::dataMD5(withZero.toUtf8()), "a5e4d5963ae44c1f4bfb37b1a3d55a3c");
-    EXPECT_EQ(NSString_Hashing::dataMD5(QByteArray()), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(foundation::hashing::MD5Hash(withZero), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(foundation::hashing::dataMD5(withZero.toUtf8()), "a5e4d5963ae44c1f4bfb37b1a3d55a3c");
+    EXPECT_EQ(foundation::hashing::dataMD5(QByteArray()), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
 TEST(HashingTest, FileMd5StreamsLargeFilesAndReportsUnreadableOnes)
@@ -66,10 +66,10 @@ TEST(HashingTest, FileMd5StreamsLargeFilesAndReportsUnreadableOnes)
     for (int i = 0; i < 3 * 10240 + 17; ++i)
         big.append(char(i * 31 % 251));
     const QString path = writeFile("big.bin", big);
-    EXPECT_EQ(NSString_Hashing::fileMD5(path), NSString_Hashing::dataMD5(big));
-    EXPECT_EQ(NSString_Hashing::fileMD5(QDir(kwtest::testRoot()).filePath("missing.bin")),
+    EXPECT_EQ(foundation::hashing::fileMD5(path), foundation::hashing::dataMD5(big));
+    EXPECT_EQ(foundation::hashing::fileMD5(QDir(kwtest::testRoot()).filePath("missing.bin")),
               "ERROR GETTING FILE MD5");
-    EXPECT_EQ(NSString_Hashing::fileMD5(kwtest::testRoot()), "ERROR GETTING FILE MD5");
+    EXPECT_EQ(foundation::hashing::fileMD5(kwtest::testRoot()), "ERROR GETTING FILE MD5");
 }
 
 TEST(Base64Test, EncodingPadsAndBreaksLinesBetweenGroups)
@@ -96,12 +96,11 @@ TEST(Base64Test, EncodingPadsAndBreaksLinesBetweenGroups)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data.toStdString() + " / " + std::to_string(c.lineLength));
-        EXPECT_EQ(NSDataBase64Additions::base64EncodingWithLineLength(c.data, c.lineLength),
+        EXPECT_EQ(foundation::base64::base64EncodingWithLineLength(c.data, c.lineLength),
                   QString::fromLatin1(c.expected));
         if (c.lineLength == 0) {
-            EXPECT_EQ(Base64::base64Encode(c.data), QString::fromLatin1(c.expected));
-            EXPECT_EQ(NSDataBase64Additions::base64Encoding(c.data),
-                      QString::fromLatin1(c.expected));
+            EXPECT_EQ(foundation::base64::base64Encode(c.data), QString::fromLatin1(c.expected));
+            EXPECT_EQ(foundation::base64::base64Encoding(c.data), QString::fromLatin1(c.expected));
         }
     }
 }
@@ -134,40 +133,42 @@ TEST(Base64Test, StrictDecoding)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(Base64::decodeString(QString::fromLatin1(c.input)), c.expected);
+        EXPECT_EQ(foundation::base64::decodeString(QString::fromLatin1(c.input)), c.expected);
     }
-    EXPECT_TRUE(Base64::decodeString(QString::fromUtf8("YWJj中")).isEmpty());
-    EXPECT_EQ(Base64::decodeString(QString::fromLatin1("YWJj\0ZGVm", 9)), "abc");
+    EXPECT_TRUE(foundation::base64::decodeString(QString::fromUtf8("YWJj中")).isEmpty());
+    EXPECT_EQ(foundation::base64::decodeString(QString::fromLatin1("YWJj\0ZGVm", 9)), "abc");
 }
 
 TEST(Base64Test, StrictDecoderReportsSizeAndErrors)
 {
     const auto *in = reinterpret_cast<const unsigned char *>("YWJjZGVm");
     std::size_t capacity = 0;
-    EXPECT_EQ(Base64::decodeStrict(nullptr, &capacity, in, 8), Base64::BufferTooSmall);
+    EXPECT_EQ(foundation::base64::decodeStrict(nullptr, &capacity, in, 8),
+              foundation::base64::BufferTooSmall);
     EXPECT_EQ(capacity, 6u);
     unsigned char out[6];
     capacity = 5;
-    EXPECT_EQ(Base64::decodeStrict(out, &capacity, in, 8), Base64::BufferTooSmall);
+    EXPECT_EQ(foundation::base64::decodeStrict(out, &capacity, in, 8),
+              foundation::base64::BufferTooSmall);
     EXPECT_EQ(capacity, 6u);
-    EXPECT_EQ(Base64::decodeStrict(out, &capacity, in, 8), Base64::Ok);
+    EXPECT_EQ(foundation::base64::decodeStrict(out, &capacity, in, 8), foundation::base64::Ok);
     EXPECT_EQ(QByteArray(reinterpret_cast<char *>(out), int(capacity)), "abcdef");
 
     // "YQ==" needs (4 × 6 + 7) / 8 = 3 bytes of room but writes one.
     capacity = 3;
-    EXPECT_EQ(
-        Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("YQ=="), 4),
-        Base64::Ok);
+    EXPECT_EQ(foundation::base64::decodeStrict(out, &capacity,
+                                               reinterpret_cast<const unsigned char *>("YQ=="), 4),
+              foundation::base64::Ok);
     EXPECT_EQ(capacity, 1u);
 
     capacity = 42;  // nothing significant leaves the capacity alone
-    EXPECT_EQ(
-        Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("\n"), 1),
-        Base64::Ok);
+    EXPECT_EQ(foundation::base64::decodeStrict(out, &capacity,
+                                               reinterpret_cast<const unsigned char *>("\n"), 1),
+              foundation::base64::Ok);
     EXPECT_EQ(capacity, 42u);
-    EXPECT_EQ(
-        Base64::decodeStrict(out, &capacity, reinterpret_cast<const unsigned char *>("\x80"), 1),
-        Base64::InvalidCharacter);
+    EXPECT_EQ(foundation::base64::decodeStrict(out, &capacity,
+                                               reinterpret_cast<const unsigned char *>("\x80"), 1),
+              foundation::base64::InvalidCharacter);
 }
 
 TEST(Base64Test, LenientDecoding)
@@ -195,14 +196,14 @@ TEST(Base64Test, LenientDecoding)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
-        EXPECT_EQ(Base64::base64Decode(c.input), c.expected);
-        EXPECT_EQ(NSDataBase64Additions::initWithBase64EncodedString(c.input), c.expected);
-        EXPECT_EQ(NSDataBase64Additions::dataWithBase64EncodedString(c.input), c.expected);
+        EXPECT_EQ(foundation::base64::base64Decode(c.input), c.expected);
+        EXPECT_EQ(foundation::base64::initWithBase64EncodedString(c.input), c.expected);
+        EXPECT_EQ(foundation::base64::dataWithBase64EncodedString(c.input), c.expected);
     }
     // Non-ASCII: the UTF-8 decoder skips those bytes, the ASCII one gives nothing at all.
     const QString mixed = QString::fromUtf8("YW中Jj");
-    EXPECT_EQ(Base64::base64Decode(mixed), "abc");
-    EXPECT_TRUE(NSDataBase64Additions::initWithBase64EncodedString(mixed).isEmpty());
+    EXPECT_EQ(foundation::base64::base64Decode(mixed), "abc");
+    EXPECT_TRUE(foundation::base64::initWithBase64EncodedString(mixed).isEmpty());
 }
 
 TEST(Base64Test, RoundTripOfEveryByte)
@@ -212,10 +213,10 @@ TEST(Base64Test, RoundTripOfEveryByte)
         all.append(char(i));
     for (qsizetype n = 0; n <= all.size(); n += 37) {
         const QByteArray part = all.left(n);
-        EXPECT_EQ(Base64::decodeString(Base64::base64Encode(part)), part);
-        EXPECT_EQ(Base64::base64Decode(Base64::base64Encode(part)), part);
-        EXPECT_EQ(
-            Base64::decodeString(NSDataBase64Additions::base64EncodingWithLineLength(part, 76)),
-            part);
+        EXPECT_EQ(foundation::base64::decodeString(foundation::base64::base64Encode(part)), part);
+        EXPECT_EQ(foundation::base64::base64Decode(foundation::base64::base64Encode(part)), part);
+        EXPECT_EQ(foundation::base64::decodeString(
+                      foundation::base64::base64EncodingWithLineLength(part, 76)),
+                  part);
     }
 }

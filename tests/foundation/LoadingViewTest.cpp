@@ -1,7 +1,7 @@
-#include "foundation/ui/HudAdd.h"
-#include "foundation/ui/KWGifView.h"
-#include "foundation/ui/KWLoadingView.h"
-#include "foundation/ui/TextVewWithSpaceHolder.h"
+#include "foundation/ui/AnimatedImage.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/PlaceholderTextEdit.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/UiClock.h"
@@ -10,8 +10,16 @@
 
 #include <gtest/gtest.h>
 
+using foundation::ui::hideLoading;
+using foundation::ui::loadingOverlay;
+using foundation::ui::showLoading;
+
 #include <QLabel>
 #include <QTest>
+
+using foundation::ui::AnimatedImage;
+using foundation::ui::LoadingOverlay;
+using foundation::ui::PlaceholderTextEdit;
 
 namespace {
 
@@ -41,7 +49,7 @@ QString loadingGif() { return platform::AppPaths::bundleResource("loading", "gif
 TEST_F(LoadingViewTest, GifPlaysFromTheSecondFrameLoopsAndStaysPutAfterStop)
 {
     ASSERT_FALSE(loadingGif().isEmpty());
-    KWGifView gif(QRect(0, 0, 90, 90), loadingGif());
+    AnimatedImage gif(QRect(0, 0, 90, 90), loadingGif());
     ASSERT_GT(gif.count(), 1u);
     EXPECT_EQ(gif.index(), 1u);  // the first tick is fired at once
     EXPECT_TRUE(gif.isPlaying());
@@ -56,7 +64,7 @@ TEST_F(LoadingViewTest, GifPlaysFromTheSecondFrameLoopsAndStaysPutAfterStop)
     EXPECT_EQ(gif.currentFrame(), last);
 
     // A file that cannot be opened: an empty view whose ticks show nothing.
-    KWGifView broken(QRect(0, 0, 10, 10), "/no/such/file.gif");
+    AnimatedImage broken(QRect(0, 0, 10, 10), "/no/such/file.gif");
     EXPECT_EQ(broken.count(), 0u);
     broken.play();
     EXPECT_TRUE(broken.currentFrame().isNull());
@@ -65,7 +73,7 @@ TEST_F(LoadingViewTest, GifPlaysFromTheSecondFrameLoopsAndStaysPutAfterStop)
 
 TEST_F(LoadingViewTest, LoadingViewSitsInTheMiddleBelowTheBar)
 {
-    KWLoadingView loading(QRect(0, 0, 375, 667), &window);
+    LoadingOverlay loading(QRect(0, 0, 375, 667), &window);
     EXPECT_EQ(loading.imageView()->geometry(), QRect(142, 266, 90, 90));
     EXPECT_EQ(loading.gifView()->geometry(), QRect(10, 0, 70, 70));
     EXPECT_EQ(loading.tapLabel()->text(), "正在加载中...");
@@ -89,13 +97,13 @@ TEST_F(LoadingViewTest, ShowLoadingCoversTheViewAndHideLoadingTakesItAway)
     auto labels = overlay->findChildren<QLabel *>();
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->text(), "正在加载中...");
-    auto *gif = overlay->findChild<KWGifView *>();
+    auto *gif = overlay->findChild<AnimatedImage *>();
     ASSERT_NE(gif, nullptr);
-    QPointer<KWGifView> gifGuard = gif;
+    QPointer<AnimatedImage> gifGuard = gif;
 
     hideLoading(&view);
     EXPECT_EQ(loadingOverlay(&view), nullptr);
-    EXPECT_TRUE(view.findChildren<KWGifView *>().isEmpty());
+    EXPECT_TRUE(view.findChildren<AnimatedImage *>().isEmpty());
     hideLoading(&view);  // a second time: nothing
     kwtest::flushDeletes();
     EXPECT_TRUE(gifGuard.isNull());
@@ -110,11 +118,13 @@ TEST_F(LoadingViewTest, HudMessagesShowTheirTextPictureAndDuration)
         int ms;
     };
     const QList<Case> cases = {
-        {[] { HudAdd::showError("服务器错误"); }, "服务器错误", platform::Hud::CustomView, 2000},
-        {[] { HudAdd::showSuccess("提交成功"); }, "提交成功", platform::Hud::CustomView, 2000},
-        {[] { HudAdd::showAlert("当前网络不可用，请检查网络连接!"); },
+        {[] { foundation::hud::showError("服务器错误"); }, "服务器错误", platform::Hud::CustomView,
+         2000},
+        {[] { foundation::hud::showSuccess("提交成功"); }, "提交成功", platform::Hud::CustomView,
+         2000},
+        {[] { foundation::hud::showAlert("当前网络不可用，请检查网络连接!"); },
          "当前网络不可用，请检查网络连接!", platform::Hud::Text, 2000},
-        {[] { HudAdd::showMessag("已向学生发送提醒"); }, "已向学生发送提醒",
+        {[] { foundation::hud::showMessage("已向学生发送提醒"); }, "已向学生发送提醒",
          platform::Hud::Indeterminate, 1000},
     };
     for (const Case &c : cases) {
@@ -133,14 +143,14 @@ TEST_F(LoadingViewTest, HudMessagesShowTheirTextPictureAndDuration)
         EXPECT_EQ(platform::Hud::HUDForView(&window), nullptr);
     }
     QWidget view(&window);
-    HudAdd::showError("失败", &view);
+    foundation::hud::showError("失败", &view);
     EXPECT_NE(platform::Hud::HUDForView(&view), nullptr);
     EXPECT_EQ(platform::Hud::HUDForView(&window), nullptr);
 }
 
 TEST_F(LoadingViewTest, PlaceholderShowsWhileEmptyAndFollowsTyping)
 {
-    TextVewWithSpaceHolder text(&window);
+    PlaceholderTextEdit text(&window);
     text.show();
     EXPECT_FALSE(text.shouldDrawPlaceholder());
     text.setPlaceholder("请输入您的意见或建议");

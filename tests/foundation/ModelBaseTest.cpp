@@ -1,19 +1,24 @@
-#include "foundation/model/KWSelectLessonsModel.h"
-#include "foundation/model/MyEvauationMobel.h"
-#include "foundation/model/SnratingModel.h"
-#include "foundation/model/WXBaseModel.h"
+#include "foundation/model/Evaluation.h"
+#include "foundation/model/Record.h"
+#include "foundation/model/SelectedLessons.h"
+#include "foundation/model/StudentRating.h"
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
 #include <QThread>
 #include <gtest/gtest.h>
 
+using foundation::model::Evaluation;
+using foundation::model::Record;
+using foundation::model::SelectedLessons;
+using foundation::model::StudentRating;
+
 namespace {
 
 // A model that supplies an attribute map, as a model of this client could: field → data key.
-class MappedModel : public WXBaseModel
+class MappedModel : public Record
 {
-    KW_MODEL(MappedModel, WXBaseModel, name, score, photos, extra)
+    KW_RECORD_FIELDS(MappedModel, Record, name, score, photos, extra)
 
 public:
     std::optional<QMap<QString, QString>> attributeMapDictionary() const override
@@ -38,7 +43,7 @@ TEST(ModelBase, FillsByIdentityMapTurningNullsIntoEmptyTextAndSkippingUnknownKey
 {
     const QVariantMap data = jsonMap(R"({"nickname":"小明","avg_score":9,"msg_content":null,
         "sourcePathFormats":["a","b"],"unknownKey":"x","":"empty key","SN_rid":"r1"})");
-    auto model = MyEvauationMobel::initWithDataDic(data);
+    auto model = Evaluation::initWithDataDic(data);
 
     EXPECT_EQ(model->nickname, QVariant(QStringLiteral("小明")));
     // A number stays a number, a list a list: no conversion on the way in.
@@ -73,9 +78,9 @@ TEST(ModelBase, AttributeMapReadsDataKeysAndMissingOnesBecomeEmptyText)
 
 TEST(ModelBase, DescriptionListsMappedFieldsOrIsEmptyBraces)
 {
-    MyEvauationMobel plain(jsonMap(R"({"nickname":"a"})"));
-    EXPECT_EQ(plain.description(), QStringLiteral("MyEvauationMobel:{}"));
-    EXPECT_EQ(KWSelectLessonsModel().description(), QStringLiteral("KWSelectLessonsModel:{}"));
+    Evaluation plain(jsonMap(R"({"nickname":"a"})"));
+    EXPECT_EQ(plain.description(), QStringLiteral("Evaluation:{}"));
+    EXPECT_EQ(SelectedLessons().description(), QStringLiteral("SelectedLessons:{}"));
 
     MappedModel mapped;
     mapped.name = QStringLiteral("n");
@@ -105,9 +110,9 @@ TEST(ModelBase, ArchiveRoundTripKeepsMappedAttributesOnly)
     EXPECT_FALSE(restored.extra.isValid());
 
     // A model without a map archives nothing and restores nothing.
-    MyEvauationMobel plain;
+    Evaluation plain;
     plain.nickname = QStringLiteral("x");
-    MyEvauationMobel back;
+    Evaluation back;
     QDataStream plainIn(plain.getArchivedData());
     ASSERT_TRUE(back.initWithCoder(plainIn));
     EXPECT_FALSE(back.nickname.isValid());
@@ -121,8 +126,8 @@ TEST(ModelBase, ArchiveRoundTripKeepsMappedAttributesOnly)
 
 TEST(ModelBase, FillFromAnotherThreadSetsFieldsLaterOnTheMainThread)
 {
-    auto model = std::make_shared<MyEvauationMobel>();
-    auto doomed = std::make_unique<MyEvauationMobel>();
+    auto model = std::make_shared<Evaluation>();
+    auto doomed = std::make_unique<Evaluation>();
     QThread *worker = QThread::create([&] {
         model->setAttributes(jsonMap(R"({"nickname":"late","avg_score":"9"})"));
         doomed->setAttributes(jsonMap(R"({"nickname":"never"})"));
@@ -140,7 +145,7 @@ TEST(ModelBase, FillFromAnotherThreadSetsFieldsLaterOnTheMainThread)
 
 TEST(ModelBase, KeyValueAssignmentIgnoresKeysWithoutField)
 {
-    MyEvauationMobel model;
+    Evaluation model;
     model.setValue(QStringLiteral("n"), QStringLiteral("nickname"));
     model.setValue(QStringLiteral("x"), QStringLiteral("noSuchField"));
     model.setValuesForKeysWithDictionary(jsonMap(R"({"avatar":"a.png","avatar_new":null,"z":1})"));
@@ -151,23 +156,23 @@ TEST(ModelBase, KeyValueAssignmentIgnoresKeysWithoutField)
 
 TEST(ModelBase, HelpersCleanTextAndNameSetters)
 {
-    EXPECT_EQ(WXBaseModel::cleanString(QStringLiteral("a\r\nb")), QStringLiteral("ab"));
-    EXPECT_EQ(WXBaseModel::cleanString(QVariant::fromValue(nullptr)), QString());
-    EXPECT_EQ(WXBaseModel::cleanString(QVariant()), QString());
-    EXPECT_EQ(WXBaseModel::clearAtrributeValue(QVariant::fromValue(nullptr)), QVariant(QString()));
-    EXPECT_EQ(WXBaseModel::clearAtrributeValue(3), QVariant(3));
+    EXPECT_EQ(Record::cleanString(QStringLiteral("a\r\nb")), QStringLiteral("ab"));
+    EXPECT_EQ(Record::cleanString(QVariant::fromValue(nullptr)), QString());
+    EXPECT_EQ(Record::cleanString(QVariant()), QString());
+    EXPECT_EQ(Record::clearAttributeValue(QVariant::fromValue(nullptr)), QVariant(QString()));
+    EXPECT_EQ(Record::clearAttributeValue(3), QVariant(3));
 
     const QList<QPair<QString, QString>> setters = {{"id", "setId:"},
                                                     {"user_id", "setUser_id:"},
                                                     {"SN_rid", "setSN_rid:"},
                                                     {"", ""}};
     for (const auto &[field, setter] : setters)
-        EXPECT_EQ(WXBaseModel::getSetterSelWithAttibuteName(field), setter) << field.toStdString();
+        EXPECT_EQ(Record::getSetterSelWithAttributeName(field), setter) << field.toStdString();
 }
 
 TEST(ModelBase, RatingInheritsTheEvaluationFields)
 {
-    auto rating = SnratingModel::initWithDataDic(
+    auto rating = StudentRating::initWithDataDic(
         jsonMap(R"({"avg_score":"8","remark":"好","nickname":"n","sn_rid":"1","SN_rid":"2"})"));
     EXPECT_EQ(rating->avg_score.toString(), QStringLiteral("8"));
     EXPECT_EQ(rating->remark.toString(), QStringLiteral("好"));
@@ -175,5 +180,5 @@ TEST(ModelBase, RatingInheritsTheEvaluationFields)
     EXPECT_EQ(rating->sn_rid.toString(), QStringLiteral("1"));
     EXPECT_EQ(rating->SN_rid.toString(), QStringLiteral("2"));
     EXPECT_EQ(rating->fieldTable().fields().size(), 11 + 14);
-    EXPECT_EQ(rating->description(), QStringLiteral("SnratingModel:{}"));
+    EXPECT_EQ(rating->description(), QStringLiteral("StudentRating:{}"));
 }

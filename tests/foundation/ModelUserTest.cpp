@@ -1,9 +1,14 @@
-#include "foundation/model/BasicInformationMoodel.h"
-#include "foundation/model/KWAdvaceSeachTeacherModel.h"
-#include "foundation/model/KWUserInfoModel.h"
+#include "foundation/model/SignedInUser.h"
+#include "foundation/model/TeacherBasicInfo.h"
+#include "foundation/model/TeacherSummary.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+
+using foundation::model::SignedInUser;
+using foundation::model::TeacherBasicInfo;
+using foundation::model::TeacherDetail;
+using foundation::model::TeacherSummary;
 
 namespace {
 QVariantMap jsonMap(const char *json)
@@ -14,15 +19,15 @@ QVariantMap jsonMap(const char *json)
 
 TEST(ModelUser, FieldListsAreComplete)
 {
-    EXPECT_EQ(KWUserInfoModel::staticFieldTable().fields().size(), 26);  // + teacherDetail
-    EXPECT_EQ(TeacherDetailModel::staticFieldTable().fields().size(), 59);
-    EXPECT_EQ(BasicInformationMoodel::staticFieldTable().fields().size(), 67);
-    EXPECT_EQ(KWAdvaceSeachTeacherModel::staticFieldTable().fields().size(), 37);
+    EXPECT_EQ(SignedInUser::staticFieldTable().fields().size(), 26);  // + teacherDetail
+    EXPECT_EQ(TeacherDetail::staticFieldTable().fields().size(), 59);
+    EXPECT_EQ(TeacherBasicInfo::staticFieldTable().fields().size(), 67);
+    EXPECT_EQ(TeacherSummary::staticFieldTable().fields().size(), 37);
 }
 
 TEST(ModelUser, UserRecordFillsByKeyWithDetailAndRenamedLevel)
 {
-    KWUserInfoModel user;
+    SignedInUser user;
     user.setValuesForKeysWithDictionary(jsonMap(R"({
         "status": 1, "new_level": 3, "hxUseraccount": "ignored", "chatUsername": "t100",
         "teacherDetail": {"priMobile": "13800000000", "id": 77, "newLevel": "金牌",
@@ -58,7 +63,7 @@ TEST(ModelUser, KeyValueFillingRenamesWhereTheDictionaryFillSkips)
     const QList<Case> cases = {
         {"basic information id → ID",
          [](const QVariantMap &r, bool byKey) {
-             BasicInformationMoodel m;
+             TeacherBasicInfo m;
              byKey ? m.setValuesForKeysWithDictionary(r) : m.setAttributes(r);
              EXPECT_EQ(m.cName.toString(), QStringLiteral("王"));
              EXPECT_FALSE(m.valueForKey(QStringLiteral("latitude")).isValid());
@@ -67,14 +72,14 @@ TEST(ModelUser, KeyValueFillingRenamesWhereTheDictionaryFillSkips)
          R"({"id": "9", "cName": "王", "latitude": "30.1"})", QStringLiteral("9")},
         {"teacher detail id → teacherId",
          [](const QVariantMap &r, bool byKey) {
-             TeacherDetailModel m;
+             TeacherDetail m;
              byKey ? m.setValuesForKeysWithDictionary(r) : m.setAttributes(r);
              return m.teacherId;
          },
          R"({"id": "5"})", QStringLiteral("5")},
         {"teacher record newLevel → levelName",
          [](const QVariantMap &r, bool byKey) {
-             KWAdvaceSeachTeacherModel m;
+             TeacherSummary m;
              byKey ? m.setValuesForKeysWithDictionary(r) : m.setAttributes(r);
              return m.levelName;
          },
@@ -89,7 +94,7 @@ TEST(ModelUser, KeyValueFillingRenamesWhereTheDictionaryFillSkips)
 
 TEST(ModelUser, BasicInformationKeepsValuesAsTheRecordHoldsThem)
 {
-    auto info = BasicInformationMoodel::initWithDataDic(
+    auto info = TeacherBasicInfo::initWithDataDic(
         jsonMap(R"({"techRangeId": "5年", "priceSpaces": [1, 2], "avgScore": null})"));
     EXPECT_EQ(info->techRangeId.toString(), QStringLiteral("5年"));
     EXPECT_EQ(info->priceSpaces.toList().size(), 2);

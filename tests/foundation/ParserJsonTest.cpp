@@ -37,7 +37,7 @@ TEST(ParserJson, AgreesWithQtOnValidAndInvalidTexts)
     for (const QByteArray &json : cases) {
         QVariant ours;
         QVariant theirs;
-        const bool weAccept = ReplyJson::parse(json, &ours);
+        const bool weAccept = foundation::net::replyJson::parse(json, &ours);
         const bool qtAccept = qtAccepts(json, &theirs);
         EXPECT_EQ(weAccept, qtAccept) << json.constData();
         // Lone surrogates: Qt keeps the half character, we give U+FFFD.
@@ -50,8 +50,9 @@ TEST(ParserJson, AgreesWithQtOnValidAndInvalidTexts)
 TEST(ParserJson, NullsAsEmptyTextAndDepthLimit)
 {
     QVariant v;
-    ASSERT_TRUE(ReplyJson::parse(R"({"a":null,"b":[null,{"c":null}],"d":"x:null"})", &v,
-                                 ReplyJson::Nulls::AsEmptyText));
+    ASSERT_TRUE(
+        foundation::net::replyJson::parse(R"({"a":null,"b":[null,{"c":null}],"d":"x:null"})", &v,
+                                          foundation::net::replyJson::Nulls::AsEmptyText));
     const QVariantMap m = v.toMap();
     EXPECT_EQ(m.value("a").typeId(), QMetaType::QString);
     EXPECT_EQ(m.value("a").toString(), "");
@@ -59,10 +60,11 @@ TEST(ParserJson, NullsAsEmptyTextAndDepthLimit)
     EXPECT_EQ(m.value("b").toList().at(1).toMap().value("c").toString(), "");
     EXPECT_EQ(m.value("d").toString(), "x:null");
 
-    ASSERT_TRUE(ReplyJson::parse(R"({"n":42,"f":2.5})", &v));
+    ASSERT_TRUE(foundation::net::replyJson::parse(R"({"n":42,"f":2.5})", &v));
     EXPECT_EQ(v.toMap().value("n").typeId(), QMetaType::LongLong);
     EXPECT_EQ(v.toMap().value("f").typeId(), QMetaType::Double);
 
-    EXPECT_TRUE(ReplyJson::parse(QByteArray(500, '[') + QByteArray(500, ']'), &v));
-    EXPECT_FALSE(ReplyJson::parse(QByteArray(100000, '[') + QByteArray(100000, ']'), &v));
+    EXPECT_TRUE(foundation::net::replyJson::parse(QByteArray(500, '[') + QByteArray(500, ']'), &v));
+    EXPECT_FALSE(
+        foundation::net::replyJson::parse(QByteArray(100000, '[') + QByteArray(100000, ']'), &v));
 }

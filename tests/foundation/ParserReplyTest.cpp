@@ -1,11 +1,13 @@
 // The reply parser on replies that really came over loopback HTTP.
 #include "TransportFixture.h"
 
-#include "foundation/net/KWBasicMethodParser.h"
+#include "foundation/net/ReplyParser.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QJsonDocument>
+
+using foundation::net::ApiRequest;
 
 using devserver::Reply;
 using devserver::Request;
@@ -31,13 +33,13 @@ protected:
             return Reply::text(body, "application/json", status);
         });
         RecordingTarget local;
-        KWPostRequest request(&local, &RecordingTarget::succeeded, &RecordingTarget::failed);
+        ApiRequest request(&local, &RecordingTarget::succeeded, &RecordingTarget::failed);
         request.addRequestWithUrlString("~/api/parse", {}, false, true, "req");
         EXPECT_TRUE(local.waitForOutcome());
         Parsed p;
         if (local.successes.empty())
             return p;
-        KWBasicMethod::parseResposeModelWithRequest(
+        foundation::net::parseReply(
             local.successes[0], expectedName,
             [&](const QVariantList &data) {
                 p.succeeded = true;
@@ -132,17 +134,17 @@ TEST_F(ParserTest, OnlyTheMatchingNameActs)
 
     // A request sent without a name matches no name.
     RecordingTarget local;
-    KWPostRequest request(&local, &RecordingTarget::succeeded, &RecordingTarget::failed);
+    ApiRequest request(&local, &RecordingTarget::succeeded, &RecordingTarget::failed);
     request.addRequestWithUrlString("~/api/parse", {}, false, true);
     ASSERT_TRUE(local.waitForOutcome());
     bool called = false;
-    KWBasicMethod::parseResposeModelWithRequest(
+    foundation::net::parseReply(
         local.successes[0], QString(), [&](const QVariantList &) { called = true; },
         [&](const QString &) { called = true; });
     EXPECT_FALSE(called);
     // The form without a name parses whatever it gets.
-    KWBasicMethod::parseResposeModelWithRequest(
-        local.successes[0], [&](const QVariantList &) { called = true; }, {});
+    foundation::net::parseReply(local.successes[0], [&](const QVariantList &) { called = true; },
+                                {});
     EXPECT_TRUE(called);
 }
 

@@ -20,17 +20,18 @@ class PinnedClock : public testing::Test
 {
 protected:
     void SetUp() override { pin("Asia/Shanghai", "zh_CN"); }
-    void TearDown() override { DeviceClock::reset(); }
+    void TearDown() override { foundation::dates::DeviceClock::reset(); }
 
     void pin(const QByteArray &zone, const QByteArray &locale)
     {
-        DeviceClock::setTimeZoneId(zone);
-        DeviceClock::setLocaleId(locale);
+        foundation::dates::DeviceClock::setTimeZoneId(zone);
+        foundation::dates::DeviceClock::setLocaleId(locale);
     }
     // A wall-clock time in the pinned zone.
     static QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone(DeviceClock::timeZoneId()));
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s),
+                         QTimeZone(foundation::dates::DeviceClock::timeZoneId()));
     }
-    static void setNow(const QDateTime &now) { DeviceClock::setNow(now); }
+    static void setNow(const QDateTime &now) { foundation::dates::DeviceClock::setNow(now); }
 };

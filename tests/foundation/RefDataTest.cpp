@@ -1,9 +1,10 @@
 #include "devserver/DevServer.h"
-#include "foundation/model/KWBasicMethod.h"
-#include "foundation/model/KWDataInstall.h"
+#include "foundation/model/Areas.h"
+#include "foundation/model/Codes.h"
+#include "foundation/model/ReferenceLists.h"
+#include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/KWLoginManager.h"
-#include "foundation/net/KWPostRequest.h"
+#include "foundation/net/SessionManager.h"
 #include "platform/core/PlistFile.h"
 #include "support/TestSupport.h"
 
@@ -13,15 +14,20 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+using foundation::model::ReferenceLists;
+using foundation::net::ApiRequest;
+using foundation::net::BaseAddresses;
+using foundation::net::SessionManager;
+
 using devserver::DevServer;
 using devserver::Reply;
 using devserver::Request;
 
 namespace {
 
-QString path(KWDataInstall::List which)
+QString path(ReferenceLists::List which)
 {
-    return DevServer::path('~', KWDataInstall::requestPath(which).mid(1));
+    return DevServer::path('~', ReferenceLists::requestPath(which).mid(1));
 }
 
 QStringList names(const std::optional<QVariantList> &rows, const QString &key)
@@ -42,35 +48,38 @@ protected:
     }
     void TearDown() override
     {
-        KWDataInstall::resetShared();
+        ReferenceLists::resetShared();
         BaseAddresses::shared().reset();
     }
 
     // Every list's latest request has come back (or failed).
     bool settled() const
     {
-        KWDataInstall *d = KWDataInstall::existingInstance();
+        ReferenceLists *d = ReferenceLists::existingInstance();
         if (!d)
             return false;
-        for (int i = 0; i < KWDataInstall::ListCount; ++i) {
-            const KWPostRequest *r = d->request(KWDataInstall::List(i));
+        for (int i = 0; i < ReferenceLists::ListCount; ++i) {
+            const ApiRequest *r = d->request(ReferenceLists::List(i));
             if (r && r->pendingCount() > 0)
                 return false;
         }
         return true;
     }
-    KWDataInstall *downloadAll()
+    ReferenceLists *downloadAll()
     {
-        KWDataInstall *d = KWDataInstall::sharedDataInstall();
+        ReferenceLists *d = ReferenceLists::shared();
         EXPECT_TRUE(kwtest::waitUntil([this] { return settled(); }));
         return d;
     }
-    int requestsTo(KWDataInstall::List which) const { return server.requestsTo(path(which)).size(); }
+    int requestsTo(ReferenceLists::List which) const
+    {
+        return server.requestsTo(path(which)).size();
+    }
     int listsRequested() const
     {
         int n = 0;
-        for (int i = 0; i < KWDataInstall::ListCount; ++i)
-            n += requestsTo(KWDataInstall::List(i)) > 0 ? 1 : 0;
+        for (int i = 0; i < ReferenceLists::ListCount; ++i)
+            n += requestsTo(ReferenceLists::List(i)) > 0 ? 1 : 0;
         return n;
     }
 
@@ -81,14 +90,14 @@ protected:
 
 TEST_F(RefDataTest, EveryUseSendsTheNineRequestsAndCachesTheLists)
 {
-    KWDataInstall *d = KWDataInstall::sharedDataInstall();
+    ReferenceLists *d = ReferenceLists::shared();
     ASSERT_TRUE(kwtest::waitUntil([this] { return server.requestCount() >= 9; }));
     QStringList paths;
     for (const Request &r : server.requests())
         paths.append(r.path);
     QStringList expected;
-    for (int i = 0; i < KWDataInstall::ListCount; ++i)
-        expected.append(path(KWDataInstall::List(i)));
+    for (int i = 0; i < ReferenceLists::ListCount; ++i)
+        expected.append(path(ReferenceLists::List(i)));
     paths.sort();
     expected.sort();
     EXPECT_EQ(paths, expected);
@@ -98,7 +107,7 @@ TEST_F(RefDataTest, EveryUseSendsTheNineRequestsAndCachesTheLists)
     for (const Request &r : server.requests()) {
         QStringList keys = r.jsonObject().keys();
         keys.sort();
-        if (r.path == path(KWDataInstall::GetAreaQuXian)) {
+        if (r.path == path(ReferenceLists::GetAreaQuXian)) {
             EXPECT_EQ(keys, (QStringList{"client_type", "data", "fromid", "objId", "token",
                                          "version", "yid"}));
             EXPECT_EQ(r.jsonObject().value("data").toString("x"), "");
@@ -118,25 +127,25 @@ TEST_F(RefDataTest, EveryUseSendsTheNineRequestsAndCachesTheLists)
     EXPECT_TRUE(names(d->teacherTag(), "tag_name").contains("耐心细致"));
     EXPECT_TRUE(names(d->famousTag(), "name").contains("特级教师"));
     EXPECT_EQ(names(d->gradeList(), "grade_code").size(), 6);
-    for (KWDataInstall::List which : {KWDataInstall::LevelList, KWDataInstall::ProtectionList,
-                                      KWDataInstall::TeachModelList}) {
+    for (ReferenceLists::List which : {ReferenceLists::LevelList, ReferenceLists::ProtectionList,
+                                       ReferenceLists::TeachModelList}) {
         EXPECT_FALSE(d->list(which).value_or(QVariantList()).isEmpty()) << which;
     }
     // Not signed in: no districts; the field is empty and no file is written for it.
-    EXPECT_EQ(d->getAreaQuXian(), QVariantList());
-    EXPECT_FALSE(QFile::exists(KWDataInstall::cacheFilePath(KWDataInstall::GetAreaQuXian)));
+    EXPECT_EQ(d->getAreaDistricts(), QVariantList());
+    EXPECT_FALSE(QFile::exists(ReferenceLists::cacheFilePath(ReferenceLists::GetAreaQuXian)));
 
     // The files hold the same rows as the fields.
-    for (KWDataInstall::List which : {KWDataInstall::Gradetype, KWDataInstall::GetArea,
-                                      KWDataInstall::FamousTag}) {
-        EXPECT_EQ(platform::Plist::readFile(KWDataInstall::cacheFilePath(which)).toList(),
+    for (ReferenceLists::List which :
+         {ReferenceLists::Gradetype, ReferenceLists::GetArea, ReferenceLists::FamousTag}) {
+        EXPECT_EQ(platform::Plist::readFile(ReferenceLists::cacheFilePath(which)).toList(),
                   *d->field(which))
             << which;
     }
 
     // Taking the shared object again sends all nine again.
     server.clearRequests();
-    EXPECT_EQ(KWDataInstall::sharedDataInstall(), d);
+    EXPECT_EQ(ReferenceLists::shared(), d);
     ASSERT_TRUE(kwtest::waitUntil([this] { return server.requestCount() >= 9; }));
     ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }));
     EXPECT_EQ(server.requestCount(), 9);
@@ -144,32 +153,33 @@ TEST_F(RefDataTest, EveryUseSendsTheNineRequestsAndCachesTheLists)
 
 TEST_F(RefDataTest, DistrictsOfTheSignedInTeachersCity)
 {
-    KWLoginManager::shareManager().saveLoginInfo(
+    SessionManager::shared().saveLoginInfo(
         QVariantMap{{"user_id", "7"}, {"token", "tk-7"}, {"area_id", "440300"}});
-    KWDataInstall *d = downloadAll();
-    const QList<Request> sent = server.requestsTo(path(KWDataInstall::GetAreaQuXian));
+    ReferenceLists *d = downloadAll();
+    const QList<Request> sent = server.requestsTo(path(ReferenceLists::GetAreaQuXian));
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.last().jsonObject().value("data").toString(), "440300");
     EXPECT_EQ(sent.last().jsonObject().value("token").toString(), "tk-7");
-    EXPECT_TRUE(names(d->getAreaQuXian(), "city").contains("南山区"));
-    EXPECT_EQ(platform::Plist::readFile(KWDataInstall::cacheFilePath(KWDataInstall::GetAreaQuXian))
-                  .toList(),
-              *d->getAreaQuXian());
-    KWLoginManager::shareManager().clearLoginInfo();
+    EXPECT_TRUE(names(d->getAreaDistricts(), "city").contains("南山区"));
+    EXPECT_EQ(
+        platform::Plist::readFile(ReferenceLists::cacheFilePath(ReferenceLists::GetAreaQuXian))
+            .toList(),
+        *d->getAreaDistricts());
+    SessionManager::shared().clearLoginInfo();
 }
 
 TEST_F(RefDataTest, NextLaunchServesTheFilesUntilTheRepliesArrive)
 {
     const QVariantList rows = *downloadAll()->gradetype();
-    const QVariantList cities = *KWDataInstall::existingInstance()->getArea();
-    KWDataInstall::resetShared();
+    const QVariantList cities = *ReferenceLists::existingInstance()->getArea();
+    ReferenceLists::resetShared();
 
     // A new launch whose replies are slow: the getters answer from the files meanwhile.
     server.routePrefix("POST", "/main/api/", [](const Request &) {
         return Reply::envelope(QJsonArray{QJsonObject{{"subjectname", "新"}}}).after(3000);
     });
-    KWDataInstall *d = KWDataInstall::sharedDataInstall();
-    EXPECT_FALSE(d->field(KWDataInstall::Gradetype).has_value());
+    ReferenceLists *d = ReferenceLists::shared();
+    EXPECT_FALSE(d->field(ReferenceLists::Gradetype).has_value());
     EXPECT_EQ(d->gradetype(), rows);
     EXPECT_EQ(d->getArea(), cities);
     EXPECT_EQ(names(d->gradeList(), "grade_code").size(), 6);
@@ -178,34 +188,34 @@ TEST_F(RefDataTest, NextLaunchServesTheFilesUntilTheRepliesArrive)
 TEST_F(RefDataTest, WithoutNetworkEveryGetterHasNoValue)
 {
     server.routePrefix("", "/main/api/", [](const Request &) { return Reply::drop(); });
-    KWDataInstall *d = downloadAll();
-    for (int i = 0; i < KWDataInstall::ListCount; ++i)
-        EXPECT_FALSE(d->list(KWDataInstall::List(i)).has_value()) << i;
+    ReferenceLists *d = downloadAll();
+    for (int i = 0; i < ReferenceLists::ListCount; ++i)
+        EXPECT_FALSE(d->list(ReferenceLists::List(i)).has_value()) << i;
     EXPECT_FALSE(d->gradeList().has_value());
-    EXPECT_TRUE(KWBasicMethod::returnSortArrayForEachSubject().size() == 10);
-    EXPECT_EQ(KWBasicMethod::getSubjectCode("数学"), "");
+    EXPECT_TRUE(foundation::codes::returnSortArrayForEachSubject().size() == 10);
+    EXPECT_EQ(foundation::codes::getSubjectCode("数学"), "");
 }
 
 TEST_F(RefDataTest, EmptyFailedAndNullRepliesKeepTheFiles)
 {
-    KWDataInstall *d = downloadAll();
-    const QString file = KWDataInstall::cacheFilePath(KWDataInstall::Gradetype);
+    ReferenceLists *d = downloadAll();
+    const QString file = ReferenceLists::cacheFilePath(ReferenceLists::Gradetype);
     const QVariantList rows = *d->gradetype();
     const QVariantList tags = *d->teacherTag();
     const QVariantList cities = *d->getArea();
 
     // An empty list empties the field for this run but leaves the file.
-    server.route("POST", path(KWDataInstall::Gradetype),
+    server.route("POST", path(ReferenceLists::Gradetype),
                  [](const Request &) { return Reply::envelope(QJsonArray()); });
     // A refusal, an HTML error page and a dropped connection change nothing.
-    server.route("POST", path(KWDataInstall::TeacherTag),
+    server.route("POST", path(ReferenceLists::TeacherTag),
                  [](const Request &) { return Reply::failure(5001, "系统繁忙"); });
-    server.route("POST", path(KWDataInstall::GetArea),
+    server.route("POST", path(ReferenceLists::GetArea),
                  [](const Request &) { return Reply::html("<h1>502</h1>", 502); });
-    server.route("POST", path(KWDataInstall::FamousTag),
+    server.route("POST", path(ReferenceLists::FamousTag),
                  [](const Request &) { return Reply::drop(); });
     // Nulls inside rows arrive as empty texts and the rows are still cached.
-    server.route("POST", path(KWDataInstall::LevelList), [](const Request &) {
+    server.route("POST", path(ReferenceLists::LevelList), [](const Request &) {
         return Reply::envelope(QJsonArray{QJsonObject{{"id", 1}, {"level_name", QJsonValue()}}});
     });
     downloadAll();
@@ -217,34 +227,33 @@ TEST_F(RefDataTest, EmptyFailedAndNullRepliesKeepTheFiles)
     EXPECT_TRUE(names(d->famousTag(), "name").contains("特级教师"));
     const QVariantMap level = d->levelList().value_or(QVariantList{QVariant()}).first().toMap();
     EXPECT_EQ(level.value("level_name"), QVariant(QStringLiteral("")));
-    EXPECT_EQ(platform::Plist::readFile(KWDataInstall::cacheFilePath(KWDataInstall::LevelList))
+    EXPECT_EQ(platform::Plist::readFile(ReferenceLists::cacheFilePath(ReferenceLists::LevelList))
                   .toList()
                   .first()
                   .toMap()
                   .value("level_name"),
               QVariant(QStringLiteral("")));
     // With the field emptied, look-ups find nothing this run; the next launch has the file.
-    EXPECT_EQ(KWBasicMethod::getSubjectCode("数学"), "");
-    KWDataInstall::resetShared();
-    server.route("POST", path(KWDataInstall::Gradetype), [](const Request &) {
-        return Reply::envelope(QJsonArray()).after(3000);
-    });
-    EXPECT_EQ(KWBasicMethod::getSubjectCode("数学"), "SX");
+    EXPECT_EQ(foundation::codes::getSubjectCode("数学"), "");
+    ReferenceLists::resetShared();
+    server.route("POST", path(ReferenceLists::Gradetype),
+                 [](const Request &) { return Reply::envelope(QJsonArray()).after(3000); });
+    EXPECT_EQ(foundation::codes::getSubjectCode("数学"), "SX");
 
     // A null "data" is one empty text: a list of one row that is not a record.
-    KWDataInstall::resetShared();
-    server.route("POST", path(KWDataInstall::Gradetype),
+    ReferenceLists::resetShared();
+    server.route("POST", path(ReferenceLists::Gradetype),
                  [](const Request &) { return Reply::envelope(QJsonValue::Null); });
     d = downloadAll();
     EXPECT_EQ(d->gradetype(), QVariantList{QStringLiteral("")});
-    EXPECT_EQ(KWBasicMethod::getSubjectCode("数学"), "");
-    EXPECT_TRUE(KWBasicMethod::returnSubjectArrayWithGradeIndex(1).isEmpty());
+    EXPECT_EQ(foundation::codes::getSubjectCode("数学"), "");
+    EXPECT_TRUE(foundation::codes::returnSubjectArrayWithGradeIndex(1).isEmpty());
 }
 
 TEST_F(RefDataTest, ANewerBatchSupersedesAnUnfinishedOne)
 {
     std::atomic<int> calls{0};
-    server.route("POST", path(KWDataInstall::Gradetype), [&calls](const Request &) {
+    server.route("POST", path(ReferenceLists::Gradetype), [&calls](const Request &) {
         const int n = ++calls;
         QJsonArray rows{QJsonObject{{"subjectcode", "SX"},
                                     {"subjectname", n == 1 ? "旧" : "新"},
@@ -252,44 +261,45 @@ TEST_F(RefDataTest, ANewerBatchSupersedesAnUnfinishedOne)
                                     {"sort", "1"}}};
         return Reply::envelope(rows).after(n == 1 ? 600 : 0);
     });
-    KWDataInstall::sharedDataInstall();
-    ASSERT_TRUE(server.waitForRequest(path(KWDataInstall::Gradetype)).has_value());
-    KWDataInstall *d = downloadAll();
+    ReferenceLists::shared();
+    ASSERT_TRUE(server.waitForRequest(path(ReferenceLists::Gradetype)).has_value());
+    ReferenceLists *d = downloadAll();
     EXPECT_EQ(calls.load(), 2);
     EXPECT_EQ(names(d->gradetype(), "subjectname"), QStringList{"新"});
     kwtest::spin(900);  // past the first batch's reply
     EXPECT_EQ(names(d->gradetype(), "subjectname"), QStringList{"新"});
-    EXPECT_EQ(names(platform::Plist::readFile(KWDataInstall::cacheFilePath(KWDataInstall::Gradetype))
-                        .toList(),
-                    "subjectname"),
-              QStringList{"新"});
+    EXPECT_EQ(
+        names(platform::Plist::readFile(ReferenceLists::cacheFilePath(ReferenceLists::Gradetype))
+                  .toList(),
+              "subjectname"),
+        QStringList{"新"});
 }
 
 TEST_F(RefDataTest, ReloadOnlyAfterTenSeconds)
 {
-    KWDataInstall::reloadData();  // no instance: nothing
+    ReferenceLists::reloadData();  // no instance: nothing
     kwtest::spin(100);
     EXPECT_EQ(server.requestCount(), 0);
 
-    KWDataInstall *d = downloadAll();
+    ReferenceLists *d = downloadAll();
     server.clearRequests();
-    KWDataInstall::reloadData();  // the replies just came
+    ReferenceLists::reloadData();  // the replies just came
     kwtest::spin(100);
     EXPECT_EQ(server.requestCount(), 0);
 
     d->setLastRequestDate(QDateTime::currentDateTime().addSecs(-10));
-    KWDataInstall::reloadData();
+    ReferenceLists::reloadData();
     ASSERT_TRUE(kwtest::waitUntil([this] { return server.requestCount() == 9; }));
 
     // Before any reply has arrived a reload always sends.
-    KWDataInstall::resetShared();
+    ReferenceLists::resetShared();
     server.clearRequests();
     server.routePrefix("", "/main/api/", [](const Request &) { return Reply::drop(); });
-    d = KWDataInstall::sharedDataInstall();
+    d = ReferenceLists::shared();
     ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }));
     EXPECT_FALSE(d->lastRequestDate().isValid());
     server.clearRequests();
-    KWDataInstall::reloadData();
+    ReferenceLists::reloadData();
     // (The network layer may try a dropped connection twice: count the lists, not the tries.)
     EXPECT_TRUE(kwtest::waitUntil([this] { return listsRequested() == 9; }));
 }
@@ -300,40 +310,43 @@ TEST_F(RefDataTest, SubjectLookupsReadTheGradeTypesAndDownloadOncePerCall)
     // Each single look-up takes the shared object, and so downloads again.
     server.clearRequests();
     for (const char *name : {"物理", "化学"}) {
-        KWBasicMethod::getSubjectCode(name);
+        foundation::codes::getSubjectCode(name);
         ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }));
     }
-    EXPECT_EQ(requestsTo(KWDataInstall::Gradetype), 2);
+    EXPECT_EQ(requestsTo(ReferenceLists::Gradetype), 2);
 
     // One batch for a whole loop over the ten subjects, not one per subject.
     server.clearRequests();
-    EXPECT_EQ(KWBasicMethod::returnSubjectArrayWithGradeIndex(1),
+    EXPECT_EQ(foundation::codes::returnSubjectArrayWithGradeIndex(1),
               (QStringList{"语文", "数学", "英语", "科学"}));
     ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }));
-    EXPECT_EQ(requestsTo(KWDataInstall::Gradetype), 1);
+    EXPECT_EQ(requestsTo(ReferenceLists::Gradetype), 1);
     EXPECT_EQ(server.requestCount(), 9);
 
     server.clearRequests();
-    EXPECT_EQ(KWBasicMethod::returnSortArrayForEachSubject(), KWBasicMethod::subjectNames());
+    EXPECT_EQ(foundation::codes::returnSortArrayForEachSubject(),
+              foundation::codes::subjectNames());
     ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }));
-    EXPECT_EQ(requestsTo(KWDataInstall::Gradetype), 1);
+    EXPECT_EQ(requestsTo(ReferenceLists::Gradetype), 1);
 
-    EXPECT_EQ(KWBasicMethod::returnSubjectArrayWithGradeIndex(9),
-              (QStringList{"语文", "数学", "英语", "物理", "化学", "生物", "历史", "地理", "政治"}));
-    EXPECT_FALSE(KWBasicMethod::returnSubjectArrayWithGradeString("初中1~2年级").contains("化学"));
-    EXPECT_TRUE(KWBasicMethod::returnSubjectArrayWithGradeIndex(0).isEmpty());
-    EXPECT_TRUE(KWBasicMethod::returnSubjectArrayWithGradeIndex(13).isEmpty());
-    EXPECT_EQ(KWBasicMethod::returnArrayDependOnSujectWithChineseName("化学"),
+    EXPECT_EQ(
+        foundation::codes::returnSubjectArrayWithGradeIndex(9),
+        (QStringList{"语文", "数学", "英语", "物理", "化学", "生物", "历史", "地理", "政治"}));
+    EXPECT_FALSE(
+        foundation::codes::returnSubjectArrayWithGradeString("初中1~2年级").contains("化学"));
+    EXPECT_TRUE(foundation::codes::returnSubjectArrayWithGradeIndex(0).isEmpty());
+    EXPECT_TRUE(foundation::codes::returnSubjectArrayWithGradeIndex(13).isEmpty());
+    EXPECT_EQ(foundation::codes::returnArrayDependOnSubjectWithChineseName("化学"),
               (QStringList{"初中3年级", "高中1~2年级", "高中3年级"}));
-    EXPECT_EQ(KWBasicMethod::returnArrayDependOnSujectWithChineseName("科学"),
+    EXPECT_EQ(foundation::codes::returnArrayDependOnSubjectWithChineseName("科学"),
               (QStringList{"小学1~5年级", "小学6年级", "初中1~2年级"}));
-    EXPECT_EQ(KWBasicMethod::getSubjectCode("物理"), "WL");
-    EXPECT_EQ(KWBasicMethod::getSubjectCode("音乐"), "");
+    EXPECT_EQ(foundation::codes::getSubjectCode("物理"), "WL");
+    EXPECT_EQ(foundation::codes::getSubjectCode("音乐"), "");
 }
 
 TEST_F(RefDataTest, SortOrderComesFromTheServersSortValues)
 {
-    KWDataInstall *d = downloadAll();
+    ReferenceLists *d = downloadAll();
     // Sort values out of display order; a subject without a row counts as 0.
     QVariantList rows;
     const char *order[][2] = {{"数学", "1"}, {"英语", "2"}, {"语文", "3"}, {"物理", "5"},
@@ -343,24 +356,24 @@ TEST_F(RefDataTest, SortOrderComesFromTheServersSortValues)
         rows.append(QVariantMap{{"subjectname", QString::fromUtf8(r[0])}, {"sort", r[1]}});
     server.routePrefix("", "/main/api/", [](const Request &) { return Reply::drop(); });
     d->setGradetype(rows);
-    EXPECT_EQ(KWBasicMethod::returnSortArrayForEachSubject(),
-              (QStringList{"科学", "数学", "英语", "语文", "化学", "物理", "生物", "历史",
-                           "地理", "政治"}));
+    EXPECT_EQ(foundation::codes::returnSortArrayForEachSubject(),
+              (QStringList{"科学", "数学", "英语", "语文", "化学", "物理", "生物", "历史", "地理",
+                           "政治"}));
 }
 
 TEST_F(RefDataTest, AreaCodeByCityName)
 {
-    KWDataInstall *d = downloadAll();
-    EXPECT_EQ(KWBasicMethod::areaCodeWithArea("深圳市"), "440300");
-    EXPECT_EQ(KWBasicMethod::areaCodeWithArea("北京市"), "110000");
+    ReferenceLists *d = downloadAll();
+    EXPECT_EQ(foundation::areas::areaCodeWithArea("深圳市"), "440300");
+    EXPECT_EQ(foundation::areas::areaCodeWithArea("北京市"), "110000");
 
     server.routePrefix("", "/main/api/", [](const Request &) { return Reply::drop(); });
     d->setGetArea(QVariantList{QVariantMap{{"city", "苏州市"}, {"id", "320500"}},
                                QVariantMap{{"city", "泰州市"}, {"id", 321200}},
                                QVariantMap{{"city", "苏州市"}, {"id", "320599"}}});
-    EXPECT_EQ(KWBasicMethod::areaCodeWithArea("苏州市"), "320599");  // the later row
-    EXPECT_EQ(KWBasicMethod::areaCodeWithArea("泰州市"), "321200");
-    EXPECT_EQ(KWBasicMethod::areaCodeWithArea("无锡市"), "110000");
+    EXPECT_EQ(foundation::areas::areaCodeWithArea("苏州市"), "320599");  // the later row
+    EXPECT_EQ(foundation::areas::areaCodeWithArea("泰州市"), "321200");
+    EXPECT_EQ(foundation::areas::areaCodeWithArea("无锡市"), "110000");
     d->setGetArea(QVariantList());
-    EXPECT_EQ(KWBasicMethod::areaCodeWithArea("苏州市"), "110000");
+    EXPECT_EQ(foundation::areas::areaCodeWithArea("苏州市"), "110000");
 }

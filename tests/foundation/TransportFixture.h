@@ -2,8 +2,8 @@
 // A loopback marketplace with the client's base addresses pointed at it, and a target that
 // records every outcome of a named request.
 #include "devserver/DevServer.h"
+#include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/KWPostRequest.h"
 #include "platform/core/Config.h"
 #include "platform/core/Reachability.h"
 #include "support/TestSupport.h"
@@ -16,10 +16,10 @@
 class RecordingTarget : public QObject
 {
 public:
-    std::vector<KWHttpRequest> successes;
-    std::vector<KWHttpRequest> failures;
-    void succeeded(const KWHttpRequest &r) { successes.push_back(r); }
-    void failed(const KWHttpRequest &r) { failures.push_back(r); }
+    std::vector<foundation::net::ApiReply> successes;
+    std::vector<foundation::net::ApiReply> failures;
+    void succeeded(const foundation::net::ApiReply &r) { successes.push_back(r); }
+    void failed(const foundation::net::ApiReply &r) { failures.push_back(r); }
     int outcomes() const { return int(successes.size() + failures.size()); }
     bool waitForOutcome(int n = 1, int ms = 5000)
     {
@@ -37,14 +37,14 @@ protected:
     }
     void TearDown() override
     {
-        KWPostRequest::setTokenProvider({});
+        foundation::net::ApiRequest::setTokenProvider({});
         platform::Reachability::setForcedOffline(false);
         platform::Config::reset();
-        BaseAddresses::shared().reset();
+        foundation::net::BaseAddresses::shared().reset();
     }
     static void pointAt(const devserver::DevServer &s)
     {
-        BaseAddresses &a = BaseAddresses::shared();
+        foundation::net::BaseAddresses &a = foundation::net::BaseAddresses::shared();
         a.setServerAddress(s.serverUrl());
         a.setWapServerAddress(s.wapUrl());
         a.setImageServerAddress(s.imageUrl());
@@ -52,10 +52,10 @@ protected:
         a.setTeachServerAddress(s.teachUrl());
         a.setCmsServerAddress(s.cmsUrl());
     }
-    std::unique_ptr<KWPostRequest> makeRequest()
+    std::unique_ptr<foundation::net::ApiRequest> makeRequest()
     {
-        return std::make_unique<KWPostRequest>(&target, &RecordingTarget::succeeded,
-                                               &RecordingTarget::failed);
+        return std::make_unique<foundation::net::ApiRequest>(&target, &RecordingTarget::succeeded,
+                                                             &RecordingTarget::failed);
     }
 
     devserver::DevServer server{false};

@@ -1,8 +1,8 @@
 // The request object over real loopback HTTP.
 #include "TransportFixture.h"
 
-#include "foundation/net/ConnectionAvailable.h"
-#include "foundation/net/KWPostRequestManager.h"
+#include "foundation/net/ApiRequestStore.h"
+#include "foundation/net/Connectivity.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/UserDefaults.h"
 
@@ -12,6 +12,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+
+using foundation::net::ApiError;
+using foundation::net::ApiReply;
+using foundation::net::ApiRequest;
+using foundation::net::ApiRequestStore;
+using foundation::net::BaseAddresses;
 
 using devserver::Reply;
 using devserver::Request;
@@ -50,7 +56,7 @@ TEST_F(TransportTest, MarkersAreReplacedEverywhereInOrder)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(KWPostRequest::replaceAddressUrl(c.in), QString(c.out)) << c.in;
+        EXPECT_EQ(ApiRequest::replaceAddressUrl(c.in), QString(c.out)) << c.in;
 }
 
 TEST_F(TransportTest, EnvelopeIsCompletedOnlyWhereKeysAreMissing)
@@ -60,7 +66,7 @@ TEST_F(TransportTest, EnvelopeIsCompletedOnlyWhereKeysAreMissing)
     const QStringList five{"client_type", "fromid", "token", "version", "yid"};
 
     // Nothing stored, nobody signed in: exactly the five keys, yid and token empty.
-    QVariantMap e = KWPostRequest::resetJsonDict({});
+    QVariantMap e = ApiRequest::resetJsonDict({});
     EXPECT_EQ(e.keys(), five);
     EXPECT_EQ(e.value("fromid").toString(), "ios");
     EXPECT_EQ(e.value("client_type").toString(), "teacher");
@@ -69,15 +75,15 @@ TEST_F(TransportTest, EnvelopeIsCompletedOnlyWhereKeysAreMissing)
     EXPECT_EQ(e.value("token").toString(), "");
 
     defaults.setObject(QStringLiteral("DEV-1"), "currentDeviceIdNumber");
-    KWPostRequest::setTokenProvider([] { return QStringLiteral("TOK"); });
-    e = KWPostRequest::resetJsonDict({});
+    ApiRequest::setTokenProvider([] { return QStringLiteral("TOK"); });
+    e = ApiRequest::resetJsonDict({});
     EXPECT_EQ(e.value("yid").toString(), "DEV-1");
     EXPECT_EQ(e.value("token").toString(), "TOK");
 
     // Keys the caller gave stay, even empty or of another kind.
     const QVariantMap given{{"token", ""}, {"yid", 7}, {"fromid", "android"},
                             {"data", QVariantMap{{"userId", "3"}}}, {"objId", "String"}};
-    e = KWPostRequest::resetJsonDict(given);
+    e = ApiRequest::resetJsonDict(given);
     EXPECT_EQ(e.value("token").toString(), "");
     EXPECT_EQ(e.value("yid").toInt(), 7);
     EXPECT_EQ(e.value("fromid").toString(), "android");
@@ -89,7 +95,7 @@ TEST_F(TransportTest, EnvelopeIsCompletedOnlyWhereKeysAreMissing)
 TEST_F(TransportTest, NamedRequestPostsPrettyJsonAndReportsUserInfo)
 {
     server.route("POST", "/main/api/echo", [](const Request &r) { return Reply::envelope(r.data()); });
-    KWPostRequest::setTokenProvider([] { return QStringLiteral("T-1"); });
+    ApiRequest::setTokenProvider([] { return QStringLiteral("T-1"); });
     auto request = makeRequest();
     request->addRequestWithUrlString("~/api/echo", {{"data", QVariantMap{{"a", 1}}}, {"objId", "String"}},
                                      false, true, "echo");
@@ -106,7 +112,7 @@ TEST_F(TransportTest, NamedRequestPostsPrettyJsonAndReportsUserInfo)
     EXPECT_EQ(body.value("objId").toString(), "String");
     EXPECT_EQ(body.value("client_type").toString(), "teacher");
 
-    const KWHttpRequest &done = target.successes[0];
+    const ApiReply &done = target.successes[0];
     EXPECT_EQ(done.name(), "echo");
     EXPECT_EQ(done.userInfo().value("url").toString(), server.serverUrl() + "/api/echo");
     EXPECT_EQ(done.userInfo().value("isCache").toBool(), false);
@@ -137,7 +143,7 @@ TEST_F(TransportTest, CacheHitAnswersSynchronouslyWithoutTraffic)
     // needCache, no refresh, file present: answered inside the call, no traffic.
     request->addRequestWithUrlString("~/api/list", body, true, false, "second");
     ASSERT_EQ(target.successes.size(), 2u) << "answered before the call returned";
-    const KWHttpRequest &cached = target.successes[1];
+    const ApiReply &cached = target.successes[1];
     EXPECT_TRUE(cached.isFromCache());
     EXPECT_EQ(cached.name(), "second");
     EXPECT_EQ(cached.userInfo().value("isRefresh").toBool(), false);
@@ -162,15 +168,15 @@ TEST_F(TransportTest, CacheHitAnswersSynchronouslyWithoutTraffic)
     EXPECT_EQ(cacheFileCount(), 1);
 
     // The file name covers the whole body, token included: a new sign-in misses the cache.
-    KWPostRequest::setTokenProvider([] { return QStringLiteral("NEW"); });
+    ApiRequest::setTokenProvider([] { return QStringLiteral("NEW"); });
     request->addRequestWithUrlString("~/api/list", body, true, false, "seventh");
     EXPECT_EQ(target.successes.size(), 6u);
     ASSERT_TRUE(target.waitForOutcome(7));
     EXPECT_FALSE(target.successes[6].isFromCache());
     EXPECT_EQ(cacheFileCount(), 2) << "a miss with needCache is cached under its own name";
 
-    const QString path = KWPostRequest::pathWithUrlString(server.serverUrl() + "/api/list",
-                                                          target.successes[0].postBody());
+    const QString path = ApiRequest::pathWithUrlString(server.serverUrl() + "/api/list",
+                                                       target.successes[0].postBody());
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
@@ -187,7 +193,7 @@ TEST_F(TransportTest, HttpErrorPagesReachTheSuccessAction)
     ASSERT_TRUE(target.waitForOutcome(2));
     ASSERT_EQ(target.successes.size(), 2u);
     EXPECT_TRUE(target.failures.empty());
-    for (const KWHttpRequest &r : target.successes) {
+    for (const ApiReply &r : target.successes) {
         if (r.name() == "boom") {
             EXPECT_EQ(r.responseStatusCode(), 500);
             EXPECT_TRUE(r.responseString().contains("500 Internal Server Error"));
@@ -209,7 +215,7 @@ TEST_F(TransportTest, TransportFailuresReachTheFailureAction)
     request->addRequestWithUrlString("~/api/slow", {}, false, true, "slow");
     ASSERT_TRUE(target.waitForOutcome(2, 4000));
     ASSERT_EQ(target.failures.size(), 2u);
-    for (const KWHttpRequest &r : target.failures) {
+    for (const ApiReply &r : target.failures) {
         if (r.name() == "slow")
             EXPECT_EQ(r.errorCode(), -1001);
         else
@@ -218,7 +224,7 @@ TEST_F(TransportTest, TransportFailuresReachTheFailureAction)
 
     // Offline: nothing goes out, the failure arrives later (never inside the call).
     platform::Reachability::setForcedOffline(true);
-    EXPECT_FALSE(ConnectionAvailable::isConnectionAvailable());
+    EXPECT_FALSE(foundation::net::isConnectionAvailable());
     server.clearRequests();
     request->addRequestWithUrlString("~/api/slow", {}, false, true, "offline");
     EXPECT_EQ(target.outcomes(), 2);
@@ -226,7 +232,7 @@ TEST_F(TransportTest, TransportFailuresReachTheFailureAction)
     EXPECT_EQ(target.failures.back().errorCode(), -1009);
     EXPECT_EQ(server.requestCount(), 0);
     platform::Reachability::setForcedOffline(false);
-    EXPECT_TRUE(ConnectionAvailable::isConnectionAvailable());
+    EXPECT_TRUE(foundation::net::isConnectionAvailable());
 
     // A closed port.
     devserver::DevServer gone(false);
@@ -254,16 +260,16 @@ TEST_F(TransportTest, NoActionAfterTheRequestObjectOrTargetIsGone)
 
     // A dead target: the outcome vanishes, the cache is still written.
     auto *shortLived = new RecordingTarget;
-    KWPostRequest orphan(shortLived, &RecordingTarget::succeeded, &RecordingTarget::failed);
+    ApiRequest orphan(shortLived, &RecordingTarget::succeeded, &RecordingTarget::failed);
     orphan.addRequestWithUrlString("~/api/slow", {}, true, true, "orphan");
     delete shortLived;
     ASSERT_TRUE(kwtest::waitUntil([&] { return orphan.pendingCount() == 0; }));
     EXPECT_EQ(cacheFileCount(), 1);
 
-    // cancleRequest: nothing reported, not even for what is added afterwards.
+    // cancelRequest: nothing reported, not even for what is added afterwards.
     auto cancelled = makeRequest();
     cancelled->addRequestWithUrlString("~/api/slow", {}, false, true, "c1");
-    cancelled->cancleRequest();
+    cancelled->cancelRequest();
     cancelled->addRequestWithUrlString("~/api/slow", {}, false, true, "c2");
     kwtest::spin(600);
     EXPECT_EQ(target.outcomes(), 0);
@@ -274,9 +280,9 @@ TEST_F(TransportTest, BodyThatIsNotJsonGoesOutEmptyAndIsNeverCached)
     server.route("POST", "/main/api/x", [](const Request &) { return Reply::envelope(); });
     auto request = makeRequest();
     const QVariantMap notJson{{"when", QDate(2024, 1, 2)}};
-    EXPECT_FALSE(KWPostRequest::isValidJSONObject(notJson));
-    EXPECT_FALSE(KWPostRequest::isValidJSONObject({{"n", qQNaN()}}));
-    EXPECT_TRUE(KWPostRequest::isValidJSONObject(
+    EXPECT_FALSE(ApiRequest::isValidJSONObject(notJson));
+    EXPECT_FALSE(ApiRequest::isValidJSONObject({{"n", qQNaN()}}));
+    EXPECT_TRUE(ApiRequest::isValidJSONObject(
         {{"a", QVariantList{1, "b", QVariant(), QVariantMap{{"c", true}}}}}));
     request->addRequestWithUrlString("~/api/x", notJson, true, true, "x");
     ASSERT_TRUE(target.waitForOutcome());
@@ -293,18 +299,18 @@ TEST_F(TransportTest, CallbackFormReportsThroughItsCallbacks)
     server.route("POST", "/cms-api/err", [](const Request &) { return Reply::html("<p>x</p>", 502); });
     QByteArray got;
     int status = 0;
-    KWNetError error;
+    ApiError error;
     int failures = 0;
     {
         // The object may go away right after the call; the exchange still reports.
-        KWPostRequest request;
+        ApiRequest request;
         request.addRequestWithUrlString(
             "*/rec", {{"data", "hello"}},
-            [&](const KWHttpRequest &op, const QByteArray &bytes) {
+            [&](const ApiReply &op, const QByteArray &bytes) {
                 got = bytes;
                 status = op.responseStatusCode();
             },
-            [&](const KWHttpRequest &, const KWNetError &e) {
+            [&](const ApiReply &, const ApiError &e) {
                 error = e;
                 ++failures;
             });
@@ -314,18 +320,18 @@ TEST_F(TransportTest, CallbackFormReportsThroughItsCallbacks)
     EXPECT_EQ(status, 200);
     EXPECT_EQ(bodyOf(server.requestsTo("/cms-api/rec").at(0)).value("fromid").toString(), "ios");
 
-    KWPostRequest request;
+    ApiRequest request;
     got.clear();
     request.addRequestWithUrlString(
-        "*/err", {}, [&](const KWHttpRequest &, const QByteArray &bytes) { got = bytes; },
-        [&](const KWHttpRequest &, const KWNetError &) { ++failures; });
+        "*/err", {}, [&](const ApiReply &, const QByteArray &bytes) { got = bytes; },
+        [&](const ApiReply &, const ApiError &) { ++failures; });
     ASSERT_TRUE(kwtest::waitUntil([&] { return !got.isEmpty(); }));
     EXPECT_EQ(got, "<p>x</p>");
 
     platform::Reachability::setForcedOffline(true);
     request.addRequestWithUrlString(
-        "*/rec", {}, [&](const KWHttpRequest &, const QByteArray &) { ADD_FAILURE(); },
-        [&](const KWHttpRequest &, const KWNetError &e) {
+        "*/rec", {}, [&](const ApiReply &, const QByteArray &) { ADD_FAILURE(); },
+        [&](const ApiReply &, const ApiError &e) {
             error = e;
             ++failures;
         });
@@ -352,7 +358,7 @@ TEST_F(TransportTest, LogsShowRequestsAndRepliesWithSecretsMasked)
                                            {"chatPassword", "IM-PASS-9"},
                                            {"userId", "42"}});
     });
-    KWPostRequest::setTokenProvider([] { return QStringLiteral("SECRET-TOKEN-1"); });
+    ApiRequest::setTokenProvider([] { return QStringLiteral("SECRET-TOKEN-1"); });
     QLoggingCategory::setFilterRules("kw.net.debug=true");
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     auto request = makeRequest();
@@ -379,9 +385,9 @@ TEST_F(TransportTest, LogsShowRequestsAndRepliesWithSecretsMasked)
 
 TEST(TransportManager, KeepsRequestObjectsByKey)
 {
-    auto &manager = KWPostRequestManager::shareManager();
+    auto &manager = ApiRequestStore::shared();
     manager.reset();
-    auto request = std::make_shared<KWPostRequest>();
+    auto request = std::make_shared<ApiRequest>();
     manager.addRequest(request, "a");
     manager.addRequest(nullptr, "b");
     EXPECT_EQ(manager.count(), 1);

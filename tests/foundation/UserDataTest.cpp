@@ -1,12 +1,15 @@
-#include "foundation/model/KWUserData.h"
+#include "foundation/model/UiState.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
+using foundation::model::SelectedLessons;
+using foundation::model::UiState;
+
 TEST(UserData, StartsEmptyAndKeepsWhatIsWritten)
 {
-    KWUserData &state = KWUserData::sharedUserData();
-    EXPECT_EQ(&state, &KWUserData::sharedUserData());
+    UiState &state = UiState::shared();
+    EXPECT_EQ(&state, &UiState::shared());
     EXPECT_EQ(state.nav(), nullptr);
     EXPECT_EQ(state.mydelegate(), nullptr);
     EXPECT_EQ(state.navCenter(), nullptr);
@@ -18,9 +21,9 @@ TEST(UserData, StartsEmptyAndKeepsWhatIsWritten)
     EXPECT_FALSE(state.isShowBool());
     EXPECT_FALSE(state.isShowPlanBool());
     EXPECT_FALSE(state.isShowCheckVersion());
-    EXPECT_FALSE(state.teacherBasicInfomationModel());
+    EXPECT_FALSE(state.teacherBasicInfo());
 
-    state.setSelectLessonsModel(std::make_shared<KWSelectLessonsModel>("06", ""));
+    state.setSelectLessonsModel(std::make_shared<SelectedLessons>("06", ""));
     EXPECT_EQ(state.selectLessonsModel()->lessonsCountStr.toString(), QStringLiteral("06"));
     EXPECT_EQ(state.selectLessonsModel()->rewardStr.toString(), QString());
     state.setSelectLessonsModel(nullptr);
@@ -37,7 +40,7 @@ TEST(UserData, StartsEmptyAndKeepsWhatIsWritten)
 
 TEST(UserData, ControllersAreHeldWeakly)
 {
-    KWUserData &state = KWUserData::sharedUserData();
+    UiState &state = UiState::shared();
     auto *nav = new QWidget;
     auto *tabs = new QWidget;
     state.setNav(nav);

@@ -1,8 +1,10 @@
 #include "PinnedClock.h"
-#include "foundation/ui/NSStringCheck.h"
-#include "foundation/ui/NSStringValid.h"
+#include "foundation/ui/TextChecks.h"
+#include "foundation/ui/TextChecksChinese.h"
 
 #include <functional>
+
+using foundation::dates::DeviceClock;
 
 namespace {
 
@@ -15,7 +17,7 @@ struct CheckCase {
 
 }  // namespace
 
-using C = NSStringCheck;
+namespace C = foundation::text;
 
 TEST(ValidationTest, EveryCheckAcceptsAndRefuses)
 {
@@ -66,7 +68,7 @@ TEST(ValidationTest, EveryCheckAcceptsAndRefuses)
          {"110105198001010017", "11010519800101001X", "110105800101001"},
          {"11010519800101001x", "11010519800101001", "1101051980010100171", "11010580010100", ""}},
         {"isChinese",
-         NSStringValid::isChinese,
+         foundation::text::isChinese,
          {"中", "中文汉字"},
          {"中文a", "中 文", "ー", "", "abc"}},
         {"isIPAddress",

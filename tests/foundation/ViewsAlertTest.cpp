@@ -1,7 +1,7 @@
-#include "foundation/ui/InfomationConfirmView.h"
-#include "foundation/ui/InformationAlterView.h"
-#include "foundation/ui/KWStyle.h"
+#include "foundation/ui/ConfirmPopup.h"
+#include "foundation/ui/PhoneConfirmPopup.h"
 #include "foundation/ui/PopupBox.h"
+#include "foundation/ui/Style.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+using foundation::ui::ConfirmPopup;
+using foundation::ui::PhoneConfirmPopup;
 
 namespace {
 
@@ -49,7 +52,7 @@ bool gone(const QPointer<T> &p)
 TEST(ViewsAlertTest, LayoutFollowsTheCommonLook)
 {
     Host host;
-    auto alert = host.lay(new InformationAlterView);
+    auto alert = host.lay(new ConfirmPopup);
     EXPECT_EQ(alert->geometry(), QRect(0, 0, 375, 667));
     EXPECT_EQ(alert->littleBackView()->geometry(), QRect(10, 333 - 70, 355, 140));
     EXPECT_EQ(alert->contentLabel()->geometry(), QRect(12, 30, 331, 44));
@@ -66,7 +69,7 @@ TEST(ViewsAlertTest, LayoutFollowsTheCommonLook)
     bool sawGreen = false;
     for (int x = 0; x < confirm.width() && !sawGreen; ++x) {
         for (int y = 0; y < confirm.height() && !sawGreen; ++y) {
-            sawGreen = confirm.pixelColor(x, y) == KWStyle::green();
+            sawGreen = confirm.pixelColor(x, y) == foundation::style::green();
         }
     }
     EXPECT_TRUE(sawGreen);
@@ -75,7 +78,7 @@ TEST(ViewsAlertTest, LayoutFollowsTheCommonLook)
 TEST(ViewsAlertTest, ConfirmRunsCallbackAndStays)
 {
     Host host;
-    auto alert = host.lay(new InformationAlterView);
+    auto alert = host.lay(new ConfirmPopup);
     // Without a callback nothing happens.
     QTest::mouseClick(alert->makeSureButton(), Qt::LeftButton);
     kwtest::spin(350);
@@ -101,7 +104,7 @@ TEST(ViewsAlertTest, ConfirmRunsCallbackAndStays)
 TEST(ViewsAlertTest, CancelSlidesOutAndRunsCallbackAtOnce)
 {
     Host host;
-    auto alert = host.lay(new InformationAlterView);
+    auto alert = host.lay(new ConfirmPopup);
     int cancels = 0;
     int confirms = 0;
     int boxYWhenCancelled = -1;
@@ -118,7 +121,7 @@ TEST(ViewsAlertTest, CancelSlidesOutAndRunsCallbackAtOnce)
     EXPECT_EQ(confirms, 0);
 
     // Without a cancel callback the popup still closes.
-    auto second = host.lay(new InformationAlterView);
+    auto second = host.lay(new ConfirmPopup);
     QTest::mouseClick(second->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(gone(second));
 }
@@ -130,7 +133,7 @@ TEST(ViewsAlertTest, TouchOutsideButtonsClosesWithoutCallback)
     const QPoint spots[] = {QPoint(5, 5), QPoint(187, 263 + 52) /* message */,
                             QPoint(14, 263 + 4) /* box */};
     for (const QPoint &spot : spots) {
-        auto alert = host.lay(new InformationAlterView);
+        auto alert = host.lay(new ConfirmPopup);
         alert->contentLabel()->setText("提示");
         alert->setMakeSureButtonBlock([&] { ++calls; });
         alert->setCancelButtonBlock([&] { ++calls; });
@@ -143,7 +146,7 @@ TEST(ViewsAlertTest, TouchOutsideButtonsClosesWithoutCallback)
 TEST(ViewsAlertTest, OneButtonFormClosesAndNeverConfirms)
 {
     Host host;
-    auto alert = host.lay(new InformationAlterView);
+    auto alert = host.lay(new ConfirmPopup);
     int confirms = 0;
     int ownActions = 0;
     alert->setMakeSureButtonBlock([&] { ++confirms; });
@@ -160,7 +163,7 @@ TEST(ViewsAlertTest, OneButtonFormClosesAndNeverConfirms)
     EXPECT_EQ(confirms, 0);
 
     // With isCancelOrder set first, the single button closes nothing by itself.
-    auto order = host.lay(new InformationAlterView);
+    auto order = host.lay(new ConfirmPopup);
     order->setIsCancelOrder(true);
     order->setIsOnlyOneButton(true);
     QTest::mouseClick(order->onlyMakeSureButton(), Qt::LeftButton);
@@ -171,8 +174,8 @@ TEST(ViewsAlertTest, OneButtonFormClosesAndNeverConfirms)
 TEST(ViewsConfirmViewTest, ElevenCharactersByTypingDeletionAlwaysWorks)
 {
     Host host;
-    auto view = host.lay(new InfomationConfirmView);
-    QLineEdit *field = view->ContentTextField();
+    auto view = host.lay(new PhoneConfirmPopup);
+    QLineEdit *field = view->contentTextField();
     field->setFocus();
     QTest::keyClicks(field, "138001380001");
     EXPECT_EQ(field->text(), "13800138000");  // the twelfth is refused
@@ -181,10 +184,10 @@ TEST(ViewsConfirmViewTest, ElevenCharactersByTypingDeletionAlwaysWorks)
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(field->text(), "1380013800");
 
-    EXPECT_TRUE(InfomationConfirmView::shouldChangeCharacters("123", "123456789012345"));
-    EXPECT_FALSE(InfomationConfirmView::shouldChangeCharacters("12345678901", "12345678900"));
-    EXPECT_TRUE(InfomationConfirmView::shouldChangeCharacters("12345678901", "12378901"));
-    EXPECT_FALSE(InfomationConfirmView::shouldChangeCharacters("12345678901", "1239"));
+    EXPECT_TRUE(PhoneConfirmPopup::shouldChangeCharacters("123", "123456789012345"));
+    EXPECT_FALSE(PhoneConfirmPopup::shouldChangeCharacters("12345678901", "12345678900"));
+    EXPECT_TRUE(PhoneConfirmPopup::shouldChangeCharacters("12345678901", "12378901"));
+    EXPECT_FALSE(PhoneConfirmPopup::shouldChangeCharacters("12345678901", "1239"));
 
     QString handed;
     view->setMakeSureButtonBlock([&](const QString &text) { handed = text; });

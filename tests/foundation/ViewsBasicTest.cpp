@@ -1,7 +1,7 @@
-#include "foundation/ui/KWBasicButton.h"
-#include "foundation/ui/KWInputCell.h"
-#include "foundation/ui/KWStyle.h"
-#include "foundation/ui/TestInsetLabel.h"
+#include "foundation/ui/BadgeButton.h"
+#include "foundation/ui/InsetLabel.h"
+#include "foundation/ui/Style.h"
+#include "foundation/ui/TitledInputRow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using foundation::ui::BadgeButton;
+using foundation::ui::InputRow;
+using foundation::ui::InsetLabel;
+using foundation::ui::TitledInputRow;
+
 TEST(ViewsInputCellTest, ArrowRowIsTappableEditableRowTakesText)
 {
     QWidget screen;
     screen.resize(375, 200);
-    auto *cell = new KWInputBaseCell(QRect(0, 0, 375, 44), &screen);
+    auto *cell = new InputRow(QRect(0, 0, 375, 44), &screen);
     screen.show();
     QSignalSpy taps(cell, &QAbstractButton::clicked);
 
@@ -43,17 +48,17 @@ TEST(ViewsInputCellTest, ArrowRowIsTappableEditableRowTakesText)
     EXPECT_EQ(cell->rightView()->width(), 37);
     EXPECT_EQ(cell->rightArrow()->geometry(), QRect(15, 15, 7, 13));
     const QImage img = cell->grab().toImage();
-    EXPECT_EQ(img.pixelColor(0, 22), KWStyle::separator());
+    EXPECT_EQ(img.pixelColor(0, 22), foundation::style::separator());
     EXPECT_EQ(img.pixelColor(5, 22), QColor(Qt::white));
 
-    cell->setBackgroundColor(KWStyle::background());
-    EXPECT_EQ(cell->grab().toImage().pixelColor(5, 22), KWStyle::background());
+    cell->setBackgroundColor(foundation::style::background());
+    EXPECT_EQ(cell->grab().toImage().pixelColor(5, 22), foundation::style::background());
 }
 
 TEST(ViewsInputCellTest, TitleWidensLeftView)
 {
-    KWInputCell shortCell(QRect(0, 0, 375, 44), "姓名", "请输入");
-    KWInputCell longCell(QRect(0, 0, 375, 44), "紧急联系人电话号码", "请输入");
+    TitledInputRow shortCell(QRect(0, 0, 375, 44), "姓名", "请输入");
+    TitledInputRow longCell(QRect(0, 0, 375, 44), "紧急联系人电话号码", "请输入");
     EXPECT_EQ(longCell.title(), "紧急联系人电话号码");
     EXPECT_EQ(longCell.subtitlePlaceHolder(), "请输入");
     const int textWidth =
@@ -64,12 +69,13 @@ TEST(ViewsInputCellTest, TitleWidensLeftView)
     EXPECT_TRUE(longCell.cellTextField()->alignment() & Qt::AlignRight);
     longCell.setSubtitle("13800138000");
     EXPECT_EQ(longCell.subtitle(), "13800138000");
-    EXPECT_EQ(longCell.titleLabel()->palette().color(QPalette::WindowText), KWStyle::text());
+    EXPECT_EQ(longCell.titleLabel()->palette().color(QPalette::WindowText),
+              foundation::style::text());
 }
 
 TEST(ViewsInsetLabelTest, TextDrawnInsideMargins)
 {
-    TestInsetLabel label;
+    InsetLabel label;
     label.resize(100, 40);
     label.setInsets({5, 10, 5, 10});
     EXPECT_EQ(label.drawTextInRect(QRectF(0, 0, 100, 40)), QRectF(10, 5, 80, 30));
@@ -90,7 +96,7 @@ TEST(ViewsInsetLabelTest, TextDrawnInsideMargins)
 
 TEST(ViewsBasicButtonTest, BadgeFollowsCount)
 {
-    KWBasicButton button(QRect(0, 0, 90, 90));
+    BadgeButton button(QRect(0, 0, 90, 90));
     EXPECT_EQ(button.sWidth(), 90);
     button.setInfoCount(4);  // before the parts exist: only kept
     EXPECT_EQ(button.infoCount(), 4);

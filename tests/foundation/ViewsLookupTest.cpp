@@ -1,5 +1,5 @@
 #include "foundation/ui/DismissKeyboard.h"
-#include "foundation/ui/UIViewController.h"
+#include "foundation/ui/OwningScreen.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "support/TestSupport.h"
@@ -25,15 +25,15 @@ TEST(ViewsLookupTest, ViewControllerIsTheNearestScreenUpTheParents)
     platform::Window window;
     window.setRootViewController(new platform::NavigationController(outer));
 
-    EXPECT_EQ(UIViewController::viewController(row), inner);
-    EXPECT_EQ(UIViewController::viewController(inner), inner);
-    EXPECT_EQ(UIViewController::viewController(inner->parentWidget()), outer);
-    EXPECT_EQ(UIViewController::viewController(segmentArea), outer);
+    EXPECT_EQ(foundation::ui::viewController(row), inner);
+    EXPECT_EQ(foundation::ui::viewController(inner), inner);
+    EXPECT_EQ(foundation::ui::viewController(inner->parentWidget()), outer);
+    EXPECT_EQ(foundation::ui::viewController(segmentArea), outer);
 
     QWidget loose;
     QLabel onNothing(&loose);
-    EXPECT_EQ(UIViewController::viewController(&onNothing), nullptr);
-    EXPECT_EQ(UIViewController::viewController(nullptr), nullptr);
+    EXPECT_EQ(foundation::ui::viewController(&onNothing), nullptr);
+    EXPECT_EQ(foundation::ui::viewController(nullptr), nullptr);
 }
 
 TEST(ViewsLookupTest, TapAnywhereEndsEditingOnceSetUpAndButtonsStillWork)
@@ -58,8 +58,8 @@ TEST(ViewsLookupTest, TapAnywhereEndsEditingOnceSetUpAndButtonsStillWork)
     QTest::mouseClick(text, Qt::LeftButton);
     EXPECT_TRUE(field->hasFocus());
 
-    DismissKeyboard::setupForDismissKeyboard(screen);
-    DismissKeyboard::setupForDismissKeyboard(screen);  // still one watch
+    foundation::ui::setupForDismissKeyboard(screen);
+    foundation::ui::setupForDismissKeyboard(screen);  // still one watch
     QTest::mouseClick(text, Qt::LeftButton);
     EXPECT_FALSE(field->hasFocus());
 

@@ -1,7 +1,7 @@
-#include "foundation/ui/HelpCyclePickerView.h"
-#include "foundation/ui/KWStyle.h"
-#include "foundation/ui/KWWheelPickerView.h"
+#include "foundation/ui/PickerPopup.h"
 #include "foundation/ui/PopupBox.h"
+#include "foundation/ui/Style.h"
+#include "foundation/ui/WheelPicker.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,45 +11,32 @@
 #include <QPushButton>
 #include <QTest>
 
+using foundation::ui::PickerPopup;
+using foundation::ui::WheelPicker;
+
 namespace {
 
 // An owner as the screens write one: weekdays in one column, times of day in the other.
-class Owner : public QObject, public HelpCyclePickerViewDataSource, public HelpCyclePickerViewDelegate
+class Owner : public QObject, public PickerPopup::DataSource
 {
 public:
     QStringList days{"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
     QStringList times{"上午", "下午", "晚上"};
     QList<QPair<int, int>> selections;
 
-    int numberOfComponentsInHelpCyclePickerView(HelpCyclePickerView *) override { return 2; }
-    int helpCyclePickerViewNumberOfRowsInComponent(HelpCyclePickerView *, int component) override
+    int numberOfComponents(PickerPopup *) override { return 2; }
+    int numberOfRowsInComponent(PickerPopup *, int component) override
     {
         return component == 0 ? days.size() : times.size();
     }
-    QWidget *helpCyclePickerViewViewForRow(HelpCyclePickerView *, int row, int component,
-                                           QWidget *) override
+    QWidget *viewForRow(PickerPopup *, int row, int component, QWidget *) override
     {
         auto *label = new QLabel(component == 0 ? days.value(row) : times.value(row));
         label->setAlignment(Qt::AlignCenter);
         return label;
     }
-    void helpCyclePickerViewDidSelectRow(HelpCyclePickerView *, int row, int component) override
-    {
-        selections.append({row, component});
-    }
-    double helpCyclePickerViewRowHeightForComponent(HelpCyclePickerView *, int) override
-    {
-        return 40;
-    }
-    double helpCyclePickerViewWidthForComponent(HelpCyclePickerView *, int) override
-    {
-        return 120;
-    }
-};
-
-// A delegate that does not answer the selection report.
-class QuietOwner : public Owner
-{
+    double rowHeightForComponent(PickerPopup *, int) override { return 40; }
+    double widthForComponent(PickerPopup *, int) override { return 120; }
 };
 
 struct Host
@@ -62,19 +49,21 @@ struct Host
     }
 };
 
-QPointer<HelpCyclePickerView> open(Host &host, Owner &owner)
+QPointer<PickerPopup> open(Host &host, Owner &owner)
 {
-    HelpCyclePickerView *picker = HelpCyclePickerView::loadFromNib();
+    PickerPopup *picker = PickerPopup::loadFromNib();
     picker->setParent(&host.window);
     picker->setGeometry(host.window.rect());
-    picker->setDelegate(&owner);
     picker->setDataSource(&owner);
+    QObject::connect(picker, &PickerPopup::rowSelected, &owner, [&owner](int row, int component) {
+        owner.selections.append({row, component});
+    });
     picker->titleLabel()->setText("首次上门时间");
     picker->show();
     return picker;
 }
 
-QString rowText(HelpCyclePickerView *picker, int row, int component)
+QString rowText(PickerPopup *picker, int row, int component)
 {
     auto *label = qobject_cast<QLabel *>(picker->viewForRow(row, component));
     return label ? label->text() : QString();
@@ -127,7 +116,7 @@ TEST(ViewsPickerTest, TurningTheWheelReportsTheRow)
     Host host;
     Owner owner;
     auto picker = open(host, owner);
-    KWWheelPickerView *wheel = picker->pickerView();
+    WheelPicker *wheel = picker->pickerView();
     QWidget *dayColumn = wheel->childAt(wheel->width() / 2 - 60, 65);
     ASSERT_NE(dayColumn, nullptr);
     // A tap on the row under the middle one turns the wheel to it.

@@ -1,7 +1,7 @@
 // Pictures from the image server through the web image cache, against the loopback stand-in.
 #include "devserver/DevServer.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/ui/WebCacheExt.h"
+#include "foundation/ui/WebImage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+using foundation::net::BaseAddresses;
+
 using devserver::DevServer;
 using devserver::Reply;
-using webCacheExt::ControlState;
-using webCacheExt::kw_setImageWithURL;
+using foundation::webImage::ControlState;
+using foundation::webImage::setImageWithUrl;
 
 namespace {
 
@@ -80,7 +82,7 @@ TEST_F(WebImageTest, ImageViewResolvesTheAddressAndKeepsThePlaceholderWhenNothin
     std::vector<std::unique_ptr<QLabel>> views;
     for (const Case &c : cases) {
         views.push_back(std::make_unique<QLabel>());
-        kw_setImageWithURL(views.back().get(), c.text, placeholder);
+        setImageWithUrl(views.back().get(), c.text, placeholder);
         // The placeholder shows at once, before any answer.
         EXPECT_EQ(colourOf(views.back()->pixmap()), QColor(Qt::green)) << c.text.toStdString();
     }
@@ -100,7 +102,7 @@ TEST_F(WebImageTest, ImageViewResolvesTheAddressAndKeepsThePlaceholderWhenNothin
         EXPECT_FALSE(r.path.contains("http")) << r.path.toStdString();
 
     // Without a placeholder the picture shown before goes at once.
-    kw_setImageWithURL(views[1].get(), "");
+    setImageWithUrl(views[1].get(), "");
     EXPECT_TRUE(views[1]->pixmap().isNull());
 }
 
@@ -108,16 +110,17 @@ TEST_F(WebImageTest, ButtonStatesLoadSideBySide)
 {
     QPushButton button;
     const QPixmap placeholder = filled(Qt::green);
-    kw_setImageWithURL(&button, "/red.png", ControlState::Normal, placeholder);
-    kw_setImageWithURL(&button, "$/blue.png", ControlState::Highlighted, placeholder);
-    EXPECT_EQ(colourOf(webCacheExt::imageForState(&button, ControlState::Normal)), QColor(Qt::green));
+    setImageWithUrl(&button, "/red.png", ControlState::Normal, placeholder);
+    setImageWithUrl(&button, "$/blue.png", ControlState::Highlighted, placeholder);
+    EXPECT_EQ(colourOf(foundation::webImage::imageForState(&button, ControlState::Normal)),
+              QColor(Qt::green));
     EXPECT_FALSE(button.icon().isNull());
 
     // Neither answer drops the other's: each state keeps its own picture.
     ASSERT_TRUE(kwtest::waitUntil([&] {
-        return colourOf(webCacheExt::imageForState(&button, ControlState::Normal)) ==
+        return colourOf(foundation::webImage::imageForState(&button, ControlState::Normal)) ==
                    QColor(Qt::red) &&
-               colourOf(webCacheExt::imageForState(&button, ControlState::Highlighted)) ==
+               colourOf(foundation::webImage::imageForState(&button, ControlState::Highlighted)) ==
                    QColor(Qt::blue);
     }));
     EXPECT_EQ(colourOf(button.icon().pixmap(QSize(8, 8), QIcon::Normal)), QColor(Qt::red));
@@ -126,9 +129,10 @@ TEST_F(WebImageTest, ButtonStatesLoadSideBySide)
     EXPECT_EQ(colourOf(button.icon().pixmap(QSize(8, 8), QIcon::Disabled)), QColor(Qt::red));
 
     // An address that loads nothing keeps that state's placeholder and leaves the others.
-    kw_setImageWithURL(&button, "", ControlState::Highlighted, placeholder);
+    setImageWithUrl(&button, "", ControlState::Highlighted, placeholder);
     kwtest::spin(50);
-    EXPECT_EQ(colourOf(webCacheExt::imageForState(&button, ControlState::Highlighted)),
+    EXPECT_EQ(colourOf(foundation::webImage::imageForState(&button, ControlState::Highlighted)),
               QColor(Qt::green));
-    EXPECT_EQ(colourOf(webCacheExt::imageForState(&button, ControlState::Normal)), QColor(Qt::red));
+    EXPECT_EQ(colourOf(foundation::webImage::imageForState(&button, ControlState::Normal)),
+              QColor(Qt::red));
 }

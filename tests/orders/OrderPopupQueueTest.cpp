@@ -3,13 +3,13 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
-#include "foundation/model/KWUserData.h"
+#include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/KWLoginManager.h"
-#include "orders/RefuseGroundsView.h"
-#include "orders/ReservationBillView.h"
-#include "orders/TSetLessonsViewController.h"
-#include "orders/WarmPromptView.h"
+#include "foundation/net/SessionManager.h"
+#include "orders/NoticePopup.h"
+#include "orders/OrderAcceptanceScreen.h"
+#include "orders/RefusalPopup.h"
+#include "orders/ReservationPopup.h"
 #include "platform/core/Config.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Telephony.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
-#include "shell/KWOrderPopupQueue.h"
+#include "shell/OrderPopupQueue.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+using foundation::model::UiState;
+using foundation::net::BaseAddresses;
+using foundation::net::SessionManager;
+using orders::NoticePopup;
+using orders::OrderAcceptanceScreen;
+using orders::RefusalPopup;
+using orders::ReservationPopup;
+using shell::OrderPopupQueue;
 
 using devserver::DevServer;
 using devserver::Reply;
@@ -81,7 +90,7 @@ protected:
         platform::Animation::setDurationScale(0);
 
         bool done = false;
-        KWLoginManager::shareManager().loginWithUsername(
+        SessionManager::shared().loginWithUsername(
             devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
             [&](const QString &msg) { FAIL() << msg.toStdString(); });
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
@@ -90,8 +99,8 @@ protected:
         root = new platform::ViewController;
         nav = new platform::NavigationController(root);
         window.setRootViewController(nav);
-        KWUserData::sharedUserData().setNav(nav);
-        KWUserData::sharedUserData().setIsShowBool(false);
+        UiState::shared().setNav(nav);
+        UiState::shared().setIsShowBool(false);
         makeQueue();
     }
     void TearDown() override
@@ -114,8 +123,8 @@ protected:
 
     void makeQueue()
     {
-        queue = std::make_unique<KWOrderPopupQueue>([this] { return reason; });
-        QObject::connect(queue.get(), &KWOrderPopupQueue::popupShown, [this](int index) {
+        queue = std::make_unique<OrderPopupQueue>([this] { return reason; });
+        QObject::connect(queue.get(), &OrderPopupQueue::popupShown, [this](int index) {
             ++shows;
             lastShown = index;
         });
@@ -155,7 +164,7 @@ protected:
         ASSERT_TRUE(server->waitForRequest(kContact));
     }
 
-    RefuseGroundsView *refusalFor(const QString &id)
+    RefusalPopup *refusalFor(const QString &id)
     {
         setPending({order(id, 0)});
         pull(13);
@@ -163,7 +172,7 @@ protected:
         if (!popup)
             return nullptr;
         QTest::mouseClick(child<QPushButton>(popup, "noContactBtn"), Qt::LeftButton);
-        return qobject_cast<RefuseGroundsView *>(queue->refuseView());
+        return qobject_cast<RefusalPopup *>(queue->refuseView());
     }
 
     int reason = 13;
@@ -171,7 +180,7 @@ protected:
     platform::Window window;
     platform::ViewController *root = nullptr;
     platform::NavigationController *nav = nullptr;
-    std::unique_ptr<KWOrderPopupQueue> queue;
+    std::unique_ptr<OrderPopupQueue> queue;
     int lastShown = -1;
     int shows = 0;
     int consumed = 0;
@@ -194,9 +203,9 @@ TEST_F(OrderPopupQueueTest, PullQueuesNewOrdersWithTheMissedOrdersPromptShownFir
     EXPECT_EQ(seen.value("orderid").toString(), "9001,9002,9003");
     EXPECT_EQ(seen.value("role").toString(), "2");
 
-    auto *first = qobject_cast<ReservationBillView *>(queue->popupAt(0));
-    auto *second = qobject_cast<ReservationBillView *>(queue->popupAt(1));
-    auto *prompt = qobject_cast<WarmPromptView *>(queue->popupAt(2));
+    auto *first = qobject_cast<ReservationPopup *>(queue->popupAt(0));
+    auto *second = qobject_cast<ReservationPopup *>(queue->popupAt(1));
+    auto *prompt = qobject_cast<NoticePopup *>(queue->popupAt(2));
     ASSERT_TRUE(first && second && prompt);
     EXPECT_EQ(first->studentNameLabel()->text(), "小明");
     EXPECT_EQ(second->studentNameLabel()->text(), "小红");
@@ -206,12 +215,12 @@ TEST_F(OrderPopupQueueTest, PullQueuesNewOrdersWithTheMissedOrdersPromptShownFir
     // Newest first: the prompt, then the second order, then the first.
     EXPECT_EQ(nextShown(), prompt);
     EXPECT_EQ(lastShown, 2);
-    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_TRUE(UiState::shared().isShowBool());
     EXPECT_TRUE(window.overlays().contains(prompt));
     kwtest::spin(150);  // nothing else shows while one is up
     EXPECT_EQ(window.overlays().size(), 1);
     QTest::mouseClick(prompt->understoodBtn(), Qt::LeftButton);
-    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_FALSE(UiState::shared().isShowBool());
 
     EXPECT_EQ(nextShown(), second);
     QTest::mouseClick(second->closeBtn(), Qt::LeftButton);
@@ -261,15 +270,15 @@ TEST_F(OrderPopupQueueTest, ContactAnswers)
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != root; }));
     EXPECT_EQ(server->requestsTo(kContact).last().data().toString(), "9001");
     EXPECT_EQ(server->requestsTo(kContact).last().jsonObject().value("objId").toString(), "String");
-    auto *screen = qobject_cast<TSetLessonsViewController *>(nav->topViewController());
+    auto *screen = qobject_cast<OrderAcceptanceScreen *>(nav->topViewController());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->ordStr(), "9001");
     EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
     ASSERT_EQ(platform::Telephony::shared().calls().size(), 1);
     EXPECT_EQ(platform::Telephony::shared().calls().first().number, "13900000001");
-    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_TRUE(UiState::shared().isShowBool());
     nav->popViewController(false);
-    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_FALSE(UiState::shared().isShowBool());
 }
 
 TEST_F(OrderPopupQueueTest, ContactRefusalsAndFailuresEndThePopupSoTheQueueGoesOn)
@@ -294,7 +303,7 @@ TEST_F(OrderPopupQueueTest, ContactRefusalsAndFailuresEndThePopupSoTheQueueGoesO
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         queue->resetPopDataNoty();
-        KWUserData::sharedUserData().setIsShowBool(false);
+        UiState::shared().setIsShowBool(false);
         platform::Telephony::shared().reset();
         platform::Telephony::shared().setCanCallForTesting(c.canCall);
         server->setValue("orders/contactReplies", QVariant());
@@ -303,7 +312,7 @@ TEST_F(OrderPopupQueueTest, ContactRefusalsAndFailuresEndThePopupSoTheQueueGoesO
         contactOne();
         ASSERT_TRUE(kwtest::waitUntil([&] { return hudTexts().contains(c.message); }))
             << hudTexts().join("|").toStdString();
-        EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+        EXPECT_FALSE(UiState::shared().isShowBool());
         EXPECT_EQ(nav->topViewController(), root);
         EXPECT_TRUE(platform::Telephony::shared().calls().isEmpty());
         for (platform::Hud *hud : platform::Hud::allHUDsForView(nullptr))
@@ -328,9 +337,9 @@ TEST_F(OrderPopupQueueTest, RefusalSendsTheChosenReason)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tag);
         const QString id = QString::number(9100 + ++n);
-        RefuseGroundsView *refusal = refusalFor(id);
+        RefusalPopup *refusal = refusalFor(id);
         ASSERT_TRUE(refusal);
-        EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+        EXPECT_TRUE(UiState::shared().isShowBool());
         QTest::mouseClick(refusal->selectButton(c.tag), Qt::LeftButton);
         if (*c.typed)
             refusal->contentView()->setPlainText(QString::fromUtf8(c.typed));
@@ -343,7 +352,7 @@ TEST_F(OrderPopupQueueTest, RefusalSendsTheChosenReason)
         EXPECT_EQ(body.value("objId").toString(), "CourseCardRegisTrationOrderForTeacherVO");
         EXPECT_EQ(body.value("data").toObject().value("cancel_reason").toString(),
                   QString::fromUtf8(c.sent));
-        EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+        EXPECT_FALSE(UiState::shared().isShowBool());
         EXPECT_FALSE(queue->refuseView());
     }
     EXPECT_EQ(server->value("orders/refused").toList().size(), 5);
@@ -351,9 +360,9 @@ TEST_F(OrderPopupQueueTest, RefusalSendsTheChosenReason)
 
 TEST_F(OrderPopupQueueTest, RefusalAsksForAReasonFirstAndCancelSendsNothing)
 {
-    RefuseGroundsView *refusal = refusalFor("9201");
+    RefusalPopup *refusal = refusalFor("9201");
     ASSERT_TRUE(refusal);
-    QPointer<RefuseGroundsView> guard(refusal);
+    QPointer<RefusalPopup> guard(refusal);
     QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
     EXPECT_TRUE(hudTexts().contains("请选择拒绝的理由"));
     QTest::mouseClick(refusal->selectButton(5), Qt::LeftButton);
@@ -364,10 +373,10 @@ TEST_F(OrderPopupQueueTest, RefusalAsksForAReasonFirstAndCancelSendsNothing)
     kwtest::spin(100);
     EXPECT_TRUE(server->requestsTo(kRefuse).isEmpty());
     EXPECT_TRUE(guard);
-    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_TRUE(UiState::shared().isShowBool());
 
     QTest::mouseClick(refusal->noPayBtn(), Qt::LeftButton);
-    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_FALSE(UiState::shared().isShowBool());
     kwtest::spin(100);
     EXPECT_TRUE(server->requestsTo(kRefuse).isEmpty());
 }
@@ -375,7 +384,7 @@ TEST_F(OrderPopupQueueTest, RefusalAsksForAReasonFirstAndCancelSendsNothing)
 TEST_F(OrderPopupQueueTest, RefusalTheServerTurnsDownShowsItsMessage)
 {
     server->setValue("orders/refuseReply", QVariantMap{{"code", 5001}, {"msg", "订单已被学生取消"}});
-    RefuseGroundsView *refusal = refusalFor("9301");
+    RefusalPopup *refusal = refusalFor("9301");
     ASSERT_TRUE(refusal);
     QTest::mouseClick(refusal->selectButton(4), Qt::LeftButton);
     QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
@@ -386,20 +395,19 @@ TEST_F(OrderPopupQueueTest, ChatIconLeavesTheOrderWaitingAndTheQueueGoingOn)
 {
     setPending({order("9001", 0)});
     pull(13);
-    auto *popup = qobject_cast<ReservationBillView *>(nextShown());
+    auto *popup = qobject_cast<ReservationPopup *>(nextShown());
     ASSERT_TRUE(popup);
-    QPointer<ReservationBillView> guard(popup);
+    QPointer<ReservationPopup> guard(popup);
     // The flag as the popup goes: read then, since the popup thread may show it again at once.
     bool showingWhenGone = true;
-    QObject::connect(popup, &QObject::destroyed, [&] {
-        showingWhenGone = KWUserData::sharedUserData().isShowBool();
-    });
+    QObject::connect(popup, &QObject::destroyed,
+                     [&] { showingWhenGone = UiState::shared().isShowBool(); });
     QTest::mouseClick(popup->messageClickBtn(), Qt::LeftButton);
     ASSERT_TRUE(kwtest::waitUntil([&] { kwtest::flushDeletes(); return guard.isNull(); }));
     EXPECT_FALSE(showingWhenGone);
     // Still waiting: it comes back, as it was, on a later tick.
     EXPECT_EQ(queue->waitingIndexes(), QList<int>{0});
-    auto *again = qobject_cast<ReservationBillView *>(nextShown());
+    auto *again = qobject_cast<ReservationPopup *>(nextShown());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->orderDict().value("orderid").toString(), "9001");
 }
@@ -410,7 +418,7 @@ TEST_F(OrderPopupQueueTest, ResetWhileAPopupShowsLeavesItUpAndItsAnswerStillWork
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->isVisible());
     QTest::mouseClick(child<QPushButton>(popup, "closeBtn"), Qt::LeftButton);
-    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_FALSE(UiState::shared().isShowBool());
     // The new queue's entry 0 (another order) is untouched.
     EXPECT_EQ(queue->waitingIndexes(), QList<int>{0});
 }
@@ -424,7 +432,7 @@ TEST_F(OrderPopupQueueTest, RefusingAPopupFromBeforeAResetKeepsTheFlagWhileTheRe
     ASSERT_TRUE(kwtest::waitUntil([&] { kwtest::flushDeletes(); return guard.isNull(); }));
     // The refusal popup is up: no new popup may come over it.
     ASSERT_TRUE(queue->refuseView());
-    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_TRUE(UiState::shared().isShowBool());
     const int shown = shows;
     queue->timerAdvanced();
     kwtest::spin(100);

@@ -1,8 +1,8 @@
-#include "foundation/model/KWUserData.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/PopupBox.h"
-#include "orders/RefuseGroundsView.h"
-#include "orders/ReservationBillView.h"
-#include "orders/WarmPromptView.h"
+#include "orders/NoticePopup.h"
+#include "orders/RefusalPopup.h"
+#include "orders/ReservationPopup.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Telephony.h"
 #include "support/TestSupport.h"
@@ -15,6 +15,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+using foundation::model::UiState;
+using orders::NoticePopup;
+using orders::RefusalPopup;
+using orders::ReservationPopup;
 
 namespace {
 
@@ -61,7 +66,7 @@ bool reported(const QString &id, const QString &label)
 TEST(OrderPopupViewsTest, ReservationPopupShowsTheOrderAndPullsThePhoneRowUpForAShortAddress)
 {
     Host host;
-    auto *popup = host.lay(new ReservationBillView(kScreen));
+    auto *popup = host.lay(new ReservationPopup(kScreen));
     EXPECT_TRUE(reported("yuyuexinxiceng_show", "进入预约信息层"));
     EXPECT_EQ(popup->backview()->geometry(), QRect(10, 183, 355, 290));
     EXPECT_EQ(popup->titleLabel()->text(), "预约信息");
@@ -81,7 +86,7 @@ TEST(OrderPopupViewsTest, ReservationPopupShowsTheOrderAndPullsThePhoneRowUpForA
     EXPECT_EQ(popup->noContactBtn()->geometry(), QRect(10, 200, 162, 40));
     EXPECT_EQ(popup->descriptionLabel()->y(), 260);
 
-    auto *two = host.lay(new ReservationBillView(kScreen));
+    auto *two = host.lay(new ReservationPopup(kScreen));
     two->fillWithOrder(order(QString(40, QChar(0x5730))));  // forty characters: two lines
     EXPECT_EQ(two->subjectAddreeLabel()->height(), 40);
     EXPECT_EQ(two->titlePhoneLabel()->y(), 160);
@@ -91,24 +96,24 @@ TEST(OrderPopupViewsTest, ReservationPopupShowsTheOrderAndPullsThePhoneRowUpForA
 
 TEST(OrderPopupViewsTest, ChatProfileFillsGapsWithEmptyTextsAndMarksTheStudent)
 {
-    const QVariantMap ext = ReservationBillView::chatExtDict(order("x"));
+    const QVariantMap ext = ReservationPopup::chatExtDict(order("x"));
     EXPECT_EQ(ext.value("tag_gender").toString(), "");
     EXPECT_EQ(ext.value("tag_gender").typeId(), QMetaType::QString);
     EXPECT_EQ(ext.value("tag_nickname").toString(), "小明");
     EXPECT_EQ(ext.value("tag_avatar_new").toString(), "$/a.png");
     EXPECT_EQ(ext.value("tag_role"), QVariant(1));
     EXPECT_EQ(ext.value("type"), QVariant(0));
-    EXPECT_EQ(ReservationBillView::chatterOf(order("x")), "20001");
-    EXPECT_EQ(ReservationBillView::chatterOf({}), "");
-    EXPECT_EQ(ReservationBillView::chatExtDict({}).value("tag_avatar").toString(), "");
+    EXPECT_EQ(ReservationPopup::chatterOf(order("x")), "20001");
+    EXPECT_EQ(ReservationPopup::chatterOf({}), "");
+    EXPECT_EQ(ReservationPopup::chatExtDict({}).value("tag_avatar").toString(), "");
 }
 
 TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTime)
 {
     Host host;
-    auto *popup = host.lay(new ReservationBillView(kScreen));
+    auto *popup = host.lay(new ReservationPopup(kScreen));
     popup->fillWithOrder(order("x"));
-    QPointer<ReservationBillView> guard(popup);
+    QPointer<ReservationPopup> guard(popup);
     platform::Telephony::shared().reset();
 
     QTest::mouseClick(popup->telphoneClickBtn(), Qt::LeftButton);
@@ -121,7 +126,7 @@ TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTi
     EXPECT_TRUE(guard);
 
     bool chatOpened = false;
-    QObject::connect(popup, &ReservationBillView::chatOpened, [&] { chatOpened = true; });
+    QObject::connect(popup, &ReservationPopup::chatOpened, [&] { chatOpened = true; });
     QTest::mouseClick(popup->messageClickBtn(), Qt::LeftButton);
     EXPECT_TRUE(chatOpened);
     EXPECT_TRUE(reported("yuyuexixinceng_xinxi_click", "预约信息层_信息_点击"));
@@ -134,12 +139,12 @@ TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTi
 
 TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
 {
-    KWUserData::sharedUserData().setNIndex(3);
-    KWUserData::sharedUserData().setTextStr("old");
+    UiState::shared().setNIndex(3);
+    UiState::shared().setTextStr("old");
     Host host;
-    auto *popup = host.lay(new RefuseGroundsView(kScreen));
-    EXPECT_EQ(KWUserData::sharedUserData().nIndex(), 0);
-    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "");
+    auto *popup = host.lay(new RefusalPopup(kScreen));
+    EXPECT_EQ(UiState::shared().nIndex(), 0);
+    EXPECT_EQ(UiState::shared().textStr(), "");
     EXPECT_EQ(popup->backview()->geometry(), QRect(10, 183, 355, 300));
     EXPECT_TRUE(popup->contentView()->isHidden());
     EXPECT_EQ(popup->selectButton(1)->text(), "首次上门时间与我的时间不相符");
@@ -147,12 +152,12 @@ TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
     EXPECT_EQ(popup->tureBtn()->text(), "确定");
 
     QTest::mouseClick(popup->selectButton(2), Qt::LeftButton);
-    EXPECT_EQ(KWUserData::sharedUserData().nIndex(), 2);
+    EXPECT_EQ(UiState::shared().nIndex(), 2);
     EXPECT_EQ(popup->selectIndex(), 2);
 
     // "其他" shows the text view and grows the card to 380, centred again.
     QTest::mouseClick(popup->selectButton(5), Qt::LeftButton);
-    EXPECT_EQ(KWUserData::sharedUserData().nIndex(), 5);
+    EXPECT_EQ(UiState::shared().nIndex(), 5);
     EXPECT_FALSE(popup->contentView()->isHidden());
     EXPECT_EQ(popup->backview()->geometry(), QRect(10, (667 - 380) / 2, 355, 380));
     EXPECT_EQ(popup->lineLabel()->y(), 340);
@@ -166,13 +171,13 @@ TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
     EXPECT_EQ(popup->backview()->y(), (667 - 380) / 2 - 130);
     EXPECT_EQ(text->toPlainText(), "");
     QTest::keyClicks(text, "busy");
-    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "busy");
+    EXPECT_EQ(UiState::shared().textStr(), "busy");
     // Deleting it all leaves the text empty; the placeholder itself never counts.
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(text, Qt::Key_Backspace);
-    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "");
+    EXPECT_EQ(UiState::shared().textStr(), "");
     text->setPlainText("请填写其他原因");
-    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "");
+    EXPECT_EQ(UiState::shared().textStr(), "");
     text->setPlainText("x");
     // A tap outside ends editing and centres the card; an empty text gets its placeholder back.
     text->setPlainText("");
@@ -186,9 +191,8 @@ TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
     QTest::mouseClick(popup->selectButton(2), Qt::LeftButton);
     EXPECT_TRUE(text->isHidden());
     EXPECT_EQ(popup->backview()->geometry(), QRect(10, 183, 355, 300));
-    EXPECT_EQ(KWUserData::sharedUserData().textStr(), "typed");
-    EXPECT_EQ(RefuseGroundsView::reasonText(KWUserData::sharedUserData().nIndex(), "typed"),
-              "距离太远");
+    EXPECT_EQ(UiState::shared().textStr(), "typed");
+    EXPECT_EQ(RefusalPopup::reasonText(UiState::shared().nIndex(), "typed"), "距离太远");
 }
 
 TEST(OrderPopupViewsTest, RefusalReasonsByIndex)
@@ -204,14 +208,14 @@ TEST(OrderPopupViewsTest, RefusalReasonsByIndex)
                  {5, "typed"},
                  {6, ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(RefuseGroundsView::reasonText(c.index, "typed"), QString::fromUtf8(c.reason))
+        EXPECT_EQ(RefusalPopup::reasonText(c.index, "typed"), QString::fromUtf8(c.reason))
             << c.index;
 }
 
 TEST(OrderPopupViewsTest, WarmPromptLaysOutPictureTextAndButton)
 {
     Host host;
-    auto *prompt = host.lay(new WarmPromptView(kScreen));
+    auto *prompt = host.lay(new NoticePopup(kScreen));
     prompt->setPicture("老师列表空@3x.png");
     prompt->setDescription("您在12月13日 16:30之前错过了3个大单知屿再给您派单时要及时接单哦！");
     EXPECT_EQ(prompt->backview()->geometry(), QRect(10, (667 - 270) / 2, 355, 270));

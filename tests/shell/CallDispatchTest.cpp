@@ -3,16 +3,19 @@
 // from the chat screen's notification, and the call screen.
 #include "RoutingTestSupport.h"
 
-#include "messaging/CallViewController.h"
+#include "messaging/CallScreen.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Window.h"
-#include "shell/KWMainViewController.h"
+#include "shell/MainTabController.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+using messaging::CallScreen;
+using shell::MainTabController;
 
 using routingtest::gone;
 
@@ -44,7 +47,7 @@ protected:
         ASSERT_FALSE(imtest::login(*student, "s1"));
         student->callManager().addDelegate(&studentCalls);
         window = std::make_unique<platform::Window>();
-        tabs = new KWMainViewController;
+        tabs = new MainTabController;
         window->setRootViewController(tabs);
         window->makeKeyAndVisible();
         QCoreApplication::processEvents();
@@ -66,9 +69,9 @@ protected:
         EXPECT_FALSE(error);
         return session;
     }
-    CallViewController *callScreen() const
+    CallScreen *callScreen() const
     {
-        return qobject_cast<CallViewController *>(window->frontViewController());
+        return qobject_cast<CallScreen *>(window->frontViewController());
     }
     QList<platform::AlertController *> alerts() const
     {
@@ -78,7 +81,7 @@ protected:
     std::unique_ptr<im::Client> student;
     StudentCalls studentCalls;
     std::unique_ptr<platform::Window> window;
-    KWMainViewController *tabs = nullptr;
+    MainTabController *tabs = nullptr;
 };
 
 TEST_F(CallDispatchTest, IncomingCallOpensTheCallScreenUntilItCloses)
@@ -93,7 +96,7 @@ TEST_F(CallDispatchTest, IncomingCallOpensTheCallScreenUntilItCloses)
     platform::Application::shared().setActiveForTesting(0);
     callFromStudent(false);
     ASSERT_TRUE(kwtest::waitUntil([&] { return callScreen() != nullptr; }));
-    CallViewController *screen = callScreen();
+    CallScreen *screen = callScreen();
     EXPECT_TRUE(screen->isIncoming());
     EXPECT_EQ(screen->nameLabel()->text(), "s1");
     EXPECT_EQ(screen->typeLabel()->text(), "语音通话");
@@ -105,7 +108,7 @@ TEST_F(CallDispatchTest, IncomingCallOpensTheCallScreenUntilItCloses)
         [&] { return studentCalls.statuses.contains(im::CallStatus::Connected); }));
     ASSERT_TRUE(kwtest::waitUntil([&] { return screen->statusLabel()->text() == "通话中"; }));
 
-    QPointer<CallViewController> closed(screen);
+    QPointer<CallScreen> closed(screen);
     QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
     ASSERT_TRUE(kwtest::waitUntil([&] { return gone(closed) && studentCalls.ended(); }));
     EXPECT_EQ(closes, QStringList{"callControllerClose"});
@@ -205,7 +208,7 @@ TEST_F(CallDispatchTest, OutgoingCallFromTheChatScreen)
     // A video call to the student: the call screen, outgoing, and the student's phone rings.
     center.post("callOutWithChatter", QVariantMap{{"chatter", "s1"}, {"type", 1}});
     ASSERT_NE(callScreen(), nullptr);
-    CallViewController *screen = callScreen();
+    CallScreen *screen = callScreen();
     EXPECT_FALSE(screen->isIncoming());
     EXPECT_EQ(screen->session()->type, im::CallType::Video);
     EXPECT_EQ(screen->nameLabel()->text(), "s1");
@@ -214,7 +217,7 @@ TEST_F(CallDispatchTest, OutgoingCallFromTheChatScreen)
     ASSERT_TRUE(kwtest::waitUntil([&] { return !studentCalls.statuses.isEmpty(); }));
     EXPECT_EQ(studentCalls.statuses.first(), im::CallStatus::Accepted);
 
-    QPointer<CallViewController> closed(screen);
+    QPointer<CallScreen> closed(screen);
     QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
     ASSERT_TRUE(kwtest::waitUntil([&] { return gone(closed) && studentCalls.ended(); }));
     EXPECT_TRUE(tabs->isListeningForCalls());

@@ -2,13 +2,20 @@
 // command messages, notices in chat messages, the unread total and a sign-in elsewhere.
 #include "RoutingTestSupport.h"
 
-#include "foundation/ui/InformationAlterView.h"
+#include "foundation/ui/ConfirmPopup.h"
 #include "platform/ui/Alert.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+using foundation::model::UiState;
+using foundation::net::SessionManager;
+using foundation::ui::ConfirmPopup;
+using shell::AppDelegate;
+using shell::MainTabController;
+using shell::ViewFactory;
 
 using namespace routingtest;
 
@@ -40,11 +47,11 @@ QWidget *overlayShowing(const QString &text)
     return nullptr;
 }
 
-QList<InformationAlterView *> confirmationPrompts()
+QList<ConfirmPopup *> confirmationPrompts()
 {
-    QList<InformationAlterView *> out;
+    QList<ConfirmPopup *> out;
     for (QWidget *overlay : platform::Window::keyWindow()->overlays())
-        if (auto *v = qobject_cast<InformationAlterView *>(overlay))
+        if (auto *v = qobject_cast<ConfirmPopup *>(overlay))
             out.append(v);
     return out;
 }
@@ -98,10 +105,10 @@ TEST_F(EventRoutingTest, CommandMessagesActByTypeAndOnlyFromTheMarketplace)
 
 TEST_F(EventRoutingTest, WarmPromptShowsTheNoticeAndClosesLikeTheRefusalPopup)
 {
-    if (!KWViewRegistry::contains("WarmPromptView"))
-        KWViewRegistry::add("WarmPromptView", makeTestWarmPrompt);
+    if (!ViewFactory::contains("WarmPromptView"))
+        ViewFactory::add("WarmPromptView", makeTestWarmPrompt);
     // A queued popup is on screen; the notice covers it.
-    KWUserData::sharedUserData().setIsShowBool(true);
+    UiState::shared().setIsShowBool(true);
 
     postCommand({{"type", 12}, {"msg", "您有一节课待确认"}}, "s1");  // not the marketplace
     postCommand({{"type", 12}, {"msg", "明天上午有课，请准时上门"}});
@@ -111,13 +118,13 @@ TEST_F(EventRoutingTest, WarmPromptShowsTheNoticeAndClosesLikeTheRefusalPopup)
         return prompt != nullptr;
     }));
     EXPECT_EQ(overlayShowing("您有一节课待确认"), nullptr);
-    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_TRUE(UiState::shared().isShowBool());
 
     auto *understood = prompt->findChild<QAbstractButton *>("understoodBtn");
     ASSERT_NE(understood, nullptr);
     QPointer<QWidget> guard(prompt);
     QTest::mouseClick(understood, Qt::LeftButton);
-    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_FALSE(UiState::shared().isShowBool());
     QStringList events;
     for (const auto &e : platform::Analytics::shared().records("event"))
         if (e.id.startsWith("jujueliyouceng_"))
@@ -147,14 +154,14 @@ TEST_F(EventRoutingTest, ChatNoticesSignInAgainOrAskForConfirmation)
              {{"type", 3}, {"ids", "11,12"}, {"order_id", "88"}, {"teacher_id", "7"},
               {"teacher_name", "王老师"}, {"hours", 2}});
     ASSERT_TRUE(kwtest::waitUntil([&] { return confirmationPrompts().size() == 1; }));
-    InformationAlterView *prompt = confirmationPrompts().first();
+    ConfirmPopup *prompt = confirmationPrompts().first();
     EXPECT_EQ(delegate->informationAlertView(), prompt);
     EXPECT_EQ(prompt->contentLabel()->text(), "王老师，学生已确认今天的课，请确认已上课");
     EXPECT_EQ(prompt->cancelButton()->text(), "暂不确认");
     EXPECT_EQ(prompt->makeSureButton()->text(), "立即确认");
     EXPECT_EQ(delegate->lastConfirmationValues(),
               (QStringList{"11,12", "88", "7", "王老师", "2"}));
-    QPointer<InformationAlterView> first(prompt);
+    QPointer<ConfirmPopup> first(prompt);
     QTest::mouseClick(prompt->makeSureButton(), Qt::LeftButton);
     EXPECT_TRUE(kwtest::waitUntil([&] { return gone(first); }));
 
@@ -201,7 +208,7 @@ TEST_F(EventRoutingTest, SignInElsewhereSignsOutAndShowsTheSignInScreenAfterTheA
     ensureScreen("KWLoginViewController");
     signIn();
     Posted posted({"resetPopDataNoty"});
-    QPointer<KWMainViewController> before = mainTabs();
+    QPointer<MainTabController> before = mainTabs();
     ASSERT_TRUE(before);
 
     // The same account signs in on a second device.
@@ -219,7 +226,7 @@ TEST_F(EventRoutingTest, SignInElsewhereSignsOutAndShowsTheSignInScreenAfterTheA
     ASSERT_EQ(alert->buttonCount(), 1);
     // Signed out and the popup queue emptied before the teacher answers.
     EXPECT_FALSE(signedIn());
-    EXPECT_EQ(KWLoginManager::shareManager().userInfoValueForKey("token"), "");
+    EXPECT_EQ(SessionManager::shared().userInfoValueForKey("token"), "");
     EXPECT_EQ(posted.names(), QStringList{"resetPopDataNoty"});
     EXPECT_EQ(mainTabs(), before.data());
 

@@ -6,20 +6,29 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "shell/AdCarouselScreen.h"
 #include "shell/AppDelegate.h"
-#include "shell/FirstStartViewController.h"
-#include "shell/FourthViewController.h"
-#include "shell/KWMainViewController.h"
-#include "shell/SecondStartViewController.h"
-#include "shell/SplashViewController.h"
-#include "shell/SplitADViewController.h"
-#include "shell/ThirdStartViewController.h"
+#include "shell/FirstGuideScreen.h"
+#include "shell/FourthGuideScreen.h"
+#include "shell/MainTabController.h"
+#include "shell/SecondGuideScreen.h"
+#include "shell/SplashScreen.h"
+#include "shell/ThirdGuideScreen.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVariantAnimation>
+
+using shell::AdCarouselScreen;
+using shell::AppDelegate;
+using shell::FirstGuideScreen;
+using shell::FourthGuideScreen;
+using shell::MainTabController;
+using shell::SecondGuideScreen;
+using shell::SplashScreen;
+using shell::ThirdGuideScreen;
 
 namespace {
 
@@ -49,24 +58,24 @@ TEST_F(GuideTest, SwipesWalkThePagesAndTheLastLeavesForTheMainScreen)
 {
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
-    auto *first = top<FirstStartViewController>(delegate);
+    auto *first = top<FirstGuideScreen>(delegate);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(platform::Application::shared().isStatusBarHidden());
     EXPECT_NE(first->guildView(), nullptr);
     EXPECT_EQ(first->dhView()->geometry(), QRect((first->width() - 320) / 2, 150, 320, 186));
 
     swipe(first, 120);  // towards the right on the first page: nothing
-    EXPECT_EQ(top<FirstStartViewController>(delegate), first);
+    EXPECT_EQ(top<FirstGuideScreen>(delegate), first);
 
     swipe(first, -120);
-    auto *second = top<SecondStartViewController>(delegate);
+    auto *second = top<SecondGuideScreen>(delegate);
     ASSERT_NE(second, nullptr);
     // The coins drop to y 224 and vanish.
     EXPECT_TRUE(kwtest::waitUntil([&] { return second->moneyImageView(3)->isHidden(); }, 4000));
     EXPECT_EQ(second->moneyImageView(1)->y(), 224);
 
     swipe(second, -120);
-    auto *third = top<ThirdStartViewController>(delegate);
+    auto *third = top<ThirdGuideScreen>(delegate);
     ASSERT_NE(third, nullptr);
     ASSERT_NE(third->shakeAnimation(), nullptr);
     EXPECT_EQ(third->shakeAnimation()->loopCount(), -1);
@@ -74,18 +83,18 @@ TEST_F(GuideTest, SwipesWalkThePagesAndTheLastLeavesForTheMainScreen)
 
     // Back to the second page (not rebuilt) and forward again: a new third page.
     swipe(third, 120);
-    EXPECT_EQ(top<SecondStartViewController>(delegate), second);
+    EXPECT_EQ(top<SecondGuideScreen>(delegate), second);
     EXPECT_TRUE(second->moneyImageView(1)->isHidden());
     swipe(second, -120);
-    auto *thirdAgain = top<ThirdStartViewController>(delegate);
+    auto *thirdAgain = top<ThirdGuideScreen>(delegate);
     ASSERT_NE(thirdAgain, nullptr);
 
     swipe(thirdAgain, -120);
-    auto *fourth = top<FourthViewController>(delegate);
+    auto *fourth = top<FourthGuideScreen>(delegate);
     ASSERT_NE(fourth, nullptr);
     swipe(fourth, -120);
     EXPECT_TRUE(kwtest::waitUntil([&] {
-        return qobject_cast<KWMainViewController *>(delegate.window()->rootViewController());
+        return qobject_cast<MainTabController *>(delegate.window()->rootViewController());
     }));
     EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
 }
@@ -96,12 +105,12 @@ TEST_F(GuideTest, TheButtonOfTheLastPageEndsTheGuide)
     delegate.didFinishLaunchingWithOptions();
     auto *nav = qobject_cast<platform::NavigationController *>(delegate.window()->rootViewController());
     ASSERT_NE(nav, nullptr);
-    auto *fourth = new FourthViewController;
+    auto *fourth = new FourthGuideScreen;
     nav->pushViewController(fourth, false);
     ASSERT_TRUE(fourth->handImageView()->isHidden());
     QTest::mouseClick(fourth->startButton(), Qt::LeftButton);
     EXPECT_TRUE(kwtest::waitUntil([&] {
-        return qobject_cast<KWMainViewController *>(delegate.window()->rootViewController());
+        return qobject_cast<MainTabController *>(delegate.window()->rootViewController());
     }));
     EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
 }
@@ -116,11 +125,11 @@ TEST_F(GuideTest, SplashFallsBackToTheShippedPicture)
         else
             platform::UserDefaults::standard().setObject(stored, "splash_image_name");
         platform::Window window;
-        auto *splash = new SplashViewController;
+        auto *splash = new SplashScreen;
         window.setRootViewController(splash);
         window.makeKeyAndVisible();
         EXPECT_FALSE(splash->splashPicture().isNull());
-        EXPECT_TRUE(splash->adImagePath().startsWith(SplashViewController::splashImageFolder()));
+        EXPECT_TRUE(splash->adImagePath().startsWith(SplashScreen::splashImageFolder()));
         EXPECT_FALSE(splash->adImagePath().contains(".."));
         EXPECT_TRUE(splash->skipButton()->isHidden());
         EXPECT_EQ(splash->skipButton()->text(), "跳过");
@@ -130,7 +139,7 @@ TEST_F(GuideTest, SplashFallsBackToTheShippedPicture)
 TEST_F(GuideTest, CarouselTurnsWrapsAndReportsTaps)
 {
     platform::Window window;
-    auto *ad = new SplitADViewController;
+    auto *ad = new AdCarouselScreen;
     ad->image_newArr = {"a", "b", "c"};
     ad->urlArr = {"https://example.com/a", "", "https://example.com/c"};
     ad->titleArr = {"A", "B", "C"};
@@ -147,12 +156,12 @@ TEST_F(GuideTest, CarouselTurnsWrapsAndReportsTaps)
                        [&](const platform::Notification &n) { tapped = n.object.toMap(); });
     center.addObserver("skipTheAD", &owner, [&](const platform::Notification &) { ++skipped; });
 
-    ad->ScrollViewScroll();
+    ad->scrollViewScroll();
     EXPECT_EQ(ad->currentPage(), 1);
-    ad->ScrollViewScroll();
+    ad->scrollViewScroll();
     EXPECT_EQ(ad->currentPage(), 2);
     // Past the last picture: back to the first without animation.
-    ad->ScrollViewScroll();
+    ad->scrollViewScroll();
     EXPECT_EQ(ad->currentPage(), 0);
     EXPECT_EQ(ad->contentOffset(), 0);
 
@@ -172,7 +181,7 @@ TEST_F(GuideTest, CarouselTurnsWrapsAndReportsTaps)
 
     // One picture: no timer, and dragging starts none.
     platform::Window other;
-    auto *single = new SplitADViewController;
+    auto *single = new AdCarouselScreen;
     single->image_newArr = {"a"};
     single->urlArr = {""};
     single->titleArr = {""};

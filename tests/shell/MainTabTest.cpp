@@ -2,30 +2,34 @@
 #include "StartupTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "foundation/model/KWUserData.h"
-#include "foundation/net/KWLoginManager.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "shell/KWButton.h"
-#include "shell/KWMainViewController.h"
+#include "shell/MainTabController.h"
+#include "shell/TabButton.h"
 
 #include <QLabel>
 #include <QTest>
+
+using foundation::model::UiState;
+using foundation::net::SessionManager;
+using shell::MainTabController;
 
 namespace {
 
 struct Shown {
     std::unique_ptr<platform::Window> window;
-    KWMainViewController *tabs = nullptr;
+    MainTabController *tabs = nullptr;
 };
 
 Shown showMain()
 {
     Shown s;
     s.window = std::make_unique<platform::Window>();
-    s.tabs = new KWMainViewController;
+    s.tabs = new MainTabController;
     s.window->setRootViewController(s.tabs);
     s.window->makeKeyAndVisible();
     QCoreApplication::processEvents();
@@ -46,7 +50,7 @@ void signIn(const QVariant &status)
     QVariantMap user{{"user_id", "7"}, {"token", "t"}};
     if (status.isValid())
         user.insert("status", status);
-    KWLoginManager::shareManager().saveLoginInfo(user);
+    SessionManager::shared().saveLoginInfo(user);
     platform::UserDefaults::standard().setBool(true, "isLogin");
 }
 
@@ -70,18 +74,18 @@ TEST_F(MainTabTest, FirstTabFollowsTheTeachersStatus)
         QVariant status;
         int tab;
     } cases[] = {
-        {"signed out", false, 1, KWMainViewController::MeTab},
-        {"status 1", true, 1, KWMainViewController::CoursesTab},
-        {"status \"1\"", true, "1", KWMainViewController::CoursesTab},
-        {"status \"1.0\"", true, "1.0", KWMainViewController::CoursesTab},
-        {"status 0", true, 0, KWMainViewController::MeTab},
-        {"status 2", true, 2, KWMainViewController::MeTab},
-        {"no status", true, QVariant(), KWMainViewController::MeTab},
+        {"signed out", false, 1, MainTabController::MeTab},
+        {"status 1", true, 1, MainTabController::CoursesTab},
+        {"status \"1\"", true, "1", MainTabController::CoursesTab},
+        {"status \"1.0\"", true, "1.0", MainTabController::CoursesTab},
+        {"status 0", true, 0, MainTabController::MeTab},
+        {"status 2", true, 2, MainTabController::MeTab},
+        {"no status", true, QVariant(), MainTabController::MeTab},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         platform::UserDefaults::standard().resetAll();
-        KWLoginManager::shareManager().clearLoginInfo();
+        SessionManager::shared().clearLoginInfo();
         if (c.signedIn)
             signIn(c.status);
         platform::Analytics::shared().reset();
@@ -190,9 +194,9 @@ TEST_F(MainTabTest, CustomBarHidesAndTabRootsRecordTheirStack)
         QTest::mousePress(tabs->tabButton(i), Qt::LeftButton);
         auto *nav = qobject_cast<platform::NavigationController *>(tabs->selectedViewController());
         ASSERT_NE(nav, nullptr);
-        EXPECT_EQ(QString(nav->rootViewController()->metaObject()->className()), roots[i]);
-        EXPECT_EQ(KWUserData::sharedUserData().nav(), nav);
-        EXPECT_EQ(KWUserData::sharedUserData().mydelegate(), tabs);
+        EXPECT_EQ(nav->rootViewController()->pageName(), roots[i]);
+        EXPECT_EQ(UiState::shared().nav(), nav);
+        EXPECT_EQ(UiState::shared().mydelegate(), tabs);
         EXPECT_FALSE(tabs->isCustomTabBarHidden());
     }
     EXPECT_GE(appeared, 3);

@@ -5,16 +5,22 @@
 
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
-#include "foundation/model/KWUserData.h"
+#include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/KWLoginManager.h"
+#include "foundation/net/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
-#include "shell/KWOrderPopupQueue.h"
+#include "shell/OrderPopupQueue.h"
 
 #include <QAbstractButton>
 #include <QTest>
+
+using foundation::model::UiState;
+using foundation::net::BaseAddresses;
+using foundation::net::SessionManager;
+using shell::AppDelegate;
+using shell::OrderPopupQueue;
 
 using devserver::DevServer;
 
@@ -46,7 +52,7 @@ protected:
         platform::Config::set(QStringLiteral("popups/timerMs"), 40);
         BaseAddresses::shared().setServerAddress(server.serverUrl());
         bool done = false;
-        KWLoginManager::shareManager().loginWithUsername(
+        SessionManager::shared().loginWithUsername(
             devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
             [](const QString &msg) { ADD_FAILURE() << msg.toStdString(); });
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
@@ -73,7 +79,7 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
 {
     AppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
-    KWOrderPopupQueue *queue = delegate.orderPopups();
+    OrderPopupQueue *queue = delegate.orderPopups();
     ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
     ASSERT_TRUE(server.waitForRequest(kSeen));
     EXPECT_EQ(server.requestsTo(kSeen).last().data().toObject().value("orderid").toString(),
@@ -83,10 +89,10 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     // The missed-orders prompt (queued last) shows first.
     QWidget *prompt = shownPopup(delegate);
     ASSERT_TRUE(prompt);
-    EXPECT_STREQ(prompt->metaObject()->className(), "WarmPromptView");
-    EXPECT_TRUE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_STREQ(prompt->metaObject()->className(), "orders::NoticePopup");
+    EXPECT_TRUE(UiState::shared().isShowBool());
     QTest::mouseClick(prompt->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
-    EXPECT_FALSE(KWUserData::sharedUserData().isShowBool());
+    EXPECT_FALSE(UiState::shared().isShowBool());
     QPointer<QWidget> leaving(prompt);
     ASSERT_TRUE(kwtest::waitUntil([&] {
         kwtest::flushDeletes();
@@ -111,9 +117,9 @@ TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen
 {
     AppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
-    KWOrderPopupQueue *queue = delegate.orderPopups();
+    OrderPopupQueue *queue = delegate.orderPopups();
     ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
-    const QString chatName = KWLoginManager::shareManager().userInfoValueForKey("chatUsername");
+    const QString chatName = SessionManager::shared().userInfoValueForKey("chatUsername");
     ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(server).isOnline(chatName); },
                                   10000));
 

@@ -9,16 +9,16 @@
 #include "support/TestSupport.h"
 #include "platform/ImTestSupport.h"
 
-#include "foundation/model/KWUserData.h"
-#include "foundation/net/KWLoginManager.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
-#include "shell/KWClassRegistry.h"
-#include "shell/KWMainViewController.h"
+#include "shell/MainTabController.h"
+#include "shell/ScreenFactory.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,22 +44,25 @@ public:
 
 inline void ensureScreen(const QString &className)
 {
-    if (!KWClassRegistry::contains(className))
-        KWClassRegistry::add(className, [className] { return new StandInScreen(className); });
+    if (!shell::ScreenFactory::contains(className))
+        shell::ScreenFactory::add(className, [className] { return new StandInScreen(className); });
 }
 
-// The class a screen was made as: the real class, or the name a stand-in stands for.
+// The name a screen was made by: the registry name of a real screen (its page name), or the
+// name a stand-in stands for.
 inline QString classOf(const QObject *screen)
 {
     if (!screen)
         return {};
     if (dynamic_cast<const StandInScreen *>(screen))
         return screen->objectName();
+    if (auto *vc = qobject_cast<const platform::ViewController *>(screen))
+        return vc->pageName();
     return QString::fromLatin1(screen->metaObject()->className());
 }
 
 // The delegate with the order pull recorded instead of sent.
-class TestDelegate final : public AppDelegate
+class TestDelegate final : public shell::AppDelegate
 {
 public:
     QList<int> pulls;  // the pull reason at each pull
@@ -103,7 +106,7 @@ protected:
     {
         StartupFixture::SetUp();
         platform::Analytics::shared().reset();
-        KWUserData::sharedUserData().reset();
+        foundation::model::UiState::shared().reset();
         // Not the first launch: straight to the main screen.
         platform::UserDefaults::standard().setInteger(1, QStringLiteral("times"));
         delegate = std::make_unique<TestDelegate>();
@@ -124,7 +127,7 @@ protected:
         QVariantMap user{{"user_id", "7"}, {"token", "tok-7"}, {"chatUsername", "t1"}};
         if (status.isValid())
             user.insert("status", status);
-        KWLoginManager::shareManager().saveLoginInfo(user);
+        foundation::net::SessionManager::shared().saveLoginInfo(user);
         platform::UserDefaults::standard().setBool(true, "isLogin");
     }
     static bool signedIn() { return platform::UserDefaults::standard().boolForKey("isLogin"); }
@@ -158,13 +161,13 @@ protected:
         postToRelay(m);
     }
 
-    KWMainViewController *mainTabs() const
+    shell::MainTabController *mainTabs() const
     {
-        return qobject_cast<KWMainViewController *>(delegate->window()->rootViewController());
+        return qobject_cast<shell::MainTabController *>(delegate->window()->rootViewController());
     }
     platform::NavigationController *nav() const
     {
-        return KWUserData::sharedUserData().navAs<platform::NavigationController>();
+        return foundation::model::UiState::shared().navAs<platform::NavigationController>();
     }
     QString topScreen() const
     {

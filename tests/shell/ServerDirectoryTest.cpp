@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QJsonObject>
 
+using foundation::net::BaseAddresses;
+using shell::ServerDirectory;
+
 using devserver::DevServer;
 using devserver::Reply;
 using devserver::Request;
@@ -42,7 +45,7 @@ protected:
     static QStringList fourAddresses()
     {
         const BaseAddresses &a = BaseAddresses::shared();
-        return {a.serverAddress(), a.imageServerAddress(), a.UploadImgServerAddress(),
+        return {a.serverAddress(), a.imageServerAddress(), a.uploadImgServerAddress(),
                 a.wapServerAddress()};
     }
     static void writeCache(const QVariantMap &value)

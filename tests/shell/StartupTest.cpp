@@ -2,7 +2,7 @@
 #include "StartupTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "foundation/model/KWUserData.h"
+#include "foundation/model/UiState.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/UrlCache.h"
@@ -10,8 +10,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
-#include "shell/FirstStartViewController.h"
-#include "shell/KWMainViewController.h"
+#include "shell/FirstGuideScreen.h"
+#include "shell/MainTabController.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -21,6 +21,11 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+using foundation::model::UiState;
+using shell::AppDelegate;
+using shell::FirstGuideScreen;
+using shell::MainTabController;
 
 namespace {
 
@@ -159,7 +164,7 @@ TEST_F(StartupTest, LaunchTalksToTheServersInOrder)
                                   "wechat.register weixin",
                                   "map.start"};
     EXPECT_EQ(journal, expected);
-    EXPECT_TRUE(KWUserData::sharedUserData().isShowCheckVersion());
+    EXPECT_TRUE(UiState::shared().isShowCheckVersion());
 }
 
 TEST_F(StartupTest, DeviceRegistrationCarriesTheDeviceParameters)
@@ -211,8 +216,8 @@ TEST_F(StartupTest, FirstLaunchShowsTheGuideAndTheNextTheMainScreen)
         auto *nav = qobject_cast<platform::NavigationController *>(
             first.window()->rootViewController());
         ASSERT_NE(nav, nullptr);
-        EXPECT_NE(qobject_cast<FirstStartViewController *>(nav->rootViewController()), nullptr);
-        EXPECT_EQ(KWUserData::sharedUserData().nav(), nav);
+        EXPECT_NE(qobject_cast<FirstGuideScreen *>(nav->rootViewController()), nullptr);
+        EXPECT_EQ(UiState::shared().nav(), nav);
         EXPECT_TRUE(first.window()->isVisible());
     }
     for (int launch = 2; launch <= 3; ++launch) {
@@ -220,8 +225,7 @@ TEST_F(StartupTest, FirstLaunchShowsTheGuideAndTheNextTheMainScreen)
         next.didFinishLaunchingWithOptions();
         EXPECT_EQ(next.times(), launch);
         EXPECT_EQ(platform::UserDefaults::standard().integerForKey("times"), launch);
-        EXPECT_NE(qobject_cast<KWMainViewController *>(next.window()->rootViewController()),
-                  nullptr);
+        EXPECT_NE(qobject_cast<MainTabController *>(next.window()->rootViewController()), nullptr);
     }
 }
 
@@ -283,28 +287,28 @@ TEST_F(StartupTest, TeachingPlanSwitchFollowsTheReply)
     } cases[] = {{"on", true}, {"off", false}, {"", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data.toString().toStdString());
-        KWUserData::sharedUserData().reset();
+        UiState::shared().reset();
         server.clearRequests();
         server.setValue("startup/teachPlan", c.data);
         AppDelegate delegate;
         delegate.didFinishLaunchingWithOptions();
         ASSERT_TRUE(server.waitForRequest(teachPlanPath(), 10000).has_value());
         if (c.expected)
-            EXPECT_TRUE(kwtest::waitUntil([] { return KWUserData::sharedUserData().isShowPlanBool(); }));
+            EXPECT_TRUE(kwtest::waitUntil([] { return UiState::shared().isShowPlanBool(); }));
         else {
             kwtest::spin(300);
-            EXPECT_FALSE(KWUserData::sharedUserData().isShowPlanBool());
+            EXPECT_FALSE(UiState::shared().isShowPlanBool());
         }
     }
     // A code other than 2001 leaves the flag as it was.
-    KWUserData::sharedUserData().setIsShowPlanBool(true);
+    UiState::shared().setIsShowPlanBool(true);
     server.route("POST", teachPlanPath(), [](const devserver::Request &) {
         return devserver::Reply::failure(4001, "no");
     });
     AppDelegate delegate;
     delegate.getTeachPlanShowState();
     kwtest::spin(300);
-    EXPECT_TRUE(KWUserData::sharedUserData().isShowPlanBool());
+    EXPECT_TRUE(UiState::shared().isShowPlanBool());
 }
 
 TEST_F(StartupTest, LaunchGoesOnWhenTheServersAreDown)

@@ -1,6 +1,6 @@
-#include "foundation/ui/KWStyle.h"
-#include "shell/KWBasicInfoAlertView.h"
-#include "shell/UpGradeAlertView.h"
+#include "foundation/ui/Style.h"
+#include "shell/ContentPopup.h"
+#include "shell/UpgradePopup.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+
+using shell::ContentPopup;
+using shell::UpgradePopup;
 
 namespace {
 
@@ -29,18 +32,18 @@ struct Host
 TEST(UpgradePromptTest, TwoButtonPromptLayout)
 {
     Host host;
-    auto *prompt = new UpGradeAlertView(QRect(0, 0, 375, 667), "1. 修复已知问题\n2. 优化体验", false,
-                                        &host.window);
+    auto *prompt = new UpgradePopup(QRect(0, 0, 375, 667), "1. 修复已知问题\n2. 优化体验", false,
+                                    &host.window);
     prompt->show();
     EXPECT_EQ(prompt->titleLabel()->text(), "软件更新");
-    ASSERT_NE(prompt->cancleBtn(), nullptr);
-    EXPECT_EQ(prompt->cancleBtn()->text(), "忽略此版本");
+    ASSERT_NE(prompt->cancelButton(), nullptr);
+    EXPECT_EQ(prompt->cancelButton()->text(), "忽略此版本");
     EXPECT_EQ(prompt->okBtn()->text(), "去升级");
     // Title 12..32, line at 40, notes at 61 for 100, line at 181, buttons 182..226.
     EXPECT_EQ(prompt->underView()->geometry(), QRect(20, (667 - 226) / 2, 335, 226));
     EXPECT_EQ(prompt->textView()->geometry(), QRect(20, 61, 295, 100));
     EXPECT_EQ(prompt->okBtn()->geometry(), QRect(168, 182, 167, 44));
-    EXPECT_EQ(prompt->cancleBtn()->geometry(), QRect(0, 182, 167, 44));
+    EXPECT_EQ(prompt->cancelButton()->geometry(), QRect(0, 182, 167, 44));
     EXPECT_FLOAT_EQ(prompt->underViewHeight(), 226);
     EXPECT_TRUE(prompt->textView()->isReadOnly());
 
@@ -59,10 +62,10 @@ TEST(UpgradePromptTest, CompulsoryPromptOnlyUpgradesAndNotesScroll)
     for (int i = 1; i <= 30; ++i) {
         notes += QStringLiteral("%1. 新功能说明\n").arg(i);
     }
-    QPointer<UpGradeAlertView> prompt(
-        new UpGradeAlertView(QRect(0, 0, 375, 667), notes, true, &host.window));
+    QPointer<UpgradePopup> prompt(
+        new UpgradePopup(QRect(0, 0, 375, 667), notes, true, &host.window));
     prompt->show();
-    EXPECT_EQ(prompt->cancleBtn(), nullptr);
+    EXPECT_EQ(prompt->cancelButton(), nullptr);
     EXPECT_EQ(prompt->okBtn()->geometry(), QRect(7, 182, 315, 44));
     EXPECT_EQ(prompt->textView()->height(), 100);  // the box does not grow
     EXPECT_GT(prompt->textView()->verticalScrollBar()->maximum(), 0);
@@ -79,13 +82,13 @@ TEST(UpgradePromptTest, CompulsoryPromptOnlyUpgradesAndNotesScroll)
 TEST(UpgradePromptTest, BasicInfoAlertButtonsRunTheirCallbacks)
 {
     Host host;
-    QPointer<KWBasicInfoAlertView> info(new KWBasicInfoAlertView(&host.window));
+    QPointer<ContentPopup> info(new ContentPopup(&host.window));
     info->setGeometry(0, 0, 375, 667);
     info->initUIFrame(QRect(), 150, "温馨提示", false, "精准推荐", "立即推荐", true, true);
     info->show();
     EXPECT_EQ(info->titleLabel()->text(), "温馨提示");
     EXPECT_EQ(info->contentView()->geometry(), QRect(0, 41, 335, 150));
-    EXPECT_EQ(info->cancleBtn()->text(), "精准推荐");
+    EXPECT_EQ(info->cancelButton()->text(), "精准推荐");
     EXPECT_EQ(info->okBtn()->text(), "立即推荐");
     EXPECT_EQ(info->closeBtn()->geometry(), QRect(295, 0, 40, 40));
     EXPECT_EQ(info->underView()->height(), 41 + 150 + 1 + 44);
@@ -99,7 +102,7 @@ TEST(UpgradePromptTest, BasicInfoAlertButtonsRunTheirCallbacks)
         calls << "close";
         info->removeFromSuperview();
     });
-    QTest::mouseClick(info->cancleBtn(), Qt::LeftButton);
+    QTest::mouseClick(info->cancelButton(), Qt::LeftButton);
     QTest::mouseClick(info->okBtn(), Qt::LeftButton);
     EXPECT_EQ(calls, QStringList({"left", "right"}));
     ASSERT_FALSE(info.isNull());
@@ -113,10 +116,10 @@ TEST(UpgradePromptTest, BasicInfoAlertButtonsRunTheirCallbacks)
 TEST(UpgradePromptTest, BasicInfoAlertWithoutButtonsKeepsItsHeight)
 {
     Host host;
-    auto *info = new KWBasicInfoAlertView(QRect(0, 0, 375, 667), &host.window);
+    auto *info = new ContentPopup(QRect(0, 0, 375, 667), &host.window);
     info->initUIFrame(QRect(), 100, "提示", true, QString(), "知道了", false, false);
     info->show();
-    EXPECT_EQ(info->cancleBtn(), nullptr);
+    EXPECT_EQ(info->cancelButton(), nullptr);
     EXPECT_EQ(info->closeBtn(), nullptr);
     EXPECT_TRUE(info->okBtn()->isHidden());
     EXPECT_EQ(info->underView()->height(), 41 + 100 + 1 + 44);

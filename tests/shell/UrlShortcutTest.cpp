@@ -6,6 +6,9 @@
 #include "platform/services/WeChat.h"
 #include "platform/services/Weibo.h"
 
+using foundation::net::SessionManager;
+using shell::MainTabController;
+
 using namespace routingtest;
 
 namespace {
@@ -102,7 +105,7 @@ TEST_F(UrlShortcutTest, CompanionClientSignsTheTeacherOutHalfASecondLater)
     EXPECT_FALSE(signedIn());
     EXPECT_EQ(posted.names(), (QStringList{"resetPopDataNoty", "notifactionChangeView"}));
     EXPECT_EQ(posted.list.last().object.toString(), "2");
-    EXPECT_EQ(mainTabs()->selectedIndex(), KWMainViewController::MeTab);
+    EXPECT_EQ(mainTabs()->selectedIndex(), MainTabController::MeTab);
 
     // Signed out: handled, and nothing happens.
     Posted later(kResultNames);
@@ -136,7 +139,7 @@ TEST_F(UrlShortcutTest, ShortcutItemsOpenTheirScreenOrTabBySignInAndStatus)
     for (const Case &c : cases) {
         const QString what = QString("%1, %2").arg(c.state, c.item);
         if (QString(c.state) == "signed out") {
-            KWLoginManager::shareManager().logOffCompleted();
+            SessionManager::shared().logOffCompleted();
         } else {
             signIn(QString(c.state).endsWith('1') ? 1 : 2);
         }
@@ -193,7 +196,7 @@ TEST_F(UrlShortcutTest, ShortcutGoesBackOneScreenFirstAndHidesTheBarASecondLater
     delegate->performActionForShortcutItem("com.quorvia.mycourses");
     QCoreApplication::processEvents();
     EXPECT_EQ(stack->count(), 2);
-    EXPECT_EQ(mainTabs()->selectedIndex(), KWMainViewController::CoursesTab);
+    EXPECT_EQ(mainTabs()->selectedIndex(), MainTabController::CoursesTab);
     mainTabs()->isHiddenCustomTabBarByBoolean(false);
     clock->advance(999);
     EXPECT_FALSE(mainTabs()->isCustomTabBarHidden());

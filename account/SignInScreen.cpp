@@ -1,0 +1,414 @@
+#include "account/SignInScreen.h"
+
+#include "account/PhoneVerificationScreen.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/SessionManager.h"
+#include "foundation/ui/EditRules.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Style.h"
+#include "foundation/ui/WidgetFactory.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/ScreenFactory.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace account {
+
+using foundation::model::UiState;
+using foundation::net::SessionManager;
+using shell::AppDelegate;
+using shell::BaseScreen;
+using shell::ScreenFactory;
+
+namespace {
+
+constexpr int kSideMargin = 15;
+constexpr int kFieldHeight = 45;
+constexpr int kLogoSide = 103;
+// Where the outside-account row goes; its buttons come with the outside sign-in.
+constexpr int kOtherLoginHeight = 110;
+
+void post(const char *name)
+{
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
+}
+
+platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
+
+QString lastAccount()
+{
+    return defaults().stringForKey(QLatin1String(SessionManager::kLastAccountKey));
+}
+
+QPushButton *textButton(const QString &title, const char *color, int points,
+                        Qt::Alignment alignment)
+{
+    auto *button = new QPushButton(title);
+    button->setAccessibleName(title);
+    button->setFont(foundation::style::systemFont(points));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
+                                         "color: %1; text-align: %2; padding: 0px; }")
+                              .arg(QLatin1String(color), alignment & Qt::AlignRight
+                                                             ? QStringLiteral("right")
+                                                             : QStringLiteral("center")));
+    return button;
+}
+
+}  // namespace
+
+SignInScreen::SignInScreen(QWidget *parent) : BaseScreen(parent) {}
+
+SignInScreen::~SignInScreen() = default;
+
+void SignInScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    UiState::shared().setNavCenter(navigationController());
+    const QString title = QStringLiteral("登录");
+    platform::ViewController::setTitle(title);
+    setNavTitle(this, title);
+    // The outside sign-in answers through these two notifications for as long as the screen
+    // exists; the outside-account row that starts those flows is not on this screen yet.
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(QStringLiteral("postRequestNot"), this,
+                       [](const platform::Notification &) {});
+    center.addObserver(QStringLiteral("SinaPostRequestNot"), this,
+                       [](const platform::Notification &) {});
+    platform::reportEvent("dengluyemian_enter", "登陆页面_进入");
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bgScrollView());
+    bgScrollView()->show();
+    // Scrolling the form ends editing, as a drag of the phone's scroll view does.
+    connect(bgScrollView()->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { endEditingOfFields(); });
+
+    uiConfig();
+    createLoginButtons();
+}
+
+void SignInScreen::viewWillAppear(bool animated)
+{
+    BaseScreen::viewWillAppear(animated);
+    if (m_comeBack)
+        swiftAccount();
+}
+
+// --- Layouts ------------------------------------------------------------------------------------
+
+void SignInScreen::uiConfig()
+{
+    m_registerButton = foundation::widgets::createRightBarButtonItemWithTitle(
+        QStringLiteral("注册"), this, [this] { registerAccount(); });
+    m_registerButton->setObjectName(QStringLiteral("registerButton"));
+    navigationItem()->setRightBarItem(m_registerButton);
+
+    QWidget *content = bgContentView();
+    m_form = content;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(kSideMargin, 40, kSideMargin, 20);
+    column->setSpacing(0);
+
+    m_logo = new QLabel(content);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setFixedSize(kLogoSide, kLogoSide);
+    m_logo->setScaledContents(true);
+    m_logo->setPixmap(
+        platform::Images::named(QStringLiteral("logo@3x.png"), QSize(kLogoSide, kLogoSide)));
+    column->addWidget(m_logo, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+
+    const QString last = lastAccount();
+    if (!last.isEmpty()) {
+        m_switchButton =
+            textButton(QStringLiteral("切换账户"), foundation::style::kGreen, 14, Qt::AlignCenter);
+        m_switchButton->setObjectName(QStringLiteral("switchButton"));
+        m_switchButton->setParent(content);
+        m_switchButton->setGeometry(content->width() - 80 - 10, 10, 80, 30);
+        connect(m_switchButton, &QPushButton::clicked, this, [this] { swiftAccount(); });
+        m_accountLabel = new QLabel(last, content);
+        m_accountLabel->setObjectName(QStringLiteral("accountLabel"));
+        m_accountLabel->setAlignment(Qt::AlignCenter);
+        m_accountLabel->setFont(foundation::style::systemFont(17));
+        m_accountLabel->setStyleSheet(
+            QStringLiteral("color: %1;").arg(QLatin1String(foundation::style::kText)));
+        m_accountLabel->setFixedHeight(kFieldHeight);
+        column->addWidget(m_accountLabel);
+    } else {
+        m_userNameField = makeAccountField();
+        setAccountKeyboard(m_userNameField, false);
+        SessionManager &login = SessionManager::shared();
+        QString initial = login.userInfoValueForKey(QStringLiteral("userAccount"));
+        if (initial.isEmpty())
+            initial = login.userInfoValueForKey(QStringLiteral("user_account"));
+        m_userNameField->setText(initial);
+        column->addWidget(m_userNameField);
+    }
+    column->addSpacing(10);
+
+    m_passwordField = makePasswordField();
+    column->addWidget(m_passwordField);
+    column->addSpacing(25);
+
+    m_loginButton = foundation::widgets::createButtonWithType(
+        foundation::widgets::ButtonType::Custom,
+        QRect(0, 0, content->width() - 2 * kSideMargin, 44), QStringLiteral("登  录"),
+        foundation::style::color("#f9fbfe"), this, [this] { loginButtonClick(); });
+    m_loginButton->setObjectName(QStringLiteral("loginButton"));
+    m_loginButton->setFixedHeight(44);
+    // A disabled button (sign-in in flight) looks it.
+    m_loginButton->setStyleSheet(m_loginButton->styleSheet() +
+                                 QStringLiteral(" QPushButton:disabled { background-color: "
+                                                "#9fdfe0; }"));
+    column->addWidget(m_loginButton);
+    column->addSpacing(15);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    m_rememberBox = new QPushButton(content);
+    m_rememberBox->setObjectName(QStringLiteral("rememberBox"));
+    m_rememberBox->setAccessibleName(QStringLiteral("自动登录"));
+    m_rememberBox->setCheckable(true);
+    m_rememberBox->setFixedSize(20, 20);
+    m_rememberBox->setIconSize(QSize(20, 20));
+    m_rememberBox->setFlat(true);
+    m_rememberBox->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    QIcon box;
+    box.addPixmap(platform::Images::named(QStringLiteral("多选2@3x.png"), QSize(20, 20)),
+                  QIcon::Normal, QIcon::Off);
+    box.addPixmap(platform::Images::named(QStringLiteral("多选1@3x.png"), QSize(20, 20)),
+                  QIcon::Normal, QIcon::On);
+    m_rememberBox->setIcon(box);
+    m_rememberBox->setChecked(true);
+    connect(m_rememberBox, &QPushButton::clicked, this,
+            [this] { m_rememberPassword = m_rememberBox->isChecked(); });
+    row->addWidget(m_rememberBox);
+    auto *rememberLabel = new QLabel(QStringLiteral("自动登录"), content);
+    rememberLabel->setObjectName(QStringLiteral("rememberLabel"));
+    rememberLabel->setFont(foundation::style::systemFont(15));
+    rememberLabel->setStyleSheet(
+        QStringLiteral("color: %1;").arg(QLatin1String(foundation::style::kSecondary)));
+    row->addWidget(rememberLabel);
+    row->addStretch();
+    m_forgetButton =
+        textButton(QStringLiteral("忘记密码？"), foundation::style::kGreen, 15, Qt::AlignRight);
+    m_forgetButton->setObjectName(QStringLiteral("forgetButton"));
+    m_forgetButton->setParent(content);
+    connect(m_forgetButton, &QPushButton::clicked, this, [this] { lookForPassword(); });
+    row->addWidget(m_forgetButton);
+    column->addLayout(row);
+    column->addStretch();
+
+    // The stored remember choice of the last sign-in, ticked when there is none.
+    const QVariantMap passDict =
+        defaults().dictionaryForKey(QLatin1String(SessionManager::kPassDictKey));
+    if (passDict.contains(QLatin1String(SessionManager::kRememberKey)) &&
+        passDict.value(QLatin1String(SessionManager::kRememberKey)).toBool() !=
+            m_rememberBox->isChecked())
+        rememberPass();
+}
+
+QLineEdit *SignInScreen::makeFormField(const QString &name, const QString &placeholder,
+                                       const QString &icon)
+{
+    QLineEdit *field = foundation::widgets::createTextFieldWithFrame(
+        QRect(0, 0, bgContentView()->width() - 2 * kSideMargin, kFieldHeight),
+        foundation::style::systemFont(15), placeholder, foundation::style::text(), Qt::AlignLeft,
+        Qt::AlignVCenter, foundation::widgets::BorderStyle::None, Qt::white, icon);
+    field->setParent(bgContentView());
+    field->setObjectName(name);
+    field->setFixedHeight(kFieldHeight);
+    adoptTextField(field);
+    return field;
+}
+
+QLineEdit *SignInScreen::makeAccountField()
+{
+    QLineEdit *field = makeFormField(QStringLiteral("userNameField"), QStringLiteral("手机号/账号"),
+                                     QStringLiteral("登录注册icon2@3x"));
+    drawButtonOnKeyBoard(field);
+    // A deletion in the account starts the password over.
+    foundation::ui::editRules::install(
+        field, foundation::ui::editRules::refuseInsertFrom(kAccountLimit), [this] {
+            if (m_passwordField)
+                m_passwordField->clear();
+        });
+    return field;
+}
+
+QLineEdit *SignInScreen::makePasswordField()
+{
+    QLineEdit *field = makeFormField(QStringLiteral("passwordField"), QStringLiteral("请输入密码"),
+                                     QStringLiteral("登录注册icon1@3x"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setClearButtonEnabled(true);
+    foundation::ui::editRules::install(field,
+                                       foundation::ui::editRules::refuseInsertFrom(kPasswordLimit));
+    return field;
+}
+
+void SignInScreen::setAccountKeyboard(QLineEdit *field, bool numberPad)
+{
+    // The decimal keypad on a fresh screen, the number keypad after "切换账户".
+    field->setInputMethodHints(Qt::ImhNoAutoUppercase |
+                               (numberPad ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly));
+}
+
+void SignInScreen::createLoginButtons()
+{
+    // The outside-account row keeps its place under the form.
+    auto *column = qobject_cast<QVBoxLayout *>(m_form->layout());
+    auto *row = new QWidget(m_form);
+    row->setObjectName(QStringLiteral("otherLoginRow"));
+    row->setFixedHeight(kOtherLoginHeight);
+    column->addWidget(row);
+    m_otherLoginRow = row;
+}
+
+void SignInScreen::swiftAccount()
+{
+    auto *column = qobject_cast<QVBoxLayout *>(m_form->layout());
+    if (m_otherLoginRow)
+        delete m_otherLoginRow.data();
+    if (m_switchButton)
+        delete m_switchButton.data();
+    if (m_accountLabel)
+        delete m_accountLabel.data();
+    const bool created = !m_userNameField;
+    if (created) {
+        m_userNameField = makeAccountField();
+        // Under the logo and its spacing.
+        column->insertWidget(2, m_userNameField);
+    }
+    m_userNameField->setPlaceholderText(QStringLiteral("手机号/账号"));
+    setAccountKeyboard(m_userNameField, true);
+    m_userNameField->setText(lastAccount());
+    m_userNameField->show();
+    createLoginButtons();
+}
+
+// --- Actions ------------------------------------------------------------------------------------
+
+void SignInScreen::rememberPass()
+{
+    m_rememberBox->setChecked(!m_rememberBox->isChecked());
+    m_rememberPassword = m_rememberBox->isChecked();
+}
+
+void SignInScreen::endEditingOfFields()
+{
+    setViewTop(kViewTop);
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+void SignInScreen::loginButtonClick()
+{
+    endEditingOfFields();
+    if (m_userNameField && m_userNameField->text().isEmpty()) {
+        foundation::hud::showMessage(QStringLiteral("手机号不能为空"));
+        return;
+    }
+    if (m_passwordField->text().isEmpty()) {
+        foundation::hud::showMessage(QStringLiteral("密码不能为空"));
+        return;
+    }
+    m_loginButton->setEnabled(false);
+    post("resetPopDataNoty");
+    platform::reportEvent("dengluyemian_denglu_click", "登陆页面_登陆_点击");
+
+    QString account;
+    if (m_userNameField)
+        account = m_userNameField->text();
+    else if (m_accountLabel)
+        account = m_accountLabel->text();
+    else
+        account = lastAccount();
+
+    QPointer<SignInScreen> self(this);
+    QPointer<QPushButton> button(m_loginButton);
+    SessionManager::shared().loginWithUsername(
+        account, m_passwordField->text(), m_rememberBox->isChecked(),
+        [self, button] {
+            if (button)
+                button->setEnabled(true);
+            post("updateMessagePopData");
+            post("resetPopDataNoty");
+            // A new main screen as the window's root; this screen goes with the old one.
+            if (AppDelegate *app = AppDelegate::shared()) {
+                app->resetStopTag(true);
+                app->skipSplash();
+            }
+        },
+        [self, button](const QString &message) {
+            if (button)
+                button->setEnabled(true);
+            if (self)
+                foundation::hud::showError(message, self);
+        });
+    // No second sign-in with an empty token goes out: the server can only refuse it.
+}
+
+void SignInScreen::pushRegistration()
+{
+    endEditingOfFields();
+    platform::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    if (platform::ViewController *screen =
+            ScreenFactory::make(QStringLiteral("KWTelSettingViewController")))
+        nav->pushViewController(screen, true);
+}
+
+void SignInScreen::registerAccount()
+{
+    platform::reportEvent("dengluyemian_zhuce_click", "登陆页面_注册_点击");
+    pushRegistration();
+}
+
+void SignInScreen::selectRole() { pushRegistration(); }
+
+void SignInScreen::lookForPassword()
+{
+    platform::reportEvent("dengluyemian_wangjimima_click", "登陆页面_忘记密码_点击");
+    platform::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    QPointer<SignInScreen> self(this);
+    auto *screen = new PhoneVerificationScreen;
+    screen->setIsFindPassword(true);
+    screen->navigationItem()->setTitle(QStringLiteral("找回密码"));
+    screen->setLookForBackPassWordBlock([self] {
+        if (self)
+            self->m_comeBack = true;
+    });
+    nav->pushViewController(screen, true);
+}
+
+void SignInScreen::backToBeforeView()
+{
+    platform::reportEvent("dengluyemian_back", "登陆页面_返回");
+    BaseScreen::backToBeforeView();
+}
+
+KW_REGISTER_CLASS(SignInScreen, "KWLoginViewController")
+
+}  // namespace account

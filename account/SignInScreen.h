@@ -1,0 +1,91 @@
+#pragma once
+
+// The sign-in screen: account and password, "自动登录", and the ways to registration and to
+// password recovery. Created with no arguments and pushed wherever a signed-in teacher is
+// needed. With a stored last account it opens on that account (a label, no account field) until
+// the teacher taps "切换账户"; otherwise it opens with an account field.
+//
+// A successful sign-in makes a new main screen the window's root, which also removes this one.
+// The row of outside-account buttons (WeChat, QQ, Weibo) sits below the form.
+
+#include "shell/BaseScreen.h"
+
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace foundation::net {
+class ApiReply;
+}
+
+namespace account {
+
+class SignInScreen : public shell::BaseScreen
+{
+    Q_OBJECT
+public:
+    QString pageName() const override { return QStringLiteral("KWLoginViewController"); }
+
+    static constexpr int kAccountLimit = 11;
+    static constexpr int kPasswordLimit = 16;
+
+    explicit SignInScreen(QWidget *parent = nullptr);
+    ~SignInScreen() override;
+
+    // Fields and controls (absent ones are nullptr).
+    QLineEdit *userNameField() const { return m_userNameField; }
+    QLineEdit *passwordField() const { return m_passwordField; }
+    QLabel *accountLabel() const { return m_accountLabel; }
+    QPushButton *switchButton() const { return m_switchButton; }
+    QPushButton *loginButton() const { return m_loginButton; }
+    QPushButton *rememberBox() const { return m_rememberBox; }
+    QPushButton *forgetButton() const { return m_forgetButton; }
+    QPushButton *registerButton() const { return m_registerButton; }
+    // The place kept for the outside-account row.
+    QWidget *otherLoginRow() const { return m_otherLoginRow; }
+    bool rememberPassword() const { return m_rememberPassword; }
+
+    bool isComeBackAfterForgetWordAndChangeSuccessful() const { return m_comeBack; }
+    void setIsComeBackAfterForgetWordAndChangeSuccessful(bool on) { m_comeBack = on; }
+
+    void uiConfig();
+    void swiftAccount();
+    void rememberPass();
+    void loginButtonClick();
+    void registerAccount();
+    void lookForPassword();
+    void selectRole();
+    void backToBeforeView() override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    QLineEdit *makeFormField(const QString &name, const QString &placeholder, const QString &icon);
+    QLineEdit *makeAccountField();
+    QLineEdit *makePasswordField();
+    void createLoginButtons();
+    void endEditingOfFields();
+    void setAccountKeyboard(QLineEdit *field, bool numberPad);
+    void pushRegistration();
+    void signedIn();
+
+    QWidget *m_form = nullptr;
+    QPointer<QLineEdit> m_userNameField;
+    QLineEdit *m_passwordField = nullptr;
+    QPointer<QLabel> m_accountLabel;
+    QPointer<QPushButton> m_switchButton;
+    QPointer<QLabel> m_logo;
+    QPushButton *m_loginButton = nullptr;
+    QPushButton *m_rememberBox = nullptr;
+    QPushButton *m_forgetButton = nullptr;
+    QPushButton *m_registerButton = nullptr;
+    QPointer<QWidget> m_otherLoginRow;
+    bool m_rememberPassword = true;
+    bool m_comeBack = false;
+};
+
+}  // namespace account

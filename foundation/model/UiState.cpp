@@ -1,0 +1,27 @@
+#include "foundation/model/UiState.h"
+
+namespace foundation::model {
+
+UiState &UiState::shared()
+{
+    static UiState instance;  // thread-safe first call
+    return instance;
+}
+
+void UiState::reset()
+{
+    m_nav = nullptr;
+    m_mydelegate = nullptr;
+    m_navCenter = nullptr;
+    m_tokenidStr = QString();
+    m_codeStr = QString();
+    m_textStr = QString();
+    m_nIndex.store(0);
+    m_selectLessons.reset();
+    m_isShowBool.store(false);
+    m_isShowPlanBool.store(false);
+    m_isShowCheckVersion.store(false);
+    m_teacherBasicInfo.reset();
+}
+
+}  // namespace foundation::model

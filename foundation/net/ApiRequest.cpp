@@ -1,0 +1,471 @@
+#include "foundation/net/ApiRequest.h"
+
+#include "foundation/net/BaseAddresses.h"
+#include "foundation/ui/Hashing.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/core/Logging.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Reachability.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cmath>
+
+namespace foundation::net {
+
+struct ApiReply::Data
+{
+    QVariantMap userInfo;
+    QString url;
+    QByteArray postBody;
+    QByteArray responseData;
+    QList<QPair<QByteArray, QByteArray>> responseHeaders;
+    int status = 0;
+    bool fromCache = false;
+    int errorCode = 0;
+    QString errorString;
+    bool timedOut = false;
+};
+
+namespace {
+
+const QByteArray kContentType = "application/json; encoding=utf-8";
+
+QMutex g_tokenMutex;
+std::function<QString()> &tokenProvider()
+{
+    static std::function<QString()> provider;
+    return provider;
+}
+
+bool isJsonCompatible(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;  // null
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Nullptr:
+    case QMetaType::QJsonValue:
+    case QMetaType::QJsonObject:
+    case QMetaType::QJsonArray:
+    case QMetaType::QStringList:
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(v.toDouble());
+    case QMetaType::QVariantMap: {
+        const QVariantMap m = v.toMap();
+        return std::all_of(m.begin(), m.end(), isJsonCompatible);
+    }
+    case QMetaType::QVariantHash: {
+        const QVariantHash h = v.toHash();
+        return std::all_of(h.begin(), h.end(), isJsonCompatible);
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList l = v.toList();
+        return std::all_of(l.begin(), l.end(), isJsonCompatible);
+    }
+    default:
+        return false;
+    }
+}
+
+int platformErrorCode(QNetworkReply::NetworkError error, bool timedOut)
+{
+    if (timedOut)
+        return -1001;
+    switch (error) {
+    case QNetworkReply::NoError:
+        return 0;
+    case QNetworkReply::OperationCanceledError:
+        return -999;
+    case QNetworkReply::TimeoutError:
+        return -1001;
+    case QNetworkReply::ConnectionRefusedError:
+        return -1004;
+    case QNetworkReply::HostNotFoundError:
+        return -1003;
+    case QNetworkReply::RemoteHostClosedError:
+        return -1005;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return -1009;
+    default:
+        return -1;
+    }
+}
+
+// An exchange completed when an HTTP reply arrived in full; its status does not matter.
+bool completedExchange(QNetworkReply *reply, bool timedOut)
+{
+    if (timedOut)
+        return false;
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    const int error = int(reply->error());
+    return error == 0 || error >= 100;  // 1–99: connection-level failures
+}
+
+void fillFromReply(ApiReply::Data &d, QNetworkReply *reply)
+{
+    d.responseData = reply->readAll();
+    d.responseHeaders = reply->rawHeaderPairs();
+    d.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+void markOffline(ApiReply::Data &d)
+{
+    d.errorCode = -1009;
+    d.errorString = QStringLiteral("The Internet connection appears to be offline.");
+}
+
+int timeoutMs(const char *key, int fallback)
+{
+    const int ms = platform::Config::integer(QLatin1String(key), fallback);
+    return ms > 0 ? ms : fallback;
+}
+
+QNetworkRequest makeRequest(const QString &url)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Content-Type", kContentType);
+    return request;
+}
+
+QString maskedUrl(const QString &url) { return platform::maskSecretsInText(url); }
+
+}  // namespace
+
+// ---- ApiReply ---------------------------------------------------------------------------
+
+ApiReply::ApiReply() : d(std::make_shared<Data>()) {}
+ApiReply::ApiReply(std::shared_ptr<Data> data) : d(std::move(data)) {}
+
+QVariantMap ApiReply::userInfo() const { return d->userInfo; }
+QString ApiReply::name() const
+{
+    const auto it = d->userInfo.constFind(QStringLiteral("name"));
+    return it == d->userInfo.constEnd() ? QString() : it->toString();
+}
+QString ApiReply::url() const { return d->url; }
+QByteArray ApiReply::postBody() const { return d->postBody; }
+QByteArray ApiReply::responseData() const { return d->responseData; }
+QString ApiReply::responseString() const { return QString::fromUtf8(d->responseData); }
+int ApiReply::responseStatusCode() const { return d->status; }
+QByteArray ApiReply::responseHeader(const QByteArray &name) const
+{
+    for (const auto &h : d->responseHeaders) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return {};
+}
+bool ApiReply::isFromCache() const { return d->fromCache; }
+QString ApiReply::errorString() const { return d->errorString; }
+int ApiReply::errorCode() const { return d->errorCode; }
+
+// ---- callback-form queue ---------------------------------------------------------------------
+
+// The operation queue of one callback-form call. It owns its network manager and lives until its
+// last operation has reported, independently of the request object that made it.
+struct ApiRequest::CallbackQueue
+{
+    QNetworkAccessManager *nam = new QNetworkAccessManager;
+    QList<QPointer<QNetworkReply>> operations;
+    ~CallbackQueue() { nam->deleteLater(); }
+    void cancelAll()
+    {
+        for (const QPointer<QNetworkReply> &op : operations) {
+            if (op && op->isRunning())
+                op->abort();
+        }
+    }
+};
+
+// ---- ApiRequest ---------------------------------------------------------------------------
+
+ApiRequest::ApiRequest(QObject *parent) : QObject(parent), m_queue(new QNetworkAccessManager(this))
+{}
+
+ApiRequest::ApiRequest(QObject *target, Action successAction, Action failedAction, QObject *parent)
+    : ApiRequest(parent)
+{
+    setTarget(target, std::move(successAction), std::move(failedAction));
+}
+
+ApiRequest::~ApiRequest()
+{
+    // The callback form's operations are left to finish (their queue keeps itself alive): the
+    // caller may drop this object right after sending. Named requests end here.
+    cancelRequest();
+}
+
+void ApiRequest::setTarget(QObject *target, Action successAction, Action failedAction)
+{
+    m_target = target;
+    m_successAction = std::move(successAction);
+    m_failedAction = std::move(failedAction);
+}
+
+void ApiRequest::setTokenProvider(std::function<QString()> provider)
+{
+    QMutexLocker lock(&g_tokenMutex);
+    tokenProvider() = std::move(provider);
+}
+
+QString ApiRequest::currentToken()
+{
+    std::function<QString()> provider;
+    {
+        QMutexLocker lock(&g_tokenMutex);
+        provider = tokenProvider();
+    }
+    const QString token = provider ? provider() : QString();
+    return token.isNull() ? QString(QLatin1String("")) : token;
+}
+
+QString ApiRequest::buildVersion()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("1") : version;
+}
+
+QString ApiRequest::replaceAddressUrl(const QString &urlString)
+{
+    QString out = urlString;
+    const BaseAddresses &addresses = BaseAddresses::shared();
+    for (const char *m = BaseAddresses::kMarkers; *m; ++m) {
+        const QChar marker = QLatin1Char(*m);
+        if (out.contains(marker))
+            out.replace(marker, addresses.addressForMarker(marker));
+    }
+    return out;
+}
+
+QVariantMap ApiRequest::resetJsonDict(const QVariantMap &jsonDict)
+{
+    QVariantMap out = jsonDict;
+    auto addMissing = [&out](const char *key, const std::function<QVariant()> &value) {
+        const QString k = QLatin1String(key);
+        if (!out.contains(k))
+            out.insert(k, value());
+    };
+    addMissing("fromid", [] { return QStringLiteral("ios"); });
+    addMissing("version", [] { return buildVersion(); });
+    addMissing("client_type", [] { return QStringLiteral("teacher"); });
+    addMissing("yid", [] {
+        const QVariant stored = platform::UserDefaults::standard().objectForKey(
+            QStringLiteral("currentDeviceIdNumber"));
+        return platform::valueText(stored);
+    });
+    addMissing("token", [] { return currentToken(); });
+    return out;
+}
+
+QString ApiRequest::pathWithUrlString(const QString &urlString, const QByteArray &requestData)
+{
+    const QString key = urlString + QLatin1Char('/') + QString::fromUtf8(requestData);
+    return platform::AppPaths::caches() + QLatin1Char('/') + hashing::MD5Hash(key);
+}
+
+bool ApiRequest::isValidJSONObject(const QVariantMap &value)
+{
+    return std::all_of(value.begin(), value.end(), isJsonCompatible);
+}
+
+bool ApiRequest::setEnvelope(ApiReply::Data &data, const QVariantMap &jsonDict)
+{
+    const QVariantMap envelope = resetJsonDict(jsonDict);
+    if (!isValidJSONObject(envelope))
+        return false;
+    data.postBody = QJsonDocument(QJsonObject::fromVariantMap(envelope)).toJson();
+    qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nREQUEST JSON:%2")
+                                    .arg(maskedUrl(data.url),
+                                         platform::maskSecretsInText(
+                                             QString::fromUtf8(data.postBody), true));
+    return true;
+}
+
+void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVariantMap &jsonDict,
+                                         bool needCache, bool isRefresh, const QString &name)
+{
+    auto data = std::make_shared<ApiReply::Data>();
+    data->url = replaceAddressUrl(urlString);
+    data->userInfo = {{QStringLiteral("url"), data->url},
+                      {QStringLiteral("isCache"), needCache},
+                      {QStringLiteral("isRefresh"), isRefresh}};
+    if (!name.isNull())
+        data->userInfo.insert(QStringLiteral("name"), name);
+    qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1").arg(maskedUrl(data->url));
+
+    QString cachePath;
+    if (setEnvelope(*data, jsonDict))
+        cachePath = pathWithUrlString(data->url, data->postBody);
+    const ApiReply request(data);
+
+    if (!isRefresh && needCache && !cachePath.isEmpty() && QFile::exists(cachePath)) {
+        QFile file(cachePath);
+        if (file.open(QIODevice::ReadOnly)) {
+            data->responseData = file.readAll();
+            data->fromCache = true;
+            perform(m_successAction, request);
+            return;
+        }
+    }
+
+    if (platform::Reachability::isForcedOffline()) {
+        markOffline(*data);
+        QTimer::singleShot(0, this, [this, request] {
+            if (!m_detached)
+                requestFail(request);
+        });
+        return;
+    }
+
+    QNetworkReply *reply = m_queue->post(makeRequest(data->url), data->postBody);
+    m_replies.insert(reply);
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply, data] {
+        data->timedOut = true;
+        reply->abort();
+    });
+    timer->start(timeoutMs("net/requestTimeoutMs", 15000));
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, request] { onReplyFinished(reply, request); });
+}
+
+void ApiRequest::onReplyFinished(QNetworkReply *reply, const ApiReply &request)
+{
+    m_replies.remove(reply);
+    reply->deleteLater();
+    ApiReply::Data &d = request.data();
+    fillFromReply(d, reply);
+    if (m_detached)
+        return;
+    if (completedExchange(reply, d.timedOut)) {
+        requestFinish(request);
+    } else {
+        d.errorCode = platformErrorCode(reply->error(), d.timedOut);
+        d.errorString =
+            d.timedOut ? QStringLiteral("The request timed out.") : reply->errorString();
+        requestFail(request);
+    }
+}
+
+void ApiRequest::requestFinish(const ApiReply &request)
+{
+    const ApiReply::Data &d = request.data();
+    const QString url = d.userInfo.value(QStringLiteral("url")).toString();
+    qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nRESPONSE JSON:%2")
+                                    .arg(maskedUrl(url), platform::maskSecretsInText(
+                                                             request.responseString(), false));
+    if (d.userInfo.value(QStringLiteral("isCache")).toBool()) {
+        QSaveFile file(pathWithUrlString(url, d.postBody));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            file.write(d.responseData);
+            if (!file.commit())
+                qCWarning(lcNet) << "reply cache not written:" << file.errorString();
+        }
+    }
+    perform(m_successAction, request);
+}
+
+void ApiRequest::requestFail(const ApiReply &request)
+{
+    qCDebug(lcNet).noquote() << QStringLiteral("RESPONSE JSON:%1")
+                                    .arg(platform::maskSecretsInText(request.responseString(),
+                                                                     false));
+    perform(m_failedAction, request);
+}
+
+void ApiRequest::perform(const Action &action, const ApiReply &request)
+{
+    if (m_target && action)
+        action(request);
+}
+
+void ApiRequest::cancelRequest()
+{
+    m_detached = true;
+    const QSet<QNetworkReply *> replies = std::exchange(m_replies, {});
+    for (QNetworkReply *reply : replies) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVariantMap &jsonDict,
+                                         SuccessCallback success, FailureCallback failure)
+{
+    auto data = std::make_shared<ApiReply::Data>();
+    data->url = QString::fromUtf8(QUrl(replaceAddressUrl(urlString)).toEncoded());
+    setEnvelope(*data, jsonDict);
+    const ApiReply operation(data);
+    auto queue = std::make_shared<CallbackQueue>();
+    m_afQueue = queue;
+    const QString envelopeText = platform::maskSecretsInText(QString::fromUtf8(data->postBody));
+
+    auto fail = [queue, operation, failure](int code, const QString &why) {
+        ApiError error{code, why};
+        if (code == -1009) {
+            queue->cancelAll();
+            qCDebug(lcNet).noquote() << QStringLiteral("断网！%1").arg(why);
+        }
+        if (failure)
+            failure(operation, error);
+        qCDebug(lcNet).noquote() << QStringLiteral("发生错误！%1").arg(why);
+    };
+
+    if (platform::Reachability::isForcedOffline()) {
+        markOffline(*data);
+        QTimer::singleShot(0, queue->nam,
+                           [fail, data] { fail(data->errorCode, data->errorString); });
+        return;
+    }
+
+    QNetworkRequest request = makeRequest(data->url);
+    request.setTransferTimeout(timeoutMs("net/callbackTimeoutMs", 60000));
+    QNetworkReply *reply = queue->nam->post(request, data->postBody);
+    queue->operations.append(reply);
+    QObject::connect(reply, &QNetworkReply::finished, queue->nam,
+                     [queue, reply, data, operation, success, fail, envelopeText] {
+                         reply->deleteLater();
+                         fillFromReply(*data, reply);
+                         if (completedExchange(reply, false)) {
+                             if (success)
+                                 success(operation, data->responseData);
+                             qCDebug(lcNet).noquote()
+                                 << QStringLiteral("获取到的数据为：%1").arg(envelopeText);
+                             return;
+                         }
+                         data->errorCode = platformErrorCode(reply->error(), false);
+                         data->errorString = reply->errorString();
+                         fail(data->errorCode, data->errorString);
+                     });
+}
+
+}  // namespace foundation::net

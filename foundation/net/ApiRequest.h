@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace foundation::net {
+
+// One named request as its handler sees it when it has ended: the user information written
+// when it was sent ("url", "isCache", "isRefresh", "name"), the body that went out and the reply
+// bytes. A cheap, shared copy.
+class ApiReply
+{
+public:
+    ApiReply();
+
+    QVariantMap userInfo() const;
+    QString name() const;         // the user information's "name"; null when none was given
+    QString url() const;          // after marker replacement
+    QByteArray postBody() const;  // the serialised envelope; empty when none went out
+    QByteArray responseData() const;
+    QString responseString() const;  // the reply read as UTF-8
+    int responseStatusCode() const;  // 0 when no HTTP reply came (failure, cache)
+    QByteArray responseHeader(const QByteArray &name) const;
+    bool isFromCache() const;
+
+    // Failures: the transport's error text; empty on success.
+    QString errorString() const;
+    // The phone platform's error code of a failure: -1009 no connection to the Internet, -1001
+    // timed out, -999 cancelled, -1004 cannot connect to the host, -1003 host not found, -1005
+    // connection lost, -1 any other; 0 when the exchange completed.
+    int errorCode() const;
+
+    struct Data;
+    explicit ApiReply(std::shared_ptr<Data> data);
+    Data &data() const { return *d; }
+
+private:
+    std::shared_ptr<Data> d;
+};
+
+// The error handed to the callback form's failure callback.
+struct ApiError
+{
+    int code = 0;  // see ApiReply::errorCode()
+    QString description;
+};
+
+// The request object: posts named JSON requests to the marker-addressed servers and reports
+// each outcome to its target's success or failure action on the main thread. A screen keeps one
+// per kind of request; when it is destroyed its pending named requests are cancelled and no
+// action runs afterwards.
+//
+// Every completed HTTP exchange reaches the success action whatever its status (an HTML error
+// page of a 500 included); only transport failures, the 15-second time-out and cancellations
+// reach the failure action.
+//
+// The token of the signed-in teacher comes from the provider that the login manager installs
+// with setTokenProvider(); without one it is "".
+class ApiRequest final : public QObject
+{
+    Q_OBJECT
+public:
+    using Action = std::function<void(const ApiReply &)>;
+    using SuccessCallback = std::function<void(const ApiReply &operation, const QByteArray &)>;
+    using FailureCallback = std::function<void(const ApiReply &operation, const ApiError &)>;
+
+    // `init`: no target; outcomes of named requests vanish.
+    explicit ApiRequest(QObject *parent = nullptr);
+    // `initWithTarget:successAction:failedAction:`. The target is watched, not owned: once it
+    // is destroyed no action reaches it. An empty action means the target does not respond.
+    ApiRequest(QObject *target, Action successAction, Action failedAction,
+               QObject *parent = nullptr);
+    template <typename T>
+    ApiRequest(T *target, void (T::*successAction)(const ApiReply &),
+               void (T::*failedAction)(const ApiReply &), QObject *parent = nullptr)
+        : ApiRequest(target, bind(target, successAction), bind(target, failedAction), parent)
+    {}
+    ~ApiRequest() override;
+
+    // `addRequestWithUrlString:jsonDict:needCache:isRefresh:name:`. A null `name` leaves "name"
+    // out of the user information.
+    void addRequestWithUrlString(const QString &urlString, const QVariantMap &jsonDict,
+                                 bool needCache, bool isRefresh, const QString &name = QString());
+
+    // `addRequestWithUrlString:jsonDict:success:failure:`: the same envelope, no cache, reported
+    // through the two callbacks (on the main thread). The exchange runs to its end even when
+    // this object is destroyed first, as the caller may drop the object right after the call:
+    // guard whatever the callbacks touch (QPointer). Without a connection to the Internet
+    // (-1009) every operation of the latest call's queue is cancelled before the failure
+    // callback runs.
+    void addRequestWithUrlString(const QString &urlString, const QVariantMap &jsonDict,
+                                 SuccessCallback success, FailureCallback failure);
+
+    // Every marker character replaced by its base address, in the order "~", "@", "$", "^",
+    // "#", "*", each on the result of the previous one.
+    static QString replaceAddressUrl(const QString &urlString);
+    // A copy of `jsonDict` with "fromid", "version", "client_type", "yid" and "token" added
+    // where the caller left them out; keys the caller gave stay as given.
+    static QVariantMap resetJsonDict(const QVariantMap &jsonDict);
+    // Reply-cache file of a URL and body: the caches folder / MD5Hash(url + "/" + body text).
+    static QString pathWithUrlString(const QString &urlString, const QByteArray &requestData);
+    // True when `value` can be written as a JSON object (texts, finite numbers, booleans, null,
+    // lists and maps of them).
+    static bool isValidJSONObject(const QVariantMap &value);
+
+    // `cancelRequest`: cancels every named request and detaches the queue: no report arrives
+    // afterwards, not even for requests added later.
+    void cancelRequest();
+
+    QObject *target() const { return m_target; }
+    void setTarget(QObject *target, Action successAction, Action failedAction);
+    int pendingCount() const { return int(m_replies.size()); }
+
+    static void setTokenProvider(std::function<QString()> provider);
+    static QString currentToken();
+    static QString buildVersion();  // "version" of the envelope
+
+private:
+    template <typename T>
+    static Action bind(T *target, void (T::*fn)(const ApiReply &))
+    {
+        if (!fn)
+            return {};
+        return [target, fn](const ApiReply &r) { (target->*fn)(r); };
+    }
+
+    // The completed envelope as the pretty-printed body of `data` (logged); false when it is not
+    // a valid JSON object, and then there is no body.
+    static bool setEnvelope(ApiReply::Data &data, const QVariantMap &jsonDict);
+    void requestFinish(const ApiReply &request);
+    void requestFail(const ApiReply &request);
+    void perform(const Action &action, const ApiReply &request);
+    void onReplyFinished(QNetworkReply *reply, const ApiReply &request);
+
+    QPointer<QObject> m_target;
+    Action m_successAction;
+    Action m_failedAction;
+    QNetworkAccessManager *m_queue = nullptr;
+    QSet<QNetworkReply *> m_replies;
+    bool m_detached = false;
+    struct CallbackQueue;
+    std::shared_ptr<CallbackQueue> m_afQueue;
+};
+
+}  // namespace foundation::net

@@ -1,0 +1,86 @@
+#include "foundation/net/ReplyParser.h"
+
+#include "foundation/net/ReplyEnvelope.h"
+#include "foundation/net/ReplyJson.h"
+#include "platform/core/UserDefaults.h"
+
+namespace foundation::net {
+
+namespace {
+
+bool isEmptyContainer(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QVariantList)
+        return v.toList().isEmpty();
+    if (v.typeId() == QMetaType::QVariantMap)
+        return v.toMap().isEmpty();
+    return false;
+}
+
+}  // namespace
+
+bool parseEnvelope(const QByteArray &reply, ReplyEnvelope *model, QVariantMap *envelopeOut)
+{
+    if (reply.isEmpty())
+        return false;
+    // Parsed first, then every null (at any depth) is "": text that merely contains ":null"
+    // stays as it was.
+    QVariant parsed;
+    if (!foundation::net::replyJson::parse(reply, &parsed,
+                                           foundation::net::replyJson::Nulls::AsEmptyText) ||
+        parsed.typeId() != QMetaType::QVariantMap)
+        return false;
+    QVariantMap envelope = parsed.toMap();
+
+    const QString dataKey = QStringLiteral("data");
+    if (envelope.contains(dataKey) && isEmptyContainer(envelope.value(dataKey)))
+        envelope.remove(dataKey);
+
+    if (model) {
+        for (auto it = envelope.cbegin(); it != envelope.cend(); ++it)
+            model->setValue(it.value(), it.key());
+    }
+    if (envelopeOut)
+        *envelopeOut = envelope;
+    return true;
+}
+
+bool parseReplyData(const QByteArray &reply, const ParseSuccess &success, const ParseFailed &failed)
+{
+    ReplyEnvelope model;
+    QVariantMap envelope;
+    if (!parseEnvelope(reply, &model, &envelope))
+        return false;
+
+    auto &defaults = platform::UserDefaults::standard();
+    const QString timeKey = QStringLiteral("time");
+    if (envelope.contains(timeKey))
+        defaults.setObject(envelope.value(timeKey), QStringLiteral("currentTime"));
+    else
+        defaults.removeObjectForKey(QStringLiteral("currentTime"));
+
+    if (model.isSuccess()) {
+        if (success)
+            success(model.dataModelArray);
+    } else if (failed) {
+        failed(model.msg);
+    }
+    return true;
+}
+
+void parseReply(const ApiReply &request, const QString &name, const ParseSuccess &success,
+                const ParseFailed &failed)
+{
+    if (request.responseData().isEmpty())
+        return;
+    if (request.name().isNull() || request.name() != name)
+        return;
+    parseReplyData(request.responseData(), success, failed);
+}
+
+void parseReply(const ApiReply &request, const ParseSuccess &success, const ParseFailed &failed)
+{
+    parseReplyData(request.responseData(), success, failed);
+}
+
+}  // namespace foundation::net

@@ -1,0 +1,537 @@
+#include "foundation/net/SessionManager.h"
+
+#include "foundation/net/ReplyEnvelope.h"
+#include "foundation/net/ReplyParser.h"
+#include "foundation/ui/Hashing.h"
+#include "platform/core/Config.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/im/ImClient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+
+namespace foundation::net {
+
+using foundation::model::Record;
+using foundation::model::SignedInUser;
+
+namespace {
+
+const QString kLoginPrefix = QStringLiteral("loginRequest");
+const QString kLogoutPrefix = QStringLiteral("logoutRequest");
+const QString kFirstLoginName = QStringLiteral("firstlogin");
+const QString kSignInPath = QStringLiteral("~/videvez/ubus/second/services/signIn");
+const QString kSignOutPath = QStringLiteral("~/ubus/services/signOut");
+const QString kFirstLoginPath = QStringLiteral("~/ubus/services/msg");
+const QString kNetworkFailed = QStringLiteral("网络连接失败");
+// What a teacher is told when a sign-in reply says yes but carries no user record.
+const QString kNoUserRecord = QStringLiteral("登录失败，请重试");
+// What a teacher is told when there is no token to sign in with: nothing is sent then.
+const QString kNoToken = QStringLiteral("登录已失效，请重新登录");
+
+platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
+
+void post(const char *name)
+{
+    platform::NotificationCenter::defaultCenter().post(QLatin1String(name));
+}
+
+QString deviceId()
+{
+    const QString id = defaults().stringForKey(QLatin1String(SessionManager::kDeviceIdKey));
+    return id.isNull() ? QString(QLatin1String("")) : id;
+}
+
+QString textOf(const QVariant &value)
+{
+    return Record::isNullValue(value) ? QString() : platform::valueText(value);
+}
+
+QMutex g_clearersMutex;
+QList<std::function<void()>> &cookieClearers()
+{
+    static QList<std::function<void()>> list;
+    return list;
+}
+
+}  // namespace
+
+// Every request carries the signed-in teacher's token, from the first request of the launch on
+// (device registration goes out before anyone asks the manager for anything).
+static const bool g_tokenProviderInstalled = [] {
+    ApiRequest::setTokenProvider(
+        [] { return SessionManager::shared().userInfoValueForKey(QStringLiteral("token")); });
+    return true;
+}();
+
+SessionManager &SessionManager::shared()
+{
+    // Never destroyed: requests may still ask for the token while the application shuts down.
+    static SessionManager *instance = new SessionManager;
+    return *instance;
+}
+
+SessionManager::SessionManager() = default;
+
+QString SessionManager::passwordSalt()
+{
+    // A placeholder of the marketplace's salt; the real one goes into the config file.
+    return platform::Config::string(QStringLiteral("password/salt"), QStringLiteral("KWSALTDEMO"));
+}
+
+QString SessionManager::saltedPasswordHash(const QString &password)
+{
+    return hashing::MD5Hash(passwordSalt() + password).toLower();
+}
+
+void SessionManager::addCookieStoreClearer(std::function<void()> clearer)
+{
+    QMutexLocker lock(&g_clearersMutex);
+    cookieClearers().append(std::move(clearer));
+}
+
+im::Client &SessionManager::imClient() { return m_imClient ? *m_imClient : im::Client::shared(); }
+
+// --- Request objects ----------------------------------------------------------------------------
+
+ApiRequest *SessionManager::loginRequest()
+{
+    if (!m_loginRequest)
+        m_loginRequest = new ApiRequest(this, &SessionManager::loginRequestFinished,
+                                        &SessionManager::loginRequestFailed, this);
+    return m_loginRequest;
+}
+
+ApiRequest *SessionManager::logOffRequest()
+{
+    if (!m_logOffRequest)
+        m_logOffRequest = new ApiRequest(this, &SessionManager::loginRequestFinished,
+                                         &SessionManager::loginRequestFailed, this);
+    return m_logOffRequest;
+}
+
+ApiRequest *SessionManager::firstLoginBackRequest()
+{
+    if (!m_firstLoginBackRequest)
+        m_firstLoginBackRequest = new ApiRequest(this, &SessionManager::loginRequestFinished,
+                                                 &SessionManager::loginRequestFailed, this);
+    return m_firstLoginBackRequest;
+}
+
+// --- Callback tables ----------------------------------------------------------------------------
+
+void SessionManager::storeBlocks(const QString &name, SuccessBlock success, FailedBlock failed)
+{
+    if (success)
+        m_successBlockDict.insert(name, std::move(success));
+    if (failed)
+        m_failedBlockDict.insert(name, std::move(failed));
+}
+
+SessionManager::SuccessBlock SessionManager::takeSuccess(const QString &name)
+{
+    return m_successBlockDict.take(name);
+}
+
+SessionManager::FailedBlock SessionManager::takeFailed(const QString &name)
+{
+    return m_failedBlockDict.take(name);
+}
+
+// --- Sign-in ------------------------------------------------------------------------------------
+
+void SessionManager::loginWithUsername(const QString &username, const QString &password,
+                                       bool isRememberPassword, SuccessBlock success,
+                                       FailedBlock failed)
+{
+    storeBlocks(kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber),
+                std::move(success), std::move(failed));
+    m_isRememberPassword = isRememberPassword;
+    postLoginRequestWithUsername(username, password);
+}
+
+void SessionManager::loginWithToken(const QString &token, SuccessBlock success, FailedBlock failed)
+{
+    storeBlocks(kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber),
+                std::move(success), std::move(failed));
+    postLoginRequestWithToken(token);
+}
+
+void SessionManager::loginWithSuccess(SuccessBlock success, FailedBlock failed)
+{
+    loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
+                   std::move(failed));
+}
+
+void SessionManager::login()
+{
+    loginWithToken(userInfoValueForKey(QStringLiteral("token")), {}, {});
+}
+
+void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock failed)
+{
+    const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
+    if (passDict.contains(QLatin1String(kRememberKey)) &&
+        passDict.value(QLatin1String(kRememberKey)).toBool()) {
+        loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
+                       std::move(failed));
+        return;
+    }
+    logOffCompleted();
+}
+
+QVariantMap SessionManager::loginPayload(const QString &account, const QString &pwd) const
+{
+    const QSize screen = platform::Device::screenSizePoints();
+    return QVariantMap{
+        {QStringLiteral("useraccount"), account},
+        {QStringLiteral("pwd"), pwd},
+        {QStringLiteral("wifi_mac"), deviceId()},
+        {QStringLiteral("system_type"), QStringLiteral("ios")},
+        {QStringLiteral("system_ver"), platform::Device::systemVersion()},
+        {QStringLiteral("screen"),
+         QString::asprintf("%f*%f", double(screen.width()), double(screen.height()))},
+        {QStringLiteral("device_name"), platform::Device::systemName()},
+    };
+}
+
+static QVariantMap signInEnvelope(const QVariantMap &payload)
+{
+    return QVariantMap{
+        {QStringLiteral("data"), payload},
+        {QStringLiteral("fromid"), QStringLiteral("ios")},
+        {QStringLiteral("objId"), QStringLiteral("LoginVO")},
+        {QStringLiteral("yid"), deviceId()},
+        {QStringLiteral("version"), ApiRequest::buildVersion()},
+    };
+}
+
+void SessionManager::postLoginRequestWithUsername(const QString &username, const QString &password)
+{
+    if (!username.isEmpty())
+        m_userAccount = username;
+    if (!password.isEmpty())
+        m_password = password;
+    const QString account = m_userAccount.isNull() ? QString(QLatin1String("")) : m_userAccount;
+    const QVariantMap body = signInEnvelope(loginPayload(account, saltedPasswordHash(m_password)));
+    loginRequest()->addRequestWithUrlString(
+        kSignInPath, body, false, true,
+        kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber));
+    ++m_requestMarkNumber;
+}
+
+void SessionManager::postLoginRequestWithToken(const QString &token)
+{
+    const QString name = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
+    if (token.isEmpty()) {
+        // A sign-in with no token can only be refused: answer it here, later, as a refusal.
+        QPointer<SessionManager> self(this);
+        platform::runOnMain([self, name] {
+            if (self)
+                self->signInRefused(name, kNoToken);
+        });
+        ++m_requestMarkNumber;
+        return;
+    }
+    QVariantMap payload = loginPayload(QStringLiteral(""), QStringLiteral(""));
+    payload.insert(QStringLiteral("token"), token);
+    loginRequest()->addRequestWithUrlString(kSignInPath, signInEnvelope(payload), false, true,
+                                            name);
+    ++m_requestMarkNumber;
+}
+
+void SessionManager::postLoginWithToken(const QString &token) { postLoginRequestWithToken(token); }
+
+// --- Replies ------------------------------------------------------------------------------------
+
+void SessionManager::parseReply(const ApiReply &request, const QString &name,
+                                const std::function<void(const QVariantList &)> &success,
+                                const std::function<void(const QString &)> &failed)
+{
+    if (request.responseData().isEmpty() || !request.name().startsWith(name))
+        return;
+    ReplyEnvelope model;
+    if (!parseEnvelope(request.responseData(), &model))
+        return;
+    if (model.isSuccess()) {
+        if (success)
+            success(model.dataModelArray);
+    } else if (failed) {
+        failed(model.msg);
+    }
+}
+
+void SessionManager::loginRequestFinished(const ApiReply &request)
+{
+    if (request.name().startsWith(kLoginPrefix))
+        handleSignInReply(request);
+    else if (request.name().startsWith(kLogoutPrefix))
+        handleSignOutReply(request);
+    // The first-sign-in report's reply is not read.
+}
+
+void SessionManager::handleSignInReply(const ApiReply &request)
+{
+    const QString name = request.name();
+    parseReply(
+        request, kLoginPrefix,
+        [this, name](const QVariantList &data) {
+            const QVariantMap record = data.isEmpty() ? QVariantMap() : data.first().toMap();
+            if (record.isEmpty()) {
+                qCWarning(lcApp) << "sign-in reply without a user record";
+                signInRefused(name, kNoUserRecord);
+                return;
+            }
+            loginCompletedWithUserInfoDict(record);
+            if (SuccessBlock success = takeSuccess(name))
+                success();
+            takeFailed(name);
+        },
+        [this, name](const QString &msg) { signInRefused(name, msg); });
+}
+
+void SessionManager::signInRefused(const QString &name, const QString &message)
+{
+    post("LOGIN_FAILED_NOTIFICATION");
+    takeSuccess(name);
+    if (FailedBlock failed = takeFailed(name))
+        failed(message);
+}
+
+void SessionManager::handleSignOutReply(const ApiReply &request)
+{
+    const QString name = request.name();
+    const QJsonObject reply = QJsonDocument::fromJson(request.responseData()).object();
+    if (reply.value(QStringLiteral("status")).toString() == QLatin1String("ok")) {
+        logOffCompleted();
+        takeFailed(name);
+        if (SuccessBlock success = takeSuccess(name))
+            success();
+        return;
+    }
+    // Another status, an empty reply or one that is not JSON: the teacher stays signed in.
+    post("LOGOFF_FAILED_NOTIFICATION");
+    takeSuccess(name);
+    if (FailedBlock failed = takeFailed(name))
+        failed(textOf(reply.value(QStringLiteral("Error_msg")).toVariant()));
+}
+
+void SessionManager::loginRequestFailed(const ApiReply &request)
+{
+    const QString name = request.name();
+    if (name.startsWith(kLoginPrefix))
+        post("LOGIN_FAILED_NOTIFICATION");
+    else if (name.startsWith(kLogoutPrefix))
+        post("LOGOFF_FAILED_NOTIFICATION");
+    takeSuccess(name);
+    if (FailedBlock failed = takeFailed(name))
+        failed(kNetworkFailed);
+}
+
+// --- Signed in ----------------------------------------------------------------------------------
+
+void SessionManager::loginCompletedWithUserInfoDict(const QVariantMap &userInfo)
+{
+    saveLoginInfo(userInfo);
+    post("LOGIN_USERDATA_UPDATE");
+    imLogin();
+    if (!defaults().boolForKey(QLatin1String(kIsLoginKey))) {
+        changeLoginStatus(true);
+        postFirstLoginRequest();
+        post("LOGIN_SUCCESS_NOTIFICATION");
+    }
+}
+
+void SessionManager::saveLoginInfo(const QVariantMap &userInfo)
+{
+    m_userInfoDict = userInfo;
+    // Only the remember choice is kept; the password never reaches the disk.
+    if (!m_password.isEmpty() && defaults().dictionaryForKey(QLatin1String(kPassDictKey)).isEmpty())
+        defaults().setObject(QVariantMap{{QLatin1String(kRememberKey), m_isRememberPassword}},
+                             QLatin1String(kPassDictKey));
+    if (m_userAccount.isEmpty())
+        m_userAccount = textOf(userInfo.value(QStringLiteral("user_account")));
+    defaults().setObject(m_userAccount.isNull() ? QString(QLatin1String("")) : m_userAccount,
+                         QLatin1String(kLastAccountKey));
+    if (!userInfo.isEmpty()) {
+        userInfoModel()->setValuesForKeysWithDictionary(userInfo);
+        if (!defaults().setObject(userInfo, QLatin1String(kUserInfoKey)))
+            qCWarning(lcStore) << "the user record could not be stored";
+    }
+    defaults().synchronize();
+}
+
+void SessionManager::changeLoginStatus(bool isLogin)
+{
+    defaults().setBool(isLogin, QLatin1String(kIsLoginKey));
+    if (!isLogin) {
+        defaults().removeObjectForKey(QLatin1String(kUserInfoKey));
+        const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
+        if (passDict.contains(QLatin1String(kRememberKey)) &&
+            !passDict.value(QLatin1String(kRememberKey)).toBool())
+            defaults().removeObjectForKey(QLatin1String(kPassDictKey));
+    }
+    defaults().synchronize();
+}
+
+void SessionManager::postFirstLoginRequest()
+{
+    const QString userId = userInfoValueForKey(QStringLiteral("user_id"));
+    const QString key = userId + QStringLiteral("firstLogin");
+    if (!defaults().boolForKey(key)) {
+        const QVariantMap body{
+            {QStringLiteral("data"), userId},
+            {QStringLiteral("objId"), QStringLiteral("String")},
+            {QStringLiteral("token"), userInfoValueForKey(QStringLiteral("token"))},
+            {QStringLiteral("yid"), deviceId()},
+        };
+        firstLoginBackRequest()->addRequestWithUrlString(kFirstLoginPath, body, false, true,
+                                                         kFirstLoginName);
+    }
+    defaults().setBool(true, key);
+    defaults().synchronize();
+}
+
+// --- Sign-out -----------------------------------------------------------------------------------
+
+void SessionManager::logOffWithSuccessBlock(SuccessBlock success, FailedBlock failed)
+{
+    storeBlocks(kLogoutPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber),
+                std::move(success), std::move(failed));
+    postLogOffRequest();
+}
+
+void SessionManager::logOff() { logOffWithSuccessBlock({}, {}); }
+
+void SessionManager::postLogOffRequest()
+{
+    if (m_userAccount.isEmpty())
+        m_userAccount = userInfoValueForKey(QStringLiteral("priMobile"));
+    const QVariantMap body{
+        {QStringLiteral("user"),
+         m_userAccount.isNull() ? QString(QLatin1String("")) : m_userAccount},
+        {QStringLiteral("yid"), deviceId()},
+        {QStringLiteral("token"), userInfoValueForKey(QStringLiteral("token"))},
+    };
+    logOffRequest()->addRequestWithUrlString(
+        kSignOutPath, body, false, false,
+        kLogoutPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber));
+    ++m_requestMarkNumber;
+}
+
+void SessionManager::logOffCompleted()
+{
+    imLogOff();
+    changeLoginStatus(false);
+    clearLoginInfo();
+    post("LOGOFF_SUCCESS_NOTIFICATION");
+}
+
+void SessionManager::clearLoginInfo()
+{
+    defaults().removeObjectForKey(QLatin1String(kTouchIdPayKey));
+    defaults().removeObjectForKey(QLatin1String(kPassDictKey));
+    defaults().removeObjectForKey(QLatin1String(kUserInfoKey));
+    defaults().synchronize();
+    m_userInfoModel.reset();
+    m_userInfoDict.clear();
+    m_userAccount = QString();
+    m_password = QString();
+    m_isRememberPassword = false;
+    QList<std::function<void()>> clearers;
+    {
+        QMutexLocker lock(&g_clearersMutex);
+        clearers = cookieClearers();
+    }
+    for (const auto &clear : clearers)
+        clear();
+}
+
+// --- The user -----------------------------------------------------------------------------------
+
+QVariantMap SessionManager::storedUserInfo() const
+{
+    return defaults().dictionaryForKey(QLatin1String(kUserInfoKey));
+}
+
+std::shared_ptr<SignedInUser> SessionManager::userInfoModel()
+{
+    if (!m_userInfoModel) {
+        m_userInfoModel = std::make_shared<SignedInUser>();
+        const QVariantMap stored = storedUserInfo();
+        if (!stored.isEmpty())
+            m_userInfoModel->setValuesForKeysWithDictionary(stored);
+    }
+    return m_userInfoModel;
+}
+
+QString SessionManager::userInfoValueForKey(const QString &key) const
+{
+    const QVariantMap source = m_userInfoDict.isEmpty() ? storedUserInfo() : m_userInfoDict;
+    if (source.isEmpty())
+        return QStringLiteral("");
+    const QString top = textOf(source.value(key));
+    if (!top.isEmpty())
+        return top;
+    const QVariant detail = source.value(QStringLiteral("teacherDetail"));
+    if (detail.metaType().id() == QMetaType::QVariantMap) {
+        const QString nested = textOf(detail.toMap().value(key));
+        if (!nested.isEmpty())
+            return nested;
+    }
+    return QStringLiteral("");
+}
+
+// --- Instant messaging --------------------------------------------------------------------------
+
+void SessionManager::imLogin()
+{
+    auto model = userInfoModel();
+    im::PushOptions options;
+    options.nickname = textOf(model->nickname);
+    options.displayStyle = 1;
+    options.noDisturbStatus = 2;
+    QPointer<SessionManager> self(this);
+    imClient().loginWithUsername(
+        textOf(model->chatUsername), textOf(model->chatPassword),
+        [self, options](const QVariantMap &, const im::OptionalError &error) {
+            if (!self)
+                return;
+            if (error) {
+                qCWarning(lcIm).noquote() << "EaseMobLogin Failed:" + error->description;
+                return;
+            }
+            qCInfo(lcIm) << "EaseMobLogin Success";
+            self->imClient().updatePushOptions(options);
+            self->imClient().chatManager().loadAllConversationsFromDatabase(false);
+            post("UpdateNewPushMessage");
+        });
+}
+
+void SessionManager::imLogOff()
+{
+    QPointer<SessionManager> self(this);
+    imClient().logoffWithUnbindDeviceToken(
+        false, [self](const QVariantMap &info, const im::OptionalError &error) {
+            if (!self)
+                return;
+            if (error && error->code != 1002) {
+                qCWarning(lcIm).noquote() << "EaseMobLogOff Faild:" + error->description;
+                return;
+            }
+            qCInfo(lcIm).noquote()
+                << "EaseMobLogOff Success:" +
+                       QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(info))
+                                             .toJson(QJsonDocument::Compact));
+            self->imClient().chatManager().loadAllConversationsFromDatabase(false);
+            post("UpdateNewPushMessage");
+        });
+}
+
+}  // namespace foundation::net

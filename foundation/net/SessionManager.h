@@ -1,0 +1,145 @@
+#pragma once
+
+#include "foundation/model/SignedInUser.h"
+#include "foundation/net/ApiRequest.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace im {
+class Client;
+}
+
+namespace foundation::net {
+
+// Who is signed in. Signs the teacher in to the marketplace (by account and password, or by a
+// token), keeps the user record in memory and in the user-defaults store, answers look-ups of
+// the user's fields, signs out, and signs the instant-messaging client in and out alongside.
+//
+// Everything runs on the main thread. Each sign-in and sign-out request gets its own name
+// ("loginRequest_N", "logoutRequest_N") under which its callbacks wait for its reply.
+//
+// Notifications (no object, no user information), in this order after a sign-in reply:
+// "LOGIN_USERDATA_UPDATE", then — only when signed out before — "LOGIN_SUCCESS_NOTIFICATION";
+// "LOGIN_FAILED_NOTIFICATION" for a refused or failed sign-in; "LOGOFF_SUCCESS_NOTIFICATION" at
+// the end of every local sign-out, "LOGOFF_FAILED_NOTIFICATION" for a refused or failed one;
+// "UpdateNewPushMessage" once the instant-messaging sign-in or sign-out has completed.
+//
+// Stored keys: "userInfo" (the user record), "isLogin", "passDict" (only "isRememberPass": the
+// password itself is never stored), "lastuseraccount", "<user_id>firstLogin".
+class SessionManager final : public QObject
+{
+    Q_OBJECT
+public:
+    using SuccessBlock = std::function<void()>;
+    using FailedBlock = std::function<void(const QString &message)>;
+
+    static SessionManager &shared();
+
+    // --- Sign-in: each sends one request and returns; callbacks run later on the main thread.
+    void loginWithUsername(const QString &username, const QString &password,
+                           bool isRememberPassword, SuccessBlock success, FailedBlock failed);
+    void loginWithToken(const QString &token, SuccessBlock success, FailedBlock failed);
+    // Token sign-in with the stored token.
+    void loginWithSuccess(SuccessBlock success, FailedBlock failed);
+    // The same without callbacks: refreshes the user record.
+    void login();
+    // Start-up: a token sign-in when the last password sign-in asked to remember the password,
+    // otherwise a local sign-out (and neither callback).
+    void autoLoginWithSuccess(SuccessBlock success, FailedBlock failed);
+
+    // --- Sign-out.
+    void logOffWithSuccessBlock(SuccessBlock success, FailedBlock failed);
+    void logOff();
+    // The local sign-out alone, without a server request.
+    void logOffCompleted();
+    // Forgets the stored and in-memory user without touching "isLogin" or instant messaging.
+    void clearLoginInfo();
+
+    // --- The user.
+    // The field as text ("" when there is none): the top level of the user record first, then
+    // its "teacherDetail".
+    QString userInfoValueForKey(const QString &key) const;
+    std::shared_ptr<model::SignedInUser> userInfoModel();
+    QVariantMap userInfoDict() const { return m_userInfoDict; }
+
+    bool isRememberPassword() const { return m_isRememberPassword; }
+    QString userAccount() const { return m_userAccount; }
+    qint64 requestMarkNumber() const { return m_requestMarkNumber; }
+
+    ApiRequest *loginRequest();
+    ApiRequest *logOffRequest();
+    ApiRequest *firstLoginBackRequest();
+
+    // --- Steps of the operations above.
+    void postLoginRequestWithUsername(const QString &username, const QString &password);
+    void postLoginRequestWithToken(const QString &token);
+    void postLoginWithToken(const QString &token);
+    void postLogOffRequest();
+    void postFirstLoginRequest();
+    void loginCompletedWithUserInfoDict(const QVariantMap &userInfo);
+    void saveLoginInfo(const QVariantMap &userInfo);
+    void changeLoginStatus(bool isLogin);
+    void imLogin();
+    void imLogOff();
+    void loginRequestFinished(const ApiReply &request);
+    void loginRequestFailed(const ApiReply &request);
+    // The manager's own reply parser: acts on every request whose name begins with `name` and
+    // leaves "currentTime" alone; otherwise as the shared parser (nulls become "", an empty
+    // reply or one that is not a JSON object calls neither callback, 2001 is success).
+    static void parseReply(const ApiReply &request, const QString &name,
+                           const std::function<void(const QVariantList &)> &success,
+                           const std::function<void(const QString &)> &failed);
+
+    // The salt put in front of login and pay passwords (setting "password/salt").
+    static QString passwordSalt();
+    // MD5 of salt + password as 32 lower-case hex digits, as the server expects "pwd".
+    static QString saltedPasswordHash(const QString &password);
+
+    // The instant-messaging client signed in and out alongside (default: im::Client::shared()).
+    void setImClient(im::Client *client) { m_imClient = client; }
+    // Whoever keeps cookies (the in-app web pages) registers how to drop them; every local
+    // sign-out runs these.
+    static void addCookieStoreClearer(std::function<void()> clearer);
+
+    static constexpr const char *kUserInfoKey = "userInfo";
+    static constexpr const char *kIsLoginKey = "isLogin";
+    static constexpr const char *kPassDictKey = "passDict";
+    static constexpr const char *kRememberKey = "isRememberPass";
+    static constexpr const char *kLastAccountKey = "lastuseraccount";
+    static constexpr const char *kDeviceIdKey = "currentDeviceIdNumber";
+    static constexpr const char *kTouchIdPayKey = "touchIdPay";
+
+private:
+    SessionManager();
+    void storeBlocks(const QString &name, SuccessBlock success, FailedBlock failed);
+    SuccessBlock takeSuccess(const QString &name);
+    FailedBlock takeFailed(const QString &name);
+    void handleSignInReply(const ApiReply &request);
+    void handleSignOutReply(const ApiReply &request);
+    void signInRefused(const QString &name, const QString &message);
+    QVariantMap loginPayload(const QString &account, const QString &pwd) const;
+    QVariantMap storedUserInfo() const;
+    im::Client &imClient();
+
+    std::shared_ptr<model::SignedInUser> m_userInfoModel;
+    ApiRequest *m_loginRequest = nullptr;
+    ApiRequest *m_logOffRequest = nullptr;
+    ApiRequest *m_firstLoginBackRequest = nullptr;
+    QHash<QString, SuccessBlock> m_successBlockDict;
+    QHash<QString, FailedBlock> m_failedBlockDict;
+    bool m_isRememberPassword = false;
+    QString m_password;  // as typed, for this run only; never stored
+    QString m_userAccount;
+    QVariantMap m_userInfoDict;
+    qint64 m_requestMarkNumber = 0;
+    im::Client *m_imClient = nullptr;
+};
+
+}  // namespace foundation::net

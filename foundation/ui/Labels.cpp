@@ -1,0 +1,64 @@
+#include "foundation/ui/Labels.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere;
+}
+
+foundation::ui::WrapAnywhereLabel::WrapAnywhereLabel(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setWordWrap(true);
+}
+
+int foundation::ui::WrapAnywhereLabel::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    const QRect r = fontMetrics().boundingRect(
+        QRect(0, 0, qMax(1, width - m.left() - m.right()), 100000), kFlags, text());
+    return r.height() + m.top() + m.bottom();
+}
+
+QSize foundation::ui::WrapAnywhereLabel::sizeHint() const
+{
+    const int w = width() > 0 ? width() : QLabel::sizeHint().width();
+    return {w, heightForWidth(w)};
+}
+
+void foundation::ui::WrapAnywhereLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(contentsRect(), kFlags, text());
+}
+
+namespace foundation::labels {
+
+void applyColors(QLabel *label, const QColor &textColor, const QColor &backgroundColor)
+{
+    QPalette pal = label->palette();
+    if (textColor.isValid()) {
+        pal.setColor(QPalette::WindowText, textColor);
+    }
+    if (backgroundColor.isValid() && backgroundColor.alpha() > 0) {
+        pal.setColor(QPalette::Window, backgroundColor);
+        label->setAutoFillBackground(true);
+    }
+    label->setPalette(pal);
+}
+
+foundation::ui::WrapAnywhereLabel *labelWithTitle(const QString &title, const QFont &font,
+                                                  const QColor &textColor,
+                                                  const QColor &backgroundColor, const QRect &frame)
+{
+    auto *label = new foundation::ui::WrapAnywhereLabel;
+    label->setGeometry(frame);
+    label->setText(title);
+    label->setFont(font);
+    applyColors(label, textColor, backgroundColor);
+    return label;
+}
+
+}  // namespace foundation::labels

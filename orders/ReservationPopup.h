@@ -1,0 +1,83 @@
+#pragma once
+
+#include "orders/OrderPopupBase.h"
+
+#include <QVariantMap>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace orders {
+
+// The reservation popup: a new order in front of the teacher (student, subject, address, phone
+// and when the order lapses), with the chat and phone icons and the answers "马上联系" and
+// "残忍拒绝". The popup shows, opens the chat and offers the call; what the answers and the
+// close button do belongs to its creator, which adds its own targets.
+class ReservationPopup : public OrderPopupBase
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap orderDict READ orderDict WRITE setOrderDict)
+public:
+    // `initWithFrame:`; the creator passes the screen's bounds.
+    explicit ReservationPopup(const QRect &frame, QWidget *parent = nullptr);
+
+    QLabel *studentNameLabel() const { return m_studentNameLabel; }
+    QLabel *tutorshipSubjectLabel() const { return m_tutorshipSubjectLabel; }
+    QLabel *subjectAddreeLabel() const { return m_subjectAddreeLabel; }
+    QLabel *titlePhoneLabel() const { return m_titlePhoneLabel; }
+    QLabel *contactPhoneLabel() const { return m_contactPhoneLabel; }
+    QLabel *descriptionLabel() const { return m_descriptionLabel; }
+    QWidget *telMesView() const { return m_telMesView; }
+    QPushButton *messageClickBtn() const { return m_messageClickBtn; }
+    QPushButton *telphoneClickBtn() const { return m_telphoneClickBtn; }
+    QPushButton *nowContactBtn() const { return m_nowContactBtn; }
+    QPushButton *noContactBtn() const { return m_noContactBtn; }
+
+    QVariantMap orderDict() const { return m_orderDict; }
+    void setOrderDict(const QVariantMap &order) { m_orderDict = order; }
+
+    // What every creator does with a pending-order dictionary before it adds its targets:
+    // name, subject, address (then fitted), phone, the lapse line with "sxtime", the order
+    // itself, and finally updateLabel.
+    void fillWithOrder(const QVariantMap &order);
+    // The address label's height shrunk to its text (at most the two lines the row reserves).
+    void sizeAddressToFit();
+    // Pulls the phone row up by 20 points when the address fits on one line.
+    void updateLabel();
+
+    // The chat icon: opens the chat with the student and removes the popup.
+    void messageClick();
+    // The phone icon: offers the call through the system; the popup stays.
+    void telphoneClick();
+    // Removes the popup after 0.3 s in which it stands still.
+    void removeActionWithAnimation();
+
+    // The chat partner and the profile the chat screen gets for an order.
+    static QString chatterOf(const QVariantMap &order);
+    static QVariantMap chatExtDict(const QVariantMap &order);
+
+    // The lapse line for an order's "sxtime".
+    static QString lapseText(const QString &sxtime);
+
+signals:
+    // The chat icon took the popup away without an answer.
+    void chatOpened();
+
+private:
+    QLabel *m_studentNameLabel = nullptr;
+    QLabel *m_tutorshipSubjectLabel = nullptr;
+    QLabel *m_subjectAddreeLabel = nullptr;
+    QLabel *m_titlePhoneLabel = nullptr;
+    QLabel *m_contactPhoneLabel = nullptr;
+    QLabel *m_descriptionLabel = nullptr;
+    QWidget *m_telMesView = nullptr;
+    QPushButton *m_messageClickBtn = nullptr;
+    QPushButton *m_telphoneClickBtn = nullptr;
+    QPushButton *m_nowContactBtn = nullptr;
+    QPushButton *m_noContactBtn = nullptr;
+    QVariantMap m_orderDict;
+    bool m_moved = false;
+};
+
+}  // namespace orders

@@ -1,0 +1,581 @@
+#include "shell/BaseScreen.h"
+
+#include "foundation/model/Codes.h"
+#include "foundation/model/PlaceDatabase.h"
+#include "foundation/net/Connectivity.h"
+#include "foundation/ui/Colors.h"
+#include "foundation/ui/HudMessages.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Reachability.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <unicode/locid.h>
+#include <unicode/rbnf.h>
+#include <unicode/unistr.h>
+
+namespace shell {
+
+using foundation::model::PlaceDatabase;
+
+const QString BaseScreen::kNoNetworkMessage = QStringLiteral("当前网络不可用，请检查网络连接!");
+
+namespace {
+
+// The host the reachability watch asks about; any well-known, always-reachable host will do.
+const QString kWatchedHost = QStringLiteral("www.apple.com");
+constexpr int kKeyboardMs = 300;
+constexpr int kBackgroundTag = 8888;
+constexpr const char *kAccessoryProperty = "kwInputAccessory";
+constexpr const char *kAdoptedProperty = "kwAdoptedField";
+
+QColor hex(const char *text) { return foundation::colors::fromHex(QString::fromLatin1(text)); }
+
+// The leading integer of a text (optional blanks and sign), 0 when there is none.
+qint64 leadingInteger(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+}  // namespace
+
+BaseScreen::BaseScreen(QWidget *parent) : platform::ViewController(parent) {}
+
+BaseScreen::~BaseScreen()
+{
+    // Observations end with the screen: nothing may reach it afterwards.
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QWidget *BaseScreen::bgContentView() const
+{
+    return m_bgScrollView ? m_bgScrollView->widget() : nullptr;
+}
+
+void BaseScreen::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, hex("f2f2f2"));
+    setPalette(pal);
+    addBackgroundVC();
+
+    const QSize screen = platform::Device::screenSizePoints();
+    m_bgScrollView = new QScrollArea(this);
+    m_bgScrollView->setObjectName(QStringLiteral("bgScrollView"));
+    m_bgScrollView->hide();  // a subclass that lays its form out in it adds it to its layout
+    m_bgScrollView->setFrameShape(QFrame::NoFrame);
+    // A touch on the form area itself must not take the focus from a field.
+    m_bgScrollView->setFocusPolicy(Qt::NoFocus);
+    m_bgScrollView->setGeometry(0, 0, screen.width(), screen.height() - kViewTop);
+    m_bgScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bgScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("bgContentView"));
+    content->setFixedSize(screen.width(), 605);  // 604.8 points on the phone
+    m_bgScrollView->setWidget(content);
+    m_bgScrollView->setStyleSheet(QStringLiteral("background: transparent;"));
+
+    addTap();
+    netMonitoring();
+    setLeftBackButton();
+    if (auto *nav = navigationController())
+        nav->navigationBar()->setTitleColor(Qt::white);
+}
+
+void BaseScreen::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    // Each screen times its own page, whoever is on top of the stack at this moment.
+    platform::Analytics::shared().beginPage(pageName());
+}
+
+void BaseScreen::viewWillDisappear(bool animated)
+{
+    platform::ViewController::viewWillDisappear(animated);
+    removeTap();
+    platform::Analytics::shared().endPage(pageName());
+}
+
+void BaseScreen::addTap()
+{
+    if (m_tapInstalled || !m_bgScrollView)
+        return;
+    m_bgScrollView->viewport()->installEventFilter(this);
+    m_bgScrollView->widget()->installEventFilter(this);
+    m_tapInstalled = true;
+}
+
+void BaseScreen::removeTap()
+{
+    if (!m_tapInstalled)
+        return;
+    m_bgScrollView->viewport()->removeEventFilter(this);
+    m_bgScrollView->widget()->removeEventFilter(this);
+    m_tapInstalled = false;
+}
+
+void BaseScreen::removeFirstRespand()
+{
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    setViewTop(kViewTop);
+}
+
+void BaseScreen::setNavBackgroundColor()
+{
+    if (auto *nav = navigationController()) {
+        nav->navigationBar()->setBackgroundImage(
+            platform::Images::withColor(hex("#50c291"), nav->navigationBar()->size()));
+        nav->navigationBar()->setTitleColor(Qt::white);
+    }
+}
+
+platform::ViewController *BaseScreen::getCurrentVC()
+{
+    platform::Window *window = platform::Window::keyWindow();
+    return window ? window->frontViewController() : nullptr;
+}
+
+void BaseScreen::setLeftBackButton()
+{
+    auto *button = new QPushButton;
+    button->setObjectName(QStringLiteral("backButton"));
+    button->setAccessibleName(QStringLiteral("返回"));
+    button->setFixedSize(64, 44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    auto *arrow = new QLabel(button);
+    arrow->setGeometry(0, 10, 24, 21);
+    arrow->setScaledContents(true);
+    arrow->setPixmap(platform::Images::named(QStringLiteral("icon_back@3x.png"), QSize(24, 21)));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(button, &QPushButton::clicked, this, [this] { backToBeforeView(); });
+    navigationItem()->setLeftBarItem(button);
+}
+
+void BaseScreen::setNavTitle(platform::ViewController *controller, const QString &titleName)
+{
+    if (!controller)
+        return;
+    auto *label = new QLabel(titleName);
+    label->setObjectName(QStringLiteral("navTitle"));
+    label->setFixedSize(120, 60);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background: transparent; color: white; font-size: 17px;"));
+    controller->navigationItem()->setTitleView(label);
+}
+
+QPushButton *BaseScreen::setRightButton(const QString &title, const QColor &titleColor,
+                                        QObject *target)
+{
+    Q_UNUSED(target);  // the screen itself receives the tap
+    auto *button = new QPushButton(title);
+    button->setObjectName(QStringLiteral("rightButton"));
+    button->setAccessibleName(title);
+    QFont f = button->font();
+    f.setPixelSize(13);
+    button->setFont(f);
+    button->setFixedHeight(44);
+    button->setFixedWidth(QFontMetrics(f).horizontalAdvance(title) + 10);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
+                                         "color: %1; text-align: right; padding-left: 5px; }")
+                              .arg(titleColor.name(QColor::HexArgb)));
+    connect(button, &QPushButton::clicked, this, [this, button] { clickRightButton(button); });
+    navigationItem()->setRightBarItem(button);
+    return button;
+}
+
+void BaseScreen::backToBeforeView()
+{
+    if (auto *nav = navigationController())
+        nav->popViewController(true);
+}
+
+void BaseScreen::backToRootVC()
+{
+    if (auto *nav = navigationController())
+        nav->popToRootViewController(true);
+}
+
+void BaseScreen::setTitle(const QString &title)
+{
+    platform::ViewController::setTitle(title);
+    addTitleWithTitle(title);
+}
+
+void BaseScreen::addTitleWithTitle(const QString &title)
+{
+    auto *label = new QLabel(title);
+    label->setObjectName(QStringLiteral("titleLabel"));
+    label->setFixedSize(100, 40);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(
+        QStringLiteral("background: transparent; color: #333333; font-size: 20px;"));
+    navigationItem()->setTitleView(label);
+}
+
+void BaseScreen::addBackgroundVC()
+{
+    platform::ViewController *top = this;
+    if (auto *nav = navigationController(); nav && nav->topViewController())
+        top = nav->topViewController();
+    auto *background = new QLabel(top);
+    background->setObjectName(QStringLiteral("backgroundView"));
+    background->setProperty("tag", kBackgroundTag);
+    background->setScaledContents(true);
+    background->setPixmap(platform::Images::withColor(hex("#f2f2f2")));
+    background->setGeometry(QRect(QPoint(), platform::Device::screenSizePoints()));
+    background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    background->lower();
+    background->show();
+}
+
+bool BaseScreen::checkLoginStatus()
+{
+    return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+}
+
+bool BaseScreen::isTeacher()
+{
+    return platform::UserDefaults::standard().boolForKey(QStringLiteral("isteacher"));
+}
+
+void BaseScreen::callPhoneWithStr(const QString &phone)
+{
+    // Only what a dialler understands is kept; an empty number dials nothing.
+    QString digits;
+    for (const QChar c : phone) {
+        if (c.isDigit() || c == QLatin1Char('*') || c == QLatin1Char('#') ||
+            (c == QLatin1Char('+') && digits.isEmpty()))
+            digits.append(c);
+    }
+    if (digits.isEmpty())
+        return;
+    qCInfo(lcUi) << "dial" << QStringLiteral("tel:") + digits;
+}
+
+QString BaseScreen::toLowerCase(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return out;
+}
+
+void BaseScreen::drawButtonOnKeyBoard(QWidget *field)
+{
+    if (!field)
+        return;
+    // No on-screen keyboard here: the bar stands at the bottom of the window while the field
+    // has the focus, where the phone shows it above the keyboard.
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("keyboardBar"));
+    bar->setStyleSheet(
+        QStringLiteral("#keyboardBar { background: #f7f7f7; border-top: 1px solid "
+                       "#d0d0d0; }"));
+    bar->resize(platform::Device::screenSizePoints().width(), 50);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 10, 0);
+    row->addStretch();
+    auto *done = new QPushButton(QStringLiteral("完成"), bar);
+    done->setObjectName(QStringLiteral("keyboardDone"));
+    done->setFixedSize(40, 25);
+    QFont f = done->font();
+    f.setPixelSize(19);
+    done->setFont(f);
+    done->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #007aff; }"));
+    row->addWidget(done);
+    connect(done, &QPushButton::clicked, this, [this] { dismissKeyBoard(); });
+    bar->hide();
+    field->setProperty(kAccessoryProperty, QVariant::fromValue<QObject *>(bar));
+    field->installEventFilter(this);
+}
+
+void BaseScreen::dismissKeyBoard()
+{
+    if (platform::Window *w = platform::Window::keyWindow())
+        w->endEditing(true);
+    else if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+}
+
+QString BaseScreen::changeIntToEnglish(qint64 number)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RuleBasedNumberFormat format(icu::URBNF_SPELLOUT, icu::Locale::getDefault(), status);
+    if (U_FAILURE(status))
+        return QString::number(number);
+    icu::UnicodeString out;
+    format.format(int64_t(number), out);
+    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
+}
+
+bool BaseScreen::validatePassword(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^[a-zA-Z0-9]{6,16}+$"));
+    return re.match(text).hasMatch();
+}
+
+QString BaseScreen::changeServerDate(const QString &millis)
+{
+    const qint64 seconds = leadingInteger(millis) / 1000;
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool BaseScreen::isiPhone4()
+{
+    const QString machine = platform::Device::model();
+    qCDebug(lcUi) << "machine" << machine;
+    return machine.contains(QLatin1String("iPhone3"));
+}
+
+void BaseScreen::setExtraCellLineHidden(QAbstractItemView *table, bool withHeader)
+{
+    // Qt's item views draw no separator lines below the last row (nor above the first), so
+    // there is nothing to hide; the call stays for the screens that make it.
+    Q_UNUSED(table);
+    Q_UNUSED(withHeader);
+}
+
+bool BaseScreen::isPureInt(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+bool BaseScreen::isPureFloat(const QString &text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+void BaseScreen::showHUD(const QString &text)
+{
+    if (!m_progressHUD)
+        m_progressHUD = platform::Hud::showHUDAddedTo(this, true);
+    if (m_progressHUD)
+        m_progressHUD->setLabelText(text);
+}
+
+void BaseScreen::hideHUD()
+{
+    if (m_progressHUD)
+        m_progressHUD->hide(true);
+    m_progressHUD = nullptr;
+}
+
+void BaseScreen::comleteHUD(const QString &text)
+{
+    if (!m_progressHUD)
+        return;
+    m_progressHUD->setCustomImage(platform::Images::named(QStringLiteral("37x-Checkmark.png")));
+    m_progressHUD->setMode(platform::Hud::CustomView);
+    m_progressHUD->setLabelText(text);
+    m_progressHUD->hide(true, 1500);
+}
+
+void BaseScreen::netMonitoring()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    connect(&platform::Reachability::shared(), &platform::Reachability::reachabilityChanged, this,
+            [this] {
+                updateInterfaceWithReachability(
+                    int(platform::Reachability::statusForHost(kWatchedHost)));
+            });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("show status message"), this,
+        [](const platform::Notification &n) { qCDebug(lcUi) << "status message" << n.object; });
+    m_status = int(platform::Reachability::statusForHost(kWatchedHost));
+}
+
+void BaseScreen::updateInterfaceWithReachability(int status)
+{
+    m_status = status;
+    if (status == platform::Reachability::NotReachable) {
+        noNetWork();
+        return;
+    }
+    if (m_tipsButton) {
+        m_tipsButton->hide();
+        m_tipsButton->deleteLater();
+        m_tipsButton = nullptr;
+    }
+}
+
+void BaseScreen::addNetWorkTips()
+{
+    auto *button = new QPushButton(QStringLiteral("网络请求失败，请您检查您的网络设置！>"), this);
+    button->setObjectName(QStringLiteral("tipsButton"));
+    button->setGeometry(0, 0, platform::Device::screenSizePoints().width(), 20);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: #7f7f7f; "
+                       "color: white; font-size: 13px; }"));
+    connect(button, &QPushButton::clicked, this, [this] { showNetWorkTipsContent(); });
+    button->show();
+    button->raise();
+    m_tipsButton = button;
+}
+
+void BaseScreen::showNetWorkTipsContent()
+{
+    if (auto *nav = navigationController())
+        nav->pushViewController(new NetworkTipsScreen, true);
+}
+
+int BaseScreen::viewTop() const
+{
+    if (auto *nav = navigationController(); nav && parentWidget()) {
+        return mapTo(nav, QPoint()).y();
+    }
+    return kViewTop + y();
+}
+
+void BaseScreen::setViewTop(int top, bool animated)
+{
+    const int from = y();
+    const int to = y() + (top - viewTop());
+    if (from == to)
+        return;
+    QPointer<BaseScreen> self = this;
+    platform::Animation::run(this, animated ? kKeyboardMs : 0, from, to,
+                             [self](double v) {
+                                 if (self)
+                                     self->move(self->x(), int(v));
+                             },
+                             {});
+}
+
+void BaseScreen::adoptTextField(QLineEdit *field)
+{
+    if (!field)
+        return;
+    field->setProperty(kAdoptedProperty, true);
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::returnPressed, this,
+            [this, field] { textFieldShouldReturn(field); });
+}
+
+void BaseScreen::textFieldDidBeginEditing(QWidget *field)
+{
+    const float limit = float(height() - 320);
+    const float fieldTop = float(field->y());
+    int top = viewTop();
+    if (fieldTop > limit)
+        top = int(limit - fieldTop);
+    setViewTop(top);
+}
+
+bool BaseScreen::textFieldShouldReturn(QWidget *field)
+{
+    setViewTop(kViewTop);
+    field->clearFocus();
+    return true;
+}
+
+QString BaseScreen::queryCityId(const QString &areaName)
+{
+    m_dbManage = PlaceDatabase::shared();
+    // The name is a bound value, so a quote in it is data, never SQL.
+    const QVariantList rows =
+        PlaceDatabase::queryResource(QStringLiteral("kz67_city"), QStringLiteral("sqlite"),
+                                     QStringLiteral("SELECT * FROM city WHERE area_name = ?"),
+                                     QStringLiteral("city"), {areaName});
+    qCInfo(lcStore).noquote() << QStringLiteral("cityIds===%1").arg(rows.size());
+    if (rows.isEmpty())
+        return QString(QLatin1String(""));
+    return rows.first().toMap().value(QStringLiteral("area_code")).toString();
+}
+
+bool BaseScreen::checkNetwork()
+{
+    if (foundation::net::isConnectionAvailable())
+        return true;
+    foundation::hud::showAlert(kNoNetworkMessage, this);
+    return false;
+}
+
+void BaseScreen::mousePressEvent(QMouseEvent *event)
+{
+    // Only a touch on the bare view ends editing; one that a child let through (the scrolling
+    // form area, a label) does not, as on the phone.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus) && !childAt(event->position().toPoint()))
+        focus->clearFocus();
+    platform::ViewController::mousePressEvent(event);
+}
+
+bool BaseScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_tapInstalled && m_bgScrollView &&
+        (watched == m_bgScrollView->viewport() || watched == m_bgScrollView->widget()) &&
+        event->type() == QEvent::MouseButtonRelease) {
+        removeFirstRespand();
+    }
+    if (auto *field = qobject_cast<QWidget *>(watched)) {
+        if (event->type() == QEvent::FocusIn && field->property(kAdoptedProperty).toBool())
+            textFieldDidBeginEditing(field);
+        if (auto *bar =
+                qobject_cast<QWidget *>(field->property(kAccessoryProperty).value<QObject *>())) {
+            if (event->type() == QEvent::FocusIn) {
+                bar->move(0, height() - bar->height());
+                bar->show();
+                bar->raise();
+            } else if (event->type() == QEvent::FocusOut) {
+                bar->hide();
+            }
+        }
+    }
+    return platform::ViewController::eventFilter(watched, event);
+}
+
+void NetworkTipsScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    const QString title = QStringLiteral("未能连接到互联网");
+    platform::ViewController::setTitle(title);
+    setNavTitle(this, title);
+    auto *text = new QLabel(
+        QStringLiteral("您的设备未启用移动网络或Wi-Fi网络\n\n"
+                       "如需要连接到互联网，可以参照以下方法：\n"
+                       "在设备的“设置”-“无线局域网”设置面板中选择一个可用的Wi-Fi热点接入；\n"
+                       "或在“设置”-“蜂窝移动网络”设置面板中启用蜂窝数据。"),
+        this);
+    text->setObjectName(QStringLiteral("tipsText"));
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px;"));
+    text->setGeometry(20, 20, platform::Device::screenSizePoints().width() - 40, 200);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+}  // namespace shell

@@ -1,0 +1,88 @@
+#include "shell/FourthGuideScreen.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/UiClock.h"
+#include "shell/GuideArt.h"
+
+#include <QPushButton>
+
+namespace shell {
+
+FourthGuideScreen::FourthGuideScreen(QWidget *parent)
+    : GuideScreen(QStringLiteral("引导页4"), QColor(0xe6, 0x87, 0x6b), parent)
+{}
+
+QWidget *FourthGuideScreen::handImageView() const { return m_handImageView; }
+
+void FourthGuideScreen::buildViews()
+{
+    m_button = new QPushButton(QStringLiteral("立即体验"), this);
+    m_button->setObjectName(QStringLiteral("startButton"));
+    m_button->setAccessibleName(QStringLiteral("立即体验"));
+    m_button->setGeometry((width() - 180) / 2, 520, 180, 46);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: #e6876b; border-radius: 23px;"
+                       " font-size: 18px; font-weight: bold; }"
+                       "QPushButton:pressed { background: #fbe3dc; }"));
+    connect(m_button, &QPushButton::clicked, this, &FourthGuideScreen::clickOnePeople);
+
+    m_handImageView = new GuideArt(GuideArt::hand(), this);
+    m_handImageView->setObjectName(QStringLiteral("handImageView"));
+    m_handImageView->resize(40, 56);
+    m_handImageView->hide();
+}
+
+void FourthGuideScreen::clickOnePeople()
+{
+    if (m_leaving || !m_button || !m_handImageView)
+        return;
+    m_leaving = true;
+    m_button->raise();
+    m_handImageView->raise();
+    // The hand, at its own size, centred on the button, 10 points below its top edge; both
+    // leave at the top of the screen.
+    const QRect b = m_button->geometry();
+    m_handImageView->move(b.center().x() - m_handImageView->width() / 2, b.y() + 10);
+    m_handImageView->show();
+
+    const int handFrom = m_handImageView->y();
+    const int handTo = -(b.y() + b.height());
+    const int buttonFrom = b.y();
+    const int buttonTo = -b.height();
+    QPointer<FourthGuideScreen> self(this);
+    platform::Animation::run(
+        this, 1000, 0.0, 1.0,
+        [self, handFrom, handTo, buttonFrom, buttonTo](double t) {
+            if (!self)
+                return;
+            self->m_handImageView->move(self->m_handImageView->x(),
+                                        int(handFrom + (handTo - handFrom) * t));
+            self->m_button->move(self->m_button->x(),
+                                 int(buttonFrom + (buttonTo - buttonFrom) * t));
+        },
+        [self] {
+            if (self)
+                self->animationStop1();
+        },
+        QEasingCurve::InOutQuad);
+}
+
+void FourthGuideScreen::animationStop1() { finishGuide(); }
+
+void FourthGuideScreen::swipedLeft()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    finishGuide();
+}
+
+KW_REGISTER_SCREEN("FourthGuideScreen", "guide page 4, with the button that ends the guide",
+                   [](platform::ScreenStage &stage) {
+                       stage.push(new FourthGuideScreen);
+                       stage.navigation()->setNavigationBarHidden(true);
+                   })
+
+}  // namespace shell

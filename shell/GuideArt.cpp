@@ -1,0 +1,140 @@
+#include "shell/GuideArt.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace shell {
+
+GuideArt::GuideArt(Painter painter, QWidget *parent)
+    : QWidget(parent), m_painter(std::move(painter))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void GuideArt::setAngle(double radians)
+{
+    m_angle = radians;
+    update();
+}
+
+void GuideArt::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_angle != 0) {
+        // Turned about the top centre, as a bell hangs.
+        p.translate(width() / 2.0, 0);
+        p.rotate(qRadiansToDegrees(m_angle));
+        p.translate(-width() / 2.0, 0);
+    }
+    if (m_painter)
+        m_painter(p, QRectF(rect()));
+}
+
+GuideArt::Painter GuideArt::orderCard()
+{
+    return [](QPainter &p, const QRectF &r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 40));
+        p.drawRoundedRect(r.adjusted(4, 6, -2, 0), 14, 14);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(r.adjusted(0, 0, -6, -6), 14, 14);
+        p.setBrush(QColor(QStringLiteral("#50c291")));
+        p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() - 6, 40), 14, 14);
+        p.drawRect(QRectF(r.left(), r.top() + 26, r.width() - 6, 14));
+        QFont f = p.font();
+        f.setPixelSize(16);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(r.left() + 16, r.top(), r.width() - 40, 40), Qt::AlignVCenter,
+                   QStringLiteral("预约信息"));
+        f.setBold(false);
+        f.setPixelSize(14);
+        p.setFont(f);
+        p.setPen(QColor(QStringLiteral("#333333")));
+        const QStringList lines = {QStringLiteral("学生：小明"), QStringLiteral("科目：初二数学"),
+                                   QStringLiteral("地址：朝阳区望京街道")};
+        for (int i = 0; i < lines.size(); ++i)
+            p.drawText(QRectF(r.left() + 16, r.top() + 52 + i * 26, r.width() - 40, 24),
+                       Qt::AlignVCenter, lines[i]);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(QStringLiteral("#3fc9cb")));
+        p.drawRoundedRect(QRectF(r.right() - 116, r.bottom() - 44, 96, 30), 15, 15);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(r.right() - 116, r.bottom() - 44, 96, 30), Qt::AlignCenter,
+                   QStringLiteral("马上联系"));
+    };
+}
+
+GuideArt::Painter GuideArt::tick()
+{
+    return [](QPainter &p, const QRectF &r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        QPen pen(QColor(QStringLiteral("#50c291")), r.width() / 9.0, Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+        p.setPen(pen);
+        QPainterPath path;
+        path.moveTo(r.left() + r.width() * 0.27, r.top() + r.height() * 0.52);
+        path.lineTo(r.left() + r.width() * 0.44, r.top() + r.height() * 0.68);
+        path.lineTo(r.left() + r.width() * 0.74, r.top() + r.height() * 0.36);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    };
+}
+
+GuideArt::Painter GuideArt::coin()
+{
+    return [](QPainter &p, const QRectF &r) {
+        p.setPen(QPen(QColor(214, 150, 20), 2));
+        p.setBrush(QColor(255, 206, 68));
+        p.drawEllipse(r.adjusted(2, 2, -2, -2));
+        QFont f = p.font();
+        f.setPixelSize(int(r.height() * 0.5));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(190, 120, 10));
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("¥"));
+    };
+}
+
+GuideArt::Painter GuideArt::bell()
+{
+    return [](QPainter &p, const QRectF &r) {
+        const qreal w = r.width();
+        const qreal h = r.height();
+        p.setPen(QPen(Qt::white, 4));
+        p.drawLine(QPointF(w / 2, 0), QPointF(w / 2, h * 0.18));
+        QPainterPath body;
+        body.moveTo(w * 0.18, h * 0.78);
+        body.cubicTo(w * 0.22, h * 0.35, w * 0.30, h * 0.18, w / 2, h * 0.18);
+        body.cubicTo(w * 0.70, h * 0.18, w * 0.78, h * 0.35, w * 0.82, h * 0.78);
+        body.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(body);
+        p.drawRoundedRect(QRectF(w * 0.10, h * 0.76, w * 0.80, h * 0.08), 4, 4);
+        p.drawEllipse(QPointF(w / 2, h * 0.90), w * 0.08, w * 0.08);
+        p.setBrush(QColor(251, 173, 62));
+        p.drawEllipse(QPointF(w / 2, h * 0.50), w * 0.12, w * 0.12);
+    };
+}
+
+GuideArt::Painter GuideArt::hand()
+{
+    return [](QPainter &p, const QRectF &r) {
+        const qreal w = r.width();
+        const qreal h = r.height();
+        p.setPen(QPen(QColor(200, 110, 90), 2));
+        p.setBrush(Qt::white);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(w * 0.38, 0, w * 0.24, h * 0.6), w * 0.12, w * 0.12);
+        path.addRoundedRect(QRectF(w * 0.15, h * 0.38, w * 0.70, h * 0.58), w * 0.2, w * 0.2);
+        p.drawPath(path.simplified());
+    };
+}
+
+}  // namespace shell

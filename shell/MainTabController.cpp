@@ -1,0 +1,286 @@
+#include "shell/MainTabController.h"
+
+#include "foundation/net/SessionManager.h"
+#include "foundation/ui/LeadingNumber.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/im/ImClient.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "shell/AppDelegate.h"
+#include "shell/ScreenFactory.h"
+#include "shell/TabButton.h"
+#include "shell/TabRoot.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace shell {
+
+using foundation::net::SessionManager;
+
+namespace {
+
+struct TabSpec
+{
+    const char *title;
+    const char *normal;
+    const char *selected;
+    const char *rootClass;
+};
+
+const TabSpec kTabs[] = {
+    {"消息", "tabbar_info", "tabbar_info_selected", "KWLianxirenViewController"},
+    {"课程", "tabbar_course", "tabbar_course_selected", "MyCourseCardViewController"},
+    {"我", "tabbar_my", "tabbar_my_selected", "KWTeacherMineViewController"},
+};
+
+// A tab whose root screen is not part of this build: an empty screen keeps the tab usable.
+class EmptyTabRoot final : public platform::ViewController
+{
+public:
+    explicit EmptyTabRoot(const QString &title) { navigationItem()->setTitle(title); }
+};
+
+}  // namespace
+
+MainTabController::MainTabController(QWidget *parent) : platform::TabBarController(parent) {}
+
+MainTabController::~MainTabController()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MainTabController::viewDidLoad()
+{
+    platform::TabBarController::viewDidLoad();
+    auto &center = platform::NotificationCenter::defaultCenter();
+
+    // 1. Black behind everything.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+
+    // 2. Observe each notification exactly once.
+    center.removeObserver(this, QStringLiteral("notifactionChangeView"));
+    center.removeObserver(this, QStringLiteral("UpdateNewPushMessage"));
+    center.addObserver(QStringLiteral("notifactionChangeView"), this,
+                       [this](const platform::Notification &n) { notifChangeViewController(n); });
+    center.addObserver(QStringLiteral("UpdateNewPushMessage"), this,
+                       [this](const platform::Notification &) { refreshBadge(); });
+
+    // 3. The platform bar gives way to the custom one.
+    setTabBarHidden(true);
+    m_tabBarView = new QLabel(this);
+    m_tabBarView->setObjectName(QStringLiteral("tabBarView"));
+    m_tabBarView->setPixmap(
+        platform::Images::named(QStringLiteral("tab_background"), QSize(375, kBarHeight)));
+    m_tabBarView->setScaledContents(true);
+    m_tabBarView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    layoutBar();
+
+    // 4. The three tab roots, each in its own navigation stack.
+    QList<platform::ViewController *> stacks;
+    for (const TabSpec &tab : kTabs) {
+        platform::ViewController *root = ScreenFactory::make(QLatin1String(tab.rootClass));
+        if (!root)
+            root = new EmptyTabRoot(QString::fromUtf8(tab.title));
+        if (auto *tabRoot = dynamic_cast<TabRoot *>(root))
+            tabRoot->setDelegate(this);
+        stacks.append(new platform::NavigationController(root));
+    }
+    setViewControllers(stacks);
+
+    // 5. The buttons, the badge with the first.
+    for (int i = 0; i < 3; ++i)
+        createButtonWithNormalName(QLatin1String(kTabs[i].normal), QLatin1String(kTabs[i].selected),
+                                   QString::fromUtf8(kTabs[i].title), i);
+
+    // 6. The first tab: courses for a signed-in teacher whose status is 1, else me.
+    const bool signedIn = platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+    const int status =
+        leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("status")));
+    changeViewController(tabButton(signedIn && status == 1 ? CoursesTab : MeTab));
+
+    // 7. Every navigation bar's background picture.
+    if (platform::Images::exists(QStringLiteral("bg_navigationBar")))
+        platform::NavigationBar::appearance().backgroundImage =
+            platform::Images::named(QStringLiteral("bg_navigationBar"));
+
+    // 8., 9. Version check and banner, call dispatch.
+    initMethod();
+    addChaterObserver();
+
+    // 10. Conversations into memory, so that the unread total is known.
+    im::Client::shared().chatManager().loadAllConversationsFromDatabase(false);
+
+    // 11.
+    refreshBadge();
+    m_tabBarView->raise();
+}
+
+void MainTabController::initMethod() {}
+
+void MainTabController::createButtonWithNormalName(const QString &normal, const QString &selected,
+                                                   const QString &title, int index)
+{
+    const int barWidth = m_tabBarView->width();
+    auto *button = new TabButton(m_tabBarView);
+    button->setProperty("tag", index);
+    button->setObjectName(QStringLiteral("tabButton%1").arg(index));
+    button->setGeometry(index * (barWidth / 3), 0, barWidth / 3, m_tabBarView->height());
+    button->setImage(platform::Images::named(normal, QSize(25, 25)),
+                     platform::Images::named(selected, QSize(25, 25)));
+    button->setText(title);
+    button->setAccessibleName(title);
+    button->setTitleColors(Qt::black, QColor(QStringLiteral("#50c291")));
+    QFont f = button->font();
+    f.setPixelSize(10);
+    button->setFont(f);
+    // The tab reacts as soon as a finger touches it.
+    connect(button, &QAbstractButton::pressed, this,
+            [this, button] { changeViewController(button); });
+
+    if (index == 0) {
+        m_mesNumL = new QLabel(button);
+        m_mesNumL->setObjectName(QStringLiteral("mesNumL"));
+        m_mesNumL->setGeometry(button->width() / 2 + 10, 3, 20, 20);
+        m_mesNumL->setAlignment(Qt::AlignCenter);
+        m_mesNumL->setStyleSheet(
+            QStringLiteral("QLabel { background: red; color: white; border-radius: 10px; }"));
+        m_mesNumL->hide();
+    }
+    button->show();
+}
+
+TabButton *MainTabController::tabButton(int index) const
+{
+    if (!m_tabBarView)
+        return nullptr;
+    for (QObject *child : m_tabBarView->children()) {
+        auto *button = qobject_cast<TabButton *>(child);
+        if (button && button->property("tag").toInt() == index)
+            return button;
+    }
+    return nullptr;
+}
+
+void MainTabController::changeViewController(TabButton *button)
+{
+    if (!button)
+        return;
+    const int tag = button->property("tag").toInt();
+    if (tag == CoursesTab)
+        platform::Analytics::shared().event(QStringLiteral("shouye_kecheng_click"),
+                                            QStringLiteral("首页_课程_点击"));
+    else if (tag == MeTab)
+        platform::Analytics::shared().event(QStringLiteral("shouye_wode_click"),
+                                            QStringLiteral("首页_我的_点击"));
+    else
+        platform::Analytics::shared().event(QStringLiteral("shouye_xiaoxi_click"),
+                                            QStringLiteral("首页_消息_点击"));
+
+    button->setEnabled(false);
+    if (m_previousBtn && m_previousBtn != button)
+        m_previousBtn->setEnabled(true);
+    m_previousBtn = button;
+    setSelectedIndex(tag);
+    if (m_tabBarView)
+        m_tabBarView->raise();
+}
+
+void MainTabController::notifChangeViewController(const platform::Notification &notification)
+{
+    const int index = leadingInt(notification.object.toString());
+    if (TabButton *button = tabButton(index))
+        changeViewController(button);
+}
+
+void MainTabController::isHiddenCustomTabBarByBoolean(bool hidden)
+{
+    setTabBarHidden(true);
+    if (m_tabBarView) {
+        m_tabBarView->setVisible(!hidden);
+        if (!hidden)
+            m_tabBarView->raise();
+    }
+}
+
+bool MainTabController::isCustomTabBarHidden() const
+{
+    return !m_tabBarView || m_tabBarView->isHidden();
+}
+
+int MainTabController::numberOfMessageBadge() const
+{
+    return AppDelegate::unreadMessageCount().toInt();
+}
+
+void MainTabController::refreshBadge() { applyBadgeCount(numberOfMessageBadge()); }
+
+void MainTabController::applyBadgeCount(int count)
+{
+    if (!m_mesNumL)
+        return;
+    if (count <= 0) {
+        m_mesNumL->hide();
+        return;
+    }
+    int points = 13;
+    QString text = QString::number(count);
+    if (count >= 100) {
+        text = QStringLiteral("99+");
+        points = 10;
+    } else if (count >= 10) {
+        points = 12;
+    }
+    QFont f = m_mesNumL->font();
+    f.setPixelSize(points);
+    m_mesNumL->setFont(f);
+    m_mesNumL->setText(text);
+    m_mesNumL->show();
+    m_mesNumL->raise();
+}
+
+void MainTabController::layoutBar()
+{
+    if (!m_tabBarView)
+        return;
+    m_tabBarView->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
+    const int w = width() / 3;
+    for (int i = 0; i < 3; ++i) {
+        if (TabButton *b = tabButton(i))
+            b->setGeometry(i * w, 0, w, kBarHeight);
+    }
+    if (m_mesNumL)
+        m_mesNumL->move(w / 2 + 10, 3);
+}
+
+void MainTabController::resizeEvent(QResizeEvent *event)
+{
+    platform::TabBarController::resizeEvent(event);
+    layoutBar();
+    if (m_tabBarView)
+        m_tabBarView->raise();
+}
+
+KW_REGISTER_SCREEN("MainTabController",
+                   "main screen: three tabs, the first chosen by the teacher's status",
+                   [](platform::ScreenStage &stage) {
+                       auto *main = new MainTabController;
+                       stage.setRoot(main);
+                       stage.settle(50);
+                   })
+
+KW_REGISTER_SCREEN("MainTabController.badge", "main screen with 120 unread messages (\"99+\")",
+                   [](platform::ScreenStage &stage) {
+                       auto *main = new MainTabController;
+                       stage.setRoot(main);
+                       stage.settle(50);
+                       main->applyBadgeCount(120);
+                   })
+
+}  // namespace shell

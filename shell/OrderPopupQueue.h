@@ -1,0 +1,161 @@
+#pragma once
+
+// The order-popup queue of the application delegate and its popup thread.
+//
+// A pull asks the server for the teacher's pending orders, reports back every order id it got,
+// and turns each order not seen before in this run into a popup at the end of the queue: a
+// reservation popup per order, and one missed-orders prompt for all orders of "flag" 1, queued
+// last. A background thread with its own run loop looks at the queue on a repeating timer
+// (3.0 s; the setting "popups/timerMs") and, unless a popup is showing
+// (`foundation::model::UiState` `isShowBool`), has the newest popup not yet dealt with shown on the
+// main thread. An entry dealt with stays as an empty place until the queue is reset, so every popup
+// keeps its index.
+//
+// The popup views belong to the course orders above the shell: they are made by class name
+// (ViewFactory) and their parts found by object name. The queue, the list of orders
+// seen, the next index and the showing flag are shared with the popup thread under one lock;
+// everything else (requests, views, handlers) runs on the main thread.
+
+#include "foundation/net/ApiRequest.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QThread;
+class QTimer;
+class QWidget;
+
+namespace shell {
+
+class OrderPopupQueue final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultTimerMs = 3000;
+
+    // `pullReason` answers the reason of the latest pull (the delegate's `nPull`): 13 after
+    // start-up or a sign-in, the command type 7, 8, 9 or 11 after a command message.
+    explicit OrderPopupQueue(std::function<int()> pullReason, QObject *parent = nullptr);
+    ~OrderPopupQueue() override;
+
+    // --- The pull ---------------------------------------------------------------------------
+    void loadData();
+    void changeReservationStatus(const QString &orderIds);
+
+    // --- Building popups (main thread); each goes to the end of the queue --------------------
+    void createReservationPopup(const QVariantMap &order);
+    void createNoticePopup(const QVariantList &orders);
+    void createRefusalPopup(const QVariantMap &order);
+    // A single notice (the marketplace's type-12 command) straight onto the key window: not
+    // queued, tagged with the current next index; it closes as the refusal popup does, which
+    // clears the showing flag.
+    QWidget *createSingleNoticePopup(const QString &text);
+
+    // --- The popup thread -------------------------------------------------------------------
+    void multiThread();
+    bool isThreadRunning() const;
+    // What a tick does (also called by tests): unless a popup shows, asks the main thread to
+    // show the newest waiting one.
+    void timerAdvanced();
+    // On the main thread: shows the popup at `index` if it still waits and none shows.
+    void backMainTHShow(const QString &index);
+    void continueTimer();
+    void pauseTimer();
+    void closeTimer();
+
+    // --- Popup actions (the button's tag is its popup's queue index) ------------------------
+    void closeBtn(QAbstractButton *sender);
+    void understoodOneBtn(QAbstractButton *sender);
+    void nowContactBtn(QAbstractButton *sender);
+    void noContactBtn(QAbstractButton *sender);
+    void closeRefuseSingleBtn(QAbstractButton *sender);
+    void tureBtn(QAbstractButton *sender);
+
+    // --- Order requests ---------------------------------------------------------------------
+    void verifyOrderExpired();
+    void rejectAcceptOrder();
+
+    // Empties the queue and the list of orders seen, sets the next index to 0 and forgets the
+    // current order. A popup on screen stays until the teacher answers it.
+    void resetPopDataNoty();
+
+    // --- State (tests read it) --------------------------------------------------------------
+    int count() const;                  // entries in the queue, waiting or dealt with
+    QList<int> waitingIndexes() const;  // entries not yet dealt with
+    QWidget *popupAt(int index) const;  // the view of an entry not yet dealt with
+    QVariantList pullArra() const;      // orders seen in this run
+    int nIndex() const;
+    QVariantMap pubDict() const { return m_pubDict; }
+    QWidget *refuseView() const { return m_refuseView; }
+    QWidget *tsetLessons() const { return m_tsetLessons; }
+    int timerInterval() const { return m_timerMs; }
+
+signals:
+    // A queued popup went onto the key window (index in the queue).
+    void popupShown(int index);
+
+private:
+    struct Entry
+    {
+        QString className;        // the popup view's class
+        QVariantMap argument;     // what it was made from (an order, a prompt's fields)
+        QPointer<QWidget> popup;  // main thread only; made again if it went without an answer
+        bool waiting = true;      // false once dealt with (the empty place)
+    };
+
+    // Makes the entry's view, tagged with `index`, its buttons wired to the actions.
+    QWidget *build(Entry &entry, int index);
+    void append(const QString &className, const QVariantMap &argument);
+    // A popup straight onto the key window (not queued); the named buttons close it.
+    QWidget *showOnKeyWindow(const QString &className, const QVariantMap &argument,
+                             const QStringList &toCloseSingle);
+    // The popup of a tapped button, unless it is already leaving.
+    static QWidget *takeOnce(QAbstractButton *sender);
+    // Marks the popup's entry dealt with and slides it out; clears the flag when asked to.
+    void finish(QAbstractButton *sender, QWidget *popup, bool endsShowing);
+    // "马上联系" or "残忍拒绝" on a reservation popup: its order becomes the current one.
+    bool takeOrder(QAbstractButton *sender, const char *answer);
+    void markDone(QAbstractButton *sender, QWidget *popup);
+    void dismiss(QWidget *popup);
+    void setShowing(bool showing);
+    QVariantMap envelope(const QString &objId, const QVariant &data) const;
+    void pullFinished(const foundation::net::ApiReply &request);
+    void contactFinished(const foundation::net::ApiReply &request);
+    void contactFailed(const foundation::net::ApiReply &request);
+    void refusalFinished(const foundation::net::ApiReply &request);
+    void refusalFailed(const foundation::net::ApiReply &request);
+    void openOrderAcceptance();
+    static QWidget *popupOf(QAbstractButton *button);
+
+    std::function<int()> m_pullReason;
+
+    mutable QMutex m_mutex;  // guards the three fields below
+    QList<Entry> m_pullMutableArra;
+    QVariantList m_pullArra;
+    int m_nIndex = 0;
+
+    QVariantMap m_pubDict;
+    QPointer<QWidget> m_refuseView;
+    QPointer<QWidget> m_tsetLessons;
+    // Popups that got one of the queue's answers, until they are gone (main thread only). The
+    // answer, not the queue entry, tells: after a reset the entry may be gone or another's.
+    QSet<const QObject *> m_answered;
+
+    std::unique_ptr<foundation::net::ApiRequest> m_apFuncPullNewInfoRequest;
+    std::unique_ptr<foundation::net::ApiRequest> m_changeReservationStatusRequest;
+    std::unique_ptr<foundation::net::ApiRequest> m_verifyOrderExpiredRequest;
+    std::unique_ptr<foundation::net::ApiRequest> m_rejectAcceptOrderRequest;
+
+    int m_timerMs = kDefaultTimerMs;
+    QThread *m_thread = nullptr;
+    QPointer<QTimer> m_timerTH;  // lives on the popup thread
+};
+
+}  // namespace shell

@@ -1,0 +1,415 @@
+// The login manager against the loopback marketplace: sign-in by password and by token,
+// refusals, sign-out, the notifications, what is stored, and the instant-messaging sign-in.
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
+#include "foundation/net/BaseAddresses.h"
+#include "foundation/net/SessionManager.h"
+#include "platform/core/Config.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/im/ImClient.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+
+using foundation::net::BaseAddresses;
+using foundation::net::SessionManager;
+
+using devserver::DevServer;
+using devserver::Reply;
+using devserver::Request;
+
+namespace {
+
+const QString kSignIn = DevServer::path('~', "/videvez/ubus/second/services/signIn");
+const QString kSignOut = DevServer::path('~', "/ubus/services/signOut");
+const QString kFirstLogin = DevServer::path('~', "/ubus/services/msg");
+const QStringList kWatched = {"LOGIN_USERDATA_UPDATE",      "LOGIN_SUCCESS_NOTIFICATION",
+                              "LOGIN_FAILED_NOTIFICATION",  "LOGOFF_SUCCESS_NOTIFICATION",
+                              "LOGOFF_FAILED_NOTIFICATION", "UpdateNewPushMessage"};
+
+struct Outcome
+{
+    int successes = 0;
+    QStringList failures;
+    bool done() const { return successes + failures.size() > 0; }
+};
+
+class SessionManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        BaseAddresses::shared().setServerAddress(server.serverUrl());
+        platform::Config::set("im/server", devserver::imWebSocketUrl(server));
+        platform::UserDefaults::standard().setObject("device-42", "currentDeviceIdNumber");
+        platform::NotificationCenter::defaultCenter().addObserver(
+            QString(), &observer, [this](const platform::Notification &n) {
+                if (kWatched.contains(n.name))
+                    posted.append(n.name);
+            });
+    }
+
+    SessionManager &manager() { return SessionManager::shared(); }
+    platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
+
+    SessionManager::SuccessBlock onSuccess(Outcome &o)
+    {
+        return [&o] { ++o.successes; };
+    }
+    SessionManager::FailedBlock onFailure(Outcome &o)
+    {
+        return [&o](const QString &msg) { o.failures.append(msg); };
+    }
+
+    // Signs the demo teacher in by password and waits for the instant-messaging sign-in too.
+    void signInDemo(bool remember = true)
+    {
+        Outcome o;
+        manager().loginWithUsername(devserver::kDemoAccount, devserver::kDemoPassword, remember,
+                                    onSuccess(o), onFailure(o));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+        ASSERT_EQ(o.successes, 1) << o.failures.join(",").toStdString();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return posted.contains("UpdateNewPushMessage"); }));
+    }
+
+    // Both sides read the salt from the settings; the stand-in hashes its demo password when
+    // it is made, so the salt is set first.
+    struct Salt
+    {
+        Salt() { platform::Config::set("password/salt", "TESTSALTAB"); }
+    } salt;
+    DevServer server;
+    QObject observer;
+    QStringList posted;
+};
+
+QJsonObject lastBody(const DevServer &server, const QString &path)
+{
+    const QList<Request> requests = server.requestsTo(path);
+    return requests.isEmpty() ? QJsonObject() : requests.last().jsonObject();
+}
+
+// The record as the client stores it: the reply's nulls are "" by then.
+QVariant storable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QVariantMap) {
+        QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            *it = storable(*it);
+        return map;
+    }
+    return value.isNull() ? QVariant(QString()) : value;
+}
+
+}  // namespace
+
+TEST_F(SessionManagerTest, PasswordSignInSendsTheSaltedHashAndStoresTheTeacher)
+{
+    signInDemo(true);
+
+    // On the wire: MD5 of salt + password, lower-case, and the device's description.
+    const QJsonObject body = lastBody(server, kSignIn);
+    const QJsonObject data = body.value("data").toObject();
+    const QString expected = QString::fromLatin1(
+        QCryptographicHash::hash("TESTSALTAB123456", QCryptographicHash::Md5).toHex());
+    EXPECT_EQ(data.value("pwd").toString(), expected);
+    EXPECT_EQ(data.value("useraccount").toString(), devserver::kDemoAccount);
+    EXPECT_EQ(data.value("wifi_mac").toString(), "device-42");
+    EXPECT_EQ(data.value("system_type").toString(), "ios");
+    EXPECT_EQ(data.value("screen").toString(), "375.000000*667.000000");
+    EXPECT_FALSE(data.contains("token"));
+    EXPECT_EQ(body.value("objId").toString(), "LoginVO");
+    EXPECT_EQ(body.value("fromid").toString(), "ios");
+    EXPECT_EQ(body.value("yid").toString(), "device-42");
+    EXPECT_EQ(body.value("client_type").toString(), "teacher");
+
+    // The notifications in their order; the IM sign-in completes after the server's.
+    EXPECT_EQ(posted, QStringList({"LOGIN_USERDATA_UPDATE", "LOGIN_SUCCESS_NOTIFICATION",
+                                   "UpdateNewPushMessage"}));
+
+    // Stored: the record, the status, the remember choice alone, the account, the report flag.
+    const QVariantMap stored = defaults().dictionaryForKey("userInfo");
+    EXPECT_EQ(stored.value("user_id").toLongLong(), 10001);
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(defaults().dictionaryForKey("passDict"), QVariantMap({{"isRememberPass", true}}));
+    EXPECT_EQ(defaults().stringForKey("lastuseraccount"), devserver::kDemoAccount);
+    EXPECT_TRUE(defaults().boolForKey("10001firstLogin"));
+    QFile file(defaults().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(devserver::kDemoPassword));  // never the password
+    EXPECT_EQ(file.permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    // The first-sign-in report went out once, with the user id and the new token.
+    ASSERT_TRUE(server.waitForRequest(kFirstLogin).has_value());
+    const QJsonObject report = lastBody(server, kFirstLogin);
+    EXPECT_EQ(report.value("data").toString(), "10001");
+    EXPECT_EQ(report.value("objId").toString(), "String");
+    EXPECT_EQ(report.value("token").toString(), manager().userInfoValueForKey("token"));
+    EXPECT_TRUE(devserver::isTokenValid(server, manager().userInfoValueForKey("token")));
+
+    // The model and the instant-messaging account the reply named.
+    auto user = manager().userInfoModel();
+    EXPECT_EQ(user->chatUsername.toString(), "t10001");
+    ASSERT_TRUE(user->teacherDetail);
+    EXPECT_EQ(user->teacherDetail->subject.toString(), "2,3");
+    EXPECT_TRUE(im::Client::shared().isLoggedIn());
+    EXPECT_EQ(im::Client::shared().loginInfo().value("username").toString(), "t10001");
+    EXPECT_TRUE(devserver::imRelay(server).isOnline("t10001"));
+    EXPECT_EQ(im::Client::shared().pushOptions().nickname, QStringLiteral("王老师"));
+    EXPECT_EQ(im::Client::shared().pushOptions().displayStyle, 1);
+
+    // A refresh while signed in updates the record but reports and announces nothing new.
+    posted.clear();
+    Outcome again;
+    manager().loginWithSuccess(onSuccess(again), onFailure(again));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return again.done(); }));
+    EXPECT_EQ(again.successes, 1);
+    EXPECT_EQ(posted.value(0), "LOGIN_USERDATA_UPDATE");
+    EXPECT_FALSE(posted.contains("LOGIN_SUCCESS_NOTIFICATION"));
+    EXPECT_EQ(lastBody(server, kSignIn).value("data").toObject().value("token").toString(),
+              manager().userInfoValueForKey("token"));
+    kwtest::spin(100);
+    EXPECT_EQ(server.requestsTo(kFirstLogin).size(), 1);
+}
+
+TEST_F(SessionManagerTest, RefusedAndFailedSignInsChangeNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DevServer &)> arrange;
+        QString password;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"wrong password", [](DevServer &) {}, "wrong", QStringLiteral("账号或密码错误")},
+        {"success without a user record",
+         [](DevServer &s) {
+             s.route("POST", kSignIn, [](const Request &) {
+                 return Reply::envelope(QJsonArray(), 2001, QStringLiteral("登录成功"));
+             });
+         },
+         devserver::kDemoPassword, QStringLiteral("登录失败，请重试")},
+        {"connection dropped",
+         [](DevServer &s) {
+             s.route("POST", kSignIn, [](const Request &) { return Reply::drop(); });
+         },
+         devserver::kDemoPassword, QStringLiteral("网络连接失败")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(server);
+        posted.clear();
+        Outcome o;
+        manager().loginWithUsername(devserver::kDemoAccount, c.password, true, onSuccess(o),
+                                    onFailure(o));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+        EXPECT_EQ(o.successes, 0);
+        EXPECT_EQ(o.failures, QStringList({c.message}));
+        EXPECT_EQ(posted, QStringList({"LOGIN_FAILED_NOTIFICATION"}));
+        EXPECT_FALSE(defaults().contains("userInfo"));
+        EXPECT_FALSE(defaults().boolForKey("isLogin"));
+        EXPECT_FALSE(defaults().contains("passDict"));
+        EXPECT_EQ(manager().userInfoValueForKey("token"), "");
+    }
+    EXPECT_FALSE(im::Client::shared().isLoggedIn());
+}
+
+TEST_F(SessionManagerTest, EachRequestRunsOnlyItsOwnCallbacks)
+{
+    // The first reply comes last: each still reaches the callbacks of its own request.
+    server.route("POST", kSignIn, [this](const Request &r) {
+        const bool first =
+            r.data().toObject().value("pwd").toString() == devserver::saltedPasswordHash("wrong");
+        Reply reply = first ? Reply::failure(5001, QStringLiteral("账号或密码错误"))
+                            : Reply::envelope(QJsonArray{devserver::addTeacherAccount(
+                                  server, devserver::kDemoAccount, devserver::kDemoPassword)});
+        return first ? reply.after(300) : reply;
+    });
+    Outcome first, second;
+    manager().loginWithUsername(devserver::kDemoAccount, "wrong", false, onSuccess(first),
+                                onFailure(first));
+    manager().loginWithUsername(devserver::kDemoAccount, devserver::kDemoPassword, false,
+                                onSuccess(second), onFailure(second));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return first.done() && second.done(); }));
+    EXPECT_EQ(second.successes, 1);
+    EXPECT_TRUE(second.failures.isEmpty());
+    EXPECT_EQ(first.successes, 0);
+    EXPECT_EQ(first.failures, QStringList({QStringLiteral("账号或密码错误")}));
+    EXPECT_EQ(manager().requestMarkNumber(), 2);
+}
+
+TEST_F(SessionManagerTest, StartUpSignsInByTokenOnlyWhenThePasswordWasRemembered)
+{
+    // What an earlier run left: a remembered sign-in with a token the server still knows.
+    QVariantMap record =
+        storable(devserver::addTeacherAccount(server, "13900000000", "pw").toVariantMap()).toMap();
+    const QString token = devserver::issueToken(server, "13900000000");
+    record.insert("token", token);
+    defaults().setObject(record, "userInfo");
+    defaults().setBool(true, "isLogin");
+    defaults().setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
+    defaults().setBool(true,
+                       QStringLiteral("%1firstLogin").arg(record.value("user_id").toString()));
+
+    Outcome o;
+    manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    EXPECT_EQ(o.successes, 1);
+    const QJsonObject data = lastBody(server, kSignIn).value("data").toObject();
+    EXPECT_EQ(data.value("token").toString(), token);
+    EXPECT_EQ(data.value("useraccount").toString(), "");
+    EXPECT_EQ(data.value("pwd").toString(), "");
+    EXPECT_EQ(lastBody(server, kSignIn).value("token").toString(), token);
+    // Already signed in: the record is refreshed, no new announcement, no report.
+    EXPECT_EQ(posted.value(0), "LOGIN_USERDATA_UPDATE");
+    EXPECT_FALSE(posted.contains("LOGIN_SUCCESS_NOTIFICATION"));
+    EXPECT_TRUE(server.requestsTo(kFirstLogin).isEmpty());
+    EXPECT_TRUE(kwtest::waitUntil([&] { return im::Client::shared().isLoggedIn(); }));
+
+    // Next start without the remembered password: a local sign-out, no request, no callback.
+    defaults().setObject(QVariantMap{{"isRememberPass", false}}, "passDict");
+    server.clearRequests();
+    posted.clear();
+    Outcome local;
+    manager().autoLoginWithSuccess(onSuccess(local), onFailure(local));
+    EXPECT_EQ(posted.value(0), "LOGOFF_SUCCESS_NOTIFICATION");
+    kwtest::spin(100);
+    EXPECT_FALSE(local.done());
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_FALSE(defaults().contains("userInfo"));
+    EXPECT_FALSE(defaults().contains("passDict"));
+    EXPECT_FALSE(defaults().boolForKey("isLogin"));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return !im::Client::shared().isLoggedIn(); }));
+}
+
+TEST_F(SessionManagerTest, SignInWithoutATokenIsNotSent)
+{
+    Outcome o;
+    manager().loginWithSuccess(onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    EXPECT_EQ(o.failures, QStringList({QStringLiteral("登录已失效，请重新登录")}));
+    EXPECT_EQ(posted, QStringList({"LOGIN_FAILED_NOTIFICATION"}));
+    EXPECT_TRUE(server.requestsTo(kSignIn).isEmpty());
+}
+
+TEST_F(SessionManagerTest, SignOutForgetsTheTeacherButKeepsTheAccountName)
+{
+    signInDemo(true);
+    const QString token = manager().userInfoValueForKey("token");
+    defaults().setBool(true, "touchIdPay");
+    posted.clear();
+
+    Outcome o;
+    manager().logOffWithSuccessBlock(onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    EXPECT_EQ(o.successes, 1);
+    const QJsonObject body = lastBody(server, kSignOut);
+    EXPECT_EQ(body.value("user").toString(), devserver::kDemoAccount);
+    EXPECT_EQ(body.value("token").toString(), token);
+    EXPECT_EQ(body.value("yid").toString(), "device-42");
+    EXPECT_FALSE(body.contains("data"));  // flat, no envelope
+    EXPECT_FALSE(devserver::isTokenValid(server, token));
+
+    EXPECT_EQ(posted.value(0), "LOGOFF_SUCCESS_NOTIFICATION");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return posted.contains("UpdateNewPushMessage"); }));
+    EXPECT_FALSE(im::Client::shared().isLoggedIn());
+    for (const char *gone : {"userInfo", "passDict", "touchIdPay"})
+        EXPECT_FALSE(defaults().contains(gone)) << gone;
+    EXPECT_FALSE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(defaults().stringForKey("lastuseraccount"), devserver::kDemoAccount);
+    EXPECT_TRUE(defaults().boolForKey("10001firstLogin"));
+    EXPECT_EQ(manager().userInfoValueForKey("token"), "");
+    EXPECT_FALSE(manager().userInfoModel()->user_id.isValid());
+
+    // The next sign-in of the same teacher announces itself again but sends no second report.
+    posted.clear();
+    signInDemo(false);
+    EXPECT_TRUE(posted.contains("LOGIN_SUCCESS_NOTIFICATION"));
+    EXPECT_EQ(server.requestsTo(kFirstLogin).size(), 1);
+    EXPECT_EQ(defaults().dictionaryForKey("passDict"), QVariantMap({{"isRememberPass", false}}));
+}
+
+TEST_F(SessionManagerTest, RefusedSignOutKeepsTheTeacherSignedIn)
+{
+    signInDemo(true);
+    const QList<QPair<Reply, QString>> replies = {
+        {Reply::json(QJsonObject{{"status", "error"}, {"Error_msg", QStringLiteral("稍后再试")}}),
+         QStringLiteral("稍后再试")},
+        {Reply::json(QJsonObject{{"status", "error"}}), ""},
+        {Reply::html("<html>502</html>", 502), ""},
+        {Reply::drop(), QStringLiteral("网络连接失败")},
+    };
+    for (const auto &[reply, message] : replies) {
+        SCOPED_TRACE(message.toStdString());
+        server.route("POST", kSignOut, [reply](const Request &) { return reply; });
+        posted.clear();
+        Outcome o;
+        manager().logOffWithSuccessBlock(onSuccess(o), onFailure(o));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+        EXPECT_EQ(o.failures, QStringList({message}));
+        EXPECT_EQ(posted, QStringList({"LOGOFF_FAILED_NOTIFICATION"}));
+        EXPECT_TRUE(defaults().boolForKey("isLogin"));
+        EXPECT_NE(manager().userInfoValueForKey("token"), "");
+    }
+}
+
+TEST_F(SessionManagerTest, InstantMessagingFailureLeavesTheTeacherSignedIn)
+{
+    // A relay address where nothing listens.
+    DevServer gone(false);
+    ASSERT_TRUE(gone.start());
+    platform::Config::set("im/server", devserver::imWebSocketUrl(gone));
+    gone.stop();
+
+    Outcome o;
+    manager().loginWithUsername(devserver::kDemoAccount, devserver::kDemoPassword, true,
+                                onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    EXPECT_EQ(o.successes, 1);
+    kwtest::spin(300);
+    EXPECT_FALSE(im::Client::shared().isLoggedIn());
+    EXPECT_FALSE(posted.contains("UpdateNewPushMessage"));
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_NE(manager().userInfoValueForKey("token"), "");
+}
+
+TEST_F(SessionManagerTest, UserInfoValueForKeyLooksAtTheTopThenTheTeacherDetail)
+{
+    // Before any reply of this run the stored record answers.
+    defaults().setObject(QVariantMap{{"user_id", 2},
+                                     {"priMobile", ""},
+                                     {"area_id", "110105"},
+                                     {"score", 12.5},
+                                     {"teacherDetail", QVariantMap{{"priMobile", "13800000000"},
+                                                                   {"subject", "2,3"},
+                                                                   {"area_id", "999"}}}},
+                         "userInfo");
+    const QList<QPair<QString, QString>> cases = {
+        {"user_id", "2"},  // a number as its digits
+        {"score", "12.5"},
+        {"priMobile", "13800000000"},  // empty at the top: the detail's
+        {"subject", "2,3"},            // only in the detail
+        {"area_id", "110105"},         // the top level wins
+        {"nothing", ""},
+        {"teacherDetail",
+         "{\"area_id\":\"999\",\"priMobile\":\"13800000000\",\"subject\":\"2,3\"}"},
+    };
+    for (const auto &[key, expected] : cases)
+        EXPECT_EQ(manager().userInfoValueForKey(key), expected) << key.toStdString();
+
+    // A record whose detail is not a dictionary, and no record at all.
+    defaults().setObject(QVariantMap{{"teacherDetail", ""}, {"a", "b"}}, "userInfo");
+    EXPECT_EQ(manager().userInfoValueForKey("subject"), "");
+    defaults().removeObjectForKey("userInfo");
+    EXPECT_EQ(manager().userInfoValueForKey("user_id"), "");
+    EXPECT_FALSE(manager().userInfoValueForKey("user_id").isNull());
+}
