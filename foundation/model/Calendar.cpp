@@ -15,7 +15,7 @@ QString format(const QDateTime &date, const char *pattern)
 qint64 longValue(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
-        return leadingLongLong(value.toString());
+        return foundation::text::leadingLongLong(value.toString());
     return value.toLongLong();
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/net/SessionManager.h"
 
+#include "foundation/net/Network.h"
+
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
 #include "foundation/ui/Hashing.h"
@@ -444,6 +446,7 @@ void SessionManager::clearLoginInfo()
     m_userAccount = QString();
     m_password = QString();
     m_isRememberPassword = false;
+    network::clearCookies();
     QList<std::function<void()>> clearers;
     {
         QMutexLocker lock(&g_clearersMutex);

@@ -74,7 +74,7 @@ QString foundation::dates::timeString(const QDateTime &date)
 
 QDateTime foundation::dates::dateWithTimeIntervalString(const QString &text)
 {
-    return foundation::dates::DeviceClock::dateFromMSecs(leadingLongLong(text) / 1000 * 1000);
+    return foundation::dates::DeviceClock::dateFromMSecs(foundation::text::leadingLongLong(text) / 1000 * 1000);
 }
 
 QDateTime foundation::dates::tomorrow()

@@ -34,7 +34,7 @@ bool checkOpenLocationService()
 
 QDateTime endDate(const QVariant &start, int cycle)
 {
-    const qint64 stamp = start.typeId() == QMetaType::QString ? leadingLongLong(start.toString())
+    const qint64 stamp = start.typeId() == QMetaType::QString ? text::leadingLongLong(start.toString())
                                                               : start.toLongLong();
     // Whole calendar weeks: across a change of the zone's offset the clock time stays where it
     // was, as the rest of the calendar helpers count.

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace foundation::text {
+
 qint64 leadingLongLong(QStringView text)
 {
     qsizetype i = 0;
@@ -37,3 +39,5 @@ int leadingInt(QStringView text)
         return std::numeric_limits<int>::min();
     return int(value);
 }
+
+}  // namespace foundation::text
