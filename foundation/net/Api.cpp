@@ -1,7 +1,7 @@
 #include "foundation/net/Api.h"
 
 #include "foundation/net/ReplyParser.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/LeadingNumber.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QPointer>

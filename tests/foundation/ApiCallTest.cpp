@@ -2,7 +2,7 @@
 
 #include "foundation/net/Api.h"
 #include "foundation/net/Network.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -160,6 +160,6 @@ TEST_F(ApiCallTest, OneCookieStoreThatSignOutEmpties)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(sent.back().header("cookie").contains("session=abc"));
 
-    net::SessionManager::shared().clearLoginInfo();
+    foundation::model::SessionManager::shared().clearLoginInfo();
     EXPECT_TRUE(net::network::cookies().cookiesForUrl(base).isEmpty());
 }
