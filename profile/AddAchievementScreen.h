@@ -5,6 +5,7 @@
 // upload succeeds; a failure keeps the picture and the text for another try.
 
 #include "foundation/net/Api.h"
+#include "profile/DatePickerDialog.h"
 #include "shell/BaseScreen.h"
 
 #include <QImage>
@@ -21,8 +22,6 @@ class ImagePicker;
 }
 
 namespace profile {
-
-class DatePickerDialog;
 
 class AddAchievementScreen : public shell::BaseScreen
 {

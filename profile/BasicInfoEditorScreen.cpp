@@ -225,7 +225,7 @@ void BasicInfoEditorScreen::tapped(int index)
                 self->m_canTeachGraduatingClass = choice.canTeachGraduatingClass;
                 self->m_strGradeCode =
                     gradeGroups::codeOfStage(choice.grade, choice.canTeachGraduatingClass);
-                self->m_strSubjectCode = foundation::model::codes::getSubjectCode(choice.subject);
+                self->m_strSubjectCode = foundation::codes::getSubjectCode(choice.subject);
                 self->refreshRow(GradeSubject);
             });
         break;

@@ -202,7 +202,7 @@ void LegacyBasicInfoScreen::viewDidLoad()
                                     me->m_grade->setText(c.grade + QStringLiteral("  ") + c.subject);
                                     me->m_gradeCode =
                                         gradeGroups::codeOfStage(c.grade, c.canTeachGraduatingClass);
-                                    me->m_subjectCode = foundation::model::codes::getSubjectCode(c.subject);
+                                    me->m_subjectCode = foundation::codes::getSubjectCode(c.subject);
                                 });
     });
     connect(m_famousButton, &QPushButton::clicked, this, [this, push] {

@@ -8,6 +8,7 @@
 #include "profile/PhotoCropScreen.h"
 #include "profile/ProfileHubRow.h"
 #include "profile/ProfileHubScreen.h"
+#include "shell/ScreenFactory.h"
 #include "devserver/Multipart.h"
 #include "foundation/ui/Kit.h"
 
@@ -374,4 +375,18 @@ TEST_F(CropTest, BackHandsNothingBack)
     settle();
     EXPECT_EQ(cropped.size(), 0);
     EXPECT_EQ(depth(), 1);
+}
+
+// Other subsystems open these screens by their old class names.
+TEST_F(ProfileTest, ScreensMadeByTheirOldNames)
+{
+    for (const char *name :
+         {"PersonalCenterViewController", "ResultsAddViewController", "personalLntroductionViewController",
+          "AssessmentViewController", "TeacherCareViewController", "ChooseTeacherAddressViewController",
+          "KWMyPhotoCropViewController", "TeacherLabelViewController", "KWAdressListViewController"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<platform::ViewController> screen(shell::ScreenFactory::make(QString::fromLatin1(name)));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->pageName(), QLatin1String(name));
+    }
 }
