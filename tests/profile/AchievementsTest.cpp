@@ -7,6 +7,7 @@
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "profile/AchievementsScreen.h"
 #include "profile/AddAchievementScreen.h"
+#include "profile/ProfileApi.h"
 
 #include <QLabel>
 #include <QListView>

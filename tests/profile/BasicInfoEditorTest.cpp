@@ -164,7 +164,7 @@ TEST_F(BasicInfoTest, UnchangedSaveSendsTheRecordAndClosesBeforeTheReload)
     record.insert("gender", "不限");
     auto *s = editor(record);
     bool poppedFirst = false;
-    connect(s, &BasicInfoEditorScreen::saved, [&] { poppedFirst = top() != s; });
+    QObject::connect(s, &BasicInfoEditorScreen::saved, [&] { poppedFirst = top() != s; });
     const QJsonObject data = leave(s);
     const QJsonObject envelope = lastBody(kEdit);
     EXPECT_EQ(envelope.value("objId"), "TeacherProfileEditRequest");

@@ -193,7 +193,7 @@ protected:
         auto *screen = new FamousLabelChooserScreen;
         screen->setButtonStr(preset);
         chosen.reset();
-        connect(screen, &FamousLabelChooserScreen::labelChosen,
+        QObject::connect(screen, &FamousLabelChooserScreen::labelChosen,
                 [this](const QString &l) { chosen = l; });
         return open(screen);
     }

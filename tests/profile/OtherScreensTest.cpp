@@ -49,7 +49,7 @@ protected:
         auto *s = new TeachingAddressListScreen;
         picked.clear();
         if (listening)
-            connect(s, &TeachingAddressListScreen::addressPicked, [this](const QString &a) { picked << a; });
+            QObject::connect(s, &TeachingAddressListScreen::addressPicked, [this](const QString &a) { picked << a; });
         open(s);
         EXPECT_TRUE(kwtest::waitUntil([&] { return s->model()->rowCount() == 3; }));
         return s;

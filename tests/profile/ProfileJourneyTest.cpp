@@ -6,6 +6,7 @@
 #include "foundation/ui/Kit.h"
 #include "profile/BasicInfoEditorScreen.h"
 #include "profile/PhotoCropScreen.h"
+#include "profile/ProfileHubRow.h"
 #include "profile/ProfileHubScreen.h"
 #include "profile/editors/FormOfAddressEditorScreen.h"
 #include "shell/AppDelegate.h"

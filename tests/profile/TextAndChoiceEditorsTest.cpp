@@ -104,7 +104,7 @@ TEST_F(IntroductionTest, ProfileModeSavePostsReportsAndCloses)
     recordIs({{"adContent", "旧的简介"}, {"cName", "王小明"}});
     auto *s = editor();
     std::optional<QString> reported;
-    connect(s, &IntroductionEditorScreen::saved, [&](const api::TeacherRecordPtr &r) {
+    QObject::connect(s, &IntroductionEditorScreen::saved, [&](const api::TeacherRecordPtr &r) {
         reported = api::text(r->adContent);
     });
     QStringList posted;
@@ -135,7 +135,7 @@ TEST_F(IntroductionTest, CertificationModeOnlyCloses)
     recordIs({{"adContent", ""}});
     auto *s = editor(true);
     int reported = 0;
-    connect(s, &IntroductionEditorScreen::saved, [&] { ++reported; });
+    QObject::connect(s, &IntroductionEditorScreen::saved, [&] { ++reported; });
     int posted = 0;
     QObject observer;
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -222,7 +222,7 @@ TEST_F(FeaturesTest, SaveSendsTheGridOrderAndReportsTheRecord)
     click(button(s, "经验丰富"));  // third in the grid
     click(button(s, "耐心细致"));  // first
     std::optional<QString> reported;
-    connect(s, &TeachingFeaturesEditorScreen::saved,
+    QObject::connect(s, &TeachingFeaturesEditorScreen::saved,
             [&](const api::TeacherRecordPtr &r) { reported = api::text(r->tag); });
     click(qobject_cast<QAbstractButton *>(s->doneButton()));
     ASSERT_TRUE(waitForRequest(kFeatures));
