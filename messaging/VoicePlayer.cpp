@@ -27,22 +27,23 @@ void VoicePlayer::asyncPlayingWithPath(const QString &path, Completion completio
     }
     QString why;
     std::unique_ptr<platform::AudioPlayer> player = platform::AudioPlayer::create(path, &why);
+    if (player) {
+        // Connected before it plays, so that no report can come first.
+        platform::AudioPlayer *raw = player.get();
+        connect(raw, &platform::AudioPlayer::finishedPlaying, this,
+                [this, raw](bool) { finished(raw, std::nullopt); });
+        connect(raw, &platform::AudioPlayer::decodeErrorOccurred, this,
+                [this, raw] { finished(raw, VoiceError::playFail()); });
+    }
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player.reset();
+    }
     if (!player || !player->prepareToPlay() || !player->play()) {
         qCWarning(lcApp).noquote() << "voice not played:" << (player ? path : why);
-        if (m_player) {
-            m_player->disconnect(this);
-            m_player.reset();
-        }
         fail(VoiceError::initPlayerFail());
         return;
     }
-    platform::AudioPlayer *raw = player.get();
-    connect(raw, &platform::AudioPlayer::finishedPlaying, this,
-            [this, raw](bool) { finished(raw, std::nullopt); });
-    connect(raw, &platform::AudioPlayer::decodeErrorOccurred, this,
-            [this, raw] { finished(raw, VoiceError::playFail()); });
-    if (m_player)
-        m_player->disconnect(this);
     m_player = std::move(player);
 }
 

@@ -189,20 +189,29 @@ TEST_F(MessageItemTest, ReceivedVoiceWithoutDictionaryIsMarkedUnplayedOnce)
                                                      QVariantMap{{"nickname", "小明"}}));
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.received.size() == 2; }));
     const auto conversation = teacher->chatManager().conversationForChatter("s1", im::ConversationType::Chat);
+    auto stored = [&](const QString &id) {
+        for (const im::MessagePtr &m : conversation->loadAllMessages())
+            if (m->messageId == id)
+                return m;
+        return im::MessagePtr();
+    };
+    const QString bareId = teacherEvents.received[0]->messageId;
+    const QString extId = teacherEvents.received[1]->messageId;
 
-    const im::MessagePtr bare = conversation->loadAllMessages().at(0);
+    const im::MessagePtr bare = stored(bareId);
+    ASSERT_TRUE(bare);
     ASSERT_FALSE(bare->hasExt());
     const MessageItemPtr first = build(bare);
     EXPECT_FALSE(first->isPlayed);
     EXPECT_EQ(bare->ext, (QVariantMap{{"isPlayed", false}}));
-    EXPECT_EQ(conversation->loadAllMessages().at(0)->ext, (QVariantMap{{"isPlayed", false}}))
-        << "saved to the store";
+    EXPECT_EQ(stored(bareId)->ext, (QVariantMap{{"isPlayed", false}})) << "saved to the store";
     build(bare);
     EXPECT_EQ(bare->ext, (QVariantMap{{"isPlayed", false}}));
 
     // A dictionary without "isPlayed": unplayed, and nothing is written.
-    const im::MessagePtr withExt = conversation->loadAllMessages().at(1);
+    const im::MessagePtr withExt = stored(extId);
+    ASSERT_TRUE(withExt);
     EXPECT_FALSE(build(withExt)->isPlayed);
     EXPECT_EQ(withExt->ext, (QVariantMap{{"nickname", "小明"}}));
-    EXPECT_EQ(conversation->loadAllMessages().at(1)->ext, (QVariantMap{{"nickname", "小明"}}));
+    EXPECT_EQ(stored(extId)->ext, (QVariantMap{{"nickname", "小明"}}));
 }
