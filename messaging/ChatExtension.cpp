@@ -1,7 +1,7 @@
 #include "messaging/ChatExtension.h"
 
-#include "foundation/net/SessionManager.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/core/LeadingNumber.h"
 #include "platform/core/NumberText.h"
 
 #include <QJsonDocument>
@@ -106,7 +106,7 @@ QVariantMap outgoingExtension(const QVariantMap &handedIn)
     // Played marks are written into this device's copy of a message; a dictionary taken from
     // such a message must not carry one to the other party.
     ext.remove(kIsPlayed);
-    const auto &session = foundation::net::SessionManager::shared();
+    const auto &session = foundation::model::SessionManager::shared();
     ext.insert(kAvatar, session.userInfoValueForKey(kAvatar));
     ext.insert(kAvatarNew, session.userInfoValueForKey(kAvatarNew));
     const QString role = session.userInfoValueForKey(kRole);

@@ -1,4 +1,4 @@
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "messaging/ChatExtension.h"
 #include "support/TestSupport.h"
 
@@ -12,7 +12,7 @@ namespace {
 // The signed-in teacher whose own keys every outgoing message carries.
 void signIn(const QVariantMap &user)
 {
-    foundation::net::SessionManager::shared().saveLoginInfo(user);
+    foundation::model::SessionManager::shared().saveLoginInfo(user);
 }
 
 const QVariantMap kTeacher{{"user_id", 900},
