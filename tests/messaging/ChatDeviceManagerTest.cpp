@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <QFileInfo>
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -34,6 +36,7 @@ struct StopResult {
     QString path;
     int duration = -1;
     OptionalVoiceError error;
+    bool onMainThread = false;
 };
 
 class ChatDeviceManagerTest : public ::testing::Test
@@ -75,7 +78,8 @@ protected:
         auto result = std::make_shared<StopResult>();
         manager().asyncStopRecordingWithCompletion(
             [result](const QString &path, int duration, const OptionalVoiceError &error) {
-                *result = {true, path, duration, error};
+                *result = {true, path, duration, error,
+                           QThread::currentThread() == QCoreApplication::instance()->thread()};
             });
         kwtest::waitUntil([&] { return result->done; });
         return *result;
@@ -161,6 +165,7 @@ TEST_F(ChatDeviceManagerTest, AFinishedRecordingBecomesAnAmrWithItsWholeSeconds)
     EXPECT_FALSE(r.error);
     EXPECT_EQ(r.path, buffer("voice1.amr"));
     EXPECT_EQ(r.duration, 3);
+    EXPECT_TRUE(r.onMainThread) << "encoded elsewhere, reported where the chat screen lives";
     EXPECT_FALSE(QFileInfo::exists(buffer("voice1.wav")));
     EXPECT_EQ(readFile(r.path).size(), 6 + 185 * 32);
     EXPECT_FALSE(manager().isRecording());
