@@ -241,7 +241,7 @@ void AddCardBankScreen::leave()
 KW_REGISTER_SCREEN("AddCardBankScreen", "adding a card: the bank and the agreement",
                    [](platform::ScreenStage &stage) {
                        stage.push(new AddCardBankScreen(QStringLiteral("王小明"),
-                                                        QStringLiteral("6212260200012345678"),
+                                                        QStringLiteral("6212260200012345670"),
                                                         QStringLiteral("中国工商银行")),
                                   {new platform::ViewController});
                    })

@@ -151,7 +151,7 @@ KW_REGISTER_SCREEN("AddCardScreen", "adding a card: holder and number",
                        auto *screen = new AddCardScreen;
                        stage.push(screen, {new platform::ViewController});
                        screen->holderField()->setText(QStringLiteral("王小明"));
-                       screen->numberField()->setText(QStringLiteral("6212260200012345678"));
+                       screen->numberField()->setText(QStringLiteral("6212260200012345670"));
                    })
 
 }  // namespace wallet

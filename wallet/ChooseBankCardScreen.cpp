@@ -93,7 +93,7 @@ KW_REGISTER_SCREEN("ChooseBankCardScreen", "the withdrawal's choice of card, sec
                        stage.push(screen, {new platform::ViewController});
                        stage.settle(100);
                        screen->cardsAnswered(ui::fixtureReply(R"({"code":2001,"msg":"成功","data":[
-                           {"id":"1","card_name":"中国工商银行","card_num":"6212260200012345678","cname":"王小明"},
+                           {"id":"1","card_name":"中国工商银行","card_num":"6212260200012345670","cname":"王小明"},
                            {"id":"2","card_name":"招商银行","card_num":"6225880112345674","cname":"王小明"},
                            {"id":"3","card_name":"昆明农联社","card_num":"1857200001111","cname":"王小明"}]})"));
                        ui::clearMessages(stage.window());

@@ -423,7 +423,7 @@ KW_REGISTER_SCREEN("WithdrawalScreen", "the withdrawal: card, amount and limit",
                        summary.preamountCents = 15000;
                        const BankCard card = walletApi::cardFrom(
                            {{"id", "1"}, {"card_name", "中国工商银行"},
-                            {"card_num", "6212260200012345678"}, {"cname", "王小明"}});
+                            {"card_num", "6212260200012345670"}, {"cname", "王小明"}});
                        stage.push(new WithdrawalScreen({card}, summary), {new platform::ViewController});
                    })
 
@@ -446,7 +446,7 @@ KW_REGISTER_SCREEN("WithdrawalResultScreen", "the withdrawal was accepted",
                    [](platform::ScreenStage &stage) {
                        const BankCard card = walletApi::cardFrom(
                            {{"id", "1"}, {"card_name", "中国工商银行"},
-                            {"card_num", "6212260200012345678"}, {"cname", "王小明"}});
+                            {"card_num", "6212260200012345670"}, {"cname", "王小明"}});
                        stage.push(new WithdrawalResultScreen(card, QStringLiteral("2016-12-15"),
                                                              QStringLiteral("200.00")),
                                   {new platform::ViewController});
