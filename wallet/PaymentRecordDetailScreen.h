@@ -8,6 +8,7 @@
 #include "shell/BaseScreen.h"
 #include "wallet/WalletApi.h"
 
+#include <QColor>
 #include <optional>
 
 class QVBoxLayout;

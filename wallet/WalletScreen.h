@@ -8,6 +8,7 @@
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
+#include "wallet/RechargePopup.h"
 #include "wallet/WalletApi.h"
 
 #include <QPointer>
@@ -25,7 +26,6 @@ struct Notification;
 
 namespace wallet {
 
-class RechargePopup;
 namespace ui {
 class MenuRow;
 }

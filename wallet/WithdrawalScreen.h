@@ -5,6 +5,7 @@
 // not yet credited (equal passes). One withdrawal at a time.
 
 #include "foundation/net/Api.h"
+#include "platform/ui/Popup.h"
 #include "shell/BaseScreen.h"
 #include "wallet/WalletApi.h"
 
@@ -12,10 +13,6 @@
 
 class QLineEdit;
 class QPushButton;
-
-namespace platform {
-class PopupView;
-}
 
 namespace wallet {
 

@@ -13,6 +13,7 @@
 #include "devserver/DevServer.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -31,7 +32,7 @@ constexpr const char *kTeachersKey = "account/teachers";
 constexpr const char *kTokensKey = "account/tokens";
 constexpr const char *kPayKey = "password/pay";
 
-QString main(const char *path) { return DevServer::path('~', QString::fromLatin1(path)); }
+QString mainPath(const char *path) { return DevServer::path('~', QString::fromLatin1(path)); }
 
 QString text(const QJsonValue &v)
 {
@@ -120,7 +121,7 @@ QVariantMap account(DevServer &server, QVariantMap &state, const QString &user)
     if (all.contains(user))
         return all.value(user).toMap();
     QVariantMap wallet;
-    QJsonObject fields = fixtureData(server, main("api/user/pay/newaccountInfo/")).toObject();
+    QJsonObject fields = fixtureData(server, mainPath("api/user/pay/newaccountInfo/")).toObject();
     wallet.insert("amount", looseCents(fields.take("amount")));
     wallet.insert("preamount", looseCents(fields.take("preamount")));
     fields.remove("card_count");
@@ -132,9 +133,9 @@ QVariantMap account(DevServer &server, QVariantMap &state, const QString &user)
         fields.insert("bursary", "0.00");
     }
     wallet.insert("fields", fields.toVariantMap());
-    wallet.insert("cards", fixtureData(server, main("/api/user/pay/cardListPay/")).toArray().toVariantList());
-    wallet.insert("records", fixtureData(server, main("/api/userPay/detailPay/")).toArray().toVariantList());
-    wallet.insert("coupons", fixtureData(server, main("/api/user/coupon/list")).toArray().toVariantList());
+    wallet.insert("cards", fixtureData(server, mainPath("/api/user/pay/cardListPay/")).toArray().toVariantList());
+    wallet.insert("records", fixtureData(server, mainPath("/api/userPay/detailPay/")).toArray().toVariantList());
+    wallet.insert("coupons", fixtureData(server, mainPath("/api/user/coupon/list")).toArray().toVariantList());
     wallet.insert("nextId", 9001);
     all.insert(user, wallet);
     state.insert(kAccountsKey, all);
@@ -457,13 +458,13 @@ void installWalletHandlers(DevServer &server)
                                 {"yxday", "2016.12.01-2017.06.30"},
                                 {"amount_limit", "0"}});
     DevServer *s = &server;
-    server.route("POST", main("api/user/pay/newaccountInfo/"), [s](const Request &r) {
+    server.route("POST", mainPath("api/user/pay/newaccountInfo/"), [s](const Request &r) {
         return withWallet(*s, r, [](QVariantMap &state, const QString &user, QVariantMap &wallet) {
             return ok(summary(state, user, wallet));
         });
     });
 
-    server.route("POST", main("/api/user/pay/cardListPay/"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/pay/cardListPay/"), [s](const Request &r) {
         return withWallet(*s, r, [](QVariantMap &, const QString &, QVariantMap &wallet) {
             const QVariantList cards = wallet.value("cards").toList();
             // The marketplace leaves "data" out when no card is bound.
@@ -471,7 +472,7 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/pay/withdrawPay/into"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/pay/withdrawPay/into"), [s](const Request &r) {
         return withWallet(*s, r, [](QVariantMap &, const QString &, QVariantMap &wallet) {
             if (wallet.value("cards").toList().isEmpty())
                 return Reply::failure(5001, QStringLiteral("请先添加银行卡"));
@@ -479,7 +480,7 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/pay/withdrawPay/"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/pay/withdrawPay/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &, const QString &, QVariantMap &wallet) {
             const QJsonObject data = r.data().toObject();
             const QString bankId = text(data.value("bankId"));
@@ -504,7 +505,7 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/pay/verifypayPwd/"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/pay/verifypayPwd/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &state, const QString &user, QVariantMap &) {
             const QString stored = state.value(kPayKey).toMap().value(user).toString();
             if (stored.isEmpty())
@@ -514,7 +515,7 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/pay/delcardPay/"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/pay/delcardPay/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &, const QString &, QVariantMap &wallet) {
             const QString number = r.data().toObject().value("cardNum").toString();
             QVariantList cards = wallet.value("cards").toList();
@@ -531,7 +532,7 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/pay/addcardPay/"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/pay/addcardPay/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &, const QString &, QVariantMap &wallet) {
             const QJsonObject data = r.data().toObject();
             const QString number = data.value("cardNum").toString();
@@ -556,15 +557,15 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/pay/alipayOrderPushCZ/"),
+    server.route("POST", mainPath("/api/user/pay/alipayOrderPushCZ/"),
                  [s](const Request &r) { return handleOrder(*s, r, "alipay"); });
-    server.route("POST", main("/api/user/pay/newUnPayRecharge/"),
+    server.route("POST", mainPath("/api/user/pay/newUnPayRecharge/"),
                  [s](const Request &r) { return handleOrder(*s, r, "unionpay"); });
-    server.route("POST", main("/api/user/pay/wxPayRecharge/"),
+    server.route("POST", mainPath("/api/user/pay/wxPayRecharge/"),
                  [s](const Request &r) { return handleOrder(*s, r, "wechat"); });
     server.route("POST", "/paygate/pay", [s](const Request &r) { return handlePaid(*s, r); });
 
-    server.route("POST", main("/api/userPay/detailPay/"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/userPay/detailPay/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &, const QString &, QVariantMap &wallet) {
             const QJsonObject data = r.data().toObject();
             const int number = qMax(1, data.value("page").toString().toInt());
@@ -573,7 +574,7 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/pay/detail/"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/pay/detail/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &, const QString &, QVariantMap &wallet) {
             const QString id = text(r.data());
             const QVariantList records = wallet.value("records").toList();
@@ -593,7 +594,7 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/coupon/list"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/coupon/list"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &, const QString &, QVariantMap &wallet) {
             const int number = qMax(1, r.data().toObject().value("page").toString().toInt());
             QVariantList coupons = wallet.value("coupons").toList();
@@ -612,7 +613,7 @@ void installWalletHandlers(DevServer &server)
         });
     });
 
-    server.route("POST", main("/api/user/coupon/save"), [s](const Request &r) {
+    server.route("POST", mainPath("/api/user/coupon/save"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &state, const QString &, QVariantMap &wallet) {
             const QString code = r.data().toObject().value("coupon_id").toString();
             QVariantMap codes = state.value(kCodesKey).toMap();

@@ -6,6 +6,7 @@
 #include "platform/services/PaymentSheet.h"
 #include "platform/services/ServiceJournal.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTimer>
 

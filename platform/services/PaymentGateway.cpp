@@ -4,6 +4,7 @@
 #include "platform/core/Logging.h"
 #include "platform/services/ServiceJournal.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
