@@ -64,8 +64,8 @@ void AddCardBankScreen::viewDidLoad()
     line->setContentsMargins(15, 0, 15, 0);
     line->addWidget(kit::label(QStringLiteral("卡类型"), kit::TextRole::Body, row));
     line->addStretch(1);
-    m_bankName = kit::label(m_bankNameFromPrefix.isNull() ? banks().first() : m_bankNameFromPrefix,
-                            kit::TextRole::Caption, row);
+    // A prefix that names no bank leaves the label empty, so the bank must be picked.
+    m_bankName = kit::label(m_bankNameFromPrefix, kit::TextRole::Caption, row);
     m_bankName->setObjectName(QStringLiteral("bankNameTF"));
     m_bankName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(m_bankName);

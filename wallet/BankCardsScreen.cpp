@@ -176,6 +176,10 @@ void BankCardsScreen::backToBeforeView()
 
 KW_REGISTER_SCREEN("BankCardsScreen", "my bank cards (as the stand-in lists them)",
                    [](platform::ScreenStage &stage) {
+                       ui::previewSignIn(stage);
+                       ui::previewAddCard(stage, QStringLiteral("招商银行"), QStringLiteral("6225880112345674"));
+                       ui::previewAddCard(stage, QStringLiteral("中国工商银行"),
+                                          QStringLiteral("6212260200012345670"));
                        stage.push(new BankCardsScreen, {new platform::ViewController});
                        stage.settle(300);
                    })

@@ -15,6 +15,7 @@
 #include "shell/ScreenFactory.h"
 #include "wallet/PayPasswordSetScreen.h"
 #include "wallet/WalletApi.h"
+#include "wallet/WalletUi.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -194,6 +195,7 @@ void PayPasswordPhoneScreen::backToBeforeView()
 
 KW_REGISTER_SCREEN("PayPasswordPhoneScreen", "the SMS check before setting the pay password",
                    [](platform::ScreenStage &stage) {
+                       ui::previewSignIn(stage);
                        stage.push(new PayPasswordPhoneScreen, {new platform::ViewController});
                    })
 

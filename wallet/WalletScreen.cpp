@@ -10,6 +10,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
 #include "wallet/BankCardsScreen.h"
 #include "wallet/CouponsScreen.h"
@@ -401,5 +402,22 @@ void WalletScreen::backToBeforeView()
     else
         nav->popViewController(true);
 }
+
+KW_REGISTER_SCREEN("WalletScreen", "the wallet of the demo teacher",
+                   [](platform::ScreenStage &stage) {
+                       ui::previewSignIn(stage);
+                       stage.push(new WalletScreen, {new platform::ViewController});
+                       stage.settle(300);
+                   })
+
+KW_REGISTER_SCREEN("WalletScreen.recharge", "the wallet with its recharge popup open",
+                   [](platform::ScreenStage &stage) {
+                       ui::previewSignIn(stage);
+                       auto *wallet = new WalletScreen;
+                       stage.push(wallet, {new platform::ViewController});
+                       stage.settle(300);
+                       wallet->rechargeButtonPressed();
+                       stage.settle(100);
+                   })
 
 }  // namespace wallet

@@ -1,6 +1,7 @@
 #include "wallet/WalletUi.h"
 
 #include "foundation/net/Api.h"
+#include "wallet/WalletApi.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/Kit.h"
@@ -89,6 +90,15 @@ bool previewSignIn(platform::ScreenStage &stage)
     for (int i = 0; i < 100 && !done; ++i)
         stage.settle(30);
     return ok;
+}
+
+void previewAddCard(platform::ScreenStage &stage, const QString &bank, const QString &number)
+{
+    bool done = false;
+    foundation::net::ApiCall call = walletApi::addCard(
+        QStringLiteral("王小明"), bank, number, [&](const foundation::net::ApiResult &) { done = true; });
+    for (int i = 0; i < 100 && !done; ++i)
+        stage.settle(30);
 }
 
 void installEditRule(QLineEdit *field, EditCheck accepts)

@@ -54,6 +54,8 @@ void clearMessages(QWidget *window);
 // Signs in the teacher that the screens tool names (settings "screens/account" and
 // "screens/password"), waiting on `stage` for the answer; false when none is named or it fails.
 bool previewSignIn(platform::ScreenStage &stage);
+// Binds a card for the signed-in teacher through the marketplace, waiting on `stage`.
+void previewAddCard(platform::ScreenStage &stage, const QString &bank, const QString &number);
 
 // A white row: an optional icon, a title, a value on the right, an arrow and a line.
 class MenuRow final : public QWidget

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 
 using namespace wallet;
 using foundation::model::SessionManager;
@@ -93,18 +94,18 @@ TEST_F(PayPasswordTest, TouchIdStandsInForTheTypedPasswordFromAnotherThread)
     auth.setAnswerForTesting(false);
     auto *failing = open(new PayPasswordCheckScreen);
     EXPECT_EQ(auth.prompts(), QStringList({"使用指纹验证支付"}));
-    kwtest::spin(100);
+    // The answer has come from its thread and anything it posted has run.
+    QThreadPool::globalInstance()->waitForDone();
+    kwtest::spin(0);
     EXPECT_EQ(top(), failing);
 
     // A recognised finger opens the card-adding screen without asking the server.
     auth.setAnswerForTesting(true);
-    QThread *replyThread = nullptr;
     auto *check = new PayPasswordCheckScreen;
     check->setAddCardOnSuccess(true);
     open(check);
     EXPECT_NE(waitForTop<AddCardScreen>(), nullptr);
     EXPECT_EQ(requestCount(walletApi::kVerifyPayPasswordPath), 0);
-    Q_UNUSED(replyThread);
 
     // Without adding a card the finger is reported.
     auto *plain = new PayPasswordCheckScreen;
