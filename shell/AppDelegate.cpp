@@ -86,6 +86,9 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
 {
     if (!g_delegate)
         g_delegate = this;
+    // Outside services that return to the client (payments) open it with a URL.
+    connect(&platform::Application::shared(), &platform::Application::incomingURL, this,
+            [this](const QUrl &url, const QString &source) { openURL(url, source); });
 }
 
 AppDelegate::~AppDelegate()

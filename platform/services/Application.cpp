@@ -76,6 +76,11 @@ bool Application::isActive() const
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
+void Application::openIncomingURL(const QUrl &url, const QString &sourceApplication)
+{
+    emit incomingURL(url, sourceApplication);
+}
+
 void Application::resetForTesting()
 {
     m_activeOverride = -1;

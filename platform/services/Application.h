@@ -54,9 +54,15 @@ public:
     // memory (or a test) calls this; it answers through memoryWarningReceived.
     void receiveMemoryWarning() { emit memoryWarningReceived(); }
 
+    // Opens the client itself with a URL, as an outside application does (a payment or
+    // sign-in service returning): the application delegate takes it through incomingURL.
+    void openIncomingURL(const QUrl &url, const QString &sourceApplication = {});
+
     void resetForTesting();
 
 signals:
+    // A URL that opens the client (see openIncomingURL); delivered on the main thread.
+    void incomingURL(const QUrl &url, const QString &sourceApplication);
     void memoryWarningReceived();
     void userNotificationSettingsRegistered(int types);
     void deviceTokenRegistered(const QByteArray &token);

@@ -1,7 +1,13 @@
 #include "platform/services/WeChat.h"
 
 #include "platform/core/Config.h"
+#include "platform/services/Application.h"
+#include "platform/services/PaymentGateway.h"
+#include "platform/services/PaymentSheet.h"
 #include "platform/services/ServiceJournal.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <QUrlQuery>
 
@@ -61,8 +67,56 @@ bool WeChat::handleOpenURL(const QUrl &url,
     return true;
 }
 
+bool WeChat::sendPayReq(const WeChatPayRequest &request)
+{
+    if (m_appId.isEmpty() || request.prepayId.isEmpty())
+        return false;
+    ServiceJournal::record(QStringLiteral("wechat.pay"));
+    m_payRequests.append(request);
+    std::optional<int> forced = m_forcedPay;
+    const QString configured = Config::string(QStringLiteral("wechat/payResult"));
+    if (!forced && !configured.isEmpty())
+        forced = configured.toInt();
+    if (forced) {
+        const int code = *forced;
+        QTimer::singleShot(0, qApp, [this, request, code] { answerPay(request, code); });
+        return true;
+    }
+    auto *sheet = new PaymentSheet(QStringLiteral("微信支付"), QString(),
+                                   {{QStringLiteral("确认支付"), QStringLiteral("0")},
+                                    {QStringLiteral("取消"), QStringLiteral("-2")}});
+    QObject::connect(sheet, &PaymentSheet::chosen, qApp, [this, request](const QString &code) {
+        answerPay(request, code.toInt());
+    });
+    sheet->showOn();
+    return true;
+}
+
+void WeChat::answerPay(const WeChatPayRequest &request, int errCode)
+{
+    const QString appId = m_appId;
+    auto deliver = [appId, errCode] {
+        QUrl url;
+        url.setScheme(appId);
+        url.setHost(QStringLiteral("pay"));
+        url.setPath(QStringLiteral("/"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("errCode"), QString::number(errCode));
+        query.addQueryItem(QStringLiteral("type"), QStringLiteral("5"));
+        url.setQuery(query);
+        Application::shared().openIncomingURL(url, QStringLiteral("com.tencent.xin"));
+    };
+    if (errCode == 0)
+        PaymentGateway::report(QStringLiteral("wechat"), request.prepayId, QStringLiteral("0"),
+                               deliver);
+    else
+        deliver();
+}
+
 void WeChat::resetForTesting()
 {
+    m_forcedPay.reset();
+    m_payRequests.clear();
     m_appId.clear();
     m_description.clear();
     m_installedOverride = -1;

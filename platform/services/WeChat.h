@@ -12,7 +12,9 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <QList>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -24,6 +26,16 @@ struct WeChatResponse {
     int type = 0;     // payment: the SDK's response type
     QString code;     // sign-in: the authorisation code
     QString state;    // sign-in: the state sent with the request
+};
+
+// A pay request as the marketplace prepares it for the WeChat application.
+struct WeChatPayRequest {
+    QString partnerId;
+    QString prepayId;
+    QString nonceStr;
+    quint32 timeStamp = 0;
+    QString package;
+    QString sign;
 };
 
 class WeChat final
@@ -46,9 +58,22 @@ public:
     // "errStr"). Answers whether the URL was WeChat's.
     bool handleOpenURL(const QUrl &url, const std::function<void(const WeChatResponse &)> &onResp);
 
+    // Hands a pay request to the WeChat application: a payment sheet over the key window asks
+    // the teacher ("确认支付" errCode 0, "取消" −2; the setting "wechat/payResult" or a test may
+    // force the code). A payment (0) is first reported to the payment gateway. The answer comes
+    // back through the incoming URL "<appId>://pay/?errCode=…&type=5". False, and nothing
+    // shown, before registerApp or without a prepay id.
+    bool sendPayReq(const WeChatPayRequest &request);
+    void setNextPayResultForTesting(std::optional<int> errCode) { m_forcedPay = errCode; }
+    QList<WeChatPayRequest> payRequests() const { return m_payRequests; }
+
     void resetForTesting();
 
 private:
+    void answerPay(const WeChatPayRequest &request, int errCode);
+
+    std::optional<int> m_forcedPay;
+    QList<WeChatPayRequest> m_payRequests;
     QString m_appId;
     QString m_description;
     int m_installedOverride = -1;
