@@ -188,4 +188,16 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
     return ApiCall(state);
 }
 
+ApiCall answer(ApiResult result, ApiCallback done)
+{
+    auto *state = new ApiCall::State;
+    state->done = std::move(done);
+    QPointer<ApiCall::State> guard = state;
+    QTimer::singleShot(0, state, [guard, result] {
+        if (guard)
+            guard->deliver(result);
+    });
+    return ApiCall(state);
+}
+
 }  // namespace foundation::net
