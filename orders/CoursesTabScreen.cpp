@@ -9,11 +9,11 @@
 
 #include "foundation/model/UiState.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/LeadingNumber.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Config.h"
@@ -110,8 +110,8 @@ CoursesTabScreen::Source CoursesTabScreen::Source::marketplace()
         return ordersApi::planStates(ids, std::move(done));
     };
     s.teacherStatus = [] {
-        return foundation::text::leadingInt(
-            net::SessionManager::shared().userInfoValueForKey(QStringLiteral("status")));
+        return foundation::text::leadingInt(foundation::model::SessionManager::shared()
+                                                .userInfoValueForKey(QStringLiteral("status")));
     };
     s.signedIn = [] {
         return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));

@@ -1,6 +1,6 @@
 #include "orders/HoursStepper.h"
 
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/LeadingNumber.h"
 
 namespace orders {
 

@@ -5,7 +5,7 @@
 #include "plans/PlanScreens.h"
 
 #include "foundation/model/UiState.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
@@ -210,7 +210,8 @@ void OrderAcceptanceScreen::saveCard()
     platform::reportEvent("shezhikeshichenggongceng_fasong_click", "设置课时成功层_发送_点击");
     CourseCardSave save;
     save.order = *order();
-    save.areaId = net::SessionManager::shared().userInfoValueForKey(QStringLiteral("area_id"));
+    save.areaId = foundation::model::SessionManager::shared().userInfoValueForKey(
+        QStringLiteral("area_id"));
     save.doorTime = m_doorTimeTF->text();
     save.totalHours = m_stepper->hoursText();
     save.reward = m_stepper->reward().isNull() ? QString(QLatin1String("")) : m_stepper->reward();

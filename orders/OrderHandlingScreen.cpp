@@ -7,7 +7,7 @@
 #include "orders/VisitTimePicker.h"
 
 #include "foundation/model/UiState.h"
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/core/DeviceClock.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PickerPopup.h"

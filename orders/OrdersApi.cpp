@@ -1,8 +1,8 @@
 #include "orders/OrdersApi.h"
 
 #include "foundation/model/Codes.h"
-#include "foundation/net/SessionManager.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/core/LeadingNumber.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
@@ -180,7 +180,7 @@ namespace {
 
 QString userValue(const char *key)
 {
-    return foundation::net::SessionManager::shared().userInfoValueForKey(QLatin1String(key));
+    return foundation::model::SessionManager::shared().userInfoValueForKey(QLatin1String(key));
 }
 
 std::optional<QVariantList> records(const net::ApiResult &result)

@@ -1,7 +1,7 @@
 #include "orders/VisitTimeChoices.h"
 
-#include "foundation/model/Calendar.h"
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/DeviceClock.h"
 #include "foundation/ui/Style.h"
 
 #include <QLabel>

@@ -9,8 +9,8 @@
 #include "devserver/im/ImRelay.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/SessionManager.h"
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/core/DeviceClock.h"
 #include "platform/core/Config.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
@@ -141,7 +141,7 @@ protected:
         server->setValue("orders/pending", QVariantList());
 
         bool done = false;
-        foundation::net::SessionManager::shared().loginWithUsername(
+        foundation::model::SessionManager::shared().loginWithUsername(
             devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
             [&](const QString &msg) { FAIL() << msg.toStdString(); });
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));

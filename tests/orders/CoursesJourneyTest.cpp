@@ -159,7 +159,7 @@ TEST_F(CoursesJourneyTest, APushedOrderIsAcceptedAndBecomesACourseCard)
     ASSERT_TRUE(tab);
     ASSERT_TRUE(kwtest::waitUntil([&] { return tab->courseCards().size() == 2; }, 10000));
     const QString chatName =
-        foundation::net::SessionManager::shared().userInfoValueForKey("chatUsername");
+        foundation::model::SessionManager::shared().userInfoValueForKey("chatUsername");
     ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(*server).isOnline(chatName); },
                                   10000));
 

@@ -6,7 +6,7 @@
 #include "orders/VisitTimeChoices.h"
 #include "support/TestSupport.h"
 
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/core/DeviceClock.h"
 
 #include <gtest/gtest.h>
 
