@@ -2,6 +2,8 @@
 // so state kept on disk by one test never leaks into another.
 #include <gtest/gtest.h>
 
+#include "platform/ui/WebView.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -12,6 +14,7 @@ int main(int argc, char **argv)
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir root;
     qputenv("KW_HOME", root.path().toUtf8());
+    platform::WebView::registerSchemes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("teacher-tests"));
     ::testing::InitGoogleTest(&argc, argv);

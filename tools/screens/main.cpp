@@ -2,8 +2,14 @@
 // screens NAME --out FILE.png         opens NAME with its fixture data offscreen, saves a PNG
 // screens --all DIR                   renders every registered screen into DIR/NAME.png
 // Options: --wait MS (time for replies and timers to settle, default 400).
+//
+// The screens talk to an in-process marketplace stand-in (its default data), so a screen that
+// asks the server shows what a real reply brings.
+#include "devserver/DevServer.h"
+#include "foundation/net/BaseAddresses.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -53,10 +59,25 @@ int main(int argc, char **argv)
         root = std::make_unique<QTemporaryDir>();
         qputenv("KW_HOME", root->path().toUtf8());
     }
+    // Web pages render offscreen without a GPU (and, run as root, without the sandbox).
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    platform::WebView::registerSchemes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("screens"));
     platform::installAppFont();
     platform::Animation::setDurationScale(0);
+
+    devserver::DevServer server;
+    if (server.start()) {
+        auto &bases = foundation::net::BaseAddresses::shared();
+        bases.setServerAddress(server.serverUrl());
+        bases.setWapServerAddress(server.wapUrl());
+        bases.setImageServerAddress(server.imageUrl());
+        bases.setUploadImgServerAddress(server.uploadUrl());
+        bases.setTeachServerAddress(server.teachUrl());
+        bases.setCmsServerAddress(server.cmsUrl());
+    }
 
     const QStringList args = QApplication::arguments().mid(1);
     int waitMs = 400;
