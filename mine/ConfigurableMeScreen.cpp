@@ -23,6 +23,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 

@@ -6,9 +6,11 @@
 // row's subtitle. A row opens a screen by class name (a fixed registry), an in-app web page or
 // the share sheet. No screen of the client opens this page.
 
+#include "foundation/ui/LoadingOverlay.h"
 #include "mine/ConfigurableMenu.h"
 #include "mine/MineApi.h"
 #include "shell/BaseScreen.h"
+#include "shell/MainTabController.h"
 
 #include <QPointer>
 #include <optional>

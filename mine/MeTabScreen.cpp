@@ -23,6 +23,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/SocialShare.h"

@@ -9,6 +9,7 @@
 // Rows that act for a signed-in teacher open the sign-in screen while nobody is signed in; the
 // screens of other subsystems open by class name (a name this build lacks opens nothing).
 
+#include "mine/MePromptOverlay.h"
 #include "mine/MineApi.h"
 #include "shell/BaseScreen.h"
 #include "shell/TabRoot.h"

@@ -8,6 +8,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
 
 #include <QLabel>
 #include <QMouseEvent>

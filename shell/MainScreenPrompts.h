@@ -11,7 +11,9 @@
 //    for it: its HTML (shown without scripts) and "精准推荐" / "立即推荐".
 
 #include "foundation/net/Api.h"
+#include "shell/BannerPopup.h"
 #include "shell/MainPromptsApi.h"
+#include "shell/UpgradePopup.h"
 
 #include <QObject>
 #include <QPointer>

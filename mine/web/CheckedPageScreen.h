@@ -7,7 +7,9 @@
 // finished or failed or a share began. Each build ("刷新" builds again) has its own check: a
 // check left over from an earlier build never covers a fresh page.
 
+#include "foundation/ui/LoadingOverlay.h"
 #include "mine/web/Bridge.h"
+#include "mine/web/LoadFailurePanel.h"
 #include "shell/BaseScreen.h"
 
 #include <QPointer>

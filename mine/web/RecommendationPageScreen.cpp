@@ -8,6 +8,7 @@
 #include "platform/services/SocialShare.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
 
 #include <QUrl>

@@ -12,6 +12,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/SocialShare.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/ScreenFactory.h"
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
 
 #include <QPushButton>

@@ -8,6 +8,7 @@
 // wallet; other hosts' pages get neither the token nor the bridge.
 
 #include "foundation/net/Api.h"
+#include "foundation/ui/LoadingOverlay.h"
 #include "mine/web/Bridge.h"
 #include "shell/BaseScreen.h"
 #include "shell/ScreenInputs.h"
