@@ -2,6 +2,7 @@
 // what its default data brings; the signed-in variants sign the demo teacher in locally for as
 // long as the shown screen lives.
 #include "foundation/model/SessionManager.h"
+#include "foundation/model/TeacherSummary.h"
 #include "mine/AddCoursePanel.h"
 #include "mine/ConfigurableMeScreen.h"
 #include "mine/FeedbackFormScreen.h"

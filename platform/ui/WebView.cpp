@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QSet>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
@@ -80,14 +81,31 @@ public:
     WebPage(QWebEngineProfile *profile, WebView *owner) : QWebEnginePage(profile, owner), m_owner(owner)
     {}
 
+    // Whether a load event belongs to a navigation this page refused (a bridge address or one
+    // the owner declined): the engine may still report it as started and aborted, but for the
+    // owner nothing was loaded, so nothing started and nothing failed.
+    bool isRefusedLoad(const QWebEngineLoadingInfo &info)
+    {
+        if (!m_refused.contains(info.url()))
+            return false;
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            m_refused.remove(info.url());
+        return true;
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        return m_owner ? m_owner->acceptNavigation(url, navigationOf(type), isMainFrame) : false;
+        const bool accepted =
+            m_owner ? m_owner->acceptNavigation(url, navigationOf(type), isMainFrame) : false;
+        if (!accepted && isMainFrame)
+            m_refused.insert(url);
+        return accepted;
     }
 
 private:
     QPointer<WebView> m_owner;
+    QSet<QUrl> m_refused;
 };
 
 void WebView::registerSchemes()
@@ -150,6 +168,8 @@ void WebView::build(const Settings &settings)
     m_view->setGeometry(rect());
 
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (m_page->isRefusedLoad(info))
+            return;
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             m_loading = true;

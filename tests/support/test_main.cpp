@@ -14,6 +14,10 @@ int main(int argc, char **argv)
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir root;
     qputenv("KW_HOME", root.path().toUtf8());
+    // Web pages render offscreen without a GPU and, run as root, without Chromium's sandbox
+    // (the test list's environment does not reach every runner).
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     platform::WebView::registerSchemes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("teacher-tests"));
