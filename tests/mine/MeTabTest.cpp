@@ -2,6 +2,8 @@
 // counters show, where the rows lead, the prompt overlay and the QR code popup.
 #include "MineFixture.h"
 
+#include "foundation/model/TeacherSummary.h"
+
 #include "mine/CertificationRow.h"
 #include "mine/CountersRow.h"
 #include "mine/MePromptOverlay.h"

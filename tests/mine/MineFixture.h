@@ -113,13 +113,13 @@ protected:
     QStringList alerts() const
     {
         QStringList out;
-        for (auto *a : platform::AlertController::visibleAlerts(&window))
+        for (auto *a : platform::AlertController::visibleAlerts(const_cast<platform::Window *>(&window)))
             out << a->title() + QLatin1Char('|') + a->message();
         return out;
     }
     platform::AlertController *alert() const
     {
-        const auto all = platform::AlertController::visibleAlerts(&window);
+        const auto all = platform::AlertController::visibleAlerts(const_cast<platform::Window *>(&window));
         return all.isEmpty() ? nullptr : all.last();
     }
     QStringList huds(QWidget *view = nullptr) const
