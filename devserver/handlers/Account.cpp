@@ -211,6 +211,57 @@ bool isTokenValid(DevServer &server, const QString &token)
     return valid;
 }
 
+QString accountForToken(DevServer &server, const QString &token)
+{
+    QString account;
+    if (token.isEmpty())
+        return account;
+    server.withState(
+        [&](QVariantMap &state) { account = state.value(kTokensKey).toMap().value(token).toString(); });
+    return account;
+}
+
+QString accountForUserId(DevServer &server, const QString &userId)
+{
+    QString account;
+    server.withState([&](QVariantMap &state) {
+        const QVariantMap all = teachers(state);
+        for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+            const QJsonObject record = it.value().toMap().value("record").value<QJsonObject>();
+            if (QString::number(record.value("user_id").toInteger()) == userId) {
+                account = it.key();
+                return;
+            }
+        }
+    });
+    return account;
+}
+
+QJsonObject teacherRecord(DevServer &server, const QString &account)
+{
+    QJsonObject record;
+    server.withState([&](QVariantMap &state) {
+        record = teachers(state).value(account).toMap().value("record").value<QJsonObject>();
+    });
+    return record;
+}
+
+void updateTeacherRecord(DevServer &server, const QString &account, const QJsonObject &changes)
+{
+    server.withState([&](QVariantMap &state) {
+        QVariantMap all = teachers(state);
+        QVariantMap teacher = all.value(account).toMap();
+        if (teacher.isEmpty())
+            return;
+        QJsonObject record = teacher.value("record").value<QJsonObject>();
+        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+            record.insert(it.key(), it.value());
+        teacher.insert("record", QVariant::fromValue(record));
+        all.insert(account, teacher);
+        state.insert(kTeachersKey, all);
+    });
+}
+
 void installAccountHandlers(DevServer &server)
 {
     addTeacherAccount(server, QString::fromLatin1(kDemoAccount),

@@ -26,6 +26,14 @@ QString issueToken(DevServer &server, const QString &account);
 // Makes a token invalid, as the server does when the teacher signed in elsewhere.
 void revokeToken(DevServer &server, const QString &token);
 bool isTokenValid(DevServer &server, const QString &token);
+// The account a valid token belongs to; empty when none.
+QString accountForToken(DevServer &server, const QString &token);
+// The account of the teacher with this "user_id"; empty when none.
+QString accountForUserId(DevServer &server, const QString &userId);
+// The account's user record as a sign-in reply carries it (without a token); empty when none.
+QJsonObject teacherRecord(DevServer &server, const QString &account);
+// Replaces top-level keys of the account's record; the next sign-in carries them.
+void updateTeacherRecord(DevServer &server, const QString &account, const QJsonObject &changes);
 
 // The demo teacher that every stand-in knows.
 inline constexpr const char *kDemoAccount = "13800138000";

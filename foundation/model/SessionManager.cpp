@@ -371,6 +371,19 @@ void SessionManager::saveLoginInfo(const QVariantMap &userInfo)
     defaults().synchronize();
 }
 
+void SessionManager::setUserInfoValue(const QString &key, const QVariant &value)
+{
+    QVariantMap dict = m_userInfoDict.isEmpty() ? storedUserInfo() : m_userInfoDict;
+    dict.insert(key, value);
+    if (!m_userInfoDict.isEmpty()) {
+        m_userInfoDict = dict;
+        userInfoModel()->setValue(value, key);
+    }
+    if (!defaults().setObject(dict, QLatin1String(kUserInfoKey)))
+        qCWarning(lcStore) << "the user record could not be stored";
+    defaults().synchronize();
+}
+
 void SessionManager::changeLoginStatus(bool isLogin)
 {
     defaults().setBool(isLogin, QLatin1String(kIsLoginKey));

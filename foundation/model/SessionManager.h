@@ -68,6 +68,9 @@ public:
     QString userInfoValueForKey(const QString &key) const;
     std::shared_ptr<SignedInUser> userInfoModel();
     QVariantMap userInfoDict() const { return m_userInfoDict; }
+    // Sets one top-level key of the user record, in memory and in the stored "userInfo" (which
+    // is made when there is none), so that both keep saying the same.
+    void setUserInfoValue(const QString &key, const QVariant &value);
 
     bool isRememberPassword() const { return m_isRememberPassword; }
     QString userAccount() const { return m_userAccount; }

@@ -1,0 +1,255 @@
+#include "platform/ui/ImagePicker.h"
+
+#include "platform/core/Config.h"
+#include "platform/core/Logging.h"
+#include "platform/ui/Popup.h"
+
+#include <QCamera>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImageCapture>
+#include <QImageReader>
+#include <QLabel>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+struct Injected
+{
+    QImage image;  // null: cancelled
+};
+std::optional<Injected> g_injected;
+int g_presented = 0;
+
+ImagePicker::Authorization authorizationSetting(const QString &key)
+{
+    const QVariant v = Config::value(key, true);
+    const QString text = v.toString().trimmed().toLower();
+    if (text == QLatin1String("denied") || text == QLatin1String("false") ||
+        text == QLatin1String("0"))
+        return ImagePicker::Authorization::Denied;
+    if (text == QLatin1String("restricted"))
+        return ImagePicker::Authorization::Restricted;
+    if (text == QLatin1String("notdetermined"))
+        return ImagePicker::Authorization::NotDetermined;
+    return ImagePicker::Authorization::Authorized;
+}
+
+// The capture panel: the camera's picture, "拍照" and "取消".
+class CameraPanel final : public QWidget
+{
+public:
+    explicit CameraPanel(std::function<void(const QImage &)> done)
+        : m_done(std::move(done))
+    {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        setPalette(pal);
+        auto *column = new QVBoxLayout(this);
+        m_preview = new QLabel(this);
+        m_preview->setAlignment(Qt::AlignCenter);
+        m_preview->setMinimumHeight(200);
+        column->addWidget(m_preview, 1);
+        auto *row = new QHBoxLayout;
+        auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+        auto *shoot = new QPushButton(QStringLiteral("拍照"), this);
+        for (QPushButton *b : {cancel, shoot}) {
+            b->setAccessibleName(b->text());
+            b->setFixedHeight(44);
+            b->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
+        }
+        row->addWidget(cancel);
+        row->addStretch();
+        row->addWidget(shoot);
+        column->addLayout(row);
+
+        m_camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
+        m_capture = new QImageCapture(this);
+        m_sink = new QVideoSink(this);
+        m_session.setCamera(m_camera);
+        m_session.setImageCapture(m_capture);
+        m_session.setVideoSink(m_sink);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            const QImage image = frame.toImage();
+            if (!image.isNull())
+                m_preview->setPixmap(QPixmap::fromImage(image).scaled(
+                    m_preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        });
+        connect(m_capture, &QImageCapture::imageCaptured, this,
+                [this](int, const QImage &image) { end(image); });
+        connect(m_capture, &QImageCapture::errorOccurred, this, [this] { end(QImage()); });
+        connect(cancel, &QPushButton::clicked, this, [this] { end(QImage()); });
+        connect(shoot, &QPushButton::clicked, this, [this] {
+            if (m_capture->isReadyForCapture())
+                m_capture->capture();
+        });
+        m_camera->start();
+    }
+
+private:
+    void end(const QImage &image)
+    {
+        if (!m_done)
+            return;
+        m_camera->stop();
+        auto done = std::move(m_done);
+        m_done = nullptr;
+        done(image);
+    }
+
+    std::function<void(const QImage &)> m_done;
+    QLabel *m_preview;
+    QCamera *m_camera;
+    QImageCapture *m_capture;
+    QVideoSink *m_sink;
+    QMediaCaptureSession m_session;
+};
+
+}  // namespace
+
+ImagePicker::ImagePicker(QObject *parent) : QObject(parent) {}
+
+ImagePicker::~ImagePicker() { dismiss(); }
+
+bool ImagePicker::isSourceTypeAvailable(Source source)
+{
+    if (source == Source::PhotoLibrary)
+        return true;
+    return isRearCameraAvailable();
+}
+
+bool ImagePicker::isRearCameraAvailable()
+{
+    const QVariant set = Config::value(QStringLiteral("device/camera"));
+    if (set.isValid() && !set.toString().isEmpty()) {
+        const QString text = set.toString().trimmed().toLower();
+        return !(text == QLatin1String("false") || text == QLatin1String("0") ||
+                 text == QLatin1String("no"));
+    }
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
+ImagePicker::Authorization ImagePicker::cameraAuthorization()
+{
+    return authorizationSetting(QStringLiteral("permissions/camera"));
+}
+
+ImagePicker::Authorization ImagePicker::photoLibraryAuthorization()
+{
+    return authorizationSetting(QStringLiteral("permissions/photos"));
+}
+
+bool ImagePicker::isRefused(Authorization status)
+{
+    return status == Authorization::Restricted || status == Authorization::Denied;
+}
+
+void ImagePicker::injectNextPick(const QImage &image) { g_injected = Injected{image}; }
+
+void ImagePicker::injectNextCancel() { g_injected = Injected{QImage()}; }
+
+void ImagePicker::clearInjected() { g_injected.reset(); }
+
+int ImagePicker::presentedCount() { return g_presented; }
+
+void ImagePicker::present(QWidget *host)
+{
+    if (m_presented)
+        return;
+    m_presented = true;
+    ++g_presented;
+    if (g_injected) {
+        const QImage image = g_injected->image;
+        g_injected.reset();
+        QPointer<ImagePicker> self(this);
+        QTimer::singleShot(0, this, [self, image] {
+            if (self && self->m_presented)
+                self->finish(image);
+        });
+        return;
+    }
+    if (m_source == Source::Camera)
+        presentCamera(host);
+    else
+        presentLibrary(host);
+}
+
+void ImagePicker::presentLibrary(QWidget *host)
+{
+    auto *dialog = new QFileDialog(host ? host->window() : nullptr, QStringLiteral("相册"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_ui = dialog;
+    QPointer<ImagePicker> self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString &file) {
+        if (!self)
+            return;
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (image.isNull())
+            qCWarning(lcUi) << "the picked file is not a picture:" << reader.errorString();
+        self->finish(image);
+    });
+    connect(dialog, &QFileDialog::rejected, this, [self] {
+        if (self && self->m_presented)
+            self->finish(QImage());
+    });
+    dialog->open();
+}
+
+void ImagePicker::presentCamera(QWidget *host)
+{
+    QPointer<ImagePicker> self(this);
+    auto *panel = new CameraPanel([self](const QImage &image) {
+        if (self)
+            self->finish(image);
+    });
+    m_ui = panel;
+    Q_UNUSED(host);
+    PopupPresenter::present(panel, true);
+}
+
+void ImagePicker::finish(const QImage &image)
+{
+    if (!m_presented)
+        return;
+    m_presented = false;
+    QPointer<QWidget> ui = m_ui;
+    m_ui = nullptr;
+    // The file dialog closes (and deletes) itself once answered.
+    if (ui && !qobject_cast<QFileDialog *>(ui.data()))
+        PopupPresenter::dismiss(ui, true);
+    if (image.isNull())
+        emit cancelled();
+    else
+        emit picked(image, QImage());
+}
+
+void ImagePicker::dismiss()
+{
+    if (!m_presented)
+        return;
+    m_presented = false;
+    QPointer<QWidget> ui = m_ui;
+    m_ui = nullptr;
+    if (ui) {
+        if (qobject_cast<QFileDialog *>(ui.data()))
+            ui->close();
+        else
+            PopupPresenter::dismiss(ui, false);
+    }
+}
+
+}  // namespace platform

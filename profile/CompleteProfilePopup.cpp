@@ -1,0 +1,60 @@
+#include "profile/CompleteProfilePopup.h"
+
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
+#include "platform/ui/Images.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace profile {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+
+CompleteProfilePopup::CompleteProfilePopup(QWidget *parent)
+    : platform::PopupView(parent),
+      m_later(kit::button(QStringLiteral("稍后再说"), kit::ButtonRole::Secondary)),
+      m_justNow(kit::button(QStringLiteral("立即完善"), kit::ButtonRole::Primary)),
+      m_select(new QPushButton)
+{
+    auto *column = new QVBoxLayout(box());
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(15);
+    auto *title = kit::label(QStringLiteral("完善个人资料"), kit::TextRole::Title);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *text = kit::label(QStringLiteral("资料越完整，越容易被学生找到"), kit::TextRole::Secondary);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+
+    // The box shows the normal picture, and the ticked one while selected.
+    QIcon box;
+    box.addPixmap(platform::Images::named(QStringLiteral("复选框"), QSize(16, 16)), QIcon::Normal,
+                  QIcon::Off);
+    box.addPixmap(platform::Images::named(QStringLiteral("复选框2"), QSize(16, 16)), QIcon::Normal,
+                  QIcon::On);
+    m_select->setIcon(box);
+    m_select->setCheckable(true);
+    m_select->setText(QStringLiteral("不再提示"));
+    m_select->setAccessibleName(QStringLiteral("不再提示"));
+    m_select->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                                .arg(QLatin1String(style::kSecondary)));
+    column->addWidget(m_select, 0, Qt::AlignLeft);
+
+    m_later->setStyleSheet(m_later->styleSheet() +
+                           QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 2px; }")
+                               .arg(QLatin1String(style::kSeparator)));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(m_later);
+    buttons->addWidget(m_justNow);
+    column->addLayout(buttons);
+}
+
+}  // namespace profile

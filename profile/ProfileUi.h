@@ -1,0 +1,67 @@
+#pragma once
+
+// Small pieces the profile screens share: the bar title and the screens of the certification subsystem that profile screens open by name.
+
+#include <QString>
+#include <functional>
+
+class QPushButton;
+class QWidget;
+
+namespace platform {
+class NavigationController;
+}
+namespace shell {
+class BaseScreen;
+}
+
+namespace profile {
+
+// The title in the bar (white, centred) and as the screen's title.
+void setScreenTitle(shell::BaseScreen *screen, const QString &title);
+
+// The grade-and-subject chooser of the certification screens, made by its registry name. The
+// certification screen implements this interface; the profile screens hand it the preselection
+// and hear the choice.
+class GradeSubjectChooser
+{
+public:
+    struct Choice
+    {
+        QString grade;    // "小学", "初中", "高中" or empty
+        QString subject;  // a subject name or empty
+        bool canTeachGraduatingClass = false;
+    };
+    virtual void setPreselection(const Choice &choice) = 0;
+    // Called once with the teacher's choice, before the chooser pops itself.
+    virtual void setOnChosen(std::function<void(const Choice &)> chosen) = 0;
+
+protected:
+    ~GradeSubjectChooser() = default;
+};
+
+// The phone change popup of the account screens, made by its registry name and shown through
+// the popup presenter: it hands back the new number once the server has verified it, and asks
+// to be closed after that and after its "取消".
+class PhoneChangeHooks
+{
+public:
+    virtual void setOnNumberVerified(std::function<void(const QString &number)> verified) = 0;
+    virtual void setOnClose(std::function<void()> close) = 0;
+
+protected:
+    ~PhoneChangeHooks() = default;
+};
+
+inline constexpr const char *kPhoneChangeDialogClass = "ModifyPhoneViewController";
+inline constexpr const char *kGradeSubjectChooserClass = "KWSelectGradeProjectViewController";
+inline constexpr const char *kIdentityLastStepClass = "RenZhengjiaoshiViewController";
+
+// Pushes the chooser on `nav`; false, logged and with nothing changed, when no such screen is
+// registered.
+bool pushGradeSubjectChooser(platform::NavigationController *nav, const GradeSubjectChooser::Choice &preselection,
+                             std::function<void(const GradeSubjectChooser::Choice &)> chosen);
+// Pushes the screen registered under `className`; false and logged when there is none.
+bool pushRegisteredScreen(platform::NavigationController *nav, const QString &className);
+
+}  // namespace profile

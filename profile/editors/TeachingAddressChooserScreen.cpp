@@ -1,0 +1,261 @@
+#include "profile/editors/TeachingAddressChooserScreen.h"
+
+#include "foundation/model/SessionManager.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "profile/ProfileUi.h"
+#include "profile/editors/AddressSearchBar.h"
+#include "profile/editors/SuggestionList.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace profile {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+
+namespace {
+
+constexpr int kListTop = 68;
+
+QString storedText(const char *key)
+{
+    return platform::valueText(platform::UserDefaults::standard().objectForKey(QLatin1String(key)));
+}
+
+}  // namespace
+
+TeachingAddressChooserScreen::TeachingAddressChooserScreen(QWidget *parent) : BaseScreen(parent) {}
+
+TeachingAddressChooserScreen::~TeachingAddressChooserScreen() = default;
+
+void TeachingAddressChooserScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    setScreenTitle(this, QStringLiteral("上课地点"));
+    m_search = new platform::MapSearch(this);
+    m_place.latitude = storedText("mylat").toDouble();
+    m_place.longitude = storedText("mylon").toDouble();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(15);
+    m_bar = new AddressSearchBar(this);
+    column->addWidget(m_bar);
+    QLineEdit *placeField = m_bar->placeField();
+    const QString stored = storedText("locationAddress");
+    placeField->setText(m_bigString.isEmpty() ? stored : m_bigString);
+    // The stored coordinate belongs to the stored place (the address list keeps them together).
+    if (m_bigString.isEmpty() && !storedText("mylat").isEmpty())
+        m_geocodedPlace = stored;
+    m_bar->detailField()->setText(m_littleString);
+    m_bar->detailField()->setVisible(!m_hideLittleString);
+    connect(placeField, &QLineEdit::textEdited, this, [this](const QString &t) { placeEdited(t); });
+    for (QLineEdit *f : {placeField, m_bar->detailField()})
+        connect(f, &QLineEdit::returnPressed, this, [this, f] {
+            f->clearFocus();
+            hideList();
+        });
+    placeField->installEventFilter(this);
+
+    m_confirm = kit::button(QStringLiteral("确定"), kit::ButtonRole::Primary);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(10, 0, 20, 0);
+    row->addWidget(m_confirm);
+    column->addLayout(row);
+    column->addStretch(1);
+    connect(m_confirm, &QPushButton::clicked, this, [this] { makeSureClick(); });
+
+    m_model = new SuggestionListModel(this);
+    m_list = new SuggestionList(this);
+    m_list->setModel(m_model);
+    m_list->hide();
+    connect(m_list, &SuggestionList::rowPressed, this, [this](int r) { rowSelected(r); });
+    connect(m_list, &SuggestionList::emptyAreaPressed, this, [this] {
+        hideList();
+        dismissKeyBoard();
+    });
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { m_bar->placeField()->clearFocus(); });
+}
+
+void TeachingAddressChooserScreen::resizeEvent(QResizeEvent *event)
+{
+    BaseScreen::resizeEvent(event);
+    if (m_list)
+        m_list->setGeometry(0, kListTop, width(), height() - kListTop);
+}
+
+void TeachingAddressChooserScreen::viewWillAppear(bool animated)
+{
+    BaseScreen::viewWillAppear(animated);
+    // The search answers only a visible screen; what comes while it is covered is dropped.
+    m_searchConnections = {
+        connect(m_search, &platform::MapSearch::suggestionsFound, this,
+                [this](const platform::MapSearch::Suggestions &r) { suggestionsFound(r); }),
+        connect(m_search, &platform::MapSearch::geocoded, this,
+                [this](const platform::MapSearch::Geocode &r) { geocoded(r); }),
+    };
+}
+
+void TeachingAddressChooserScreen::viewWillDisappear(bool animated)
+{
+    BaseScreen::viewWillDisappear(animated);
+    for (const auto &c : m_searchConnections)
+        disconnect(c);
+    m_searchConnections.clear();
+    m_confirming = false;
+    if (m_confirm)
+        m_confirm->setEnabled(true);
+}
+
+bool TeachingAddressChooserScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_bar && watched == m_bar->placeField() && event->type() == QEvent::FocusIn) {
+        m_list->setGeometry(0, kListTop, width(), height() - kListTop);
+        m_list->show();
+        m_list->raise();
+    }
+    return BaseScreen::eventFilter(watched, event);
+}
+
+void TeachingAddressChooserScreen::mousePressEvent(QMouseEvent *event)
+{
+    hideList();
+    BaseScreen::mousePressEvent(event);
+    dismissKeyBoard();
+}
+
+void TeachingAddressChooserScreen::hideList()
+{
+    if (m_list)
+        m_list->hide();
+}
+
+QString TeachingAddressChooserScreen::returnCityName() const
+{
+    if (!m_cityName.isEmpty())
+        return m_cityName;
+    const int areaId =
+        foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("area_id")).toInt();
+    if (const auto cities = foundation::model::ReferenceLists::shared()->getArea()) {
+        for (const QVariant &row : *cities) {
+            const QVariantMap city = row.toMap();
+            if (platform::valueText(city.value(QStringLiteral("city_code"))).toInt() == areaId)
+                return platform::valueText(city.value(QStringLiteral("city")));
+        }
+    }
+    return QStringLiteral("石家庄");
+}
+
+void TeachingAddressChooserScreen::placeEdited(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_batch)
+        m_batch = std::make_unique<foundation::model::ReferenceLists::SingleBatch>();
+    m_lastKeyword = text;
+    m_search->suggestions(returnCityName(), text);
+}
+
+void TeachingAddressChooserScreen::suggestionsFound(const platform::MapSearch::Suggestions &result)
+{
+    // Typing runs ahead of the answers: only the answer to the newest keyword counts.
+    if (result.keyword != m_lastKeyword || result.error != platform::MapSearch::NoError)
+        return;
+    // The three lists go together; entries beyond the shortest one have no partner.
+    const qsizetype n =
+        std::min({result.keys.size(), result.cities.size(), result.districts.size()});
+    QList<Suggestion> rows;
+    for (qsizetype i = 0; i < n; ++i)
+        rows.append({result.keys.at(i), result.cities.at(i), result.districts.at(i)});
+    m_model->setSuggestions(rows);
+}
+
+void TeachingAddressChooserScreen::rowSelected(int row)
+{
+    if (row < 0 || row >= m_model->suggestions().size())
+        return;
+    const QString name = m_model->suggestions().at(row).name;
+    m_bar->placeField()->setText(name);  // not an edit: no new search
+    hideList();
+    dismissKeyBoard();
+    geocode(name);
+}
+
+void TeachingAddressChooserScreen::geocode(const QString &address)
+{
+    if (!m_batch)
+        m_batch = std::make_unique<foundation::model::ReferenceLists::SingleBatch>();
+    m_pendingGeocode = address;
+    m_search->geocode(returnCityName(), address);
+}
+
+void TeachingAddressChooserScreen::geocoded(const platform::MapSearch::Geocode &result)
+{
+    if (result.address != m_pendingGeocode)
+        return;
+    m_pendingGeocode.clear();
+    if (result.error == platform::MapSearch::NoError) {
+        m_place.latitude = result.latitude;
+        m_place.longitude = result.longitude;
+        m_geocodedPlace = result.address;
+    }
+    if (!m_confirming)
+        return;
+    m_confirming = false;
+    if (result.error != platform::MapSearch::NoError ||
+        m_geocodedPlace != m_bar->placeField()->text()) {
+        // Without a position the lessons could not be found on the map: ask for another text.
+        m_confirm->setEnabled(true);
+        const bool unreachable = result.error == platform::MapSearch::NetworkError ||
+                                 result.error == platform::MapSearch::NetworkTimeout ||
+                                 result.error == platform::MapSearch::PermissionUnfinished;
+        foundation::hud::showError(unreachable ? QStringLiteral("网络问题，请重试")
+                                               : QStringLiteral("未找到该地点，请换个名称或从提示中选择"),
+                                   this);
+        return;
+    }
+    finish();
+}
+
+void TeachingAddressChooserScreen::makeSureClick()
+{
+    if (m_done || m_confirming)
+        return;
+    m_confirm->setEnabled(false);
+    const QString placeText = m_bar->placeField()->text();
+    // A typed place that was never geocoded here would go back with an old or empty position:
+    // find it first.
+    if (!placeText.isEmpty() && placeText != m_geocodedPlace) {
+        m_confirming = true;
+        if (placeText != m_pendingGeocode)
+            geocode(placeText);
+        return;
+    }
+    finish();
+}
+
+void TeachingAddressChooserScreen::finish()
+{
+    m_done = true;
+    const QString placeText = m_bar->placeField()->text();
+    const QString detailText = m_bar->detailField()->text();
+    m_place.address = detailText + placeText;
+    m_bigString = placeText;
+    m_littleString = detailText;
+    if (m_confirmed)
+        m_confirmed(m_place, m_bigString, m_littleString);
+    if (auto *nav = navigationController())
+        nav->popViewController(true);
+}
+
+}  // namespace profile

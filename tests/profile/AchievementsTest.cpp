@@ -1,0 +1,283 @@
+// The achievements list (fetch on every appearance, "achievenum", deleting, "下一步") and the
+// add screen (picture, description, upload) against the stand-in.
+#include "ProfileFixture.h"
+
+#include "FakeCertificationScreens.h"
+#include "devserver/Multipart.h"
+#include "foundation/ui/PlaceholderTextEdit.h"
+#include "profile/AchievementsScreen.h"
+#include "profile/AddAchievementScreen.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+
+using namespace profile;
+using devserver::Reply;
+
+namespace {
+
+const QString kList =
+    devserver::DevServer::path('~', "/api/teacher/second/teacher/teachachieveimg/byuserid/");
+const QString kDelete = devserver::DevServer::path('~', "/api/user/experience/del/");
+const QString kUpload =
+    devserver::DevServer::path('^', "//api/teacher/second/teacher/teachachieve/uploadFile");
+
+class AchievementsTest : public ProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        signInDemo();
+    }
+    // The list answers with `n` achievements from now on.
+    void listHas(int n)
+    {
+        QJsonArray rows;
+        for (int i = 0; i < n; ++i)
+            rows.append(QJsonObject{{"id", 700 + i}, {"title", i == 0 ? QJsonValue::Null : QJsonValue("成果")},
+                                    {"url_new", "$/achieve/demo1.jpg"}});
+        server.route("POST", kList, [rows](const devserver::Request &) { return Reply::envelope(rows); });
+    }
+    AchievementsScreen *list(bool nextStep = false)
+    {
+        auto *s = new AchievementsScreen;
+        s->setNextStep(nextStep);
+        const int before = int(server.requestsTo(kList).size());
+        open(s);
+        EXPECT_TRUE(waitForRequests(kList, before + 1));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !s->model()->isLoading(); }));
+        settle();
+        return s;
+    }
+    static int achievenum()
+    {
+        return foundation::model::SessionManager::shared().userInfoValueForKey("achievenum").toInt();
+    }
+    void tapDelete(AchievementsScreen *s, int row)
+    {
+        const QRect rect = s->list()->visualRect(s->model()->index(row));
+        QTest::mouseClick(s->list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          AchievementRowDelegate::deleteRect(rect).center());
+        settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(AchievementsTest, CountsAreKeptAndTheNextStepNeedsThree)
+{
+    struct Case
+    {
+        int rows;
+        int stored;
+        bool footer;
+    };
+    for (const Case &c : {Case{0, 0, true}, Case{2, 2, false}, Case{5, 3, false}}) {
+        SCOPED_TRACE(c.rows);
+        clock->advance(3000);
+        listHas(c.rows);
+        auto *s = list(true);
+        EXPECT_EQ(s->model()->rowCount(), c.rows);
+        EXPECT_EQ(achievenum(), c.stored);
+        EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey("userInfo").value("achievenum").toInt(),
+                  c.stored);
+        EXPECT_EQ(s->emptyFooter()->isVisible(), c.footer);
+        click(s->nextButton());
+        settle();
+        if (c.rows < 3) {
+            EXPECT_EQ(huds(), QStringList({"至少3条教学成果"}));
+            EXPECT_EQ(top(), s);
+        } else {
+            EXPECT_NE(dynamic_cast<FakeLastStep *>(top()), nullptr);
+            EXPECT_TRUE(events().contains("tianjiajiaoxuechenguo_xiayibu_click"));
+            nav->popViewController(false);
+            settle();
+        }
+        nav->popViewController(false);
+        settle();
+    }
+    EXPECT_TRUE(events().contains("tianjiajiaoxuechenguo_enter"));
+}
+
+TEST_F(AchievementsTest, RowsAndModes)
+{
+    listHas(2);
+    auto *s = list();
+    EXPECT_EQ(s->title(), "教学成果");
+    EXPECT_EQ(s->nextButton(), nullptr);  // only in certification mode
+    EXPECT_EQ(s->addButton()->text(), "添加教学成果");
+    EXPECT_EQ(s->model()->data(s->model()->index(0), Qt::DisplayRole).toString(), " ");
+    EXPECT_EQ(s->model()->data(s->model()->index(1), Qt::DisplayRole).toString(), "  成果");
+    // The pictures come from the image server.
+    EXPECT_TRUE(waitForRequest(devserver::DevServer::path('$', "/achieve/demo1.jpg")));
+    // Each appearance fetches again: back from the add screen.
+    const int before = int(server.requestsTo(kList).size());
+    click(s->addButton());
+    settle();
+    ASSERT_NE(dynamic_cast<AddAchievementScreen *>(top()), nullptr);
+    nav->popViewController(false);
+    settle();
+    EXPECT_TRUE(waitForRequests(kList, before + 1));
+    s->backToBeforeView();
+    EXPECT_TRUE(events().contains("tianjiajiaoxuechenguo_back"));
+}
+
+TEST_F(AchievementsTest, DeletingAfterConfirmation)
+{
+    listHas(3);
+    auto *s = list();
+    tapDelete(s, 1);
+    EXPECT_EQ(alerts(), QStringList({"确认删除吗？|"}));
+    answerAlert("取消");
+    EXPECT_EQ(s->model()->rowCount(), 3);
+
+    // Confirmed: the row goes at once, then the list is fetched again.
+    server.route("POST", kDelete, [](const devserver::Request &) { return Reply::envelope().after(300); });
+    listHas(2);
+    const int lists = int(server.requestsTo(kList).size());
+    tapDelete(s, 1);
+    answerAlert("确定");
+    EXPECT_EQ(s->model()->rowCount(), 2);
+    ASSERT_TRUE(waitForRequest(kDelete));
+    EXPECT_EQ(lastBody(kDelete).value("data").toInt(), 701);
+    EXPECT_EQ(lastBody(kDelete).value("objId"), "String");
+    ASSERT_TRUE(waitForRequests(kList, lists + 1));
+
+    // A refusal says why.
+    server.route("POST", kDelete, [](const devserver::Request &) { return Reply::failure(5001, "该成果不存在"); });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !s->model()->isLoading(); }));
+    tapDelete(s, 0);
+    answerAlert("确定");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("该成果不存在"); }));
+    EXPECT_EQ(s->model()->rowCount(), 1);
+}
+
+TEST_F(AchievementsTest, WithoutAUserRecordTheCountIsStoredAlone)
+{
+    listHas(1);
+    auto *s = list();
+    ASSERT_EQ(s->model()->rowCount(), 1);
+    foundation::model::SessionManager::shared().clearLoginInfo();
+    platform::UserDefaults::standard().removeObjectForKey("userInfo");
+    s->addRequest();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !s->model()->isLoading(); }));
+    kwtest::spin(50);
+    EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey("userInfo"),
+              QVariantMap({{"achievenum", 1}}));
+}
+
+// ---- adding
+
+namespace {
+
+class AddTest : public AchievementsTest
+{
+protected:
+    AddAchievementScreen *add()
+    {
+        listHas(0);
+        list();
+        auto *s = new AddAchievementScreen;
+        return open(s);
+    }
+    void pick(AddAchievementScreen *s, const QImage &image)
+    {
+        platform::ImagePicker::injectNextPick(image);
+        click(s->pictureButton());
+        answerAlert("相册");
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !s->pickedPicture().isNull(); }));
+    }
+};
+
+}  // namespace
+
+TEST_F(AddTest, UploadSendsPictureTitleAndAccountAndCloses)
+{
+    auto *s = add();
+    EXPECT_EQ(s->title(), "教学成果");
+    EXPECT_EQ(s->counterLabel()->text(), "剩余40字");
+    // No picture: nothing is sent.
+    click(qobject_cast<QAbstractButton *>(s->doneButton()));
+    EXPECT_EQ(huds(), QStringList({"您没有选取图片"}));
+    EXPECT_EQ(s->descriptionView()->text(), " ");
+    clock->advance(3000);
+
+    // A wide picture is scaled to the full height and cut equally on both sides.
+    QImage wide(3000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QPainter(&wide).fillRect(QRect(1000, 0, 1000, 1000), Qt::red);
+    pick(s, wide);
+    EXPECT_EQ(s->pickedPicture().size(), AddAchievementScreen::kPictureSize);
+    // Scaled by 0.828 to 2484 wide, 621 cut on each side: blue, red, blue across.
+    EXPECT_EQ(s->pickedPicture().pixelColor(2, 414), QColor(Qt::blue));
+    EXPECT_EQ(s->pickedPicture().pixelColor(621, 414), QColor(Qt::red));
+    EXPECT_EQ(s->pickedPicture().pixelColor(1239, 414), QColor(Qt::blue));
+    s->descriptionView()->setText("锦旗");
+    const int lists = int(server.requestsTo(kList).size());
+    click(qobject_cast<QAbstractButton *>(s->doneButton()));
+    EXPECT_FALSE(s->doneButton()->isEnabled());
+    ASSERT_TRUE(waitForRequest(kUpload));
+    const auto parts = devserver::formParts(server.requestsTo(kUpload).last());
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0].name, "title");
+    EXPECT_EQ(QString::fromUtf8(parts[0].value), "锦旗");
+    EXPECT_EQ(parts[1].name, "mobile");
+    EXPECT_EQ(QString::fromUtf8(parts[1].value), devserver::kDemoAccount);
+    EXPECT_EQ(parts[2].fileName, "123.png");
+    EXPECT_EQ(QImage::fromData(parts[2].value, "JPG").size(), QSize(1242, 828));
+    // The upload closes the screen; the list fetches again and shows the new one.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 2; }));
+    settle();
+    EXPECT_TRUE(waitForRequests(kList, lists + 1));
+}
+
+TEST_F(AddTest, EmptyDescriptionIsSentAsABlankAndRefusalsSayWhy)
+{
+    auto *s = add();
+    pick(s, picture(QSize(600, 400)));
+    server.route("POST", kUpload, [](const devserver::Request &) { return Reply::failure(5001, "用户不存在"); });
+    click(qobject_cast<QAbstractButton *>(s->doneButton()));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("用户不存在"); }));
+    EXPECT_EQ(QString::fromUtf8(devserver::formParts(server.requestsTo(kUpload).last())[0].value), " ");
+    EXPECT_EQ(top(), s);
+    EXPECT_FALSE(s->pickedPicture().isNull());
+    EXPECT_TRUE(s->doneButton()->isEnabled());
+
+    clock->advance(3000);
+    server.route("POST", kUpload, [](const devserver::Request &) { return Reply::drop(); });
+    click(qobject_cast<QAbstractButton *>(s->doneButton()));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("上传失败"); }));
+    EXPECT_EQ(top(), s);
+}
+
+TEST_F(AddTest, DescriptionStopsAtFortyAndTheAccountFallsBack)
+{
+    auto *s = add();
+    s->descriptionView()->setText(QString(45, QChar(u'字')));
+    EXPECT_EQ(s->descriptionView()->text(), QString(40, QChar(u'字')));
+    EXPECT_EQ(s->counterLabel()->text(), "剩余0字");
+
+    // A teacher whose "userAccount" is empty sends "user_account".
+    QVariantMap user = foundation::model::SessionManager::shared().userInfoDict();
+    QVariantMap detail = user.value("teacherDetail").toMap();
+    detail.remove("userAccount");
+    user.insert("teacherDetail", detail);
+    user.insert("user_account", "13900000000");
+    foundation::model::SessionManager::shared().saveLoginInfo(user);
+    const auto parts = api::achievementUploadParts("t", "x");
+    EXPECT_EQ(QString::fromUtf8(parts[1].value), "13900000000");
+}
+
+TEST_F(AddTest, CameraWithThePhotosRefusedOpensNothing)
+{
+    auto *s = add();
+    platform::Config::set("device/camera", true);
+    platform::Config::set("permissions/photos", "denied");
+    const int presented = platform::ImagePicker::presentedCount();
+    click(s->pictureButton());
+    answerAlert("拍照");
+    EXPECT_EQ(alerts(), QStringList({"提示|请在设备的设置-隐私-照片中允许访问照片。"}));
+    EXPECT_EQ(platform::ImagePicker::presentedCount(), presented);
+}

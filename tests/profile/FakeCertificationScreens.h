@@ -1,0 +1,32 @@
+#pragma once
+// Stand-ins for the certification screens that profile screens open by name: they record what
+// they were given and let a test answer.
+#include "profile/ProfileUi.h"
+#include "shell/BaseScreen.h"
+
+#include <QPointer>
+
+class FakeGradeChooser : public shell::BaseScreen, public profile::GradeSubjectChooser
+{
+    Q_OBJECT
+public:
+    FakeGradeChooser() { last = this; }
+    void setPreselection(const Choice &choice) override { preselection = choice; }
+    void setOnChosen(std::function<void(const Choice &)> chosen) override { m_chosen = std::move(chosen); }
+    void choose(const Choice &choice)
+    {
+        m_chosen(choice);
+        backToBeforeView();
+    }
+
+    Choice preselection;
+    static inline QPointer<FakeGradeChooser> last;
+
+private:
+    std::function<void(const Choice &)> m_chosen;
+};
+
+class FakeLastStep : public shell::BaseScreen
+{
+    Q_OBJECT
+};
