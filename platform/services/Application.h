@@ -37,6 +37,11 @@ public:
     bool openURL(const QUrl &url);
     QUrl lastOpenedURL() const { return m_lastOpened; }
 
+    // Another application opens one of the client's own URLs (an outside sign-in or a payment
+    // answering, the companion client): incomingURLReceived carries it to the application
+    // delegate later, on the main thread, as the phone hands it over after the app switch.
+    void openIncomingURL(const QUrl &url, const QString &sourceApplication = {});
+
     // Badge, sound and alert: mask 7.
     void registerUserNotificationSettings(int types);
     int userNotificationTypes() const { return m_notificationTypes; }
@@ -61,6 +66,7 @@ signals:
     void userNotificationSettingsRegistered(int types);
     void deviceTokenRegistered(const QByteArray &token);
     void remoteNotificationRegistrationFailed(const QString &error);
+    void incomingURLReceived(const QUrl &url, const QString &sourceApplication);
 
 private:
     Application() = default;
