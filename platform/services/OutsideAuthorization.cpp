@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QRandomGenerator>
+#include <memory>
 
 namespace platform {
 

@@ -58,12 +58,11 @@ protected:
                 return b;
         return nullptr;
     }
-    // Taps the service's button and waits until its flow has ended (overlay down, no request
-    // out).
-    void signInWith(const Service &service)
+    // Taps the service's button and waits for the flow to end with "获取信息失败".
+    bool failsToGetInformation(const Service &service)
     {
         click(button(service.button));
-        kwtest::waitUntil([&] { return !screen || !screen->outsideSignIn()->isBusy(); });
+        return kwtest::waitUntil([&] { return huds().contains("获取信息失败"); });
     }
     bool overlayShown() const { return foundation::ui::loadingOverlay(&window) != nullptr; }
 
@@ -109,8 +108,9 @@ TEST_F(OutsideSignInTest, TheRowOffersTheInstalledApplicationsInOrder)
     platform::Weibo::shared().setInstalledForTesting(0);
     open();
     answer("qq", Outcome::Allow, "qq-bound-demo");
-    signInWith(kServices[2]);
-    EXPECT_TRUE(platform::ServiceJournal::entries().filter("qq.authorize").size() == 1);
+    click(button("QQ"));
+    EXPECT_EQ(platform::ServiceJournal::entries().filter("qq.authorize").size(), 1);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return top<shell::BaseScreen>() == root; }));
     EXPECT_TRUE(labelledEvents().contains("dengluyemian_qq_click  |登陆页面_QQ_点击"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(OutsideSignInTest, AnUnboundAccountGoesOnToPhoneBinding)
         EXPECT_EQ(stored.openid, service.openidOf(service.newAccount));
         EXPECT_EQ(stored.gender, genders[i++]);
         // The binding screen sits on the sign-in screen's stack.
-        EXPECT_EQ(nav->viewControllers().at(nav->count() - 2), screen);
+        EXPECT_EQ(nav->viewControllers().at(nav->count() - 2), screen.data());
         nav->popToRootViewController(false);
         nav->finishTransition();
     }
@@ -225,8 +225,7 @@ TEST_F(OutsideSignInTest, WeChatRefreshesAnExpiredTokenOnceThenGivesUp)
     SessionManager::shared().logOffCompleted();
     open();
     devserver::failWeChatUserInfo(server, 2);
-    signInWith(kServices[0]);
-    EXPECT_TRUE(huds().contains("获取信息失败"));
+    ASSERT_TRUE(failsToGetInformation(kServices[0]));
     EXPECT_FALSE(overlayShown());
     EXPECT_EQ(server.requestsTo("/wechat-api/sns/oauth2/refresh_token").size(), 2);
     EXPECT_EQ(nav->topViewController(), screen);
@@ -234,8 +233,7 @@ TEST_F(OutsideSignInTest, WeChatRefreshesAnExpiredTokenOnceThenGivesUp)
 
     // A code WeChat refuses ends the same way.
     devserver::failWeChatToken(server);
-    signInWith(kServices[0]);
-    EXPECT_TRUE(huds().contains("获取信息失败"));
+    ASSERT_TRUE(failsToGetInformation(kServices[0]));
     EXPECT_FALSE(overlayShown());
 }
 
@@ -262,8 +260,7 @@ TEST_F(OutsideSignInTest, FailuresAtTheMarketplaceOrWeiboTakeTheOverlayDown)
         SCOPED_TRACE(c.what);
         const Reply reply = c.reply;
         server.route("", c.path, [reply](const devserver::Request &) { return reply; });
-        signInWith(kServices[c.service]);
-        EXPECT_TRUE(huds().contains("获取信息失败"));
+        ASSERT_TRUE(failsToGetInformation(kServices[c.service]));
         EXPECT_FALSE(overlayShown());
         EXPECT_EQ(nav->topViewController(), screen);
         EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("isLogin"));

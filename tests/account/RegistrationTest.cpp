@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 using account::AreaChooserScreen;
@@ -240,7 +241,8 @@ TEST_F(RegistrationTest, CaptchaFirstThenTheCodeStepCountsDown)
               (QJsonObject{{"type", "sms_regist"}, {"outboundtelno", kPhone}}));
     const QString captchaId = UiState::shared().tokenidStr();
     ASSERT_FALSE(captchaId.isEmpty());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::captchaText(server, captchaId).isEmpty(); }));
+    // The answer is what the picture shows once it has come.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return captcha->imageV()->pixmap().width() == 120; }));
     type(captcha->imaCodeTF(), devserver::captchaText(server, captchaId));
     click(captcha->trueBtn());
 
