@@ -1,7 +1,7 @@
 #include "shell/MainTabController.h"
 
-#include "foundation/net/SessionManager.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/core/LeadingNumber.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -19,7 +19,7 @@
 
 namespace shell {
 
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

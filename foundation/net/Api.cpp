@@ -1,9 +1,14 @@
 #include "foundation/net/Api.h"
 
+#include "foundation/net/Network.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/LeadingNumber.h"
+#include "platform/core/Logging.h"
+#include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QHttpMultiPart>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
@@ -64,6 +69,7 @@ struct ApiCall::State : QObject
 {
     ApiCallback done;
     std::unique_ptr<ApiRequest> request;
+    QPointer<QNetworkReply> upload;
     bool pending = true;
     bool asking = false;  // inside post(): a cached answer must wait for the next turn
 
@@ -97,6 +103,10 @@ struct ApiCall::State : QObject
         done = nullptr;
         if (request)
             request->cancelRequest();
+        if (upload) {
+            upload->disconnect(this);
+            upload->abort();
+        }
     }
 };
 
@@ -185,6 +195,101 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
     }
     if (guard)
         guard->asking = false;
+    return ApiCall(state);
+}
+
+// ---- uploads -------------------------------------------------------------------------------
+
+UploadPart UploadPart::field(const QString &name, const QString &text, bool secret)
+{
+    UploadPart part;
+    part.name = name;
+    part.value = text.toUtf8();
+    part.secret = secret;
+    return part;
+}
+
+UploadPart UploadPart::file(const QString &name, const QString &fileName,
+                            const QString &contentType, const QByteArray &bytes)
+{
+    UploadPart part;
+    part.name = name;
+    part.fileName = fileName;
+    part.contentType = contentType;
+    part.value = bytes;
+    return part;
+}
+
+bool uploadSucceeded(const ApiResult &result)
+{
+    if (result.outcome == ApiResult::Outcome::TransportFailed)
+        return false;
+    return result.outcome == ApiResult::Outcome::NotAnEnvelope || result.succeeded();
+}
+
+ApiCall upload(const QString &url, const QList<UploadPart> &parts, ApiCallback done)
+{
+    auto *state = new ApiCall::State;
+    state->done = std::move(done);
+    QPointer<ApiCall::State> guard = state;
+    const QString address = ApiRequest::replaceAddressUrl(url);
+
+    QStringList logged;
+    for (const UploadPart &part : parts) {
+        logged.append(part.fileName.isEmpty()
+                          ? QStringLiteral("%1=%2").arg(part.name, part.secret
+                                                                       ? QStringLiteral("***")
+                                                                       : QString::fromUtf8(part.value))
+                          : QStringLiteral("%1=<%2, %3 bytes>")
+                                .arg(part.name, part.fileName)
+                                .arg(part.value.size()));
+    }
+    qCDebug(lcNet).noquote() << QStringLiteral("UPLOAD URL:%1 PARTS:%2")
+                                    .arg(address, logged.join(QStringLiteral(", ")));
+
+    if (platform::Reachability::isForcedOffline()) {
+        QTimer::singleShot(0, state, [guard] {
+            if (!guard)
+                return;
+            ApiResult result;
+            result.error = {-1009, QStringLiteral("The Internet connection appears to be offline.")};
+            guard->finish(result);
+        });
+        return ApiCall(state);
+    }
+
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const UploadPart &part : parts) {
+        QHttpPart http;
+        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(part.name);
+        if (!part.fileName.isEmpty()) {
+            disposition += QStringLiteral("; filename=\"%1\"").arg(part.fileName);
+            http.setHeader(QNetworkRequest::ContentTypeHeader, part.contentType);
+        }
+        http.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+        http.setBody(part.value);
+        multipart->append(http);
+    }
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(60000);
+    QNetworkReply *reply = network::manager().post(request, multipart);
+    multipart->setParent(reply);
+    state->upload = reply;
+    QObject::connect(reply, &QNetworkReply::finished, state, [guard, reply] {
+        reply->deleteLater();
+        if (!guard)
+            return;
+        const bool completed = reply->error() == QNetworkReply::NoError ||
+                               reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        if (completed) {
+            guard->finish(readReply(reply->readAll()));
+            return;
+        }
+        ApiResult result;
+        result.error = {reply->error() == QNetworkReply::OperationCanceledError ? -999 : -1,
+                        reply->errorString()};
+        guard->finish(result);
+    });
     return ApiCall(state);
 }
 

@@ -16,6 +16,7 @@
 
 #include "foundation/net/ApiRequest.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -71,6 +72,8 @@ struct CallOptions
 using ApiCallback = std::function<void(const ApiResult &)>;
 
 // A call in flight, or finished. Move-only; destroying it cancels the call.
+struct UploadPart;
+
 class ApiCall
 {
 public:
@@ -89,6 +92,7 @@ public:
 
 private:
     friend ApiCall post(const QString &, const QVariantMap &, ApiCallback, CallOptions);
+    friend ApiCall upload(const QString &, const QList<UploadPart> &, ApiCallback);
     explicit ApiCall(State *state);
     void release();
     State *m_state = nullptr;
@@ -104,5 +108,28 @@ QVariantMap envelope(const QVariant &data, const QString &objId);
 
 // Reads reply bytes the way every call does (for the places that get bytes by other means).
 ApiResult readReply(const QByteArray &body);
+
+// One part of a multipart/form-data upload: a text field, or a file with its name and type.
+struct UploadPart
+{
+    QString name;
+    QByteArray value;
+    QString fileName;     // empty for a text field
+    QString contentType;  // for a file: "image/png", "image/jpeg"
+    bool secret = false;  // kept out of the log ("token")
+
+    static UploadPart field(const QString &name, const QString &text, bool secret = false);
+    static UploadPart file(const QString &name, const QString &fileName,
+                           const QString &contentType, const QByteArray &bytes);
+};
+
+// Posts `parts` in their order as multipart/form-data to `url` (a server marker and a path).
+// The answer arrives like a call's. Upload servers answer either a JSON envelope or nothing
+// useful: judge the answer with uploadSucceeded().
+[[nodiscard]] ApiCall upload(const QString &url, const QList<UploadPart> &parts,
+                             ApiCallback done);
+// A completed upload is a success unless it came back as a JSON object whose "code" is not 2001
+// (a refusal: show its "msg").
+bool uploadSucceeded(const ApiResult &result);
 
 }  // namespace foundation::net

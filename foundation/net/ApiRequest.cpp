@@ -3,7 +3,7 @@
 #include "foundation/net/Network.h"
 
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/ui/Hashing.h"
+#include "foundation/core/Hashing.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"

@@ -2,9 +2,9 @@
 // the splash-image folder, masked phone numbers and the app-function screens.
 #include "foundation/ui/Helpers.h"
 
-#include "foundation/model/Calendar.h"
-#include "foundation/ui/DeviceClock.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/DeviceClock.h"
+#include "foundation/core/LeadingNumber.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Logging.h"
 #include "platform/core/PlistFile.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/net/Api.h"
 #include "foundation/net/Network.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -160,6 +160,58 @@ TEST_F(ApiCallTest, OneCookieStoreThatSignOutEmpties)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(sent.back().header("cookie").contains("session=abc"));
 
-    net::SessionManager::shared().clearLoginInfo();
+    foundation::model::SessionManager::shared().clearLoginInfo();
     EXPECT_TRUE(net::network::cookies().cookiesForUrl(base).isEmpty());
+}
+
+TEST_F(ApiCallTest, UploadsSendTheirPartsInOrderAndAreJudgedByTheReply)
+{
+    const QString path = devserver::DevServer::path('^', "/ubus/services/uploadFile");
+    devserver::Reply answer = devserver::Reply::text("ok");
+    server.route("POST", path, [&](const devserver::Request &) { return answer; });
+    const QList<net::UploadPart> parts = {
+        net::UploadPart::field("token", "secret-token", true),
+        net::UploadPart::field("certType", "avatar"),
+        net::UploadPart::file("123", "123.png", "image/png", QByteArray("\xff\xd8jpeg", 6)),
+    };
+    struct Case
+    {
+        const char *what;
+        devserver::Reply reply;
+        bool succeeded;
+    };
+    const std::vector<Case> cases = {
+        {"no envelope", devserver::Reply::text("ok"), true},
+        {"success envelope", devserver::Reply::envelope(), true},
+        {"refusal", devserver::Reply::failure(5001, "图片过大"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        answer = c.reply;
+        answers = 0;
+        ApiCall call = net::upload("^/ubus/services/uploadFile", parts, [this](const ApiResult &r) {
+            ++answers;
+            result = r;
+        });
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_EQ(net::uploadSucceeded(*result), c.succeeded);
+    }
+    EXPECT_EQ(result->message("上传失败"), "图片过大");
+
+    const QByteArray body = server.requestsTo(path).back().body;
+    const qsizetype token = body.indexOf("name=\"token\"");
+    const qsizetype cert = body.indexOf("name=\"certType\"");
+    const qsizetype file = body.indexOf("name=\"123\"; filename=\"123.png\"");
+    EXPECT_TRUE(token >= 0 && token < cert && cert < file) << body.left(400).toStdString();
+    EXPECT_TRUE(body.contains("Content-Type: image/png"));
+
+    answers = 0;
+    platform::Reachability::setForcedOffline(true);
+    ApiCall offline = net::upload("^/ubus/services/uploadFile", parts, [this](const ApiResult &r) {
+        ++answers;
+        result = r;
+    });
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_FALSE(net::uploadSucceeded(*result));
+    EXPECT_EQ(result->error.code, -1009);
 }

@@ -4,7 +4,7 @@
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/PlistFile.h"
 #include "support/TestSupport.h"
 
@@ -17,7 +17,7 @@
 using foundation::model::ReferenceLists;
 using foundation::net::ApiRequest;
 using foundation::net::BaseAddresses;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 using devserver::DevServer;
 using devserver::Reply;

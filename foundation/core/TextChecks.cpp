@@ -1,7 +1,7 @@
-#include "foundation/ui/TextChecks.h"
+#include "foundation/core/TextChecks.h"
 
-#include "foundation/ui/DateFormatter.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/DateFormatter.h"
+#include "foundation/core/LeadingNumber.h"
 
 #include <QHash>
 #include <QMutex>
@@ -189,4 +189,9 @@ bool foundation::text::chk18PaperId(const QString &number)
 QString foundation::text::clearStringValue(const QString &text)
 {
     return text.isNull() ? QString("") : text;
+}
+
+bool foundation::text::isChinese(const QString &text)
+{
+    return foundation::text::matchesWhole(text, u"(^[一-龥]+$)");
 }

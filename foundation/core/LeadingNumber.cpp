@@ -1,4 +1,4 @@
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/LeadingNumber.h"
 
 #include <limits>
 

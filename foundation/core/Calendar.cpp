@@ -1,8 +1,8 @@
-#include "foundation/model/Calendar.h"
+#include "foundation/core/Calendar.h"
 
-#include "foundation/ui/DateFormatter.h"
-#include "foundation/ui/DeviceClock.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/DateFormatter.h"
+#include "foundation/core/DeviceClock.h"
+#include "foundation/core/LeadingNumber.h"
 
 namespace {
 
