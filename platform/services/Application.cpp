@@ -37,6 +37,11 @@ bool Application::openURL(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
+void Application::openIncomingURL(const QUrl &url, const QString &sourceApplication)
+{
+    runOnMain([this, url, sourceApplication] { emit incomingURL(url, sourceApplication); });
+}
+
 void Application::registerUserNotificationSettings(int types)
 {
     m_notificationTypes = types;
@@ -74,11 +79,6 @@ bool Application::isActive() const
     if (m_activeOverride >= 0)
         return m_activeOverride == 1;
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
-}
-
-void Application::openIncomingURL(const QUrl &url, const QString &sourceApplication)
-{
-    emit incomingURL(url, sourceApplication);
 }
 
 void Application::resetForTesting()

@@ -37,6 +37,11 @@ public:
     bool openURL(const QUrl &url);
     QUrl lastOpenedURL() const { return m_lastOpened; }
 
+    // Another application opens one of the client's own URLs (an outside sign-in or a payment
+    // answering, the companion client): incomingURL carries it to the application
+    // delegate later, on the main thread, as the phone hands it over after the app switch.
+    void openIncomingURL(const QUrl &url, const QString &sourceApplication = {});
+
     // Badge, sound and alert: mask 7.
     void registerUserNotificationSettings(int types);
     int userNotificationTypes() const { return m_notificationTypes; }
@@ -53,10 +58,6 @@ public:
     // The system is short of memory. The desktop sends no such event, so whatever watches
     // memory (or a test) calls this; it answers through memoryWarningReceived.
     void receiveMemoryWarning() { emit memoryWarningReceived(); }
-
-    // Opens the client itself with a URL, as an outside application does (a payment or
-    // sign-in service returning): the application delegate takes it through incomingURL.
-    void openIncomingURL(const QUrl &url, const QString &sourceApplication = {});
 
     void resetForTesting();
 

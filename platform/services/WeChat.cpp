@@ -4,6 +4,7 @@
 #include "platform/services/Application.h"
 #include "platform/services/PaymentGateway.h"
 #include "platform/services/PaymentSheet.h"
+#include "platform/services/OutsideAuthorization.h"
 #include "platform/services/ServiceJournal.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,59 @@ bool WeChat::isWXAppInstalled() const
 }
 
 void WeChat::setInstalledForTesting(int installed) { m_installedOverride = installed; }
+
+QString WeChat::configuredAppId()
+{
+    return Config::string(QStringLiteral("wechat/appId"), QStringLiteral("wx3b8c5d7e9f1a2c4e"));
+}
+
+QString WeChat::configuredAppSecret()
+{
+    return Config::string(QStringLiteral("wechat/appSecret"),
+                          QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"));
+}
+
+QStringList WeChat::accounts()
+{
+    return OutsideAuthorization::accounts(QStringLiteral("wechat"),
+                                          {QStringLiteral("wx-bound-demo"),
+                                           QStringLiteral("wx-new-demo")});
+}
+
+bool WeChat::sendAuthReq(const QString &scope, const QString &state)
+{
+    ServiceJournal::record(QStringLiteral("wechat.auth ") + scope);
+    if (m_appId.isEmpty() || !isWXAppInstalled())
+        return false;
+    const QString appId = m_appId;
+    OutsideAuthorization::ask(
+        QStringLiteral("wechat"), QStringLiteral("微信"),
+        [appId, state](const AuthorizationAnswer &answer) {
+            QUrlQuery query;
+            switch (answer.outcome) {
+            case AuthorizationAnswer::Outcome::Allow: {
+                const QString account =
+                    answer.account.isEmpty() ? accounts().value(0) : answer.account;
+                query.addQueryItem(QStringLiteral("code"),
+                                   OutsideAuthorization::nonce() + QLatin1Char('.') + account);
+                break;
+            }
+            case AuthorizationAnswer::Outcome::Cancel:
+                query.addQueryItem(QStringLiteral("errCode"), QStringLiteral("-2"));
+                break;
+            case AuthorizationAnswer::Outcome::Fail:
+                query.addQueryItem(QStringLiteral("errCode"), QStringLiteral("-1"));
+                break;
+            }
+            query.addQueryItem(QStringLiteral("state"), state);
+            QUrl url;
+            url.setScheme(appId);
+            url.setHost(QStringLiteral("oauth"));
+            url.setQuery(query);
+            OutsideAuthorization::returnToClient(url, QStringLiteral("com.tencent.xin"));
+        });
+    return true;
+}
 
 bool WeChat::handleOpenURL(const QUrl &url,
                            const std::function<void(const WeChatResponse &)> &onResp)

@@ -6,10 +6,17 @@
 // given delegate, as the SDK does.
 //
 //   platform::WeChat::shared().registerApp(appId, "weixin");
+//   platform::WeChat::shared().sendAuthReq("snsapi_userinfo", state);   // answers by URL
 //   platform::WeChat::shared().handleOpenURL(url, [](const platform::WeChatResponse &r) { … });
+//
+// A sign-in's outcome is chosen as OutsideAuthorization says (service "wechat"). An allowed
+// sign-in answers with a one-time code "<nonce>.<openid>" for WeChat's HTTP API, whose stand-in
+// (the loopback marketplace) reads the account from it; a cancelled one with errCode -2, a
+// failed one with errCode -1.
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <QList>
@@ -52,6 +59,17 @@ public:
     // (default yes), or what a test chose.
     bool isWXAppInstalled() const;
     void setInstalledForTesting(int installed);  // 1 yes, 0 no, -1 back to the setting
+
+    // Asks the WeChat application for a sign-in; false (nothing sent) when no application id is
+    // registered or WeChat is not installed. The answer returns through an incoming URL.
+    bool sendAuthReq(const QString &scope, const QString &state);
+
+    // The application id and secret the client registers and signs in with (settings
+    // "wechat/appId" and "wechat/appSecret").
+    static QString configuredAppId();
+    static QString configuredAppSecret();
+    // The accounts a stand-in sign-in can allow with (setting "wechat/accounts").
+    static QStringList accounts();
 
     // A URL whose scheme is the registered application id: "oauth" gives a sign-in response
     // (query "code", "state", "errCode"), "pay" a payment response ("ret" or "errCode",
