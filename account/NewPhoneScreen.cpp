@@ -275,7 +275,13 @@ void NewPhoneScreen::postChangeRequestFinished(const ApiReply &request)
                     if (self && self->navigationController())
                         self->navigationController()->popToRootViewController(true);
                 },
-                [](const QString &) { SessionManager::shared().clearLoginInfo(); });
+                [self](const QString &) {
+                    // The number moved but the session could not follow: signed out for good,
+                    // never "signed in" without a user.
+                    SessionManager::shared().logOffCompleted();
+                    if (self)
+                        foundation::hud::showError(QStringLiteral("手机号已更换，请重新登录"), self);
+                });
         },
         [this](const QString &msg) { foundation::hud::showError(msg, this); });
 }

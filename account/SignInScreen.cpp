@@ -1,15 +1,21 @@
 #include "account/SignInScreen.h"
 
+#include "account/OutsideSignIn.h"
+#include "account/PhoneBindingScreen.h"
 #include "account/PhoneVerificationScreen.h"
+#include "account/ScreenParts.h"
 #include "foundation/model/UiState.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WidgetFactory.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/WeChat.h"
+#include "platform/services/Weibo.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -39,8 +45,9 @@ namespace {
 constexpr int kSideMargin = 15;
 constexpr int kFieldHeight = 45;
 constexpr int kLogoSide = 103;
-// Where the outside-account row goes; its buttons come with the outside sign-in.
-constexpr int kOtherLoginHeight = 110;
+// The outside-account row: 55-point pictures with their names under them.
+constexpr int kOutsideButtonSide = 55;
+constexpr int kOutsideLabelHeight = 30;
 
 void post(const char *name)
 {
@@ -74,7 +81,12 @@ QPushButton *textButton(const QString &title, const char *color, int points,
 
 SignInScreen::SignInScreen(QWidget *parent) : BaseScreen(parent) {}
 
-SignInScreen::~SignInScreen() = default;
+SignInScreen::~SignInScreen()
+{
+    // An outside sign-in cut short by the screen going takes its overlay along.
+    if (m_outside && m_outside->isBusy())
+        parts::setWindowLoading(false);
+}
 
 void SignInScreen::viewDidLoad()
 {
@@ -83,13 +95,23 @@ void SignInScreen::viewDidLoad()
     const QString title = QStringLiteral("登录");
     platform::ViewController::setTitle(title);
     setNavTitle(this, title);
-    // The outside sign-in answers through these two notifications for as long as the screen
-    // exists; the outside-account row that starts those flows is not on this screen yet.
+    // The outside sign-in: WeChat and Weibo answer through these two notifications for as long
+    // as the screen exists.
+    m_outside = new OutsideSignIn(this);
+    connect(m_outside, &OutsideSignIn::busyChanged, this, &SignInScreen::outsideBusyChanged);
+    connect(m_outside, &OutsideSignIn::signedIn, this, &SignInScreen::outsideSignedIn);
+    connect(m_outside, &OutsideSignIn::needsBinding, this, &SignInScreen::outsideNeedsBinding);
     auto &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(QStringLiteral("postRequestNot"), this,
-                       [](const platform::Notification &) {});
+                       [this](const platform::Notification &n) {
+                           if (n.object.canConvert<platform::WeChatResponse>())
+                               m_outside->weChatResponse(n.object.value<platform::WeChatResponse>());
+                       });
     center.addObserver(QStringLiteral("SinaPostRequestNot"), this,
-                       [](const platform::Notification &) {});
+                       [this](const platform::Notification &n) {
+                           if (n.object.canConvert<platform::WeiboResponse>())
+                               m_outside->weiboResponse(n.object.value<platform::WeiboResponse>());
+                       });
     platform::reportEvent("dengluyemian_enter", "登陆页面_进入");
 
     auto *layout = new QVBoxLayout(this);
@@ -274,13 +296,78 @@ void SignInScreen::setAccountKeyboard(QLineEdit *field, bool numberPad)
 
 void SignInScreen::createLoginButtons()
 {
-    // The outside-account row keeps its place under the form.
+    namespace kit = foundation::ui::kit;
     auto *column = qobject_cast<QVBoxLayout *>(m_form->layout());
     auto *row = new QWidget(m_form);
     row->setObjectName(QStringLiteral("otherLoginRow"));
-    row->setFixedHeight(kOtherLoginHeight);
     column->addWidget(row);
     m_otherLoginRow = row;
+    m_outsideButtons.clear();
+    const QList<OutsideService> offered = OutsideSignIn::offeredServices();
+    if (offered.isEmpty()) {
+        row->hide();
+        return;
+    }
+    auto *rows = new QVBoxLayout(row);
+    rows->setContentsMargins(0, 30, 0, 0);
+    rows->setSpacing(15);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(kit::separator(), 1, Qt::AlignVCenter);
+    header->addWidget(kit::label(QStringLiteral("其他方式登录"), kit::TextRole::Secondary));
+    header->addWidget(kit::separator(), 1, Qt::AlignVCenter);
+    rows->addLayout(header);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(40);
+    buttons->addStretch();
+    int index = 0;
+    for (OutsideService service : offered) {
+        auto *item = new QVBoxLayout;
+        item->setSpacing(0);
+        const QString name = OutsideSignIn::displayName(service);
+        QPushButton *button = kit::iconButton(OutsideSignIn::picture(service), name,
+                                              QSize(kOutsideButtonSide, kOutsideButtonSide));
+        button->setObjectName(QStringLiteral("outsideLogin_%1").arg(index++));
+        m_outsideButtons << button;
+        connect(button, &QPushButton::clicked, this, [this, service] { m_outside->start(service); });
+        item->addWidget(button, 0, Qt::AlignHCenter);
+        QLabel *title = kit::label(name, kit::TextRole::Secondary);
+        title->setAlignment(Qt::AlignCenter);
+        title->setFixedSize(kOutsideButtonSide, kOutsideLabelHeight);
+        item->addWidget(title, 0, Qt::AlignHCenter);
+        buttons->addLayout(item);
+    }
+    buttons->addStretch();
+    rows->addLayout(buttons);
+}
+
+QList<QPushButton *> SignInScreen::outsideButtons() const
+{
+    QList<QPushButton *> out;
+    for (const QPointer<QPushButton> &button : m_outsideButtons)
+        if (button)
+            out << button.data();
+    return out;
+}
+
+void SignInScreen::outsideBusyChanged(bool busy) { parts::setWindowLoading(busy); }
+
+void SignInScreen::outsideSignedIn()
+{
+    // Back to the root of the stack the sign-in was pushed on; the login manager's
+    // notifications tell the rest of the client.
+    if (auto *nav = UiState::shared().navCenterAs<platform::NavigationController>())
+        nav->popToRootViewController(true);
+    UiState::shared().setNavCenter(nullptr);
+}
+
+void SignInScreen::outsideNeedsBinding()
+{
+    auto *nav = UiState::shared().navCenterAs<platform::NavigationController>();
+    if (!nav)
+        nav = navigationController();
+    if (nav)
+        nav->pushViewController(new PhoneBindingScreen, true);
 }
 
 void SignInScreen::swiftAccount()

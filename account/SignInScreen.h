@@ -6,7 +6,9 @@
 // the teacher taps "切换账户"; otherwise it opens with an account field.
 //
 // A successful sign-in makes a new main screen the window's root, which also removes this one.
-// The row of outside-account buttons (WeChat, QQ, Weibo) sits below the form.
+// The row of outside-account buttons (WeChat, Weibo, QQ: those installed) sits below the form;
+// a bound outside account signs in and returns to the root of the stack, an unbound one goes on
+// to phone binding.
 
 #include "shell/BaseScreen.h"
 
@@ -21,6 +23,8 @@ class ApiReply;
 }
 
 namespace account {
+
+class OutsideSignIn;
 
 class SignInScreen : public shell::BaseScreen
 {
@@ -43,8 +47,10 @@ public:
     QPushButton *rememberBox() const { return m_rememberBox; }
     QPushButton *forgetButton() const { return m_forgetButton; }
     QPushButton *registerButton() const { return m_registerButton; }
-    // The place kept for the outside-account row.
+    // The outside-account row (hidden when no service is offered) and its buttons, in order.
     QWidget *otherLoginRow() const { return m_otherLoginRow; }
+    QList<QPushButton *> outsideButtons() const;
+    OutsideSignIn *outsideSignIn() const { return m_outside; }
     bool rememberPassword() const { return m_rememberPassword; }
 
     bool isComeBackAfterForgetWordAndChangeSuccessful() const { return m_comeBack; }
@@ -68,6 +74,9 @@ private:
     QLineEdit *makeAccountField();
     QLineEdit *makePasswordField();
     void createLoginButtons();
+    void outsideBusyChanged(bool busy);
+    void outsideSignedIn();
+    void outsideNeedsBinding();
     void endEditingOfFields();
     void setAccountKeyboard(QLineEdit *field, bool numberPad);
     void pushRegistration();
@@ -84,6 +93,8 @@ private:
     QPushButton *m_forgetButton = nullptr;
     QPushButton *m_registerButton = nullptr;
     QPointer<QWidget> m_otherLoginRow;
+    QList<QPointer<QPushButton>> m_outsideButtons;
+    OutsideSignIn *m_outside = nullptr;
     bool m_rememberPassword = true;
     bool m_comeBack = false;
 };

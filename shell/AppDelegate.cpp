@@ -53,16 +53,8 @@ QString analyticsAppKey()
     return platform::Config::string(QStringLiteral("analytics/appKey"),
                                     QStringLiteral("5a1c3e5f7b9d0f2e4c6a8b0d"));
 }
-QString weChatAppId()
-{
-    return platform::Config::string(QStringLiteral("wechat/appId"),
-                                    QStringLiteral("wx3b8c5d7e9f1a2c4e"));
-}
-QString weChatAppSecret()
-{
-    return platform::Config::string(QStringLiteral("wechat/appSecret"),
-                                    QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"));
-}
+QString weChatAppId() { return platform::WeChat::configuredAppId(); }
+QString weChatAppSecret() { return platform::WeChat::configuredAppSecret(); }
 QString shareLink()
 {
     return platform::Config::string(QStringLiteral("share/link"),
@@ -86,6 +78,9 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
 {
     if (!g_delegate)
         g_delegate = this;
+    // Outside services that return to the client (payments) open it with a URL.
+    connect(&platform::Application::shared(), &platform::Application::incomingURL, this,
+            [this](const QUrl &url, const QString &source) { openURL(url, source); });
 }
 
 AppDelegate::~AppDelegate()

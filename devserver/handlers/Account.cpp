@@ -158,6 +158,17 @@ QString saltedPasswordHash(const QString &password)
 QJsonObject addTeacherAccount(DevServer &server, const QString &account, const QString &password,
                               const QJsonObject &overrides)
 {
+    return addTeacherAccountWithHash(server, account, saltedPasswordHash(password), overrides);
+}
+
+bool hasTeacherAccount(const QVariantMap &state, const QString &account)
+{
+    return !account.isEmpty() && teachers(state).contains(account);
+}
+
+QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
+                                      const QString &passwordHash, const QJsonObject &overrides)
+{
     QJsonObject record;
     server.withState([&](QVariantMap &state) {
         QVariantMap all = teachers(state);
@@ -176,7 +187,7 @@ QJsonObject addTeacherAccount(DevServer &server, const QString &account, const Q
         record = defaultRecord(account, userId, chatPassword);
         for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it)
             record.insert(it.key(), it.value());
-        all.insert(account, QVariantMap{{"pwd", saltedPasswordHash(password)},
+        all.insert(account, QVariantMap{{"pwd", passwordHash},
                                         {"record", QVariant::fromValue(record)}});
         state.insert(kTeachersKey, all);
     });

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QVariantMap>
 
 namespace devserver {
 
@@ -21,6 +22,12 @@ QString saltedPasswordHash(const QString &password);
 // default record. Returns the record (without a token: every sign-in puts its own in).
 QJsonObject addTeacherAccount(DevServer &server, const QString &account, const QString &password,
                               const QJsonObject &overrides = {});
+// The same with the password already hashed as the client sends it ("pwd", "passpwd").
+QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
+                                      const QString &passwordHash,
+                                      const QJsonObject &overrides = {});
+// Whether a teacher signs in with `account` (inside DevServer::withState).
+bool hasTeacherAccount(const QVariantMap &state, const QString &account);
 // A token that a token sign-in accepts for `account` (as a previous sign-in would have left).
 QString issueToken(DevServer &server, const QString &account);
 // Makes a token invalid, as the server does when the teacher signed in elsewhere.

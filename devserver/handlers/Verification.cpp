@@ -140,9 +140,7 @@ Reply handleCodeRequest(DevServer &server, const Request &request, bool register
             demanding.removeAll(phone);
             state.insert(kCaptchaPhonesKey, demanding);
         }
-        QVariantMap codes = state.value(kSmsCodesKey).toMap();
-        codes.insert(phone, randomDigits(4));
-        state.insert(kSmsCodesKey, codes);
+        issueSmsCode(state, phone);
         reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("发送成功"));
     });
     return reply;
@@ -318,6 +316,26 @@ QImage drawCaptchaImage(const QString &text, const QSize &size)
     }
     p.end();
     return image;
+}
+
+QString issueSmsCode(QVariantMap &state, const QString &phone)
+{
+    const QString code = randomDigits(4);
+    QVariantMap codes = state.value(kSmsCodesKey).toMap();
+    codes.insert(phone, code);
+    state.insert(kSmsCodesKey, codes);
+    return code;
+}
+
+bool isLastSmsCode(const QVariantMap &state, const QString &phone, const QString &code)
+{
+    const QString sent = state.value(kSmsCodesKey).toMap().value(phone).toString();
+    return !sent.isEmpty() && code == sent;
+}
+
+bool isRegisteredPhone(const QVariantMap &state, const QString &phone)
+{
+    return isRegistered(state, phone);
 }
 
 void requireImageCaptcha(DevServer &server, const QString &phone)

@@ -36,6 +36,13 @@ void markPhoneVerified(DevServer &server, const QString &phone);
 // used up (one reset per code check).
 bool takeVerifiedPhone(QVariantMap &state, const QString &phone, bool consume);
 
+// Inside DevServer::withState: sends a new SMS code to `phone` (returns it), and whether `code`
+// is the last one sent there.
+QString issueSmsCode(QVariantMap &state, const QString &phone);
+bool isLastSmsCode(const QVariantMap &state, const QString &phone, const QString &code);
+// Whether `phone` is an account or the bound number of one (inside DevServer::withState).
+bool isRegisteredPhone(const QVariantMap &state, const QString &phone);
+
 // The captcha picture: `text` in scattered colours and angles over a few noise lines.
 QImage drawCaptchaImage(const QString &text, const QSize &size = QSize(120, 44));
 

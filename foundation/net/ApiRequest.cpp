@@ -381,8 +381,8 @@ void ApiRequest::requestFinish(const ApiReply &request)
     const ApiReply::Data &d = request.data();
     const QString url = d.userInfo.value(QStringLiteral("url")).toString();
     qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nRESPONSE JSON:%2")
-                                    .arg(maskedUrl(url), platform::maskSecretsInText(
-                                                             request.responseString(), false));
+                                    .arg(maskedUrl(url), platform::maskSecretsInReply(
+                                                             request.responseString(), d.postBody));
     if (d.userInfo.value(QStringLiteral("isCache")).toBool()) {
         QSaveFile file(pathWithUrlString(url, d.postBody));
         if (file.open(QIODevice::WriteOnly)) {
@@ -398,8 +398,8 @@ void ApiRequest::requestFinish(const ApiReply &request)
 void ApiRequest::requestFail(const ApiReply &request)
 {
     qCDebug(lcNet).noquote() << QStringLiteral("RESPONSE JSON:%1")
-                                    .arg(platform::maskSecretsInText(request.responseString(),
-                                                                     false));
+                                    .arg(platform::maskSecretsInReply(
+                                        request.responseString(), request.data().postBody));
     perform(m_failedAction, request);
 }
 

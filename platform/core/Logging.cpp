@@ -28,21 +28,41 @@ const QSet<QString> &secretKeys()
         QStringLiteral("id_card"),     QStringLiteral("idcardnum"),    QStringLiteral("idcard_num"),
         QStringLiteral("identitycard"), QStringLiteral("access_token"), QStringLiteral("openid"),
         QStringLiteral("oldpwd"),      QStringLiteral("devicetoken"),  QStringLiteral("imagecode"),
+        QStringLiteral("passpwd"),
     };
     return keys;
 }
 
-QJsonValue mask(const QJsonValue &v, bool isRequest, bool insideData)
+// Requests whose "data" carries the SMS code under a key that elsewhere holds ordinary text
+// ("content" of an article, "remark" of a record): registration, the outside-account binding
+// and the move to a new number.
+bool carriesSmsCodeInData(const QJsonObject &request)
+{
+    static const QSet<QString> kinds = {QStringLiteral("RegisterVO"),
+                                        QStringLiteral("ThirdServerVO"),
+                                        QStringLiteral("UserAccountVO")};
+    return kinds.contains(request.value(QStringLiteral("objId")).toString());
+}
+
+bool isSmsCodeKey(const QString &key)
+{
+    return key == QLatin1String("content") || key == QLatin1String("remark");
+}
+
+QJsonValue mask(const QJsonValue &v, bool isRequest, bool insideData, bool smsCodeData)
 {
     if (v.isObject()) {
         QJsonObject o = v.toObject();
         for (auto it = o.begin(); it != o.end(); ++it) {
-            const bool codeInData = isRequest && insideData && it.key() == QLatin1String("code");
+            const bool codeInData = isRequest && insideData &&
+                                    (it.key() == QLatin1String("code") ||
+                                     (smsCodeData && isSmsCodeKey(it.key())));
             if (isSecretKey(it.key()) || codeInData) {
                 if (!it.value().isNull() && !it.value().isUndefined())
                     *it = kMask;
             } else {
-                *it = mask(it.value(), isRequest, insideData || it.key() == QLatin1String("data"));
+                *it = mask(it.value(), isRequest, insideData || it.key() == QLatin1String("data"),
+                           smsCodeData);
             }
         }
         return o;
@@ -50,7 +70,7 @@ QJsonValue mask(const QJsonValue &v, bool isRequest, bool insideData)
     if (v.isArray()) {
         QJsonArray a = v.toArray();
         for (auto it = a.begin(); it != a.end(); ++it)
-            *it = mask(*it, isRequest, insideData);
+            *it = mask(*it, isRequest, insideData, smsCodeData);
         return a;
     }
     return v;
@@ -62,7 +82,8 @@ bool isSecretKey(const QString &key) { return secretKeys().contains(key.toLower(
 
 QJsonValue maskSecrets(const QJsonValue &value, bool isRequest)
 {
-    return mask(value, isRequest, false);
+    const bool smsCodeData = isRequest && value.isObject() && carriesSmsCodeInData(value.toObject());
+    return mask(value, isRequest, false, smsCodeData);
 }
 
 QVariant maskSecretsVariant(const QVariant &value, bool isRequest)
@@ -96,6 +117,21 @@ QString maskSecretsInText(const QString &text, bool isRequest)
     }
     out += text.mid(last);
     return out;
+}
+
+QString maskSecretsInReply(const QString &reply, const QByteArray &requestBody)
+{
+    const QJsonObject request = QJsonDocument::fromJson(requestBody).object();
+    if (request.value(QStringLiteral("objId")).toString() != QLatin1String("ThirdServerVO"))
+        return maskSecretsInText(reply, false);
+    QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8());
+    if (!doc.isObject())
+        return maskSecretsInText(reply, false);
+    QJsonObject envelope = maskSecrets(doc.object(), false).toObject();
+    const QJsonValue data = envelope.value(QStringLiteral("data"));
+    if (data.isString() && !data.toString().isEmpty())
+        envelope.insert(QStringLiteral("data"), kMask);
+    return QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace platform

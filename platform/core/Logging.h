@@ -23,6 +23,9 @@ QVariant maskSecretsVariant(const QVariant &value, bool isRequest = true);
 // Text that is JSON is masked as JSON; any other text is masked as key=value / "key":"value"
 // pairs, so a URL query or a malformed body leaks nothing either.
 QString maskSecretsInText(const QString &text, bool isRequest = true);
+// A reply as text, masked as above, knowing the request it answers: the outside-account
+// sign-in answers with the token itself as its "data", which is masked too.
+QString maskSecretsInReply(const QString &reply, const QByteArray &requestBody);
 bool isSecretKey(const QString &key);
 
 }  // namespace platform

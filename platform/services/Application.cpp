@@ -37,6 +37,11 @@ bool Application::openURL(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
+void Application::openIncomingURL(const QUrl &url, const QString &sourceApplication)
+{
+    runOnMain([this, url, sourceApplication] { emit incomingURL(url, sourceApplication); });
+}
+
 void Application::registerUserNotificationSettings(int types)
 {
     m_notificationTypes = types;

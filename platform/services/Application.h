@@ -37,6 +37,11 @@ public:
     bool openURL(const QUrl &url);
     QUrl lastOpenedURL() const { return m_lastOpened; }
 
+    // Another application opens one of the client's own URLs (an outside sign-in or a payment
+    // answering, the companion client): incomingURL carries it to the application
+    // delegate later, on the main thread, as the phone hands it over after the app switch.
+    void openIncomingURL(const QUrl &url, const QString &sourceApplication = {});
+
     // Badge, sound and alert: mask 7.
     void registerUserNotificationSettings(int types);
     int userNotificationTypes() const { return m_notificationTypes; }
@@ -57,6 +62,8 @@ public:
     void resetForTesting();
 
 signals:
+    // A URL that opens the client (see openIncomingURL); delivered on the main thread.
+    void incomingURL(const QUrl &url, const QString &sourceApplication);
     void memoryWarningReceived();
     void userNotificationSettingsRegistered(int types);
     void deviceTokenRegistered(const QByteArray &token);

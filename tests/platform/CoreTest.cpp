@@ -75,6 +75,36 @@ TEST(MaskingTest, TextThatIsNotJsonIsMaskedByKey)
     EXPECT_TRUE(masked.contains("page=2"));
 }
 
+TEST(MaskingTest, SmsCodesAndPasswordHashesOfAccountRequestsAreMasked)
+{
+    struct Case {
+        const char *objId;
+        const char *key;
+        bool masked;
+    };
+    // "content" and "remark" carry the SMS code only in these requests; elsewhere they are
+    // ordinary text and stay readable.
+    const Case cases[] = {
+        {"RegisterVO", "content", true},    {"RegisterVO", "passpwd", true},
+        {"ThirdServerVO", "content", true}, {"UserAccountVO", "remark", true},
+        {"ArticleVO", "content", false},    {"CourseVO", "remark", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.objId) + " " + c.key);
+        const QJsonObject request{{"objId", c.objId},
+                                  {"data", QJsonObject{{c.key, "S3CRET"}, {"nickname", "li"}}}};
+        const QByteArray text = QJsonDocument(maskSecrets(request).toObject()).toJson();
+        EXPECT_EQ(!text.contains("S3CRET"), c.masked);
+    }
+    // The outside-account sign-in answers with the token itself as its "data".
+    const QByteArray body = R"({"objId":"ThirdServerVO","data":{"openid":"o1","type":1}})";
+    EXPECT_FALSE(maskSecretsInReply(R"({"code":2001,"msg":"ok","data":"T0KEN"})", body)
+                     .contains("T0KEN"));
+    EXPECT_TRUE(maskSecretsInReply(R"({"code":2001,"msg":"ok","data":"T0KEN"})",
+                                   R"({"objId":"String"})")
+                    .contains("T0KEN"));
+}
+
 TEST(DeviceTest, IdentifiersAreStableAndScreenIsPhoneSized)
 {
     const QString id = Device::vendorId();

@@ -2,8 +2,13 @@
 // screens NAME --out FILE.png         opens NAME with its fixture data offscreen, saves a PNG
 // screens --all DIR                   renders every registered screen into DIR/NAME.png
 // Options: --wait MS (time for replies and timers to settle, default 400).
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "foundation/net/BaseAddresses.h"
+#include "platform/core/Config.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -53,10 +58,33 @@ int main(int argc, char **argv)
         root = std::make_unique<QTemporaryDir>();
         qputenv("KW_HOME", root->path().toUtf8());
     }
+    // Web pages render offscreen without a GPU (and, run as root, without the sandbox).
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    platform::WebView::registerSchemes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("screens"));
     platform::installAppFont();
     platform::Animation::setDurationScale(0);
+
+    // Screens that load what they show get it from the loopback marketplace with its demo data;
+    // a screen that needs a signed-in teacher signs in the account named by "screens/account".
+    devserver::DevServer server;
+#ifdef KW_DEMO_DIR
+    server.loadFixtures(QStringLiteral(KW_DEMO_DIR));
+#endif
+    if (server.start()) {
+        auto &addresses = foundation::net::BaseAddresses::shared();
+        addresses.setServerAddress(server.serverUrl());
+        addresses.setWapServerAddress(server.wapUrl());
+        addresses.setImageServerAddress(server.imageUrl());
+        addresses.setUploadImgServerAddress(server.uploadUrl());
+        addresses.setTeachServerAddress(server.teachUrl());
+        addresses.setCmsServerAddress(server.cmsUrl());
+        platform::Config::set(QStringLiteral("screens/account"), QString::fromLatin1(devserver::kDemoAccount));
+        platform::Config::set(QStringLiteral("screens/password"), QString::fromLatin1(devserver::kDemoPassword));
+        platform::Config::set(QStringLiteral("payments/gateway"), server.baseUrl() + QStringLiteral("/paygate"));
+    }
 
     const QStringList args = QApplication::arguments().mid(1);
     int waitMs = 400;

@@ -1,0 +1,216 @@
+// Journeys through the whole client: launched against the loopback marketplace, signed out, the
+// sign-in screen reached from a home-screen shortcut, then registration, or an outside account
+// (bound or not) — each ending signed in on the main screen.
+#include "devserver/DevServer.h"
+#include "devserver/handlers/OutsideAccounts.h"
+#include "devserver/handlers/Verification.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/SessionManager.h"
+#include "platform/core/Config.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/OutsideAuthorization.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainTabController.h"
+#include "support/TestSupport.h"
+
+#include "account/AreaChooserScreen.h"
+#include "account/AreaRow.h"
+#include "account/PhoneBindingScreen.h"
+#include "account/RegistrationCodeScreen.h"
+#include "account/RegistrationPasswordScreen.h"
+#include "account/RegistrationPhoneScreen.h"
+#include "account/SignInScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace account;
+using foundation::model::UiState;
+using foundation::net::SessionManager;
+using Outcome = platform::AuthorizationAnswer::Outcome;
+
+namespace {
+
+class AccountJourneyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        platform::Config::set("server/directoryHost", server.baseUrl());
+        platform::Config::set("server/teachBase", server.teachUrl());
+        platform::Config::set("server/cmsBase", server.cmsUrl());
+        platform::Config::set("im/server", QStringLiteral("ws://127.0.0.1:%1/im").arg(server.port()));
+        platform::Config::set("analytics/server", server.baseUrl());
+        platform::Config::set("app/openUrls", false);
+        platform::Config::set("wechat/apiBase", devserver::weChatApiBase(server));
+        platform::Config::set("weibo/apiBase", devserver::weiboApiBase(server));
+        platform::Animation::setDurationScale(0);
+        platform::OutsideAuthorization::resetForTesting();
+        // Not the first launch: no guide pages.
+        platform::UserDefaults::standard().setInteger(1, "times");
+
+        app = std::make_unique<shell::AppDelegate>();
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+        ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() != nullptr && nav() != nullptr; }, 10000));
+        EXPECT_FALSE(signedIn());
+    }
+    void TearDown() override
+    {
+        app.reset();
+        platform::Config::reset();
+        platform::Animation::setDurationScale(1.0);
+    }
+
+    shell::MainTabController *tabs() const
+    {
+        return qobject_cast<shell::MainTabController *>(app->window()->rootViewController());
+    }
+    platform::NavigationController *nav() const
+    {
+        return UiState::shared().navAs<platform::NavigationController>();
+    }
+    template <class T>
+    T *waitForTop(int timeoutMs = 10000)
+    {
+        T *found = nullptr;
+        kwtest::waitUntil(
+            [&] {
+                if (platform::NavigationController *n = nav()) {
+                    n->finishTransition();
+                    found = qobject_cast<T *>(n->topViewController());
+                }
+                return found != nullptr;
+            },
+            timeoutMs);
+        return found;
+    }
+    static bool signedIn() { return platform::UserDefaults::standard().boolForKey("isLogin"); }
+
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+    static void click(QAbstractButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void tapArea(const QString &name)
+    {
+        auto *chooser = waitForTop<AreaChooserScreen>();
+        ASSERT_NE(chooser, nullptr);
+        const auto &rows = chooser->model()->rows();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].name == name) {
+                const QModelIndex index = chooser->model()->index(i);
+                chooser->tableView()->scrollTo(index);
+                QTest::mouseClick(chooser->tableView()->viewport(), Qt::LeftButton, {},
+                                  chooser->tableView()->visualRect(index).center());
+                return;
+            }
+        }
+        FAIL() << "no area " << name.toStdString();
+    }
+
+    // Signed out, the courses shortcut opens the sign-in screen over the tab shown last.
+    SignInScreen *openSignIn()
+    {
+        app->performActionForShortcutItem("com.quorvia.mycourses");
+        return waitForTop<SignInScreen>();
+    }
+    // Back on the root of the tab's stack, signed in, under the main tab controller.
+    void expectSignedInOnTheMainScreen(const QString &account)
+    {
+        ASSERT_TRUE(kwtest::waitUntil(
+            [&] {
+                platform::NavigationController *n = nav();
+                if (n)
+                    n->finishTransition();
+                return signedIn() && n && n->count() == 1;
+            },
+            10000));
+        EXPECT_NE(tabs(), nullptr);
+        EXPECT_EQ(SessionManager::shared().userInfoValueForKey("user_account"), account);
+    }
+
+    devserver::DevServer server;
+    std::unique_ptr<shell::AppDelegate> app;
+};
+
+}  // namespace
+
+TEST_F(AccountJourneyTest, RegistrationFromTheSignInScreenEndsSignedIn)
+{
+    const QString phone = QStringLiteral("13955556666");
+    SignInScreen *signIn = openSignIn();
+    ASSERT_NE(signIn, nullptr);
+    click(signIn->registerButton());
+    auto *first = waitForTop<RegistrationPhoneScreen>();
+    ASSERT_NE(first, nullptr);
+    type(first->phoneField(), phone);
+    type(first->nicknameField(), QStringLiteral("周老师"));
+    click(first->cityButton());
+    tapArea(QStringLiteral("浙江省"));
+    tapArea(QStringLiteral("杭州市"));
+    tapArea(QStringLiteral("西湖区"));
+    ASSERT_EQ(waitForTop<RegistrationPhoneScreen>(), first);
+    EXPECT_EQ(first->cityField()->text(), QStringLiteral("浙江省-杭州市-西湖区"));
+    click(first->nextButton());
+
+    auto *code = waitForTop<RegistrationCodeScreen>();
+    ASSERT_NE(code, nullptr);
+    type(code->codeField(), devserver::lastSmsCode(server, phone));
+    click(code->nextButton());
+
+    auto *password = waitForTop<RegistrationPasswordScreen>();
+    ASSERT_NE(password, nullptr);
+    type(password->passwordField(), "zhou2024");
+    type(password->confirmField(), "zhou2024");
+    click(password->registerButton());
+    expectSignedInOnTheMainScreen(phone);
+    EXPECT_EQ(SessionManager::shared().userInfoValueForKey("area_id"), "330100");
+}
+
+TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGoesStraightIn)
+{
+    const QString phone = QStringLiteral("13977778888");
+    SignInScreen *signIn = openSignIn();
+    ASSERT_NE(signIn, nullptr);
+    platform::OutsideAuthorization::setNextAnswer("wechat", {Outcome::Allow, "wx-new-demo"});
+    QPushButton *weChat = nullptr;
+    for (QPushButton *b : signIn->outsideButtons())
+        if (b->accessibleName() == QStringLiteral("微信"))
+            weChat = b;
+    click(weChat);
+
+    auto *binding = waitForTop<PhoneBindingScreen>();
+    ASSERT_NE(binding, nullptr);
+    type(binding->phoneField(), phone);
+    click(binding->codeButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, phone).isEmpty(); }));
+    type(binding->codeField(), devserver::lastSmsCode(server, phone));
+    click(binding->nextButton());
+    expectSignedInOnTheMainScreen(phone);
+    EXPECT_EQ(devserver::boundAccount(server, devserver::kWeChatType, "wx-new-demo"), phone);
+
+    // Signed out again, a QQ account the marketplace knows signs straight in.
+    SessionManager::shared().logOffCompleted();
+    signIn = openSignIn();
+    ASSERT_NE(signIn, nullptr);
+    platform::OutsideAuthorization::setNextAnswer("qq", {Outcome::Allow, "qq-bound-demo"});
+    QPushButton *qq = nullptr;
+    for (QPushButton *b : signIn->outsideButtons())
+        if (b->accessibleName() == QStringLiteral("QQ"))
+            qq = b;
+    click(qq);
+    expectSignedInOnTheMainScreen(devserver::kDemoAccount);
+}

@@ -1,0 +1,239 @@
+// The wallet in the whole client: launched, signed in, the wallet opened from the me tab as its
+// wallet row does; a card added behind a new pay password, a withdrawal, and a recharge whose
+// answer comes back through the incoming URL.
+#include "WalletFixture.h"
+
+#include "devserver/handlers/Verification.h"
+#include "devserver/im/ImRelay.h"
+#include "foundation/model/UiState.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/services/Application.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainTabController.h"
+#include "shell/ScreenFactory.h"
+#include "wallet/AddCardBankScreen.h"
+#include "wallet/AddCardScreen.h"
+#include "wallet/BankCardsScreen.h"
+#include "wallet/Money.h"
+#include "wallet/PayPasswordCheckScreen.h"
+#include "wallet/PayPasswordPhoneScreen.h"
+#include "wallet/PayPasswordSetScreen.h"
+#include "wallet/RechargePopup.h"
+#include "wallet/WalletScreen.h"
+#include "wallet/WalletUi.h"
+#include "wallet/WithdrawalScreen.h"
+
+#include <QPushButton>
+
+using namespace wallet;
+using foundation::model::UiState;
+
+class JourneyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        platform::Config::set("server/directoryHost", server.baseUrl());
+        platform::Config::set("server/teachBase", server.teachUrl());
+        platform::Config::set("server/cmsBase", server.cmsUrl());
+        platform::Config::set("im/server", devserver::imWebSocketUrl(server));
+        platform::Config::set("analytics/server", server.baseUrl());
+        platform::Config::set("app/openUrls", false);
+        platform::Config::set("payments/gateway", server.baseUrl() + "/paygate");
+        platform::Animation::setDurationScale(0);
+        platform::Analytics::shared().reset();
+        platform::Alipay::shared().resetForTesting();
+        platform::WeChat::shared().resetForTesting();
+        UiState::shared().reset();
+        // Not the first launch; the password was remembered, so the launch signs in by token.
+        platform::UserDefaults::standard().setInteger(1, "times");
+        bool done = false;
+        foundation::model::SessionManager::shared().loginWithUsername(
+            devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
+            [&](const QString &) { done = true; });
+        ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
+        userId = foundation::model::SessionManager::shared().userInfoValueForKey("user_id");
+        delegate = std::make_unique<shell::AppDelegate>();
+        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+        ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() != nullptr; }));
+        platform::UiClock::setInstance(clock);
+    }
+    void TearDown() override
+    {
+        platform::UiClock::setInstance(nullptr);
+        delegate.reset();
+        platform::Config::reset();
+    }
+
+    shell::MainTabController *tabs() const
+    {
+        return delegate->window()
+                   ? qobject_cast<shell::MainTabController *>(delegate->window()->rootViewController())
+                   : nullptr;
+    }
+    platform::NavigationController *nav() const
+    {
+        return UiState::shared().navAs<platform::NavigationController>();
+    }
+    template <class Screen>
+    Screen *waitForTop()
+    {
+        Screen *found = nullptr;
+        kwtest::waitUntil([&] {
+            if (auto *n = nav()) {
+                n->finishTransition();
+                found = qobject_cast<Screen *>(n->topViewController());
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+    void waitFor(const char *clientPath, int count)
+    {
+        const QString p = QString::fromLatin1(clientPath);
+        const QString path = devserver::DevServer::path(p.at(0).toLatin1(), p.mid(1));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }));
+        kwtest::spin(80);
+    }
+    int count(const char *clientPath) const
+    {
+        const QString p = QString::fromLatin1(clientPath);
+        return int(server.requestsTo(devserver::DevServer::path(p.at(0).toLatin1(), p.mid(1))).size());
+    }
+    void answerAlert(int index)
+    {
+        QList<platform::AlertController *> list;
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            list = platform::AlertController::visibleAlerts(delegate->window());
+            return !list.isEmpty();
+        }));
+        QTest::mouseClick(list.last()->button(index), Qt::LeftButton);
+        kwtest::spin(0);
+    }
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+    static void click(QWidget *w)
+    {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    // The me tab, and the wallet pushed on its stack as its wallet row does.
+    WalletScreen *openWalletFromMeTab()
+    {
+        platform::NotificationCenter::defaultCenter().post("notifactionChangeView", QStringLiteral("2"));
+        kwtest::spin(50);
+        EXPECT_EQ(tabs()->selectedIndex(), shell::MainTabController::MeTab);
+        auto *screen = shell::ScreenFactory::make("KWMyWalletViewController");
+        EXPECT_NE(qobject_cast<WalletScreen *>(screen), nullptr);
+        nav()->pushViewController(screen, true);
+        auto *wallet = waitForTop<WalletScreen>();
+        return wallet;
+    }
+
+    devserver::DevServer server;
+    std::shared_ptr<platform::ManualUiClock> clock = std::make_shared<platform::ManualUiClock>();
+    std::unique_ptr<shell::AppDelegate> delegate;
+    QString userId;
+};
+
+TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
+{
+    devserver::setWalletBalance(server, userId, 100000, 20000);
+    auto *wallet = openWalletFromMeTab();
+    ASSERT_NE(wallet, nullptr);
+    waitFor(walletApi::kAccountInfoPath, 1);
+    EXPECT_EQ(wallet->amountLabel()->text(), "1000.00");
+
+    // My cards → 添加: no pay password yet, so it is set first.
+    click(wallet->row("我的银行卡"));
+    auto *cards = waitForTop<BankCardsScreen>();
+    ASSERT_NE(cards, nullptr);
+    waitFor(walletApi::kCardListPath, 1);
+    QTest::mouseClick(cards->addButton(), Qt::LeftButton);
+    answerAlert(0);
+    auto *sms = waitForTop<PayPasswordPhoneScreen>();
+    ASSERT_NE(sms, nullptr);
+    QTest::mouseClick(sms->getCodeButton(), Qt::LeftButton);
+    waitFor(walletApi::kSmsCodePath, 1);
+    type(sms->textField(), devserver::lastSmsCode(server, devserver::kDemoAccount));
+    QTest::mouseClick(sms->nextButton(), Qt::LeftButton);
+    auto *set = waitForTop<PayPasswordSetScreen>();
+    ASSERT_NE(set, nullptr);
+    type(set->pwdTextField(), "520131");
+    QTest::mouseClick(set->okButton(), Qt::LeftButton);
+    EXPECT_EQ(waitForTop<WalletScreen>(), wallet);
+
+    // My cards → 添加 → the pay password → the card.
+    click(wallet->row("我的银行卡"));
+    cards = waitForTop<BankCardsScreen>();
+    ASSERT_NE(cards, nullptr);
+    waitFor(walletApi::kCardListPath, 2);
+    QTest::mouseClick(cards->addButton(), Qt::LeftButton);
+    auto *check = waitForTop<PayPasswordCheckScreen>();
+    ASSERT_NE(check, nullptr);
+    type(check->passwordTextField(), "520131");
+    QTest::mouseClick(check->nextButton(), Qt::LeftButton);
+    auto *step1 = waitForTop<AddCardScreen>();
+    ASSERT_NE(step1, nullptr);
+    type(step1->numberField(), "6225880112345674");
+    QTest::mouseClick(step1->nextButton(), Qt::LeftButton);
+    auto *step2 = waitForTop<AddCardBankScreen>();
+    ASSERT_NE(step2, nullptr);
+    EXPECT_EQ(step2->bankNameTF()->text(), "招商银行");
+    QTest::mouseClick(step2->nextStepBtn(), Qt::LeftButton);
+    answerAlert(0);
+    EXPECT_EQ(waitForTop<BankCardsScreen>(), cards);
+    waitFor(walletApi::kCardListPath, 3);
+    EXPECT_EQ(cards->rows().size(), 1);
+    nav()->popViewController(false);
+
+    // 提现 → the amount → the pay password → the result; back on the wallet the balance fell
+    // by exactly the amount.
+    const int reloads = count(walletApi::kAccountInfoPath);
+    ASSERT_EQ(waitForTop<WalletScreen>(), wallet);
+    waitFor(walletApi::kAccountInfoPath, reloads);
+    click(wallet->row("提现"));
+    auto *withdrawal = waitForTop<WithdrawalScreen>();
+    ASSERT_NE(withdrawal, nullptr);
+    EXPECT_EQ(withdrawal->money()->placeholderText(), "本次最多可提现800.00元");
+    type(withdrawal->money(), "123.45");
+    QTest::mouseClick(withdrawal->withdrawButton(), Qt::LeftButton);
+    type(withdrawal->passwordTextField(), "520131");
+    QTest::mouseClick(withdrawal->saveButton(), Qt::LeftButton);
+    auto *result = waitForTop<WithdrawalResultScreen>();
+    ASSERT_NE(result, nullptr);
+    QTest::mouseClick(result->doneButton(), Qt::LeftButton);
+    EXPECT_EQ(waitForTop<WalletScreen>(), wallet);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return wallet->amountLabel()->text() == "876.55"; }));
+    EXPECT_EQ(devserver::walletBalanceCents(server, userId), 100000 - 12345);
+}
+
+TEST_F(JourneyTest, ARechargeComesBackThroughSafepay)
+{
+    devserver::setWalletBalance(server, userId, 5000);
+    auto *wallet = openWalletFromMeTab();
+    ASSERT_NE(wallet, nullptr);
+    waitFor(walletApi::kAccountInfoPath, 1);
+    // The Alipay application answers by opening the client's "safepay" URL.
+    platform::Alipay::shared().setNextResultForTesting(QStringLiteral("9000"));
+    platform::Alipay::shared().setAppInstalledForTesting(1);
+    QTest::mouseClick(wallet->rechargeButton(), Qt::LeftButton);
+    auto *popup = wallet->rechargePopup();
+    ASSERT_NE(popup, nullptr);
+    type(popup->moneyTextField(), "66.6");
+    QTest::mouseClick(popup->wayButton(walletApi::PayWay::Alipay), Qt::LeftButton);
+    QTest::mouseClick(popup->okButton(), Qt::LeftButton);
+    waitFor(walletApi::kAlipayOrderPath, 1);
+    waitFor(walletApi::kAccountInfoPath, 2);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return wallet->amountLabel()->text() == "116.60"; }));
+    EXPECT_EQ(devserver::walletBalanceCents(server, userId), 11660);
+    const QJsonArray records = devserver::walletOf(server, userId).value("records").toArray();
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_EQ(records.first().toObject().value("typeName").toString(), "充值");
+    EXPECT_EQ(records.first().toObject().value("amountVersion4").toString(), "+66.60");
+}

@@ -1,0 +1,142 @@
+// The wallet screen against the stand-in: the summary, and the ways from "提现" to the
+// withdrawal, to adding a card or to setting a pay password.
+#include "WalletFixture.h"
+
+#include "wallet/AddCardScreen.h"
+#include "wallet/BankCardsScreen.h"
+#include "wallet/PayPasswordCheckScreen.h"
+#include "wallet/PayPasswordPhoneScreen.h"
+#include "wallet/WalletScreen.h"
+#include "wallet/WalletUi.h"
+#include "wallet/WithdrawalScreen.h"
+
+using namespace wallet;
+
+class WalletScreenTest : public WalletTest
+{
+protected:
+    WalletScreen *openWallet()
+    {
+        auto *wallet = open(new WalletScreen);
+        waitFor(walletApi::kAccountInfoPath);
+        return wallet;
+    }
+};
+
+TEST_F(WalletScreenTest, ShowsTheSummaryAndReloadsItOnReturn)
+{
+    devserver::setWalletBalance(server, userId, 10000, 2050);
+    devserver::setWalletFields(server, userId, {{"gross_wages", "8650.00"}, {"jixiao", "320.00"},
+                                                {"ranking", QJsonValue::Null}});
+    addCard();
+    auto *wallet = openWallet();
+    // The demo teacher has role 2: the balance as the server writes it.
+    EXPECT_EQ(wallet->amountLabel()->text(), "100.00");
+    EXPECT_EQ(wallet->frozenLabel()->text(), "待入账:20.50");
+    EXPECT_EQ(wallet->totalAmountLabel()->text(), "8650.00");
+    EXPECT_EQ(wallet->achievementAmountLabel()->text(), "320.00");
+    EXPECT_EQ(wallet->rankLabel()->text(), "暂无");
+    EXPECT_EQ(wallet->countLabel()->text(), "1张");
+    EXPECT_FALSE(wallet->isLoadingShown());
+    EXPECT_TRUE(events().contains("wodeqianbao_enter"));
+
+    devserver::setWalletBalance(server, userId, 5000);
+    push(new platform::ViewController);
+    nav->popViewController(false);
+    waitFor(walletApi::kAccountInfoPath, 2);
+    EXPECT_EQ(wallet->amountLabel()->text(), "50.00");
+}
+
+TEST_F(WalletScreenTest, WithoutACardTheWithdrawalAsksForAPayPasswordOrACard)
+{
+    auto *wallet = openWallet();
+    // No pay password yet: the prompt to set one, which opens the SMS step.
+    click(wallet->row("提现"));
+    waitFor(walletApi::kCardListPath);
+    ASSERT_EQ(alerts(), QStringList({"信息|尊敬的用户您好，为了保障您的账户资产安全，请您开启支付密码。"}));
+    EXPECT_EQ(requestCount(walletApi::kWithdrawCheckPath), 0);
+    answerAlert(0);
+    EXPECT_NE(waitForTop<PayPasswordPhoneScreen>(), nullptr);
+
+    // With a pay password: the prompt to add a card, which opens the pay-password check.
+    setPayPassword("123456");
+    nav->popViewController(false);
+    waitFor(walletApi::kAccountInfoPath, 2);
+    click(wallet->row("提现"));
+    waitFor(walletApi::kCardListPath, 2);
+    ASSERT_EQ(alerts(), QStringList({"信息|您目前未增加银行卡,你确定现在增加银行卡吗?"}));
+    answerAlert(1);  // "稍后增加" only closes
+    EXPECT_EQ(top(), wallet);
+    click(wallet->row("提现"));
+    waitFor(walletApi::kCardListPath, 3);
+    answerAlert(0);
+    auto *check = waitForTop<PayPasswordCheckScreen>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->addCardOnSuccess());
+}
+
+TEST_F(WalletScreenTest, AnEmptyCardListNeverReachesTheWithdrawal)
+{
+    setPayPassword("123456");
+    devserver::forceWalletReply(server, walletApi::kCardListPath,
+                                {{"code", 2001}, {"msg", "成功"}, {"data", QJsonArray()}});
+    auto *wallet = openWallet();
+    click(wallet->row("提现"));
+    waitFor(walletApi::kCardListPath);
+    EXPECT_EQ(alerts(), QStringList({"信息|您目前未增加银行卡,你确定现在增加银行卡吗?"}));
+    EXPECT_EQ(requestCount(walletApi::kWithdrawCheckPath), 0);
+}
+
+TEST_F(WalletScreenTest, WithACardTheCheckOpensTheWithdrawalOrSaysWhyNot)
+{
+    addCard();
+    auto *wallet = openWallet();
+    devserver::forceWalletReply(server, walletApi::kWithdrawCheckPath,
+                                {{"code", 5001}, {"msg", "每周只能提现一次"}});
+    click(wallet->row("提现"));
+    waitFor(walletApi::kWithdrawCheckPath);
+    EXPECT_EQ(alerts(), QStringList({"信息|每周只能提现一次"}));
+    closeAlerts();
+
+    devserver::forceWalletReply(server, walletApi::kWithdrawCheckPath, {});
+    click(wallet->row("提现"));
+    waitFor(walletApi::kWithdrawCheckPath, 2);
+    auto *withdrawal = waitForTop<WithdrawalScreen>();
+    ASSERT_NE(withdrawal, nullptr);
+    EXPECT_EQ(withdrawal->chooseBankCard()->text(), "招商银行 尾号5674 *明");
+}
+
+TEST_F(WalletScreenTest, FailuresAndTheOfflineCase)
+{
+    auto *wallet = openWallet();
+    devserver::forceWalletReply(server, walletApi::kCardListPath, {});
+    server.route("POST", devserver::DevServer::path('~', "/api/user/pay/cardListPay/"),
+                 [](const devserver::Request &) { return devserver::Reply::drop(); });
+    click(wallet->row("提现"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds(wallet).contains("网络请求失败"); }));
+    EXPECT_FALSE(wallet->isLoadingShown());
+
+    platform::Reachability::setForcedOffline(true);
+    const int before = requestCount(walletApi::kCardListPath);
+    click(wallet->row("提现"));
+    settle();
+    EXPECT_TRUE(huds(wallet).contains("当前网络不可用，请检查网络连接!"));
+    EXPECT_EQ(requestCount(walletApi::kCardListPath), before);
+    platform::Reachability::setForcedOffline(false);
+}
+
+TEST_F(WalletScreenTest, RowsOpenTheirScreensAndBackFollowsTheOpener)
+{
+    auto *wallet = openWallet();
+    click(wallet->row("我的银行卡"));
+    EXPECT_NE(waitForTop<BankCardsScreen>(), nullptr);
+    nav->popViewController(false);
+
+    push(new platform::ViewController);
+    auto *second = open(new WalletScreen);
+    second->setIsPopRootBool(true);
+    second->backToBeforeView();
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 1);
+    EXPECT_TRUE(events().contains("wodeqianbao_back"));
+}
