@@ -155,7 +155,7 @@ protected:
         platform::ShareSheet::resetForTesting();
         window.makeKeyAndVisible();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window, 1000);
+        (void)QTest::qWaitForWindowActive(&window, 1000);  // offscreen may never activate
         server->clearRequests();
     }
 

@@ -54,6 +54,8 @@ protected:
         platform::Config::set("analytics/server", server->baseUrl());
         platform::Config::set("app/openUrls", false);
         platform::Config::set("popups/timerMs", 40);
+        // Not the first launch: the client opens on its tabs, not on the guide.
+        platform::UserDefaults::standard().setInteger(1, QStringLiteral("times"));
     }
 
     // The courses tab of the running client, once it has been shown.

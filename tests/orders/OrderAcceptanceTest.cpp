@@ -3,6 +3,9 @@
 // with each reason, the phone, and the popup queue's showing flag.
 #include "CoursesFixture.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+
 #include "orders/HoursBlock.h"
 #include "orders/OrderAcceptanceScreen.h"
 #include "orders/RefusalPopup.h"
@@ -318,8 +321,11 @@ TEST_F(OrderAcceptanceTest, RefusalWithEachReason)
         if (c.choice)
             popup->clickSelectButton(c.choice);
         if (*c.typed) {
+            // Chinese text arrives through the input method, not as key presses.
             popup->contentView()->setFocus();
-            QTest::keyClicks(popup->contentView(), QString::fromUtf8(c.typed));
+            QInputMethodEvent typed;
+            typed.setCommitString(QString::fromUtf8(c.typed));
+            QApplication::sendEvent(popup->contentView(), &typed);
         }
         click(popup->tureBtn());
         if (!c.reason) {
