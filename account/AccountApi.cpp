@@ -2,7 +2,7 @@
 
 #include "account/SmsRequests.h"
 #include "foundation/net/ApiRequest.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/Device.h"
 #include "platform/core/NumberText.h"
 
@@ -10,7 +10,7 @@ namespace account::api {
 
 using foundation::net::ApiResult;
 using foundation::net::CallOptions;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "account/AccountApi.h"
 #include "account/OutsideAccount.h"
 #include "account/ScreenParts.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -22,7 +22,7 @@ namespace account {
 
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 OutsideAccountPasswordScreen::OutsideAccountPasswordScreen(QWidget *parent) : BaseScreen(parent) {}
 

@@ -2,7 +2,7 @@
 
 #include "account/AccountApi.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
@@ -16,7 +16,7 @@
 
 namespace account {
 
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "account/OutsideAccount.h"
 #include "account/SmsCodeButton.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
-#include "foundation/ui/TextChecks.h"
+#include "foundation/core/TextChecks.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 
@@ -23,7 +23,7 @@ namespace account {
 
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "foundation/ui/Style.h"
-#include "foundation/ui/TextChecks.h"
+#include "foundation/core/TextChecks.h"
 #include "platform/core/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/UiClock.h"

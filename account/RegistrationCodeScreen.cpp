@@ -4,7 +4,7 @@
 #include "account/ScreenParts.h"
 #include "account/SmsCodeButton.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -22,7 +22,7 @@ namespace account {
 
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 RegistrationCodeScreen::RegistrationCodeScreen(const api::Registration &registration,
                                                QWidget *parent)

@@ -1,7 +1,7 @@
 #include "account/RegistrationPasswordScreen.h"
 
 #include "account/ScreenParts.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -22,7 +22,7 @@ namespace account {
 
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

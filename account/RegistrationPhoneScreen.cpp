@@ -12,7 +12,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
-#include "foundation/ui/TextChecks.h"
+#include "foundation/core/TextChecks.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"

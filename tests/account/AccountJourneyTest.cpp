@@ -2,10 +2,11 @@
 // sign-in screen reached from a home-screen shortcut, then registration, or an outside account
 // (bound or not) — each ending signed in on the main screen.
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 #include "devserver/handlers/OutsideAccounts.h"
 #include "devserver/handlers/Verification.h"
 #include "foundation/model/UiState.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/OutsideAuthorization.h"
@@ -33,7 +34,7 @@
 
 using namespace account;
 using foundation::model::UiState;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using Outcome = platform::AuthorizationAnswer::Outcome;
 
 namespace {

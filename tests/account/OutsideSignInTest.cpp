@@ -17,7 +17,7 @@ using account::SignInScreen;
 using devserver::DevServer;
 using devserver::Reply;
 using foundation::model::UiState;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using Outcome = platform::AuthorizationAnswer::Outcome;
 
 namespace {
@@ -64,7 +64,7 @@ protected:
         click(button(service.button));
         return kwtest::waitUntil([&] { return huds().contains("获取信息失败"); });
     }
-    bool overlayShown() const { return foundation::ui::loadingOverlay(&window) != nullptr; }
+    bool overlayShown() { return foundation::ui::loadingOverlay(&window) != nullptr; }
 
     QPointer<SignInScreen> screen;
 };

@@ -16,7 +16,7 @@ using account::OutsideAccountPasswordScreen;
 using account::PhoneBindingScreen;
 using devserver::DevServer;
 using devserver::Reply;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -15,7 +15,7 @@ using account::NewPhoneScreen;
 using account::PhoneChangeDialog;
 using devserver::DevServer;
 using devserver::Reply;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -25,7 +25,7 @@ using account::RegistrationPhoneScreen;
 using devserver::DevServer;
 using devserver::Reply;
 using foundation::model::UiState;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 
