@@ -33,6 +33,7 @@ CREATE TABLE IF NOT EXISTS messages (
 );
 CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, conv_type, ts, seq);
 CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, conv_type, is_read);
+CREATE INDEX IF NOT EXISTS messages_unread_only ON messages (chatter, conv_type) WHERE is_read=0;
 CREATE TABLE IF NOT EXISTS conversations (
     chatter TEXT NOT NULL,
     conv_type INTEGER NOT NULL,
@@ -643,6 +644,21 @@ int ImStore::unreadCount(const ConversationKey &key)
         return 0;
     Reset r{st};
     bindKey(st, 1, key);
+    return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+}
+
+int ImStore::totalUnreadCount()
+{
+    QMutexLocker lock(&m_mutex);
+    // Unread messages of every listed conversation (messages kept after their conversation
+    // was removed do not count), in one pass over the unread-only index. A row without a
+    // chatter belongs to no conversation the client can show.
+    sqlite3_stmt *st = prepare(
+        "SELECT COUNT(*) FROM messages AS m WHERE m.is_read=0 AND m.chatter<>'' AND EXISTS "
+        "(SELECT 1 FROM conversations AS c WHERE c.chatter=m.chatter AND c.conv_type=m.conv_type)");
+    if (!st)
+        return 0;
+    Reset r{st};
     return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
 }
 

@@ -50,6 +50,8 @@ public:
     MessagePtr latestMessage(const ConversationKey &key);
     MessagePtr latestMessageFrom(const ConversationKey &key, const QString &sender);
     int unreadCount(const ConversationKey &key);
+    // The unread messages of all conversations together, in one query.
+    int totalUnreadCount();
     int markAllRead(const ConversationKey &key);  // answers how many changed
     bool markRead(const QString &messageId);
     bool markReadAcked(const QString &messageId);
