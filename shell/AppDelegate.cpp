@@ -129,10 +129,12 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // 6. The server directory. With cached addresses the launch goes on at once (the look-up
     // refreshes them in the background); without, it waits a short bound with the launch
     // screen painted.
-    ServerDirectory::getServerUrl([this] {
-        m_window->setRootViewController(new LaunchScreen);
-        m_window->makeKeyAndVisible();
-    });
+    ServerDirectory::getServerUrl(
+        [this] {
+            m_window->setRootViewController(new LaunchScreen);
+            m_window->makeKeyAndVisible();
+        },
+        ServerDirectory::Refresh::WhenAsked);
 
     // 13. The launch count, which chooses the first screen.
     m_times = int(defaults.integerForKey(QStringLiteral("times"))) + 1;
@@ -218,6 +220,9 @@ void AppDelegate::finishLaunching()
     auto &center = platform::NotificationCenter::defaultCenter();
     auto &application = platform::Application::shared();
 
+    // The directory's refresh when the launch started on cached addresses: first, so that its
+    // request leads the launch's own.
+    ServerDirectory::refreshCachedAddresses();
     // Reachability loads its plugins (and may start a D-Bus thread): not before the frame.
     platform::Reachability::startMonitoring();
 

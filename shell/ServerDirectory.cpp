@@ -9,6 +9,7 @@
 #include "platform/core/Reachability.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,9 +17,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 namespace shell {
@@ -42,6 +45,8 @@ void setOutcome(const ServerDirectory::Outcome &outcome)
 
 // The look-up in flight (at most one: a new launch supersedes an older look-up).
 QPointer<QNetworkReply> g_reply;
+// A launch that started on cached addresses and has not asked for their refresh yet.
+bool g_refreshPending = false;
 
 QNetworkAccessManager *network()
 {
@@ -102,6 +107,35 @@ Answer readAnswer(QNetworkReply *reply)
     return answer;
 }
 
+// "host.plist" is written on a thread of its own (the atomic write waits for the disk), one
+// write after the other. A reply holding a null cannot be a property list: nothing is written
+// and the previous file stays.
+std::atomic<int> g_cacheWrites{0};
+
+QThreadPool &cacheWriter()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+bool writeCache(const QVariantMap &source)
+{
+    if (!platform::Plist::isPropertyList(source))
+        return false;
+    ++g_cacheWrites;
+    const QString path = ServerDirectory::cacheFilePath();
+    cacheWriter().start([path, source] {
+        if (!platform::Plist::writeFile(path, source))
+            qCWarning(lcNet) << "server directory: host.plist could not be written";
+        --g_cacheWrites;
+    });
+    return true;
+}
+
 // Uses an answer that arrived while no good cache stood behind it: the addresses follow it,
 // the file only when it is well-formed.
 void adoptAnswer(const Answer &answer, ServerDirectory::Outcome &outcome)
@@ -113,9 +147,7 @@ void adoptAnswer(const Answer &answer, ServerDirectory::Outcome &outcome)
                                          "used for this launch, not cached");
         return;
     }
-    // A reply holding a null cannot be a property list: used now, previous file kept.
-    outcome.cacheWritten = platform::Plist::writeFile(ServerDirectory::cacheFilePath(),
-                                                      answer.source);
+    outcome.cacheWritten = writeCache(answer.source);
 }
 
 QNetworkReply *startLookUp()
@@ -180,7 +212,10 @@ bool ServerDirectory::isWellFormed(const QVariantMap &answer)
     return true;
 }
 
-bool ServerDirectory::isLookingUp() { return g_reply && g_reply->isRunning(); }
+bool ServerDirectory::isLookingUp()
+{
+    return (g_reply && g_reply->isRunning()) || g_cacheWrites.load() > 0;
+}
 
 ServerDirectory::Outcome ServerDirectory::lastOutcome()
 {
@@ -188,8 +223,34 @@ ServerDirectory::Outcome ServerDirectory::lastOutcome()
     return g_outcome;
 }
 
-void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting)
+void ServerDirectory::refreshCachedAddresses()
 {
+    if (!std::exchange(g_refreshPending, false))
+        return;
+    QNetworkReply *reply = startLookUp();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
+        reply->deleteLater();
+        Outcome refreshed = lastOutcome();
+        const Answer answer = readAnswer(reply);
+        if (!answer.usable) {
+            refreshed.failure = answer.failure + QStringLiteral(" - the cached addresses stay");
+        } else if (!isWellFormed(answer.source)) {
+            refreshed.failure = QStringLiteral("an address of the answer is not an http(s) "
+                                               "address - the cached addresses stay");
+        } else {
+            applyAddresses(answer.source);
+            refreshed.fromNetwork = true;
+            refreshed.cacheWritten = writeCache(answer.source);
+        }
+        setOutcome(refreshed);
+    });
+}
+
+void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, Refresh refresh)
+{
+    QElapsedTimer waited;
+    waited.start();
+    g_refreshPending = false;
     if (g_reply) {  // an older launch's look-up: its answer no longer matters
         QNetworkReply *old = g_reply;
         g_reply = nullptr;
@@ -198,6 +259,8 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting)
         old->deleteLater();
     }
     applyFixedAddresses();
+    // An answer of an earlier look-up may still be on its way to "host.plist".
+    cacheWriter().waitForDone();
     const QVariantMap cached = platform::Plist::readDictionary(cacheFilePath());
 
     Outcome outcome;
@@ -214,24 +277,9 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting)
         applyAddresses(cached);
         outcome.fromCache = true;
         setOutcome(outcome);
-        QNetworkReply *reply = startLookUp();
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
-            reply->deleteLater();
-            Outcome refreshed = lastOutcome();
-            const Answer answer = readAnswer(reply);
-            if (!answer.usable) {
-                refreshed.failure = answer.failure + QStringLiteral(" - the cached addresses stay");
-            } else if (!isWellFormed(answer.source)) {
-                refreshed.failure = QStringLiteral("an address of the answer is not an http(s) "
-                                                   "address - the cached addresses stay");
-            } else {
-                applyAddresses(answer.source);
-                refreshed.fromNetwork = true;
-                refreshed.cacheWritten =
-                    platform::Plist::writeFile(cacheFilePath(), answer.source);
-            }
-            setOutcome(refreshed);
-        });
+        g_refreshPending = true;
+        if (refresh == Refresh::AtOnce)
+            refreshCachedAddresses();
         return;
     }
 
@@ -266,11 +314,13 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting)
     });
     if (beforeWaiting)
         beforeWaiting();
-    if (!wait->answered) {
+    // The bound counts from the start of the look-up, launch screen included.
+    const qint64 left = waitBoundMs() - waited.elapsed();
+    if (!wait->answered && left > 0) {
         QTimer bound;
         bound.setSingleShot(true);
         QObject::connect(&bound, &QTimer::timeout, &wait->loop, &QEventLoop::quit);
-        bound.start(waitBoundMs());
+        bound.start(int(left));
         wait->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     wait->waiting = false;

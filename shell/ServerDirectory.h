@@ -31,8 +31,14 @@ public:
     //   a well-formed answer. Past the bound (or on a failure) the addresses are those of
     //   whatever "host.plist" holds, else empty.
     // The look-up never holds the main thread: a directory that accepts and never answers
-    // costs the bound, not the time-out.
-    static void getServerUrl(const std::function<void()> &beforeWaiting = {});
+    // costs the bound, not the time-out. "host.plist" is written off the main thread.
+    // With Refresh::WhenAsked the refresh of cached addresses waits for
+    // refreshCachedAddresses() (the launch asks right after its first frame).
+    enum class Refresh { AtOnce, WhenAsked };
+    static void getServerUrl(const std::function<void()> &beforeWaiting = {},
+                             Refresh refresh = Refresh::AtOnce);
+    // Starts the refresh that a launch on cached addresses left for later; nothing otherwise.
+    static void refreshCachedAddresses();
 
     // An answer worth caching: its four addresses are all http or https texts with a host.
     static bool isWellFormed(const QVariantMap &answer);
@@ -45,7 +51,7 @@ public:
     static QString cacheFilePath();  // documents/host.plist
 
     // True while a look-up has not ended (a refresh in the background, or an answer still
-    // awaited after the bound).
+    // awaited after the bound), its answer included in "host.plist".
     static bool isLookingUp();
 
     // How the last look-up went (tests, diagnostics); updated again when a look-up that went
@@ -53,7 +59,7 @@ public:
     struct Outcome {
         bool fromCache = false;     // the cached addresses were set
         bool fromNetwork = false;   // the directory's answer set the addresses
-        bool cacheWritten = false;  // and "host.plist" was replaced by it
+        bool cacheWritten = false;  // and "host.plist" is being replaced by it
         bool waited = false;        // a launch without a cache waited for the answer
         QString failure;            // why the directory's answer was not used (or not cached)
     };

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -236,4 +238,46 @@ TEST_F(ServerDirectoryTest, TheLookUpItselfEndsAfterItsTimeOut)
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(fourAddresses(), oldAddresses());
     EXPECT_FALSE(ServerDirectory::lastOutcome().fromNetwork);
+}
+
+TEST_F(ServerDirectoryTest, AnUnreadableCacheIsKeptAsideAndTheLaunchWaitsForTheAnswer)
+{
+    // A valid XML property list nested 100,000 deep once overflowed the reader's stack.
+    QByteArray deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    deep += QByteArray("<dict><key>k</key>").repeated(100000);
+    deep += "<string>x</string>";
+    deep += QByteArray("</dict>").repeated(100000);
+    deep += "</plist>\n";
+    QFile file(ServerDirectory::cacheFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(deep);
+    file.close();
+
+    ServerDirectory::getServerUrl();
+    EXPECT_TRUE(ServerDirectory::lastOutcome().waited);
+    EXPECT_EQ(fourAddresses().first(), server.serverUrl());
+    settle();
+    // The unreadable file is kept, whole, beside the fresh one.
+    const QFileInfo cache(ServerDirectory::cacheFilePath());
+    const QStringList aside =
+        QDir(cache.absolutePath()).entryList({"host.plist.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(cache.absolutePath() + "/" + aside.first()).size(), deep.size());
+    EXPECT_EQ(platform::Plist::readDictionary(cache.filePath()),
+              server.directoryObject().toVariantMap());
+}
+
+TEST_F(ServerDirectoryTest, ALaunchMayLeaveTheRefreshForLater)
+{
+    writeCache(cached);
+    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::WhenAsked);
+    EXPECT_EQ(fourAddresses(), oldAddresses());
+    EXPECT_FALSE(ServerDirectory::isLookingUp()) << "no request is on its way";
+
+    ServerDirectory::refreshCachedAddresses();
+    settle();
+    EXPECT_EQ(fourAddresses().first(), server.serverUrl());
+    ServerDirectory::refreshCachedAddresses();  // asked once, refreshed once
+    settle();
+    EXPECT_EQ(server.requestsTo(DevServer::kDirectoryPath).size(), 1);
 }

@@ -74,6 +74,17 @@ static void recordSentUrls(QtMsgType type, const QMessageLogContext &context, co
         g_previousHandler(type, context, message);
 }
 
+// The request log is a debug line: a category filter turns it on even where the environment's
+// logging rules (QT_LOGGING_RULES, which outrank setFilterRules) turn debug lines off.
+static QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+static void enableRequestLog(QLoggingCategory *category)
+{
+    if (g_previousFilter)
+        g_previousFilter(category);
+    if (qstrcmp(category->categoryName(), "kw.net") == 0)
+        category->setEnabled(QtDebugMsg, true);
+}
+
 class StartupTest : public StartupFixture
 {
 protected:
@@ -82,12 +93,13 @@ protected:
         StartupFixture::SetUp();
         g_sentUrls.clear();
         g_logLines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("kw.net.debug=true"));
+        g_previousFilter = QLoggingCategory::installFilter(enableRequestLog);
         g_previousHandler = qInstallMessageHandler(recordSentUrls);
     }
     void TearDown() override
     {
         qInstallMessageHandler(g_previousHandler);
+        QLoggingCategory::installFilter(g_previousFilter);
         StartupFixture::TearDown();
     }
     // Where the request to `path` stands among the requests the client logged as sent; -1 when
