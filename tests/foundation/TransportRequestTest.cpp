@@ -1,5 +1,6 @@
 // The request object over real loopback HTTP.
 #include "TransportFixture.h"
+#include "support/DebugLogs.h"
 
 #include "foundation/net/ApiRequestStore.h"
 #include "foundation/net/Connectivity.h"
@@ -410,7 +411,7 @@ TEST_F(TransportTest, LogsShowRequestsAndRepliesWithSecretsMasked)
                                            {"userId", "42"}});
     });
     ApiRequest::setTokenProvider([] { return QStringLiteral("SECRET-TOKEN-1"); });
-    QLoggingCategory::setFilterRules("kw.net.debug=true");
+    const kwtest::DebugLogsOn debugLogs;  // the request log is a debug line
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     auto request = makeRequest();
     request->addRequestWithUrlString(

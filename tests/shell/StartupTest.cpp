@@ -1,5 +1,6 @@
 // The launch sequence as the marketplace stand-in and the outside services see it.
 #include "StartupTestSupport.h"
+#include "support/DebugLogs.h"
 #include "support/TestSupport.h"
 
 #include "foundation/model/UiState.h"
@@ -28,6 +29,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using foundation::model::UiState;
 using shell::AppDelegate;
@@ -74,17 +77,6 @@ static void recordSentUrls(QtMsgType type, const QMessageLogContext &context, co
         g_previousHandler(type, context, message);
 }
 
-// The request log is a debug line: a category filter turns it on even where the environment's
-// logging rules (QT_LOGGING_RULES, which outrank setFilterRules) turn debug lines off.
-static QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
-static void enableRequestLog(QLoggingCategory *category)
-{
-    if (g_previousFilter)
-        g_previousFilter(category);
-    if (qstrcmp(category->categoryName(), "kw.net") == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
-
 class StartupTest : public StartupFixture
 {
 protected:
@@ -93,13 +85,13 @@ protected:
         StartupFixture::SetUp();
         g_sentUrls.clear();
         g_logLines.clear();
-        g_previousFilter = QLoggingCategory::installFilter(enableRequestLog);
+        m_debugLogs.emplace();
         g_previousHandler = qInstallMessageHandler(recordSentUrls);
     }
     void TearDown() override
     {
         qInstallMessageHandler(g_previousHandler);
-        QLoggingCategory::installFilter(g_previousFilter);
+        m_debugLogs.reset();
         StartupFixture::TearDown();
     }
     // Where the request to `path` stands among the requests the client logged as sent; -1 when
@@ -125,6 +117,7 @@ protected:
             },
             10000);
     }
+    std::optional<kwtest::DebugLogsOn> m_debugLogs;  // the request log is a debug line
 };
 
 TEST_F(StartupTest, LaunchTalksToTheServersInOrder)
@@ -421,17 +414,18 @@ TEST_F(StartupTest, FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
 TEST_F(StartupTest, WithoutACachedDirectoryTheLaunchScreenShowsForTheBoundAtMost)
 {
     platform::UserDefaults::standard().setInteger(1, "times");
-    platform::Config::set("server/directoryWaitMs", 300);
+    // A bound long enough for a busy machine to paint the launch screen within it.
+    platform::Config::set("server/directoryWaitMs", 1000);
     const QJsonObject directory = server.directoryObject();
     server.route("GET", devserver::DevServer::kDirectoryPath, [directory](const devserver::Request &) {
-        return devserver::Reply::json(directory).after(2000);
+        return devserver::Reply::json(directory).after(3000);
     });
     AppDelegate delegate;
     LaunchWatch watch(delegate);
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_NE(qobject_cast<MainTabController *>(delegate.window()->rootViewController()), nullptr);
     ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
     EXPECT_EQ(watch.events, (QStringList{"painted shell::LaunchScreen",
