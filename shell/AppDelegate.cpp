@@ -113,7 +113,6 @@ QString AppDelegate::bundleVersion()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
-    Q_UNUSED(launchOptions);
     auto &defaults = platform::UserDefaults::standard();
     auto &application = platform::Application::shared();
 
@@ -128,13 +127,17 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 
     // 6. The server directory. With cached addresses the launch goes on at once (the look-up
     // refreshes them in the background); without, it waits a short bound with the launch
-    // screen painted.
+    // screen painted. On a cold start (the process launched for this) the bound counts from
+    // the process's start.
+    const qint64 launchAge = launchOptions.value(QStringLiteral("coldStart")).toBool()
+                                 ? ServerDirectory::processAgeMs()
+                                 : 0;
     ServerDirectory::getServerUrl(
         [this] {
             m_window->setRootViewController(new LaunchScreen);
             m_window->makeKeyAndVisible();
         },
-        ServerDirectory::Refresh::WhenAsked);
+        ServerDirectory::Refresh::WhenAsked, launchAge);
 
     // 13. The launch count, which chooses the first screen.
     m_times = int(defaults.integerForKey(QStringLiteral("times"))) + 1;

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -21,8 +22,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <ctime>
+#include <unistd.h>
+#endif
 
 namespace shell {
 
@@ -246,7 +253,35 @@ void ServerDirectory::refreshCachedAddresses()
     });
 }
 
-void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, Refresh refresh)
+qint64 ServerDirectory::processAgeMs()
+{
+#ifdef Q_OS_LINUX
+    // Field 22 of /proc/self/stat is the start time in clock ticks after boot; the fields
+    // after the command name (which may hold blanks and parentheses) start at field 3.
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
+    bool ok = false;
+    const qint64 startTicks = fields.size() > 19 ? fields[19].toLongLong(&ok) : 0;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (!ok || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const qint64 age = nowMs - startTicks * 1000 / ticksPerSecond;
+    return age > 0 ? age : 0;
+#else
+    return 0;
+#endif
+}
+
+void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, Refresh refresh,
+                                   qint64 launchAgeMs)
 {
     QElapsedTimer waited;
     waited.start();
@@ -314,8 +349,8 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
     });
     if (beforeWaiting)
         beforeWaiting();
-    // The bound counts from the start of the look-up, launch screen included.
-    const qint64 left = waitBoundMs() - waited.elapsed();
+    // The bound counts from the start of the launch, launch screen included.
+    const qint64 left = waitBoundMs() - std::max<qint64>(launchAgeMs, 0) - waited.elapsed();
     if (!wait->answered && left > 0) {
         QTimer bound;
         bound.setSingleShot(true);

@@ -34,9 +34,14 @@ public:
     // costs the bound, not the time-out. "host.plist" is written off the main thread.
     // With Refresh::WhenAsked the refresh of cached addresses waits for
     // refreshCachedAddresses() (the launch asks right after its first frame).
+    // `launchAgeMs`: how long the launch has already run (the process's age on a cold start);
+    // the bound counts from the launch's start, so that a silent directory costs a cold start
+    // the bound and not the bound on top of what came before the look-up.
     enum class Refresh { AtOnce, WhenAsked };
     static void getServerUrl(const std::function<void()> &beforeWaiting = {},
-                             Refresh refresh = Refresh::AtOnce);
+                             Refresh refresh = Refresh::AtOnce, qint64 launchAgeMs = 0);
+    // How long this process has run (Linux: from its start time; 0 where that is unknown).
+    static qint64 processAgeMs();
     // Starts the refresh that a launch on cached addresses left for later; nothing otherwise.
     static void refreshCachedAddresses();
 

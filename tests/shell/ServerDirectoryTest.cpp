@@ -281,3 +281,25 @@ TEST_F(ServerDirectoryTest, ALaunchMayLeaveTheRefreshForLater)
     settle();
     EXPECT_EQ(server.requestsTo(DevServer::kDirectoryPath).size(), 1);
 }
+
+TEST_F(ServerDirectoryTest, OnAColdStartTheBoundCountsFromTheLaunchsStart)
+{
+    // What ran before the look-up (the process's start) is taken off the wait.
+    const qint64 age = ServerDirectory::processAgeMs();
+    EXPECT_GT(age, 0);
+    EXPECT_LT(age, 10 * 60 * 1000);
+
+    platform::Config::set("server/directoryWaitMs", 1200);
+    answer(Reply::json(server.directoryObject()).after(3000));
+    QElapsedTimer clock;
+    clock.start();
+    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 1000);
+    EXPECT_LT(clock.elapsed(), 800) << "about 200 ms of the bound were left";
+    EXPECT_TRUE(ServerDirectory::lastOutcome().waited);
+
+    // A launch already past the bound does not wait at all.
+    clock.restart();
+    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 5000);
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(fourAddresses(), (QStringList{"", "", "", ""}));
+}

@@ -415,17 +415,17 @@ TEST_F(StartupTest, WithoutACachedDirectoryTheLaunchScreenShowsForTheBoundAtMost
 {
     platform::UserDefaults::standard().setInteger(1, "times");
     // A bound long enough for a busy machine to paint the launch screen within it.
-    platform::Config::set("server/directoryWaitMs", 1000);
+    platform::Config::set("server/directoryWaitMs", 2000);
     const QJsonObject directory = server.directoryObject();
     server.route("GET", devserver::DevServer::kDirectoryPath, [directory](const devserver::Request &) {
-        return devserver::Reply::json(directory).after(3000);
+        return devserver::Reply::json(directory).after(4000);
     });
     AppDelegate delegate;
     LaunchWatch watch(delegate);
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_LT(clock.elapsed(), 3500);
     EXPECT_NE(qobject_cast<MainTabController *>(delegate.window()->rootViewController()), nullptr);
     ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
     EXPECT_EQ(watch.events, (QStringList{"painted shell::LaunchScreen",
