@@ -139,6 +139,20 @@ TEST(ImStoreTest, UnreadTotalIsTheSumOverTheListedConversations)
     store.removeConversation({"zhao", ConversationType::Chat}, false);
     EXPECT_EQ(store.totalUnreadCount(), sum());
     EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 4 + 1);
+
+    // The total is remembered between badge refreshes: every change after it is seen.
+    store.insertMessage(message("qian-new", "qian", "qian", ++ts, false));
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 5 + 1);
+    store.removeMessage("qian-new");
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 4 + 1);
+    store.ensureConversation({"zhao", ConversationType::Chat});  // its kept messages count again
+    EXPECT_EQ(store.totalUnreadCount(), sum());
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 3 + 4 + 1);
+    store.removeAllMessages({"qian", ConversationType::Chat});
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 3 + 0 + 1);
+    store.close();
+    ASSERT_TRUE(store.open(kwtest::testRoot() + "/other.sqlite", "me"));
+    EXPECT_EQ(store.totalUnreadCount(), 0) << "another store's total is not carried over";
 }
 
 TEST(ImStoreTest, AClosedStoreAnswersNothing)
