@@ -100,6 +100,8 @@ int main(int argc, char **argv)
             delegate.performActionForShortcutItem(shortcut);
     };
     QObject::connect(&instance, &platform::SingleInstance::received, &delegate, dispatch);
+    // The process's own launch: the server directory's wait counts from the process's start.
+    launch.insert(QStringLiteral("coldStart"), true);
     delegate.didFinishLaunchingWithOptions(launch);
     dispatch(launch);
     return app.exec();

@@ -1,6 +1,8 @@
-// The reply parser against a bare JSON parse of the same 1 MB reply, and envelope completion.
+// The reply parser against a bare JSON parse of the same 1 MB reply, envelope completion, and
+// the cost of a reply's "time" (kept in the user-defaults store) on a small reply.
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/ReplyParser.h"
+#include "platform/core/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +124,62 @@ void EnvelopeCompletion(benchmark::State &state)
     }
 }
 BENCHMARK(EnvelopeCompletion)->Unit(benchmark::kMicrosecond);
+
+// Small replies as most requests get them, each with its own server time (or none): one reply
+// per event-loop turn, so the user-defaults store hands each turn's change to its writer as it
+// does in the client. The store holds what a signed-in client keeps.
+QList<QByteArray> smallReplies(bool withTime)
+{
+    QList<QByteArray> replies;
+    for (int i = 0; i < 256; ++i) {
+        QJsonObject envelope{
+            {"code", 2001},
+            {"msg", "成功"},
+            {"data", QJsonArray{QJsonObject{{"orderid", QString::number(100000 + i)},
+                                            {"studentName", QStringLiteral("学生%1").arg(i)},
+                                            {"price", 120.5},
+                                            {"status", 1},
+                                            {"remark", QJsonValue::Null}}}}};
+        if (withTime)
+            envelope.insert("time", 1700000000000.0 + i * 1000);
+        replies.append(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+    }
+    return replies;
+}
+
+void fillDefaults()
+{
+    auto &defaults = platform::UserDefaults::standard();
+    QVariantMap user;
+    for (int i = 0; i < 30; ++i)
+        user.insert(QStringLiteral("field%1").arg(i), QStringLiteral("value %1").arg(i));
+    defaults.setObject(user, "userInfo");
+    for (int i = 0; i < 25; ++i)
+        defaults.setObject(QStringLiteral("setting %1").arg(i), QStringLiteral("key%1").arg(i));
+    defaults.flush();
+}
+
+void smallReplyTurns(benchmark::State &state, bool withTime)
+{
+    fillDefaults();
+    const QList<QByteArray> replies = smallReplies(withTime);
+    qsizetype i = 0, count = 0;
+    for (auto _ : state) {
+        foundation::net::parseReplyData(
+            replies[i++ % replies.size()], [&](const QVariantList &data) { count += data.size(); },
+            {});
+        QCoreApplication::sendPostedEvents();  // the end of the turn
+    }
+    benchmark::DoNotOptimize(count);
+    platform::UserDefaults::standard().flush();
+    state.counters["file writes"] = platform::UserDefaults::standard().fileWriteCount();
+}
+
+void SmallReplyWithoutTime(benchmark::State &state) { smallReplyTurns(state, false); }
+BENCHMARK(SmallReplyWithoutTime)->Unit(benchmark::kMicrosecond);
+
+void SmallReplyWithTime(benchmark::State &state) { smallReplyTurns(state, true); }
+BENCHMARK(SmallReplyWithTime)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // Instant-messaging client benchmarks:
 // - opening a conversation of 100,000 stored messages and loading the newest 20, through the
 //   client, through the store, and as the bare SQLite query (the floor);
-// - sending 1,000 messages from one client and receiving them on another through the relay.
+// - sending 1,000 messages from one client and receiving them on another through the relay;
+// - the unread total of 10,000 conversations (the badge), through the client and as one bare
+//   SQL count (the floor).
 
 #include "devserver/DevServer.h"
 #include "devserver/im/ImRelay.h"
@@ -38,9 +40,36 @@ bool spinUntil(const std::function<bool()> &done, int ms)
     return true;
 }
 
-QString storeFile()
+constexpr int kConversations = 10'000;
+const QString kBusyAccount = QStringLiteral("busyteacher");
+
+QString storeFile(const QString &account = kAccount)
 {
-    return g_root + "/store/" + QString::fromLatin1(kAccount.toUtf8().toHex()) + "/messages.sqlite";
+    return g_root + "/store/" + QString::fromLatin1(account.toUtf8().toHex()) + "/messages.sqlite";
+}
+
+// 10,000 conversations of three messages each, the newest of each unread.
+void buildConversationsFixture()
+{
+    QDir().mkpath(QFileInfo(storeFile(kBusyAccount)).absolutePath());
+    im::ImStore store;
+    store.open(storeFile(kBusyAccount), kBusyAccount);
+    store.beginBatch();
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch() - qint64(kConversations) * 3000;
+    for (int c = 0; c < kConversations; ++c) {
+        for (int k = 0; k < 3; ++k) {
+            im::Message m;
+            m.messageId = QStringLiteral("c%1-%2").arg(c).arg(k);
+            m.from = QStringLiteral("student%1").arg(c);
+            m.to = kBusyAccount;
+            m.conversationChatter = m.from;
+            m.timestamp = t0 + qint64(c) * 3000 + k;
+            m.isRead = k < 2;
+            m.messageBodies = {im::MessageBody::makeText(QStringLiteral("你好 %1").arg(k))};
+            store.insertMessage(m);
+        }
+    }
+    store.endBatch();
 }
 
 // 100,000 messages in one conversation plus a few other conversations, as the client stores them.
@@ -165,6 +194,40 @@ void BM_OpenConversationNewest20_BareSqlite(benchmark::State &state)
 }
 BENCHMARK(BM_OpenConversationNewest20_BareSqlite)->Unit(benchmark::kMicrosecond);
 
+void BM_UnreadTotal10000Conversations_Client(benchmark::State &state)
+{
+    auto client = signedIn(g_root + "/store", kBusyAccount);
+    for (auto _ : state) {
+        const int total = client->chatManager().unreadMessagesCount();
+        if (total != kConversations)
+            state.SkipWithError("wrong total");
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_UnreadTotal10000Conversations_Client)->Unit(benchmark::kMicrosecond);
+
+// The floor: one count of the unread messages on a prepared statement.
+void BM_UnreadTotal10000Conversations_BareSqlite(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(storeFile(kBusyAccount)).constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM messages WHERE is_read=0", -1, &st, nullptr);
+    for (auto _ : state) {
+        int total = 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            total = sqlite3_column_int(st, 0);
+        sqlite3_reset(st);
+        if (total != kConversations)
+            state.SkipWithError("wrong total");
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_UnreadTotal10000Conversations_BareSqlite)->Unit(benchmark::kMicrosecond);
+
 struct CountingDelegate final : im::ChatManagerDelegate {
     int received = 0;
     int sent = 0;
@@ -205,6 +268,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     g_root = root.path();
     buildFixture();
+    buildConversationsFixture();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

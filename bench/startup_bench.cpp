@@ -1,22 +1,38 @@
 // Cold start of the client to the first painted frame of its main screen, against the
-// marketplace stand-in on loopback, next to the floor: a bare Qt Widgets program showing one
-// window. Each run is a fresh process; the time is from spawning it to its "first-frame" line,
-// the memory its peak resident set. Reports medians and the two ratios.
+// marketplace stand-in on loopback, next to two floors: a bare Qt Widgets program showing one
+// window, and one that shows a line of Chinese text and a PNG picture (fair to a client, which
+// must load its CJK font and pictures). Each run is a fresh process on a fresh root past its
+// first launch, with the server directory cached as it is on every launch but the first; the
+// time is from spawning it to its "first-frame" line, the memory its peak resident set.
+// Reports medians and ratios, then:
+// - a launch without a cached directory against a directory server that accepts and never
+//   answers (its first frame must come within the wait bound plus 0.5 s), and the same with a
+//   cache (no wait at all);
+// - the disk flushes (fsync, fdatasync) on the main thread before the first frame, counted
+//   with strace.
 //
-//   startup_bench [--runs N] [--teacher PATH] [--floor PATH]
+//   startup_bench [--runs N] [--teacher PATH] [--floor PATH] [--floor-text PATH] [--no-strace]
 #include "devserver/DevServer.h"
+#include "platform/core/PlistFile.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,9 +46,9 @@ struct Sample {
     long peakKb = 0;
 };
 
-// Spawns `path` with `env` added, waits for "first-frame" on its standard output, then for
+// Spawns `argv` with `env` added, waits for "first-frame" on its standard output, then for
 // its end; answers the time to the line and the child's peak resident set.
-Sample runOnce(const std::string &path, const std::vector<std::string> &extraEnv)
+Sample runOnce(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -46,7 +62,10 @@ Sample runOnce(const std::string &path, const std::vector<std::string> &extraEnv
     for (auto &e : envStore)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<char *> argv = {const_cast<char *>(path.c_str()), nullptr};
+    std::vector<char *> argv;
+    for (const auto &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -55,7 +74,7 @@ Sample runOnce(const std::string &path, const std::vector<std::string> &extraEnv
     QElapsedTimer timer;
     timer.start();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc != 0) {
@@ -87,6 +106,109 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+// A TCP port that accepts connections (the kernel completes them) and never answers.
+struct SilentServer {
+    int fd = -1;
+    quint16 port = 0;
+    SilentServer()
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (bind(fd, reinterpret_cast<sockaddr *>(&addr), len) != 0 || listen(fd, 64) != 0
+            || getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+            return;
+        port = ntohs(addr.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+// A fresh root past its first launch; with `cachedDirectory` its "host.plist" holds the
+// stand-in's directory answer.
+struct Root {
+    QTemporaryDir dir;
+    Root(const devserver::DevServer &server, bool cachedDirectory)
+    {
+        qputenv("KW_HOME", dir.path().toUtf8());
+        auto &defaults = platform::UserDefaults::standard();
+        defaults.reload();
+        defaults.setInteger(1, QStringLiteral("times"));
+        defaults.flush();  // the child reads the file right away
+        if (cachedDirectory) {
+            QDir().mkpath(dir.path() + QStringLiteral("/Documents"));
+            platform::Plist::writeFile(dir.path() + QStringLiteral("/Documents/host.plist"),
+                                       server.directoryObject().toVariantMap());
+        }
+    }
+};
+
+std::vector<std::string> clientEnv(const devserver::DevServer &server, const QString &root,
+                                   const std::string &directoryHost)
+{
+    return {"QT_QPA_PLATFORM=" + qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toStdString(),
+            "KW_HOME=" + root.toStdString(),
+            "KW_EXIT_AFTER_FIRST_FRAME=1",
+            "KW_SERVER_DIRECTORYHOST=" + directoryHost,
+            "KW_SERVER_TEACHBASE=" + server.teachUrl().toStdString(),
+            "KW_SERVER_CMSBASE=" + server.cmsUrl().toStdString(),
+            "KW_IM_SERVER=ws://127.0.0.1:" + std::to_string(server.port()) + "/im"};
+}
+
+// Runs the client once under strace and counts the flushes to disk made on its main thread
+// before it printed "first-frame" (and on every thread, for comparison). -1 when strace could
+// not run.
+struct FlushCount {
+    int mainThread = -1;
+    int allThreads = -1;
+};
+FlushCount countFlushes(const std::string &teacher, const std::vector<std::string> &env,
+                        const QString &logPath)
+{
+    const std::vector<std::string> args = {
+        "strace", "-f", "-qq", "-o", logPath.toStdString(),
+        "-e", "trace=fsync,fdatasync,sync_file_range,syncfs,write", teacher};
+    if (runOnce(args, env).ms < 0)
+        return {};
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+    // The main thread is the one that writes "first-frame".
+    static const QRegularExpression marker(QStringLiteral("^(\\d+)\\s+write\\(1, \"first-frame"));
+    static const QRegularExpression flush(
+        QStringLiteral("^(\\d+)\\s+(fsync|fdatasync|sync_file_range|syncfs)\\("));
+    QString mainTid;
+    qsizetype end = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto m = marker.match(lines[i]);
+        if (m.hasMatch()) {
+            mainTid = m.captured(1);
+            end = i;
+            break;
+        }
+    }
+    if (mainTid.isEmpty())
+        return {};
+    FlushCount count{0, 0};
+    for (qsizetype i = 0; i < end; ++i) {
+        const auto m = flush.match(lines[i]);
+        if (!m.hasMatch())
+            continue;
+        ++count.allThreads;
+        if (m.captured(1) == mainTid)
+            ++count.mainThread;
+    }
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -98,51 +220,83 @@ int main(int argc, char **argv)
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
     };
     const QString here = QCoreApplication::applicationDirPath();
-    const int runs = option("--runs", "7").toInt();
+    const int runs = std::max(1, option("--runs", "7").toInt());
     const std::string teacher =
         option("--teacher", QDir(here).filePath("../app/teacher")).toStdString();
     const std::string floor = option("--floor", QDir(here).filePath("startup_floor")).toStdString();
+    const std::string floorText =
+        option("--floor-text", QDir(here).filePath("startup_floor_text")).toStdString();
+    const std::string picture = KW_SOURCE_DIR "/resources/images/logo@3x.png";
 
     devserver::DevServer server;
     if (!server.start()) {
         std::fprintf(stderr, "cannot start the marketplace stand-in\n");
         return 1;
     }
+    const std::string directory = server.baseUrl().toStdString();
     const std::vector<std::string> common = {
         "QT_QPA_PLATFORM=" + qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toStdString()};
 
-    std::vector<double> teacherMs, floorMs, teacherKb, floorKb;
+    std::vector<double> teacherMs, floorMs, textMs, teacherKb, floorKb, textKb;
     for (int i = 0; i < runs; ++i) {
-        // A fresh root each run, past its first launch so that the main screen is what shows.
-        QTemporaryDir root;
-        qputenv("KW_HOME", root.path().toUtf8());
-        platform::UserDefaults::standard().reload();
-        platform::UserDefaults::standard().setInteger(1, QStringLiteral("times"));
-        std::vector<std::string> env = common;
-        env.push_back("KW_HOME=" + root.path().toStdString());
-        env.push_back("KW_EXIT_AFTER_FIRST_FRAME=1");
-        env.push_back("KW_SERVER_DIRECTORYHOST=" + server.baseUrl().toStdString());
-        env.push_back("KW_SERVER_TEACHBASE=" + server.teachUrl().toStdString());
-        env.push_back("KW_SERVER_CMSBASE=" + server.cmsUrl().toStdString());
-        env.push_back("KW_IM_SERVER=ws://127.0.0.1:" + std::to_string(server.port()) + "/im");
-        const Sample t = runOnce(teacher, env);
-        const Sample f = runOnce(floor, common);
-        if (t.ms < 0 || f.ms < 0) {
-            std::fprintf(stderr, "run %d: no first frame (teacher %.1f, floor %.1f)\n", i, t.ms,
-                         f.ms);
+        Root root(server, true);
+        const Sample t = runOnce({teacher}, clientEnv(server, root.dir.path(), directory));
+        const Sample f = runOnce({floor}, common);
+        const Sample x = runOnce({floorText, picture}, common);
+        if (t.ms < 0 || f.ms < 0 || x.ms < 0) {
+            std::fprintf(stderr, "run %d: no first frame (client %.1f, floor %.1f, text %.1f)\n",
+                         i, t.ms, f.ms, x.ms);
             return 1;
         }
         teacherMs.push_back(t.ms);
         floorMs.push_back(f.ms);
+        textMs.push_back(x.ms);
         teacherKb.push_back(double(t.peakKb));
         floorKb.push_back(double(f.peakKb));
+        textKb.push_back(double(x.peakKb));
     }
-    const double tm = median(teacherMs), fm = median(floorMs);
-    const double tk = median(teacherKb), fk = median(floorKb);
+    const double tm = median(teacherMs), fm = median(floorMs), xm = median(textMs);
+    const double tk = median(teacherKb), fk = median(floorKb), xk = median(textKb);
     std::printf("runs: %d (medians)\n", runs);
-    std::printf("cold start to first frame: client %.1f ms, floor %.1f ms, ratio %.2f\n", tm, fm,
-                fm > 0 ? tm / fm : 0.0);
-    std::printf("peak memory: client %.1f MiB, floor %.1f MiB, ratio %.2f\n", tk / 1024,
-                fk / 1024, fk > 0 ? tk / fk : 0.0);
+    std::printf("cold start to first frame, client / bare window:          %.2f\n", ratio(tm, fm));
+    std::printf("cold start to first frame, client / text-and-picture:     %.2f\n", ratio(tm, xm));
+    std::printf("peak memory, client / bare window:                        %.2f\n", ratio(tk, fk));
+    std::printf("peak memory, client / text-and-picture:                   %.2f\n", ratio(tk, xk));
+
+    // A directory that accepts and never answers.
+    SilentServer silent;
+    if (silent.port) {
+        const std::string dead = "http://127.0.0.1:" + std::to_string(silent.port);
+        const int n = std::max(1, std::min(runs, 3));
+        std::vector<double> noCache, cached;
+        for (int i = 0; i < n; ++i) {
+            {
+                Root root(server, false);
+                noCache.push_back(runOnce({teacher}, clientEnv(server, root.dir.path(), dead)).ms);
+            }
+            Root root(server, true);
+            cached.push_back(runOnce({teacher}, clientEnv(server, root.dir.path(), dead)).ms);
+        }
+        const double bound = 3000;  // "server/directoryWaitMs", default
+        std::printf("never-answering directory, no cache: first frame / (wait bound + 0.5 s): "
+                    "%.2f (the bound is %.0f ms)\n",
+                    ratio(median(noCache), bound + 500), bound);
+        std::printf("never-answering directory, cached:   first frame / normal start:       "
+                    "%.2f\n",
+                    ratio(median(cached), tm));
+    }
+
+    if (!args.contains("--no-strace")) {
+        Root root(server, true);
+        const FlushCount flushes =
+            countFlushes(teacher, clientEnv(server, root.dir.path(), directory),
+                         root.dir.path() + QStringLiteral("/strace.log"));
+        if (flushes.mainThread < 0)
+            std::printf("disk flushes before the first frame: strace unavailable\n");
+        else
+            std::printf("disk flushes (fsync/fdatasync) before the first frame: main thread %d, "
+                        "all threads %d\n",
+                        flushes.mainThread, flushes.allThreads);
+    }
     return 0;
 }

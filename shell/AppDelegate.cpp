@@ -8,6 +8,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/FirstGuideScreen.h"
+#include "shell/LaunchScreen.h"
 #include "shell/MainTabController.h"
 #include "shell/ServerDirectory.h"
 
@@ -28,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QTimer>
 
 namespace shell {
 
@@ -105,9 +108,7 @@ QString AppDelegate::bundleVersion()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
-    Q_UNUSED(launchOptions);
     auto &defaults = platform::UserDefaults::standard();
-    auto &center = platform::NotificationCenter::defaultCenter();
     auto &application = platform::Application::shared();
 
     // 1., 2. The window and a light status bar.
@@ -119,28 +120,27 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     im::Client::shared().registerSDKWithAppKey(imAppKey(), apnsCertName());
     im::Client::shared().applicationDidFinishLaunching();
 
-    // 6. The server directory; nothing below runs before it has ended.
-    ServerDirectory::getServerUrl();
+    // 6. The server directory. With cached addresses the launch goes on at once (the look-up
+    // refreshes them in the background); without, it waits a short bound with the launch
+    // screen painted. On a cold start (the process launched for this) the bound counts from
+    // the process's start.
+    const qint64 launchAge = launchOptions.value(QStringLiteral("coldStart")).toBool()
+                                 ? ServerDirectory::processAgeMs()
+                                 : 0;
+    ServerDirectory::getServerUrl(
+        [this] {
+            m_window->setRootViewController(new LaunchScreen);
+            m_window->makeKeyAndVisible();
+        },
+        ServerDirectory::Refresh::WhenAsked, launchAge);
 
-    // 7.–11. Analytics, feedback, share, WeChat, maps.
-    umengTrack();
-    platform::Feedback::shared().setAppkey(analyticsAppKey());
-    umengShare();
-    platform::WeChat::shared().registerApp(weChatAppId(), QStringLiteral("weixin"));
-    m_mapManager = new platform::MapManager(this);
-    m_mapManager->start();
-
-    // 12. The device; this also starts the reference-list downloads.
-    startDeviceConnect();
-
-    // 13. The launch count.
+    // 13. The launch count, which chooses the first screen.
     m_times = int(defaults.integerForKey(QStringLiteral("times"))) + 1;
     qCInfo(lcApp).noquote() << QStringLiteral("这是第%1次执行程序").arg(m_times);
     defaults.setInteger(m_times, QStringLiteral("times"));
     defaults.synchronize();
 
-    // 14., 15.
-    getTeachPlanShowState();
+    // 15.
     UiState::shared().setIsShowCheckVersion(true);
 
     // 16. The guide on the first launch, the main screen afterwards.
@@ -157,6 +157,87 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     } else {
         goToMainView();
     }
+
+    // Everything else draws nothing of the first frame: it runs right after that frame, in
+    // the launch's own order (finishLaunching).
+    finishLaunchingAfterFirstFrame();
+    return true;
+}
+
+namespace {
+
+// Watches the whole application for the first paint of a widget in `window`; then asks for
+// the rest of the launch with a low priority, so that the frame's own queued work (and anyone
+// waiting for that frame) comes first.
+class FirstFrameWatch final : public QObject
+{
+public:
+    FirstFrameWatch(QWidget *window, AppDelegate *delegate)
+        : QObject(delegate), m_window(window), m_delegate(delegate)
+    {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_window && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        }
+        return false;
+    }
+    void customEvent(QEvent *) override
+    {
+        if (m_delegate)
+            m_delegate->finishLaunching();
+        deleteLater();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<AppDelegate> m_delegate;
+};
+
+// A window that is not painted (hidden, minimised) does not hold the launch back longer.
+constexpr int kFirstFrameFallbackMs = 1000;
+
+}  // namespace
+
+void AppDelegate::finishLaunchingAfterFirstFrame()
+{
+    m_launchFinished = false;
+    auto *watch = new FirstFrameWatch(m_window.get(), this);
+    QCoreApplication::instance()->installEventFilter(watch);
+    QTimer::singleShot(kFirstFrameFallbackMs, this, [this] { finishLaunching(); });
+}
+
+void AppDelegate::finishLaunching()
+{
+    if (m_launchFinished)
+        return;
+    m_launchFinished = true;
+    auto &defaults = platform::UserDefaults::standard();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    auto &application = platform::Application::shared();
+
+    // The directory's refresh when the launch started on cached addresses: first, so that its
+    // request leads the launch's own.
+    ServerDirectory::refreshCachedAddresses();
+    // Reachability loads its plugins (and may start a D-Bus thread): not before the frame.
+    platform::Reachability::startMonitoring();
+
+    // 7.–11. Analytics, feedback, share, WeChat, maps.
+    umengTrack();
+    platform::Feedback::shared().setAppkey(analyticsAppKey());
+    umengShare();
+    platform::WeChat::shared().registerApp(weChatAppId(), QStringLiteral("weixin"));
+    m_mapManager = new platform::MapManager(this);
+    m_mapManager->start();
+
+    // 12. The device; this also starts the reference-list downloads. It stores the device id
+    // that the named requests below carry.
+    startDeviceConnect();
+
+    // 14.
+    getTeachPlanShowState();
 
     // 17. Push notifications: badge, sound and alert.
     connect(&application, &platform::Application::userNotificationSettingsRegistered, this,
@@ -196,7 +277,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     center.addObserver(QStringLiteral("updateMessagePopData"), this,
                        [this](const platform::Notification &n) { updateMessagePopData(n); });
     multiThread();
-    return true;
+    emit launchFinished();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,6 +316,8 @@ void AppDelegate::applicationDidEnterBackground()
 {
     im::Client::shared().applicationDidEnterBackground();
     platform::Application::shared().setApplicationIconBadgeNumber(unreadMessageCount().toInt());
+    // The store's writer may not get another turn: what is pending goes to disk now.
+    platform::UserDefaults::standard().flush();
 }
 
 void AppDelegate::applicationWillEnterForeground()
@@ -250,12 +333,18 @@ void AppDelegate::applicationDidBecomeActive()
     qCInfo(lcApp) << "BecomeActive";
 }
 
-void AppDelegate::applicationWillTerminate() { im::Client::shared().applicationWillTerminate(); }
+void AppDelegate::applicationWillTerminate()
+{
+    im::Client::shared().applicationWillTerminate();
+    platform::UserDefaults::standard().flush();
+}
 
 void AppDelegate::applicationDidReceiveMemoryWarning()
 {
     if (auto *cache = platform::UrlCache::shared())
         cache->removeAllCachedResponses();
+    // A warning may be followed by the end of the process.
+    platform::UserDefaults::standard().flush();
 }
 
 void AppDelegate::didRegisterUserNotificationSettings(int types)

@@ -51,8 +51,16 @@ public:
     // The one delegate (nullptr before it is made or after it is gone).
     static AppDelegate *shared();
 
-    // The launch sequence; answers true.
+    // The launch sequence; answers true. What the first frame shows is made here (the window,
+    // the server directory's addresses, the launch count, the first screen); the rest of the
+    // sequence runs right after the first frame is painted (finishLaunching), in its order.
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
+    // The rest of the launch: reachability, the outside services, the device registration, the
+    // teaching-plan switch, push registration, the automatic sign-in, the chat-manager delegate,
+    // the URL cache and the order-popup machinery. Runs once; incoming URLs and shortcut items
+    // run it first when they arrive before it.
+    void finishLaunching();
+    bool isLaunchFinished() const { return m_launchFinished; }
 
     // Forwards the application's state changes (active, inactive, hidden) and its end to the
     // life-cycle handlers below.
@@ -159,6 +167,8 @@ public:
 signals:
     // The device registration ended (tests and the benchmark wait for it).
     void deviceConnectFinished(bool ok);
+    // finishLaunching() has run.
+    void launchFinished();
 
 protected:
     // --- Hooks of the order-popup queue and the instant-messaging routing -----------------
@@ -181,12 +191,14 @@ public:
     OrderPopupQueue *orderPopups();
 
 private:
+    void finishLaunchingAfterFirstFrame();
     void postRequestFinished(const foundation::net::ApiReply &request);
     void showUpdateAlert(bool compulsory, const QString &log);
     void deviceConnectDone(QNetworkReply *reply);
 
     std::unique_ptr<platform::Window> m_window;
     int m_times = 0;
+    bool m_launchFinished = true;  // until a launch begins
     bool m_stopSplash = false;
     bool m_popCloseFullScrernAd = false;
     QVariantMap m_UMappInfo;

@@ -315,6 +315,7 @@ void AppDelegate::didReceiveLocalNotification(const QString &alertBody)
 
 bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication)
 {
+    finishLaunching();  // a URL that arrives with the launch waits for the launch
     qCInfo(lcApp).noquote() << "incoming URL" << platform::maskSecretsInText(url.toString())
                             << "from" << sourceApplication;
     // The companion client opens us to sign the teacher out here.
@@ -336,6 +337,7 @@ bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication)
 
 bool AppDelegate::handleOpenURL(const QUrl &url)
 {
+    finishLaunching();
     QPointer<AppDelegate> self(this);
     const auto weChatAnswer = [self](const platform::WeChatResponse &resp) {
         if (self)
@@ -390,6 +392,7 @@ void AppDelegate::delayProcessingLog()
 
 void AppDelegate::performActionForShortcutItem(const QString &type)
 {
+    finishLaunching();  // a shortcut item that arrives with the launch waits for the launch
     qCInfo(lcApp).noquote() << "shortcut item" << type;
     // One screen back on the tab shown last, and the bar hidden a second later (the target
     // below pushes onto the same stack).

@@ -83,28 +83,22 @@ void MainTabController::viewDidLoad()
     m_tabBarView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     layoutBar();
 
-    // 4. The three tab roots, each in its own navigation stack.
-    QList<platform::ViewController *> stacks;
-    for (const TabSpec &tab : kTabs) {
-        platform::ViewController *root = ScreenFactory::make(QLatin1String(tab.rootClass));
-        if (!root)
-            root = new EmptyTabRoot(QString::fromUtf8(tab.title));
-        if (auto *tabRoot = dynamic_cast<TabRoot *>(root))
-            tabRoot->setDelegate(this);
-        stacks.append(new platform::NavigationController(root));
-    }
+    // 4. The three tab roots, each in its own navigation stack. Only the tab that shows first
+    // is built now; the other two when first selected (makeViewController).
+    // 6. The first tab: courses for a signed-in teacher whose status is 1, else me.
+    const bool signedIn = platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+    const int status =
+        foundation::text::leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("status")));
+    const int first = signedIn && status == 1 ? CoursesTab : MeTab;
+    QList<platform::ViewController *> stacks(std::size(kTabs), nullptr);
+    stacks[first] = makeViewController(first);
     setViewControllers(stacks);
 
     // 5. The buttons, the badge with the first.
     for (int i = 0; i < 3; ++i)
         createButtonWithNormalName(QLatin1String(kTabs[i].normal), QLatin1String(kTabs[i].selected),
                                    QString::fromUtf8(kTabs[i].title), i);
-
-    // 6. The first tab: courses for a signed-in teacher whose status is 1, else me.
-    const bool signedIn = platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
-    const int status =
-        foundation::text::leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("status")));
-    changeViewController(tabButton(signedIn && status == 1 ? CoursesTab : MeTab));
+    changeViewController(tabButton(first));
 
     // 7. Every navigation bar's background picture.
     if (platform::Images::exists(QStringLiteral("bg_navigationBar")))
@@ -122,6 +116,20 @@ void MainTabController::viewDidLoad()
     refreshBadge();
     m_tabBarView->raise();
 }
+
+platform::ViewController *MainTabController::makeViewController(int index)
+{
+    if (index < 0 || index >= int(std::size(kTabs)))
+        return nullptr;
+    const TabSpec &tab = kTabs[index];
+    platform::ViewController *root = ScreenFactory::make(QLatin1String(tab.rootClass));
+    if (!root)
+        root = new EmptyTabRoot(QString::fromUtf8(tab.title));
+    if (auto *tabRoot = dynamic_cast<TabRoot *>(root))
+        tabRoot->setDelegate(this);
+    return new platform::NavigationController(root);
+}
+
 
 void MainTabController::initMethod()
 {

@@ -73,6 +73,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // A tab's navigation stack with its root screen, made when the tab is first selected.
+    platform::ViewController *makeViewController(int index) override;
     void resizeEvent(QResizeEvent *event) override;
 
     // Part of the main screen's start-up that belongs to the version check, the full-screen

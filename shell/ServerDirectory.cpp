@@ -8,14 +8,28 @@
 #include "platform/core/PlistFile.h"
 #include "platform/core/Reachability.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QThread>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <ctime>
+#include <unistd.h>
+#endif
 
 namespace shell {
 
@@ -23,56 +37,133 @@ using foundation::net::BaseAddresses;
 
 namespace {
 
+const char *const kAddressKeys[] = {"server.url", "img.host", "file.upload.img", "wap.host"};
+
 QMutex g_outcomeMutex;
 ServerDirectory::Outcome g_outcome;
 
-struct Fetched {
-    bool ok = false;  // the request ended without a transport error
-    QByteArray body;
-    QString error;
-};
-
-// The GET runs on a thread of its own with its own event loop while the caller waits, so the
-// caller's event loop does not run in the middle of the launch.
-Fetched fetch(const QString &url, int timeout)
+void setOutcome(const ServerDirectory::Outcome &outcome)
 {
-    Fetched result;
-    QThread *worker = QThread::create([&result, url, timeout] {
-        QNetworkAccessManager nam;
-        QNetworkRequest request{QUrl(url)};
-        QNetworkReply *reply = nam.get(request);
-        QEventLoop loop;
-        bool timedOut = false;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            reply->abort();
-        });
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        timer.start(timeout);
-        if (reply->isRunning())
-            loop.exec();
-        const bool httpReply =
-            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        const int error = int(reply->error());
-        // The status of a completed exchange is not looked at.
-        result.ok = !timedOut && httpReply && (error == 0 || error >= 100);
-        result.body = reply->readAll();
-        result.error = timedOut ? QStringLiteral("timed out after %1 ms").arg(timeout)
-                                : reply->errorString();
-        delete reply;
-    });
-    worker->start();
-    worker->wait();
-    delete worker;
-    return result;
+    if (!outcome.failure.isEmpty())
+        qCInfo(lcNet).noquote() << "server directory:" << outcome.failure;
+    QMutexLocker lock(&g_outcomeMutex);
+    g_outcome = outcome;
+}
+
+// The look-up in flight (at most one: a new launch supersedes an older look-up).
+QPointer<QNetworkReply> g_reply;
+// A launch that started on cached addresses and has not asked for their refresh yet.
+bool g_refreshPending = false;
+
+QNetworkAccessManager *network()
+{
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam)
+        nam = new QNetworkAccessManager(QCoreApplication::instance());
+    return nam;
 }
 
 QString addressText(const QVariantMap &source, const char *key)
 {
     // A null or missing value gives "", any other value its text form.
     return platform::valueText(source.value(QLatin1String(key)));
+}
+
+void applyAddresses(const QVariantMap &source)
+{
+    BaseAddresses &addresses = BaseAddresses::shared();
+    addresses.setServerAddress(addressText(source, "server.url"));
+    addresses.setImageServerAddress(addressText(source, "img.host"));
+    addresses.setUploadImgServerAddress(addressText(source, "file.upload.img"));
+    addresses.setWapServerAddress(addressText(source, "wap.host"));
+}
+
+void applyFixedAddresses()
+{
+    BaseAddresses &addresses = BaseAddresses::shared();
+    addresses.setTeachServerAddress(ServerDirectory::teachServerBase());
+    addresses.setCmsServerAddress(ServerDirectory::cmsServerBase());
+}
+
+// The directory's answer: a non-empty JSON object, whatever the HTTP status.
+struct Answer {
+    bool usable = false;
+    QVariantMap source;
+    QString failure;
+};
+
+Answer readAnswer(QNetworkReply *reply)
+{
+    Answer answer;
+    const bool httpReply = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const int error = int(reply->error());
+    if (!httpReply || (error != 0 && error < 100)) {
+        answer.failure = reply->error() == QNetworkReply::OperationCanceledError
+                             ? QStringLiteral("timed out after %1 ms").arg(ServerDirectory::timeoutMs())
+                             : reply->errorString();
+        return answer;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject() || doc.object().isEmpty()) {
+        answer.failure = QStringLiteral("the directory's answer is empty or not JSON");
+        return answer;
+    }
+    answer.usable = true;
+    answer.source = doc.object().toVariantMap();
+    return answer;
+}
+
+// "host.plist" is written on a thread of its own (the atomic write waits for the disk), one
+// write after the other. A reply holding a null cannot be a property list: nothing is written
+// and the previous file stays.
+std::atomic<int> g_cacheWrites{0};
+
+QThreadPool &cacheWriter()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+bool writeCache(const QVariantMap &source)
+{
+    if (!platform::Plist::isPropertyList(source))
+        return false;
+    ++g_cacheWrites;
+    const QString path = ServerDirectory::cacheFilePath();
+    cacheWriter().start([path, source] {
+        if (!platform::Plist::writeFile(path, source))
+            qCWarning(lcNet) << "server directory: host.plist could not be written";
+        --g_cacheWrites;
+    });
+    return true;
+}
+
+// Uses an answer that arrived while no good cache stood behind it: the addresses follow it,
+// the file only when it is well-formed.
+void adoptAnswer(const Answer &answer, ServerDirectory::Outcome &outcome)
+{
+    applyAddresses(answer.source);
+    outcome.fromNetwork = true;
+    if (!ServerDirectory::isWellFormed(answer.source)) {
+        outcome.failure = QStringLiteral("an address of the answer is not an http(s) address: "
+                                         "used for this launch, not cached");
+        return;
+    }
+    outcome.cacheWritten = writeCache(answer.source);
+}
+
+QNetworkReply *startLookUp()
+{
+    QNetworkRequest request{QUrl(ServerDirectory::directoryUrl())};
+    request.setTransferTimeout(ServerDirectory::timeoutMs());
+    QNetworkReply *reply = network()->get(request);
+    g_reply = reply;
+    return reply;
 }
 
 }  // namespace
@@ -102,9 +193,35 @@ int ServerDirectory::timeoutMs()
     return ms > 0 ? ms : 10000;
 }
 
+int ServerDirectory::waitBoundMs()
+{
+    const int ms = platform::Config::integer(QStringLiteral("server/directoryWaitMs"), 3000);
+    return ms > 0 ? ms : 3000;
+}
+
 QString ServerDirectory::cacheFilePath()
 {
     return platform::AppPaths::documents() + QStringLiteral("/host.plist");
+}
+
+bool ServerDirectory::isWellFormed(const QVariantMap &answer)
+{
+    for (const char *key : kAddressKeys) {
+        const QVariant value = answer.value(QLatin1String(key));
+        if (value.typeId() != QMetaType::QString)
+            return false;
+        const QUrl url(value.toString(), QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty()
+            || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            return false;
+    }
+    return true;
+}
+
+bool ServerDirectory::isLookingUp()
+{
+    return (g_reply && g_reply->isRunning()) || g_cacheWrites.load() > 0;
 }
 
 ServerDirectory::Outcome ServerDirectory::lastOutcome()
@@ -113,52 +230,147 @@ ServerDirectory::Outcome ServerDirectory::lastOutcome()
     return g_outcome;
 }
 
-void ServerDirectory::getServerUrl()
+void ServerDirectory::refreshCachedAddresses()
 {
-    Outcome outcome;
-    QVariantMap source;
-    bool fromNetwork = false;
-
-    Fetched fetched;
-    if (platform::Reachability::isForcedOffline()) {
-        fetched.error = QStringLiteral("offline");
-    } else {
-        fetched = fetch(directoryUrl(), timeoutMs());
-    }
-    if (fetched.ok) {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(fetched.body, &error);
-        if (error.error == QJsonParseError::NoError && doc.isObject() && !doc.object().isEmpty()) {
-            source = doc.object().toVariantMap();
-            fromNetwork = true;
+    if (!std::exchange(g_refreshPending, false))
+        return;
+    QNetworkReply *reply = startLookUp();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
+        reply->deleteLater();
+        Outcome refreshed = lastOutcome();
+        const Answer answer = readAnswer(reply);
+        if (!answer.usable) {
+            refreshed.failure = answer.failure + QStringLiteral(" - the cached addresses stay");
+        } else if (!isWellFormed(answer.source)) {
+            refreshed.failure = QStringLiteral("an address of the answer is not an http(s) "
+                                               "address - the cached addresses stay");
         } else {
-            outcome.failure = QStringLiteral("the directory's answer is empty or not JSON");
+            applyAddresses(answer.source);
+            refreshed.fromNetwork = true;
+            refreshed.cacheWritten = writeCache(answer.source);
         }
+        setOutcome(refreshed);
+    });
+}
+
+qint64 ServerDirectory::processAgeMs()
+{
+#ifdef Q_OS_LINUX
+    // Field 22 of /proc/self/stat is the start time in clock ticks after boot; the fields
+    // after the command name (which may hold blanks and parentheses) start at field 3.
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
+    bool ok = false;
+    const qint64 startTicks = fields.size() > 19 ? fields[19].toLongLong(&ok) : 0;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (!ok || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const qint64 age = nowMs - startTicks * 1000 / ticksPerSecond;
+    return age > 0 ? age : 0;
+#else
+    return 0;
+#endif
+}
+
+void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, Refresh refresh,
+                                   qint64 launchAgeMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    g_refreshPending = false;
+    if (g_reply) {  // an older launch's look-up: its answer no longer matters
+        QNetworkReply *old = g_reply;
+        g_reply = nullptr;
+        old->disconnect();
+        old->abort();
+        old->deleteLater();
+    }
+    applyFixedAddresses();
+    // An answer of an earlier look-up may still be on its way to "host.plist".
+    cacheWriter().waitForDone();
+    const QVariantMap cached = platform::Plist::readDictionary(cacheFilePath());
+
+    Outcome outcome;
+    if (platform::Reachability::isForcedOffline()) {
+        applyAddresses(cached);
+        outcome.fromCache = !cached.isEmpty();
+        outcome.failure = QStringLiteral("offline - using the cached addresses");
+        setOutcome(outcome);
+        return;
+    }
+
+    if (isWellFormed(cached)) {
+        // Start at once on the cached addresses; a good answer serves the next requests.
+        applyAddresses(cached);
+        outcome.fromCache = true;
+        setOutcome(outcome);
+        g_refreshPending = true;
+        if (refresh == Refresh::AtOnce)
+            refreshCachedAddresses();
+        return;
+    }
+
+    // No cache to start on: wait a short while, with the event loop running so that the
+    // launch screen stays painted.
+    struct Wait {
+        QEventLoop loop;
+        bool waiting = true;
+        bool answered = false;
+        Answer answer;
+    };
+    auto wait = std::make_shared<Wait>();
+    QNetworkReply *reply = startLookUp();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, wait, cached] {
+        reply->deleteLater();
+        const Answer answer = readAnswer(reply);
+        if (wait->waiting) {
+            wait->answered = true;
+            wait->answer = answer;
+            wait->loop.quit();
+            return;
+        }
+        // After the bound: a usable answer still sets the addresses for what follows.
+        Outcome late = lastOutcome();
+        if (answer.usable) {
+            late.failure.clear();
+            adoptAnswer(answer, late);
+        } else {
+            late.failure = answer.failure;
+        }
+        setOutcome(late);
+    });
+    if (beforeWaiting)
+        beforeWaiting();
+    // The bound counts from the start of the launch, launch screen included.
+    const qint64 left = waitBoundMs() - std::max<qint64>(launchAgeMs, 0) - waited.elapsed();
+    if (!wait->answered && left > 0) {
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &wait->loop, &QEventLoop::quit);
+        bound.start(int(left));
+        wait->loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    wait->waiting = false;
+    outcome.waited = true;
+    if (wait->answered && wait->answer.usable) {
+        adoptAnswer(wait->answer, outcome);
     } else {
-        outcome.failure = fetched.error;
+        applyAddresses(cached);
+        outcome.fromCache = !cached.isEmpty();
+        outcome.failure = wait->answered
+                              ? wait->answer.failure
+                              : QStringLiteral("no answer within %1 ms - going on without it")
+                                    .arg(waitBoundMs());
     }
-    if (!fromNetwork)
-        source = platform::Plist::readDictionary(cacheFilePath());
-
-    BaseAddresses &addresses = BaseAddresses::shared();
-    addresses.setServerAddress(addressText(source, "server.url"));
-    addresses.setImageServerAddress(addressText(source, "img.host"));
-    addresses.setUploadImgServerAddress(addressText(source, "file.upload.img"));
-    addresses.setWapServerAddress(addressText(source, "wap.host"));
-
-    if (fromNetwork) {
-        outcome.fromNetwork = true;
-        // A reply holding a null cannot be a property list: used now, previous file kept.
-        outcome.cacheWritten = platform::Plist::writeFile(cacheFilePath(), source);
-    }
-    addresses.setTeachServerAddress(teachServerBase());
-    addresses.setCmsServerAddress(cmsServerBase());
-
-    if (!outcome.failure.isEmpty())
-        qCInfo(lcNet).noquote() << "server directory:" << outcome.failure
-                                << "- using the cached addresses";
-    QMutexLocker lock(&g_outcomeMutex);
-    g_outcome = outcome;
+    setOutcome(outcome);
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/core/Hashing.h"
+#include "foundation/net/ReplyCache.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
@@ -326,10 +327,9 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
         cachePath = pathWithUrlString(data->url, data->postBody);
     const ApiReply request(data);
 
-    if (!isRefresh && needCache && !cachePath.isEmpty() && QFile::exists(cachePath)) {
-        QFile file(cachePath);
-        if (file.open(QIODevice::ReadOnly)) {
-            data->responseData = file.readAll();
+    if (!isRefresh && needCache && !cachePath.isEmpty()) {
+        if (std::optional<QByteArray> cached = ReplyCache::shared().read(cachePath)) {
+            data->responseData = *cached;
             data->fromCache = true;
             perform(m_successAction, request);
             return;
@@ -383,15 +383,8 @@ void ApiRequest::requestFinish(const ApiReply &request)
     qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nRESPONSE JSON:%2")
                                     .arg(maskedUrl(url), platform::maskSecretsInReply(
                                                              request.responseString(), d.postBody));
-    if (d.userInfo.value(QStringLiteral("isCache")).toBool()) {
-        QSaveFile file(pathWithUrlString(url, d.postBody));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write(d.responseData);
-            if (!file.commit())
-                qCWarning(lcNet) << "reply cache not written:" << file.errorString();
-        }
-    }
+    if (d.userInfo.value(QStringLiteral("isCache")).toBool())
+        ReplyCache::shared().write(pathWithUrlString(url, d.postBody), d.responseData);
     perform(m_successAction, request);
 }
 

@@ -1,11 +1,17 @@
 #include "platform/core/PlistFile.h"
 
+#include "platform/core/Logging.h"
+
 #include <plist/plist.h>
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTimeZone>
+
+#include <cstring>
+#include <vector>
 
 namespace platform::Plist {
 
@@ -76,9 +82,17 @@ plist_t toNode(const QVariant &v)
     }
 }
 
-QVariant fromNode(plist_t node)
+// `depth` counts the containers around `node`. A container past the bound sets `tooDeep`, and
+// the whole read is then unreadable. (The bytes were checked before parsing; this keeps the
+// recursion bounded whatever the parser built.)
+QVariant fromNode(plist_t node, int depth, bool &tooDeep)
 {
-    switch (plist_get_node_type(node)) {
+    const plist_type type = plist_get_node_type(node);
+    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= kMaxDepth) {
+        tooDeep = true;
+        return {};
+    }
+    switch (type) {
     case PLIST_DICT: {
         QVariantMap map;
         plist_dict_iter it = nullptr;
@@ -89,8 +103,14 @@ QVariant fromNode(plist_t node)
             plist_dict_next_item(node, it, &key, &value);
             if (!key)
                 break;
-            map.insert(QString::fromUtf8(key), fromNode(value));
+            const QString name = QString::fromUtf8(key);
             free(key);
+            QVariant v = fromNode(value, depth + 1, tooDeep);
+            if (tooDeep) {
+                free(it);
+                return {};
+            }
+            map.insert(name, v);
         }
         free(it);
         return map;
@@ -98,8 +118,12 @@ QVariant fromNode(plist_t node)
     case PLIST_ARRAY: {
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
-        for (uint32_t i = 0; i < n; ++i)
-            list.append(fromNode(plist_array_get_item(node, i)));
+        for (uint32_t i = 0; i < n; ++i) {
+            QVariant v = fromNode(plist_array_get_item(node, i), depth + 1, tooDeep);
+            if (tooDeep)
+                return {};
+            list.append(v);
+        }
         return list;
     }
     case PLIST_STRING: {
@@ -142,24 +166,278 @@ QVariant fromNode(plist_t node)
     }
 }
 
-}  // namespace
 
-bool isPropertyList(const QVariant &v)
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString xmlSafeText(const QString &text, bool &changed)
+{
+    QString out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        char32_t code = c.unicode();
+        qsizetype units = 1;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            units = 2;
+        }
+        if (isXmlChar(code)) {
+            if (!out.isNull())
+                out.append(text.constData() + i, units);
+        } else {
+            if (out.isNull())
+                out = text.left(i);  // the first character to drop: copy what came before
+            changed = true;
+        }
+        i += units - 1;
+    }
+    return out.isNull() ? text : out;
+}
+
+QVariant xmlSafeValue(const QVariant &v, bool &changed)
 {
     switch (v.typeId()) {
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = v.toMap();
-        return std::all_of(map.cbegin(), map.cend(), [](const QVariant &x) { return isPropertyList(x); });
-    }
-    case QMetaType::QVariantHash: {
-        const QVariantHash hash = v.toHash();
-        return std::all_of(hash.cbegin(), hash.cend(), [](const QVariant &x) { return isPropertyList(x); });
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList list = v.toList();
-        return std::all_of(list.cbegin(), list.cend(), [](const QVariant &x) { return isPropertyList(x); });
+    case QMetaType::QString: {
+        const QString text = v.toString();
+        bool here = false;
+        const QString safe = xmlSafeText(text, here);
+        changed |= here;
+        return here ? QVariant(safe) : v;
     }
     case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        bool here = false;
+        QVariantList out;
+        for (const QVariant &item : v.toList())
+            out.append(xmlSafeValue(item, here));
+        changed |= here;
+        return here ? QVariant(out) : v;
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        bool here = false;
+        QVariantMap out;
+        const QVariantMap map = v.typeId() == QMetaType::QVariantMap ? v.toMap() : [&] {
+            QVariantMap m;
+            const QVariantHash hash = v.toHash();
+            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+                m.insert(it.key(), it.value());
+            return m;
+        }();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            out.insert(xmlSafeText(it.key(), here), xmlSafeValue(it.value(), here));
+        changed |= here;
+        return here ? QVariant(out) : v;
+    }
+    default:
+        return v;
+    }
+}
+
+bool startsWith(const char *p, const char *end, const char *prefix)
+{
+    const size_t n = std::strlen(prefix);
+    return size_t(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+
+const char *findText(const char *p, const char *end, const char *what)
+{
+    const size_t n = std::strlen(what);
+    for (; size_t(end - p) >= n; ++p) {
+        p = static_cast<const char *>(std::memchr(p, what[0], size_t(end - p)));
+        if (!p || size_t(end - p) < n)
+            return nullptr;
+        if (std::memcmp(p, what, n) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
+// Depth of <dict> and <array> elements, skipping comments, CDATA, processing instructions
+// and declarations, where a "<dict>" is only text.
+int xmlDepth(const QByteArray &data, int limit)
+{
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    int depth = 0;
+    int deepest = 0;
+    while (p < end && (p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))))) {
+        const char *close = nullptr;
+        if (startsWith(p, end, "<!--")) {
+            close = findText(p + 4, end, "-->");
+        } else if (startsWith(p, end, "<![CDATA[")) {
+            close = findText(p + 9, end, "]]>");
+        } else if (startsWith(p, end, "<?")) {
+            close = findText(p + 2, end, "?>");
+        } else {
+            close = static_cast<const char *>(std::memchr(p, '>', size_t(end - p)));
+            if (close && p[1] != '!') {
+                const bool closing = p[1] == '/';
+                const char *name = p + (closing ? 2 : 1);
+                const auto is = [&](const char *tag) {
+                    const size_t n = std::strlen(tag);
+                    if (size_t(close - name) < n || std::memcmp(name, tag, n) != 0)
+                        return false;
+                    const char after = name[n];
+                    return after == '>' || after == '/' || after == ' ' || after == '\t'
+                           || after == '\r' || after == '\n';
+                };
+                if (is("dict") || is("array")) {
+                    if (closing) {
+                        --depth;
+                    } else if (close[-1] != '/') {
+                        deepest = std::max(deepest, ++depth);
+                        if (deepest > limit)
+                            return deepest;
+                    }
+                }
+            }
+        }
+        if (!close)
+            break;
+        p = close + 1;
+    }
+    return deepest;
+}
+
+quint64 bigEndian(const uchar *p, int size)
+{
+    quint64 v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Depth of arrays, sets and dictionaries in a binary property list, followed through its
+// object references without recursion; each object is measured once. -1 when the structure
+// cannot be followed (bad trailer, offsets or references, or a reference cycle).
+int binaryDepth(const QByteArray &data, int limit)
+{
+    const auto *p = reinterpret_cast<const uchar *>(data.constData());
+    const quint64 size = quint64(data.size());
+    if (size < 8 + 32)
+        return -1;
+    const uchar *trailer = p + size - 32;
+    const int offsetSize = trailer[6];
+    const int refSize = trailer[7];
+    const quint64 count = bigEndian(trailer + 8, 8);
+    const quint64 top = bigEndian(trailer + 16, 8);
+    const quint64 table = bigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0
+        || top >= count || table < 8 || table > size - 32
+        || count > (size - 32 - table) / quint64(offsetSize))
+        return -1;
+
+    // The references of one object: none for a leaf.
+    struct Object {
+        bool ok = true;
+        bool container = false;
+        quint64 refs = 0;  // where its references start
+        quint64 n = 0;     // how many
+    };
+    const auto objectAt = [&](quint64 index) -> Object {
+        const quint64 at = bigEndian(p + table + index * quint64(offsetSize), offsetSize);
+        if (at < 8 || at >= table)
+            return {false};
+        const int kind = p[at] >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            return {};
+        quint64 n = p[at] & 0xF;
+        quint64 pos = at + 1;
+        if (n == 0xF) {
+            if (pos >= table || (p[pos] >> 4) != 0x1)
+                return {false};
+            const int bytes = 1 << (p[pos] & 0xF);
+            if (bytes > 8 || pos + 1 + quint64(bytes) > table)
+                return {false};
+            n = bigEndian(p + pos + 1, bytes);
+            pos += 1 + quint64(bytes);
+        }
+        if (kind == 0xD) {  // keys, then values
+            if (n > (table - pos) / 2)
+                return {false};
+            n *= 2;
+        }
+        if (n > (table - pos) / quint64(refSize))
+            return {false};
+        return {true, true, pos, n};
+    };
+
+    // state[i]: 0 not measured, -1 being measured (on the path), else its depth + 1.
+    std::vector<int> state(size_t(count), 0);
+    struct Frame {
+        quint64 index;
+        Object object;
+        quint64 next = 0;
+        int deepestChild = 0;
+    };
+    std::vector<Frame> path;
+    int containersOnPath = 0;
+    const auto enter = [&](quint64 index) {
+        const Object object = objectAt(index);
+        if (!object.ok)
+            return false;
+        state[index] = -1;
+        path.push_back({index, object});
+        containersOnPath += object.container ? 1 : 0;
+        return true;
+    };
+    if (!enter(top))
+        return -1;
+    while (!path.empty()) {
+        if (containersOnPath > limit)
+            return containersOnPath;
+        Frame &f = path.back();
+        if (f.next < f.object.n) {
+            const quint64 child =
+                bigEndian(p + f.object.refs + f.next * quint64(refSize), refSize);
+            ++f.next;
+            if (child >= count || state[child] == -1)
+                return -1;  // out of range, or a cycle
+            if (state[child] > 0)
+                f.deepestChild = std::max(f.deepestChild, state[child] - 1);
+            else if (!enter(child))
+                return -1;
+            continue;
+        }
+        const int depth = (f.object.container ? 1 : 0) + f.deepestChild;
+        state[f.index] = depth + 1;
+        containersOnPath -= f.object.container ? 1 : 0;
+        path.pop_back();
+        if (!path.empty())
+            path.back().deepestChild = std::max(path.back().deepestChild, depth);
+    }
+    return state[top] - 1;
+}
+
+}  // namespace
+
+bool isPropertyList(const QVariant &v, int maxDepth)
+{
+    switch (v.typeId()) {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+    case QMetaType::QVariantList: {
+        if (maxDepth < 1)
+            return false;
+        const auto ok = [maxDepth](const QVariant &x) { return isPropertyList(x, maxDepth - 1); };
+        if (v.typeId() == QMetaType::QVariantMap) {
+            const QVariantMap map = v.toMap();
+            return std::all_of(map.cbegin(), map.cend(), ok);
+        }
+        if (v.typeId() == QMetaType::QVariantHash) {
+            const QVariantHash hash = v.toHash();
+            return std::all_of(hash.cbegin(), hash.cend(), ok);
+        }
+        const QVariantList list = v.toList();
+        return std::all_of(list.cbegin(), list.cend(), ok);
+    }
+    case QMetaType::QStringList:
+        return maxDepth >= 1;
     case QMetaType::QString:
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -184,11 +462,27 @@ bool isPropertyList(const QVariant &v)
     }
 }
 
+QVariant xmlSafe(const QVariant &value, bool *changed)
+{
+    bool any = false;
+    QVariant out = xmlSafeValue(value, any);
+    if (changed)
+        *changed = any;
+    return out;
+}
+
+int nestingDepth(const QByteArray &data, int limit)
+{
+    if (data.startsWith("bplist"))
+        return binaryDepth(data, limit);
+    return xmlDepth(data, limit);
+}
+
 QByteArray toXml(const QVariant &value)
 {
     if (!isPropertyList(value))
         return {};
-    plist_t node = toNode(value);
+    plist_t node = toNode(xmlSafe(value));
     if (!node)
         return {};
     char *xml = nullptr;
@@ -204,6 +498,10 @@ QVariant fromData(const QByteArray &data)
 {
     if (data.isEmpty())
         return {};
+    // The parser recurses (the binary one for every level): measure before handing it over.
+    const int depth = nestingDepth(data, kMaxDepth);
+    if (depth < 0 || depth > kMaxDepth)
+        return {};
     plist_t node = nullptr;
     if (data.startsWith("bplist00"))
         plist_from_bin(data.constData(), uint32_t(data.size()), &node);
@@ -211,9 +509,10 @@ QVariant fromData(const QByteArray &data)
         plist_from_xml(data.constData(), uint32_t(data.size()), &node);
     if (!node)
         return {};
-    QVariant v = fromNode(node);
+    bool tooDeep = false;
+    QVariant v = fromNode(node, 0, tooDeep);
     plist_free(node);
-    return v;
+    return tooDeep ? QVariant() : v;
 }
 
 bool writeFile(const QString &path, const QVariant &value)
@@ -232,12 +531,53 @@ bool writeFile(const QString &path, const QVariant &value)
     return true;
 }
 
-QVariant readFile(const QString &path)
+QString keepAside(const QString &path, const QString &why)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmss"));
+    QString target = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, target)) {
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("unreadable file %1 (%2) could not be kept aside").arg(path, why);
+        return {};
+    }
+    qCWarning(lcStore).noquote() << QStringLiteral("unreadable file kept aside: %1 -> %2 (%3)")
+                                        .arg(path, QFileInfo(target).fileName(), why);
+    return target;
+}
+
+QVariant readFile(const QString &path, FileState *state)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists()) {
+        if (state)
+            *state = FileState::Missing;
         return {};
-    return fromData(file.readAll());
+    }
+    QVariant v;
+    QString why;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray data = file.readAll();
+        file.close();
+        v = fromData(data);
+        if (!v.isValid())
+            why = nestingDepth(data, kMaxDepth) > kMaxDepth
+                      ? QStringLiteral("nested deeper than %1").arg(kMaxDepth)
+                      : QStringLiteral("not a property list");
+    } else {
+        why = file.errorString();
+    }
+    if (v.isValid()) {
+        if (state)
+            *state = FileState::Read;
+        return v;
+    }
+    if (state)
+        *state = FileState::Unreadable;
+    if (!path.startsWith(QLatin1Char(':')))
+        keepAside(path, why);
+    return {};
 }
 
 QVariantMap readDictionary(const QString &path)

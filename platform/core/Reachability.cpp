@@ -11,9 +11,14 @@ namespace platform {
 
 namespace {
 std::atomic<bool> g_forcedOffline{false};
+std::atomic<bool> g_started{false};
 
+// Loaded by startMonitoring() only: the backends load plugins and may start a D-Bus thread,
+// which a start-up has no need of before its first frame.
 QNetworkInformation *backend()
 {
+    if (!g_started.load())
+        return nullptr;
     static std::once_flag once;
     static QNetworkInformation *info = nullptr;
     std::call_once(once, [] {
@@ -24,14 +29,21 @@ QNetworkInformation *backend()
 }
 }  // namespace
 
-Reachability::Reachability()
+Reachability::Reachability() { m_lastAnswer = isReachable(); }
+
+void Reachability::startMonitoring()
 {
+    Reachability &self = shared();
+    if (g_started.exchange(true))
+        return;
     if (QNetworkInformation *info = backend()) {
-        connect(info, &QNetworkInformation::reachabilityChanged, this,
-                [this] { backendChanged(); });
+        connect(info, &QNetworkInformation::reachabilityChanged, &self,
+                [] { shared().backendChanged(); });
     }
-    m_lastAnswer = isReachable();
+    self.backendChanged();
 }
+
+bool Reachability::isMonitoring() { return g_started.load(); }
 
 Reachability &Reachability::shared()
 {

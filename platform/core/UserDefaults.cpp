@@ -1,12 +1,35 @@
 #include "platform/core/UserDefaults.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Logging.h"
 #include "platform/core/PlistFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 
 namespace platform {
+
+namespace {
+
+const QString kFileName = QStringLiteral("/com.quorvia.teacher.plist");
+
+// The application whose quit flushes the store (one per process, but tests may make another).
+QMutex g_quitHookMutex;
+QPointer<QCoreApplication> g_quitHooked;
+
+void hookQuit(QCoreApplication *app)
+{
+    QMutexLocker lock(&g_quitHookMutex);
+    if (g_quitHooked == app)
+        return;
+    g_quitHooked = app;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                     [] { UserDefaults::standard().flush(); });
+}
+
+}  // namespace
 
 UserDefaults &UserDefaults::standard()
 {
@@ -16,24 +39,38 @@ UserDefaults &UserDefaults::standard()
 
 UserDefaults::UserDefaults() = default;
 
-QString UserDefaults::filePath() const
+UserDefaults::~UserDefaults()
 {
-    return AppPaths::preferences() + QStringLiteral("/com.quorvia.teacher.plist");
+    {
+        std::lock_guard lock(m_writerMutex);
+        m_stopWriter = true;
+    }
+    m_writerWake.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+    flush();
 }
+
+QString UserDefaults::filePath() const { return AppPaths::preferences() + kFileName; }
 
 void UserDefaults::ensureLoaded() const
 {
+    // The root moves only in tests and tools (KW_HOME); reading the variable is cheaper than
+    // asking the disk whether the folder exists on every read.
+    const QString home = qEnvironmentVariable("KW_HOME");
+    if (m_loaded && home == m_loadedHome)
+        return;
+    m_loadedHome = home;
     const QString path = filePath();
     if (m_loaded && m_loadedPath == path)
         return;
-    m_values = Plist::readDictionary(path);
+    Plist::FileState state = Plist::FileState::Missing;
+    const QVariant read = Plist::readFile(path, &state);
+    if (state == Plist::FileState::Read && read.typeId() != QMetaType::QVariantMap)
+        Plist::keepAside(path, QStringLiteral("not a dictionary"));
+    m_values = read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap{};
     m_loaded = true;
     m_loadedPath = path;
-}
-
-bool UserDefaults::write(const QVariantMap &values) const
-{
-    return Plist::writeFile(filePath(), values);
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const
@@ -103,45 +140,160 @@ bool UserDefaults::setObject(const QVariant &value, const QString &key)
         removeObjectForKey(key);
         return true;
     }
-    if (!Plist::isPropertyList(value))
+    // The file's own dictionary is one level: the value may nest one level less than a file.
+    if (!Plist::isPropertyList(value, Plist::kMaxDepth - 1))
         return false;
-    QMutexLocker lock(&m_mutex);
-    ensureLoaded();
-    QVariantMap next = m_values;
-    next.insert(key, value);
-    if (!write(next))
-        return false;
-    m_values = next;
+    bool cleaned = false;
+    const QVariant safe = Plist::xmlSafe(value, &cleaned);
+    const QString safeKey = Plist::xmlSafe(key).toString();
+    if (cleaned || safeKey != key)
+        qCWarning(lcStore).noquote() << "user defaults: characters a property list cannot hold"
+                                     << "were dropped from the value of" << safeKey;
+    bool post = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        ensureLoaded();
+        const auto it = m_values.constFind(safeKey);
+        if (it != m_values.cend() && it->typeId() == safe.typeId() && *it == safe)
+            return true;  // nothing changes, nothing to write
+        m_values.insert(safeKey, safe);
+        ++m_generation;
+        post = !std::exchange(m_handOverPosted, true);
+    }
+    if (post)
+        changed();
     return true;
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
-    QMutexLocker lock(&m_mutex);
-    ensureLoaded();
-    if (!m_values.contains(key))
+    bool post = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        ensureLoaded();
+        if (!m_values.remove(key))
+            return;
+        ++m_generation;
+        post = !std::exchange(m_handOverPosted, true);
+    }
+    if (post)
+        changed();
+}
+
+// The first change of a turn asks the event loop to hand the store to the writer once the
+// turn is over; later changes of the same turn ride along.
+void UserDefaults::changed()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_handOverPosted = false;
+        }
+        flush();
         return;
-    QVariantMap next = m_values;
-    next.remove(key);
-    if (write(next))
-        m_values = next;
+    }
+    hookQuit(app);
+    QMetaObject::invokeMethod(app, [this] { handOver(); }, Qt::QueuedConnection);
+}
+
+void UserDefaults::handOver()
+{
+    auto snapshot = std::make_unique<Snapshot>();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_handOverPosted = false;
+        if (m_generation == m_writtenGeneration)
+            return;  // flushed meanwhile
+        *snapshot = {m_loadedPath, m_values, m_generation};
+    }
+    {
+        std::lock_guard lock(m_writerMutex);
+        m_pending = std::move(snapshot);  // an older snapshot not yet taken is superseded
+        if (!m_writer.joinable())
+            m_writer = std::thread([this] { writerLoop(); });
+    }
+    m_writerWake.notify_one();
+}
+
+void UserDefaults::writerLoop()
+{
+    for (;;) {
+        std::unique_ptr<Snapshot> snapshot;
+        {
+            std::unique_lock lock(m_writerMutex);
+            m_writerWake.wait(lock, [this] { return m_pending || m_stopWriter; });
+            if (!m_pending)
+                return;
+            snapshot = std::move(m_pending);
+        }
+        writeSnapshot(snapshot->path, snapshot->values, snapshot->generation);
+    }
+}
+
+bool UserDefaults::writeSnapshot(const QString &path, const QVariantMap &values,
+                                 quint64 generation)
+{
+    std::lock_guard fileLock(m_fileMutex);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (generation <= m_writtenGeneration)
+            return true;  // a newer state is on disk already
+    }
+    AppPaths::ensureDir(QFileInfo(path).absolutePath());
+    if (!Plist::writeFile(path, values)) {
+        qCWarning(lcStore).noquote() << "user defaults: could not write" << path;
+        return false;
+    }
+    ++m_fileWrites;
+    QMutexLocker lock(&m_mutex);
+    m_writtenGeneration = std::max(m_writtenGeneration, generation);
+    return true;
 }
 
 bool UserDefaults::synchronize() { return true; }
 
+bool UserDefaults::flush()
+{
+    Snapshot snapshot;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_loaded || m_generation == m_writtenGeneration)
+            return true;
+        snapshot = {m_loadedPath, m_values, m_generation};
+    }
+    return writeSnapshot(snapshot.path, snapshot.values, snapshot.generation);
+}
+
+bool UserDefaults::hasUnwrittenChanges() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_generation != m_writtenGeneration;
+}
+
+int UserDefaults::fileWriteCount() const { return m_fileWrites.load(); }
+
 void UserDefaults::reload()
 {
+    flush();
     QMutexLocker lock(&m_mutex);
     m_loaded = false;
 }
 
 void UserDefaults::resetAll()
 {
+    std::lock_guard fileLock(m_fileMutex);  // no write in progress, none after this
+    {
+        std::lock_guard lock(m_writerMutex);
+        m_pending.reset();
+    }
     QMutexLocker lock(&m_mutex);
-    QFile::remove(filePath());
     m_values.clear();
-    m_loaded = true;
+    m_loadedHome = qEnvironmentVariable("KW_HOME");
     m_loadedPath = filePath();
+    m_loaded = true;
+    QFile::remove(m_loadedPath);
+    m_writtenGeneration = m_generation;
 }
 
 }  // namespace platform

@@ -5,16 +5,32 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 namespace platform {
 
-// The user-defaults store: one XML property list in the preferences folder, rewritten
-// atomically on every change, owner-only (it holds the token). Values are property-list kinds
-// (see Plist); a value that holds a null anywhere is refused, and the previous value and file
-// stay as they were.
+// The user-defaults store: one XML property list in the preferences folder, owner-only (it
+// holds the token). Values are property-list kinds (see Plist); a value that holds a null
+// anywhere is refused, and the previous value stays as it was.
+//
+// Write-behind: a change lands in memory at once (every reader sees it), and the file is
+// written atomically at most once per event-loop turn, by a writer thread, so that neither a
+// change nor a reply's "time" waits for the disk. flush() writes synchronously; it runs at
+// quit, when the client goes to the background and on a memory warning. A crash between two
+// writes loses at most the changes of that turn. Without an event loop (a tool, a static
+// destructor) every change is written at once.
+//
+// A file that cannot be read as a dictionary is kept aside under a new name with a log line,
+// and the store starts empty.
 class UserDefaults final
 {
 public:
     static UserDefaults &standard();
+    ~UserDefaults();
 
     QVariant objectForKey(const QString &key) const;  // invalid when absent
     QString stringForKey(const QString &key) const;   // null QString when absent or not text
@@ -25,15 +41,26 @@ public:
     QVariantList arrayForKey(const QString &key) const;
     bool contains(const QString &key) const;
 
-    // Returns false (and changes nothing) when `value` is not a property list.
+    // Returns false (and changes nothing) when `value` is not a property list (or nests too
+    // deep to be read back). Texts are kept as the file can hold them (Plist::xmlSafe).
     bool setObject(const QVariant &value, const QString &key);
     bool setInteger(qint64 value, const QString &key) { return setObject(value, key); }
     bool setBool(bool value, const QString &key) { return setObject(value, key); }
     void removeObjectForKey(const QString &key);
-    bool synchronize();  // the store is already written on each change; kept for callers
+    // The phone's synchronize: the write is already on its way; answers true.
+    bool synchronize();
+    // Writes what has not been written yet, now, on the calling thread (after a write in
+    // progress has ended). False when the file could not be written.
+    bool flush();
+
+    // Whether changes wait for the writer (tests, diagnostics).
+    bool hasUnwrittenChanges() const;
+    // How many times the file has been written by this process (tests, the benchmark).
+    int fileWriteCount() const;
 
     QString filePath() const;
-    // Forgets the in-memory copy and reads the file again (tests; a new root).
+    // Writes what is pending, forgets the in-memory copy and reads the file again (tests; a
+    // new root).
     void reload();
     // Removes every key and the file (tests).
     void resetAll();
@@ -41,12 +68,36 @@ public:
 private:
     UserDefaults();
     void ensureLoaded() const;
-    bool write(const QVariantMap &values) const;
+    void changed();  // under m_mutex
+    void handOver();
+    void writerLoop();
+    bool writeSnapshot(const QString &path, const QVariantMap &values, quint64 generation);
 
     mutable QMutex m_mutex;
     mutable QVariantMap m_values;
     mutable bool m_loaded = false;
     mutable QString m_loadedPath;
+    mutable QString m_loadedHome;
+    // Every change counts one generation; the file holds m_writtenGeneration.
+    quint64 m_generation = 0;
+    quint64 m_writtenGeneration = 0;
+    bool m_handOverPosted = false;
+
+    // The writer thread and the snapshot it waits for.
+    std::mutex m_writerMutex;
+    std::condition_variable m_writerWake;
+    struct Snapshot {
+        QString path;
+        QVariantMap values;
+        quint64 generation = 0;
+    };
+    std::unique_ptr<Snapshot> m_pending;
+    bool m_stopWriter = false;
+    std::thread m_writer;
+
+    // Held while the file is written, by the writer or by flush().
+    std::mutex m_fileMutex;
+    std::atomic<int> m_fileWrites{0};
 };
 
 }  // namespace platform

@@ -679,10 +679,10 @@ bool ClientImpl::removeConversationsByChatters(const QStringList &chatters, bool
 
 int ClientImpl::unreadMessagesCount()
 {
-    int total = 0;
-    for (const ConversationPtr &c : loadAllConversationsFromDatabase(false))
-        total += c->unreadMessagesCount();
-    return total;
+    // One aggregate query: the badge asks on every refresh, and a conversation object per
+    // chatter with a query each grows with the number of conversations.
+    auto s = store();
+    return s ? s->totalUnreadCount() : 0;
 }
 
 QList<Robot> ClientImpl::robotList()

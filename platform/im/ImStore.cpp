@@ -33,6 +33,7 @@ CREATE TABLE IF NOT EXISTS messages (
 );
 CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, conv_type, ts, seq);
 CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, conv_type, is_read);
+CREATE INDEX IF NOT EXISTS messages_unread_only ON messages (chatter, conv_type) WHERE is_read=0;
 CREATE TABLE IF NOT EXISTS conversations (
     chatter TEXT NOT NULL,
     conv_type INTEGER NOT NULL,
@@ -381,6 +382,7 @@ void ImStore::close()
     if (m_db)
         sqlite3_close(m_db);
     m_db = nullptr;
+    m_unreadTotal.reset();
     m_account.clear();
     m_path.clear();
 }
@@ -405,6 +407,7 @@ QString ImStore::path() const
 
 bool ImStore::exec(const char *sql)
 {
+    m_unreadTotal.reset();
     char *err = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         qCWarning(lcIm) << "message store:" << err;
@@ -419,15 +422,18 @@ sqlite3_stmt *ImStore::prepare(const char *sql)
     if (!m_db)
         return nullptr;
     const QByteArray key(sql);
-    auto it = m_statements.constFind(key);
-    if (it != m_statements.cend())
-        return it.value();
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-        qCWarning(lcIm) << "message store:" << sqlite3_errmsg(m_db) << sql;
-        return nullptr;
+    sqlite3_stmt *st = m_statements.value(key);
+    if (!st) {
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK) {
+            qCWarning(lcIm) << "message store:" << sqlite3_errmsg(m_db) << sql;
+            return nullptr;
+        }
+        m_statements.insert(key, st);
     }
-    m_statements.insert(key, st);
+    // Every statement that may write is about to run: the remembered unread total is stale.
+    if (!sqlite3_stmt_readonly(st))
+        m_unreadTotal.reset();
     return st;
 }
 
@@ -644,6 +650,27 @@ int ImStore::unreadCount(const ConversationKey &key)
     Reset r{st};
     bindKey(st, 1, key);
     return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+}
+
+int ImStore::totalUnreadCount()
+{
+    QMutexLocker lock(&m_mutex);
+    // Asked on every badge refresh: answered from memory until a statement that may write runs.
+    if (m_unreadTotal)
+        return *m_unreadTotal;
+    // Unread messages of every listed conversation (messages kept after their conversation
+    // was removed do not count), in one pass over the unread-only index. A row without a
+    // chatter belongs to no conversation the client can show.
+    sqlite3_stmt *st = prepare(
+        "SELECT COUNT(*) FROM messages AS m WHERE m.is_read=0 AND m.chatter<>'' AND EXISTS "
+        "(SELECT 1 FROM conversations AS c WHERE c.chatter=m.chatter AND c.conv_type=m.conv_type)");
+    if (!st)
+        return 0;
+    Reset r{st};
+    if (sqlite3_step(st) != SQLITE_ROW)
+        return 0;
+    m_unreadTotal = sqlite3_column_int(st, 0);
+    return *m_unreadTotal;
 }
 
 int ImStore::markAllRead(const ConversationKey &key)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,6 +51,9 @@ public:
     MessagePtr latestMessage(const ConversationKey &key);
     MessagePtr latestMessageFrom(const ConversationKey &key, const QString &sender);
     int unreadCount(const ConversationKey &key);
+    // The unread messages of all conversations together, in one query; remembered until a
+    // statement that may write runs.
+    int totalUnreadCount();
     int markAllRead(const ConversationKey &key);  // answers how many changed
     bool markRead(const QString &messageId);
     bool markReadAcked(const QString &messageId);
@@ -85,6 +89,7 @@ private:
     QString m_account;
     QString m_path;
     QHash<QByteArray, sqlite3_stmt *> m_statements;
+    std::optional<int> m_unreadTotal;  // the last total, until a statement that may write runs
 };
 
 }  // namespace im

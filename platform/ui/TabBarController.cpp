@@ -113,6 +113,15 @@ TabBarController::TabBarController(QWidget *parent) : ViewController(parent), m_
     connect(m_bar, &TabBar::tapped, this, [this](int index) { didSelectIndex(index); });
 }
 
+void TabBarController::adopt(ViewController *vc)
+{
+    vc->setParent(this);
+    vc->hide();
+    if (auto *nav = qobject_cast<NavigationController *>(vc))
+        connect(nav, &NavigationController::bottomBarHiddenChanged, this,
+                &TabBarController::relayout, Qt::UniqueConnection);
+}
+
 void TabBarController::setViewControllers(const QList<ViewController *> &controllers)
 {
     const bool shown = appearState() == AppearState::Appeared;
@@ -121,13 +130,14 @@ void TabBarController::setViewControllers(const QList<ViewController *> &control
         old->beginAppearanceTransition(false, false);
     QList<QPointer<ViewController>> previous = m_controllers;
     m_controllers.clear();
+    int first = -1;
     for (ViewController *vc : controllers) {
-        vc->setParent(this);
-        vc->hide();
+        if (vc) {
+            adopt(vc);
+            if (first < 0)
+                first = int(m_controllers.size());
+        }
         m_controllers.append(vc);
-        if (auto *nav = qobject_cast<NavigationController *>(vc))
-            connect(nav, &NavigationController::bottomBarHiddenChanged, this,
-                    &TabBarController::relayout, Qt::UniqueConnection);
     }
     m_bar->setCount(int(controllers.size()));
     if (shown && old)
@@ -138,7 +148,7 @@ void TabBarController::setViewControllers(const QList<ViewController *> &control
     }
     m_selected = -1;
     if (!controllers.isEmpty())
-        setSelectedIndex(0);
+        setSelectedIndex(first >= 0 ? first : 0);
 }
 
 QList<ViewController *> TabBarController::viewControllers() const
@@ -151,16 +161,28 @@ QList<ViewController *> TabBarController::viewControllers() const
     return out;
 }
 
+ViewController *TabBarController::viewControllerAt(int index) const
+{
+    return index >= 0 && index < m_controllers.size() ? m_controllers[index].data() : nullptr;
+}
+
 ViewController *TabBarController::selectedViewController() const
 {
-    return m_selected >= 0 && m_selected < m_controllers.size() ? m_controllers[m_selected].data()
-                                                                 : nullptr;
+    return viewControllerAt(m_selected);
 }
 
 void TabBarController::setSelectedIndex(int index)
 {
     if (index < 0 || index >= m_controllers.size() || index == m_selected)
         return;
+    if (!m_controllers[index]) {
+        // A tab made on its first selection.
+        ViewController *made = makeViewController(index);
+        if (!made)
+            return;
+        adopt(made);
+        m_controllers[index] = made;
+    }
     const bool shown = appearState() == AppearState::Appeared;
     ViewController *old = selectedViewController();
     ViewController *next = m_controllers[index];

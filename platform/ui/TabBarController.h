@@ -10,6 +10,10 @@
 //
 // A navigation controller in a tab whose pushed screen asks hidesBottomBarWhenPushed hides the
 // bar while that screen is on its stack. Subclasses react to taps in didSelectIndex().
+//
+// A tab may be given as nullptr: its screen is made by makeViewController() when the tab is
+// first selected, as the phone loads a screen's view when it first shows (the first tab given
+// is the one selected).
 
 #include "platform/ui/ViewController.h"
 
@@ -61,7 +65,8 @@ public:
     explicit TabBarController(QWidget *parent = nullptr);
 
     void setViewControllers(const QList<ViewController *> &controllers);
-    QList<ViewController *> viewControllers() const;
+    QList<ViewController *> viewControllers() const;  // those made so far
+    ViewController *viewControllerAt(int index) const;  // nullptr when not made yet
     int selectedIndex() const { return m_selected; }
     void setSelectedIndex(int index);
     ViewController *selectedViewController() const;
@@ -78,10 +83,18 @@ signals:
 protected:
     // A tap on a tab; the default selects it.
     virtual void didSelectIndex(int index) { setSelectedIndex(index); }
+    // The screen of a tab given as nullptr, on its first selection; nullptr keeps the tab
+    // unselectable.
+    virtual ViewController *makeViewController(int index)
+    {
+        Q_UNUSED(index);
+        return nullptr;
+    }
     QList<ViewController *> appearanceChildren() const override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void adopt(ViewController *vc);
     void relayout();
     bool barShown() const;
 

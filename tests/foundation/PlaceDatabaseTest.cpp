@@ -1,3 +1,4 @@
+#include "support/DebugLogs.h"
 #include "foundation/model/Areas.h"
 #include "foundation/model/Codes.h"
 #include "foundation/model/PlaceDatabase.h"
@@ -57,6 +58,7 @@ private:
         s_lines.append(msg);
     }
     static inline QStringList s_lines;
+    kwtest::DebugLogsOn m_debugLogs;  // the SQL log is a debug line
     QtMessageHandler m_previous;
 };
 

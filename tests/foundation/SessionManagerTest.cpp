@@ -140,6 +140,7 @@ TEST_F(SessionManagerTest, PasswordSignInSendsTheSaltedHashAndStoresTheTeacher)
     EXPECT_EQ(defaults().dictionaryForKey("passDict"), QVariantMap({{"isRememberPass", true}}));
     EXPECT_EQ(defaults().stringForKey("lastuseraccount"), devserver::kDemoAccount);
     EXPECT_TRUE(defaults().boolForKey("10001firstLogin"));
+    ASSERT_TRUE(defaults().flush());
     QFile file(defaults().filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(devserver::kDemoPassword));  // never the password

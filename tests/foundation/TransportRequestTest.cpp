@@ -1,8 +1,10 @@
 // The request object over real loopback HTTP.
 #include "TransportFixture.h"
+#include "support/DebugLogs.h"
 
 #include "foundation/net/ApiRequestStore.h"
 #include "foundation/net/Connectivity.h"
+#include "foundation/net/ReplyCache.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/UserDefaults.h"
 
@@ -124,6 +126,56 @@ TEST_F(TransportTest, NamedRequestPostsPrettyJsonAndReportsUserInfo)
     request->addRequestWithUrlString("~/api/echo", {}, false, true);
     ASSERT_TRUE(target.waitForOutcome(2));
     EXPECT_FALSE(target.successes[1].userInfo().contains("name"));
+}
+
+TEST_F(TransportTest, ReplyCacheKeepsItsBoundLeastRecentlyUsedOutFirst)
+{
+    using foundation::net::ReplyCache;
+    ReplyCache::shared().reset();
+    // Replies of a little over 1 KiB: three fit under the bound, four do not.
+    platform::Config::set("net/replyCacheBytes", 3600);
+    server.route("POST", "/main/api/page", [](const Request &r) {
+        const int size = r.data().toString() == "huge" ? 5000 : 1000;
+        return Reply::envelope(QJsonValue(QString(size, QLatin1Char('x'))));
+    });
+    auto request = makeRequest();
+    QHash<QString, QString> files;  // page → its cache file
+    const auto fetch = [&](const QString &page, bool refresh) {
+        kwtest::spin(15);  // file times a few milliseconds apart, as uses are
+        const int before = target.outcomes();
+        request->addRequestWithUrlString("~/api/page", {{"data", page}}, true, refresh, page);
+        EXPECT_TRUE(target.waitForOutcome(before + 1));
+        const ApiReply &reply = target.successes.back();
+        files[page] = ApiRequest::pathWithUrlString(reply.url(), reply.postBody());
+        return reply.isFromCache();
+    };
+    const auto kept = [&](const QString &page) { return QFile::exists(files.value(page)); };
+
+    for (const QString &page : {"a", "b", "c"})
+        fetch(page, true);
+    EXPECT_TRUE(kept("a") && kept("b") && kept("c"));
+    EXPECT_EQ(ReplyCache::shared().entryCount(), 3);
+
+    // A use of "a" makes "b" the least recently used: "d" pushes it out.
+    EXPECT_TRUE(fetch("a", false));
+    fetch("d", true);
+    EXPECT_TRUE(kept("a"));
+    EXPECT_FALSE(kept("b"));
+    EXPECT_TRUE(kept("c") && kept("d"));
+    EXPECT_LE(ReplyCache::shared().totalBytes(), ReplyCache::maxBytes());
+    EXPECT_FALSE(fetch("b", false)) << "an entry pushed out is a miss and goes out again";
+    EXPECT_FALSE(kept("c"));  // the least recently used when "b" came back
+
+    // The order survives a new launch (it is read back from the files' times), and a reply
+    // larger than the whole bound is not kept and pushes nothing out.
+    ReplyCache::shared().reset();
+    EXPECT_TRUE(fetch("a", false));
+    fetch("huge", true);
+    EXPECT_FALSE(kept("huge"));
+    EXPECT_EQ(ReplyCache::shared().entryCount(), 3);
+    fetch("e", true);
+    EXPECT_FALSE(kept("d")) << "the least recently used across the new launch";
+    EXPECT_TRUE(kept("a") && kept("b") && kept("e"));
 }
 
 TEST_F(TransportTest, CacheHitAnswersSynchronouslyWithoutTraffic)
@@ -359,7 +411,7 @@ TEST_F(TransportTest, LogsShowRequestsAndRepliesWithSecretsMasked)
                                            {"userId", "42"}});
     });
     ApiRequest::setTokenProvider([] { return QStringLiteral("SECRET-TOKEN-1"); });
-    QLoggingCategory::setFilterRules("kw.net.debug=true");
+    const kwtest::DebugLogsOn debugLogs;  // the request log is a debug line
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     auto request = makeRequest();
     request->addRequestWithUrlString(

@@ -106,6 +106,55 @@ TEST(ImStoreTest, PagesConversationsNewestFirstAndKeepsBodiesAndExtensions)
     EXPECT_EQ(store.loadAllMessages({"wang", ConversationType::Chat}).size(), 1);
 }
 
+TEST(ImStoreTest, UnreadTotalIsTheSumOverTheListedConversations)
+{
+    ImStore store;
+    ASSERT_TRUE(store.open(kwtest::testRoot() + "/total.sqlite", "me"));
+    EXPECT_EQ(store.totalUnreadCount(), 0);
+    const QStringList chatters = {"li", "wang", "zhao", "qian"};
+    int ts = 0;
+    for (int c = 0; c < chatters.size(); ++c)
+        for (int i = 0; i < 5; ++i)
+            store.insertMessage(message(QString("%1-%2").arg(chatters[c]).arg(i), chatters[c],
+                                        chatters[c], ++ts, i > c));
+    // A group conversation with the same chatter is a conversation of its own.
+    Message group = message("g-1", "li", "li", ++ts, false);
+    group.messageType = ConversationType::GroupChat;
+    store.insertMessage(group);
+
+    const auto sum = [&] {
+        int total = 0;
+        for (const ConversationKey &key : store.conversations())
+            total += store.unreadCount(key);
+        return total;
+    };
+    EXPECT_EQ(store.totalUnreadCount(), 1 + 2 + 3 + 4 + 1);
+    EXPECT_EQ(store.totalUnreadCount(), sum());
+
+    store.markAllRead({"wang", ConversationType::Chat});
+    store.markRead("li-0");
+    EXPECT_EQ(store.totalUnreadCount(), sum());
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 3 + 4 + 1);
+    // A conversation removed while its messages stay no longer counts.
+    store.removeConversation({"zhao", ConversationType::Chat}, false);
+    EXPECT_EQ(store.totalUnreadCount(), sum());
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 4 + 1);
+
+    // The total is remembered between badge refreshes: every change after it is seen.
+    store.insertMessage(message("qian-new", "qian", "qian", ++ts, false));
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 5 + 1);
+    store.removeMessage("qian-new");
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 4 + 1);
+    store.ensureConversation({"zhao", ConversationType::Chat});  // its kept messages count again
+    EXPECT_EQ(store.totalUnreadCount(), sum());
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 3 + 4 + 1);
+    store.removeAllMessages({"qian", ConversationType::Chat});
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 3 + 0 + 1);
+    store.close();
+    ASSERT_TRUE(store.open(kwtest::testRoot() + "/other.sqlite", "me"));
+    EXPECT_EQ(store.totalUnreadCount(), 0) << "another store's total is not carried over";
+}
+
 TEST(ImStoreTest, AClosedStoreAnswersNothing)
 {
     ImStore store;
@@ -113,4 +162,5 @@ TEST(ImStoreTest, AClosedStoreAnswersNothing)
     EXPECT_TRUE(store.loadMessages({"li", ConversationType::Chat}, 20, 100).isEmpty());
     EXPECT_FALSE(store.latestMessage({"li", ConversationType::Chat}));
     EXPECT_EQ(store.unreadCount({"li", ConversationType::Chat}), 0);
+    EXPECT_EQ(store.totalUnreadCount(), 0);
 }

@@ -201,3 +201,27 @@ TEST_F(MainTabTest, CustomBarHidesAndTabRootsRecordTheirStack)
     }
     EXPECT_GE(appeared, 3);
 }
+
+TEST_F(MainTabTest, OnlyTheFirstTabIsBuiltTheOthersWhenFirstSelected)
+{
+    auto shown = showMain();  // signed out: the me tab
+    auto *tabs = shown.tabs;
+    ASSERT_NE(tabs->viewControllerAt(MainTabController::MeTab), nullptr);
+    EXPECT_EQ(tabs->viewControllerAt(MainTabController::MessagesTab), nullptr);
+    EXPECT_EQ(tabs->viewControllerAt(MainTabController::CoursesTab), nullptr);
+    EXPECT_EQ(tabs->viewControllers().size(), 1);
+
+    // A tab is built on its first selection, once, and keeps its stack afterwards.
+    QTest::mousePress(tabs->tabButton(MainTabController::CoursesTab), Qt::LeftButton);
+    auto *courses = qobject_cast<platform::NavigationController *>(
+        tabs->viewControllerAt(MainTabController::CoursesTab));
+    ASSERT_NE(courses, nullptr);
+    EXPECT_EQ(courses->rootViewController()->pageName(), "MyCourseCardViewController");
+    EXPECT_EQ(tabs->selectedViewController(), courses);
+    EXPECT_EQ(tabs->viewControllerAt(MainTabController::MessagesTab), nullptr);
+
+    platform::NotificationCenter::defaultCenter().post("notifactionChangeView", QStringLiteral("2"));
+    platform::NotificationCenter::defaultCenter().post("notifactionChangeView", QStringLiteral("1"));
+    EXPECT_EQ(tabs->viewControllerAt(MainTabController::CoursesTab), courses);
+    EXPECT_EQ(tabs->viewControllers().size(), 2);
+}

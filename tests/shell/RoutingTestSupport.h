@@ -111,7 +111,8 @@ protected:
         platform::UserDefaults::standard().setInteger(1, QStringLiteral("times"));
         delegate = std::make_unique<TestDelegate>();
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
-        QCoreApplication::processEvents();
+        // The chat-manager delegate is registered right after the first frame.
+        ASSERT_TRUE(kwtest::waitUntil([this] { return delegate->isLaunchFinished(); }));
         ASSERT_FALSE(imtest::login(im::Client::shared(), QStringLiteral("t1")));
         platform::UiClock::setInstance(clock);
     }

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 
 using foundation::net::BaseAddresses;
@@ -34,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }, 3000);
         platform::Reachability::setForcedOffline(false);
         platform::Config::reset();
         BaseAddresses::shared().reset();
@@ -57,6 +61,15 @@ protected:
         QFile f(ServerDirectory::cacheFilePath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // Lets a look-up that goes on in the background end.
+    static void settle()
+    {
+        ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }, 5000));
+    }
+    static QStringList oldAddresses()
+    {
+        return {"http://old/main", "http://old/img", "http://old/up", "http://old/wap"};
+    }
 
     DevServer server{false};
     const QVariantMap cached{{"server.url", "http://old/main"}, {"img.host", "http://old/img"},
@@ -65,7 +78,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ServerDirectoryTest, DirectoryAnswerSetsAddressesAndIsCachedWhole)
+TEST_F(ServerDirectoryTest, WithoutACacheTheAnswerSetsAddressesAndIsCachedWhole)
 {
     ServerDirectory::getServerUrl();
     EXPECT_EQ(server.requestsTo(DevServer::kDirectoryPath).size(), 1);
@@ -73,19 +86,48 @@ TEST_F(ServerDirectoryTest, DirectoryAnswerSetsAddressesAndIsCachedWhole)
               (QStringList{server.serverUrl(), server.imageUrl(), server.uploadUrl(), server.wapUrl()}));
     EXPECT_EQ(BaseAddresses::shared().teachServerAddress(), server.teachUrl());
     EXPECT_EQ(BaseAddresses::shared().cmsServerAddress(), server.cmsUrl());
+    EXPECT_TRUE(ServerDirectory::lastOutcome().waited);
     EXPECT_TRUE(ServerDirectory::lastOutcome().cacheWritten);
 
-    // Every entry is cached, not only the four that are read.
+    // Every entry is cached, not only the four that are read: the next launch starts on the
+    // cache at once and the refresh replaces the file.
     QJsonObject withExtra = server.directoryObject();
     withExtra.insert("extra.key", "kept");
     answer(Reply::json(withExtra));
     ServerDirectory::getServerUrl();
+    EXPECT_TRUE(ServerDirectory::lastOutcome().fromCache);
+    settle();
+    EXPECT_TRUE(ServerDirectory::lastOutcome().cacheWritten);
     const QVariantMap file = platform::Plist::readDictionary(ServerDirectory::cacheFilePath());
     EXPECT_EQ(file, withExtra.toVariantMap());
 }
 
-TEST_F(ServerDirectoryTest, UnusableAnswersFallBackToTheCacheFile)
+TEST_F(ServerDirectoryTest, WithACacheTheLaunchGoesOnAtOnceAndTheRefreshServesLaterRequests)
 {
+    writeCache(cached);
+    const QVariantMap fresh{{"server.url", "http://new/main"}, {"img.host", "http://new/img"},
+                            {"file.upload.img", "https://new/up"}, {"wap.host", "http://new/wap"}};
+    answer(Reply::json(QJsonObject::fromVariantMap(fresh)).after(300));
+    QElapsedTimer clock;
+    clock.start();
+    ServerDirectory::getServerUrl([] { ADD_FAILURE() << "a launch with a cache does not wait"; });
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_EQ(fourAddresses(), oldAddresses());
+    EXPECT_TRUE(ServerDirectory::isLookingUp());
+
+    settle();
+    EXPECT_EQ(fourAddresses(), (QStringList{"http://new/main", "http://new/img", "https://new/up",
+                                            "http://new/wap"}));
+    EXPECT_EQ(platform::Plist::readDictionary(ServerDirectory::cacheFilePath()), fresh);
+}
+
+TEST_F(ServerDirectoryTest, UnusableAnswersLeaveTheCachedAddressesAndFile)
+{
+    // The wrong-shaped answer that once replaced a good cache and sent every request to
+    // "5/api/…".
+    QJsonObject wrongShape = server.directoryObject();
+    wrongShape.insert("server.url", 5);
+    wrongShape.insert("img.host", QJsonArray{});
     const struct {
         const char *what;
         Reply reply;
@@ -95,39 +137,48 @@ TEST_F(ServerDirectoryTest, UnusableAnswersFallBackToTheCacheFile)
         {"HTML error page", Reply::html("<html><h1>503</h1></html>", 503)},
         {"a JSON array", Reply::json(QJsonArray{1, 2})},
         {"dropped connection", Reply::drop()},
+        {"wrong shape", Reply::json(wrongShape)},
+        {"an address without a scheme", Reply::json(QJsonObject{{"server.url", "old/main"},
+                                                                {"img.host", "http://i"},
+                                                                {"file.upload.img", "http://u"},
+                                                                {"wap.host", "http://w"}})},
+        {"a file address", Reply::json(QJsonObject{{"server.url", "file:///etc"},
+                                                   {"img.host", "http://i"},
+                                                   {"file.upload.img", "http://u"},
+                                                   {"wap.host", "http://w"}})},
+        {"an address missing", Reply::json(QJsonObject{{"server.url", "http://only"}})},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         writeCache(cached);
         const QByteArray before = cacheBytes();
         answer(c.reply);
         ServerDirectory::getServerUrl();
-        EXPECT_EQ(fourAddresses(), (QStringList{"http://old/main", "http://old/img", "http://old/up",
-                                                "http://old/wap"}))
-            << c.what;
-        EXPECT_EQ(cacheBytes(), before) << c.what << ": the file is not rewritten";
-        EXPECT_FALSE(ServerDirectory::lastOutcome().fromNetwork) << c.what;
+        settle();
+        EXPECT_EQ(fourAddresses(), oldAddresses());
+        EXPECT_EQ(cacheBytes(), before) << "the file is not rewritten";
+        EXPECT_FALSE(ServerDirectory::lastOutcome().fromNetwork);
+        EXPECT_FALSE(ServerDirectory::lastOutcome().failure.isEmpty());
     }
 }
 
-TEST_F(ServerDirectoryTest, NullAndNumberValues)
+TEST_F(ServerDirectoryTest, WithoutACacheOddValuesServeThisLaunchButAreNotCached)
 {
-    writeCache(cached);
-    const QByteArray before = cacheBytes();
     answer(Reply::json(QJsonObject{{"server.url", 8080},
                                    {"img.host", QJsonValue::Null},
                                    {"file.upload.img", 12.5},
                                    {"wap.host", "http://w"}}));
     ServerDirectory::getServerUrl();
     EXPECT_EQ(fourAddresses(), (QStringList{"8080", "", "12.5", "http://w"}));
+    EXPECT_TRUE(ServerDirectory::lastOutcome().fromNetwork);
     EXPECT_FALSE(ServerDirectory::lastOutcome().cacheWritten);
-    EXPECT_EQ(cacheBytes(), before) << "a reply holding a null leaves the previous file";
+    EXPECT_FALSE(QFile::exists(ServerDirectory::cacheFilePath()));
 
-    // Missing keys give empty addresses, and a good reply replaces the file.
+    // Missing keys give empty addresses; such an answer is not kept either.
     answer(Reply::json(QJsonObject{{"server.url", "http://only"}}));
     ServerDirectory::getServerUrl();
     EXPECT_EQ(fourAddresses(), (QStringList{"http://only", "", "", ""}));
-    EXPECT_EQ(platform::Plist::readDictionary(ServerDirectory::cacheFilePath()),
-              (QVariantMap{{"server.url", "http://only"}}));
+    EXPECT_FALSE(QFile::exists(ServerDirectory::cacheFilePath()));
 }
 
 TEST_F(ServerDirectoryTest, NoNetworkAndNoCacheLeavesOnlyTheFixedBases)
@@ -150,7 +201,32 @@ TEST_F(ServerDirectoryTest, NoNetworkAndNoCacheLeavesOnlyTheFixedBases)
     EXPECT_FALSE(ServerDirectory::lastOutcome().failure.isEmpty());
 }
 
-TEST_F(ServerDirectoryTest, LookUpEndsAfterItsTimeOut)
+TEST_F(ServerDirectoryTest, WithoutACacheASilentDirectoryIsAwaitedOnlyUpToTheBound)
+{
+    platform::Config::set("server/directoryWaitMs", 300);
+    answer(Reply::json(server.directoryObject()).after(1500));
+    int painted = 0;
+    QElapsedTimer clock;
+    clock.start();
+    ServerDirectory::getServerUrl([&] { ++painted; });
+    const qint64 waited = clock.elapsed();
+    EXPECT_EQ(painted, 1) << "the launch screen goes up before the wait";
+    EXPECT_GE(waited, 250);
+    EXPECT_LT(waited, 1000);
+    EXPECT_EQ(fourAddresses(), (QStringList{"", "", "", ""}));
+    EXPECT_TRUE(ServerDirectory::isLookingUp());
+
+    // The answer that comes after the bound serves the requests that follow, and is kept.
+    settle();
+    EXPECT_EQ(fourAddresses().first(), server.serverUrl());
+    EXPECT_TRUE(ServerDirectory::lastOutcome().cacheWritten);
+    EXPECT_EQ(ServerDirectory::waitBoundMs(), 300);
+    platform::Config::reset();
+    EXPECT_EQ(ServerDirectory::waitBoundMs(), 3000);
+    EXPECT_EQ(ServerDirectory::timeoutMs(), 10000);
+}
+
+TEST_F(ServerDirectoryTest, TheLookUpItselfEndsAfterItsTimeOut)
 {
     writeCache(cached);
     platform::Config::set("server/directoryTimeoutMs", 300);
@@ -158,10 +234,72 @@ TEST_F(ServerDirectoryTest, LookUpEndsAfterItsTimeOut)
     QElapsedTimer clock;
     clock.start();
     ServerDirectory::getServerUrl();
+    settle();
     EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_EQ(fourAddresses().first(), "http://old/main");
-    EXPECT_EQ(ServerDirectory::timeoutMs(), 300);
-    platform::Config::reset();
-    EXPECT_EQ(ServerDirectory::timeoutMs(), 10000);
+    EXPECT_EQ(fourAddresses(), oldAddresses());
+    EXPECT_FALSE(ServerDirectory::lastOutcome().fromNetwork);
+}
+
+TEST_F(ServerDirectoryTest, AnUnreadableCacheIsKeptAsideAndTheLaunchWaitsForTheAnswer)
+{
+    // A valid XML property list nested 100,000 deep once overflowed the reader's stack.
+    QByteArray deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    deep += QByteArray("<dict><key>k</key>").repeated(100000);
+    deep += "<string>x</string>";
+    deep += QByteArray("</dict>").repeated(100000);
+    deep += "</plist>\n";
+    QFile file(ServerDirectory::cacheFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(deep);
+    file.close();
+
+    ServerDirectory::getServerUrl();
+    EXPECT_TRUE(ServerDirectory::lastOutcome().waited);
+    EXPECT_EQ(fourAddresses().first(), server.serverUrl());
+    settle();
+    // The unreadable file is kept, whole, beside the fresh one.
+    const QFileInfo cache(ServerDirectory::cacheFilePath());
+    const QStringList aside =
+        QDir(cache.absolutePath()).entryList({"host.plist.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(cache.absolutePath() + "/" + aside.first()).size(), deep.size());
+    EXPECT_EQ(platform::Plist::readDictionary(cache.filePath()),
+              server.directoryObject().toVariantMap());
+}
+
+TEST_F(ServerDirectoryTest, ALaunchMayLeaveTheRefreshForLater)
+{
+    writeCache(cached);
+    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::WhenAsked);
+    EXPECT_EQ(fourAddresses(), oldAddresses());
+    EXPECT_FALSE(ServerDirectory::isLookingUp()) << "no request is on its way";
+
+    ServerDirectory::refreshCachedAddresses();
+    settle();
+    EXPECT_EQ(fourAddresses().first(), server.serverUrl());
+    ServerDirectory::refreshCachedAddresses();  // asked once, refreshed once
+    settle();
+    EXPECT_EQ(server.requestsTo(DevServer::kDirectoryPath).size(), 1);
+}
+
+TEST_F(ServerDirectoryTest, OnAColdStartTheBoundCountsFromTheLaunchsStart)
+{
+    // What ran before the look-up (the process's start) is taken off the wait.
+    const qint64 age = ServerDirectory::processAgeMs();
+    EXPECT_GT(age, 0);
+    EXPECT_LT(age, 10 * 60 * 1000);
+
+    platform::Config::set("server/directoryWaitMs", 1200);
+    answer(Reply::json(server.directoryObject()).after(3000));
+    QElapsedTimer clock;
+    clock.start();
+    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 1000);
+    EXPECT_LT(clock.elapsed(), 800) << "about 200 ms of the bound were left";
+    EXPECT_TRUE(ServerDirectory::lastOutcome().waited);
+
+    // A launch already past the bound does not wait at all.
+    clock.restart();
+    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 5000);
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(fourAddresses(), (QStringList{"", "", "", ""}));
 }

@@ -1,26 +1,36 @@
 // The launch sequence as the marketplace stand-in and the outside services see it.
 #include "StartupTestSupport.h"
+#include "support/DebugLogs.h"
 #include "support/TestSupport.h"
 
 #include "foundation/model/UiState.h"
+#include "foundation/net/BaseAddresses.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/UrlCache.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/core/PlistFile.h"
+#include "platform/core/Reachability.h"
 #include "shell/AppDelegate.h"
 #include "shell/FirstGuideScreen.h"
+#include "shell/LaunchScreen.h"
 #include "shell/MainTabController.h"
+#include "shell/ServerDirectory.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using foundation::model::UiState;
 using shell::AppDelegate;
@@ -75,12 +85,13 @@ protected:
         StartupFixture::SetUp();
         g_sentUrls.clear();
         g_logLines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("kw.net.debug=true"));
+        m_debugLogs.emplace();
         g_previousHandler = qInstallMessageHandler(recordSentUrls);
     }
     void TearDown() override
     {
         qInstallMessageHandler(g_previousHandler);
+        m_debugLogs.reset();
         StartupFixture::TearDown();
     }
     // Where the request to `path` stands among the requests the client logged as sent; -1 when
@@ -106,6 +117,7 @@ protected:
             },
             10000);
     }
+    std::optional<kwtest::DebugLogsOn> m_debugLogs;  // the request log is a debug line
 };
 
 TEST_F(StartupTest, LaunchTalksToTheServersInOrder)
@@ -264,6 +276,7 @@ TEST_F(StartupTest, RememberedPasswordSignsInByTokenElseSignsOutLocally)
 
         AppDelegate delegate;
         delegate.didFinishLaunchingWithOptions();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
         if (c.signsIn) {
             const auto request = server.waitForRequest(signIn, 10000);
             ASSERT_TRUE(request.has_value());
@@ -324,6 +337,134 @@ TEST_F(StartupTest, LaunchGoesOnWhenTheServersAreDown)
     EXPECT_FALSE(done.first().first().toBool());
 }
 
+namespace {
+
+// Records, in order, the first paint of each screen class in any window and when the rest of
+// the launch ran.
+class LaunchWatch final : public QObject
+{
+public:
+    explicit LaunchWatch(AppDelegate &delegate)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        connect(&delegate, &AppDelegate::launchFinished, this,
+                [this] { events.append("launch finished"); });
+    }
+    ~LaunchWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            for (QObject *o = watched; o; o = o->parent()) {
+                const QString name = QString::fromLatin1(o->metaObject()->className());
+                if (name == "shell::LaunchScreen" || name == "shell::MainTabController") {
+                    if (!events.contains("painted " + name))
+                        events.append("painted " + name);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+    QStringList events;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
+{
+    // A launch past the first, with the directory cached: nothing to wait for.
+    platform::UserDefaults::standard().setInteger(1, "times");
+    ASSERT_TRUE(platform::Plist::writeFile(shell::ServerDirectory::cacheFilePath(),
+                                           server.directoryObject().toVariantMap()));
+    AppDelegate delegate;
+    LaunchWatch watch(delegate);
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+
+    // The first screen is there, with the visible tab only; nothing else of the launch ran.
+    auto *main = qobject_cast<MainTabController *>(delegate.window()->rootViewController());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->viewControllers().size(), 1);
+    EXPECT_FALSE(delegate.isLaunchFinished());
+    EXPECT_FALSE(platform::Reachability::isMonitoring());
+    EXPECT_FALSE(platform::Analytics::shared().isStarted());
+    EXPECT_TRUE(platform::ServiceJournal::entries().isEmpty());
+    EXPECT_EQ(platform::UserDefaults::standard().integerForKey("times"), 2);
+
+    ASSERT_TRUE(waitForLaunchTraffic());
+    EXPECT_EQ(watch.events,
+              (QStringList{"painted shell::MainTabController", "launch finished"}));
+    EXPECT_TRUE(platform::Reachability::isMonitoring());
+    EXPECT_TRUE(platform::Analytics::shared().isStarted());
+
+    // The pinned order: the directory (refreshed in the background), the registration, then
+    // the named requests carrying the device id it stored.
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first().path, devserver::DevServer::kDirectoryPath);
+    EXPECT_GE(sequenceOf(requests, devicePath()), 0);
+    ASSERT_GE(sentIndexOf(teachPlanPath()), 0);
+    EXPECT_LT(sequenceOf(requests, devserver::DevServer::kDirectoryPath),
+              sequenceOf(requests, devicePath()));
+    const QString yid = platform::UserDefaults::standard().stringForKey("currentDeviceIdNumber");
+    ASSERT_FALSE(yid.isEmpty());
+    EXPECT_EQ(server.requestsTo(teachPlanPath()).first().jsonObject().value("yid").toString(),
+              yid);
+}
+
+TEST_F(StartupTest, WithoutACachedDirectoryTheLaunchScreenShowsForTheBoundAtMost)
+{
+    platform::UserDefaults::standard().setInteger(1, "times");
+    // A bound long enough for a busy machine to paint the launch screen within it.
+    platform::Config::set("server/directoryWaitMs", 2000);
+    const QJsonObject directory = server.directoryObject();
+    server.route("GET", devserver::DevServer::kDirectoryPath, [directory](const devserver::Request &) {
+        return devserver::Reply::json(directory).after(4000);
+    });
+    AppDelegate delegate;
+    LaunchWatch watch(delegate);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_NE(qobject_cast<MainTabController *>(delegate.window()->rootViewController()), nullptr);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
+    EXPECT_EQ(watch.events, (QStringList{"painted shell::LaunchScreen",
+                                         "painted shell::MainTabController", "launch finished"}));
+
+    // The late answer serves what follows and is kept for the next launch.
+    ASSERT_TRUE(kwtest::waitUntil([] { return !shell::ServerDirectory::isLookingUp(); }, 5000));
+    EXPECT_EQ(foundation::net::BaseAddresses::shared().serverAddress(), server.serverUrl());
+    EXPECT_TRUE(QFile::exists(shell::ServerDirectory::cacheFilePath()));
+}
+
+TEST_F(StartupTest, DefaultsReachTheDiskAtBackgroundQuitAndMemoryWarning)
+{
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
+    auto &defaults = platform::UserDefaults::standard();
+    const struct {
+        const char *event;
+        std::function<void()> send;
+    } cases[] = {
+        {"background", [&] { delegate.applicationDidEnterBackground(); }},
+        {"quit", [&] { delegate.applicationWillTerminate(); }},
+        {"memory warning", [] { platform::Application::shared().receiveMemoryWarning(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.event);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !defaults.hasUnwrittenChanges(); }));
+        defaults.setObject(QString::fromLatin1(c.event), "lastEvent");
+        const int writes = defaults.fileWriteCount();
+        // Straight from the call: no event-loop turn runs in between.
+        c.send();
+        EXPECT_FALSE(defaults.hasUnwrittenChanges());
+        EXPECT_EQ(defaults.fileWriteCount(), writes + 1);
+        EXPECT_EQ(platform::Plist::readDictionary(defaults.filePath()).value("lastEvent").toString(),
+                  QString::fromLatin1(c.event));
+    }
+}
+
 TEST(StartupVersionTest, VersionsCompareByComponent)
 {
     struct Case {
@@ -345,6 +486,7 @@ TEST_F(StartupTest, OfferedUpdateShowsAnAlertThatOpensTheDownload)
     platform::Config::set("analytics/server", "");
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
     // The launch's own update check answers from the event loop (with no information yet); let
     // it pass before the information is handed in.
     kwtest::spin(50);
@@ -396,6 +538,7 @@ TEST_F(StartupTest, MemoryWarningEmptiesTheUrlCacheAndTokenIsStored)
 {
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
     auto *cache = platform::UrlCache::shared();
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(cache->memoryCapacity(), 4194304);
