@@ -2,6 +2,7 @@
 // second start hands its URL or shortcut item to the client already running on the same root
 // and ends.
 #include "platform/services/SingleInstance.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 
@@ -49,6 +50,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // The in-app pages' bridge scheme is known to WebEngine only when registered this early.
+    platform::WebView::registerSchemes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("teacher"));
     QApplication::setApplicationVersion(AppDelegate::shortVersionString());

@@ -107,6 +107,26 @@ struct Fixture {
     Reply reply;
 };
 
+// A base address and its path meet as written: "~" + "/api/x" and "~" + "api/x" (as some
+// requests write their paths) reach "/main/api/x" and "/mainapi/x", and a base given with a
+// closing "/" doubles the slash of the first form. All of them are one path here.
+QString canonicalPath(const QString &path)
+{
+    static const char *const prefixes[] = {DevServer::kMainPrefix, DevServer::kWapPrefix,
+                                           DevServer::kImagePrefix, DevServer::kUploadPrefix,
+                                           DevServer::kTeachPrefix, DevServer::kCmsPrefix};
+    for (const char *p : prefixes) {
+        const QLatin1String prefix(p);
+        if (path.size() <= prefix.size() || !path.startsWith(prefix))
+            continue;
+        qsizetype rest = prefix.size();
+        while (rest < path.size() && path.at(rest) == QLatin1Char('/'))
+            ++rest;
+        return prefix + QLatin1Char('/') + path.mid(rest);
+    }
+    return path;
+}
+
 bool methodMatches(const QString &wanted, const QString &actual)
 {
     return wanted.isEmpty() || wanted.compare(actual, Qt::CaseInsensitive) == 0;
@@ -263,7 +283,8 @@ bool HttpEndpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *
     }
     Request r;
     r.method = methodName(request.method());
-    r.path = request.url().path(QUrl::FullyDecoded);
+    r.rawPath = request.url().path(QUrl::FullyDecoded);
+    r.path = canonicalPath(r.rawPath);
     r.query = request.query();
     r.headers = request.headers();
     r.body = request.body();
@@ -414,25 +435,26 @@ QString DevServer::path(char marker, const QString &p)
     case '*': prefix = kCmsPrefix; break;
     default: break;
     }
-    return QLatin1String(prefix) + p;
+    return canonicalPath(QLatin1String(prefix) + p);
 }
 
 void DevServer::route(const QString &method, const QString &path, Handler handler)
 {
     QMutexLocker lock(&d->mutex);
-    d->routes.push_back(Route{method, path, false, std::move(handler)});
+    d->routes.push_back(Route{method, canonicalPath(path), false, std::move(handler)});
 }
 
 void DevServer::routePrefix(const QString &method, const QString &prefix, Handler handler)
 {
     QMutexLocker lock(&d->mutex);
-    d->routes.push_back(Route{method, prefix, true, std::move(handler)});
+    d->routes.push_back(Route{method, canonicalPath(prefix), true, std::move(handler)});
 }
 
 void DevServer::removeRoutes(const QString &path)
 {
     QMutexLocker lock(&d->mutex);
-    std::erase_if(d->routes, [&](const Route &r) { return r.path == path; });
+    const QString wanted = canonicalPath(path);
+    std::erase_if(d->routes, [&](const Route &r) { return r.path == wanted; });
 }
 
 int DevServer::loadFixtures(const QString &dir, QString *error)
@@ -461,7 +483,7 @@ int DevServer::loadFixtures(const QString &dir, QString *error)
         const QJsonArray entries = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
         for (const QJsonValue &v : entries) {
             const QJsonObject o = v.toObject();
-            const QString path = o.value(QStringLiteral("path")).toString();
+            const QString path = canonicalPath(o.value(QStringLiteral("path")).toString());
             if (path.isEmpty())
                 return fail(QStringLiteral("%1: a fixture without \"path\"").arg(file));
             Reply reply;
@@ -492,11 +514,12 @@ int DevServer::loadFixtures(const QString &dir, QString *error)
 void DevServer::addFixture(const QString &method, const QString &path, const Reply &reply)
 {
     QMutexLocker lock(&d->mutex);
-    d->fixtures.push_back(Fixture{method, path, reply});
+    d->fixtures.push_back(Fixture{method, canonicalPath(path), reply});
 }
 
-std::optional<Reply> DevServer::fixtureReply(const QString &method, const QString &path) const
+std::optional<Reply> DevServer::fixtureReply(const QString &method, const QString &p) const
 {
+    const QString path = canonicalPath(p);
     QMutexLocker lock(&d->mutex);
     for (auto it = d->fixtures.rbegin(); it != d->fixtures.rend(); ++it) {
         if (methodMatches(it->method, method) && it->path == path)
@@ -517,8 +540,9 @@ QList<Request> DevServer::requests() const
     return d->requests;
 }
 
-QList<Request> DevServer::requestsTo(const QString &path) const
+QList<Request> DevServer::requestsTo(const QString &p) const
 {
+    const QString path = canonicalPath(p);
     QMutexLocker lock(&d->mutex);
     QList<Request> out;
     for (const Request &r : d->requests) {
@@ -540,8 +564,9 @@ void DevServer::clearRequests()
     d->requests.clear();
 }
 
-std::optional<Request> DevServer::waitForRequest(const QString &path, int timeoutMs) const
+std::optional<Request> DevServer::waitForRequest(const QString &p, int timeoutMs) const
 {
+    const QString path = canonicalPath(p);
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         {

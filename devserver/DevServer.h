@@ -39,7 +39,9 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 struct Request {
     qint64 sequence = 0;          // 1, 2, … in the order of arrival
     QString method;               // "GET", "POST", …
-    QString path;                 // the URL path as sent (percent-decoded), without query
+    QString path;                 // the URL path (percent-decoded), without query, with one
+                                  // "/" between a base prefix and the rest (see path())
+    QString rawPath;              // the URL path exactly as sent
     QUrlQuery query;
     HeaderList headers;
     QByteArray body;
@@ -115,7 +117,10 @@ public:
     // The directory's answer: the four addresses above under their keys.
     QJsonObject directoryObject() const;
 
-    // The path that a client request "<marker><p>" reaches here ('~' → "/main" + p, …).
+    // The path that a client request "<marker><p>" reaches here ('~' → "/main" + p, …). Paths
+    // written with or without a leading "/" (and bases with or without a closing one) meet:
+    // "~api/x", "~/api/x" and "~//api/x" are all "/main/api/x", here and in every route,
+    // fixture and recorded request.
     static QString path(char marker, const QString &p);
 
     // Routes. `method` empty matches every method. The newest matching route wins; routes win

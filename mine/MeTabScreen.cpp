@@ -1,34 +1,595 @@
 #include "mine/MeTabScreen.h"
 
+#include "foundation/core/LeadingNumber.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/model/TeacherSummary.h"
+#include "foundation/net/BaseAddresses.h"
+#include "foundation/net/Connectivity.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
+#include "foundation/ui/WebImage.h"
+#include "mine/CertificationRow.h"
+#include "mine/CountersRow.h"
+#include "mine/MePromptOverlay.h"
+#include "mine/MeTabTexts.h"
+#include "mine/MenuRow.h"
+#include "mine/MineNavigation.h"
+#include "mine/QrCodePopup.h"
+#include "mine/SettingsScreen.h"
+#include "mine/ShareEvents.h"
+#include "mine/TutorialScreen.h"
+#include "mine/web/TeacherHomePageScreen.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/SocialShare.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/MainTabController.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace mine {
 
-using shell::BaseScreen;
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+using foundation::model::SessionManager;
+using foundation::text::leadingInt;
 
 KW_REGISTER_CLASS(MeTabScreen, "KWTeacherMineViewController")
 
+namespace {
+
+struct MenuEntry
+{
+    const char *icon;
+    const char *title;
+};
+
+const MenuEntry kMenu[] = {
+    {"我的钱包(教师端).png", "我的钱包"}, {"我的学生(教师端).png", "我的学生"},
+    {"我的评价(教师端).png", "我的评价"}, {"我_我的文章@2x.png", "我的文章"},
+    {"推荐有奖(教师端).png", "推荐有奖"}, {"体验教程(教师端).png", "体验教程"},
+    {"个人资料(教师端).png", "个人资料"}, {"设置(教师端).png", "设置"},
+};
+
+// Rows per section after the certification row and the counters.
+const int kSectionRows[] = {4, 2, 1, 1};
+
+QWidget *gap(int height, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setFixedHeight(height);
+    return w;
+}
+
+bool isLogin() { return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")); }
+int launchTimes() { return int(platform::UserDefaults::standard().integerForKey(QStringLiteral("times"))); }
+
+}  // namespace
+
 MeTabScreen::MeTabScreen(QWidget *parent) : BaseScreen(parent) {}
+
+MeTabScreen::~MeTabScreen()
+{
+    if (m_overlay)
+        m_overlay->remove();
+}
+
+bool MeTabScreen::signedIn() const { return isLogin(); }
+
+bool MeTabScreen::certifiedForHeader() const
+{
+    return m_teacher && leadingInt(m_teacher->status) == 1;
+}
 
 void MeTabScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setTitle(QStringLiteral("我"));
+    navigationItem()->setLeftBarItem(nullptr);
+
+    const int w = platform::Device::screenSizePoints().width();
+    m_headerHeight = w * 375 / 750;
+
+    m_table = new QScrollArea(this);
+    m_table->setObjectName(QStringLiteral("meTable"));
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setWidgetResizable(true);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setStyleSheet(QStringLiteral("QScrollArea#meTable, QWidget#meContent { background: %1; }")
+                               .arg(style::kBackground));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("meContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    buildHeader(content);
+    column->addWidget(m_headerImage);
+
+    column->addWidget(gap(15, content));
+    m_checkRow = new CertificationRow(content);
+    connect(m_checkRow, &CertificationRow::clicked, this, &MeTabScreen::certificationRowTapped);
+    column->addWidget(m_checkRow);
+
+    column->addWidget(gap(15, content));
+    m_counters = new CountersRow(content);
+    column->addWidget(m_counters);
+
+    int index = 0;
+    for (int rows : kSectionRows) {
+        column->addWidget(gap(15, content));
+        for (int r = 0; r < rows; ++r, ++index) {
+            auto *row = new MenuRow(content);
+            row->setIcon(platform::Images::named(QString::fromUtf8(kMenu[index].icon), QSize(28, 28)));
+            row->setTitle(QString::fromUtf8(kMenu[index].title));
+            const Row which = Row(index);
+            connect(row, &MenuRow::clicked, this, [this, which] { menuRowTapped(which); });
+            if (r > 0)
+                column->addWidget(kit::separator(Qt::Horizontal, content));
+            column->addWidget(row);
+            m_rows.append(row);
+        }
+    }
+    column->addWidget(gap(30, content));
+    column->addStretch(1);
+    m_table->setWidget(content);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int offset) { m_roolpath = offset; });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table);
+
+    m_loginTimes = 0;
+    const QString role = SessionManager::shared().userInfoValueForKey(QStringLiteral("role"));
+    // Asked for while loading; shown as soon as the tab is on screen (at most one).
+    if (launchTimes() == 1 && !isLogin())
+        m_pendingPrompt = 1;
+    if (isLogin() && leadingInt(role) == 1) {
+        platform::reportEvent("shifourenzhengceng_show", "进入是否认证层");
+        if (!m_pendingPrompt)
+            m_pendingPrompt = 2;
+    }
+    const QString userStatus = SessionManager::shared().userInfoValueForKey(QStringLiteral("status"));
+    if ((m_teacher && m_teacher->status == QLatin1String("00")) || userStatus == QLatin1String("00")) {
+        m_roolpath = 0;
+        platform::reportEvent("shifourenzhengceng_show", "进入是否认证层");
+        if (!m_pendingPrompt)
+            m_pendingPrompt = 2;
+    }
+
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(QStringLiteral("cleanDataSource"), this,
+                       [this](const platform::Notification &) { cleanDataSource(); });
+    // Any sign-out forgets the records of the teacher who left, not only the settings one.
+    center.addObserver(QStringLiteral("LOGOFF_SUCCESS_NOTIFICATION"), this,
+                       [this](const platform::Notification &) { cleanDataSource(); });
+    center.addObserver(QStringLiteral("zhucehwancheng"), this,
+                       [this](const platform::Notification &) { registrationCompleted(); });
+    reloadTable();
+}
+
+void MeTabScreen::buildHeader(QWidget *parent)
+{
+    const int w = platform::Device::screenSizePoints().width();
+    m_headerImage = new QLabel(parent);
+    m_headerImage->setObjectName(QStringLiteral("meHeader"));
+    m_headerImage->setFixedHeight(m_headerHeight);
+    m_headerImage->setScaledContents(true);
+    m_headerImage->setPixmap(platform::Images::named(QStringLiteral("MyBGImg.jpg"), QSize(w, m_headerHeight)));
+
+    const auto caption = [this](const QString &text) {
+        auto *l = kit::label(text, kit::TextRole::Caption, m_headerImage);
+        l->setFont(style::systemFont(10));
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        l->resize(40, 20);
+        return l;
+    };
+    m_card = kit::iconButton(QStringLiteral("我的二维码.png"), QStringLiteral("二维码"), QSize(40, 40), m_headerImage);
+    m_card->setObjectName(QStringLiteral("qrCodeButton"));
+    m_cardText = caption(QStringLiteral("二维码"));
+    m_host = kit::iconButton(QStringLiteral("我的主页.png"), QStringLiteral("我的主页"), QSize(40, 40), m_headerImage);
+    m_host->setObjectName(QStringLiteral("homePageButton"));
+    m_hostText = caption(QStringLiteral("我的主页"));
+    connect(m_card, &QPushButton::clicked, this, &MeTabScreen::twoBarCodeClick);
+    connect(m_host, &QPushButton::clicked, this, &MeTabScreen::hostClick);
+
+    auto *ring = new QLabel(m_headerImage);
+    ring->setGeometry(w / 2 - 42, m_headerHeight / 2 - 42, 84, 84);
+    ring->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 128); border-radius: 42px;"));
+    m_avatar = new QLabel(m_headerImage);
+    m_avatar->setObjectName(QStringLiteral("avatar"));
+    m_avatar->setGeometry(w / 2 - 40, m_headerHeight / 2 - 40, 80, 80);
+    m_avatar->setScaledContents(true);
+    m_avatar->setPixmap(platform::Images::named(QStringLiteral("laoshi_notLogin.png"), QSize(80, 80)));
+    // The avatar is clipped to a circle.
+    QRegion circle(QRect(0, 0, 80, 80), QRegion::Ellipse);
+    m_avatar->setMask(circle);
+
+    const int x = w / 2 - 20;
+    const int y = m_headerHeight / 2 - 20;
+    m_card->move(x, y);
+    m_host->move(x, y);
+    m_cardText->move(x, y + 40);
+    m_hostText->move(x, y + 40);
+}
+
+void MeTabScreen::headViewButtonAnimate()
+{
+    const int w = platform::Device::screenSizePoints().width();
+    const int y = m_headerHeight / 2 - 20;
+    const int centre = w / 2 - 20;
+    const int cardTo = w / 4 - 30;
+    const int hostTo = 3 * w / 4 - 10;
+    QPointer<QPushButton> card(m_card), host(m_host);
+    QPointer<QLabel> cardText(m_cardText), hostText(m_hostText);
+    const auto place = [=](double t) {
+        const int cx = qRound(centre + (cardTo - centre) * t);
+        const int hx = qRound(centre + (hostTo - centre) * t);
+        if (card && cardText) {
+            card->move(cx, y);
+            cardText->move(cx, y + 40);
+        }
+        if (host && hostText) {
+            host->move(hx, y);
+            hostText->move(hx, y + 40);
+        }
+    };
+    place(0);
+    // The buttons spring apart from behind the avatar.
+    platform::Animation::run(this, 1500, 0, 1, place, {}, QEasingCurve(QEasingCurve::OutElastic));
 }
 
 void MeTabScreen::viewWillAppear(bool animated)
 {
     BaseScreen::viewWillAppear(animated);
-    platform::Analytics::shared().event(QStringLiteral("wode_enter"));
+    platform::reportEvent("wode_enter", "我的_进入");
     showCustomTabBar();
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
+    teacherInfoPost();
+    if (launchTimes() == 1 && m_loginTimes == 100) {
+        m_loginTimes = 0;
+        m_pendingPrompt = 3;
+    }
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(true);
     recordTabStack(this);
+    headViewButtonAnimate();
+    reloadTable();
 }
+
+void MeTabScreen::viewDidAppear(bool animated)
+{
+    BaseScreen::viewDidAppear(animated);
+    if (m_pendingPrompt) {
+        const int variant = m_pendingPrompt;
+        m_pendingPrompt = 0;
+        createGray(variant);
+    }
+}
+
+void MeTabScreen::viewWillDisappear(bool animated)
+{
+    BaseScreen::viewWillDisappear(animated);
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(false);
+    removeGray();
+}
+
+// --- Requests -----------------------------------------------------------------------------------
+
+void MeTabScreen::requestFailed() { foundation::hud::showError(QStringLiteral("网络请求失败"), this); }
+
+void MeTabScreen::teacherInfoPost()
+{
+    if (!foundation::net::isConnectionAvailable()) {
+        foundation::hud::showAlert(kNoNetworkMessage, this);
+        return;
+    }
+    using Outcome = api::ApiResult::Outcome;
+    m_authCall = api::authStatus([this](const api::ApiResult &r) {
+        if (r.outcome == Outcome::TransportFailed) {
+            qCInfo(lcUi).noquote() << "error－" << r.error.description;
+            return;
+        }
+        if (!r.succeeded())
+            return;
+        if (auto result = api::authResult(r))
+            m_authType = *result;
+    });
+    m_teacherCall = api::teacherInfo([this](const api::ApiResult &r) {
+        if (r.outcome == Outcome::TransportFailed)
+            return requestFailed();
+        if (!r.succeeded())
+            return;
+        // Emptied first: a reply without a record leaves the record empty.
+        m_teacher = api::teacherRecord(r);
+        if (m_teacher)
+            updateHeadViewData();
+        reloadTable();
+    });
+    m_accountCall = api::accountInfo([this](const api::ApiResult &r) {
+        if (r.outcome == Outcome::TransportFailed)
+            return requestFailed();
+        if (!r.answered())
+            return;
+        if (!r.succeeded()) {
+            foundation::hud::showError(r.msg, this);
+            return;
+        }
+        if (auto account = api::accountRecord(r))
+            m_account = account;
+        reloadTable();
+    });
+    m_shareCall = api::shareText([this](const api::ApiResult &r) {
+        if (r.outcome == Outcome::TransportFailed)
+            return requestFailed();
+        if (!r.answered())
+            return;
+        if (!r.succeeded()) {
+            foundation::hud::showError(r.msg, this);
+            return;
+        }
+        if (auto texts = api::shareTexts(r)) {
+            m_shareInfo = texts->info;
+            m_shareTitle = texts->title;
+            m_shareUrl = texts->url;
+        }
+    });
+    std::erase_if(m_articleCalls, [](const api::ApiCall &c) { return !c.isPending(); });
+    m_articleCalls.push_back(api::articleCount([this](const api::ApiResult &r) {
+        if (r.outcome == Outcome::TransportFailed)
+            return requestFailed();
+        if (!r.succeeded())
+            return;
+        if (auto count = api::articleCountValue(r)) {
+            m_articleNum = *count;
+            reloadTable();
+        }
+    }));
+}
+
+// --- Drawing ------------------------------------------------------------------------------------
+
+void MeTabScreen::updateHeadViewData()
+{
+    if (!m_avatar)
+        return;
+    const QString gender = m_teacher ? m_teacher->gender : QString();
+    const QString avatar = m_teacher ? m_teacher->avatarNew : QString();
+    const QPixmap placeholder = platform::Images::named(texts::avatarPlaceholder(gender), QSize(80, 80));
+    if (texts::hasOwnAvatar(avatar))
+        foundation::webImage::setImageWithUrl(m_avatar, avatar, placeholder);
+    else
+        m_avatar->setPixmap(placeholder);
+}
+
+void MeTabScreen::reloadTable()
+{
+    if (!m_checkRow)
+        return;
+    const bool in = signedIn();
+    QLabel *title = m_checkRow->textLabelCell();
+    title->setText(in ? QStringLiteral("认证") : QStringLiteral("去登录"));
+    title->setAlignment(in ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
+    m_checkRow->setAccessibleName(title->text());
+    m_checkRow->detailTextLabelCell()->setText(QString());
+
+    const texts::Counters c = texts::counters(in, m_teacher, m_account);
+    m_counters->classTimes()->setText(c.lessons);
+    m_counters->money()->setText(c.income);
+    m_counters->judge()->setText(c.rating);
+
+    m_rows[Wallet]->setSubTitle(texts::walletText(m_account));
+    m_rows[Students]->setSubTitle(texts::studentsText(m_teacher));
+    m_rows[Evaluations]->setSubTitle(texts::evaluationsText(m_teacher));
+    m_rows[Articles]->setSubTitle(texts::articlesText(in, m_articleNum));
+}
+
+// --- Taps ---------------------------------------------------------------------------------------
+
+void MeTabScreen::certificationRowTapped()
+{
+    if (!signedIn()) {
+        pushByName(this, QStringLiteral("KWLoginViewController"));
+        return;
+    }
+    const int state = texts::certificationState(m_teacher ? m_teacher->status : QString());
+    const QString authType = m_authType;
+    pushByName(this, QStringLiteral("IsAuthenticateViewController"),
+               [state, authType](platform::ViewController *screen) {
+                   if (auto *inputs = dynamic_cast<shell::CertificationOverviewInputs *>(screen)) {
+                       inputs->setIsAuthSuccess(state);
+                       inputs->setAuthResult(authType);
+                   }
+               });
+}
+
+void MeTabScreen::menuRowTapped(Row row)
+{
+    // The tutorial is for everyone; every other row needs a signed-in teacher (a certified
+    // record alone does not do: the teacher may have signed out since).
+    if (row == Tutorial) {
+        platform::reportEvent("wode_tiyanjiaocheng_click", "我的_体验教程_点击");
+        pushScreen(this, new TutorialScreen);
+        return;
+    }
+    if (!signedIn()) {
+        pushByName(this, QStringLiteral("KWLoginViewController"));
+        return;
+    }
+    switch (row) {
+    case Wallet:
+        platform::reportEvent("wode_wodeqianbao_click", "wode_wodeqianbao_click");
+        pushByName(this, QStringLiteral("KWMyWalletViewController"));
+        break;
+    case Students:
+        platform::reportEvent("wode_wodexuesheng_click", "的_我的学生_点击");
+        pushByName(this, QStringLiteral("MyStudentsViewController"));
+        break;
+    case Evaluations: {
+        platform::reportEvent("wode_wodepingjia_click", "我的_我的评价_点击");
+        const int score = m_teacher ? leadingInt(platform::valueText(m_teacher->avgScore)) : 0;
+        const QString count = m_teacher ? platform::valueText(m_teacher->snratingNum) : QString();
+        pushByName(this, QStringLiteral("NewMyEvaluationViewController"),
+                   [score, count](platform::ViewController *screen) {
+                       if (auto *inputs = dynamic_cast<shell::EvaluationsInputs *>(screen)) {
+                           inputs->setScoreNum(score);
+                           inputs->setSnratingNum(count);
+                       }
+                   });
+        break;
+    }
+    case Articles: {
+        const QString authType = m_authType;
+        pushByName(this, QStringLiteral("KWArticleListViewController"),
+                   [authType](platform::ViewController *screen) {
+                       if (auto *inputs = dynamic_cast<shell::ArticleListInputs *>(screen))
+                           inputs->setAutoType(authType);
+                       if (auto *base = dynamic_cast<shell::BaseScreen *>(screen))
+                           base->setNavTitle(screen, QStringLiteral("我的文章"));
+                   });
+        break;
+    }
+    case Recommend:
+        if (!m_teacher || m_teacher->status != QLatin1String("01"))
+            platform::reportEvent("wode_tuijianyoujiang_click", "我的_推荐有奖_点击");
+        pushByName(this, QStringLiteral("KWRecommendGetGiftWebViewController"));
+        break;
+    case Profile:
+        platform::reportEvent("wode_gerenziliao_click", "我的_个人资料_点击");
+        if (leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("role"))) == 2)
+            pushByName(this, QStringLiteral("PersonalCenterViewController"));
+        else
+            createGray(2);
+        break;
+    case Settings: {
+        platform::reportEvent("wode_shezhi_click", "我的_设置_点击");
+        auto *settings = new SettingsScreen;
+        settings->setTag(1);
+        pushScreen(this, settings);
+        break;
+    }
+    case Tutorial:
+        break;
+    }
+}
+
+void MeTabScreen::twoBarCodeClick()
+{
+    platform::reportEvent("wode_erweima_click", "我的_二维码_点击");
+    if (!signedIn()) {
+        pushByName(this, QStringLiteral("KWLoginViewController"));
+        return;
+    }
+    if (!certifiedForHeader())
+        return;
+    platform::reportEvent("erweimaceng_show", "进入二维码层");
+    new QrCodePopup(window());
+}
+
+void MeTabScreen::hostClick()
+{
+    platform::reportEvent("wode_wodezhuye_click", "我的_我的主页_点击");
+    if (!signedIn()) {
+        pushByName(this, QStringLiteral("KWLoginViewController"));
+        return;
+    }
+    if (!certifiedForHeader())
+        return;
+    auto *page = new web::TeacherHomePageScreen;
+    auto teacher = std::make_shared<foundation::model::TeacherSummary>();
+    teacher->user_id = api::userId();
+    page->setTeacherModel(teacher);
+    page->setIsShowToolbar(false);
+    pushScreen(this, page);
+}
+
+void MeTabScreen::shareCoupon()
+{
+    const QString site = foundation::net::BaseAddresses::shared().wapServerAddress();
+    const QString text = m_shareInfo.value_or(
+        QStringLiteral("名师一对一上门服务,免去传统教育机构的中间环节,花更少的钱请更好的老师,"
+                       "教学水平有监督,见证学生的成长,助天下学子,直升名校。快来体验吧!")
+        + site);
+    const QString link = m_shareUrl.value_or(site);
+    const QString title = m_shareTitle.value_or(QStringLiteral("知屿,全国最大的o2o教育辅导平台"));
+    auto &share = platform::SocialShare::shared();
+    for (const char *target : {"wxsession", "wxtimeline", "wxfavorite", "qq", "qzone"})
+        share.setShareContent(QString::fromLatin1(target), title, link);
+    platform::SocialShare::Callbacks callbacks;
+    callbacks.closed = [] { platform::reportEvent("fenxiangceng_dismiss", "分享层_关闭"); };
+    callbacks.platformChosen = [](const QString &p) { shareEvents::platformChosen(p); };
+    callbacks.finished = [](int code, const QVariantMap &data) { shareEvents::finished(code, data); };
+    share.presentSheet(window(), {share.appKey(), text,
+                                  platform::Images::named(QStringLiteral("Icon-share.png")).toImage(),
+                                  {QStringLiteral("wxsession"), QStringLiteral("wxtimeline"),
+                                   QStringLiteral("sina")}},
+                       this, callbacks);
+}
+
+// --- The prompt overlay -------------------------------------------------------------------------
+
+void MeTabScreen::createGray(int variant)
+{
+    if (m_overlay)
+        return;
+    m_overlay = new MePromptOverlay(variant, m_headerHeight, m_roolpath == 0, window());
+    connect(m_overlay, &MePromptOverlay::laterClicked, this, [](int v) {
+        if (v == 2)
+            platform::reportEvent("shifourenzhengceng_shaohourenzheng_click", "是否认证层_稍后认证_点击");
+    });
+    connect(m_overlay, &MePromptOverlay::nowClicked, this, &MeTabScreen::promptNow);
+}
+
+void MeTabScreen::removeGray()
+{
+    if (m_overlay)
+        m_overlay->remove();
+    m_overlay = nullptr;
+}
+
+void MeTabScreen::promptNow(int variant)
+{
+    // The overlay goes when this tab disappears under the new screen.
+    if (variant == 1) {
+        m_loginTimes = 100;
+        pushScreen(this, new TutorialScreen);
+    } else if (variant == 3) {
+        pushByName(this, QStringLiteral("KWLoginViewController"));
+    } else {
+        platform::reportEvent("shifourenzhengceng_lijirenzheng_click", "是否认证层_立即认证_点击");
+        if (!pushByName(this, QStringLiteral("KWRenzhengJiaoshiViewController")))
+            removeGray();
+    }
+}
+
+// --- Notifications ------------------------------------------------------------------------------
+
+void MeTabScreen::cleanDataSource()
+{
+    m_teacher.reset();
+    // The wallet row forgets the account of the teacher who signed out.
+    m_account.reset();
+    updateHeadViewData();
+    reloadTable();
+}
+
+void MeTabScreen::registrationCompleted() { createGray(2); }
 
 }  // namespace mine

@@ -1,14 +1,34 @@
 #pragma once
 
-// The me tab's root screen. Each time it is shown it reports "wode_enter", brings the custom
-// tab bar back, posts "mainAppear", hides its navigation bar and records its navigation stack
-// and the main tab controller. The me tab's content is built with the me-tab screens.
+// The me tab ("我"), the root of the main screen's third tab: a header with the avatar and two
+// round buttons (the QR code, the teacher's home page), the certification row, three counters
+// and eight menu rows. Every time it is shown it asks for five records (certification state,
+// teacher record, account, share texts, article count) and redraws from whatever has arrived.
+// A first-time or not yet certified teacher is guided by the prompt overlay.
+//
+// Rows that act for a signed-in teacher open the sign-in screen while nobody is signed in; the
+// screens of other subsystems open by class name (a name this build lacks opens nothing).
 
-#include "platform/ui/Hud.h"
+#include "mine/MePromptOverlay.h"
+#include "mine/MineApi.h"
 #include "shell/BaseScreen.h"
 #include "shell/TabRoot.h"
 
+#include <QPointer>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
 namespace mine {
+
+class CertificationRow;
+class CountersRow;
+class MenuRow;
+class MePromptOverlay;
+class QrCodePopup;
 
 class MeTabScreen : public shell::BaseScreen, public shell::TabRoot
 {
@@ -16,11 +36,95 @@ class MeTabScreen : public shell::BaseScreen, public shell::TabRoot
 public:
     QString pageName() const override { return QStringLiteral("KWTeacherMineViewController"); }
 
+    // The menu rows, in order.
+    enum Row { Wallet, Students, Evaluations, Articles, Recommend, Tutorial, Profile, Settings };
+
     explicit MeTabScreen(QWidget *parent = nullptr);
+    ~MeTabScreen() override;
+
+    // The five requests (nothing is sent without a network).
+    void teacherInfoPost();
+
+    // The records as they stand.
+    const std::optional<api::TeacherRecord> &teacherDetail() const { return m_teacher; }
+    const std::optional<api::AccountRecord> &accountDic() const { return m_account; }
+    QString authType() const { return m_authType; }
+    QVariant articleNum() const { return m_articleNum; }
+    std::optional<QString> shareInfo() const { return m_shareInfo; }
+    std::optional<QString> shareTitle() const { return m_shareTitle; }
+    std::optional<QString> shareUrl() const { return m_shareUrl; }
+    int loginTimes() const { return m_loginTimes; }
+
+    // Views.
+    CertificationRow *certificationRow() const { return m_checkRow; }
+    CountersRow *countersRow() const { return m_counters; }
+    MenuRow *menuRow(Row row) const { return m_rows.value(row); }
+    QPushButton *qrCodeButton() const { return m_card; }
+    QPushButton *homePageButton() const { return m_host; }
+    QLabel *avatarView() const { return m_avatar; }
+    QScrollArea *table() const { return m_table; }
+    MePromptOverlay *promptOverlay() const { return m_overlay; }
+    int headerHeight() const { return m_headerHeight; }
+
+    // Redraws the rows from the records.
+    void reloadTable();
+    // The prompt overlay of a variant (1 experience, 3 sign-in, 2 or any other certification);
+    // nothing while one shows.
+    void createGray(int variant);
+    void removeGray();
+
+    // Actions.
+    void certificationRowTapped();
+    void menuRowTapped(Row row);
+    void twoBarCodeClick();
+    void hostClick();
+    // The app share (no control of the tab offers it).
+    void shareCoupon();
+
+    // Notifications.
+    void cleanDataSource();
+    void registrationCompleted();
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void buildHeader(QWidget *parent);
+    void updateHeadViewData();
+    void headViewButtonAnimate();
+    void promptNow(int variant);
+    bool signedIn() const;
+    bool certifiedForHeader() const;
+    void requestFailed();
+
+    std::optional<api::TeacherRecord> m_teacher;
+    std::optional<api::AccountRecord> m_account;
+    QString m_authType = QStringLiteral("not_auth");
+    QVariant m_articleNum;
+    std::optional<QString> m_shareInfo, m_shareTitle, m_shareUrl;
+    int m_loginTimes = 0;
+    int m_pendingPrompt = 0;  // asked for while loading; shown once the tab is on screen
+    double m_roolpath = 0;
+
+    api::ApiCall m_authCall, m_teacherCall, m_accountCall, m_shareCall;
+    // The article count keeps every request it sent: an earlier one still completes.
+    std::vector<api::ApiCall> m_articleCalls;
+
+    QScrollArea *m_table = nullptr;
+    QLabel *m_headerImage = nullptr;
+    QLabel *m_avatar = nullptr;
+    QPushButton *m_card = nullptr;
+    QLabel *m_cardText = nullptr;
+    QPushButton *m_host = nullptr;
+    QLabel *m_hostText = nullptr;
+    int m_headerHeight = 0;
+    CertificationRow *m_checkRow = nullptr;
+    CountersRow *m_counters = nullptr;
+    QList<MenuRow *> m_rows;
+    QPointer<MePromptOverlay> m_overlay;
 };
 
 }  // namespace mine

@@ -1,14 +1,43 @@
 #pragma once
 
-// The course tab's root screen. Each time it is shown it brings the custom tab bar back,
-// records its navigation stack and the main tab controller for screens pushed from outside a
-// tab, and posts "mainAppear". The course-card list itself is built with the orders screens.
+// The courses tab's root screen ("课程"): one list with the teacher's order messages first and
+// the course cards after them, each row with its teaching-plan link while plans are on. The
+// cards come page by page (pull down to refresh, reach the bottom for more); after each page of
+// cards the order messages are asked again, and after them the plan states of every listed
+// order, so the three answers of one load arrive in that order. Signed out, the screen shows
+// "暂无课程信息" with "登录" and asks nothing; with nothing to list, an empty state whose text
+// and button follow the teacher's certification.
+//
+// Each time it is shown it brings the custom tab bar back, records its navigation stack and
+// the main tab controller for screens pushed from outside a tab, and posts "mainAppear".
 
+#include "orders/CourseCard.h"
+#include "orders/OrdersApi.h"
+#include "plans/PlanLinkButton.h"
+
+#include "foundation/ui/PagedListModel.h"
 #include "platform/ui/Hud.h"
 #include "shell/BaseScreen.h"
 #include "shell/TabRoot.h"
 
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QConcatenateTablesProxyModel;
+class QListView;
+class QPushButton;
+
+namespace foundation::ui {
+class LoadingOverlay;
+}
+
 namespace orders {
+
+class CourseCardRowDelegate;
+class OrderMessageListModel;
+class OrderMessageRowDelegate;
+class RowPictures;
 
 class CoursesTabScreen : public shell::BaseScreen, public shell::TabRoot
 {
@@ -16,14 +45,96 @@ class CoursesTabScreen : public shell::BaseScreen, public shell::TabRoot
 public:
     QString pageName() const override { return QStringLiteral("MyCourseCardViewController"); }
 
-    explicit CoursesTabScreen(QWidget *parent = nullptr);
+    // Where the lists come from: the marketplace, unless a preview hands in canned answers.
+    struct Source
+    {
+        std::function<foundation::net::ApiCall(int page, foundation::net::ApiCallback)> cards;
+        std::function<foundation::net::ApiCall(foundation::net::ApiCallback)> messages;
+        std::function<foundation::net::ApiCall(const QStringList &,
+                                               foundation::net::ApiCallback)>
+            planStates;
+        std::function<int()> teacherStatus;  // "status" of the signed-in teacher
+        std::function<bool()> signedIn;
+        static Source marketplace();
+    };
 
-    // Switches to the me tab.
+    explicit CoursesTabScreen(QWidget *parent = nullptr);
+    ~CoursesTabScreen() override;
+
+    void setSource(Source source) { m_source = std::move(source); }
+
+    // The plan link a row shows for its order: none while plans are off; an order message
+    // without a plan state and under 1 hour shows none either.
+    static std::optional<plans::PlanLinkButton::Look> planLinkFor(
+        bool plansOn, const PlanStates &states, const QString &orderId,
+        std::optional<int> messageHours);
+
+    // Reloads both lists from the first page.
+    void refreshData();
+    // Switches to the me tab, where certification starts.
     void clickOnceToVerifyButton();
+    // The invitation share.
+    void shareClicked();
+
+    // What the screen holds now (tests and screen readers).
+    QListView *listView() const { return m_list; }
+    const QList<OrderMessage> &orderMessages() const;
+    const QList<CourseCard> &courseCards() const;
+    const PlanStates &planStates() const { return m_planStates; }
+    foundation::ui::PagedListModel<CourseCard> *cardsModel() const { return m_cards; }
+    QWidget *noLoginStateView() const { return m_noLoginView; }
+    QWidget *noCourseView() const { return m_noCourseView; }
+    bool isLoadingShown() const { return !m_loading.isNull(); }
+    // The list row (from 0, messages first) of a card or a message, and its place on screen.
+    QRect visualRectOfMessage(int row) const;
+    QRect visualRectOfCard(int row) const;
+
+signals:
+    // An answer of the order messages was taken in (the lists stand as they will show).
+    void messagesShown();
+    // An answer of the plan states was taken in, whether or not it changed them.
+    void planStatesAnswered();
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool isSignedIn() const;
+    foundation::net::ApiCall askCards(int page, foundation::net::ApiCallback done);
+    void cardsLoaded(int page);
+    void cardsFailed(const QString &message);
+    void requestCourseMessage();
+    void getTeachPlanState();
+    void updateEmptyState();
+    void removeLoading();
+    void createNoLoginStateView();
+    void createNoCourseView();
+    void clickLoginButton();
+    void messageTapped(int row);
+    void messagePlanTapped(int row);
+    void cardPlanTapped(int row);
+    void openPlan(const QString &orderId, const QString &hours, const QString &studentId,
+                  bool message);
+    void pushHidingTabBar(platform::ViewController *screen, bool animated);
+
+    Source m_source;
+    QListView *m_list = nullptr;
+    OrderMessageListModel *m_messages = nullptr;
+    foundation::ui::PagedListModel<CourseCard> *m_cards = nullptr;
+    QConcatenateTablesProxyModel *m_rows = nullptr;
+    RowPictures *m_pictures = nullptr;
+    OrderMessageRowDelegate *m_messageRows = nullptr;
+    CourseCardRowDelegate *m_cardRows = nullptr;
+    foundation::net::ApiCall m_messagesCall;
+    foundation::net::ApiCall m_plansCall;
+    PlanStates m_planStates;
+    bool m_lastCardsAnswered = false;
+    QPointer<QWidget> m_noLoginView;
+    QPointer<QWidget> m_noCourseView;
+    QPointer<foundation::ui::LoadingOverlay> m_loading;
 };
 
 }  // namespace orders

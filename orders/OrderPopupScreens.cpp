@@ -1,6 +1,5 @@
 // The order popups and the order-acceptance screen in the `screens` tool.
 #include "orders/NoticePopup.h"
-#include "orders/OrderAcceptanceScreen.h"
 #include "orders/RefusalPopup.h"
 #include "orders/ReservationPopup.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -93,14 +92,6 @@ KW_REGISTER_SCREEN("NoticePopup.reminder", "payment or confirmation reminder",
                        prompt->setPicture(QStringLiteral("打电话300@3x.png"));
                        prompt->setDescription(
                            QStringLiteral("老师辛苦了，请告知家长支付课时费用或进行课程确认哦！"));
-                   })
-
-KW_REGISTER_SCREEN("OrderAcceptanceScreen", "order acceptance screen for an order",
-                   [](platform::ScreenStage &stage) {
-                       auto *screen = new OrderAcceptanceScreen;
-                       screen->setWithOrder(QStringLiteral("9001"));
-                       screen->setHidesBottomBarWhenPushed(true);
-                       stage.push(screen, {new BaseScreen});
                    })
 
 }  // namespace orders

@@ -17,6 +17,15 @@ QString localizedString(const QString &key)
         {QStringLiteral("setting.cameraNoAuthority"), QStringLiteral("无法使用相机")},
         {QStringLiteral("setting.cameraAuthority"),
          QStringLiteral("请在“设置-隐私-相机”中允许知屿访问相机")},
+        // Voice recording and playback.
+        {QStringLiteral("error.recordStoping"), QStringLiteral("正在录音，请稍后再试")},
+        {QStringLiteral("error.notFound"), QStringLiteral("文件不存在")},
+        {QStringLiteral("error.recordNotBegin"), QStringLiteral("录音尚未开始")},
+        {QStringLiteral("error.recordTooShort"), QStringLiteral("录音时间太短")},
+        {QStringLiteral("error.initRecorderFail"), QStringLiteral("无法录音")},
+        {QStringLiteral("error.initPlayerFail"), QStringLiteral("无法播放")},
+        {QStringLiteral("error.palyFail"), QStringLiteral("播放失败")},
+        {QStringLiteral("error.recordConvertFail"), QStringLiteral("语音转换失败")},
     };
     return texts.value(key, key);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainScreenPrompts.h"
 #include "shell/ScreenFactory.h"
 #include "shell/TabButton.h"
 #include "shell/TabRoot.h"
@@ -122,7 +123,12 @@ void MainTabController::viewDidLoad()
     m_tabBarView->raise();
 }
 
-void MainTabController::initMethod() {}
+void MainTabController::initMethod()
+{
+    if (!m_prompts)
+        m_prompts = new MainScreenPrompts(this);
+    m_prompts->initMethod();
+}
 
 void MainTabController::createButtonWithNormalName(const QString &normal, const QString &selected,
                                                    const QString &title, int index)

@@ -20,6 +20,7 @@ struct Notification;
 
 namespace shell {
 
+class MainScreenPrompts;
 class TabButton;
 
 class MainTabController : public platform::TabBarController, public im::CallManagerDelegate
@@ -66,12 +67,16 @@ public:
     // Whether the controller listens to the call manager (no while a call screen shows).
     bool isListeningForCalls() const { return m_listeningForCalls; }
 
+    // The version check, the full-screen banner and the recommendation prompt of this main
+    // screen (made by initMethod).
+    MainScreenPrompts *prompts() const { return m_prompts; }
+
 protected:
     void viewDidLoad() override;
     void resizeEvent(QResizeEvent *event) override;
 
     // Part of the main screen's start-up that belongs to the version check, the full-screen
-    // banner and the recommendation prompt; nothing here.
+    // banner and the recommendation prompt.
     virtual void initMethod();
     // The call dispatch's observers and its registration with the call manager.
     virtual void addChaterObserver();
@@ -88,6 +93,7 @@ private:
     QPointer<TabButton> m_previousBtn;
     QLabel *m_mesNumL = nullptr;
     bool m_listeningForCalls = false;
+    MainScreenPrompts *m_prompts = nullptr;
 };
 
 }  // namespace shell

@@ -293,4 +293,16 @@ ApiCall upload(const QString &url, const QList<UploadPart> &parts, ApiCallback d
     return ApiCall(state);
 }
 
+ApiCall answer(ApiResult result, ApiCallback done)
+{
+    auto *state = new ApiCall::State;
+    state->done = std::move(done);
+    QPointer<ApiCall::State> guard = state;
+    QTimer::singleShot(0, state, [guard, result] {
+        if (guard)
+            guard->deliver(result);
+    });
+    return ApiCall(state);
+}
+
 }  // namespace foundation::net

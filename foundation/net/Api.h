@@ -93,6 +93,7 @@ public:
 private:
     friend ApiCall post(const QString &, const QVariantMap &, ApiCallback, CallOptions);
     friend ApiCall upload(const QString &, const QList<UploadPart> &, ApiCallback);
+    friend ApiCall answer(ApiResult, ApiCallback);
     explicit ApiCall(State *state);
     void release();
     State *m_state = nullptr;
@@ -102,6 +103,10 @@ private:
 // transport adds the common keys) to `url` (a server marker and a path, "~/api/...").
 [[nodiscard]] ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done,
                            CallOptions options = {});
+
+// A call that answers `result` on a later turn of the event loop, as a finished exchange would
+// (never, when cancelled or destroyed first): canned answers for previews of a screen.
+[[nodiscard]] ApiCall answer(ApiResult result, ApiCallback done);
 
 // The envelope most requests send: {"data": data, "objId": objId}.
 QVariantMap envelope(const QVariant &data, const QString &objId);

@@ -34,6 +34,10 @@ void PagedListModelBase::ask(int page, bool replace)
     m_call = m_loader(page, [this, page, replace](const net::ApiResult &result) {
         answered(page, replace, result);
     });
+    // A call answers later, never inside post(): a handle that is not pending means the loader
+    // sent nothing (offline), and whatever spins for this ask must stop now.
+    if (!m_call.isPending())
+        emit loadingFinished();
 }
 
 void PagedListModelBase::answered(int page, bool replace, const net::ApiResult &result)

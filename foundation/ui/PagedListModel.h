@@ -32,7 +32,9 @@ class PagedListModelBase : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    // Asks for one page; `done` is called once with the server's answer.
+    // Asks for one page; `done` is called once with the server's answer. A loader that sends
+    // nothing (the device is offline) returns an empty call and never calls `done`: asking ends
+    // at once (loadingFinished) and the page is asked again next time.
     using Loader = std::function<net::ApiCall(int page, net::ApiCallback done)>;
 
     PagedListModelBase(Loader loader, QObject *parent = nullptr);

@@ -20,6 +20,15 @@ inline constexpr const char *kWarning = "#e64340";     // errors, destructive ac
 inline constexpr const char *kOrange = "#f39800";      // reminders and highlighted amounts
 inline constexpr const char *kDark = "#2b2f33";        // text on light popups, dark panels
 inline constexpr const char *kPale = "#f9fbfe";        // the lightest panel tint
+inline constexpr const char *kCardFill = "#fafafa";    // list rows drawn as cards
+inline constexpr const char *kCardSpent = "#e5e5e5";   // a course card with no hours left
+inline constexpr const char *kFaint = "#b9b9b9";       // order numbers and other faint text
+inline constexpr const char *kTrack = "#d3d3d3";       // the empty part of a gauge
+inline constexpr const char *kPlanUnsent = "#ff9000";  // a teaching plan not sent yet
+inline constexpr const char *kPlanMissing = "#ff6035"; // no teaching plan set yet
+inline constexpr const char *kMuted = "#999999";       // captions under counters, light titles
+inline constexpr const char *kSoftRed = "#ec7070";     // the sign-out button
+inline constexpr const char *kSoftRedPressed = "#bd5a5a";
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 
@@ -37,6 +46,7 @@ inline QColor warning() { return color(kWarning); }
 inline QColor orange() { return color(kOrange); }
 inline QColor dark() { return color(kDark); }
 inline QColor pale() { return color(kPale); }
+inline QColor muted() { return color(kMuted); }
 inline QColor dim() { return QColor(0, 0, 0, kDimAlpha); }
 
 // Sizes the screens share, in points.

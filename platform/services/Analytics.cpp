@@ -155,6 +155,12 @@ void Analytics::fetchFeedback(std::function<void(const QVariantList &, const QSt
 
 void Analytics::postFeedback(const QVariantMap &message, std::function<void(const QString &)> done)
 {
+    if (!m_nextFeedbackError.isEmpty()) {
+        const QString error = std::exchange(m_nextFeedbackError, QString());
+        if (done)
+            runOnMain([done, error] { done(error); });
+        return;
+    }
     QVariantMap stored = message;
     stored.insert(QStringLiteral("type"), QStringLiteral("user_reply"));
     stored.insert(QStringLiteral("is_failed"), QStringLiteral("0"));
@@ -174,6 +180,7 @@ void Analytics::reset()
     m_online.clear();
     m_updateInfo.clear();
     m_feedback.clear();
+    m_nextFeedbackError.clear();
     m_records.clear();
     m_openPages.clear();
     m_clock = nullptr;

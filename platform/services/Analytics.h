@@ -68,6 +68,9 @@ public:
     // Feedback): messages {content, created_at, is_failed, reply_id, type}.
     void fetchFeedback(std::function<void(const QVariantList &, const QString &error)> done);
     void postFeedback(const QVariantMap &message, std::function<void(const QString &error)> done);
+    // The next post fails with this error and keeps nothing (tests: a service that is down).
+    void setNextFeedbackError(const QString &error) { m_nextFeedbackError = error; }
+    QVariantList feedbackMessages() const { return m_feedback; }
 
     // What was reported, oldest first.
     QList<Record> records() const { return m_records; }
@@ -95,6 +98,7 @@ private:
     QVariantMap m_online;
     QVariantMap m_updateInfo;
     QVariantList m_feedback;
+    QString m_nextFeedbackError;
     QList<Record> m_records;
     QMultiHash<QString, qint64> m_openPages;
     std::function<qint64()> m_clock;

@@ -3,6 +3,10 @@
 #include "platform/core/Config.h"
 #include "platform/services/ServiceJournal.h"
 #include "platform/services/WeChat.h"
+#include "platform/ui/Alert.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace platform {
 
@@ -77,6 +81,75 @@ bool SocialShare::handleOpenURL(const QUrl &url) const
 {
     return !m_appKey.isEmpty()
            && url.scheme().compare(QStringLiteral("umeng") + m_appKey, Qt::CaseInsensitive) == 0;
+}
+
+void SocialShare::setShareContent(const QString &target, const QString &title, const QString &url)
+{
+    m_contents.insert(target, Content{title, url});
+}
+
+void SocialShare::setShareUrl(const QString &target, const QString &url)
+{
+    m_contents[target].url = url;
+}
+
+void SocialShare::setShareTitle(const QString &target, const QString &title)
+{
+    m_contents[target].title = title;
+}
+
+QString SocialShare::platformTitle(const QString &platform)
+{
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("wxsession"), QStringLiteral("微信好友")},
+        {QStringLiteral("wxtimeline"), QStringLiteral("微信朋友圈")},
+        {QStringLiteral("wxfavorite"), QStringLiteral("微信收藏")},
+        {QStringLiteral("qq"), QStringLiteral("QQ")},
+        {QStringLiteral("qzone"), QStringLiteral("QQ空间")},
+        {QStringLiteral("sina"), QStringLiteral("新浪微博")},
+    };
+    return titles.value(platform, platform);
+}
+
+QWidget *SocialShare::presentSheet(QWidget *host, const Sheet &sheet, QObject *context,
+                                   Callbacks callbacks)
+{
+    m_lastSheet = sheet;
+    ++m_sheetsPresented;
+    ServiceJournal::record(QStringLiteral("share.sheet ") + sheet.platforms.join(QLatin1Char(',')));
+    const bool hadContext = context != nullptr;
+    QPointer<QObject> guard(context);
+    auto alive = [guard, hadContext] { return !hadContext || guard; };
+
+    auto *alert = new AlertController(QStringLiteral("分享到"), QString(),
+                                      AlertController::ActionSheet);
+    for (const QString &platform : sheet.platforms) {
+        alert->addButton(platformTitle(platform), AlertController::Default,
+                         [this, platform, alive, callbacks] {
+                             if (!alive())
+                                 return;
+                             if (callbacks.platformChosen)
+                                 callbacks.platformChosen(platform);
+                             const int code = m_nextCode;
+                             m_nextCode = 200;
+                             ServiceJournal::record(
+                                 QStringLiteral("share.sent %1 %2").arg(platform).arg(code));
+                             // The platform answers later, as the outside application would.
+                             QTimer::singleShot(0, [alive, callbacks, platform, code] {
+                                 if (alive() && callbacks.finished)
+                                     callbacks.finished(
+                                         code, QVariantMap{{platform, QVariantMap{
+                                                                          {QStringLiteral("code"),
+                                                                           code}}}});
+                             });
+                         });
+    }
+    alert->addButton(QStringLiteral("取消"), AlertController::Cancel, [alive, callbacks] {
+        if (alive() && callbacks.closed)
+            callbacks.closed();
+    });
+    alert->show(host);
+    return alert;
 }
 
 void SocialShare::resetForTesting() { *this = SocialShare(); }

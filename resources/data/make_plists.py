@@ -47,8 +47,8 @@ APP_FUNCTIONS = {
     "1005": "tailFriend",
     "1006": "KWRenzhengJiaoshiViewController",
     "1007": "PersonalCenterViewController",
-    "1008": "KWMyArticleViewController",
-    "1009": "KWSettingViewController",
+    "1008": "KWArticleListViewController",
+    "1009": "SetUpTheViewController",
 }
 
 

@@ -8,6 +8,7 @@
 #include "platform/core/Config.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -57,6 +58,10 @@ int main(int argc, char **argv)
         root = std::make_unique<QTemporaryDir>();
         qputenv("KW_HOME", root->path().toUtf8());
     }
+    // Web pages render offscreen without a GPU (and, run as root, without the sandbox).
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    platform::WebView::registerSchemes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("screens"));
     platform::installAppFont();

@@ -1,0 +1,216 @@
+// The me tab and what hangs from it: the certification state, the teacher and account records,
+// the share texts, the article count, the feedback form, the teacher's QR code picture (a real
+// QR code of the teacher's page), avatars, and the configurable me page's function list,
+// pushes and new-item count.
+//
+// State (every value falls back to a default that suits the demo teacher):
+//   "mine/authResult"   "authed" | "in_auth" | "not_auth" | "not_passed"
+//   "mine/teacher"      the teacher record (a map; an empty list answers with no record)
+//   "mine/account"      the account record
+//   "mine/share"        the share texts
+//   "mine/articleCount" the article count
+//   "mine/feedbackCode" the code of the feedback reply (2001)
+//   "mine/functions"    the function records of the configurable page; "mine/pushes" its pushes
+//   "mine/newCount"     "my_count" of the new-item count
+#include "devserver/DevServer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+
+#include <qrencode.h>
+
+namespace devserver {
+
+namespace {
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The QR code of `text`, 8 pixels a module with a quiet zone of four modules.
+QImage qrCode(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QRcode *code = QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (!code)
+        return {};
+    constexpr int kModule = 8;
+    constexpr int kQuiet = 4;
+    const int side = (code->width + 2 * kQuiet) * kModule;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int y = 0; y < code->width; ++y)
+        for (int x = 0; x < code->width; ++x)
+            if (code->data[y * code->width + x] & 1)
+                p.fillRect((x + kQuiet) * kModule, (y + kQuiet) * kModule, kModule, kModule, Qt::black);
+    p.end();
+    QRcode_free(code);
+    return image;
+}
+
+QImage avatar(const QString &seed)
+{
+    QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x3f, 0xc9, 0xcb));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(50, 28, 60, 60));
+    p.drawEllipse(QRect(22, 96, 116, 100));
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    QFont font;
+    font.setPixelSize(18);
+    p.setFont(font);
+    p.drawText(QRect(0, 120, 160, 30), Qt::AlignCenter, seed.right(4));
+    return image;
+}
+
+QJsonValue stateOr(DevServer &server, const QString &key, const QJsonValue &fallback)
+{
+    const QVariant v = server.value(key);
+    return v.isValid() ? QJsonValue::fromVariant(v) : fallback;
+}
+
+// A record, or an empty list when the state is an empty list.
+Reply records(const QJsonValue &value)
+{
+    if (value.isArray())
+        return Reply::envelope(value);
+    return Reply::envelope(QJsonArray{value});
+}
+
+QString userIdOf(const Request &request)
+{
+    const QJsonValue data = request.data();
+    if (data.isObject()) {
+        const QJsonObject o = data.toObject();
+        const QJsonValue id = o.contains(QStringLiteral("userId")) ? o.value(QStringLiteral("userId"))
+                                                                   : o.value(QStringLiteral("user_id"));
+        return id.isString() ? id.toString() : QString::number(id.toInteger());
+    }
+    return data.isString() ? data.toString() : QString::number(data.toInteger());
+}
+
+QJsonArray defaultFunctions()
+{
+    const auto f = [](const char *appid, const char *event, const char *title, const char *subtitle,
+                      const char *mode, const char *url, const char *pushId) {
+        QJsonObject ui{{QStringLiteral("title"), QString::fromUtf8(title)},
+                       {QStringLiteral("imagessrc"), QStringLiteral("/avatar/func%1.png").arg(QLatin1String(appid))}};
+        if (subtitle)
+            ui.insert(QStringLiteral("subtitle"), QString::fromUtf8(subtitle));
+        return QJsonObject{
+            {QStringLiteral("appid"), QString::fromLatin1(appid)},
+            {QStringLiteral("appname"), QString::fromUtf8(title)},
+            {QStringLiteral("umeng_eventid"), QString::fromLatin1(event)},
+            {QStringLiteral("click"), QJsonObject{{QStringLiteral("link_mode"), QString::fromLatin1(mode)},
+                                                  {QStringLiteral("url"), QString::fromLatin1(url)}}},
+            {QStringLiteral("push"), pushId ? QJsonValue(QJsonObject{{QStringLiteral("push_id"),
+                                                                      QString::fromLatin1(pushId)}})
+                                            : QJsonValue(QString())},
+            {QStringLiteral("ui"), ui}};
+    };
+    return QJsonArray{f("1001", "mywallet", "我的钱包", nullptr, "native", "", "p1"),
+                      f("1002", "mystudent", "我的学生", nullptr, "native", "", nullptr),
+                      f("1005", "myShare", "分享", "推荐好友拿奖励", "native", "", nullptr),
+                      f("2001", "myActivity", "暑期活动", "名师一对一", "html", "@do/activity/summer", "p2")};
+}
+
+}  // namespace
+
+void installMineHandlers(DevServer &server)
+{
+    DevServer *s = &server;
+    server.route(QStringLiteral("POST"), DevServer::path('*', QStringLiteral("/auth/status")),
+                 [s](const Request &) {
+                     return Reply::envelope(QJsonArray{QJsonObject{
+                         {QStringLiteral("authResult"),
+                          stateOr(*s, QStringLiteral("mine/authResult"), QStringLiteral("authed"))}}});
+                 });
+    server.route(QStringLiteral("POST"),
+                 DevServer::path('~', QStringLiteral("api/teacher/videvez/profile/detail/")),
+                 [s](const Request &request) {
+                     const QString id = userIdOf(request);
+                     return records(stateOr(
+                         *s, QStringLiteral("mine/teacher"),
+                         QJsonObject{{QStringLiteral("userId"), id},
+                                     {QStringLiteral("status"), QStringLiteral("01")},
+                                     {QStringLiteral("count"), 36},
+                                     {QStringLiteral("avgScore"), 9},
+                                     {QStringLiteral("studentNum"), 3},
+                                     {QStringLiteral("snratingNum"), 12},
+                                     {QStringLiteral("gender"), QStringLiteral("M")},
+                                     {QStringLiteral("avatar_new"), QStringLiteral("$/avatar/%1.png").arg(id)}}));
+                 });
+    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("api/user/pay/newaccountInfo/")),
+                 [s](const Request &) {
+                     return records(stateOr(*s, QStringLiteral("mine/account"),
+                                            QJsonObject{{QStringLiteral("amount"), QStringLiteral("1280.50")},
+                                                        {QStringLiteral("gross_wages"), QStringLiteral("5600")}}));
+                 });
+    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/share/info")),
+                 [s](const Request &) {
+                     return records(stateOr(
+                         *s, QStringLiteral("mine/share"),
+                         QJsonObject{{QStringLiteral("share_info"), QStringLiteral("知屿名师一对一上门，快来体验吧！")},
+                                     {QStringLiteral("share_title"), QStringLiteral("知屿老师")},
+                                     {QStringLiteral("share_url"), s->wapUrl() + QStringLiteral("/do/share/app")}}));
+                 });
+    server.route(QStringLiteral("POST"), DevServer::path('*', QStringLiteral("/article/count")),
+                 [s](const Request &) {
+                     return Reply::envelope(QJsonArray{stateOr(*s, QStringLiteral("mine/articleCount"), 5)});
+                 });
+    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/info/yijian")),
+                 [s](const Request &) {
+                     const int code = stateOr(*s, QStringLiteral("mine/feedbackCode"), 2001).toInt();
+                     return code == 2001 ? Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001,
+                                                           QStringLiteral("提交成功"))
+                                         : Reply::failure(code, QStringLiteral("提交失败"));
+                 });
+
+    // Pictures on the image server.
+    server.routePrefix(QStringLiteral("GET"), DevServer::path('$', QStringLiteral("/qrcode/teacher/")),
+                       [s](const Request &request) {
+                           const QString id = request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+                           const QImage image = qrCode(s->wapUrl() + QStringLiteral("/do/teacher/detail/?teacher_id=") + id);
+                           if (image.isNull())
+                               return Reply::notFound();
+                           return Reply::text(png(image), "image/png");
+                       });
+    server.routePrefix(QStringLiteral("GET"), DevServer::path('$', QStringLiteral("/avatar/")),
+                       [](const Request &request) {
+                           const QString name = request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+                           return Reply::text(png(avatar(name)), "image/png");
+                       });
+
+    // The configurable me page.
+    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/get/count")),
+                 [s](const Request &) {
+                     return Reply::envelope(QJsonArray{QJsonObject{
+                         {QStringLiteral("my_count"), stateOr(*s, QStringLiteral("mine/newCount"), 2)}}});
+                 });
+    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/app/func/")),
+                 [s](const Request &) {
+                     return Reply::envelope(QJsonArray{QJsonObject{
+                         {QStringLiteral("data"), stateOr(*s, QStringLiteral("mine/functions"), defaultFunctions())}}});
+                 });
+    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/app/push/")),
+                 [s](const Request &) {
+                     return Reply::envelope(stateOr(
+                         *s, QStringLiteral("mine/pushes"),
+                         QJsonArray{QJsonObject{{QStringLiteral("push_id"), QStringLiteral("p1")},
+                                                {QStringLiteral("subtitle"), QStringLiteral("有新收入")}}}));
+                 });
+}
+
+}  // namespace devserver

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the me tab and the settings screen show, from the records as they came: the counters,
+// the right-hand texts of the menu rows, the masked phone number and the cache size. Plain
+// functions, so that every rule can be read as a table in the tests.
+
+#include "mine/MineApi.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace mine::texts {
+
+// The three counters of the counter row.
+struct Counters
+{
+    QString lessons;
+    QString income;
+    QString rating;
+};
+// Signed out: "-" three times. Signed in: the record's "count" and the account's
+// "gross_wages" ("0" when absent, null or "(null)"), and half of "avgScore" with one decimal.
+Counters counters(bool signedIn, const std::optional<api::TeacherRecord> &teacher,
+                  const std::optional<api::AccountRecord> &account);
+
+// "%@元" of "amount", "0.00元" without one; the server's text is not re-formatted.
+QString walletText(const std::optional<api::AccountRecord> &account);
+// "暂无学生" when absent or 0, else "%@人".
+QString studentsText(const std::optional<api::TeacherRecord> &teacher);
+// "暂无评价" when absent or 0, else "%@条".
+QString evaluationsText(const std::optional<api::TeacherRecord> &teacher);
+// Signed in: the article count as text; signed out: "".
+QString articlesText(bool signedIn, const QVariant &articleNum);
+
+// The certification overview's state for a teacher record "status": 1 → 1, -1 → 2, 0 → 0,
+// anything else → 3.
+int certificationState(const QString &status);
+// The avatar placeholder by gender: "M" "laoshi.png", "F" "laoshi2.png", else
+// "laoshi_notLogin.png".
+QString avatarPlaceholder(const QString &gender);
+// Whether the avatar address is the teacher's own picture (not empty, not the default
+// "…avater.jpg").
+bool hasOwnAvatar(const QString &avatarNew);
+
+// The bound phone number with its 4th to 7th characters as "****"; a number too short to mask
+// shows as it is.
+QString maskedPhone(const QString &phone);
+// Bytes as "%.1fM" of mebibytes.
+QString cacheSizeText(qint64 bytes);
+
+}  // namespace mine::texts

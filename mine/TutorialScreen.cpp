@@ -1,0 +1,165 @@
+#include "mine/TutorialScreen.h"
+
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/Device.h"
+#include "platform/services/Application.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace mine {
+
+namespace kit = foundation::ui::kit;
+
+namespace {
+
+QPushButton *pageButton(const QString &title, QWidget *parent)
+{
+    auto *b = kit::button(title, kit::ButtonRole::Secondary, parent);
+    b->setFixedSize(120, 50);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: rgba(128, 128, 128, 200); color: white;"
+                                    " border: 1px solid white; border-radius: 3px; font-size: 17px; }"));
+    return b;
+}
+
+}  // namespace
+
+TutorialScreen::TutorialScreen(QWidget *parent) : BaseScreen(parent) {}
+
+QStringList TutorialScreen::pictures()
+{
+    return {QStringLiteral("体验教程1.jpg"), QStringLiteral("体验教程2.jpg"),
+            QStringLiteral("体验教程3.jpg"), QStringLiteral("体验教程4.jpg"),
+            QStringLiteral("体验教程5.jpg")};
+}
+
+void TutorialScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    const QSize screen = platform::Device::screenSizePoints();
+    const QStringList images = pictures();
+
+    m_scrollView = new QScrollArea(this);
+    m_scrollView->setObjectName(QStringLiteral("tutorialPages"));
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The finger does not move the pages: only the buttons do.
+    m_scrollView->viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    m_scrollView->horizontalScrollBar()->setEnabled(false);
+    m_scrollView->verticalScrollBar()->setEnabled(false);
+    m_content = new QWidget;
+    m_content->setFixedSize(screen.width() * int(images.size()), screen.height());
+    for (int i = 0; i < images.size(); ++i) {
+        auto *page = new QLabel(m_content);
+        page->setGeometry(i * screen.width(), 0, screen.width(), screen.height());
+        page->setScaledContents(true);
+        page->setStyleSheet(QStringLiteral("background: black;"));
+        page->setPixmap(platform::Images::named(images[i], screen));
+
+        auto *bar = new QWidget(m_content);
+        bar->setGeometry(i * screen.width(), screen.height() * 2 / 3, screen.width(), 50);
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(50);
+        row->addStretch(1);
+        if (i > 0) {
+            QPushButton *back = pageButton(QStringLiteral("上一步"), bar);
+            connect(back, &QPushButton::clicked, this, [this, i] { leftPage(i); });
+            row->addWidget(back);
+            m_previous.append(back);
+        } else {
+            m_previous.append(nullptr);
+        }
+        QPushButton *next = pageButton(QStringLiteral("下一步"), bar);
+        connect(next, &QPushButton::clicked, this, [this, i] { rightPage(i); });
+        row->addWidget(next);
+        row->addStretch(1);
+        m_next.append(next);
+    }
+    m_scrollView->setWidget(m_content);
+    m_scrollView->setGeometry(rect());
+
+    m_skip = new QPushButton(this);
+    m_skip->setObjectName(QStringLiteral("tutorialExit"));
+    m_skip->setAccessibleName(QStringLiteral("退出"));
+    m_skip->setFlat(true);
+    m_skip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
+                                         " padding-bottom: 20px; }"));
+    m_skip->setIcon(platform::Images::icon(QStringLiteral("体验教程退出.png")));
+    m_skip->setIconSize(QSize(40, 40));
+    m_skip->setGeometry(screen.width() - 80, 0, 120, 80);
+    connect(m_skip, &QPushButton::clicked, this, &TutorialScreen::exit);
+    m_skip->raise();
+}
+
+void TutorialScreen::resizeEvent(QResizeEvent *event)
+{
+    BaseScreen::resizeEvent(event);
+    if (m_scrollView)
+        m_scrollView->setGeometry(rect());
+}
+
+void TutorialScreen::viewWillAppear(bool animated)
+{
+    BaseScreen::viewWillAppear(animated);
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(true);
+    platform::Application::shared().setStatusBarHidden(true);
+}
+
+void TutorialScreen::viewWillDisappear(bool animated)
+{
+    BaseScreen::viewWillDisappear(animated);
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(false);
+    platform::Application::shared().setStatusBarHidden(false);
+}
+
+int TutorialScreen::currentPage() const
+{
+    const int w = platform::Device::screenSizePoints().width();
+    return m_scrollView ? (m_scrollView->horizontalScrollBar()->value() + w / 2) / w : 0;
+}
+
+QPushButton *TutorialScreen::nextButton(int page) const { return m_next.value(page); }
+
+QPushButton *TutorialScreen::previousButton(int page) const { return m_previous.value(page); }
+
+void TutorialScreen::scrollToPage(int page)
+{
+    QScrollBar *bar = m_scrollView->horizontalScrollBar();
+    const int to = page * platform::Device::screenSizePoints().width();
+    QPointer<QScrollBar> guard(bar);
+    platform::Animation::run(this, 300, bar->value(), to, [guard](double v) {
+        if (guard)
+            guard->setValue(qRound(v));
+    }, {});
+}
+
+void TutorialScreen::rightPage(int page)
+{
+    if (page == int(pictures().size()) - 1)
+        exit();
+    else
+        scrollToPage(page + 1);
+}
+
+void TutorialScreen::leftPage(int page) { scrollToPage(qMax(0, page - 1)); }
+
+void TutorialScreen::exit()
+{
+    if (auto *nav = navigationController())
+        nav->popViewController(true);
+}
+
+}  // namespace mine

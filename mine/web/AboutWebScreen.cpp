@@ -1,0 +1,43 @@
+#include "mine/web/AboutWebScreen.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/ui/WebView.h"
+
+#include <QResizeEvent>
+#include <QUrl>
+
+namespace mine::web {
+
+AboutWebScreen::AboutWebScreen(QWidget *parent) : BaseScreen(parent) {}
+
+QUrl AboutWebScreen::pageUrl()
+{
+    const QString resource =
+        platform::AppPaths::bundleResource(QStringLiteral("about_teacher/about_teacher.html"), QString());
+    if (resource.isEmpty())
+        return {};
+    // ":/bundle/…" as a resource address the web view reads.
+    return QUrl(QStringLiteral("qrc") + resource);
+}
+
+void AboutWebScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    setTitle(QStringLiteral("关于我们"));
+    setNavTitle(this, QStringLiteral("关于我们"));
+    m_web = new platform::WebView(this);
+    m_web->setObjectName(QStringLiteral("aboutWebView"));
+    m_web->setGeometry(rect());
+    const QUrl page = pageUrl();
+    if (!page.isEmpty())
+        m_web->loadUrl(page);
+}
+
+void AboutWebScreen::resizeEvent(QResizeEvent *event)
+{
+    BaseScreen::resizeEvent(event);
+    if (m_web)
+        m_web->setGeometry(rect());
+}
+
+}  // namespace mine::web

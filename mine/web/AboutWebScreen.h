@@ -1,0 +1,34 @@
+#pragma once
+
+// "关于我们": the client's own HTML page about itself, shipped with the client, so it works
+// without a network and sends nothing. A missing page leaves the view blank.
+
+#include "shell/BaseScreen.h"
+
+namespace platform {
+class WebView;
+}
+
+namespace mine::web {
+
+class AboutWebScreen : public shell::BaseScreen
+{
+    Q_OBJECT
+public:
+    QString pageName() const override { return QStringLiteral("AboutUsWebControllerViewController"); }
+
+    explicit AboutWebScreen(QWidget *parent = nullptr);
+
+    platform::WebView *webView() const { return m_web; }
+    // The shipped page's address ("about_teacher/about_teacher.html"); empty when missing.
+    static QUrl pageUrl();
+
+protected:
+    void viewDidLoad() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    platform::WebView *m_web = nullptr;
+};
+
+}  // namespace mine::web

@@ -1,0 +1,223 @@
+#include "mine/web/CheckedPageScreen.h"
+
+#include "foundation/net/Connectivity.h"
+#include "foundation/ui/AnimatedImage.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "mine/MineNavigation.h"
+#include "mine/web/LoadFailurePanel.h"
+#include "mine/web/WebShare.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/WebView.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+
+namespace mine::web {
+
+using foundation::ui::LoadingOverlay;
+
+CheckedPageScreen::CheckedPageScreen(QWidget *parent) : BaseScreen(parent) {}
+
+void CheckedPageScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    initUI();
+}
+
+void CheckedPageScreen::resizeEvent(QResizeEvent *event)
+{
+    BaseScreen::resizeEvent(event);
+    if (m_web)
+        m_web->setGeometry(rect());
+    if (m_errorView)
+        m_errorView->setGeometry(rect());
+    if (m_loading)
+        m_loading->setGeometry(rect());
+}
+
+void CheckedPageScreen::initUI()
+{
+    ++m_build;
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(hidesNavigationBar());
+    built();
+
+    if (m_web) {
+        m_web->hide();
+        m_web->deleteLater();
+    }
+    m_web = new platform::WebView(this);
+    m_web->setObjectName(QStringLiteral("webView"));
+    m_web->setGeometry(rect());
+    m_web->show();
+    m_web->setShouldStartLoad(
+        [this](const QUrl &url, platform::WebView::Navigation) { return shouldStartLoad(url); });
+    platform::WebView *web = m_web;
+    connect(web, &platform::WebView::loadStarted, this, [this, web] {
+        if (m_attached && web == m_web)
+            m_isLoadSuccess = false;
+    });
+    connect(web, &platform::WebView::loadFinished, this, [this, web] {
+        if (!m_attached || web != m_web)
+            return;
+        m_isLoadSuccess = true;
+        m_web->show();
+        hideLoading();
+        loadFinished();
+    });
+    connect(web, &platform::WebView::loadFailed, this, [this, web](int, const QString &) {
+        if (!m_attached || web != m_web)
+            return;
+        m_isLoadSuccess = true;
+        hideLoading();
+    });
+
+    m_loadUrlStr = assembleAddress();
+    initWebRequest();
+
+    if (m_errorView)
+        m_errorView->deleteLater();
+    m_errorView = new LoadFailurePanel(this);
+    m_errorView->setGeometry(rect());
+    m_errorView->hide();
+    QPointer<CheckedPageScreen> self(this);
+    m_errorView->setBack([self] {
+        if (self && self->navigationController())
+            self->navigationController()->popViewController(true);
+    });
+    m_errorView->setReload([self] {
+        if (self)
+            self->initUI();
+    });
+
+    hideLoading();
+    m_loading = new LoadingOverlay(QRect(QPoint(), platform::Device::screenSizePoints()), this);
+    m_loading->setGeometry(rect());
+    m_loading->show();
+    m_loading->raise();
+
+    initErrorViewLogic();
+    if (!foundation::net::isConnectionAvailable())
+        showErrorPage();
+}
+
+void CheckedPageScreen::initWebRequest()
+{
+    m_isLoadSuccess = false;
+    attach(true);
+    m_web->loadUrl(QUrl(m_loadUrlStr));
+}
+
+void CheckedPageScreen::initErrorViewLogic()
+{
+    const quint64 build = m_build;
+    platform::UiClock::instance().singleShot(kLoadCheckMs, this, [this, build] {
+        qCInfo(lcUi).noquote() << QStringLiteral("逻辑判断－%1").arg(int(m_isLoadSuccess));
+        // A check of an earlier build does not judge the page built since.
+        if (build == m_build && !m_isLoadSuccess)
+            showErrorPage();
+    });
+}
+
+void CheckedPageScreen::showErrorPage()
+{
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(hidesNavigationBar());
+    hideLoading();
+    if (m_errorView) {
+        m_errorView->show();
+        m_errorView->raise();
+    }
+    if (m_web)
+        m_web->hide();
+    attach(false);
+}
+
+void CheckedPageScreen::hideLoading()
+{
+    if (m_loading) {
+        m_loading->gifView()->stopGif();
+        m_loading->hide();
+        m_loading->deleteLater();
+    }
+    m_loading = nullptr;
+}
+
+void CheckedPageScreen::viewWillAppear(bool animated)
+{
+    BaseScreen::viewWillAppear(animated);
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(hidesNavigationBar());
+    if (m_web && (!m_errorView || m_errorView->isHidden()))
+        attach(true);
+}
+
+void CheckedPageScreen::viewWillDisappear(bool animated)
+{
+    BaseScreen::viewWillDisappear(animated);
+    hideLoading();
+    attach(false);
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(false);
+}
+
+bool CheckedPageScreen::shouldStartLoad(const QUrl &url)
+{
+    if (!m_attached)
+        return true;
+    const BridgeAction action = bridgeAction(url.toString(QUrl::FullyEncoded), commands());
+    if (action.kind == BridgeAction::Kind::None)
+        return true;
+    if (!isMarketplaceAddress(m_web->url())) {
+        qCWarning(lcUi).noquote() << "bridge address from a foreign page ignored:" << m_web->url().host();
+        return true;
+    }
+    using Kind = BridgeAction::Kind;
+    switch (action.kind) {
+    case Kind::Close:
+        closeCommand();
+        break;
+    case Kind::Login:
+        loginCommand();
+        break;
+    case Kind::Share:
+        if (action.link)
+            m_aurlStr = *action.link;
+        if (action.id)
+            m_aid = *action.id;
+        if (action.callback)
+            m_callbackUrl = *action.callback;
+        shareClicked(action.title, action.text, m_aurlStr.value_or(QString()), action.image);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CheckedPageScreen::closeCommand()
+{
+    if (auto *nav = navigationController())
+        nav->popViewController(true);
+}
+
+void CheckedPageScreen::loginCommand() { pushByName(this, QStringLiteral("KWLoginViewController")); }
+
+void CheckedPageScreen::shareClicked(const QString &title, const QString &text, const QString &link,
+                                     const QString &image)
+{
+    // Once a share has begun the load check no longer covers the page.
+    m_isLoadSuccess = true;
+    shareBegan();
+    QPointer<CheckedPageScreen> self(this);
+    // The sheet opens once the picture has been fetched, off the main thread's way.
+    webShare::fetchPicture(image, this, [self, title, text, link](const QPixmap &picture) {
+        if (self)
+            self->presentShare(title, text, link, picture);
+    });
+}
+
+}  // namespace mine::web

@@ -1,0 +1,260 @@
+#include "mine/web/WebPageScreen.h"
+
+#include "foundation/model/SessionManager.h"
+#include "foundation/net/Connectivity.h"
+#include "foundation/ui/AnimatedImage.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/WidgetFactory.h"
+#include "mine/MineApi.h"
+#include "mine/MineNavigation.h"
+#include "mine/web/WebShare.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/services/SocialShare.h"
+#include "platform/services/UrlCache.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "shell/ScreenFactory.h"
+
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace mine::web {
+
+using foundation::model::SessionManager;
+using foundation::ui::LoadingOverlay;
+
+KW_REGISTER_CLASS(WebPageScreen, "KWWodeWebViewController")
+
+namespace {
+
+// Sign-out forgets the pages' cookies along with the teacher.
+[[maybe_unused]] const bool kCookieClearerRegistered = [] {
+    SessionManager::addCookieStoreClearer([] { platform::WebView::clearCookies(); });
+    return true;
+}();
+
+const QStringList kSharePlatforms = {QStringLiteral("wxsession"), QStringLiteral("wxtimeline"),
+                                     QStringLiteral("sina")};
+
+}  // namespace
+
+WebPageScreen::WebPageScreen(QWidget *parent) : BaseScreen(parent) {}
+
+WebPageScreen::~WebPageScreen() = default;
+
+void WebPageScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    setTitle(m_atitle);
+    setNavTitle(this, m_atitle);
+    m_nIndex = 0;
+
+    m_web = new platform::WebView(this);
+    m_web->setObjectName(QStringLiteral("webView"));
+    m_web->setGeometry(rect());
+    m_web->setShouldStartLoad(
+        [this](const QUrl &url, platform::WebView::Navigation) { return shouldStartLoad(url); });
+    connect(m_web, &platform::WebView::loadFinished, this, [this] { hideLoading(); });
+    connect(m_web, &platform::WebView::loadFailed, this, [this](int code, const QString &) {
+        hideLoading();
+        if (code != platform::WebView::kErrorCancelled && code != platform::WebView::kErrorCannotShowUrl)
+            if (auto *nav = navigationController())
+                nav->setNavigationBarHidden(false);
+    });
+
+    m_url = finishAddress(m_url);
+    m_web->loadUrl(QUrl(m_url));
+    showLoading();
+
+    if (!m_isFromReview && !m_isShowShare) {
+        m_shareButton = foundation::widgets::createRightBarButtonItemWithTitle(
+            QStringLiteral("分享"), this, [this] { freshButtonClick(); });
+        m_shareButton->setObjectName(QStringLiteral("shareButton"));
+        navigationItem()->setRightBarItem(m_shareButton);
+    }
+    if (m_isFromReview)
+        m_urlTwo = finishAddress(m_urlTwo);
+}
+
+void WebPageScreen::resizeEvent(QResizeEvent *event)
+{
+    BaseScreen::resizeEvent(event);
+    if (m_web)
+        m_web->setGeometry(rect());
+}
+
+void WebPageScreen::viewWillAppear(bool animated)
+{
+    BaseScreen::viewWillAppear(animated);
+    platform::NavigationController *nav = navigationController();
+    if (nav && m_isFromMakeSureCourse && nav->count() >= 3) {
+        // Only the root and this page stay.
+        nav->setViewControllers({nav->rootViewController(), this}, false);
+    }
+}
+
+void WebPageScreen::viewWillDisappear(bool animated)
+{
+    BaseScreen::viewWillDisappear(animated);
+    hideLoading();
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(false);
+}
+
+void WebPageScreen::showLoading()
+{
+    hideLoading();
+    m_loading = new LoadingOverlay(QRect(QPoint(), platform::Device::screenSizePoints()), this);
+    m_loading->setGeometry(rect());
+    m_loading->show();
+    m_loading->raise();
+}
+
+void WebPageScreen::hideLoading()
+{
+    if (m_loading) {
+        m_loading->gifView()->stopGif();
+        m_loading->hide();
+        m_loading->deleteLater();
+    }
+    m_loading = nullptr;
+}
+
+bool WebPageScreen::shouldStartLoad(const QUrl &url)
+{
+    const QString address = url.toString(QUrl::FullyEncoded);
+    const BridgeAction action = bridgeAction(address, BridgeCommands::WebPage);
+    if (action.kind == BridgeAction::Kind::None)
+        return true;
+    // Only the marketplace's own pages may ask the client for services.
+    if (!isMarketplaceAddress(m_web->url())) {
+        qCWarning(lcUi).noquote() << "bridge address from a foreign page ignored:" << m_web->url().host();
+        return true;
+    }
+    act(action);
+    return true;
+}
+
+void WebPageScreen::act(const BridgeAction &action)
+{
+    using Kind = BridgeAction::Kind;
+    switch (action.kind) {
+    case Kind::None:
+        return;
+    case Kind::Close:
+        if (auto *nav = navigationController())
+            nav->popViewController(true);
+        return;
+    case Kind::Login:
+        pushByName(this, QStringLiteral("KWLoginViewController"));
+        return;
+    case Kind::CheckPurse:
+        pushByName(this, QStringLiteral("KWMyWalletViewController"), [](platform::ViewController *s) {
+            if (auto *wallet = dynamic_cast<shell::WalletInputs *>(s))
+                wallet->setIsPopRootBool(true);
+        });
+        return;
+    case Kind::Share:
+        if (action.link)
+            m_aurlStr = *action.link;
+        if (action.id)
+            m_aid = *action.id;
+        if (action.callback)
+            m_callbackUrl = *action.callback;
+        shareClicked(action.title, m_aurlStr);
+        return;
+    case Kind::ShareOne:
+        if (!foundation::net::isConnectionAvailable()) {
+            foundation::hud::showAlert(kNoNetworkMessage);
+            return;
+        }
+        if (!action.complete)
+            return;
+        if (action.link)
+            m_aurlStr = *action.link;
+        m_nIndex = 1;
+        shareClicked(action.title, m_aurlStr);
+        if (m_isFromReview)
+            sendAntiGrants();
+        return;
+    }
+}
+
+void WebPageScreen::shareClicked(const QString &title, const std::optional<QString> &link)
+{
+    const QString url = link.value_or(QString());
+    const QString text = QStringLiteral("%1:%2 %3").arg(title, url, QStringLiteral("知屿"));
+    const QImage snapshot = grab().toImage();
+    auto &share = platform::SocialShare::shared();
+    for (const char *target : {"wxsession", "wxtimeline", "qq", "qzone"})
+        share.setShareUrl(QString::fromLatin1(target), url);
+    platform::SocialShare::Callbacks callbacks;
+    callbacks.finished = [this](int code, const QVariantMap &) { shareFinished(code); };
+    share.presentSheet(window(), {share.appKey(), text, snapshot, kSharePlatforms}, this, callbacks);
+}
+
+void WebPageScreen::shareFinished(int code)
+{
+    if (code != 200)
+        return;
+    if (m_nIndex == 1) {
+        if (platform::UrlCache *cache = platform::UrlCache::shared())
+            cache->removeAllCachedResponses();
+        platform::WebView::clearCache();
+        // Only review mode has a second address; otherwise the page stays as it is.
+        if (m_isFromReview && !m_urlTwo.isEmpty()) {
+            m_web->loadUrl(QUrl(m_urlTwo));
+            showLoading();
+        }
+        return;
+    }
+    // The shared link stays what the page gave; the report goes to the callback when there is
+    // one.
+    webShare::report(webShare::reportAddress(m_callbackUrl.value_or(QString()),
+                                             m_aurlStr.value_or(QString()), api::userId()));
+}
+
+void WebPageScreen::freshButtonClick()
+{
+    auto &share = platform::SocialShare::shared();
+    for (const char *target : {"wxsession", "wxtimeline", "qq", "qzone"})
+        share.setShareContent(QString::fromLatin1(target), m_atitle, m_url);
+    share.presentSheet(window(),
+                       {share.appKey(), m_aDescription,
+                        platform::Images::named(QStringLiteral("Icon-share.png")).toImage(),
+                        kSharePlatforms},
+                       nullptr);
+}
+
+void WebPageScreen::sendAntiGrants()
+{
+    m_antiGrantsCall = foundation::net::post(
+        QStringLiteral("~/api/user/reward/student"),
+        {{"data", m_idsStr}, {"objId", "String"}, {"token", api::token()}, {"yid", api::yid()}},
+        [](const foundation::net::ApiResult &reply) {
+            if (reply.succeeded())
+                qCInfo(lcUi).noquote() << "=====返还助学金成功====" << reply.list;
+            else if (reply.answered())
+                qCInfo(lcUi).noquote() << "==返助学金接口错误==" << reply.msg;
+        },
+        foundation::net::CallOptions{false, false, QStringLiteral("antiGrantsRequest"), false});
+}
+
+void WebPageScreen::backToBeforeView()
+{
+    platform::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    const QList<platform::ViewController *> stack = nav->viewControllers();
+    if (m_isFromReview && stack.size() >= 3) {
+        nav->popToViewController(stack.at(stack.size() - 3), true);
+        return;
+    }
+    nav->popViewController(true);
+}
+
+}  // namespace mine::web

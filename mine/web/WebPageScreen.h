@@ -1,0 +1,97 @@
+#pragma once
+
+// The client's general web screen: one page, usually of the marketplace's mobile web site,
+// under the navigation bar, with the page's title and an optional "分享" button. The opener's
+// address is finished before it loads (every "@" the web-page base address, the "#…#" template
+// parameters filled). A page of the marketplace's own hosts may ask, through "kz" addresses,
+// to close the screen, share a link ("share", "shareOne"), open the sign-in screen or open the
+// wallet; other hosts' pages get neither the token nor the bridge.
+
+#include "foundation/net/Api.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "mine/web/Bridge.h"
+#include "shell/BaseScreen.h"
+#include "shell/ScreenInputs.h"
+
+#include <QPointer>
+
+class QPushButton;
+
+namespace foundation::ui {
+class LoadingOverlay;
+}
+namespace platform {
+class WebView;
+}
+
+namespace mine::web {
+
+class WebPageScreen : public shell::BaseScreen, public shell::WebPageInputs
+{
+    Q_OBJECT
+public:
+    QString pageName() const override { return QStringLiteral("KWWodeWebViewController"); }
+
+    explicit WebPageScreen(QWidget *parent = nullptr);
+    ~WebPageScreen() override;
+
+    // Set by the opener before the screen loads.
+    QString url() const { return m_url; }
+    void setUrl(const QString &url) override { m_url = url; }
+    QString atitle() const { return m_atitle; }
+    void setAtitle(const QString &title) override { m_atitle = title; }
+    QString aDescription() const { return m_aDescription; }
+    void setADescription(const QString &text) override { m_aDescription = text; }
+    bool isShowShare() const { return m_isShowShare; }
+    void setIsShowShare(bool hides) override { m_isShowShare = hides; }
+    bool isFromReview() const { return m_isFromReview; }
+    void setIsFromReview(bool on) { m_isFromReview = on; }
+    QString urlTwo() const { return m_urlTwo; }
+    void setUrlTwo(const QString &url) { m_urlTwo = url; }
+    QString idsStr() const { return m_idsStr; }
+    void setIdsStr(const QString &ids) { m_idsStr = ids; }
+    bool isFromMakeSureCourse() const { return m_isFromMakeSureCourse; }
+    void setIsFromMakeSureCourse(bool on) { m_isFromMakeSureCourse = on; }
+
+    platform::WebView *webView() const { return m_web; }
+    QPushButton *shareButton() const { return m_shareButton; }
+    foundation::ui::LoadingOverlay *loadingView() const { return m_loading; }
+    int nIndex() const { return m_nIndex; }
+    std::optional<QString> sharedLink() const { return m_aurlStr; }
+    std::optional<QString> callbackUrl() const { return m_callbackUrl; }
+
+    // The bridge: called for every navigation of the page; always lets it go on.
+    bool shouldStartLoad(const QUrl &url);
+    void shareClicked(const QString &title, const std::optional<QString> &link);
+    void freshButtonClick();
+    void backToBeforeView() override;
+    void sendAntiGrants();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void act(const BridgeAction &action);
+    void shareFinished(int code);
+    void showLoading();
+    void hideLoading();
+
+    QString m_url, m_atitle, m_aDescription, m_urlTwo, m_idsStr;
+    bool m_isShowShare = false;
+    bool m_isFromReview = false;
+    bool m_isFromMakeSureCourse = false;
+
+    platform::WebView *m_web = nullptr;
+    QPushButton *m_shareButton = nullptr;
+    QPointer<foundation::ui::LoadingOverlay> m_loading;
+    int m_nIndex = 0;
+    std::optional<QString> m_aurlStr;
+    std::optional<QString> m_callbackUrl;
+    std::optional<QString> m_aid;
+    foundation::net::ApiCall m_antiGrantsCall;
+};
+
+}  // namespace mine::web

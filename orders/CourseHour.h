@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace orders {
+
+// One lesson hour of a course card, as the card's hour list sends it. Every key that names a
+// field sets it ("id" sets `courseCardId`); other keys are dropped; a field whose key is missing
+// stays a null text.
+struct CourseHour
+{
+    QString courseCardId;  // "id": the hour record's id
+    QString teacher_id;
+    QString student_id;
+    QString student_card_id;
+    QString order_id;
+    QString hours;
+    QString status;        // the hour's state code, compared as text
+    QString confirm_time;
+    QString create_time;
+    QString teacherid;
+    QString phone;
+    QString door_time;
+    QString address;
+    QString nickname;
+    QString total_hours;
+    QString student_mobile;
+    QString teacher_name;
+    QString txcontents;
+    QString txhours;
+
+    static CourseHour fromRecord(const QVariantMap &record);
+};
+
+}  // namespace orders

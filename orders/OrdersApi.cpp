@@ -1,0 +1,457 @@
+#include "orders/OrdersApi.h"
+
+#include "foundation/model/Codes.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/core/LeadingNumber.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QtMath>
+
+namespace orders {
+
+// ---- records ---------------------------------------------------------------------------------
+
+namespace {
+
+// A reply value as text (numbers in the platform's number form); a missing key is a null text.
+QString field(const QVariantMap &record, const char *key)
+{
+    const auto it = record.constFind(QLatin1String(key));
+    return it == record.constEnd() ? QString() : platform::valueText(*it);
+}
+
+// "Read as a number": the leading number with an optional sign, 0 when there is none.
+double leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int end = 0;
+    if (end < t.size() && (t.at(end) == QLatin1Char('-') || t.at(end) == QLatin1Char('+')))
+        ++end;
+    bool digits = false;
+    while (end < t.size() && t.at(end).isDigit()) {
+        ++end;
+        digits = true;
+    }
+    if (end < t.size() && t.at(end) == QLatin1Char('.')) {
+        int after = end + 1;
+        while (after < t.size() && t.at(after).isDigit()) {
+            ++after;
+            digits = true;
+        }
+        end = after;
+    }
+    return digits ? t.left(end).toDouble() : 0.0;
+}
+
+QString subjectNameFor(const QString &code)
+{
+    if (code.isEmpty())
+        return QString(QLatin1String(""));
+    // An unknown code has no name; the row then shows empty brackets rather than a placeholder.
+    return foundation::codes::returnObjectForSubjectWithCode(code).value_or(
+        QString(QLatin1String("")));
+}
+
+}  // namespace
+
+OrderMessage::Tap OrderMessage::tap() const
+{
+    if (status_code == QLatin1String("1")) {
+        if (contact == QLatin1String("0"))
+            return Tap::ReservationPopup;
+        if (contact == QLatin1String("1"))
+            return Tap::AcceptanceScreen;
+    } else if (status_code == QLatin1String("3")) {
+        if (issuccess == QLatin1String("0"))
+            return Tap::AwaitingVisitPopup;
+        if (issuccess == QLatin1String("1"))
+            return Tap::PaymentReminder;
+    }
+    return Tap::Nothing;
+}
+
+QString OrderMessage::title() const { return QStringLiteral("%1(%2)").arg(nickname, subject); }
+
+int OrderMessage::totalHours() const { return int(leadingNumber(total_hours)); }
+
+CourseCard::Kind CourseCard::kind() const
+{
+    switch (foundation::text::leadingInt(type)) {
+    case 5:
+        return Kind::WebPage;
+    case 2:
+        return Kind::Custom;
+    default:
+        return Kind::Ordinary;
+    }
+}
+
+QString CourseCard::subjectName() const { return subjectNameFor(subject); }
+
+int CourseCard::remainingHours() const { return foundation::text::leadingInt(sy_hours); }
+
+double CourseCard::totalHours() const { return leadingNumber(total_hours); }
+
+CourseCard::Gauge CourseCard::gauge() const
+{
+    Gauge g;
+    const int remaining = remainingHours();
+    if (remaining <= 0) {
+        g.spent = true;
+        g.value = Gauge::kMaximum;
+        return g;
+    }
+    const double total = totalHours();
+    // No hours bought (or a total below what is left) rests at the minimum; nothing divides
+    // by a zero total.
+    if (total <= 0 || remaining >= total) {
+        g.value = Gauge::kMinimum;
+        return g;
+    }
+    g.value = qBound(Gauge::kMinimum, 1.0 - remaining / total, Gauge::kMaximum);
+    return g;
+}
+
+CourseHour CourseHour::fromRecord(const QVariantMap &r)
+{
+    CourseHour h;
+    h.courseCardId = field(r, "id");
+    h.teacher_id = field(r, "teacher_id");
+    h.student_id = field(r, "student_id");
+    h.student_card_id = field(r, "student_card_id");
+    h.order_id = field(r, "order_id");
+    h.hours = field(r, "hours");
+    h.status = field(r, "status");
+    h.confirm_time = field(r, "confirm_time");
+    h.create_time = field(r, "create_time");
+    h.teacherid = field(r, "teacherid");
+    h.phone = field(r, "phone");
+    h.door_time = field(r, "door_time");
+    h.address = field(r, "address");
+    h.nickname = field(r, "nickname");
+    h.total_hours = field(r, "total_hours");
+    h.student_mobile = field(r, "student_mobile");
+    h.teacher_name = field(r, "teacher_name");
+    h.txcontents = field(r, "txcontents");
+    h.txhours = field(r, "txhours");
+    return h;
+}
+
+qint64 HourOption::rewardCents() const { return qMax<qint64>(0, centsFromText(reward_money)); }
+
+QString RewardTier::unitRewardText() const { return yuanText(unitRewardCents); }
+
+std::optional<RewardTier> RewardTier::lookUp(const QList<RewardTier> &tiers, int hours)
+{
+    for (const RewardTier &tier : tiers) {
+        if (tier.contains(hours))
+            return tier;
+    }
+    return std::nullopt;
+}
+
+qint64 centsFromText(const QString &text)
+{
+    return qint64(qRound64(leadingNumber(text) * 100.0));
+}
+
+QString yuanText(qint64 cents)
+{
+    const bool negative = cents < 0;
+    const qint64 a = negative ? -cents : cents;
+    QString out = QString::number(a / 100);
+    if (const qint64 rest = a % 100) {
+        out += QLatin1Char('.');
+        out += QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+        if (out.endsWith(QLatin1Char('0')))
+            out.chop(1);
+    }
+    if (negative)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+// ---- requests and replies --------------------------------------------------------------------
+
+namespace ordersApi {
+
+namespace {
+
+QString userValue(const char *key)
+{
+    return foundation::model::SessionManager::shared().userInfoValueForKey(QLatin1String(key));
+}
+
+std::optional<QVariantList> records(const net::ApiResult &result)
+{
+    if (!result.succeeded())
+        return std::nullopt;
+    // A "data" that is not a list of records is not a page.
+    if (result.data.isValid() && result.data.typeId() != QMetaType::QVariantList &&
+        result.data.typeId() != QMetaType::QVariantMap && !result.data.toString().isEmpty())
+        return std::nullopt;
+    QVariantList out;
+    for (const QVariant &v : result.list) {
+        if (v.typeId() == QMetaType::QVariantMap)
+            out.append(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+CourseCard courseCardFrom(const QVariantMap &r)
+{
+    CourseCard c;
+    c.nickname = field(r, "nickname");
+    c.total_hours = field(r, "total_hours");
+    c.order_id = field(r, "order_id");
+    c.student_id = field(r, "student_id");
+    c.teacher_id = field(r, "teacher_id");
+    c.avatar = field(r, "avatar");
+    c.avatar_new = field(r, "avatar_new");
+    c.subject = field(r, "subject");
+    c.tag = field(r, "tag");
+    c.url_link = field(r, "url_link");
+    c.grade = field(r, "grade");
+    c.type = field(r, "type");
+    c.door_time = field(r, "door_time");
+    c.address = field(r, "address");
+    c.phone = field(r, "phone");
+    c.sy_hours = field(r, "sy_hours");
+    c.gender = field(r, "gender");
+    return c;
+}
+
+OrderMessage orderMessageFrom(const QVariantMap &r)
+{
+    OrderMessage m;
+    m.nickname = field(r, "nickname");
+    m.total_hours = field(r, "total_hours");
+    m.order_id = field(r, "order_id");
+    m.avatar = field(r, "avatar");
+    m.avatar_new = field(r, "avatar_new");
+    m.subject = subjectNameFor(platform::valueText(r.value(QStringLiteral("subject"))));
+    m.student_id = field(r, "student_id");
+    m.address = field(r, "address");
+    m.phone = field(r, "phone");
+    m.status = field(r, "status");
+    m.door_time = field(r, "door_time");
+    m.status_code = field(r, "status_code");
+    m.contact = field(r, "contact");
+    m.sxtime = field(r, "sxtime");
+    m.fdsubject = field(r, "fdsubject");
+    m.issuccess = field(r, "issuccess");
+    return m;
+}
+
+RegistrationOrder registrationOrderFrom(const QVariantMap &r)
+{
+    RegistrationOrder o;
+    o.orderid = field(r, "orderid");
+    o.student_nick_name = field(r, "student_nick_name");
+    o.address = field(r, "address");
+    o.student_mobile = field(r, "student_mobile");
+    o.student_id = field(r, "student_id");
+    o.student_avatar = field(r, "student_avatar");
+    o.student_avatar_new = field(r, "student_avatar_new");
+    o.student_gender = field(r, "student_gender");
+    o.grade_code = field(r, "grade_code");
+    o.subject_code = field(r, "subject_code");
+    o.subject_name = field(r, "subject_name");
+    o.fdsubject = field(r, "fdsubject");
+    o.userId = field(r, "userId");
+    o.rank = field(r, "rank");
+    const QVariantList options =
+        r.value(QStringLiteral("list")).toMap().value(QStringLiteral("list")).toList();
+    for (const QVariant &v : options) {
+        const QVariantMap m = v.toMap();
+        HourOption option;
+        option.total_hours = field(m, "total_hours");
+        option.reward_money = field(m, "reward_money");
+        option.tag = field(m, "tag");
+        option.isselect = foundation::text::leadingInt(field(m, "isselect")) == 1;
+        o.options.append(option);
+    }
+    return o;
+}
+
+RewardTier rewardTierFrom(const QVariantMap &r)
+{
+    RewardTier t;
+    t.unitRewardCents = centsFromText(field(r, "unit_reward"));
+    t.openEnded = foundation::text::leadingInt(field(r, "ifbig")) != 0;
+    t.minHours = foundation::text::leadingInt(field(r, "min_hours"));
+    t.maxHours = foundation::text::leadingInt(field(r, "max_hours"));
+    t.minHour = foundation::text::leadingInt(field(r, "min_hour"));
+    return t;
+}
+
+net::ApiCall courseCards(int page, net::ApiCallback done)
+{
+    const QVariantMap data{{QStringLiteral("userId"), userValue("user_id")},
+                           {QStringLiteral("page"), QString::number(page)},
+                           {QStringLiteral("pageSize"), QString::number(kCardPageSize)}};
+    net::CallOptions options;
+    options.name = QStringLiteral("courseListRequest");
+    return net::post(QStringLiteral("~/api/user/coursecard/student/lists"),
+                     net::envelope(data, QStringLiteral("PageVO")), std::move(done), options);
+}
+
+std::optional<QList<CourseCard>> readCourseCards(const net::ApiResult &result)
+{
+    const auto list = records(result);
+    if (!list)
+        return std::nullopt;
+    QList<CourseCard> cards;
+    cards.reserve(list->size());
+    for (const QVariant &v : *list)
+        cards.append(courseCardFrom(v.toMap()));
+    return cards;
+}
+
+net::ApiCall orderMessages(net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("courseCardMessageList");
+    return net::post(QStringLiteral("~/api/propose/list/version4"),
+                     net::envelope(userValue("user_id"), QStringLiteral("String")),
+                     std::move(done), options);
+}
+
+std::optional<QList<OrderMessage>> readOrderMessages(const net::ApiResult &result)
+{
+    const auto list = records(result);
+    if (!list)
+        return std::nullopt;
+    QList<OrderMessage> messages;
+    for (const QVariant &v : *list)
+        messages.append(orderMessageFrom(v.toMap()));
+    return messages;
+}
+
+net::ApiCall planStates(const QStringList &orderIds, net::ApiCallback done)
+{
+    QVariantMap body = net::envelope(QVariant(orderIds), QStringLiteral("String"));
+    // The teaching-plan server is told the platform with a capital "OS".
+    body.insert(QStringLiteral("fromid"), QStringLiteral("iOS"));
+    body.insert(QStringLiteral("client_type"), QStringLiteral("teacher"));
+    net::CallOptions options;
+    options.name = QStringLiteral("TeachPlanStateRequest");
+    return net::post(QStringLiteral("#/teachplan/order/detail"), body, std::move(done), options);
+}
+
+std::optional<PlanStates> readPlanStates(const net::ApiResult &result)
+{
+    if (!result.succeeded() || result.list.isEmpty())
+        return std::nullopt;
+    const QVariant first = result.list.first();
+    if (first.typeId() == QMetaType::QString && first.toString() == QLatin1String("null"))
+        return std::nullopt;
+    PlanStates states;
+    for (const QVariant &v : result.list) {
+        const QVariantMap m = v.toMap();
+        const QString orderId = field(m, "orderId");
+        if (orderId.isEmpty())
+            continue;
+        states.insert(orderId, {field(m, "planStatus"), field(m, "planId")});
+    }
+    return states;
+}
+
+std::optional<QList<CourseHour>> readCourseHours(const net::ApiResult &result)
+{
+    const auto list = records(result);
+    if (!list)
+        return std::nullopt;
+    QList<CourseHour> hours;
+    for (const QVariant &v : *list)
+        hours.append(CourseHour::fromRecord(v.toMap()));
+    return hours;
+}
+
+net::ApiCall orderInfo(const QString &orderId, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("setCardDataRequest");
+    // The path has no slash after the marker: the main address ends in one.
+    return net::post(QStringLiteral("~api/registrationOrders/getInfoByOrderId"),
+                     net::envelope(orderId, QStringLiteral("String")), std::move(done), options);
+}
+
+std::optional<RegistrationOrder> readOrderInfo(const net::ApiResult &result)
+{
+    if (!result.succeeded())
+        return std::nullopt;
+    const QVariantMap first = result.firstRecord();
+    if (first.isEmpty())
+        return std::nullopt;
+    return registrationOrderFrom(first);
+}
+
+net::ApiCall rewardTiers(net::ApiCallback done)
+{
+    const QVariantMap data{{QStringLiteral("area_id"), userValue("area_id")},
+                           {QStringLiteral("level"), userValue("new_level")},
+                           {QStringLiteral("grade"), userValue("grade_group")}};
+    net::CallOptions options;
+    options.name = QStringLiteral("setCardDiscountPriceRequest");
+    return net::post(QStringLiteral("~/api/tsale/getSale"),
+                     net::envelope(data, QStringLiteral("TeacherPriceVO")), std::move(done),
+                     options);
+}
+
+std::optional<QList<RewardTier>> readRewardTiers(const net::ApiResult &result)
+{
+    const auto list = records(result);
+    if (!list)
+        return std::nullopt;
+    QList<RewardTier> tiers;
+    for (const QVariant &v : *list)
+        tiers.append(rewardTierFrom(v.toMap()));
+    return tiers;
+}
+
+net::ApiCall saveCourseCard(const CourseCardSave &save, net::ApiCallback done)
+{
+    const RegistrationOrder &o = save.order;
+    auto text = [](const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; };
+    const QVariantMap data{
+        {QStringLiteral("status"), QStringLiteral("1")},
+        {QStringLiteral("area_id"), text(save.areaId)},
+        {QStringLiteral("grade_code"), text(o.grade_code)},
+        {QStringLiteral("subject_code"), text(o.subject_code)},
+        {QStringLiteral("subject_name"), text(o.subject_name)},
+        {QStringLiteral("address"), text(o.address)},
+        {QStringLiteral("door_time"), text(save.doorTime)},
+        {QStringLiteral("fdsubject"), text(o.fdsubject)},
+        {QStringLiteral("userId"), text(o.userId)},
+        {QStringLiteral("orderid"), text(o.orderid)},
+        {QStringLiteral("student_id"), text(o.student_id)},
+        {QStringLiteral("total_hours"), text(save.totalHours)},
+        {QStringLiteral("rank"), text(o.rank)},
+        {QStringLiteral("unit_hours"), QStringLiteral("1")},
+        {QStringLiteral("reward"), text(save.reward)},
+    };
+    net::CallOptions options;
+    options.name = QStringLiteral("saveCard");
+    return net::post(QStringLiteral("~/api/registrationOrders/saveCourseCardInfo"),
+                     net::envelope(data, QStringLiteral("CourseCardRegisTrationOrderForTeacherVO")),
+                     std::move(done), options);
+}
+
+net::ApiCall refuseOrder(const QString &orderId, const QString &reason, net::ApiCallback done)
+{
+    const QVariantMap data{{QStringLiteral("orderid"), orderId},
+                           {QStringLiteral("cancel_reason"), reason}};
+    net::CallOptions options;
+    options.name = QStringLiteral("rejectAcceptOrder");
+    return net::post(QStringLiteral("~/api/registrationOrders/courseCardRefuse"),
+                     net::envelope(data, QStringLiteral("CourseCardRegisTrationOrderForTeacherVO")),
+                     std::move(done), options);
+}
+
+}  // namespace ordersApi
+
+}  // namespace orders

@@ -1,0 +1,87 @@
+#pragma once
+
+// The course orders' requests and replies: the only place that knows their JSON keys. Each
+// request function posts one named request and returns the call the screen keeps; each reader
+// turns a reply into plain records, with no value when the reply cannot be read.
+
+#include "orders/CourseCard.h"
+#include "orders/CourseHour.h"
+#include "orders/OrderMessage.h"
+#include "orders/RegistrationOrder.h"
+#include "orders/RewardTier.h"
+
+#include "foundation/net/Api.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+namespace orders {
+
+// The teaching-plan state of one order: "sended", "not_send" or "viewed", and the plan's id.
+struct PlanState
+{
+    QString status;
+    QString planId;
+};
+using PlanStates = QHash<QString, PlanState>;  // order id → state
+
+// What the save of an accepted order sends: the order's own codes and what the teacher set.
+struct CourseCardSave
+{
+    RegistrationOrder order;
+    QString areaId;      // the signed-in teacher's "area_id"
+    QString doorTime;    // the first visit time as the field shows it
+    QString totalHours;  // the hours field's text as typed
+    QString reward;      // the reward per hour that goes with the hours, "" when none
+};
+
+namespace ordersApi {
+
+namespace net = foundation::net;
+
+inline constexpr int kCardPageSize = 10;
+
+// "~/api/user/coursecard/student/lists": one page (from 1) of the teacher's course cards.
+[[nodiscard]] net::ApiCall courseCards(int page, net::ApiCallback done);
+std::optional<QList<CourseCard>> readCourseCards(const net::ApiResult &result);
+
+// "~/api/propose/list/version4": the teacher's order messages, not paged. The reader gives each
+// message its subject's name in place of the code.
+[[nodiscard]] net::ApiCall orderMessages(net::ApiCallback done);
+std::optional<QList<OrderMessage>> readOrderMessages(const net::ApiResult &result);
+
+// "#/teachplan/order/detail": the plan states of these orders. No value unless the reply holds
+// at least one state and its first element is not the text "null".
+[[nodiscard]] net::ApiCall planStates(const QStringList &orderIds, net::ApiCallback done);
+std::optional<PlanStates> readPlanStates(const net::ApiResult &result);
+
+// "~/api/user/coursecarditem/list" answers hour records; one of them as a record.
+std::optional<QList<CourseHour>> readCourseHours(const net::ApiResult &result);
+
+// "~api/registrationOrders/getInfoByOrderId": the order to accept. No value when the reply has
+// no order record.
+[[nodiscard]] net::ApiCall orderInfo(const QString &orderId, net::ApiCallback done);
+std::optional<RegistrationOrder> readOrderInfo(const net::ApiResult &result);
+
+// "~/api/tsale/getSale": the reward tiers for the signed-in teacher's area, level and grade.
+[[nodiscard]] net::ApiCall rewardTiers(net::ApiCallback done);
+std::optional<QList<RewardTier>> readRewardTiers(const net::ApiResult &result);
+
+// "~/api/registrationOrders/saveCourseCardInfo": the order becomes a course card.
+[[nodiscard]] net::ApiCall saveCourseCard(const CourseCardSave &save, net::ApiCallback done);
+
+// "~/api/registrationOrders/courseCardRefuse": the order is refused with `reason`.
+[[nodiscard]] net::ApiCall refuseOrder(const QString &orderId, const QString &reason,
+                                       net::ApiCallback done);
+
+// Readers of single records, for tests and the readers above.
+CourseCard courseCardFrom(const QVariantMap &record);
+OrderMessage orderMessageFrom(const QVariantMap &record);
+RegistrationOrder registrationOrderFrom(const QVariantMap &record);
+RewardTier rewardTierFrom(const QVariantMap &record);
+
+}  // namespace ordersApi
+
+}  // namespace orders

@@ -1,0 +1,385 @@
+#include "shell/MainScreenPrompts.h"
+
+#include "foundation/model/UiState.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Style.h"
+#include "foundation/ui/ViewTag.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/BannerPopup.h"
+#include "shell/ContentPopup.h"
+#include "shell/MainTabController.h"
+#include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
+#include "shell/UpgradePopup.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+#include <list>
+
+namespace shell {
+
+namespace api = mainPromptsApi;
+namespace net = foundation::net;
+using foundation::model::UiState;
+
+namespace {
+
+QRect screenBounds() { return QRect(QPoint(), platform::Device::screenSizePoints()); }
+
+bool isFirstLaunch()
+{
+    return platform::UserDefaults::standard().integerForKey(QStringLiteral("times")) == 1;
+}
+
+platform::Window *keyWindow() { return platform::Window::keyWindow(); }
+
+// Makes the screen first, so that a screen missing from this build changes nothing on screen;
+// then hides the custom tab bar and pushes it onto the stack of the tab shown last.
+bool pushByName(const QString &className,
+                const std::function<void(platform::ViewController *)> &configure = {})
+{
+    auto *nav = UiState::shared().navAs<platform::NavigationController>();
+    platform::ViewController *screen = nav ? ScreenFactory::make(className) : nullptr;
+    if (!screen) {
+        qCWarning(lcApp).noquote() << "no screen of class" << className << "to push";
+        return false;
+    }
+    if (configure)
+        configure(screen);
+    if (auto *tabs = UiState::shared().mydelegateAs<MainTabController>())
+        tabs->isHiddenCustomTabBarByBoolean(true);
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+    return true;
+}
+
+// Calls that answer whoever is still there: the recommendation prompt's requests outlive the
+// main screen that asked (a sign-in rebuilds it right after "LOGIN_SUCCESS_NOTIFICATION").
+class LooseCalls final : public QObject
+{
+public:
+    static LooseCalls &shared()
+    {
+        static QPointer<LooseCalls> instance;
+        if (!instance)
+            instance = new LooseCalls(QCoreApplication::instance());
+        return *instance;
+    }
+    template <typename Send>
+    void send(Send send, net::ApiCallback done)
+    {
+        m_calls.emplace_back();
+        auto it = std::prev(m_calls.end());
+        QPointer<LooseCalls> self(this);
+        *it = send([self, it, done = std::move(done)](const net::ApiResult &reply) {
+            if (done)
+                done(reply);
+            QTimer::singleShot(0, self, [self, it] {
+                if (self)
+                    self->m_calls.erase(it);
+            });
+        });
+    }
+
+private:
+    using QObject::QObject;
+    std::list<net::ApiCall> m_calls;
+};
+
+MainScreenPrompts *currentPrompts()
+{
+    auto *tabs = UiState::shared().mydelegateAs<MainTabController>();
+    return tabs ? tabs->prompts() : nullptr;
+}
+
+}  // namespace
+
+MainScreenPrompts::MainScreenPrompts(MainTabController *owner) : QObject(owner), m_owner(owner) {}
+
+MainScreenPrompts::~MainScreenPrompts()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The banner and the upgrade prompt belong to this main screen (their buttons answer here);
+    // the recommendation prompt stays for whoever is there when it answers.
+    removeBanner();
+    if (m_upgradePopup)
+        m_upgradePopup->removeFromSuperview();
+}
+
+void MainScreenPrompts::initMethod()
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    center.addObserver(QStringLiteral("fullScreenAd"), this,
+                       [this](const platform::Notification &n) { fullScreenAd(n); });
+    center.addObserver(QStringLiteral("skipTheAD"), this,
+                       [this](const platform::Notification &) { skipTheAD(); });
+    center.addObserver(QStringLiteral("mainAppear"), this,
+                       [this](const platform::Notification &) { popBanner(); });
+    center.addObserver(QStringLiteral("LOGIN_SUCCESS_NOTIFICATION"), this,
+                       [this](const platform::Notification &) { popRecommendLogic(); });
+
+    getFullScreenBanner();
+    if (UiState::shared().isShowCheckVersion()) {
+        UiState::shared().setIsShowCheckVersion(false);
+        detectVersionIsNew();
+    }
+}
+
+// --- Version check ------------------------------------------------------------------------------
+
+void MainScreenPrompts::detectVersionIsNew()
+{
+    m_checkVersionCall = api::checkVersion([this](const net::ApiResult &reply) { versionReply(reply); });
+}
+
+void MainScreenPrompts::versionReply(const net::ApiResult &reply)
+{
+    if (reply.outcome == net::ApiResult::Outcome::TransportFailed) {
+        foundation::hud::showError(QStringLiteral("服务器连接错误"));
+        return;
+    }
+    if (!reply.succeeded())
+        return;
+    // The server decides; the client compares no versions. Only one prompt at a time, and the
+    // prompt's link is the one of the element whose notes it shows.
+    for (const api::VersionOffer &offer : api::versionOffers(reply)) {
+        if (offer.exist)
+            createUpgradePopup(offer.description, offer.compel, offer.path);
+    }
+}
+
+void MainScreenPrompts::createUpgradePopup(const QString &text, bool onlyOneButton,
+                                           const QString &link)
+{
+    if (m_upgradePopup)
+        return;
+    platform::Window *window = keyWindow();
+    if (!window)
+        return;
+    m_pathApps = link;
+    auto *popup = new UpgradePopup(screenBounds(), text, onlyOneButton);
+    if (popup->cancelButton())
+        connect(popup->cancelButton(), &QPushButton::clicked, this,
+                &MainScreenPrompts::cancelButtonClicked);
+    connect(popup->okBtn(), &QPushButton::clicked, this, &MainScreenPrompts::okButtonClicked);
+    window->addOverlay(popup);
+    popup->show();
+    m_upgradePopup = popup;
+}
+
+void MainScreenPrompts::okButtonClicked()
+{
+    // The application opens only web addresses; a link of another scheme is refused there.
+    const QUrl link(m_pathApps);
+    if (!platform::Application::shared().openURL(link))
+        qCWarning(lcApp).noquote() << "upgrade link not opened:" << m_pathApps;
+    cancelButtonClicked();
+}
+
+void MainScreenPrompts::cancelButtonClicked()
+{
+    if (m_upgradePopup)
+        m_upgradePopup->removeFromSuperview();
+    m_upgradePopup = nullptr;
+}
+
+// --- Full-screen banner -------------------------------------------------------------------------
+
+void MainScreenPrompts::getFullScreenBanner()
+{
+    if (isFirstLaunch())
+        return;
+    m_bannerCall = api::bannerList(api::cityId(),
+                                   [this](const net::ApiResult &reply) { bannerReply(reply); });
+}
+
+void MainScreenPrompts::bannerReply(const net::ApiResult &reply)
+{
+    if (reply.outcome == net::ApiResult::Outcome::TransportFailed) {
+        foundation::hud::showError(QStringLiteral("服务器连接错误"));
+        return;
+    }
+    if (!reply.answered())
+        return;
+    if (!reply.succeeded()) {
+        foundation::hud::showError(reply.msg);
+        return;
+    }
+    m_banners = api::banners(reply);
+    popBanner();
+}
+
+void MainScreenPrompts::popBanner()
+{
+    const AppDelegate *delegate = AppDelegate::shared();
+    if (isFirstLaunch() || (delegate && delegate->popCloseFullScrernAd()) || m_isClosePop
+        || m_banners.isEmpty())
+        return;
+    platform::Window *window = keyWindow();
+    if (!window)
+        return;
+    removeBanner();
+    auto *pop = new BannerPopup;
+    for (const api::Banner &b : m_banners) {
+        pop->titleArr << b.title;
+        pop->urlArr << b.url;
+        pop->image_newArr << b.image;
+        pop->remarkArray << b.remark;
+    }
+    pop->initUI(screenBounds());
+    window->addOverlay(pop);
+    pop->show();
+    m_pop = pop;
+}
+
+void MainScreenPrompts::removeBanner()
+{
+    if (m_pop) {
+        m_pop->hide();
+        m_pop->deleteLater();
+    }
+    m_pop = nullptr;
+}
+
+void MainScreenPrompts::fullScreenAd(const platform::Notification &notification)
+{
+    // Not marked closed: the banner comes back the next time a tab root shows.
+    removeBanner();
+    const QVariantMap ad = notification.object.toMap();
+    pushByName(QStringLiteral("KWWodeWebViewController"), [&ad](platform::ViewController *screen) {
+        if (auto *page = dynamic_cast<WebPageInputs *>(screen)) {
+            page->setUrl(ad.value(QStringLiteral("adUrl")).toString());
+            page->setAtitle(ad.value(QStringLiteral("adTitle")).toString());
+            page->setADescription(ad.value(QStringLiteral("adRemark")).toString());
+        }
+    });
+}
+
+void MainScreenPrompts::skipTheAD()
+{
+    if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->setPopCloseFullScrernAd(true);
+    m_isClosePop = true;
+    removeBanner();
+}
+
+// --- Recommendation -----------------------------------------------------------------------------
+
+void MainScreenPrompts::popRecommendLogic()
+{
+    // Failures of any kind show nothing.
+    LooseCalls::shared().send(
+        [](net::ApiCallback done) { return api::recommendationList(std::move(done)); },
+        [](const net::ApiResult &reply) {
+            const api::RecommendationPrompt prompt = api::recommendationPrompt(reply);
+            if (prompt.show)
+                createRecommendInfo(prompt);
+        });
+}
+
+ContentPopup *MainScreenPrompts::recommendationPopup()
+{
+    return qobject_cast<ContentPopup *>(
+        foundation::ui::viewTag::viewWithTag(keyWindow(), kRecommendationTag));
+}
+
+void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &prompt)
+{
+    platform::Window *window = keyWindow();
+    if (!window || recommendationPopup())
+        return;
+    auto *info = new ContentPopup(screenBounds());
+    info->initUIFrame(screenBounds(), 150, QStringLiteral("温馨提示"), false,
+                      QStringLiteral("精准推荐"), QStringLiteral("立即推荐"), true, true);
+    foundation::ui::viewTag::setTag(info, kRecommendationTag);
+
+    QWidget *content = info->contentView();
+    const int width = info->underView()->width() - 24;
+    // The server's HTML runs no script and reads no local file.
+    auto *label = new platform::WebView(platform::WebView::Settings::untrusted(), content);
+    label->setObjectName(QStringLiteral("recommendationHtml"));
+    label->setGeometry(12, 0, width, content->height() / 2);
+    label->setScrollEnabled(false);
+    label->loadHtml(prompt.content);
+
+    auto *rules = new QTextEdit(content);
+    rules->setObjectName(QStringLiteral("recommendationRules"));
+    rules->setGeometry(12, label->geometry().bottom() + 1, width, 80);
+    rules->setReadOnly(true);
+    rules->setFrameShape(QFrame::NoFrame);
+    rules->setFont(foundation::style::systemFont(13));
+    rules->setStyleSheet(QStringLiteral("QTextEdit { color: %1; background: %2; }")
+                             .arg(QLatin1String(foundation::style::kSecondary),
+                                  QLatin1String(foundation::style::kWhite)));
+    rules->setPlainText(QStringList{QStringLiteral("活动规则"),
+                                    QStringLiteral("1、 学生上课5小时后算推荐成功;"),
+                                    QStringLiteral("2、知屿会在你附近有需求时优先分配给您;"),
+                                    QStringLiteral("3、知屿保留法律范围内允许的对活动的解释权.")}
+                            .join(QLatin1Char('\n')));
+
+    QPointer<ContentPopup> guard(info);
+    const auto remove = [guard] {
+        if (guard)
+            guard->removeFromSuperview();
+    };
+    const QString id = prompt.id;
+    info->setLeftButtonBlock([remove] {
+        remove();
+        if (MainScreenPrompts *prompts = currentPrompts())
+            prompts->removeBanner();
+        if (auto *tabs = UiState::shared().mydelegateAs<MainTabController>())
+            tabs->isHiddenCustomTabBarByBoolean(true);
+        if (platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"))) {
+            pushByName(QStringLiteral("KWAccurateRecommentWebViewController"));
+            platform::reportEvent("tuijianlaoshiceng_dismiss", "关闭推荐老师弹层");
+            platform::reportEvent("tuijianlaoshiceng_jingzhuntuijian_click",
+                                  "推荐老师弹层_精准推荐_点击");
+        } else {
+            pushByName(QStringLiteral("KWLoginViewController"));
+        }
+    });
+    info->setRightButtonBlock([remove, id] {
+        platform::reportEvent("tuijianlaoshiceng_dismiss", "关闭推荐老师弹层");
+        platform::reportEvent("tuijianlaoshiceng_lijituijian_click", "推荐老师弹层_立即推荐_点击");
+        rightNowRecommend(id);
+        remove();
+    });
+    info->setCloseButtonBlock(remove);
+
+    window->addOverlay(info);
+    info->show();
+    platform::reportEvent("tuijianlaoshiceng_show", "进入推荐老师弹层");
+}
+
+void MainScreenPrompts::rightNowRecommend(const QString &id)
+{
+    LooseCalls::shared().send(
+        [id](net::ApiCallback done) { return api::recommendNow(id, std::move(done)); },
+        [](const net::ApiResult &reply) {
+            if (reply.outcome == net::ApiResult::Outcome::TransportFailed) {
+                foundation::hud::showError(
+                    QStringLiteral("立即推荐失败:%1").arg(reply.error.description));
+                return;
+            }
+            if (reply.code == net::ApiResult::kSuccess)
+                foundation::hud::showSuccess(QStringLiteral("立即推荐成功"));
+            else
+                foundation::hud::showError(QStringLiteral("立即推荐失败:%1").arg(reply.msg));
+        });
+}
+
+}  // namespace shell

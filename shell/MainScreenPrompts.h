@@ -1,0 +1,82 @@
+#pragma once
+
+// The three prompts the main tab controller lays over the main screen, each fed by one request:
+//  - the version check, once per launch: when the server offers a newer version, the upgrade
+//    prompt opens its download link ("去升级") or closes ("忽略此版本", only when the upgrade is
+//    not compulsory); nothing is stored, so the next launch asks again;
+//  - the full-screen banner, asked for at every main screen except on the first launch, shown
+//    after the reply and again on every "mainAppear" until the teacher closes it (then never
+//    again in this run); a tap on a banner opens its page in the in-app web page;
+//  - the recommendation prompt, after each "LOGIN_SUCCESS_NOTIFICATION" when the server asks
+//    for it: its HTML (shown without scripts) and "精准推荐" / "立即推荐".
+
+#include "foundation/net/Api.h"
+#include "shell/BannerPopup.h"
+#include "shell/MainPromptsApi.h"
+#include "shell/UpgradePopup.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace platform {
+struct Notification;
+}
+
+namespace shell {
+
+class BannerPopup;
+class ContentPopup;
+class MainTabController;
+class UpgradePopup;
+
+class MainScreenPrompts final : public QObject
+{
+    Q_OBJECT
+public:
+    // The tag of the recommendation popup on the key window: at most one at a time.
+    static constexpr int kRecommendationTag = 8000;
+
+    explicit MainScreenPrompts(MainTabController *owner);
+    ~MainScreenPrompts() override;
+
+    // The main tab controller's start: observers, the banner list and, once per launch, the
+    // version check.
+    void initMethod();
+
+    void detectVersionIsNew();
+    void getFullScreenBanner();
+    void popRecommendLogic();
+    static void rightNowRecommend(const QString &id);
+
+    void createUpgradePopup(const QString &text, bool onlyOneButton, const QString &link);
+    void okButtonClicked();
+    void cancelButtonClicked();
+
+    void popBanner();
+    void fullScreenAd(const platform::Notification &notification);
+    void skipTheAD();
+    static void createRecommendInfo(const mainPromptsApi::RecommendationPrompt &prompt);
+    void removeBanner();
+
+    UpgradePopup *upgradePopup() const { return m_upgradePopup; }
+    BannerPopup *bannerPopup() const { return m_pop; }
+    // The recommendation popup on the key window, if one shows.
+    static ContentPopup *recommendationPopup();
+    QString pathApps() const { return m_pathApps; }
+    bool isClosePop() const { return m_isClosePop; }
+
+private:
+    void versionReply(const foundation::net::ApiResult &reply);
+    void bannerReply(const foundation::net::ApiResult &reply);
+
+    QPointer<MainTabController> m_owner;
+    foundation::net::ApiCall m_checkVersionCall;
+    foundation::net::ApiCall m_bannerCall;
+    QPointer<UpgradePopup> m_upgradePopup;
+    QString m_pathApps;
+    QList<mainPromptsApi::Banner> m_banners;
+    QPointer<BannerPopup> m_pop;
+    bool m_isClosePop = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,82 @@
+#pragma once
+
+// What an opener hands to a screen of another library that it makes by class name
+// (ScreenFactory): one small interface per kind of screen, implemented by the screen beside its
+// platform::ViewController base. The opener asks for the interface and sets the values before
+// the push; a screen made by that name that lacks the interface simply opens with its defaults.
+//
+//   platform::ViewController *page = ScreenFactory::make("KWWodeWebViewController");
+//   if (auto *inputs = dynamic_cast<shell::WebPageInputs *>(page))
+//       inputs->setUrl(link), inputs->setAtitle(title);
+
+#include <QString>
+#include <memory>
+
+namespace foundation::model {
+class TeacherSummary;
+}
+
+namespace shell {
+
+// The in-app web page ("KWWodeWebViewController").
+class WebPageInputs
+{
+public:
+    virtual ~WebPageInputs() = default;
+    // The page address; may hold "@" and the "#…#" template parameters.
+    virtual void setUrl(const QString &url) = 0;
+    virtual void setAtitle(const QString &title) = 0;
+    // The text of the "分享" button's share.
+    virtual void setADescription(const QString &description) = 0;
+    // true hides the "分享" button.
+    virtual void setIsShowShare(bool hidesShareButton) = 0;
+};
+
+// A teacher's public home page ("TeacherDetainH5ViewController").
+class TeacherPageInputs
+{
+public:
+    virtual ~TeacherPageInputs() = default;
+    virtual void setTeacherModel(std::shared_ptr<foundation::model::TeacherSummary> teacher) = 0;
+    virtual void setIsShowToolbar(bool show) = 0;
+};
+
+// The certification overview ("IsAuthenticateViewController").
+class CertificationOverviewInputs
+{
+public:
+    virtual ~CertificationOverviewInputs() = default;
+    // 0 not certified, 1 certified, 2 under review, 3 failed.
+    virtual void setIsAuthSuccess(int state) = 0;
+    // "not_auth", "in_auth", "authed", "not_passed" or "".
+    virtual void setAuthResult(const QString &result) = 0;
+};
+
+// The teacher's evaluations ("NewMyEvaluationViewController").
+class EvaluationsInputs
+{
+public:
+    virtual ~EvaluationsInputs() = default;
+    virtual void setScoreNum(int score) = 0;
+    virtual void setSnratingNum(const QString &count) = 0;
+};
+
+// The teacher's articles ("KWArticleListViewController").
+class ArticleListInputs
+{
+public:
+    virtual ~ArticleListInputs() = default;
+    // The consultancy certification state; only "authed" lets the teacher write.
+    virtual void setAutoType(const QString &authType) = 0;
+};
+
+// The wallet ("KWMyWalletViewController").
+class WalletInputs
+{
+public:
+    virtual ~WalletInputs() = default;
+    // true: the back button returns to the root of the navigation stack.
+    virtual void setIsPopRootBool(bool popToRoot) = 0;
+};
+
+}  // namespace shell

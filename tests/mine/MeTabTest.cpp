@@ -1,0 +1,437 @@
+// The me tab against the stand-in: its five requests on every appearance, what the rows and
+// counters show, where the rows lead, the prompt overlay and the QR code popup.
+#include "MineFixture.h"
+
+#include "foundation/model/TeacherSummary.h"
+
+#include "mine/CertificationRow.h"
+#include "mine/CountersRow.h"
+#include "mine/MePromptOverlay.h"
+#include "mine/MeTabScreen.h"
+#include "mine/MeTabTexts.h"
+#include "mine/MenuRow.h"
+#include "mine/QrCodePopup.h"
+#include "mine/web/TeacherHomePageScreen.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Reachability.h"
+#include "platform/services/PhotoAlbum.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using mine::MeTabScreen;
+using mine::MePromptOverlay;
+namespace texts = mine::texts;
+namespace api = mine::api;
+
+namespace {
+
+const QStringList kMeRequests = {"/cms-api/auth/status", "/main/api/teacher/videvez/profile/detail/",
+                                 "/main/api/user/pay/newaccountInfo/", "/main/api/share/info",
+                                 "/cms-api/article/count"};
+
+api::TeacherRecord teacher(const QVariantMap &m)
+{
+    api::TeacherRecord r;
+    r.status = m.value("status").toString();
+    r.count = m.value("count");
+    r.avgScore = m.value("avgScore");
+    r.studentNum = m.value("studentNum");
+    r.snratingNum = m.value("snratingNum");
+    return r;
+}
+
+}  // namespace
+
+class MeTabTest : public MineTest
+{
+protected:
+    MeTabScreen *showMeTab()
+    {
+        me = new MeTabScreen;
+        showStack(me);
+        return me;
+    }
+    void waitForRecords()
+    {
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            return me->teacherDetail().has_value() && me->accountDic().has_value()
+                   && me->articleNum().isValid();
+        }));
+    }
+    MePromptOverlay *overlay() const
+    {
+        for (QWidget *o : window.overlays())
+            if (auto *p = qobject_cast<MePromptOverlay *>(o); p && p->isVisible())
+                return p;
+        return nullptr;
+    }
+    MeTabScreen *me = nullptr;
+};
+
+TEST(MeTabTextsTest, CountersAndRowTexts)
+{
+    struct Row {
+        bool signedIn;
+        QVariantMap teacher;  // empty: no record
+        QVariant wages;       // invalid: no account
+        QString lessons, income, rating;
+    };
+    const Row rows[] = {
+        {false, {{"count", 5}}, "100", "-", "-", "-"},
+        {true, {}, QVariant(), "0", "0", "0.0"},
+        {true, {{"count", 12}, {"avgScore", 9}}, "5600.5", "12", "5600.5", "4.5"},
+        {true, {{"count", QVariant::fromValue(nullptr)}, {"avgScore", 7}}, "(null)", "0", "0", "3.5"},
+        {true, {{"count", "(null)"}, {"avgScore", "8.6分"}}, "", "0", "0", "4.3"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.lessons.toStdString() + " " + r.rating.toStdString());
+        std::optional<api::TeacherRecord> t;
+        if (!r.teacher.isEmpty())
+            t = teacher(r.teacher);
+        std::optional<api::AccountRecord> a;
+        if (r.wages.isValid())
+            a = api::AccountRecord{QVariant(), r.wages};
+        const texts::Counters c = texts::counters(r.signedIn, t, a);
+        EXPECT_EQ(c.lessons, r.lessons);
+        EXPECT_EQ(c.income, r.income);
+        EXPECT_EQ(c.rating, r.rating);
+    }
+
+    const std::optional<api::AccountRecord> noAccount;
+    EXPECT_EQ(texts::walletText(noAccount), "0.00元");
+    EXPECT_EQ(texts::walletText(api::AccountRecord{12.5, QVariant()}), "12.5元");  // not re-formatted
+    EXPECT_EQ(texts::walletText(api::AccountRecord{"1280.50", QVariant()}), "1280.50元");
+
+    struct Count {
+        QVariant value;
+        QString students, evaluations;
+    };
+    const Count counts[] = {{QVariant(), "暂无学生", "暂无评价"},
+                            {0, "暂无学生", "暂无评价"},
+                            {"0", "暂无学生", "暂无评价"},
+                            {3, "3人", "3条"},
+                            {"12", "12人", "12条"}};
+    for (const Count &c : counts) {
+        api::TeacherRecord t;
+        t.studentNum = c.value;
+        t.snratingNum = c.value;
+        EXPECT_EQ(texts::studentsText(t), c.students);
+        EXPECT_EQ(texts::evaluationsText(t), c.evaluations);
+    }
+    EXPECT_EQ(texts::studentsText(std::nullopt), "暂无学生");
+    EXPECT_EQ(texts::articlesText(true, 5), "5");
+    EXPECT_EQ(texts::articlesText(false, 5), "");
+
+    // The certification overview's state, the avatar placeholder and the own-avatar rule.
+    const QList<QPair<QString, int>> states = {{"1", 1}, {"01", 1}, {"-1", 2}, {"0", 0}, {"00", 0}, {"2", 3}};
+    for (const auto &[status, state] : states)
+        EXPECT_EQ(texts::certificationState(status), state) << status.toStdString();
+    EXPECT_EQ(texts::avatarPlaceholder("M"), "laoshi.png");
+    EXPECT_EQ(texts::avatarPlaceholder("F"), "laoshi2.png");
+    EXPECT_EQ(texts::avatarPlaceholder(""), "laoshi_notLogin.png");
+    EXPECT_TRUE(texts::hasOwnAvatar("$/avatar/1.png"));
+    EXPECT_FALSE(texts::hasOwnAvatar("http://img/default/avater.jpg"));
+    EXPECT_FALSE(texts::hasOwnAvatar(""));
+}
+
+TEST_F(MeTabTest, FiveRequestsOnEveryAppearanceAndTheRowsShowTheirRecords)
+{
+    signInDemo();
+    showMeTab();
+    waitForRecords();
+    for (const QString &path : kMeRequests)
+        EXPECT_EQ(server.requestsTo(path).size(), 1) << path.toStdString();
+    // The share request writes its source in capitals, the others do not.
+    EXPECT_EQ(lastBody("/main/api/share/info").value("fromid").toString(), "iOS");
+    EXPECT_EQ(lastBody("/cms-api/auth/status").value("fromid").toString(), "ios");
+    EXPECT_EQ(lastBody("/main/api/teacher/videvez/profile/detail/").value("objId").toString(), "DetailRequest");
+    EXPECT_EQ(server.requestsTo("/main/api/teacher/videvez/profile/detail/").first().rawPath,
+              "/mainapi/teacher/videvez/profile/detail/");
+
+    EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "认证");
+    EXPECT_EQ(me->countersRow()->classTimes()->text(), "36");
+    EXPECT_EQ(me->countersRow()->money()->text(), "5600");
+    EXPECT_EQ(me->countersRow()->judge()->text(), "4.5");
+    EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "1280.50元");
+    EXPECT_EQ(me->menuRow(MeTabScreen::Students)->subTitleText(), "3人");
+    EXPECT_EQ(me->menuRow(MeTabScreen::Evaluations)->subTitleText(), "12条");
+    EXPECT_EQ(me->menuRow(MeTabScreen::Articles)->subTitleText(), "5");
+    EXPECT_EQ(me->authType(), "authed");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->shareInfo().has_value(); }));
+    EXPECT_EQ(*me->shareInfo(), "知屿名师一对一上门，快来体验吧！" + *me->shareUrl());
+
+    // Every appearance asks again and posts "mainAppear".
+    int appeared = 0;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        "mainAppear", &owner, [&](const platform::Notification &) { ++appeared; });
+    push(new shell::BaseScreen);
+    nav->popViewController(false);
+    nav->finishTransition();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo("/cms-api/article/count").size() == 2; }));
+    for (const QString &path : kMeRequests)
+        EXPECT_EQ(server.requestsTo(path).size(), 2) << path.toStdString();
+    EXPECT_EQ(appeared, 1);
+    EXPECT_EQ(events().count("wode_enter"), 2);
+}
+
+TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndSendsNothingOffline)
+{
+    showMeTab();
+    EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
+    EXPECT_TRUE(me->certificationRow()->textLabelCell()->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(me->countersRow()->classTimes()->text(), "-");
+    EXPECT_EQ(me->countersRow()->judge()->text(), "-");
+    EXPECT_EQ(me->menuRow(MeTabScreen::Articles)->subTitleText(), "");
+
+    // Every row but the tutorial asks for sign-in first.
+    for (auto row : {MeTabScreen::Wallet, MeTabScreen::Students, MeTabScreen::Settings}) {
+        me->menuRowTapped(row);
+        nav->finishTransition();
+        EXPECT_EQ(top(), "KWLoginViewController");
+        nav->popToRootViewController(false);
+        nav->finishTransition();
+    }
+    me->twoBarCodeClick();
+    nav->finishTransition();
+    EXPECT_EQ(top(), "KWLoginViewController");
+    nav->popToRootViewController(false);
+    nav->finishTransition();
+    me->menuRowTapped(MeTabScreen::Tutorial);
+    nav->finishTransition();
+    EXPECT_EQ(top(), "KWExperienceStudyViewController");
+    nav->popToRootViewController(false);
+    nav->finishTransition();
+
+    platform::Reachability::setForcedOffline(true);
+    server.clearRequests();
+    me->teacherInfoPost();
+    EXPECT_TRUE(huds(me).contains("当前网络不可用，请检查网络连接!"));
+    kwtest::spin(200);
+    EXPECT_EQ(server.requestCount(), 0);
+    platform::Reachability::setForcedOffline(false);
+}
+
+TEST_F(MeTabTest, RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissing)
+{
+    signInDemo();
+    showMeTab();
+    waitForRecords();
+    const int depth = nav->count();
+    // Screens of subsystems this build lacks open nothing and keep the tab bar as it was.
+    for (auto row : {MeTabScreen::Wallet, MeTabScreen::Students, MeTabScreen::Evaluations,
+                     MeTabScreen::Articles, MeTabScreen::Profile}) {
+        me->menuRowTapped(row);
+        nav->finishTransition();
+        EXPECT_EQ(nav->count(), depth) << int(row);
+    }
+    me->certificationRowTapped();
+    EXPECT_EQ(nav->count(), depth);
+    EXPECT_EQ(events().filter(QRegularExpression("^wode_")),
+              (QStringList{"wode_enter", "wode_wodeqianbao_click", "wode_wodexuesheng_click",
+                           "wode_wodepingjia_click", "wode_gerenziliao_click"}));
+    EXPECT_EQ(labelOf("wode_wodeqianbao_click"), "wode_wodeqianbao_click");
+    EXPECT_EQ(labelOf("wode_wodexuesheng_click"), "的_我的学生_点击");
+
+    // The settings and the recommendation page are part of this build.
+    me->menuRowTapped(MeTabScreen::Settings);
+    nav->finishTransition();
+    EXPECT_EQ(top(), "SetUpTheViewController");
+    nav->popToRootViewController(false);
+    nav->finishTransition();
+    me->menuRowTapped(MeTabScreen::Recommend);
+    nav->finishTransition();
+    EXPECT_EQ(top(), "KWRecommendGetGiftWebViewController");
+    // A certified teacher's recommendation tap reports no event.
+    EXPECT_FALSE(events().contains("wode_tuijianyoujiang_click"));
+    nav->popToRootViewController(false);
+    nav->finishTransition();
+
+    // The home-page button opens the teacher's own page.
+    me->hostClick();
+    nav->finishTransition();
+    auto *home = qobject_cast<mine::web::TeacherHomePageScreen *>(nav->topViewController());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->teacherModel()->user_id.toString(), api::userId());
+}
+
+TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
+{
+    signInDemo();
+    showMeTab();
+    waitForRecords();
+    EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "1280.50元");
+    // Kept by the original until the next account reply; forgotten here with the teacher.
+    foundation::model::SessionManager::shared().logOffCompleted();
+    EXPECT_FALSE(me->teacherDetail().has_value());
+    EXPECT_FALSE(me->accountDic().has_value());
+    EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "0.00元");
+    EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
+    // A certified record alone does not make a signed-in teacher: rows ask for sign-in.
+    me->menuRowTapped(MeTabScreen::Settings);
+    nav->finishTransition();
+    EXPECT_EQ(top(), "KWLoginViewController");
+}
+
+TEST_F(MeTabTest, PromptOverlayRules)
+{
+    struct Case {
+        const char *name;
+        int times;
+        bool signedIn;
+        QString role, status;
+        int variant;  // 0: none
+        int shows;    // "shifourenzhengceng_show" reports
+    };
+    const Case cases[] = {
+        {"first launch, signed out", 1, false, "", "", 1, 0},
+        {"later launch, signed out", 2, false, "", "", 0, 0},
+        {"role 1", 2, true, "1", "1", 2, 1},
+        {"status 00", 2, true, "2", "00", 2, 1},
+        {"role 1 and status 00", 2, true, "1", "00", 2, 2},
+        {"certified", 2, true, "2", "1", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Analytics::shared().reset();
+        platform::UserDefaults::standard().setInteger(c.times, "times");
+        foundation::model::SessionManager::shared().clearLoginInfo();
+        platform::UserDefaults::standard().setBool(false, "isLogin");
+        if (c.signedIn)
+            signInLocally({{"role", c.role}, {"status", c.status}});
+        showMeTab();
+        kwtest::spin(0);
+        if (c.variant) {
+            ASSERT_NE(overlay(), nullptr);
+            EXPECT_EQ(overlay()->variant(), c.variant);
+        } else {
+            EXPECT_EQ(overlay(), nullptr);
+        }
+        EXPECT_EQ(events().count("shifourenzhengceng_show"), c.shows);
+        me->removeGray();
+        kwtest::flushDeletes();
+    }
+}
+
+TEST_F(MeTabTest, ExperiencePromptLeadsToTheTutorialAndThenToSignIn)
+{
+    platform::UserDefaults::standard().setInteger(1, "times");
+    showMeTab();
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->messageLabel()->accessibleName(), MePromptOverlay::message(1));
+    EXPECT_EQ(overlay()->laterButton()->text(), "稍后体验");
+    click(overlay()->nowButton());
+    nav->finishTransition();
+    EXPECT_EQ(top(), "KWExperienceStudyViewController");
+    EXPECT_EQ(me->loginTimes(), 100);
+    kwtest::flushDeletes();
+    EXPECT_EQ(overlay(), nullptr);  // the tab's disappearance took it away
+
+    nav->popViewController(false);
+    nav->finishTransition();
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->variant(), 3);
+    EXPECT_EQ(overlay()->nowButton()->text(), "立即登录");
+    EXPECT_EQ(me->loginTimes(), 0);
+    click(overlay()->laterButton());
+    kwtest::flushDeletes();
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(events().contains("shifourenzhengceng_shaohourenzheng_click"));
+
+    // Only the certification variant reports its "later".
+    me->registrationCompleted();
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->variant(), 2);
+    me->createGray(1);  // a second request while one shows is ignored
+    EXPECT_EQ(overlay()->variant(), 2);
+    click(overlay()->laterButton());
+    EXPECT_TRUE(events().contains("shifourenzhengceng_shaohourenzheng_click"));
+    EXPECT_EQ(labelOf("shifourenzhengceng_shaohourenzheng_click"), "是否认证层_稍后认证_点击");
+}
+
+TEST_F(MeTabTest, QrCodePopupSavesSharesAndCloses)
+{
+    signInLocally();
+    showMeTab();
+    waitForRecords();
+    me->twoBarCodeClick();
+    auto *popup = window.findChild<mine::QrCodePopup *>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(events().contains("erweimaceng_show"));
+    // The picture is the stand-in's QR code of the teacher's page.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !popup->qrImageView()->pixmap().isNull(); }));
+    EXPECT_EQ(server.requestsTo(devserver::DevServer::path('$', "/qrcode/teacher/" + api::userId() + ".jpg")).size(), 1);
+
+    click(popup->saveButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->message(), "保存图片成功");
+    EXPECT_EQ(platform::PhotoAlbum::shared().savedFiles().size(), 1);
+    click(alert()->button("确定"));
+    kwtest::flushDeletes();
+    EXPECT_EQ(window.findChild<mine::QrCodePopup *>(), nullptr);
+    EXPECT_FALSE(events().contains("erweimaceng_dismiss"));
+
+    // Share: the popup goes without its dismiss event; the sheet carries the teacher's text.
+    me->twoBarCodeClick();
+    popup = window.findChild<mine::QrCodePopup *>();
+    ASSERT_NE(popup, nullptr);
+    click(popup->shareButton());
+    const auto sheet = platform::SocialShare::shared().lastSheet();
+    EXPECT_TRUE(sheet.text.startsWith("6年教龄，王老师，私人订制"));
+    EXPECT_TRUE(sheet.text.endsWith(server.wapUrl() + "do/teacher/detail/?teacher_id=" + api::userId()));
+    EXPECT_EQ(platform::SocialShare::shared().shareContent("wxtimeline").url,
+              server.wapUrl() + "do/teacher/detail/?teacher_id=" + api::userId());
+    EXPECT_EQ(sheet.platforms, (QStringList{"wxsession", "wxtimeline", "sina"}));
+    // Success and failure of a share reach analytics, 200 and 510 alike.
+    platform::SocialShare::shared().setNextResultCode(510);
+    click(alert()->button("新浪微博"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return events().contains("fenxiangceng_weibo_shibai"); }));
+    EXPECT_TRUE(events().contains("fenxiangceng_weibo_click"));
+    EXPECT_EQ(labelOf("fenxiangceng_weibo_click"), "分享层__微博_点击");
+    EXPECT_FALSE(events().contains("erweimaceng_dismiss"));
+}
+
+TEST_F(MeTabTest, QrCodeSavedBeforeItArrivedFailsAndTheDimAreaCloses)
+{
+    signInLocally();
+    // The picture never arrives.
+    server.routePrefix("GET", devserver::DevServer::path('$', "/qrcode/"),
+                       [](const devserver::Request &) { return devserver::Reply::drop(); });
+    showMeTab();
+    auto *popup = new mine::QrCodePopup(&window);
+    click(popup->saveButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->message(), "保存图片失败");
+    click(alert()->button("确定"));
+    kwtest::flushDeletes();
+
+    popup = new mine::QrCodePopup(&window);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(5, 5));
+    kwtest::flushDeletes();
+    EXPECT_EQ(window.findChild<mine::QrCodePopup *>(), nullptr);
+    EXPECT_TRUE(events().contains("erweimaceng_dismiss"));
+    EXPECT_EQ(labelOf("erweimaceng_dismiss"), "关闭二维码层");
+}
+
+TEST_F(MeTabTest, AppShareUsesTheShareTextsOrTheirFallbacks)
+{
+    signInLocally();
+    server.setValue("mine/share", QVariantList());  // no texts from the server
+    showMeTab();
+    me->shareCoupon();
+    auto sheet = platform::SocialShare::shared().lastSheet();
+    EXPECT_TRUE(sheet.text.startsWith("名师一对一上门服务,免去传统教育机构的中间环节"));
+    EXPECT_TRUE(sheet.text.endsWith(server.wapUrl()));
+    EXPECT_EQ(platform::SocialShare::shared().shareContent("qq").title, "知屿,全国最大的o2o教育辅导平台");
+    click(alert()->button("取消"));
+    EXPECT_TRUE(events().contains("fenxiangceng_dismiss"));
+
+    server.setValue("mine/share", QVariantMap{{"share_info", "X"}, {"share_url", "http://y.example"}});
+    me->teacherInfoPost();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->shareInfo().has_value(); }));
+    me->shareCoupon();
+    sheet = platform::SocialShare::shared().lastSheet();
+    EXPECT_EQ(sheet.text, "Xhttp://y.example");
+    EXPECT_EQ(platform::SocialShare::shared().shareContent("wxsession").url, "http://y.example");
+}

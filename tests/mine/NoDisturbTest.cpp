@@ -1,0 +1,185 @@
+// The phone no-disturb screen and its period editor against the stand-in.
+#include "MineFixture.h"
+
+#include "foundation/ui/WheelPicker.h"
+#include "mine/NoDisturbPeriod.h"
+#include "mine/NoDisturbPeriodEditorScreen.h"
+#include "mine/NoDisturbPeriodRow.h"
+#include "mine/NoDisturbPeriods.h"
+#include "mine/NoDisturbScreen.h"
+#include "mine/PeriodSwitch.h"
+#include "mine/TrusteeshipState.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace mine;
+
+namespace {
+
+api::PeriodRecord record(const char *id, int week, const char *start, const char *finish, const char *status)
+{
+    return api::PeriodRecord{id, week, start, finish, status};
+}
+
+QVariantMap stored(int id, int week, const char *start, const char *finish, const char *status)
+{
+    return {{"id", id}, {"week", week}, {"start_dt", start}, {"finish_dt", finish}, {"status", status}};
+}
+
+}  // namespace
+
+TEST(NoDisturbPeriodsTest, GroupingWeekdaysIdsAndSwitchLook)
+{
+    const QList<api::PeriodRecord> records = {
+        record("12", 3, "08:00", "08:30", "1"), record("13", 1, "08:00", "08:30", "0"),
+        record("20", 5, "19:00", "20:00", "1"), record("14", 8, "08:00", "08:30", ""),
+        record("21", 5, "19:00", "20:00", "x")};
+    const QList<periods::Group> groups = periods::group(records);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].key, "08:00-08:30");
+    EXPECT_EQ(periods::weekdayText(groups[0]), "周一 周三 ");  // week 8 adds nothing
+    EXPECT_EQ(periods::idList(groups[0]), "12,13,14");         // …but its id joins
+    EXPECT_EQ(periods::switchOn(groups[0]), std::optional<bool>(false));  // the last 0 or 1 decides
+    EXPECT_EQ(periods::weekdayText(groups[1]), "周五 ");
+    EXPECT_EQ(periods::switchOn(groups[1]), std::optional<bool>(true));
+    EXPECT_EQ(periods::switchOn({"k", {record("1", 1, "a", "b", "")}}), std::nullopt);
+
+    NoDisturbPeriod model;
+    model.setValuesForKeysWithDictionary({{"id", 13}, {"week", 1}, {"start_dt", "08:00"}, {"nope", 1}});
+    EXPECT_EQ(model.ID.toInt(), 13);
+    EXPECT_EQ(model.week.toInt(), 1);
+    TrusteeshipState state;
+    state.status = "";
+    EXPECT_EQ(state.readStatus(), "0");
+    EXPECT_EQ(state.status.toString(), "0");
+}
+
+TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
+{
+    signInLocally();
+    server.setValue("nodisturb/periods",
+                    QVariantList{stored(12, 3, "08:00", "08:30", "1"), stored(13, 1, "08:00", "08:30", "1"),
+                                 stored(20, 5, "19:00", "20:00", "0")});
+    showStack(new shell::BaseScreen);
+    auto *screen = new NoDisturbScreen;
+    push(screen);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->rows().size() == 2; }));
+    const QJsonObject listBody = lastBody(main("/ubus/services/userinfo/getNoDisturbHour/"));
+    EXPECT_EQ(listBody.value("teacherid").toString(), "10001");
+    EXPECT_EQ(listBody.value("token").toString(), "tok");
+    EXPECT_FALSE(listBody.contains("data"));
+    EXPECT_FALSE(listBody.contains("objId"));
+    NoDisturbPeriodRow *row = screen->rows().first();
+    EXPECT_EQ(row->startLabel()->text(), "08:00");
+    EXPECT_EQ(row->finishLabel()->text(), "08:30");
+    EXPECT_EQ(row->weekLabel()->text(), "周一 周三 ");
+    EXPECT_EQ(row->ID(), "12,13");
+    EXPECT_TRUE(row->periodSwitch()->isOnLook());
+
+    // One tap switches every weekday of the window.
+    click(row->periodSwitch()->offButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !row->periodSwitch()->isOnLook(); }));
+    EXPECT_EQ(lastBody(main("/ubus/services/userinfo/status/")).value("data").toObject(),
+              (QJsonObject{{"ids", "12,13"}, {"status", "0"}}));
+
+    // A deletion the server refuses brings the row back with the list.
+    server.route("POST", main("/ubus/services/userinfo/delNoDisturbHour/"), [](const devserver::Request &) {
+        return devserver::Reply::json(QJsonObject{{"status", "error"}, {"code", 5001}});
+    });
+    screen->rows().last()->showDeleteButton(true);
+    click(screen->rows().last()->deleteButton());
+    EXPECT_EQ(screen->rows().size(), 1);  // gone at once
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->rows().size() == 2; }));
+    EXPECT_EQ(lastBody(main("/ubus/services/userinfo/delNoDisturbHour/")).value("id").toString(), "20");
+
+    // An accepted one stays gone; an empty list comes back as the text "[]", which keeps it so.
+    server.removeRoutes(main("/ubus/services/userinfo/delNoDisturbHour/"));
+    server.route("POST", main("/ubus/services/userinfo/delNoDisturbHour/"), [&](const devserver::Request &) {
+        server.setValue("nodisturb/periods", QVariantList());
+        return devserver::Reply::json(QJsonObject{{"status", "ok"}});
+    });
+    screen->deleteRow(0);
+    screen->deleteRow(0);
+    kwtest::spin(300);
+    EXPECT_TRUE(screen->rows().isEmpty());
+    push(new shell::BaseScreen);
+    nav->popViewController(false);
+    nav->finishTransition();
+    ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getNoDisturbHour/")));
+    kwtest::spin(300);
+    EXPECT_TRUE(screen->rows().isEmpty());
+    EXPECT_TRUE(screen->addButton()->isVisible());
+}
+
+TEST_F(MineTest, TrusteeshipHidesThePeriods)
+{
+    signInLocally();
+    server.setValue("nodisturb/trusteeship", "1");
+    showStack(new shell::BaseScreen);
+    auto *screen = new NoDisturbScreen;
+    push(screen);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->sectionNum() == 1; }));
+    EXPECT_TRUE(screen->trusteeshipSwitch()->isOnLook());
+    EXPECT_FALSE(screen->addButton()->isVisible());
+
+    click(screen->trusteeshipSwitch()->offButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->sectionNum() == 2; }));
+    EXPECT_EQ(lastBody(main("/api/user/app/trusteeshipPhone/")).value("data").toObject().value("type").toString(),
+              "0");
+    EXPECT_TRUE(screen->addButton()->isVisible());
+
+    // An empty state reads as off and keeps the periods.
+    server.setValue("nodisturb/trusteeship", "");
+    push(new shell::BaseScreen);
+    nav->popViewController(false);
+    nav->finishTransition();
+    ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getMdrStatus/")));
+    kwtest::spin(300);
+    EXPECT_EQ(screen->sectionNum(), 2);
+    EXPECT_FALSE(screen->trusteeshipSwitch()->isOnLook());
+}
+
+TEST_F(MineTest, PeriodEditorSendsOneEntryPerWeekdayAndWaitsForTheReply)
+{
+    signInLocally();
+    showStack(new shell::BaseScreen);
+    auto *editor = new NoDisturbPeriodEditorScreen;
+    push(editor);
+    EXPECT_EQ(editor->startLabel()->text(), "08:00");
+    EXPECT_EQ(editor->endLabel()->text(), "08:30");
+    ASSERT_EQ(NoDisturbPeriodEditorScreen::endTimeTable().size(), 24);
+
+    // Picking a start time puts the end on that start's first end time.
+    editor->pickEnd(3);
+    editor->pickStart(8);
+    EXPECT_EQ(editor->startLabel()->text(), "14:00");
+    EXPECT_EQ(editor->endLabel()->text(), NoDisturbPeriodEditorScreen::endTimeTable().at(8).first());
+    EXPECT_EQ(editor->picker()->selectedRowInComponent(1), 0);
+
+    // No weekday: the server refuses with 5001, told as a refusal; the editor stays.
+    click(editor->saveButton());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->saveButton()->isEnabled(); }));
+    EXPECT_TRUE(huds().contains("请选好日期"));
+    EXPECT_EQ(nav->topViewController(), editor);
+
+    // 周五 then 周一: Monday goes first; the untouched switch sends "1", the left half "0".
+    click(editor->weekdayButton(105));
+    click(editor->weekdayButton(101));
+    click(editor->weekdayButton(103));
+    click(editor->weekdayButton(103));  // a second tap deselects
+    EXPECT_EQ(editor->getSelectedButtonNameArray(), (QStringList{"周一", "周五"}));
+    click(editor->periodSwitch()->offButton());
+    click(editor->saveButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }));
+    const QJsonArray entries = lastBody(main("/ubus/services/userinfo/setNoDisturbHour/")).value("data").toArray();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].toObject().value("week").toInt(), 1);
+    EXPECT_EQ(entries[1].toObject().value("week").toInt(), 5);
+    EXPECT_EQ(entries[0].toObject().value("startdt").toString(), "14:00");
+    EXPECT_EQ(entries[0].toObject().value("status").toString(), "0");
+    // The saved periods are listed with their weekdays.
+    EXPECT_EQ(server.value("nodisturb/periods").toList().size(), 2);
+}

@@ -1,0 +1,369 @@
+// The in-app web pages in WebEngine, offscreen, on the stand-in's test pages: every "kz"
+// command fired from a real page, the share report, the home page's load check and requests,
+// and the recommendation pages' addresses.
+#include "MineFixture.h"
+
+#include "foundation/model/TeacherSummary.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "mine/web/Bridge.h"
+#include "mine/web/LoadFailurePanel.h"
+#include "mine/web/RecommendationPageScreen.h"
+#include "mine/web/TeacherHomePageScreen.h"
+#include "mine/web/WebPageScreen.h"
+#include "platform/core/Reachability.h"
+#include "platform/ui/WebView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+using mine::web::TeacherHomePageScreen;
+using mine::web::WebPageScreen;
+using platform::WebView;
+
+namespace {
+
+const int kLoadMs = 30000;
+
+bool waitLoaded(WebView *web)
+{
+    if (!web)
+        return false;
+    QSignalSpy finished(web, &WebView::loadFinished);
+    return kwtest::waitUntil([&] { return !finished.isEmpty(); }, kLoadMs);
+}
+
+void clickLink(WebView *web, const QString &id)
+{
+    web->evaluateJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id), {});
+}
+
+}  // namespace
+
+class WebPagesTest : public MineTest
+{
+protected:
+    WebPageScreen *openPage(const QString &url, bool hideShare = false)
+    {
+        showStack(new shell::BaseScreen);
+        auto *page = new WebPageScreen;
+        page->setUrl(url);
+        page->setAtitle("活动");
+        page->setADescription("活动说明");
+        page->setIsShowShare(hideShare);
+        push(page);
+        return page;
+    }
+    platform::AlertController *sheet() const { return alert(); }
+    void choose(const QString &platformTitle)
+    {
+        ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+        click(sheet()->button(platformTitle));
+    }
+};
+
+TEST_F(WebPagesTest, PageAddressIsFinishedAndShareButtonFollowsTheFlag)
+{
+    signInLocally();
+    WebPageScreen *page = openPage("@do/activity/a?t=#token#&c=#city#");
+    EXPECT_EQ(page->url(), server.wapUrl() + "do/activity/a?t=tok&c=110105");
+    ASSERT_NE(page->shareButton(), nullptr);
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    EXPECT_EQ(page->loadingView(), nullptr);
+
+    // "分享" shares the finished address with the description.
+    click(page->shareButton());
+    const auto sheetShown = platform::SocialShare::shared().lastSheet();
+    EXPECT_EQ(sheetShown.text, "活动说明");
+    EXPECT_EQ(platform::SocialShare::shared().shareContent("qzone").url, page->url());
+    EXPECT_EQ(platform::SocialShare::shared().shareContent("qzone").title, "活动");
+
+    WebPageScreen *hidden = openPage("@do/a", true);
+    EXPECT_EQ(hidden->shareButton(), nullptr);
+}
+
+TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
+{
+    signInLocally();
+    WebPageScreen *page = openPage("@do/activity/a");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    clickLink(page->webView(), "share");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+    const auto shown = platform::SocialShare::shared().lastSheet();
+    const QString link = server.wapUrl() + "/do/share/activity";
+    EXPECT_EQ(shown.text, "知屿好老师:" + link + " 知屿");
+    EXPECT_FALSE(shown.image.isNull());  // a snapshot of the page
+    EXPECT_EQ(page->sharedLink().value_or("-"), link);
+
+    choose("微信好友");
+    const auto report = server.waitForRequest(devserver::DevServer::path('@', "/share/callback"), 10000);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->method, "GET");
+    // "from=activity" of the callback address, then "=" and the teacher's id.
+    EXPECT_EQ(report->query.toString(QUrl::FullyDecoded), "from=activity=10001");
+    // The shared link stays the one the page gave.
+    EXPECT_EQ(page->sharedLink().value_or("-"), link);
+
+    // A share without a callback reports to the shared link; a refused share reports nothing.
+    server.clearRequests();
+    platform::SocialShare::shared().setNextResultCode(510);
+    clickLink(page->webView(), "share");
+    choose("微信好友");
+    kwtest::spin(300);
+    EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('@', "/share/callback")).isEmpty());
+}
+
+TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
+{
+    WebPageScreen *page = openPage("@do/activity/a");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    platform::Reachability::setForcedOffline(true);
+    clickLink(page->webView(), "shareOne");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("当前网络不可用，请检查网络连接!"); }, 10000));
+    EXPECT_EQ(page->nIndex(), 0);
+    platform::Reachability::setForcedOffline(false);
+
+    clickLink(page->webView(), "shareOne");
+    choose("微信朋友圈");
+    EXPECT_EQ(page->nIndex(), 1);
+    // The link of "shareOne" is its last value.
+    EXPECT_EQ(page->sharedLink().value_or("-"), server.wapUrl() + "/do/share/activity");
+    kwtest::spin(300);
+    // Outside review mode there is no second address: no report, no endless overlay, the page
+    // stays.
+    EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('@', "/share/callback")).isEmpty());
+    EXPECT_EQ(page->loadingView(), nullptr);
+    EXPECT_TRUE(page->webView()->url().path().endsWith("/do/activity/a"));
+}
+
+TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
+{
+    WebPageScreen *page = openPage("@do/activity/a");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    clickLink(page->webView(), "login");
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return top() == "KWLoginViewController"; }, 10000));
+    nav->popViewController(false);
+    nav->finishTransition();
+
+    // The wallet is not part of this build: nothing opens.
+    clickLink(page->webView(), "checkPurse");
+    kwtest::spin(500);
+    nav->finishTransition();
+    EXPECT_EQ(nav->topViewController(), page);
+
+    clickLink(page->webView(), "close");
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }, 10000));
+}
+
+TEST_F(WebPagesTest, ForeignPagesGetNeitherTheTokenNorTheBridge)
+{
+    signInLocally();
+    // The same stand-in under another host name is not one of the marketplace's addresses.
+    const QString foreign = QString(server.wapUrl()).replace("127.0.0.1", "localhost");
+    WebPageScreen *page = openPage(foreign + "/do/activity/a?t=#token#");
+    EXPECT_EQ(page->url(), foreign + "/do/activity/a?t=");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    clickLink(page->webView(), "login");
+    clickLink(page->webView(), "close");
+    kwtest::spin(800);
+    nav->finishTransition();
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(WebPagesTest, FailedLoadShowsTheBarExceptWhenCancelled)
+{
+    WebPageScreen *page = openPage("@do/activity/a");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    nav->setNavigationBarHidden(true);
+    emit page->webView()->loadFailed(WebView::kErrorCancelled, "cancelled");
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    emit page->webView()->loadFailed(WebView::kErrorCannotShowUrl, "kz");
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    emit page->webView()->loadFailed(WebView::kErrorNotConnected, "offline");
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+}
+
+TEST_F(WebPagesTest, TeacherHomePageAsksForTheTeacherAndTheFollowState)
+{
+    signInLocally();
+    showStack(new shell::BaseScreen);
+    auto *page = new TeacherHomePageScreen;
+    auto teacher = std::make_shared<foundation::model::TeacherSummary>();
+    teacher->user_id = "20001";
+    page->setTeacherModel(teacher);
+    push(page);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_TRUE(events().contains("wodezhuye_enter"));
+    const QUrl address(page->loadUrlStr());
+    EXPECT_EQ(address.path(), QUrl(server.wapUrl()).path() + "do/jobteacher/teacherinfo/");
+    const QUrlQuery query(address);
+    EXPECT_EQ(query.queryItemValue("teacher_id"), "20001");
+    EXPECT_EQ(query.queryItemValue("lon"), "");
+    EXPECT_EQ(query.queryItemValue("lat"), "");
+    EXPECT_EQ(query.queryItemValue("openid"), "tok");
+    EXPECT_TRUE(query.hasQueryItem("version"));
+
+    const auto detail = server.waitForRequest(main("/api/teacher/profile/detail/filterPrivacy"));
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->data().toObject().value("userId").toString(), "20001");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacher->levelName.toString() == "高级教师"; }));
+    EXPECT_EQ(teacher->level.toString(), "3");
+    EXPECT_EQ(teacher->grade.toString(), "7,8,9");
+
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    const auto follow = server.waitForRequest(main("/api/user/getfollowTeacher/"));
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->data().toObject(), (QJsonObject{{"userId", "20001"}, {"createUserId", "10001"}}));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return page->isFollowing(); }));
+
+    // Every finished load asks again, links followed included.
+    server.clearRequests();
+    clickLink(page->webView(), "next");
+    ASSERT_TRUE(server.waitForRequest(main("/api/user/getfollowTeacher/"), kLoadMs));
+}
+
+TEST_F(WebPagesTest, TeacherHomePageShareEventsAndReport)
+{
+    signInLocally();
+    showStack(new shell::BaseScreen);
+    auto *page = new TeacherHomePageScreen;
+    page->teacherModel()->user_id = "10001";
+    push(page);
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    clickLink(page->webView(), "share");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+    EXPECT_TRUE(events().contains("wodezhuye_fenxiang_click"));
+    EXPECT_TRUE(events().contains("fenxiangceng_show"));
+    // The picture came from the page's address on the image server.
+    EXPECT_FALSE(server.requestsTo(devserver::DevServer::path('$', "/avatar/share.png")).isEmpty());
+    EXPECT_EQ(platform::SocialShare::shared().lastSheet().text, "名师一对一上门");
+    choose("微信朋友圈");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return events().contains("fenxiangceng_pengyouquan_chenggong"); }));
+    EXPECT_TRUE(events().contains("fenxiangceng_pengyouquan_click"));
+    ASSERT_TRUE(server.waitForRequest(devserver::DevServer::path('@', "/share/callback"), 10000));
+
+    // "close" reports its event and leaves.
+    clickLink(page->webView(), "close");
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }, 10000));
+    EXPECT_TRUE(events().contains("wodezhuye_back"));
+}
+
+TEST_F(WebPagesTest, LoadCheckShowsTheFailureViewUnlessThePageSettled)
+{
+    auto clock = manualClock();
+    // A page that never answers.
+    server.routePrefix("GET", devserver::DevServer::path('@', "/do/jobteacher/"),
+                       [](const devserver::Request &) { return devserver::Reply::html("x").after(600000); });
+    showStack(new shell::BaseScreen);
+    auto *page = new TeacherHomePageScreen;
+    page->teacherModel()->user_id = "1";
+    push(page);
+    clock->advance(59999);
+    EXPECT_TRUE(page->errorView()->isHidden());
+    clock->advance(1);
+    EXPECT_FALSE(page->errorView()->isHidden());
+    EXPECT_TRUE(page->webView()->isHidden());
+    EXPECT_EQ(page->errorView()->tipLabel()->text(), "网络加载失败");
+
+    // "刷新" builds again (the event again, the detail asked again).
+    const auto requestsBefore = server.requestsTo(main("/api/teacher/profile/detail/filterPrivacy")).size();
+    click(page->errorView()->reloadButton());
+    EXPECT_EQ(events().count("wodezhuye_enter"), 2);
+    EXPECT_TRUE(page->errorView()->isHidden());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return server.requestsTo(main("/api/teacher/profile/detail/filterPrivacy")).size() == requestsBefore + 1;
+    }));
+    // Built once more half-way: the check of the build before cannot cover the newest page.
+    clock->advance(30000);
+    page->initUI();
+    clock->advance(30000);
+    EXPECT_TRUE(page->errorView()->isHidden());
+    clock->advance(30000);
+    EXPECT_FALSE(page->errorView()->isHidden());
+
+    click(page->errorView()->backButton());
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 1);
+}
+
+TEST_F(WebPagesTest, NoNetworkShowsTheFailureViewAtOnce)
+{
+    platform::Reachability::setForcedOffline(true);
+    showStack(new shell::BaseScreen);
+    auto *page = new mine::web::RecommendAndWinScreen;
+    push(page);
+    EXPECT_FALSE(page->errorView()->isHidden());
+    EXPECT_FALSE(nav->isNavigationBarHidden());  // these pages keep their bar
+    platform::Reachability::setForcedOffline(false);
+}
+
+TEST_F(WebPagesTest, RecommendationPagesAddressesTitlesAndBack)
+{
+    signInLocally();
+    struct Case {
+        std::function<mine::web::RecommendationPageScreen *()> make;
+        const char *path;
+        QStringList keys;
+        const char *enter;
+    };
+    const Case cases[] = {
+        {[] { return new mine::web::RecommendationRecordsScreen; }, "do/weixin/recommend/record/",
+         {"fromid", "openid"}, nullptr},
+        {[] { return new mine::web::PreciseRecommendationScreen; }, "do/weixin/recommend/accurate_recomment/",
+         {"fromid", "openid", "areaid", "subject", "lat", "lon", "fromapp"}, "jingzhuntuijian_enter"},
+        {[] { return new mine::web::RecommendAndWinScreen; }, "do/weixin/recommend/index/",
+         {"fromid", "openid", "siteid", "areaid", "lot", "lat", "from_type"}, "tuijianyoujiang_enter"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        platform::Analytics::shared().reset();
+        showStack(new shell::BaseScreen);
+        auto *page = c.make();
+        push(page);
+        const QUrl address(page->loadUrlStr());
+        EXPECT_TRUE(address.path().endsWith(c.path));
+        QStringList keys;
+        for (const auto &item : QUrlQuery(address).queryItems())
+            keys << item.first;
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(QUrlQuery(address).queryItemValue("openid"), "tok");
+        if (keys.contains("subject"))
+            EXPECT_EQ(QUrlQuery(address).queryItemValue("subject", QUrl::FullyDecoded), "2,3");
+        if (c.enter)
+            EXPECT_TRUE(events().contains(c.enter));
+        ASSERT_TRUE(waitLoaded(page->webView()));
+        // The page's own title becomes the screen's.
+        ASSERT_TRUE(kwtest::waitUntil([&] { return page->navigationItem()->titleView() != nullptr; }));
+    }
+
+    // Back goes back in the page first; on the first page it leaves and reports.
+    platform::Analytics::shared().reset();
+    showStack(new shell::BaseScreen);
+    auto *gift = new mine::web::RecommendAndWinScreen;
+    push(gift);
+    ASSERT_TRUE(waitLoaded(gift->webView()));
+    clickLink(gift->webView(), "next");
+    ASSERT_TRUE(waitLoaded(gift->webView()));
+    gift->backToBeforeView();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return gift->webView()->url().path().endsWith("recommend/index/"); },
+                                  kLoadMs));
+    EXPECT_EQ(nav->topViewController(), gift);
+    EXPECT_FALSE(events().contains("tuijianyoujiang_back"));
+    gift->backToBeforeView();
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 1);
+    EXPECT_TRUE(events().contains("tuijianyoujiang_back"));
+}
+
+TEST_F(WebPagesTest, SignedOutAddressesCarryAnEmptyOpenid)
+{
+    showStack(new shell::BaseScreen);
+    auto *page = new mine::web::PreciseRecommendationScreen;
+    push(page);
+    const QUrlQuery query{QUrl(page->loadUrlStr())};
+    EXPECT_TRUE(query.hasQueryItem("openid"));
+    EXPECT_EQ(query.queryItemValue("openid"), "");
+    EXPECT_EQ(query.queryItemValue("subject"), "");
+}

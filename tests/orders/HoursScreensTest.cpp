@@ -1,0 +1,158 @@
+// The hours and reward-tier screen and the hours, visit time and plan screen: what they save
+// into the selected lessons, what they show of it, and the checks of the plan button.
+#include "CoursesFixture.h"
+
+#include "orders/HoursAndPlanScreen.h"
+#include "orders/HoursBlock.h"
+#include "orders/HoursTierScreen.h"
+#include "orders/OrdersApi.h"
+
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/PickerPopup.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace coursestest;
+using foundation::model::SelectedLessons;
+using foundation::model::UiState;
+using orders::HoursAndPlanScreen;
+using orders::HoursTierScreen;
+
+namespace {
+
+QList<orders::HourOption> options()
+{
+    return orders::ordersApi::registrationOrderFrom(
+               {{"list", QVariantMap{{"list", QVariantList{
+                                                  QVariantMap{{"total_hours", "6"},
+                                                              {"reward_money", "18"},
+                                                              {"isselect", 1}},
+                                                  QVariantMap{{"total_hours", "12"},
+                                                              {"reward_money", 0}}}}}}})
+        .options;
+}
+
+QString lessons()
+{
+    const auto model = UiState::shared().selectLessonsModel();
+    return model ? model->lessonsCountStr.toString() + "/" + model->rewardStr.toString()
+                 : QStringLiteral("none");
+}
+
+}  // namespace
+
+class HoursScreensTest : public CoursesFixture
+{
+protected:
+    void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    HoursTierScreen *pushHours(std::optional<QList<orders::RewardTier>> tiers)
+    {
+        if (!nav)
+            nav = stackWith(new platform::ViewController);
+        auto *screen = new HoursTierScreen;
+        screen->setSourceArra(options());
+        screen->setDiscountPriceArra(tiers);
+        nav->pushViewController(screen, false);
+        return screen;
+    }
+
+    platform::NavigationController *nav = nullptr;
+};
+
+TEST_F(HoursScreensTest, HoursScreenSavesTheHoursWithTheirReward)
+{
+    // Saved at once: the chosen card's hours and its own reward.
+    HoursTierScreen *screen = pushHours(std::nullopt);
+    EXPECT_EQ(screen->title(), QStringLiteral("设置课时"));
+    click(screen->saveButton());
+    EXPECT_EQ(lessons(), "6/18");
+    EXPECT_NE(nav->topViewController(), screen);
+
+    // Minus from 3 reaches the floor of 2 and says so; without tiers the reward goes.
+    screen = pushHours(std::nullopt);
+    screen->hoursBlock()->hoursField()->setText("3");
+    screen->stepper()->typed("3");
+    click(screen->hoursBlock()->minusButton());
+    EXPECT_TRUE(hudTexts().contains(QStringLiteral("课时数不能少于2小时")));
+    clock->advance(5000);
+    click(screen->hoursBlock()->minusButton());
+    EXPECT_EQ(screen->hoursBlock()->hoursField()->text(), "2");
+    EXPECT_TRUE(hudTexts().contains(QStringLiteral("课时数不能少于2小时")));
+    click(screen->saveButton());
+    EXPECT_EQ(lessons(), "2/");
+
+    // A card without a reward saves the empty reward; 1 typed by hand is saved as it is.
+    screen = pushHours(QList<orders::RewardTier>{
+        orders::ordersApi::rewardTierFrom({{"unit_reward", 30}, {"ifbig", 1}, {"min_hours", 1}})});
+    click(screen->hoursBlock()->optionCard(1));
+    EXPECT_TRUE(screen->hoursBlock()->rewardLabel()->text().isEmpty());
+    screen->hoursBlock()->hoursField()->setFocus();
+    screen->hoursBlock()->hoursField()->selectAll();
+    QTest::keyClicks(screen->hoursBlock()->hoursField(), "1");
+    click(screen->saveButton());
+    EXPECT_EQ(lessons(), "1/30");
+
+    // Back after stepping: nothing saved.
+    screen = pushHours(std::nullopt);
+    click(screen->hoursBlock()->plusButton());
+    screen->backToBeforeView();
+    EXPECT_EQ(lessons(), "1/30");
+}
+
+TEST_F(HoursScreensTest, HoursAndPlanScreenReadsTheHoursBackAndChecksBeforeThePlan)
+{
+    server->setValue("orders/pending", QVariantList{pendingOrder("9001")});
+    foundation::dates::DeviceClock::setTimeZoneId("Asia/Shanghai");
+    foundation::dates::DeviceClock::setNow(
+        QDateTime(QDate(2022, 9, 8), QTime(14, 20), QTimeZone("Asia/Shanghai")));
+    nav = stackWith(new platform::ViewController);
+    auto *screen = new HoursAndPlanScreen;
+    screen->setWithOrder("9001");
+    nav->pushViewController(screen, false);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->hoursRow() && screen->tiersKnown(); }));
+    EXPECT_EQ(screen->title(), QStringLiteral("设置课时计划"));
+    EXPECT_EQ(screen->hoursRow()->valueLabel()->text(), QStringLiteral("请选择课时"));
+
+    // Neither set: the hours first; then the visit time.
+    click(screen->nextButton());
+    EXPECT_EQ(hudTexts(), QStringList{QStringLiteral("请设置课时")});
+
+    // The hours are set on the hours screen, with the order's options and tiers.
+    QTest::mouseClick(screen->hoursRow(), Qt::LeftButton);
+    auto *hours = qobject_cast<HoursTierScreen *>(nav->topViewController());
+    ASSERT_TRUE(hours);
+    ASSERT_EQ(hours->hoursBlock()->optionCount(), 4);
+    click(hours->hoursBlock()->optionCard(1));
+    click(hours->hoursBlock()->minusButton());  // 19: the 10-19 tier
+    click(hours->saveButton());
+    ASSERT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(screen->hoursRow()->valueLabel()->text(), QStringLiteral("19小时"));
+    EXPECT_EQ(lessons(), "19/22.5");
+
+    clock->advance(5000);
+    click(screen->nextButton());
+    EXPECT_EQ(hudTexts(), QStringList{QStringLiteral("请选择上门时间")});
+    QTest::mouseClick(screen->visitRow(), Qt::LeftButton);
+    ASSERT_TRUE(screen->picker());
+    click(screen->picker()->makeSureButton());
+    EXPECT_EQ(screen->visitRow()->valueLabel()->text(), QStringLiteral("9月8日(周四)14:00"));
+    EXPECT_EQ(screen->doorTimeString(), QStringLiteral("9月8日(周四)14:00"));
+
+    // With both set the plan set-up screen is asked for by name; none is registered here, so
+    // the screen stays.
+    clock->advance(5000);
+    click(screen->nextButton());
+    EXPECT_TRUE(hudTexts().isEmpty());
+    EXPECT_EQ(nav->topViewController(), screen);
+
+    // Leaving forgets the hours.
+    screen->backToBeforeView();
+    EXPECT_EQ(lessons(), "none");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != screen; }));
+    EXPECT_FALSE(UiState::shared().isShowBool());
+}
