@@ -27,7 +27,6 @@ namespace style = foundation::style;
 using foundation::net::ApiResult;
 using foundation::ui::PickerPopup;
 
-KW_REGISTER_CLASS(AddCardBankScreen, "KWAddCardInfoViewController")
 
 AddCardBankScreen::AddCardBankScreen(const QString &holder, const QString &cardNum,
                                      const QString &bankName, QWidget *parent)

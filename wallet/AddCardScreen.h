@@ -4,16 +4,13 @@
 // digits passing the Luhn check). The number's first six digits name the bank for the second
 // step.
 
+#include "foundation/ui/ConfirmPopup.h"
 #include "shell/BaseScreen.h"
 
 #include <QPointer>
 
 class QLineEdit;
 class QPushButton;
-
-namespace foundation::ui {
-class ConfirmPopup;
-}
 
 namespace wallet {
 

@@ -31,7 +31,6 @@ namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 using foundation::net::ApiResult;
 
-KW_REGISTER_CLASS(WithdrawalScreen, "KWTiXianViewController")
 
 namespace {
 
