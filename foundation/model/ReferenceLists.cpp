@@ -7,11 +7,17 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PlistFile.h"
+#include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QMutex>
 
 namespace foundation::model {
+
+namespace {
+const bool g_listsReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { ReferenceLists::resetShared(); });
+}  // namespace
 
 using foundation::net::ApiReply;
 using foundation::net::ApiRequest;

@@ -9,6 +9,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
 
@@ -64,9 +65,13 @@ QList<std::function<void()>> &cookieClearers()
 
 // Every request carries the signed-in teacher's token, from the first request of the launch on
 // (device registration goes out before anyone asks the manager for anything).
-static const bool g_tokenProviderInstalled = [] {
+static void installTokenProvider()
+{
     ApiRequest::setTokenProvider(
         [] { return SessionManager::shared().userInfoValueForKey(QStringLiteral("token")); });
+}
+static const bool g_tokenProviderInstalled = [] {
+    installTokenProvider();
     return true;
 }();
 
@@ -78,6 +83,30 @@ SessionManager &SessionManager::shared()
 }
 
 SessionManager::SessionManager() = default;
+
+void SessionManager::reset()
+{
+    for (ApiRequest **request : {&m_loginRequest, &m_logOffRequest, &m_firstLoginBackRequest}) {
+        if (*request) {
+            (*request)->cancelRequest();
+            (*request)->deleteLater();
+            *request = nullptr;
+        }
+    }
+    m_successBlockDict.clear();
+    m_failedBlockDict.clear();
+    m_userInfoModel.reset();
+    m_userInfoDict.clear();
+    m_userAccount = QString();
+    m_password = QString();
+    m_isRememberPassword = false;
+    m_requestMarkNumber = 0;
+    m_imClient = nullptr;
+    installTokenProvider();
+}
+
+static const bool g_sessionReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { SessionManager::shared().reset(); });
 
 QString SessionManager::passwordSalt()
 {

@@ -102,6 +102,11 @@ public:
     // MD5 of salt + password as 32 lower-case hex digits, as the server expects "pwd".
     static QString saltedPasswordHash(const QString &password);
 
+    // Forgets everything held in memory (the user, the callbacks waiting for replies, the
+    // request numbering) and cancels the requests in flight: the state of a fresh run on a new
+    // root. Nothing is sent and nothing is posted.
+    void reset();
+
     // The instant-messaging client signed in and out alongside (default: im::Client::shared()).
     void setImClient(im::Client *client) { m_imClient = client; }
     // Whoever keeps cookies (the in-app web pages) registers how to drop them; every local
