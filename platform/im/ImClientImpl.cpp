@@ -700,8 +700,12 @@ QList<ConversationPtr> ClientImpl::loadAllConversationsFromDatabase(bool append2
     if (!s)
         return {};
     QList<ConversationPtr> out;
-    for (const ConversationKey &key : s->conversations())
-        out.append(conversationForChatter(key.chatter, key.type, true));
+    for (const ConversationKey &key : s->conversations()) {
+        // A row without a chatter (written before such messages were refused) is no
+        // conversation: it is left out, never kept as a null.
+        if (ConversationPtr c = conversationForChatter(key.chatter, key.type, true))
+            out.append(c);
+    }
     return out;
 }
 
@@ -732,8 +736,10 @@ bool ClientImpl::removeConversationsByChatters(const QStringList &chatters, bool
 int ClientImpl::unreadMessagesCount()
 {
     int total = 0;
-    for (const ConversationPtr &c : loadAllConversationsFromDatabase(false))
-        total += c->unreadMessagesCount();
+    for (const ConversationPtr &c : loadAllConversationsFromDatabase(false)) {
+        if (c)
+            total += c->unreadMessagesCount();
+    }
     return total;
 }
 
@@ -815,7 +821,10 @@ MessagePtr ClientImpl::messageFromWire(const QJsonObject &o) const
     m->from = o.value("from").toString();
     m->to = o.value("to").toString();
     const int type = o.value("chatType").toInt();
-    if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || type < 0 || type > 2)
+    // A message is filed by its id and its chatter: one without either (a faulty or hostile
+    // server) is refused here, never stored as a conversation nobody can open.
+    if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || m->to.isEmpty() ||
+        type < 0 || type > 2)
         return {};
     m->messageType = ConversationType(type);
     if (m->messageType == ConversationType::Chat) {
