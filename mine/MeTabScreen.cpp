@@ -31,4 +31,13 @@ void MeTabScreen::viewWillAppear(bool animated)
     recordTabStack(this);
 }
 
+void MeTabScreen::viewWillDisappear(bool animated)
+{
+    BaseScreen::viewWillDisappear(animated);
+    // The bar is hidden on this screen alone: a screen pushed over it has its bar, title and
+    // back button.
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(false);
+}
+
 }  // namespace mine

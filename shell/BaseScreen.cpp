@@ -455,9 +455,9 @@ void BaseScreen::showNetWorkTipsContent()
 
 int BaseScreen::viewTop() const
 {
-    if (auto *nav = navigationController(); nav && parentWidget()) {
-        return mapTo(nav, QPoint()).y();
-    }
+    // The resting place (64 on the phone) is the top of the area screens get, under the bar
+    // when there is one and at the window's top when the bar is hidden: returning "to 64"
+    // never moves a screen down off its area.
     return kViewTop + y();
 }
 
