@@ -101,6 +101,7 @@ void SessionManager::reset()
     m_password = QString();
     m_isRememberPassword = false;
     m_requestMarkNumber = 0;
+    m_autoLoginName.clear();
     m_imClient = nullptr;
     installTokenProvider();
 }
@@ -208,6 +209,7 @@ void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock fail
     const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
     if (passDict.contains(QLatin1String(kRememberKey)) &&
         passDict.value(QLatin1String(kRememberKey)).toBool()) {
+        m_autoLoginName = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
         loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
                        std::move(failed));
         return;
@@ -317,6 +319,8 @@ void SessionManager::handleSignInReply(const ApiReply &request)
                 signInRefused(name, kNoUserRecord);
                 return;
             }
+            if (name == m_autoLoginName)
+                m_autoLoginName.clear();
             loginCompletedWithUserInfoDict(record);
             if (SuccessBlock success = takeSuccess(name))
                 success();
@@ -327,6 +331,14 @@ void SessionManager::handleSignInReply(const ApiReply &request)
 
 void SessionManager::signInRefused(const QString &name, const QString &message)
 {
+    // The remembered token of the start-up was refused: the stored teacher is no longer signed
+    // in anywhere, so the client must not go on as if (no order popups, no messaging). A
+    // transport failure is not a refusal and leaves the teacher signed in.
+    if (!name.isEmpty() && name == m_autoLoginName) {
+        m_autoLoginName.clear();
+        qCWarning(lcApp).noquote() << "the remembered sign-in was refused:" << message;
+        logOffCompleted();
+    }
     post("LOGIN_FAILED_NOTIFICATION");
     takeSuccess(name);
     if (FailedBlock failed = takeFailed(name))
@@ -354,6 +366,8 @@ void SessionManager::handleSignOutReply(const ApiReply &request)
 void SessionManager::loginRequestFailed(const ApiReply &request)
 {
     const QString name = request.name();
+    if (name == m_autoLoginName)
+        m_autoLoginName.clear();
     if (name.startsWith(kLoginPrefix))
         post("LOGIN_FAILED_NOTIFICATION");
     else if (name.startsWith(kLogoutPrefix))

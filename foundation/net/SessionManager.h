@@ -51,7 +51,9 @@ public:
     // The same without callbacks: refreshes the user record.
     void login();
     // Start-up: a token sign-in when the last password sign-in asked to remember the password,
-    // otherwise a local sign-out (and neither callback).
+    // otherwise a local sign-out (and neither callback). When the server refuses the token (or
+    // there is none) the teacher is signed out locally before `failed` runs; a transport
+    // failure leaves the teacher signed in.
     void autoLoginWithSuccess(SuccessBlock success, FailedBlock failed);
 
     // --- Sign-out.
@@ -144,6 +146,7 @@ private:
     QString m_userAccount;
     QVariantMap m_userInfoDict;
     qint64 m_requestMarkNumber = 0;
+    QString m_autoLoginName;  // the request name of the start-up's token sign-in
     im::Client *m_imClient = nullptr;
 };
 
