@@ -99,15 +99,9 @@ AppDelegate::~AppDelegate()
 
 AppDelegate *AppDelegate::shared() { return g_delegate; }
 
-QString AppDelegate::shortVersionString()
-{
-    return platform::Config::string(QStringLiteral("app/shortVersion"), QStringLiteral("1.0.0"));
-}
+QString AppDelegate::shortVersionString() { return platform::Application::shortVersionString(); }
 
-QString AppDelegate::bundleVersion()
-{
-    return platform::Config::string(QStringLiteral("app/bundleVersion"), shortVersionString());
-}
+QString AppDelegate::bundleVersion() { return platform::Application::bundleVersion(); }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {

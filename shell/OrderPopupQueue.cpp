@@ -80,7 +80,8 @@ OrderPopupQueue::OrderPopupQueue(std::function<int()> pullReason, QObject *paren
     : QObject(parent), m_pullReason(std::move(pullReason))
 {
     m_timerMs =
-        qMax(10, platform::Config::integer(QStringLiteral("popups/timerMs"), kDefaultTimerMs));
+        platform::Config::boundedInteger(QStringLiteral("popups/timerMs"), kDefaultTimerMs, 10,
+                                         10 * 60 * 1000);
     // Every road out (the sign-out, a sign-in elsewhere, a refused remembered sign-in, the
     // companion client) ends in this notification.
     platform::NotificationCenter::defaultCenter().addObserver(

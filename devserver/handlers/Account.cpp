@@ -183,6 +183,21 @@ QJsonObject addTeacherAccount(DevServer &server, const QString &account, const Q
     return record;
 }
 
+QString chatUsernameOf(DevServer &server, const QString &account)
+{
+    QString name;
+    server.withState([&](QVariantMap &state) {
+        name = teachers(state)
+                   .value(account)
+                   .toMap()
+                   .value("record")
+                   .value<QJsonObject>()
+                   .value("chatUsername")
+                   .toString();
+    });
+    return name;
+}
+
 QString issueToken(DevServer &server, const QString &account)
 {
     const QString token = randomHex(16);

@@ -27,6 +27,9 @@ QString issueToken(DevServer &server, const QString &account);
 void revokeToken(DevServer &server, const QString &token);
 bool isTokenValid(DevServer &server, const QString &token);
 
+// The instant-messaging account of a teacher (empty when there is no such teacher).
+QString chatUsernameOf(DevServer &server, const QString &account);
+
 // The demo teacher that every stand-in knows.
 inline constexpr const char *kDemoAccount = "13800138000";
 inline constexpr const char *kDemoPassword = "123456";

@@ -141,8 +141,12 @@ Reply handleCodeRequest(DevServer &server, const Request &request, bool register
             state.insert(kCaptchaPhonesKey, demanding);
         }
         QVariantMap codes = state.value(kSmsCodesKey).toMap();
-        codes.insert(phone, randomDigits(4));
+        const QString sms = randomDigits(4);
+        codes.insert(phone, sms);
         state.insert(kSmsCodesKey, codes);
+        // No SMS leaves this machine: the code shows in the log, as a gateway's sandbox shows
+        // what it would have sent.
+        qCInfo(lcStandIn).noquote() << QStringLiteral("SMS to %1: 验证码 %2").arg(phone, sms);
         reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("发送成功"));
     });
     return reply;

@@ -1,6 +1,7 @@
 #include "foundation/net/ApiRequest.h"
 
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/ReplyParser.h"
 #include "foundation/ui/Hashing.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
@@ -8,6 +9,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/Application.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -142,8 +144,7 @@ void markOffline(ApiReply::Data &d)
 
 int timeoutMs(const char *key, int fallback)
 {
-    const int ms = platform::Config::integer(QLatin1String(key), fallback);
-    return ms > 0 ? ms : fallback;
+    return platform::Config::boundedInteger(QLatin1String(key), fallback, 1, 10 * 60 * 1000);
 }
 
 QNetworkRequest makeRequest(const QString &url)
@@ -154,6 +155,18 @@ QNetworkRequest makeRequest(const QString &url)
 }
 
 QString maskedUrl(const QString &url) { return platform::maskSecretsInText(url); }
+
+// A reply as the log shows it. A large one (a reference list of megabytes) is shown by its head
+// and its size: masking and indenting all of it would hold the main thread for seconds.
+QString loggedReply(const QString &text)
+{
+    constexpr qsizetype kShown = 4096;
+    if (text.size() < kLargeReplyBytes)
+        return platform::maskSecretsInText(text, false);
+    return QStringLiteral("%1… (%2 characters in all)")
+        .arg(platform::maskSecretsInText(text.left(kShown), false))
+        .arg(text.size());
+}
 
 }  // namespace
 
@@ -245,11 +258,7 @@ QString ApiRequest::currentToken()
     return token.isNull() ? QString(QLatin1String("")) : token;
 }
 
-QString ApiRequest::buildVersion()
-{
-    const QString version = QCoreApplication::applicationVersion();
-    return version.isEmpty() ? QStringLiteral("1") : version;
-}
+QString ApiRequest::buildVersion() { return platform::Application::bundleVersion(); }
 
 QString ApiRequest::replaceAddressUrl(const QString &urlString)
 {
@@ -379,8 +388,7 @@ void ApiRequest::requestFinish(const ApiReply &request)
     const ApiReply::Data &d = request.data();
     const QString url = d.userInfo.value(QStringLiteral("url")).toString();
     qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nRESPONSE JSON:%2")
-                                    .arg(maskedUrl(url), platform::maskSecretsInText(
-                                                             request.responseString(), false));
+                                    .arg(maskedUrl(url), loggedReply(request.responseString()));
     if (d.userInfo.value(QStringLiteral("isCache")).toBool()) {
         QSaveFile file(pathWithUrlString(url, d.postBody));
         if (file.open(QIODevice::WriteOnly)) {
@@ -396,8 +404,7 @@ void ApiRequest::requestFinish(const ApiReply &request)
 void ApiRequest::requestFail(const ApiReply &request)
 {
     qCDebug(lcNet).noquote() << QStringLiteral("RESPONSE JSON:%1")
-                                    .arg(platform::maskSecretsInText(request.responseString(),
-                                                                     false));
+                                    .arg(loggedReply(request.responseString()));
     perform(m_failedAction, request);
 }
 
@@ -427,12 +434,19 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
     const ApiReply operation(data);
     auto queue = std::make_shared<CallbackQueue>();
     m_afQueue = queue;
+    *m_currentQueue = queue;
     const QString envelopeText = platform::maskSecretsInText(QString::fromUtf8(data->postBody));
 
-    auto fail = [queue, operation, failure](int code, const QString &why) {
+    // Without a connection to the Internet nothing of the object's current queue can succeed:
+    // that queue (a later call's, when there was one) stops as a whole before the failure is
+    // told. The slot outlives the object, as the caller may drop it right after the call.
+    auto fail = [queue, current = m_currentQueue, operation, failure](int code,
+                                                                      const QString &why) {
         ApiError error{code, why};
         if (code == -1009) {
             queue->cancelAll();
+            if (const std::shared_ptr<CallbackQueue> latest = current->lock())
+                latest->cancelAll();
             qCDebug(lcNet).noquote() << QStringLiteral("断网！%1").arg(why);
         }
         if (failure)

@@ -18,6 +18,16 @@ const bool g_applicationReset = sharedState::registerReset(
     sharedState::Layer::Platform, [] { Application::shared().resetForTesting(); });
 }  // namespace
 
+QString Application::shortVersionString()
+{
+    return Config::string(QStringLiteral("app/shortVersion"), QStringLiteral("1.0.0"));
+}
+
+QString Application::bundleVersion()
+{
+    return Config::string(QStringLiteral("app/bundleVersion"), shortVersionString());
+}
+
 Application &Application::shared()
 {
     static Application *instance = new Application;
