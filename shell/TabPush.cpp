@@ -8,6 +8,8 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 
+#include <QPointer>
+
 namespace shell::tabPush {
 
 using foundation::model::UiState;
@@ -36,6 +38,18 @@ bool push(platform::ViewController *screen, bool animated)
     if (auto *tabs = UiState::shared().mydelegateAs<MainTabController>())
         tabs->isHiddenCustomTabBarByBoolean(true);
     screen->setHidesBottomBarWhenPushed(true);
+    // A screen opened this way has its bar, also over a screen that runs without one (the
+    // guide, when a shortcut item comes during the first launch); that screen gets its own way
+    // back once the pushed one is gone.
+    if (nav->isNavigationBarHidden()) {
+        QPointer<platform::NavigationController> stack(nav);
+        QPointer<platform::ViewController> below(nav->topViewController());
+        nav->setNavigationBarHidden(false);
+        QObject::connect(screen, &QObject::destroyed, nav, [stack, below] {
+            if (stack && below && stack->topViewController() == below)
+                stack->setNavigationBarHidden(true);
+        });
+    }
     nav->pushViewController(screen, animated);
     return true;
 }

@@ -308,3 +308,16 @@ TEST_F(Journey, TheScreensToolPushesThroughTheSameStackAsTheClient)
     EXPECT_TRUE(bar->leftItem()->isVisible());
     EXPECT_EQ(drawn->mapTo(&toolWindow, QPoint()).y(), platform::NavigationBar::kHeight);
 }
+
+TEST_F(Journey, AShortcutDuringTheGuideOpensTheSignInScreenWithItsBar)
+{
+    launch(0);
+    auto *guide = qobject_cast<platform::NavigationController *>(window()->rootViewController());
+    ASSERT_TRUE(guide);
+    SignInScreen *signIn = openSignIn();
+    ASSERT_TRUE(signIn);
+    expectBarWithBack(signIn, "登录");
+    tapBack(signIn);
+    ASSERT_TRUE(qobject_cast<shell::FirstGuideScreen *>(guide->topViewController()));
+    EXPECT_TRUE(guide->isNavigationBarHidden()) << "the guide runs without the bar again";
+}
