@@ -5,7 +5,7 @@
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/Buttons.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/PopupBox.h"
@@ -31,7 +31,7 @@ using foundation::model::UiState;
 using foundation::net::ApiReply;
 using foundation::net::ApiRequest;
 using foundation::net::BaseAddresses;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using foundation::ui::PopupBox;
 using foundation::ui::SeparatorLine;
 

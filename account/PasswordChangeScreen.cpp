@@ -1,7 +1,7 @@
 #include "account/PasswordChangeScreen.h"
 
 #include "foundation/net/ApiRequest.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Style.h"
@@ -23,7 +23,7 @@ namespace account {
 
 using foundation::net::ApiReply;
 using foundation::net::ApiRequest;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using shell::BaseScreen;
 
 namespace {

@@ -10,14 +10,14 @@
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/AnimatedImage.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/Helpers.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
-#include "foundation/ui/TextChecks.h"
+#include "foundation/core/TextChecks.h"
 #include "foundation/ui/WidgetFactory.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -41,7 +41,7 @@ using foundation::model::UiState;
 using foundation::net::ApiReply;
 using foundation::net::ApiRequest;
 using foundation::net::ReplyEnvelope;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using foundation::ui::LoadingOverlay;
 using shell::BaseScreen;
 

@@ -2,7 +2,7 @@
 
 #include "account/PhoneVerificationScreen.h"
 #include "foundation/model/UiState.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Style.h"
@@ -29,7 +29,7 @@
 namespace account {
 
 using foundation::model::UiState;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using shell::AppDelegate;
 using shell::BaseScreen;
 using shell::ScreenFactory;

@@ -1,12 +1,12 @@
 // The sign-in screen in the `screens` tool: with and without a last account.
 #include "account/SignInScreen.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace account {
 
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using shell::BaseScreen;
 
 namespace {

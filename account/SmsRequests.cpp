@@ -2,7 +2,7 @@
 
 #include "foundation/model/UiState.h"
 #include "foundation/net/ApiRequest.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
@@ -11,7 +11,7 @@ namespace account::smsRequests {
 QString deviceId()
 {
     return platform::valueText(platform::UserDefaults::standard().objectForKey(
-        QString::fromLatin1(foundation::net::SessionManager::kDeviceIdKey)));
+        QString::fromLatin1(foundation::model::SessionManager::kDeviceIdKey)));
 }
 
 QString captchaId()
@@ -60,7 +60,7 @@ QVariantMap codeCheck(const QString &phone, const QString &code)
     return {{"objId", "SMSVO"},
             {"client_type", "teacher"},
             {"fromid", "iOS"},
-            {"token", foundation::net::SessionManager::shared().userInfoValueForKey("token")},
+            {"token", foundation::model::SessionManager::shared().userInfoValueForKey("token")},
             {"yid", yid},
             {"version", foundation::net::ApiRequest::buildVersion()},
             {"data", QVariantMap{{"primobile", phone}, {"vericode", code}, {"yid", yid}}}};

@@ -4,7 +4,7 @@
 #include "foundation/model/UiState.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
@@ -36,7 +36,7 @@ using foundation::model::UiState;
 using foundation::net::ApiReply;
 using foundation::net::ApiRequest;
 using foundation::net::BaseAddresses;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "shell/AppDelegate.h"
 
 #include "foundation/model/UiState.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/SlideOut.h"
@@ -41,7 +41,7 @@
 namespace shell {
 
 using foundation::model::UiState;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using foundation::ui::ConfirmPopup;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/MainTabController.h"
 
-#include "foundation/net/SessionManager.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/core/LeadingNumber.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -19,7 +19,7 @@
 
 namespace shell {
 
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 
@@ -102,7 +102,7 @@ void MainTabController::viewDidLoad()
     // 6. The first tab: courses for a signed-in teacher whose status is 1, else me.
     const bool signedIn = platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
     const int status =
-        leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("status")));
+        foundation::text::leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("status")));
     changeViewController(tabButton(signedIn && status == 1 ? CoursesTab : MeTab));
 
     // 7. Every navigation bar's background picture.
@@ -194,7 +194,7 @@ void MainTabController::changeViewController(TabButton *button)
 
 void MainTabController::notifChangeViewController(const platform::Notification &notification)
 {
-    const int index = leadingInt(notification.object.toString());
+    const int index = foundation::text::leadingInt(notification.object.toString());
     if (TabButton *button = tabButton(index))
         changeViewController(button);
 }

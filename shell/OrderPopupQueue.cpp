@@ -1,9 +1,9 @@
 #include "shell/OrderPopupQueue.h"
 
-#include "foundation/model/Calendar.h"
+#include "foundation/core/Calendar.h"
 #include "foundation/model/UiState.h"
-#include "foundation/net/SessionManager.h"
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/core/DeviceClock.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/ViewTag.h"
@@ -32,7 +32,7 @@ using foundation::dates::DeviceClock;
 using foundation::model::UiState;
 using foundation::net::ApiReply;
 using foundation::net::ApiRequest;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
@@ -22,7 +22,7 @@ const bool g_listsReset = platform::sharedState::registerReset(
 
 using foundation::net::ApiReply;
 using foundation::net::ApiRequest;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "foundation/net/ApiRequest.h"
 
+#include "foundation/net/Network.h"
+
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/ui/Hashing.h"
+#include "foundation/core/Hashing.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
@@ -200,13 +202,13 @@ int ApiReply::errorCode() const { return d->errorCode; }
 
 // ---- callback-form queue ---------------------------------------------------------------------
 
-// The operation queue of one callback-form call. It owns its network manager and lives until its
-// last operation has reported, independently of the request object that made it.
+// The operation queue of one callback-form call. It lives until its last operation has reported,
+// independently of the request object that made it; `context` carries its connections.
 struct ApiRequest::CallbackQueue
 {
-    QNetworkAccessManager *nam = new QNetworkAccessManager;
+    QObject *context = new QObject;
     QList<QPointer<QNetworkReply>> operations;
-    ~CallbackQueue() { nam->deleteLater(); }
+    ~CallbackQueue() { context->deleteLater(); }
     void cancelAll()
     {
         for (const QPointer<QNetworkReply> &op : operations) {
@@ -218,7 +220,7 @@ struct ApiRequest::CallbackQueue
 
 // ---- ApiRequest ---------------------------------------------------------------------------
 
-ApiRequest::ApiRequest(QObject *parent) : QObject(parent), m_queue(new QNetworkAccessManager(this))
+ApiRequest::ApiRequest(QObject *parent) : QObject(parent), m_queue(&network::manager())
 {}
 
 ApiRequest::ApiRequest(QObject *target, Action successAction, Action failedAction, QObject *parent)
@@ -456,16 +458,16 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
 
     if (platform::Reachability::isForcedOffline()) {
         markOffline(*data);
-        QTimer::singleShot(0, queue->nam,
+        QTimer::singleShot(0, queue->context,
                            [fail, data] { fail(data->errorCode, data->errorString); });
         return;
     }
 
     QNetworkRequest request = makeRequest(data->url);
     request.setTransferTimeout(timeoutMs("net/callbackTimeoutMs", 60000));
-    QNetworkReply *reply = queue->nam->post(request, data->postBody);
+    QNetworkReply *reply = network::manager().post(request, data->postBody);
     queue->operations.append(reply);
-    QObject::connect(reply, &QNetworkReply::finished, queue->nam,
+    QObject::connect(reply, &QNetworkReply::finished, queue->context,
                      [queue, reply, data, operation, success, fail, envelopeText] {
                          reply->deleteLater();
                          fillFromReply(*data, reply);

@@ -2,9 +2,9 @@
 // the splash-image folder, masked phone numbers and the app-function screens.
 #include "foundation/ui/Helpers.h"
 
-#include "foundation/model/Calendar.h"
-#include "foundation/ui/DeviceClock.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/DeviceClock.h"
+#include "foundation/core/LeadingNumber.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Logging.h"
 #include "platform/core/PlistFile.h"
@@ -34,7 +34,7 @@ bool checkOpenLocationService()
 
 QDateTime endDate(const QVariant &start, int cycle)
 {
-    const qint64 stamp = start.typeId() == QMetaType::QString ? leadingLongLong(start.toString())
+    const qint64 stamp = start.typeId() == QMetaType::QString ? text::leadingLongLong(start.toString())
                                                               : start.toLongLong();
     // Whole calendar weeks: across a change of the zone's offset the clock time stays where it
     // was, as the rest of the calendar helpers count.

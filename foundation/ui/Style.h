@@ -13,6 +13,15 @@ inline constexpr const char *kText = "#333333";        // body text
 inline constexpr const char *kSecondary = "#888888";   // secondary text, left buttons
 inline constexpr const char *kSeparator = "#eaeaea";   // lines and field borders
 inline constexpr const char *kBackground = "#f2f2f2";  // screen background
+inline constexpr const char *kWhite = "#ffffff";       // cards, bars, filled-button titles
+inline constexpr const char *kPlaceholder = "#c7c7c7"; // field placeholders, disabled titles
+inline constexpr const char *kBorder = "#cdcdcd";      // outlined buttons and boxes
+inline constexpr const char *kWarning = "#e64340";     // errors, destructive actions, badges
+inline constexpr const char *kOrange = "#f39800";      // reminders and highlighted amounts
+inline constexpr const char *kDark = "#2b2f33";        // text on light popups, dark panels
+inline constexpr const char *kPale = "#f9fbfe";        // the lightest panel tint
+// The dimmed backdrop behind popups: black at 40 %.
+inline constexpr int kDimAlpha = 102;
 
 inline QColor color(const char *hex) { return QColor(QString::fromLatin1(hex)); }
 inline QColor green() { return color(kGreen); }
@@ -21,6 +30,23 @@ inline QColor text() { return color(kText); }
 inline QColor secondary() { return color(kSecondary); }
 inline QColor separator() { return color(kSeparator); }
 inline QColor background() { return color(kBackground); }
+inline QColor white() { return color(kWhite); }
+inline QColor placeholder() { return color(kPlaceholder); }
+inline QColor border() { return color(kBorder); }
+inline QColor warning() { return color(kWarning); }
+inline QColor orange() { return color(kOrange); }
+inline QColor dark() { return color(kDark); }
+inline QColor pale() { return color(kPale); }
+inline QColor dim() { return QColor(0, 0, 0, kDimAlpha); }
+
+// Sizes the screens share, in points.
+inline constexpr int kMargin = 15;         // left and right margin of forms and lists
+inline constexpr int kRowHeight = 50;      // a form row or a plain list row
+inline constexpr int kButtonHeight = 44;   // filled buttons and popup buttons
+inline constexpr int kCornerRadius = 5;    // buttons, cards and popup boxes
+inline constexpr int kBodyPoints = 15;     // body text
+inline constexpr int kTitlePoints = 17;    // bar titles and popup titles
+inline constexpr int kCaptionPoints = 12;  // captions and badges
 
 // The phone's "system font of N points": points are pixels in this window.
 inline QFont systemFont(qreal points, bool bold = false)

@@ -5,7 +5,7 @@
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -66,12 +66,12 @@ protected:
     void signInDemo()
     {
         bool done = false;
-        foundation::net::SessionManager::shared().loginWithUsername(
+        foundation::model::SessionManager::shared().loginWithUsername(
             devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
             [&](const QString &) { done = true; });
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
         ASSERT_FALSE(
-            foundation::net::SessionManager::shared().userInfoValueForKey("token").isEmpty());
+            foundation::model::SessionManager::shared().userInfoValueForKey("token").isEmpty());
     }
 
     static void type(QLineEdit *field, const QString &text)

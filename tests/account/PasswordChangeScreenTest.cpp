@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 using account::PasswordChangeScreen;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using shell::BaseScreen;
 
 using devserver::DevServer;

@@ -20,7 +20,7 @@ using account::PasswordChangeScreen;
 using account::PhoneVerificationScreen;
 using account::RepeatingTimer;
 using foundation::model::UiState;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "PinnedClock.h"
-#include "foundation/model/Calendar.h"
+#include "foundation/core/Calendar.h"
 
 using foundation::dates::DeviceClock;
 

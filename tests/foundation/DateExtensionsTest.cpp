@@ -1,7 +1,7 @@
 #include "PinnedClock.h"
-#include "foundation/ui/DateFormatters.h"
-#include "foundation/ui/DateTexts.h"
-#include "foundation/ui/DateUtilities.h"
+#include "foundation/core/DateFormatters.h"
+#include "foundation/core/DateTexts.h"
+#include "foundation/core/DateUtilities.h"
 
 using foundation::dates::DeviceClock;
 

@@ -1,6 +1,5 @@
-#include "foundation/ui/Base64.h"
-#include "foundation/ui/Base64Additions.h"
-#include "foundation/ui/Hashing.h"
+#include "foundation/core/Base64.h"
+#include "foundation/core/Hashing.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

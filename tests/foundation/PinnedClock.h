@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/core/DeviceClock.h"
 
 #include <gtest/gtest.h>
 

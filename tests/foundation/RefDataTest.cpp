@@ -4,7 +4,7 @@
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/PlistFile.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +19,7 @@
 using foundation::model::ReferenceLists;
 using foundation::net::ApiRequest;
 using foundation::net::BaseAddresses;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 using devserver::DevServer;
 using devserver::Reply;
@@ -300,10 +300,19 @@ TEST_F(RefDataTest, ReloadOnlyAfterTenSeconds)
     d = ReferenceLists::shared();
     ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }));
     EXPECT_FALSE(d->lastRequestDate().isValid());
+    QList<const ApiRequest *> before;
+    for (int i = 0; i < ReferenceLists::ListCount; ++i)
+        before.append(d->request(ReferenceLists::List(i)));
     server.clearRequests();
     ReferenceLists::reloadData();
-    // (The network layer may try a dropped connection twice: count the lists, not the tries.)
-    EXPECT_TRUE(kwtest::waitUntil([this] { return listsRequested() == 9; }));
+    // A new request for every list went to the network. (How many reach a server that drops
+    // every connection is the network layer's business: queued requests fail with the channel.)
+    for (int i = 0; i < ReferenceLists::ListCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(d->request(ReferenceLists::List(i)), nullptr);
+        EXPECT_NE(d->request(ReferenceLists::List(i)), before.at(i));
+    }
+    EXPECT_TRUE(kwtest::waitUntil([this] { return listsRequested() > 0; }));
 }
 
 TEST_F(RefDataTest, SubjectLookupsReadTheGradeTypesAndDownloadOncePerCall)

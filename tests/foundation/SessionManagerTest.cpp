@@ -4,7 +4,7 @@
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -17,7 +17,7 @@
 #include <QJsonArray>
 
 using foundation::net::BaseAddresses;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 
 using devserver::DevServer;
 using devserver::Reply;

@@ -1,6 +1,5 @@
 #include "PinnedClock.h"
-#include "foundation/ui/TextChecks.h"
-#include "foundation/ui/TextChecksChinese.h"
+#include "foundation/core/TextChecks.h"
 
 #include <functional>
 

@@ -14,7 +14,7 @@
 #include "devserver/im/ImRelay.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/ReplyJson.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -256,7 +256,7 @@ protected:
     devserver::ImRelay &relay() { return devserver::imRelay(server); }
     static QString chatName()
     {
-        return foundation::net::SessionManager::shared().userInfoValueForKey("chatUsername");
+        return foundation::model::SessionManager::shared().userInfoValueForKey("chatUsername");
     }
     void settle()
     {

@@ -203,7 +203,7 @@ TEST_F(Journey, SignedInOnAnotherDeviceEndsOnTheSignInScreenWithNoPopupLeft)
     auto elsewhere = im::Client::create(kwtest::testRoot() + "/elsewhere");
     bool done = false;
     elsewhere->loginWithUsername(
-        chatName(), foundation::net::SessionManager::shared().userInfoValueForKey("chatPassword"),
+        chatName(), foundation::model::SessionManager::shared().userInfoValueForKey("chatPassword"),
         [&](const QVariantMap &, const im::OptionalError &error) {
             EXPECT_FALSE(error);
             done = true;
@@ -245,7 +245,7 @@ TEST_F(Journey, ARefusedRememberedSignInSignsOutAndSaysSo)
     ASSERT_TRUE(kwtest::waitUntil([&] { return showsMessage("登录已失效，请重新登录"); }))
         << messages().join(", ").toStdString();
     EXPECT_FALSE(defaults().contains("userInfo"));
-    EXPECT_TRUE(foundation::net::SessionManager::shared().userInfoValueForKey("token").isEmpty());
+    EXPECT_TRUE(foundation::model::SessionManager::shared().userInfoValueForKey("token").isEmpty());
     // The pull of the launch went out before the refusal came: nothing of it shows, now or
     // later (its request ended with the sign-out, sometimes before it reached the stand-in).
     (void)server.waitForRequest(kPullPath, 500);

@@ -6,7 +6,7 @@
 #include "ChatStandIn.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "orders/NoticePopup.h"
 #include "orders/OrderAcceptanceScreen.h"
 #include "orders/RefusalPopup.h"
@@ -32,7 +32,7 @@
 
 using foundation::model::UiState;
 using foundation::net::BaseAddresses;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using orders::NoticePopup;
 using orders::OrderAcceptanceScreen;
 using orders::RefusalPopup;

@@ -12,7 +12,7 @@
 #include <QTest>
 
 using foundation::model::UiState;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using foundation::ui::ConfirmPopup;
 using shell::AppDelegate;
 using shell::MainTabController;

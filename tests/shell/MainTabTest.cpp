@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "foundation/model/UiState.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
@@ -15,7 +15,7 @@
 #include <QTest>
 
 using foundation::model::UiState;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using shell::MainTabController;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "devserver/im/ImRelay.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
@@ -18,7 +18,7 @@
 
 using foundation::model::UiState;
 using foundation::net::BaseAddresses;
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using shell::AppDelegate;
 using shell::OrderPopupQueue;
 

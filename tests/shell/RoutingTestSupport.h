@@ -10,7 +10,7 @@
 #include "platform/ImTestSupport.h"
 
 #include "foundation/model/UiState.h"
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
@@ -127,7 +127,7 @@ protected:
         QVariantMap user{{"user_id", "7"}, {"token", "tok-7"}, {"chatUsername", "t1"}};
         if (status.isValid())
             user.insert("status", status);
-        foundation::net::SessionManager::shared().saveLoginInfo(user);
+        foundation::model::SessionManager::shared().saveLoginInfo(user);
         platform::UserDefaults::standard().setBool(true, "isLogin");
     }
     static bool signedIn() { return platform::UserDefaults::standard().boolForKey("isLogin"); }

@@ -6,7 +6,7 @@
 #include "platform/services/WeChat.h"
 #include "platform/services/Weibo.h"
 
-using foundation::net::SessionManager;
+using foundation::model::SessionManager;
 using shell::MainTabController;
 
 using namespace routingtest;

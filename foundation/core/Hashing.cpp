@@ -1,4 +1,4 @@
-#include "foundation/ui/Hashing.h"
+#include "foundation/core/Hashing.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "foundation/ui/DateFormatters.h"
+#include "foundation/core/DateFormatters.h"
 
 foundation::dates::DateFormatter foundation::dates::dateFormatter()
 {

@@ -1,8 +1,8 @@
-#include "foundation/ui/DateUtilities.h"
+#include "foundation/core/DateUtilities.h"
 
-#include "foundation/ui/DateFormatter.h"
-#include "foundation/ui/DeviceClock.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/DateFormatter.h"
+#include "foundation/core/DeviceClock.h"
+#include "foundation/core/LeadingNumber.h"
 
 #include <unicode/gregocal.h>
 #include <unicode/simpletz.h>
@@ -74,7 +74,7 @@ QString foundation::dates::timeString(const QDateTime &date)
 
 QDateTime foundation::dates::dateWithTimeIntervalString(const QString &text)
 {
-    return foundation::dates::DeviceClock::dateFromMSecs(leadingLongLong(text) / 1000 * 1000);
+    return foundation::dates::DeviceClock::dateFromMSecs(foundation::text::leadingLongLong(text) / 1000 * 1000);
 }
 
 QDateTime foundation::dates::tomorrow()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ui/DateFormatter.h"
+#include "foundation/core/DateFormatter.h"
 
 // Shortcuts for new date formatters.
 namespace foundation::dates {

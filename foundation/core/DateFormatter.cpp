@@ -1,6 +1,6 @@
-#include "foundation/ui/DateFormatter.h"
+#include "foundation/core/DateFormatter.h"
 
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/core/DeviceClock.h"
 
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>

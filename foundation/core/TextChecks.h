@@ -30,4 +30,7 @@ QString clearStringValue(const QString &text);  // "" for a null text
 // Whole-text match of an ICU pattern; false for a null text or a pattern ICU refuses.
 bool matchesWhole(const QString &text, const char16_t *pattern);
 
+// Text made only of common CJK ideographs.
+bool isChinese(const QString &text);
+
 }  // namespace foundation::text

@@ -1,7 +1,7 @@
-#include "foundation/ui/TextChecks.h"
+#include "foundation/core/TextChecks.h"
 
-#include "foundation/ui/DateFormatter.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/DateFormatter.h"
+#include "foundation/core/LeadingNumber.h"
 
 #include <QHash>
 #include <QMutex>
@@ -117,7 +117,7 @@ bool foundation::text::isIPAddress(const QString &text)
                 return false;
         }
         // An empty part reads 0; a long run of digits saturates and fails.
-        if (leadingLongLong(part) > 254)
+        if (foundation::text::leadingLongLong(part) > 254)
             return false;
     }
     return true;
@@ -168,9 +168,9 @@ bool foundation::text::chk18PaperId(const QString &number)
     if (!areaCode(getStringWithRange(id, 0, 2)))
         return false;
 
-    const int year = leadingInt(getStringWithRange(id, 6, 4));
-    const int month = leadingInt(getStringWithRange(id, 10, 2));
-    const int day = leadingInt(getStringWithRange(id, 12, 2));
+    const int year = foundation::text::leadingInt(getStringWithRange(id, 6, 4));
+    const int month = foundation::text::leadingInt(getStringWithRange(id, 10, 2));
+    const int day = foundation::text::leadingInt(getStringWithRange(id, 12, 2));
     // Noon-ish, so that no daylight-saving gap at midnight hides a real birth date.
     const QString birth = QString("%1-%2-%3 12:01:01").arg(year).arg(month).arg(day);
     if (!foundation::dates::DateFormatter::parse(birth, "yyyy-MM-dd HH:mm:ss"))
@@ -189,4 +189,9 @@ bool foundation::text::chk18PaperId(const QString &number)
 QString foundation::text::clearStringValue(const QString &text)
 {
     return text.isNull() ? QString("") : text;
+}
+
+bool foundation::text::isChinese(const QString &text)
+{
+    return foundation::text::matchesWhole(text, u"(^[一-龥]+$)");
 }

@@ -16,7 +16,7 @@ namespace im {
 class Client;
 }
 
-namespace foundation::net {
+namespace foundation::model {
 
 // Who is signed in. Signs the teacher in to the marketplace (by account and password, or by a
 // token), keeps the user record in memory and in the user-defaults store, answers look-ups of
@@ -68,16 +68,16 @@ public:
     // The field as text ("" when there is none): the top level of the user record first, then
     // its "teacherDetail".
     QString userInfoValueForKey(const QString &key) const;
-    std::shared_ptr<model::SignedInUser> userInfoModel();
+    std::shared_ptr<SignedInUser> userInfoModel();
     QVariantMap userInfoDict() const { return m_userInfoDict; }
 
     bool isRememberPassword() const { return m_isRememberPassword; }
     QString userAccount() const { return m_userAccount; }
     qint64 requestMarkNumber() const { return m_requestMarkNumber; }
 
-    ApiRequest *loginRequest();
-    ApiRequest *logOffRequest();
-    ApiRequest *firstLoginBackRequest();
+    net::ApiRequest *loginRequest();
+    net::ApiRequest *logOffRequest();
+    net::ApiRequest *firstLoginBackRequest();
 
     // --- Steps of the operations above.
     void postLoginRequestWithUsername(const QString &username, const QString &password);
@@ -90,12 +90,12 @@ public:
     void changeLoginStatus(bool isLogin);
     void imLogin();
     void imLogOff();
-    void loginRequestFinished(const ApiReply &request);
-    void loginRequestFailed(const ApiReply &request);
+    void loginRequestFinished(const net::ApiReply &request);
+    void loginRequestFailed(const net::ApiReply &request);
     // The manager's own reply parser: acts on every request whose name begins with `name` and
     // leaves "currentTime" alone; otherwise as the shared parser (nulls become "", an empty
     // reply or one that is not a JSON object calls neither callback, 2001 is success).
-    static void parseReply(const ApiReply &request, const QString &name,
+    static void parseReply(const net::ApiReply &request, const QString &name,
                            const std::function<void(const QVariantList &)> &success,
                            const std::function<void(const QString &)> &failed);
 
@@ -128,17 +128,17 @@ private:
     void storeBlocks(const QString &name, SuccessBlock success, FailedBlock failed);
     SuccessBlock takeSuccess(const QString &name);
     FailedBlock takeFailed(const QString &name);
-    void handleSignInReply(const ApiReply &request);
-    void handleSignOutReply(const ApiReply &request);
+    void handleSignInReply(const net::ApiReply &request);
+    void handleSignOutReply(const net::ApiReply &request);
     void signInRefused(const QString &name, const QString &message);
     QVariantMap loginPayload(const QString &account, const QString &pwd) const;
     QVariantMap storedUserInfo() const;
     im::Client &imClient();
 
-    std::shared_ptr<model::SignedInUser> m_userInfoModel;
-    ApiRequest *m_loginRequest = nullptr;
-    ApiRequest *m_logOffRequest = nullptr;
-    ApiRequest *m_firstLoginBackRequest = nullptr;
+    std::shared_ptr<SignedInUser> m_userInfoModel;
+    net::ApiRequest *m_loginRequest = nullptr;
+    net::ApiRequest *m_logOffRequest = nullptr;
+    net::ApiRequest *m_firstLoginBackRequest = nullptr;
     QHash<QString, SuccessBlock> m_successBlockDict;
     QHash<QString, FailedBlock> m_failedBlockDict;
     bool m_isRememberPassword = false;
@@ -150,4 +150,4 @@ private:
     im::Client *m_imClient = nullptr;
 };
 
-}  // namespace foundation::net
+}  // namespace foundation::model

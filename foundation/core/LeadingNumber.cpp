@@ -1,6 +1,8 @@
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/LeadingNumber.h"
 
 #include <limits>
+
+namespace foundation::text {
 
 qint64 leadingLongLong(QStringView text)
 {
@@ -37,3 +39,5 @@ int leadingInt(QStringView text)
         return std::numeric_limits<int>::min();
     return int(value);
 }
+
+}  // namespace foundation::text

@@ -1,8 +1,8 @@
-#include "foundation/model/Calendar.h"
+#include "foundation/core/Calendar.h"
 
-#include "foundation/ui/DateFormatter.h"
-#include "foundation/ui/DeviceClock.h"
-#include "foundation/ui/LeadingNumber.h"
+#include "foundation/core/DateFormatter.h"
+#include "foundation/core/DeviceClock.h"
+#include "foundation/core/LeadingNumber.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ QString format(const QDateTime &date, const char *pattern)
 qint64 longValue(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
-        return leadingLongLong(value.toString());
+        return foundation::text::leadingLongLong(value.toString());
     return value.toLongLong();
 }
 

@@ -1,4 +1,4 @@
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/core/DeviceClock.h"
 
 #include "platform/core/SharedState.h"
 

@@ -26,7 +26,7 @@ constexpr int InvalidCharacter = -18;
 int decodeStrict(unsigned char *out, std::size_t *capacity, const unsigned char *in,
                  std::size_t length);
 
-// Lenient decoding of raw bytes, shared with the NSData additions.
+// Lenient decoding of raw bytes, shared with the data-object conversions.
 QByteArray decodeLenient(QByteArrayView bytes);
 // Padded Base64; with a non-zero line length a line feed follows the first group of four
 // characters that brings the line to at least that length.
@@ -34,5 +34,13 @@ QString encode(const QByteArray &data, std::uint32_t lineLength);
 
 // 0..63 for an alphabet character, -1 otherwise.
 int valueOf(unsigned char c);
+
+// Conversions of data objects: lenient decoding of the text's ASCII form, and encoding with
+// optional line breaks.
+QByteArray dataWithBase64EncodedString(const QString &text);
+// Empty when there is no text or the text holds any character outside ASCII.
+QByteArray initWithBase64EncodedString(const QString &text);
+QString base64Encoding(const QByteArray &data);
+QString base64EncodingWithLineLength(const QByteArray &data, std::uint32_t lineLength);
 
 }  // namespace foundation::base64

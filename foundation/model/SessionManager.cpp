@@ -1,8 +1,10 @@
-#include "foundation/net/SessionManager.h"
+#include "foundation/model/SessionManager.h"
+
+#include "foundation/net/Network.h"
 
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/ui/Hashing.h"
+#include "foundation/core/Hashing.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -17,10 +19,12 @@
 #include <QJsonObject>
 #include <QMutex>
 
-namespace foundation::net {
+namespace foundation::model {
 
 using foundation::model::Record;
-using foundation::model::SignedInUser;
+using net::ApiReply;
+using net::ApiRequest;
+using net::ReplyEnvelope;
 
 namespace {
 
@@ -288,7 +292,7 @@ void SessionManager::parseReply(const ApiReply &request, const QString &name,
     if (request.responseData().isEmpty() || !request.name().startsWith(name))
         return;
     ReplyEnvelope model;
-    if (!parseEnvelope(request.responseData(), &model))
+    if (!net::parseEnvelope(request.responseData(), &model))
         return;
     if (model.isSuccess()) {
         if (success)
@@ -487,6 +491,7 @@ void SessionManager::clearLoginInfo()
     m_userAccount = QString();
     m_password = QString();
     m_isRememberPassword = false;
+    net::network::clearCookies();
     QList<std::function<void()>> clearers;
     {
         QMutexLocker lock(&g_clearersMutex);
@@ -577,4 +582,4 @@ void SessionManager::imLogOff()
         });
 }
 
-}  // namespace foundation::net
+}  // namespace foundation::model

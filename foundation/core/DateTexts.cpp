@@ -1,7 +1,7 @@
-#include "foundation/ui/DateTexts.h"
+#include "foundation/core/DateTexts.h"
 
-#include "foundation/ui/DateFormatter.h"
-#include "foundation/ui/DeviceClock.h"
+#include "foundation/core/DateFormatter.h"
+#include "foundation/core/DeviceClock.h"
 
 #include <QHash>
 

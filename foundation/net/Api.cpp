@@ -1,0 +1,296 @@
+#include "foundation/net/Api.h"
+
+#include "foundation/net/Network.h"
+#include "foundation/net/ReplyParser.h"
+#include "foundation/core/LeadingNumber.h"
+#include "platform/core/Logging.h"
+#include "platform/core/Reachability.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+namespace foundation::net {
+
+QVariantMap ApiResult::firstRecord() const
+{
+    return list.isEmpty() ? QVariantMap() : list.first().toMap();
+}
+
+QString ApiResult::message(const QString &fallback) const
+{
+    if (answered() && !msg.isEmpty())
+        return msg;
+    return fallback;
+}
+
+QVariantMap envelope(const QVariant &data, const QString &objId)
+{
+    return {{QStringLiteral("data"), data}, {QStringLiteral("objId"), objId}};
+}
+
+ApiResult readReply(const QByteArray &body)
+{
+    ApiResult result;
+    result.body = body;
+    QVariantMap parsed;
+    if (!parseEnvelope(body, nullptr, &parsed)) {
+        result.outcome = ApiResult::Outcome::NotAnEnvelope;
+        return result;
+    }
+    result.outcome = ApiResult::Outcome::Answered;
+    result.envelope = parsed;
+    const QVariant code = parsed.value(QStringLiteral("code"));
+    result.code = code.typeId() == QMetaType::QString ? text::leadingInt(code.toString())
+                                                      : code.toInt();
+    if (parsed.contains(QStringLiteral("msg")))
+        result.msg = parsed.value(QStringLiteral("msg")).toString();
+    result.data = parsed.value(QStringLiteral("data"));
+    if (result.data.typeId() == QMetaType::QVariantList)
+        result.list = result.data.toList();
+    else if (result.data.isValid())
+        result.list = {result.data};
+
+    // The server's clock travels with every reply; the screens that show "time ago" read it.
+    auto &defaults = platform::UserDefaults::standard();
+    const QString timeKey = QStringLiteral("time");
+    if (parsed.contains(timeKey))
+        defaults.setObject(parsed.value(timeKey), QStringLiteral("currentTime"));
+    else
+        defaults.removeObjectForKey(QStringLiteral("currentTime"));
+    return result;
+}
+
+// ---- the call ------------------------------------------------------------------------------
+
+struct ApiCall::State : QObject
+{
+    ApiCallback done;
+    std::unique_ptr<ApiRequest> request;
+    QPointer<QNetworkReply> upload;
+    bool pending = true;
+    bool asking = false;  // inside post(): a cached answer must wait for the next turn
+
+    void finish(const ApiResult &result)
+    {
+        if (asking) {
+            QPointer<State> self = this;
+            QTimer::singleShot(0, this, [self, result] {
+                if (self)
+                    self->deliver(result);
+            });
+            return;
+        }
+        deliver(result);
+    }
+
+    void deliver(const ApiResult &result)
+    {
+        if (!pending)
+            return;
+        pending = false;
+        ApiCallback callback = std::move(done);
+        done = nullptr;
+        if (callback)
+            callback(result);
+    }
+
+    void abandon()
+    {
+        pending = false;
+        done = nullptr;
+        if (request)
+            request->cancelRequest();
+        if (upload) {
+            upload->disconnect(this);
+            upload->abort();
+        }
+    }
+};
+
+ApiCall::ApiCall() = default;
+
+ApiCall::ApiCall(State *state) : m_state(state) {}
+
+ApiCall::~ApiCall() { release(); }
+
+ApiCall::ApiCall(ApiCall &&other) noexcept : m_state(std::exchange(other.m_state, nullptr)) {}
+
+ApiCall &ApiCall::operator=(ApiCall &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_state = std::exchange(other.m_state, nullptr);
+    }
+    return *this;
+}
+
+bool ApiCall::isPending() const { return m_state && m_state->pending; }
+
+void ApiCall::cancel()
+{
+    if (m_state)
+        m_state->abandon();
+}
+
+void ApiCall::release()
+{
+    if (!m_state)
+        return;
+    m_state->abandon();
+    // Later, not now: the handle may be replaced from inside this call's own callback.
+    m_state->deleteLater();
+    m_state = nullptr;
+}
+
+ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, CallOptions options)
+{
+    auto *state = new ApiCall::State;
+    state->done = std::move(done);
+    state->asking = true;
+    QPointer<ApiCall::State> guard = state;
+
+    auto failed = [guard](const ApiReply &reply) {
+        if (!guard)
+            return;
+        ApiResult result;
+        result.outcome = ApiResult::Outcome::TransportFailed;
+        result.error = {reply.errorCode(), reply.errorString()};
+        result.body = reply.responseData();
+        guard->finish(result);
+    };
+
+    if (options.operationTransport) {
+        state->request = std::make_unique<ApiRequest>();
+        state->request->addRequestWithUrlString(
+            url, body,
+            [guard](const ApiReply &, const QByteArray &bytes) {
+                if (guard)
+                    guard->finish(readReply(bytes));
+            },
+            [guard](const ApiReply &reply, const ApiError &error) {
+                if (!guard)
+                    return;
+                ApiResult result;
+                result.error = error;
+                result.body = reply.responseData();
+                guard->finish(result);
+            });
+    } else {
+        state->request = std::make_unique<ApiRequest>(
+            state,
+            [guard](const ApiReply &reply) {
+                if (!guard)
+                    return;
+                ApiResult result = readReply(reply.responseData());
+                result.fromCache = reply.isFromCache();
+                guard->finish(result);
+            },
+            failed);
+        state->request->addRequestWithUrlString(
+            url, body, options.useCache, options.refreshCache,
+            options.name.isEmpty() ? QString() : options.name);
+    }
+    if (guard)
+        guard->asking = false;
+    return ApiCall(state);
+}
+
+// ---- uploads -------------------------------------------------------------------------------
+
+UploadPart UploadPart::field(const QString &name, const QString &text, bool secret)
+{
+    UploadPart part;
+    part.name = name;
+    part.value = text.toUtf8();
+    part.secret = secret;
+    return part;
+}
+
+UploadPart UploadPart::file(const QString &name, const QString &fileName,
+                            const QString &contentType, const QByteArray &bytes)
+{
+    UploadPart part;
+    part.name = name;
+    part.fileName = fileName;
+    part.contentType = contentType;
+    part.value = bytes;
+    return part;
+}
+
+bool uploadSucceeded(const ApiResult &result)
+{
+    if (result.outcome == ApiResult::Outcome::TransportFailed)
+        return false;
+    return result.outcome == ApiResult::Outcome::NotAnEnvelope || result.succeeded();
+}
+
+ApiCall upload(const QString &url, const QList<UploadPart> &parts, ApiCallback done)
+{
+    auto *state = new ApiCall::State;
+    state->done = std::move(done);
+    QPointer<ApiCall::State> guard = state;
+    const QString address = ApiRequest::replaceAddressUrl(url);
+
+    QStringList logged;
+    for (const UploadPart &part : parts) {
+        logged.append(part.fileName.isEmpty()
+                          ? QStringLiteral("%1=%2").arg(part.name, part.secret
+                                                                       ? QStringLiteral("***")
+                                                                       : QString::fromUtf8(part.value))
+                          : QStringLiteral("%1=<%2, %3 bytes>")
+                                .arg(part.name, part.fileName)
+                                .arg(part.value.size()));
+    }
+    qCDebug(lcNet).noquote() << QStringLiteral("UPLOAD URL:%1 PARTS:%2")
+                                    .arg(address, logged.join(QStringLiteral(", ")));
+
+    if (platform::Reachability::isForcedOffline()) {
+        QTimer::singleShot(0, state, [guard] {
+            if (!guard)
+                return;
+            ApiResult result;
+            result.error = {-1009, QStringLiteral("The Internet connection appears to be offline.")};
+            guard->finish(result);
+        });
+        return ApiCall(state);
+    }
+
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const UploadPart &part : parts) {
+        QHttpPart http;
+        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(part.name);
+        if (!part.fileName.isEmpty()) {
+            disposition += QStringLiteral("; filename=\"%1\"").arg(part.fileName);
+            http.setHeader(QNetworkRequest::ContentTypeHeader, part.contentType);
+        }
+        http.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+        http.setBody(part.value);
+        multipart->append(http);
+    }
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(60000);
+    QNetworkReply *reply = network::manager().post(request, multipart);
+    multipart->setParent(reply);
+    state->upload = reply;
+    QObject::connect(reply, &QNetworkReply::finished, state, [guard, reply] {
+        reply->deleteLater();
+        if (!guard)
+            return;
+        const bool completed = reply->error() == QNetworkReply::NoError ||
+                               reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        if (completed) {
+            guard->finish(readReply(reply->readAll()));
+            return;
+        }
+        ApiResult result;
+        result.error = {reply->error() == QNetworkReply::OperationCanceledError ? -999 : -1,
+                        reply->errorString()};
+        guard->finish(result);
+    });
+    return ApiCall(state);
+}
+
+}  // namespace foundation::net

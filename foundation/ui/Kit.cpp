@@ -1,0 +1,311 @@
+#include "foundation/ui/Kit.h"
+
+#include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Style.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace foundation::ui::kit {
+
+namespace {
+
+QString px(int points) { return QString::number(points) + QStringLiteral("px"); }
+
+struct ButtonLook
+{
+    const char *background;
+    const char *text;
+    const char *border;  // nullptr: none
+    int points;
+    bool fixedHeight;
+};
+
+ButtonLook lookOf(ButtonRole role)
+{
+    using namespace style;
+    switch (role) {
+    case ButtonRole::Primary:
+        return {kCyan, kWhite, nullptr, kTitlePoints, true};
+    case ButtonRole::Secondary:
+        return {kWhite, kSecondary, kBorder, kTitlePoints, true};
+    case ButtonRole::Text:
+        return {nullptr, kGreen, nullptr, kBodyPoints, false};
+    case ButtonRole::Plain:
+        return {nullptr, kText, nullptr, kBodyPoints, false};
+    case ButtonRole::Destructive:
+        return {kWarning, kWhite, nullptr, kTitlePoints, true};
+    case ButtonRole::PopupLeft:
+        return {kWhite, kSecondary, nullptr, kTitlePoints, true};
+    case ButtonRole::PopupRight:
+        return {kWhite, kGreen, nullptr, kTitlePoints, true};
+    }
+    return {nullptr, kText, nullptr, kBodyPoints, false};
+}
+
+}  // namespace
+
+QString styleSheet(ButtonRole role)
+{
+    const ButtonLook look = lookOf(role);
+    const bool filled = look.background && role != ButtonRole::PopupLeft &&
+                        role != ButtonRole::PopupRight;
+    QString css = QStringLiteral("QPushButton { color: %1; font-size: %2; ")
+                      .arg(QLatin1String(look.text), px(look.points));
+    css += look.background ? QStringLiteral("background: %1; ").arg(QLatin1String(look.background))
+                           : QStringLiteral("background: transparent; ");
+    css += look.border ? QStringLiteral("border: 1px solid %1; ").arg(QLatin1String(look.border))
+                       : QStringLiteral("border: none; ");
+    if (filled || look.border)
+        css += QStringLiteral("border-radius: %1; ").arg(px(style::kCornerRadius));
+    css += QStringLiteral("padding: 0 %1; }").arg(px(look.fixedHeight ? 12 : 2));
+    // Pressed and disabled states follow the phone: a filled button darkens, a title greys.
+    if (filled)
+        css += QStringLiteral(" QPushButton:pressed { background: %1; }")
+                   .arg(QColor(QLatin1String(look.background)).darker(115).name());
+    css += QStringLiteral(" QPushButton:disabled { color: %1; }")
+               .arg(QLatin1String(filled ? style::kSeparator : style::kPlaceholder));
+    if (filled)
+        css += QStringLiteral(" QPushButton:disabled { background: %1; }")
+                   .arg(QLatin1String(style::kPlaceholder));
+    return css;
+}
+
+void style(QPushButton *button, ButtonRole role)
+{
+    const ButtonLook look = lookOf(role);
+    button->setStyleSheet(styleSheet(role));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(!look.background);
+    if (look.fixedHeight) {
+        button->setMinimumHeight(style::kButtonHeight);
+        button->setMaximumHeight(style::kButtonHeight);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+}
+
+QPushButton *button(const QString &title, ButtonRole role, QWidget *parent)
+{
+    auto *b = new QPushButton(title, parent);
+    b->setAccessibleName(title);
+    style(b, role);
+    return b;
+}
+
+QPushButton *iconButton(const QString &picture, const QString &accessibleName, QSize size,
+                        QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    const QPixmap pixmap = images::imageNamed(picture);
+    const QSize shown = size.isEmpty() ? pixmap.deviceIndependentSize().toSize() : size;
+    b->setIcon(QIcon(pixmap));
+    b->setIconSize(shown);
+    b->setFixedSize(shown.expandedTo(QSize(1, 1)));
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    b->setAccessibleName(accessibleName);
+    b->setToolTip(accessibleName);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+void style(QLabel *label, TextRole role)
+{
+    using namespace style;
+    const char *color = kText;
+    int points = kBodyPoints;
+    bool bold = false;
+    switch (role) {
+    case TextRole::Title:
+        points = kTitlePoints;
+        bold = true;
+        break;
+    case TextRole::Body:
+        break;
+    case TextRole::Secondary:
+        color = kSecondary;
+        break;
+    case TextRole::Caption:
+        color = kSecondary;
+        points = kCaptionPoints;
+        break;
+    case TextRole::Accent:
+        color = kGreen;
+        break;
+    case TextRole::Warning:
+        color = kWarning;
+        break;
+    case TextRole::Amount:
+        color = kOrange;
+        bold = true;
+        break;
+    }
+    label->setFont(systemFont(points, bold));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(QLatin1String(color)));
+    label->setPalette(palette);
+}
+
+QLabel *label(const QString &text, TextRole role, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    style(l, role);
+    l->setAccessibleName(text);
+    return l;
+}
+
+QFrame *separator(Qt::Orientation orientation, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, style::separator());
+    line->setPalette(palette);
+    if (orientation == Qt::Horizontal) {
+        line->setFixedHeight(1);
+        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        line->setFixedWidth(1);
+        line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    return line;
+}
+
+QFrame *card(QWidget *parent)
+{
+    auto *c = new QFrame(parent);
+    c->setObjectName(QStringLiteral("kitCard"));
+    c->setStyleSheet(QStringLiteral("QFrame#kitCard { background: %1; border-radius: %2; }")
+                         .arg(QLatin1String(style::kWhite), px(style::kCornerRadius)));
+    auto *layout = new QVBoxLayout(c);
+    layout->setContentsMargins(style::kMargin, 10, style::kMargin, 10);
+    layout->setSpacing(0);
+    return c;
+}
+
+QVBoxLayout *cardLayout(QFrame *card) { return qobject_cast<QVBoxLayout *>(card->layout()); }
+
+QLabel *sectionHeader(const QString &text, QWidget *parent)
+{
+    auto *l = label(text, TextRole::Caption, parent);
+    l->setContentsMargins(style::kMargin, 12, style::kMargin, 6);
+    return l;
+}
+
+void setBadgeText(QLabel *badge, const QString &text)
+{
+    badge->setText(text);
+    badge->setAccessibleName(text);
+    badge->setVisible(!text.isEmpty());
+    const int height = 18;
+    badge->setFixedHeight(height);
+    badge->setMinimumWidth(height);
+    badge->adjustSize();
+}
+
+QLabel *badge(const QString &text, QWidget *parent)
+{
+    auto *b = new QLabel(parent);
+    b->setAlignment(Qt::AlignCenter);
+    b->setFont(style::systemFont(style::kCaptionPoints));
+    b->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; "
+                                    "padding: 0 5px; }")
+                         .arg(QLatin1String(style::kWhite), QLatin1String(style::kWarning)));
+    setBadgeText(b, text);
+    return b;
+}
+
+// ---- FormRow --------------------------------------------------------------------------------
+
+FormRow::FormRow(const QString &picture, const QString &placeholder, QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(style::kRowHeight);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_row = new QHBoxLayout;
+    m_row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
+    m_row->setSpacing(10);
+    if (!picture.isEmpty()) {
+        m_picture = new QLabel(this);
+        const QPixmap pixmap = images::imageNamed(picture);
+        m_picture->setPixmap(pixmap);
+        m_picture->setFixedSize(pixmap.deviceIndependentSize().toSize().expandedTo(QSize(1, 1)));
+        m_row->addWidget(m_picture);
+    }
+    m_field = new QLineEdit(this);
+    m_field->setPlaceholderText(placeholder);
+    m_field->setAccessibleName(placeholder);
+    m_field->setFrame(false);
+    m_field->setFont(style::systemFont(style::kBodyPoints));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
+                               .arg(QLatin1String(style::kText)));
+    m_row->addWidget(m_field, 1);
+    column->addLayout(m_row, 1);
+    m_line = separator(Qt::Horizontal, this);
+    column->addWidget(m_line);
+}
+
+void FormRow::setTrailing(QWidget *widget)
+{
+    if (m_trailing) {
+        m_row->removeWidget(m_trailing);
+        m_trailing->deleteLater();
+    }
+    m_trailing = widget;
+    if (widget)
+        m_row->addWidget(widget);
+}
+
+void FormRow::setLineVisible(bool visible) { m_line->setVisible(visible); }
+
+// ---- ValueRow -------------------------------------------------------------------------------
+
+ValueRow::ValueRow(const QString &title, const QString &value, QWidget *parent)
+    : QWidget(parent),
+      m_title(label(title, TextRole::Body)),
+      m_value(label(value, TextRole::Secondary)),
+      m_arrow(label(QStringLiteral("›"), TextRole::Secondary)),
+      m_line(separator())
+{
+    setFixedHeight(style::kRowHeight);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
+    row->addWidget(m_title);
+    row->addStretch(1);
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(m_value);
+    m_arrow->setFont(style::systemFont(20));
+    row->addWidget(m_arrow);
+    column->addLayout(row, 1);
+    column->addWidget(m_line);
+}
+
+void ValueRow::setValue(const QString &value)
+{
+    m_value->setText(value);
+    m_value->setAccessibleName(value);
+}
+
+void ValueRow::setArrowVisible(bool visible) { m_arrow->setVisible(visible); }
+
+void ValueRow::setLineVisible(bool visible) { m_line->setVisible(visible); }
+
+void ValueRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace foundation::ui::kit

@@ -1,0 +1,132 @@
+#pragma once
+
+// The screen kit: the controls the screens keep asking for, styled by their role from one place
+// (the style constants) and meant to be placed with Qt layouts. A screen builds with these and
+// never writes its own style sheet or colour:
+//
+//   auto *column = new QVBoxLayout(view());
+//   auto *phone = new kit::FormRow(QStringLiteral("login_phone"), QStringLiteral("请输入手机号"));
+//   column->addWidget(phone);
+//   auto *send = kit::button(QStringLiteral("登 录"), kit::ButtonRole::Primary);
+//   column->addWidget(send);
+//   connect(send, &QPushButton::clicked, this, &SignInScreen::signIn);
+//
+// Every control carries its text as its accessible name, so tab navigation and screen readers
+// name it.
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace foundation::ui::kit {
+
+enum class ButtonRole {
+    Primary,      // filled with the house colour, white title: the one action of a screen
+    Secondary,    // outlined, grey title: "取消" beside a primary action
+    Text,         // a title alone in the house green: "忘记密码？", "切换账户"
+    Plain,        // a title alone in the body colour: rows of choices
+    Destructive,  // filled red: refusals and deletions
+    PopupLeft,    // the left button of a popup's button row (secondary grey)
+    PopupRight,   // the right (or only) button of a popup's button row (house green)
+};
+
+enum class TextRole {
+    Title,      // bold, title size: popup and section titles
+    Body,       // body size and colour
+    Secondary,  // body size, secondary colour
+    Caption,    // caption size, secondary colour
+    Accent,     // body size, house green
+    Warning,    // body size, red
+    Amount,     // bold, orange: money and counts that matter
+};
+
+QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,
+                    QWidget *parent = nullptr);
+// Gives an existing button the look of a role (its size policy and height too).
+void style(QPushButton *button, ButtonRole role);
+
+// A button showing a bundled picture (by name, as the pictures are named); `accessibleName`
+// says what it does. `size` 0 × 0 takes the picture's size.
+QPushButton *iconButton(const QString &picture, const QString &accessibleName,
+                        QSize size = QSize(), QWidget *parent = nullptr);
+
+QLabel *label(const QString &text, TextRole role = TextRole::Body, QWidget *parent = nullptr);
+void style(QLabel *label, TextRole role);
+
+// A one-pixel line in the separator colour.
+QFrame *separator(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
+
+// A white panel with rounded corners and the form margins inside; lay its content out on
+// `cardLayout(card)`.
+QFrame *card(QWidget *parent = nullptr);
+QVBoxLayout *cardLayout(QFrame *card);
+
+// The grey caption above a group of rows.
+QLabel *sectionHeader(const QString &text, QWidget *parent = nullptr);
+
+// A red pill with white text ("3", "99+"); hidden while its text is empty.
+QLabel *badge(const QString &text = QString(), QWidget *parent = nullptr);
+void setBadgeText(QLabel *badge, const QString &text);
+
+// A form row of a fixed height: an optional picture on the left, a borderless field, an
+// optional trailing control (a code button, an eye), and a line under it.
+class FormRow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FormRow(const QString &picture, const QString &placeholder,
+                     QWidget *parent = nullptr);
+
+    QLineEdit *field() const { return m_field; }
+    QLabel *picture() const { return m_picture; }
+    void setTrailing(QWidget *widget);
+    QWidget *trailing() const { return m_trailing; }
+    // Hides the line under the row (the last row of a card).
+    void setLineVisible(bool visible);
+
+private:
+    QLabel *m_picture = nullptr;
+    QLineEdit *m_field = nullptr;
+    QWidget *m_trailing = nullptr;
+    QHBoxLayout *m_row = nullptr;
+    QFrame *m_line = nullptr;
+};
+
+// A titled row: a title on the left, a value (or a control) on the right, an optional
+// disclosure arrow; clicked() when tapped anywhere.
+class ValueRow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ValueRow(const QString &title, const QString &value = QString(),
+                      QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *valueLabel() const { return m_value; }
+    void setValue(const QString &value);
+    void setArrowVisible(bool visible);
+    void setLineVisible(bool visible);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QLabel *m_title;
+    QLabel *m_value;
+    QLabel *m_arrow;
+    QFrame *m_line;
+};
+
+// The style sheet text of a role, for the rare control the builders do not make.
+QString styleSheet(ButtonRole role);
+
+}  // namespace foundation::ui::kit
