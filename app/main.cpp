@@ -50,11 +50,11 @@ private:
 
 int main(int argc, char **argv)
 {
-    // The in-app pages' bridge scheme is known to WebEngine only when registered this early.
-    platform::WebView::registerSchemes();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("teacher"));
-    QApplication::setApplicationVersion(AppDelegate::shortVersionString());
+    // The options are read before the application exists: "--help" and a mistyped option are
+    // answered without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Teacher client"));
@@ -70,7 +70,21 @@ int main(int argc, char **argv)
     parser.addOption(urlOption);
     parser.addOption(shortcutOption);
     parser.addOption(sourceOption);
-    parser.process(app);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "teacher: %s\n\n%s", qPrintable(parser.errorText()),
+                     qPrintable(parser.helpText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+
+    // The in-app pages' bridge scheme is known to WebEngine only when registered this early.
+    platform::WebView::registerSchemes();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("teacher"));
+    QApplication::setApplicationVersion(AppDelegate::shortVersionString());
 
     QVariantMap launch;
     if (parser.isSet(urlOption))

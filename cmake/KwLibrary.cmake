@@ -15,7 +15,8 @@ function(kw_add_library name)
 endfunction()
 
 # kw_add_test(NAME DIR <folder> DEPS targets...): one GoogleTest executable per test folder,
-# each test case run by CTest in its own process with its own temporary root.
+# each test case run by CTest in its own process, and the whole suite once in one process;
+# every test case gets its own temporary root either way.
 function(kw_add_test name)
     cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
@@ -25,6 +26,11 @@ function(kw_add_test name)
     gtest_discover_tests(${name}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
         DISCOVERY_TIMEOUT 60)
+    # The whole suite once more in one process: no test may lean on a process of its own.
+    add_test(NAME ${name}.one_process COMMAND ${name})
+    set_tests_properties(${name}.one_process PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
+        TIMEOUT 600)
 endfunction()
 
 # kw_link_whole(TARGET libs...): links those of `libs` that exist, whole, so that the static

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRecursiveMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,6 +21,8 @@
 
 #include <exception>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcStandIn, "devserver")
 
 namespace devserver {
 
@@ -209,7 +212,9 @@ struct DevServer::Impl {
     std::vector<Route> routes;
     std::vector<Fixture> fixtures;
     QList<Request> requests;
+    qint64 recordedBytes = 0;
     qint64 nextSequence = 1;
+    QString adminToken;
     QVariantMap state;
     std::function<void(QWebSocket *)> webSocketHandler;
     quint16 port = 0;
@@ -218,8 +223,34 @@ struct DevServer::Impl {
     QObject *context = nullptr;        // lives on the server thread
     HttpEndpoint *endpoint = nullptr;  // created and destroyed on the server thread
 
+    // Keeps `request` in the recording, dropping the oldest beyond the bounds. Locked.
+    void record(Request request)
+    {
+        if (request.body.size() > kMaxRecordedBodyBytes) {
+            request.body.truncate(kMaxRecordedBodyBytes);
+            request.json = QJsonValue(QJsonValue::Undefined);
+        }
+        recordedBytes += request.body.size();
+        requests.append(std::move(request));
+        while (!requests.isEmpty() &&
+               (requests.size() > kMaxRecordedRequests || recordedBytes > kMaxRecordedBytes)) {
+            recordedBytes -= requests.first().body.size();
+            requests.removeFirst();
+        }
+    }
+
     Reply answer(const Request &request)
     {
+        if (DevServer::isAdminPath(request.path)) {
+            QString token;
+            {
+                QMutexLocker lock(&mutex);
+                token = adminToken;
+            }
+            if (token.isEmpty() || request.header("Authorization") != "Bearer " + token.toLatin1())
+                return Reply::text("an admin route needs \"Authorization: Bearer <token>\"\n",
+                                   "text/plain", 401);
+        }
         Handler handler;
         std::optional<Reply> fixed;
         {
@@ -297,7 +328,7 @@ bool HttpEndpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *
     {
         QMutexLocker lock(&m_impl->mutex);
         r.sequence = m_impl->nextSequence++;
-        m_impl->requests.append(r);
+        m_impl->record(r);
     }
 
     const Reply reply = m_impl->answer(r);
@@ -329,6 +360,10 @@ bool HttpEndpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *
 DevServer::DevServer(bool installGroups, QObject *parent)
     : QObject(parent), d(std::make_unique<Impl>())
 {
+    QByteArray random(16, Qt::Uninitialized);
+    for (char &c : random)
+        c = char(QRandomGenerator::system()->bounded(256));
+    d->adminToken = QString::fromLatin1(random.toHex());
     route(QStringLiteral("GET"), QLatin1String(kDirectoryPath),
           [this](const Request &) { return Reply::json(directoryObject()); });
     if (installGroups)
@@ -562,6 +597,25 @@ void DevServer::clearRequests()
 {
     QMutexLocker lock(&d->mutex);
     d->requests.clear();
+    d->recordedBytes = 0;
+}
+
+bool DevServer::isAdminPath(const QString &path)
+{
+    return path.startsWith(QLatin1String("/admin/")) ||
+           path.startsWith(QLatin1String("/im/admin/"));
+}
+
+QString DevServer::adminToken() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->adminToken;
+}
+
+void DevServer::setAdminToken(const QString &token)
+{
+    QMutexLocker lock(&d->mutex);
+    d->adminToken = token;
 }
 
 std::optional<Request> DevServer::waitForRequest(const QString &p, int timeoutMs) const

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -30,6 +31,9 @@
 
 class QThread;
 class QWebSocket;
+
+// What the stand-in tells whoever runs it ("devserver" on its standard error).
+Q_DECLARE_LOGGING_CATEGORY(lcStandIn)
 
 namespace devserver {
 
@@ -141,7 +145,21 @@ public:
     // start from the demo data loaded as a fixture).
     std::optional<Reply> fixtureReply(const QString &method, const QString &path) const;
 
-    // Recording.
+    // Admin routes ("/admin/…", "/im/admin/…") answer only a request that carries
+    // "Authorization: Bearer <adminToken()>"; anything else gets 401. The token is random for
+    // each server unless set (the run script prints it for the demo's curl commands).
+    static bool isAdminPath(const QString &path);
+    QString adminToken() const;
+    void setAdminToken(const QString &token);
+    // The header value an admin request carries.
+    QByteArray adminAuthorization() const { return "Bearer " + adminToken().toLatin1(); }
+
+    // Recording: the latest requests, within kMaxRecordedRequests and kMaxRecordedBytes of
+    // bodies (the oldest go first; a body beyond kMaxRecordedBodyBytes is kept cut short, its
+    // "json" undefined), so a long demo never grows without end.
+    static constexpr int kMaxRecordedRequests = 2000;
+    static constexpr qint64 kMaxRecordedBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxRecordedBodyBytes = 16 * 1024 * 1024;
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString &path) const;
     int requestCount() const;

@@ -1,7 +1,8 @@
-// devserver [--port N] [--fixtures DIR]...
+// devserver [--port N] [--fixtures DIR]... [--admin-token TOKEN]
 // Serves the loopback marketplace on 127.0.0.1 (port 0: any free one), with every handler
 // group and the fixtures of the given folders. The port it took is printed alone on the first
-// line of standard output, so a script can read it.
+// line of standard output and the admin routes' token (random unless given) alone on the
+// second, so a script can read both.
 #include "devserver/DevServer.h"
 
 #include <QCommandLineParser>
@@ -27,8 +28,13 @@ int main(int argc, char **argv)
     const QCommandLineOption fixturesOption(QStringLiteral("fixtures"),
                                             QStringLiteral("Folder of JSON reply fixtures."),
                                             QStringLiteral("DIR"));
+    const QCommandLineOption tokenOption(
+        QStringLiteral("admin-token"),
+        QStringLiteral("Token the admin routes ask for (\"Authorization: Bearer TOKEN\")."),
+        QStringLiteral("TOKEN"));
     parser.addOption(portOption);
     parser.addOption(fixturesOption);
+    parser.addOption(tokenOption);
     parser.process(app);
 
     bool ok = false;
@@ -40,6 +46,13 @@ int main(int argc, char **argv)
     }
 
     devserver::DevServer server;
+    if (parser.isSet(tokenOption)) {
+        if (parser.value(tokenOption).size() < 16) {
+            std::fprintf(stderr, "devserver: the admin token needs 16 characters or more\n");
+            return 2;
+        }
+        server.setAdminToken(parser.value(tokenOption));
+    }
     for (const QString &dir : parser.values(fixturesOption)) {
         QString error;
         const int n = server.loadFixtures(dir, &error);
@@ -53,7 +66,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
-    std::printf("%u\n", unsigned(server.port()));
+    std::printf("%u\n%s\n", unsigned(server.port()), qPrintable(server.adminToken()));
     std::fflush(stdout);
     std::fprintf(stderr, "devserver: serving %s (directory %s)\n", qPrintable(server.baseUrl()),
                  qPrintable(server.directoryUrl()));

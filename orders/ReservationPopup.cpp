@@ -5,6 +5,7 @@
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/Style.h"
 #include "orders/OrderChat.h"
+#include "platform/core/Logging.h"
 #include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Telephony.h"
@@ -221,6 +222,11 @@ void ReservationPopup::messageClick()
 {
     platform::Analytics::shared().event(QStringLiteral("yuyuexixinceng_xinxi_click"),
                                         QStringLiteral("预约信息层_信息_点击"));
+    // Without a chat to go to, the popup stays where it is and so does the tab bar.
+    if (!canOpenChat()) {
+        qCWarning(lcUi) << "no chat screen in this build: the reservation popup stays";
+        return;
+    }
     const QString chatter = chatterOf(m_orderDict);
     const QVariantMap ext = chatExtDict(m_orderDict);
     removeActionWithAnimation();

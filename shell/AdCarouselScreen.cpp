@@ -2,6 +2,7 @@
 
 #include "shell/PictureButton.h"
 
+#include "foundation/ui/WebImage.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Images.h"
@@ -89,9 +90,12 @@ void AdCarouselScreen::viewDidLoad()
         const QString entry = image_newArr.at(i);
         if (entry.startsWith(QLatin1Char('/')) || entry.startsWith(QLatin1String("http:")) ||
             entry.startsWith(QLatin1String("https:"))) {
-            // Only web addresses are fetched; a picture never comes from a local path.
-            const QUrl url(entry);
-            if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
+            // A path of the image server ("/ad/1.png") or a full address, by the image URL
+            // rule; only web addresses are fetched, so a picture never comes from a local file.
+            const QUrl url = foundation::webImage::replaceUrl(entry);
+            if (url.isEmpty()) {
+                qCWarning(lcUi).noquote() << "advertisement picture refused:" << entry;
+            } else {
                 QPointer<PictureButton> target(page);
                 QNetworkReply *reply = network->get(QNetworkRequest(url));
                 connect(reply, &QNetworkReply::finished, this, [reply, target] {

@@ -5,6 +5,7 @@
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/ui/HudMessages.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
@@ -96,15 +97,9 @@ AppDelegate::~AppDelegate()
 
 AppDelegate *AppDelegate::shared() { return g_delegate; }
 
-QString AppDelegate::shortVersionString()
-{
-    return platform::Config::string(QStringLiteral("app/shortVersion"), QStringLiteral("1.0.0"));
-}
+QString AppDelegate::shortVersionString() { return platform::Application::shortVersionString(); }
 
-QString AppDelegate::bundleVersion()
-{
-    return platform::Config::string(QStringLiteral("app/bundleVersion"), shortVersionString());
-}
+QString AppDelegate::bundleVersion() { return platform::Application::bundleVersion(); }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
@@ -250,14 +245,19 @@ void AppDelegate::finishLaunching()
             &AppDelegate::applicationDidReceiveMemoryWarning, Qt::UniqueConnection);
     application.registerUserNotificationSettings(7);
 
-    // 18. Sign in again by token when the password was remembered; else sign out locally.
+    // 18. Sign in again by token when the password was remembered; else sign out locally. A
+    // refused token has signed the teacher out by the time the failure arrives: the teacher is
+    // told, as any refused sign-in is; a transport failure keeps the teacher signed in, quietly.
     SessionManager::shared().autoLoginWithSuccess(
         [] {
             platform::NotificationCenter::defaultCenter().post(
                 QStringLiteral("LOGIN_SUCCESS_NOTIFICATION"));
         },
-        [](const QString &) {
+        [](const QString &message) {
             platform::NotificationCenter::defaultCenter().post(QStringLiteral("LOGIN_FAILED_NOTIFICATION"));
+            if (!platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")) &&
+                !message.isEmpty())
+                foundation::hud::showError(message);
         });
 
     // 19. Chat-manager events on the main thread.

@@ -30,6 +30,7 @@
 #include "shell/MainTabController.h"
 #include "shell/OrderPopupQueue.h"
 #include "shell/ScreenFactory.h"
+#include "shell/TabPush.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -85,23 +86,8 @@ void hideCustomTabBar()
 }
 
 // Pushes a screen made by class name onto the stack of the tab shown last, with the custom bar
-// hidden first. A screen that is not part of this build pushes nothing.
-void pushScreen(const QString &className)
-{
-    hideCustomTabBar();
-    auto *nav = UiState::shared().navAs<platform::NavigationController>();
-    if (!nav) {
-        qCWarning(lcApp).noquote() << "no navigation stack to push" << className << "onto";
-        return;
-    }
-    platform::ViewController *screen = ScreenFactory::make(className);
-    if (!screen) {
-        qCWarning(lcApp).noquote() << "no screen of class" << className;
-        return;
-    }
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
+// hidden first. A screen that is not part of this build pushes nothing and hides nothing.
+void pushScreen(const QString &className) { tabPush::pushScreen(className); }
 
 void postChangeView(const QString &tab)
 {

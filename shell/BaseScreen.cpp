@@ -68,6 +68,7 @@ BaseScreen::~BaseScreen()
 {
     // Observations end with the screen: nothing may reach it afterwards.
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    im::Client::shared().chatManager().removeDelegate(this);
 }
 
 QWidget *BaseScreen::bgContentView() const
@@ -102,23 +103,36 @@ void BaseScreen::viewDidLoad()
 
     addTap();
     netMonitoring();
+    im::Client::shared().chatManager().addDelegate(this);
     setLeftBackButton();
     if (auto *nav = navigationController())
         nav->navigationBar()->setTitleColor(Qt::white);
 }
 
+// The page a page view is recorded under: the screen on top of this screen's navigation stack
+// at this moment, which is not always this screen. A push has already put the new screen on
+// top when the one below disappears, so that one ends its page view under the pushed screen's
+// name (the marketplace's reports count on these names as they are).
+QString BaseScreen::currentPageName() const
+{
+    if (auto *nav = navigationController()) {
+        if (platform::ViewController *top = nav->topViewController())
+            return top->pageName();
+    }
+    return pageName();
+}
+
 void BaseScreen::viewWillAppear(bool animated)
 {
     platform::ViewController::viewWillAppear(animated);
-    // Each screen times its own page, whoever is on top of the stack at this moment.
-    platform::Analytics::shared().beginPage(pageName());
+    platform::Analytics::shared().beginPage(currentPageName());
 }
 
 void BaseScreen::viewWillDisappear(bool animated)
 {
     platform::ViewController::viewWillDisappear(animated);
     removeTap();
-    platform::Analytics::shared().endPage(pageName());
+    platform::Analytics::shared().endPage(currentPageName());
 }
 
 void BaseScreen::addTap()
@@ -455,9 +469,9 @@ void BaseScreen::showNetWorkTipsContent()
 
 int BaseScreen::viewTop() const
 {
-    if (auto *nav = navigationController(); nav && parentWidget()) {
-        return mapTo(nav, QPoint()).y();
-    }
+    // The resting place (64 on the phone) is the top of the area screens get, under the bar
+    // when there is one and at the window's top when the bar is hidden: returning "to 64"
+    // never moves a screen down off its area.
     return kViewTop + y();
 }
 

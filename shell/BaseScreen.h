@@ -18,6 +18,7 @@
 //       }
 //   };
 
+#include "platform/im/ImClient.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/ViewController.h"
 
@@ -39,7 +40,10 @@ class PlaceDatabase;
 
 namespace shell {
 
-class BaseScreen : public platform::ViewController
+// Every screen is a delegate of the instant-messaging chat manager from the time its view loads
+// until it is destroyed; it gets only the callbacks it overrides (the conversation list and the
+// chat screen override theirs), always on the main thread.
+class BaseScreen : public platform::ViewController, public im::ChatManagerDelegate
 {
     Q_OBJECT
 public:
@@ -120,6 +124,10 @@ public:
     // The offline check screens make before a request: false, with the alert message on this
     // screen's view, when there is no network.
     bool checkNetwork();
+
+    // The name page timing uses now: the page name of the screen on top of this screen's
+    // navigation stack (this screen's own when it is on top or in no stack).
+    QString currentPageName() const;
 
 protected:
     void viewDidLoad() override;

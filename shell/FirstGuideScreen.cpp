@@ -66,9 +66,8 @@ void FirstGuideScreen::swipedRight() {}
 
 KW_REGISTER_SCREEN("FirstGuideScreen", "guide page 1 (first launch)",
                    [](platform::ScreenStage &stage) {
-                       auto *page = new FirstGuideScreen;
-                       stage.push(page);
-                       stage.navigation()->setNavigationBarHidden(true);
+                       // The guide's own stack, as the first launch makes it.
+                       stage.setRoot(new platform::NavigationController(new FirstGuideScreen));
                    })
 
 }  // namespace shell

@@ -3,7 +3,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "shell/FirstGuideScreen.h"
 #include "shell/GuideArt.h"
+#include "shell/SecondGuideScreen.h"
+#include "shell/ThirdGuideScreen.h"
 
 #include <QPushButton>
 
@@ -81,8 +84,12 @@ void FourthGuideScreen::swipedLeft()
 
 KW_REGISTER_SCREEN("FourthGuideScreen", "guide page 4, with the button that ends the guide",
                    [](platform::ScreenStage &stage) {
-                       stage.push(new FourthGuideScreen);
-                       stage.navigation()->setNavigationBarHidden(true);
+                       auto *guide =
+                           new platform::NavigationController(new FirstGuideScreen);
+                       stage.setRoot(guide);
+                       guide->pushViewController(new SecondGuideScreen, false);
+                       guide->pushViewController(new ThirdGuideScreen, false);
+                       guide->pushViewController(new FourthGuideScreen, false);
                    })
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "foundation/ui/ViewTag.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
+#include "shell/TabPush.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -78,11 +80,18 @@ OrderPopupQueue::OrderPopupQueue(std::function<int()> pullReason, QObject *paren
     : QObject(parent), m_pullReason(std::move(pullReason))
 {
     m_timerMs =
-        qMax(10, platform::Config::integer(QStringLiteral("popups/timerMs"), kDefaultTimerMs));
+        platform::Config::boundedInteger(QStringLiteral("popups/timerMs"), kDefaultTimerMs, 10,
+                                         10 * 60 * 1000);
+    // Every road out (the sign-out, a sign-in elsewhere, a refused remembered sign-in, the
+    // companion client) ends in this notification.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("LOGOFF_SUCCESS_NOTIFICATION"), this,
+        [this](const platform::Notification &) { signedOut(); });
 }
 
 OrderPopupQueue::~OrderPopupQueue()
 {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_thread) {
         m_thread->quit();
         m_thread->wait();
@@ -126,6 +135,9 @@ void OrderPopupQueue::loadData()
 void OrderPopupQueue::pullFinished(const ApiReply &request)
 {
     if (request.name() != QLatin1String("getInfoByUserId"))
+        return;
+    // Orders are the signed-in teacher's: a reply that arrives after a sign-out shows nothing.
+    if (!platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")))
         return;
     const ReplyHead reply = readReply(request);
     if (reply.code != 2001)
@@ -592,23 +604,19 @@ void OrderPopupQueue::contactFailed(const ApiReply &request)
 
 void OrderPopupQueue::openOrderAcceptance()
 {
-    auto *nav = UiState::shared().navAs<platform::NavigationController>();
-    platform::ViewController *screen =
-        nav ? ScreenFactory::make(QStringLiteral("TSetLessonsViewController")) : nullptr;
+    const QString orderId = platform::valueText(m_pubDict.value(QStringLiteral("orderid")));
+    platform::ViewController *screen = tabPush::pushScreen(
+        QStringLiteral("TSetLessonsViewController"),
+        [&orderId](platform::ViewController *made) {
+            QMetaObject::invokeMethod(made, "setWithOrder", Q_ARG(QString, orderId));
+        },
+        false);
     if (!screen) {
-        qCWarning(lcUi) << "no order-acceptance screen to open";
         setShowing(false);
         return;
     }
-    if (auto *tabs = UiState::shared().mydelegateAs<MainTabController>())
-        tabs->isHiddenCustomTabBarByBoolean(true);
-    screen->setHidesBottomBarWhenPushed(true);
-    QMetaObject::invokeMethod(
-        screen, "setWithOrder",
-        Q_ARG(QString, platform::valueText(m_pubDict.value(QStringLiteral("orderid")))));
-    m_tsetLessons = screen;
     // The flag stays set: the screen clears it when it goes away.
-    nav->pushViewController(screen, false);
+    m_tsetLessons = screen;
 }
 
 void OrderPopupQueue::rejectAcceptOrder()
@@ -683,6 +691,40 @@ void OrderPopupQueue::resetPopDataNoty()
         if (e.popup && !e.popup->parentWidget())
             e.popup->deleteLater();
     }
+}
+
+void OrderPopupQueue::signedOut()
+{
+    // Nothing of the previous teacher's may answer or show from now on.
+    m_apFuncPullNewInfoRequest.reset();
+    m_changeReservationStatusRequest.reset();
+    m_verifyOrderExpiredRequest.reset();
+    m_rejectAcceptOrderRequest.reset();
+    QList<QPointer<QWidget>> onScreen;
+    if (platform::Window *window = platform::Window::keyWindow()) {
+        for (QWidget *overlay : window->overlays()) {
+            if (overlay->property(kPopupMark).toBool())
+                onScreen.append(overlay);
+        }
+    }
+    if (m_refuseView)
+        onScreen.append(m_refuseView);
+    resetPopDataNoty();
+    m_refuseView = nullptr;
+    m_tsetLessons = nullptr;
+    for (const QPointer<QWidget> &popup : std::as_const(onScreen)) {
+        if (!popup)
+            continue;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_answered.insert(popup);
+        }
+        popup->hide();
+        popup->deleteLater();
+    }
+    setShowing(false);
+    if (!onScreen.isEmpty())
+        qCInfo(lcApp) << "signed out: closed" << onScreen.size() << "order popup(s)";
 }
 
 int OrderPopupQueue::count() const

@@ -85,6 +85,10 @@ public:
     // Empties the queue and the list of orders seen, sets the next index to 0 and forgets the
     // current order. A popup on screen stays until the teacher answers it.
     void resetPopDataNoty();
+    // Every sign-out ("LOGOFF_SUCCESS_NOTIFICATION"): as resetPopDataNoty(), and also the
+    // requests in flight are dropped and every order popup on screen is closed at once, so the
+    // previous teacher's order can be neither seen nor answered.
+    void signedOut();
 
     // --- State (tests read it) --------------------------------------------------------------
     int count() const;                  // entries in the queue, waiting or dealt with

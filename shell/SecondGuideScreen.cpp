@@ -3,6 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "shell/FirstGuideScreen.h"
 #include "shell/GuideArt.h"
 #include "shell/ThirdGuideScreen.h"
 
@@ -69,8 +70,9 @@ void SecondGuideScreen::showOkAnimation(GuideArt *view)
 void SecondGuideScreen::swipedLeft() { pushNext(new ThirdGuideScreen); }
 
 KW_REGISTER_SCREEN("SecondGuideScreen", "guide page 2", [](platform::ScreenStage &stage) {
-    stage.push(new SecondGuideScreen);
-    stage.navigation()->setNavigationBarHidden(true);
+    auto *guide = new platform::NavigationController(new FirstGuideScreen);
+    stage.setRoot(guide);
+    guide->pushViewController(new SecondGuideScreen, false);
 })
 
 }  // namespace shell

@@ -2,8 +2,10 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "shell/FirstGuideScreen.h"
 #include "shell/FourthGuideScreen.h"
 #include "shell/GuideArt.h"
+#include "shell/SecondGuideScreen.h"
 
 #include <QVariantAnimation>
 #include <QtMath>
@@ -48,8 +50,10 @@ void ThirdGuideScreen::returnAnimationShake()
 void ThirdGuideScreen::swipedLeft() { pushNext(new FourthGuideScreen); }
 
 KW_REGISTER_SCREEN("ThirdGuideScreen", "guide page 3", [](platform::ScreenStage &stage) {
-    stage.push(new ThirdGuideScreen);
-    stage.navigation()->setNavigationBarHidden(true);
+    auto *guide = new platform::NavigationController(new FirstGuideScreen);
+    stage.setRoot(guide);
+    guide->pushViewController(new SecondGuideScreen, false);
+    guide->pushViewController(new ThirdGuideScreen, false);
 })
 
 }  // namespace shell

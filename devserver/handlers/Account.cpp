@@ -194,6 +194,21 @@ QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
     return record;
 }
 
+QString chatUsernameOf(DevServer &server, const QString &account)
+{
+    QString name;
+    server.withState([&](QVariantMap &state) {
+        name = teachers(state)
+                   .value(account)
+                   .toMap()
+                   .value("record")
+                   .value<QJsonObject>()
+                   .value("chatUsername")
+                   .toString();
+    });
+    return name;
+}
+
 QString issueToken(DevServer &server, const QString &account)
 {
     const QString token = randomHex(16);

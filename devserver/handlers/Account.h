@@ -42,6 +42,9 @@ QJsonObject teacherRecord(DevServer &server, const QString &account);
 // Replaces top-level keys of the account's record; the next sign-in carries them.
 void updateTeacherRecord(DevServer &server, const QString &account, const QJsonObject &changes);
 
+// The instant-messaging account of a teacher (empty when there is no such teacher).
+QString chatUsernameOf(DevServer &server, const QString &account);
+
 // The demo teacher that every stand-in knows.
 inline constexpr const char *kDemoAccount = "13800138000";
 inline constexpr const char *kDemoPassword = "123456";

@@ -9,8 +9,18 @@
 //                           order (default 2001; 5001 "该订单已失效" for an order no longer pending)
 //   "orders/refuseReply"    {"code", "msg"}: forces the refusal's answer
 //   "orders/refused"        list of {"orderid", "cancel_reason"} refused
+//   "orders/nextId"         the id the next order made through the admin route gets
+//
+// The admin route "/admin/orders" (POST, with the stand-in's admin token) makes a new pending
+// order for the demo, from the fields given (defaults for the others), and tells the teacher's
+// client with the marketplace's new-order command (type 7, from the system account), so the
+// order's popup comes up at once:
+//   curl -H "Authorization: Bearer $TOKEN" -d '{"student_nick_name": "小李"}' $BASE/admin/orders
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -23,6 +33,7 @@ constexpr const char *kSeenKey = "orders/seen";
 constexpr const char *kContactRepliesKey = "orders/contactReplies";
 constexpr const char *kRefuseReplyKey = "orders/refuseReply";
 constexpr const char *kRefusedKey = "orders/refused";
+constexpr const char *kNextIdKey = "orders/nextId";
 
 QString pullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
 
@@ -63,10 +74,57 @@ Reply forced(const QVariant &reply)
                            r.value(QStringLiteral("msg")).toString());
 }
 
+// A new pending order from the admin route's fields, with a fresh id; told to the teacher.
+Reply addOrder(DevServer &server, const Request &request)
+{
+    const QJsonObject given = request.jsonObject();
+    QJsonObject order{
+        {"flag", 0},
+        {"student_nick_name", QStringLiteral("小李")},
+        {"fdsubject", QStringLiteral("初一语文")},
+        {"address", QStringLiteral("北京市西城区金融街 9 号")},
+        {"student_mobile", "139 0000 0009"},
+        {"sxtime", QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm")},
+        {"student_id", "20009"},
+        {"student_avatar", ""},
+        {"student_avatar_new", ""},
+        {"student_gender", "M"},
+    };
+    for (auto it = given.begin(); it != given.end(); ++it) {
+        if (it.key() != QLatin1String("account"))
+            order.insert(it.key(), it.value());
+    }
+    server.withState([&](QVariantMap &state) {
+        QVariantList orders = pending(server, state);
+        qint64 next = state.value(QLatin1String(kNextIdKey)).toLongLong();
+        for (const QVariant &o : std::as_const(orders))
+            next = std::max(next, idOf(o).toLongLong() + 1);
+        next = std::max<qint64>(next, 9100);
+        state[QLatin1String(kNextIdKey)] = next + 1;
+        order.insert("orderid", QString::number(next));
+        orders.append(order.toVariantMap());
+        state[QLatin1String(kPendingKey)] = orders;
+    });
+    const QString account = given.value("account").toString(QString::fromLatin1(kDemoAccount));
+    const QString chatter = chatUsernameOf(server, account);
+    QString told;
+    if (!chatter.isEmpty() &&
+        !imRelay(server)
+             .postMessage({{"to", chatter}, {"action", ""}, {"ext", QJsonObject{{"type", 7}}}})
+             .isEmpty())
+        told = chatter;
+    qCInfo(lcStandIn).noquote() << QStringLiteral("new pending order %1 for %2")
+                                       .arg(order.value("orderid").toString(), account);
+    return Reply::json(QJsonObject{{"order", order}, {"told", told}});
+}
+
 }  // namespace
 
 void installOrdersHandlers(DevServer &server)
 {
+    server.route(QStringLiteral("POST"), QStringLiteral("/admin/orders"),
+                 [&server](const Request &request) { return addOrder(server, request); });
+
     server.route(QStringLiteral("POST"), pullPath(), [&server](const Request &request) {
         const QJsonObject data = request.data().toObject();
         if (data.value(QStringLiteral("userId")).toString().isEmpty())

@@ -324,6 +324,9 @@ QString issueSmsCode(QVariantMap &state, const QString &phone)
     QVariantMap codes = state.value(kSmsCodesKey).toMap();
     codes.insert(phone, code);
     state.insert(kSmsCodesKey, codes);
+    // No SMS leaves this machine: the code shows in the log, as a gateway's sandbox shows what
+    // it would have sent.
+    qCInfo(lcStandIn).noquote() << QStringLiteral("SMS to %1: 验证码 %2").arg(phone, code);
     return code;
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/core/DeviceClock.h"
 
+#include "platform/core/SharedState.h"
+
 #include <QLocale>
 #include <QMutex>
 #include <QTimeZone>
@@ -10,6 +12,11 @@
 #include <unicode/timezone.h>
 
 namespace foundation::dates {
+
+namespace {
+const bool g_deviceClockReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { DeviceClock::reset(); });
+}  // namespace
 
 namespace {
 

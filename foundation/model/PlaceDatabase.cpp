@@ -3,8 +3,14 @@
 #include "foundation/model/SqliteDatabase.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Logging.h"
+#include "platform/core/SharedState.h"
 
 namespace foundation::model {
+
+namespace {
+const bool g_placesReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { PlaceDatabase::resetShared(); });
+}  // namespace
 
 namespace {
 QRecursiveMutex g_sharedMutex;

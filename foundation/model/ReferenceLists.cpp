@@ -7,11 +7,18 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PlistFile.h"
+#include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QMutex>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace foundation::model {
+
+namespace {
+const bool g_listsReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { ReferenceLists::resetShared(); });
+}  // namespace
 
 using foundation::net::ApiReply;
 using foundation::net::ApiRequest;
@@ -59,7 +66,7 @@ void sendOnMain(ReferenceLists *instance)
 
 }  // namespace
 
-ReferenceLists::ReferenceLists() = default;
+ReferenceLists::ReferenceLists() : m_cacheWriter(std::make_shared<CacheWriter>()) {}
 
 ReferenceLists::~ReferenceLists()
 {
@@ -184,17 +191,50 @@ void ReferenceLists::postRequestFinished(const ApiReply &request)
     m_lastRequestDate = QDateTime::currentDateTime();
     for (int i = 0; i < ListCount; ++i) {
         const List which = List(i);
-        net::parseReply(
-            request, requestName(which),
-            [this, which](const QVariantList &rows) {
+        // A list may be megabytes: it is parsed, and its file written, off the main thread.
+        // A reply parsed after a newer one of the same list was taken is dropped.
+        const quint64 serial = ++m_replySerial[which];
+        const bool large = request.responseData().size() >= net::kLargeReplyBytes;
+        QPointer<ReferenceLists> self(this);
+        net::parseReplyOffMainThread(
+            request, requestName(which), this,
+            [self, which, serial, large](const QVariantList &rows) {
+                if (!self || self->m_takenSerial[which] > serial)
+                    return;
+                self->m_takenSerial[which] = serial;
+                self->m_fields[which] = rows;
                 // An empty reply empties the list for this run but keeps the file, so the next
                 // launch starts from the last rows the server gave.
-                if (!rows.isEmpty() && !platform::Plist::writeFile(cacheFilePath(which), rows))
-                    qCWarning(lcStore) << "reference list not cached:" << requestName(which);
-                m_fields[which] = rows;
+                if (!rows.isEmpty())
+                    self->writeCache(which, rows, serial, large);
             },
             [](const QString &) {});
     }
+}
+
+// The files' writer: one file written at a time, never an older list over a newer one.
+struct ReferenceLists::CacheWriter
+{
+    QMutex mutex;
+    std::array<quint64, ListCount> written{};
+};
+
+void ReferenceLists::writeCache(List which, const QVariantList &rows, quint64 serial,
+                                bool inBackground)
+{
+    const QString path = cacheFilePath(which);
+    auto write = [writer = m_cacheWriter, which, rows, serial, path] {
+        QMutexLocker lock(&writer->mutex);
+        if (writer->written[which] > serial)
+            return;
+        writer->written[which] = serial;
+        if (!platform::Plist::writeFile(path, rows))
+            qCWarning(lcStore) << "reference list not cached:" << requestName(which);
+    };
+    if (inBackground)
+        (void)QtConcurrent::run(std::move(write));
+    else
+        write();
 }
 
 void ReferenceLists::postRequestFailed(const ApiReply &)

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace foundation::model {
@@ -111,9 +112,17 @@ public:
 private:
     ReferenceLists();
     static std::optional<QVariantList> readCache(List which);
+    // Writes the list's file (on a worker thread when asked: a large list), unless a newer
+    // reply's rows got there first.
+    void writeCache(List which, const QVariantList &rows, quint64 serial, bool inBackground);
 
     std::array<std::optional<QVariantList>, ListCount> m_fields;
     std::array<QPointer<net::ApiRequest>, ListCount> m_requests;
+    // Replies handed to the parser and the newest one taken, a count per list.
+    std::array<quint64, ListCount> m_replySerial{};
+    std::array<quint64, ListCount> m_takenSerial{};
+    struct CacheWriter;
+    std::shared_ptr<CacheWriter> m_cacheWriter;
     QDateTime m_lastRequestDate;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
 
@@ -68,9 +69,13 @@ QList<std::function<void()>> &cookieClearers()
 
 // Every request carries the signed-in teacher's token, from the first request of the launch on
 // (device registration goes out before anyone asks the manager for anything).
-static const bool g_tokenProviderInstalled = [] {
+static void installTokenProvider()
+{
     ApiRequest::setTokenProvider(
         [] { return SessionManager::shared().userInfoValueForKey(QStringLiteral("token")); });
+}
+static const bool g_tokenProviderInstalled = [] {
+    installTokenProvider();
     return true;
 }();
 
@@ -82,6 +87,31 @@ SessionManager &SessionManager::shared()
 }
 
 SessionManager::SessionManager() = default;
+
+void SessionManager::reset()
+{
+    for (ApiRequest **request : {&m_loginRequest, &m_logOffRequest, &m_firstLoginBackRequest}) {
+        if (*request) {
+            (*request)->cancelRequest();
+            (*request)->deleteLater();
+            *request = nullptr;
+        }
+    }
+    m_successBlockDict.clear();
+    m_failedBlockDict.clear();
+    m_userInfoModel.reset();
+    m_userInfoDict.clear();
+    m_userAccount = QString();
+    m_password = QString();
+    m_isRememberPassword = false;
+    m_requestMarkNumber = 0;
+    m_autoLoginName.clear();
+    m_imClient = nullptr;
+    installTokenProvider();
+}
+
+static const bool g_sessionReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { SessionManager::shared().reset(); });
 
 QString SessionManager::passwordSalt()
 {
@@ -183,6 +213,7 @@ void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock fail
     const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
     if (passDict.contains(QLatin1String(kRememberKey)) &&
         passDict.value(QLatin1String(kRememberKey)).toBool()) {
+        m_autoLoginName = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
         loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
                        std::move(failed));
         return;
@@ -292,6 +323,8 @@ void SessionManager::handleSignInReply(const ApiReply &request)
                 signInRefused(name, kNoUserRecord);
                 return;
             }
+            if (name == m_autoLoginName)
+                m_autoLoginName.clear();
             loginCompletedWithUserInfoDict(record);
             if (SuccessBlock success = takeSuccess(name))
                 success();
@@ -302,6 +335,14 @@ void SessionManager::handleSignInReply(const ApiReply &request)
 
 void SessionManager::signInRefused(const QString &name, const QString &message)
 {
+    // The remembered token of the start-up was refused: the stored teacher is no longer signed
+    // in anywhere, so the client must not go on as if (no order popups, no messaging). A
+    // transport failure is not a refusal and leaves the teacher signed in.
+    if (!name.isEmpty() && name == m_autoLoginName) {
+        m_autoLoginName.clear();
+        qCWarning(lcApp).noquote() << "the remembered sign-in was refused:" << message;
+        logOffCompleted();
+    }
     post("LOGIN_FAILED_NOTIFICATION");
     takeSuccess(name);
     if (FailedBlock failed = takeFailed(name))
@@ -329,6 +370,8 @@ void SessionManager::handleSignOutReply(const ApiReply &request)
 void SessionManager::loginRequestFailed(const ApiReply &request)
 {
     const QString name = request.name();
+    if (name == m_autoLoginName)
+        m_autoLoginName.clear();
     if (name.startsWith(kLoginPrefix))
         post("LOGIN_FAILED_NOTIFICATION");
     else if (name.startsWith(kLogoutPrefix))

@@ -51,7 +51,9 @@ public:
     // The same without callbacks: refreshes the user record.
     void login();
     // Start-up: a token sign-in when the last password sign-in asked to remember the password,
-    // otherwise a local sign-out (and neither callback).
+    // otherwise a local sign-out (and neither callback). When the server refuses the token (or
+    // there is none) the teacher is signed out locally before `failed` runs; a transport
+    // failure leaves the teacher signed in.
     void autoLoginWithSuccess(SuccessBlock success, FailedBlock failed);
 
     // --- Sign-out.
@@ -105,6 +107,11 @@ public:
     // MD5 of salt + password as 32 lower-case hex digits, as the server expects "pwd".
     static QString saltedPasswordHash(const QString &password);
 
+    // Forgets everything held in memory (the user, the callbacks waiting for replies, the
+    // request numbering) and cancels the requests in flight: the state of a fresh run on a new
+    // root. Nothing is sent and nothing is posted.
+    void reset();
+
     // The instant-messaging client signed in and out alongside (default: im::Client::shared()).
     void setImClient(im::Client *client) { m_imClient = client; }
     // Whoever keeps cookies (the in-app web pages) registers how to drop them; every local
@@ -142,6 +149,7 @@ private:
     QString m_userAccount;
     QVariantMap m_userInfoDict;
     qint64 m_requestMarkNumber = 0;
+    QString m_autoLoginName;  // the request name of the start-up's token sign-in
     im::Client *m_imClient = nullptr;
 };
 

@@ -1,6 +1,13 @@
 #include "foundation/model/UiState.h"
 
+#include "platform/core/SharedState.h"
+
 namespace foundation::model {
+
+namespace {
+const bool g_uiStateReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { UiState::shared().reset(); });
+}  // namespace
 
 UiState &UiState::shared()
 {

@@ -3,6 +3,7 @@
 #include "foundation/net/Network.h"
 
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/ReplyParser.h"
 #include "foundation/core/Hashing.h"
 #include "foundation/net/ReplyCache.h"
 #include "platform/core/AppPaths.h"
@@ -11,6 +12,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/Application.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -145,8 +147,7 @@ void markOffline(ApiReply::Data &d)
 
 int timeoutMs(const char *key, int fallback)
 {
-    const int ms = platform::Config::integer(QLatin1String(key), fallback);
-    return ms > 0 ? ms : fallback;
+    return platform::Config::boundedInteger(QLatin1String(key), fallback, 1, 10 * 60 * 1000);
 }
 
 QNetworkRequest makeRequest(const QString &url)
@@ -157,6 +158,18 @@ QNetworkRequest makeRequest(const QString &url)
 }
 
 QString maskedUrl(const QString &url) { return platform::maskSecretsInText(url); }
+
+// A reply as the log shows it. A large one (a reference list of megabytes) is shown by its head
+// and its size: masking and indenting all of it would hold the main thread for seconds.
+QString loggedReply(const QString &text, const QByteArray &requestBody)
+{
+    constexpr qsizetype kShown = 4096;
+    if (text.size() < kLargeReplyBytes)
+        return platform::maskSecretsInReply(text, requestBody);
+    return QStringLiteral("%1… (%2 characters in all)")
+        .arg(platform::maskSecretsInReply(text.left(kShown), requestBody))
+        .arg(text.size());
+}
 
 }  // namespace
 
@@ -248,11 +261,7 @@ QString ApiRequest::currentToken()
     return token.isNull() ? QString(QLatin1String("")) : token;
 }
 
-QString ApiRequest::buildVersion()
-{
-    const QString version = QCoreApplication::applicationVersion();
-    return version.isEmpty() ? QStringLiteral("1") : version;
-}
+QString ApiRequest::buildVersion() { return platform::Application::bundleVersion(); }
 
 QString ApiRequest::replaceAddressUrl(const QString &urlString)
 {
@@ -381,8 +390,7 @@ void ApiRequest::requestFinish(const ApiReply &request)
     const ApiReply::Data &d = request.data();
     const QString url = d.userInfo.value(QStringLiteral("url")).toString();
     qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nRESPONSE JSON:%2")
-                                    .arg(maskedUrl(url), platform::maskSecretsInReply(
-                                                             request.responseString(), d.postBody));
+                                    .arg(maskedUrl(url), loggedReply(request.responseString(), d.postBody));
     if (d.userInfo.value(QStringLiteral("isCache")).toBool())
         ReplyCache::shared().write(pathWithUrlString(url, d.postBody), d.responseData);
     perform(m_successAction, request);
@@ -391,8 +399,7 @@ void ApiRequest::requestFinish(const ApiReply &request)
 void ApiRequest::requestFail(const ApiReply &request)
 {
     qCDebug(lcNet).noquote() << QStringLiteral("RESPONSE JSON:%1")
-                                    .arg(platform::maskSecretsInReply(
-                                        request.responseString(), request.data().postBody));
+                                    .arg(loggedReply(request.responseString(), request.data().postBody));
     perform(m_failedAction, request);
 }
 
@@ -422,12 +429,19 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
     const ApiReply operation(data);
     auto queue = std::make_shared<CallbackQueue>();
     m_afQueue = queue;
+    *m_currentQueue = queue;
     const QString envelopeText = platform::maskSecretsInText(QString::fromUtf8(data->postBody));
 
-    auto fail = [queue, operation, failure](int code, const QString &why) {
+    // Without a connection to the Internet nothing of the object's current queue can succeed:
+    // that queue (a later call's, when there was one) stops as a whole before the failure is
+    // told. The slot outlives the object, as the caller may drop it right after the call.
+    auto fail = [queue, current = m_currentQueue, operation, failure](int code,
+                                                                      const QString &why) {
         ApiError error{code, why};
         if (code == -1009) {
             queue->cancelAll();
+            if (const std::shared_ptr<CallbackQueue> latest = current->lock())
+                latest->cancelAll();
             qCDebug(lcNet).noquote() << QStringLiteral("断网！%1").arg(why);
         }
         if (failure)

@@ -96,8 +96,8 @@ public:
     // through the two callbacks (on the main thread). The exchange runs to its end even when
     // this object is destroyed first, as the caller may drop the object right after the call:
     // guard whatever the callbacks touch (QPointer). Without a connection to the Internet
-    // (-1009) every operation of the latest call's queue is cancelled before the failure
-    // callback runs.
+    // (-1009) the failing operation and every operation of this object's current queue (the
+    // latest call's) are cancelled before the failure callback runs.
     void addRequestWithUrlString(const QString &urlString, const QVariantMap &jsonDict,
                                  SuccessCallback success, FailureCallback failure);
 
@@ -123,7 +123,8 @@ public:
 
     static void setTokenProvider(std::function<QString()> provider);
     static QString currentToken();
-    static QString buildVersion();  // "version" of the envelope
+    // "version" of the envelope: the application's build version ("CFBundleVersion").
+    static QString buildVersion();
 
 private:
     template <typename T>
@@ -150,6 +151,9 @@ private:
     bool m_detached = false;
     struct CallbackQueue;
     std::shared_ptr<CallbackQueue> m_afQueue;
+    // The current queue as the completions of every call see it, also after this object went.
+    std::shared_ptr<std::weak_ptr<CallbackQueue>> m_currentQueue =
+        std::make_shared<std::weak_ptr<CallbackQueue>>();
 };
 
 }  // namespace foundation::net

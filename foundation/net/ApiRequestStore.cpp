@@ -1,6 +1,13 @@
 #include "foundation/net/ApiRequestStore.h"
 
+#include "platform/core/SharedState.h"
+
 namespace foundation::net {
+
+namespace {
+const bool g_requestStoreReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { ApiRequestStore::shared().reset(); });
+}  // namespace
 
 ApiRequestStore &ApiRequestStore::shared()
 {

@@ -1,8 +1,15 @@
 #include "foundation/net/BaseAddresses.h"
 
+#include "platform/core/SharedState.h"
+
 #include <cstring>
 
 namespace foundation::net {
+
+namespace {
+const bool g_addressesReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Foundation, [] { BaseAddresses::shared().reset(); });
+}  // namespace
 
 BaseAddresses &BaseAddresses::shared()
 {

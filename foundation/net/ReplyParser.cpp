@@ -2,7 +2,11 @@
 
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyJson.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/UserDefaults.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace foundation::net {
 
@@ -45,13 +49,10 @@ bool parseEnvelope(const QByteArray &reply, ReplyEnvelope *model, QVariantMap *e
     return true;
 }
 
-bool parseReplyData(const QByteArray &reply, const ParseSuccess &success, const ParseFailed &failed)
+// What a parsed reply does: the reply's "time" into the store, then one of the callbacks.
+static void deliver(const ReplyEnvelope &model, const QVariantMap &envelope, const ParseSuccess &success,
+             const ParseFailed &failed)
 {
-    ReplyEnvelope model;
-    QVariantMap envelope;
-    if (!parseEnvelope(reply, &model, &envelope))
-        return false;
-
     auto &defaults = platform::UserDefaults::standard();
     const QString timeKey = QStringLiteral("time");
     if (envelope.contains(timeKey))
@@ -65,7 +66,42 @@ bool parseReplyData(const QByteArray &reply, const ParseSuccess &success, const 
     } else if (failed) {
         failed(model.msg);
     }
+}
+
+bool parseReplyData(const QByteArray &reply, const ParseSuccess &success, const ParseFailed &failed)
+{
+    ReplyEnvelope model;
+    QVariantMap envelope;
+    if (!parseEnvelope(reply, &model, &envelope))
+        return false;
+    deliver(model, envelope, success, failed);
     return true;
+}
+
+void parseReplyOffMainThread(const ApiReply &request, const QString &name, QObject *context,
+                             ParseSuccess success, ParseFailed failed)
+{
+    const QByteArray bytes = request.responseData();
+    if (bytes.isEmpty() || request.name().isNull() || request.name() != name)
+        return;
+    if (bytes.size() < kLargeReplyBytes) {
+        parseReplyData(bytes, success, failed);
+        return;
+    }
+    QPointer<QObject> guard(context);
+    // The worker only reads the bytes and builds the values; the store and the callbacks are
+    // the main thread's.
+    (void)QtConcurrent::run([bytes, guard, success = std::move(success),
+                             failed = std::move(failed)] {
+        auto model = std::make_shared<ReplyEnvelope>();
+        auto envelope = std::make_shared<QVariantMap>();
+        if (!parseEnvelope(bytes, model.get(), envelope.get()))
+            return;
+        platform::runOnMain([guard, model, envelope, success, failed] {
+            if (guard)
+                deliver(*model, *envelope, success, failed);
+        });
+    });
 }
 
 void parseReply(const ApiReply &request, const QString &name, const ParseSuccess &success,

@@ -26,6 +26,15 @@ void parseReply(const ApiReply &request, const QString &name, const ParseSuccess
 // Acts on any request.
 void parseReply(const ApiReply &request, const ParseSuccess &success, const ParseFailed &failed);
 
+// Replies of at least this size are parsed off the main thread.
+inline constexpr qsizetype kLargeReplyBytes = 256 * 1024;
+// As parseReply with a name, for replies that may be large (the reference lists): a reply of
+// kLargeReplyBytes or more is parsed on a worker thread, so the main thread never stalls on it,
+// and "currentTime" and the callbacks follow later on the main thread, only while `context`
+// lives. A smaller reply is parsed at once, as parseReply does.
+void parseReplyOffMainThread(const ApiReply &request, const QString &name, QObject *context,
+                             ParseSuccess success, ParseFailed failed);
+
 // The envelope of reply bytes (nulls turned into "", an empty "data" dropped) into `model`
 // and, when given, the whole cleaned envelope into `envelope`. Stores nothing; false when the
 // bytes are empty or not a JSON object. (The login manager parses its replies with this.)

@@ -1,6 +1,7 @@
 #include "platform/core/Config.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Logging.h"
 
 #include <QHash>
 #include <QMutex>
@@ -54,6 +55,24 @@ int Config::integer(const QString &key, int defaultValue)
     bool ok = false;
     const int v = value(key, defaultValue).toInt(&ok);
     return ok ? v : defaultValue;
+}
+
+int Config::boundedInteger(const QString &key, int defaultValue, int minimum, int maximum)
+{
+    const QVariant raw = value(key);
+    if (!raw.isValid())
+        return defaultValue;
+    bool ok = false;
+    const qlonglong v = raw.toLongLong(&ok);
+    if (ok && v >= minimum && v <= maximum)
+        return int(v);
+    qCWarning(lcApp).noquote() << QStringLiteral("setting %1 = \"%2\" is refused (allowed: %3 to %4); "
+                                                 "using %5")
+                                      .arg(key, raw.toString())
+                                      .arg(minimum)
+                                      .arg(maximum)
+                                      .arg(defaultValue);
+    return defaultValue;
 }
 
 void Config::set(const QString &key, const QVariant &value)

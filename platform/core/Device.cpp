@@ -2,8 +2,10 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
+#include "platform/core/Logging.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QGuiApplication>
 #include <QNetworkInterface>
 #include <QScreen>
@@ -58,11 +60,35 @@ QString Device::model() { return QSysInfo::prettyProductName(); }
 
 QSize Device::screenSizePoints()
 {
-    const QString text = Config::string(QStringLiteral("device/screen"), QStringLiteral("375x667"));
+    const QSize phone(375, 667);
+    const QString text = Config::string(QStringLiteral("device/screen"));
+    if (text.isEmpty())
+        return phone;
     const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
-        return QSize(parts[0].toInt(), parts[1].toInt());
-    return QSize(375, 667);
+    bool okW = false;
+    bool okH = false;
+    const int w = parts.size() == 2 ? parts[0].trimmed().toInt(&okW) : 0;
+    const int h = parts.size() == 2 ? parts[1].trimmed().toInt(&okH) : 0;
+    if (okW && okH && kMinScreen.width() <= w && w <= kMaxScreen.width() &&
+        kMinScreen.height() <= h && h <= kMaxScreen.height())
+        return QSize(w, h);
+    // Every window, picture and backdrop is made this size: a value outside a phone's range is
+    // refused (once a value, the size is asked for all the time).
+    static QMutex mutex;
+    static QString warned;
+    QMutexLocker lock(&mutex);
+    if (warned != text) {
+        warned = text;
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("setting device/screen = \"%1\" is refused (allowed: %2x%3 to "
+                              "%4x%5); using 375x667")
+                   .arg(text)
+                   .arg(kMinScreen.width())
+                   .arg(kMinScreen.height())
+                   .arg(kMaxScreen.width())
+                   .arg(kMaxScreen.height());
+    }
+    return phone;
 }
 
 double Device::screenScale()

@@ -15,8 +15,13 @@ public:
     static QString systemName();       // the platform's product name
     static QString systemVersion();    // its version text
     static QString model();            // the kind of device
-    static QSize screenSizePoints();   // 375 × 667 unless the setting "device/screen" says "WxH"
+    // 375 × 667 unless the setting "device/screen" says "WxH" within a phone's range
+    // (kMinScreen to kMaxScreen); a value outside it is refused with a log line.
+    static QSize screenSizePoints();
     static double screenScale();       // device pixels per point
+
+    static constexpr QSize kMinScreen{240, 320};
+    static constexpr QSize kMaxScreen{1600, 3200};
 };
 
 }  // namespace platform

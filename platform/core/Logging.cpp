@@ -102,18 +102,24 @@ QString maskSecretsInText(const QString &text, bool isRequest)
                                                     : QJsonDocument(masked.toArray());
         return QString::fromUtf8(out.toJson(QJsonDocument::Indented));
     }
-    // Not JSON: mask "key":"value", key=value and key: value pairs by name.
+    // Not JSON: mask "key":"value", key=value and key: value pairs by name. The value of a
+    // pair that is no secret is not skipped over, since it may hold pairs of its own: in
+    // "app://pay?token=…" the scheme's "://pay?token=…" looks like the value of "app".
     static const QRegularExpression pair(
         QStringLiteral(R"((\"?)([A-Za-z_]+)(\"?\s*[:=]\s*\"?)([^\"&,\s}]*))"));
     QString out;
     qsizetype last = 0;
-    auto it = pair.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        if (!isSecretKey(m.captured(2)) || m.captured(4).isEmpty())
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const auto m = pair.match(text, from);
+        if (!m.hasMatch())
+            break;
+        if (!isSecretKey(m.captured(2)) || m.captured(4).isEmpty()) {
+            from = m.capturedEnd(3);
             continue;
+        }
         out += text.mid(last, m.capturedStart(4) - last) + kMask;
-        last = m.capturedEnd(4);
+        last = from = m.capturedEnd(4);
     }
     out += text.mid(last);
     return out;

@@ -4,6 +4,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/SharedState.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -76,12 +77,22 @@ QString attachmentSuffix(const MessageBody &body, bool thumbnail)
 // ---------------------------------------------------------------------------------------------
 // Construction
 
+namespace {
+std::atomic<ClientImpl *> g_shared{nullptr};
+const bool g_sharedReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Platform, [] {
+        if (ClientImpl *client = g_shared.load())
+            client->forgetEverything();
+    });
+}  // namespace
+
 Client &Client::shared()
 {
     static ClientImpl *instance = [] {
         auto *c = new ClientImpl(QString());
         if (auto *app = QCoreApplication::instance())
             c->moveToThread(app->thread());
+        g_shared.store(c);
         return c;
     }();
     return *instance;
@@ -96,8 +107,7 @@ std::unique_ptr<Client> Client::create(const QString &storeRoot)
 }
 
 ClientImpl::ClientImpl(const QString &storeRoot)
-    : m_storeRoot(storeRoot.isEmpty() ? platform::AppPaths::appData() + QStringLiteral("/im")
-                                      : storeRoot)
+    : m_storeRoot(storeRoot)
 {
     m_nam = new QNetworkAccessManager(this);
     m_reconnectTimer = new QTimer(this);
@@ -133,6 +143,45 @@ ClientImpl::~ClientImpl()
         m_socket->disconnect(this);
         m_socket->abort();
     }
+}
+
+void ClientImpl::forgetEverything()
+{
+    m_reconnectTimer->stop();
+    m_loginTimer->stop();
+    m_logoutTimer->stop();
+    if (m_socket) {
+        QWebSocket *socket = std::exchange(m_socket, nullptr);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_pendingLogin.reset();
+    m_pendingLogout.reset();
+    for (const PendingSend &send : std::as_const(m_pendingSends)) {
+        if (send.timer)
+            send.timer->deleteLater();
+    }
+    m_pendingSends.clear();
+    m_outbox.clear();
+    m_outboxBusy = false;
+    m_roomRequests.clear();
+    for (const QPointer<QTimer> &timer : std::as_const(m_callTimers)) {
+        if (timer)
+            timer->deleteLater();
+    }
+    m_callTimers.clear();
+    m_calls.clear();
+    m_reconnectDelayMs = 500;
+    m_loggedIn = false;
+    QMutexLocker lock(&m_stateMutex);
+    m_appKey.clear();
+    m_username.clear();
+    m_password.clear();
+    m_token.clear();
+    m_store.reset();
+    m_conversations.clear();
+    m_pushOptions = PushOptions();
 }
 
 void ClientImpl::forgetChatDelegate(ChatManagerDelegate *delegate)
@@ -270,7 +319,10 @@ QString ClientImpl::account() const
 QString ClientImpl::accountFolder(const QString &account) const
 {
     // Account names come from the server; hex keeps any of them a plain folder name.
-    return platform::AppPaths::ensureDir(m_storeRoot + QLatin1Char('/') +
+    // The shared client follows the app's root, read when an account's folder is needed.
+    const QString root =
+        m_storeRoot.isEmpty() ? platform::AppPaths::appData() + QStringLiteral("/im") : m_storeRoot;
+    return platform::AppPaths::ensureDir(root + QLatin1Char('/') +
                                          QString::fromLatin1(account.toUtf8().toHex()));
 }
 
@@ -648,8 +700,12 @@ QList<ConversationPtr> ClientImpl::loadAllConversationsFromDatabase(bool append2
     if (!s)
         return {};
     QList<ConversationPtr> out;
-    for (const ConversationKey &key : s->conversations())
-        out.append(conversationForChatter(key.chatter, key.type, true));
+    for (const ConversationKey &key : s->conversations()) {
+        // A row without a chatter (written before such messages were refused) is no
+        // conversation: it is left out, never kept as a null.
+        if (ConversationPtr c = conversationForChatter(key.chatter, key.type, true))
+            out.append(c);
+    }
     return out;
 }
 
@@ -763,7 +819,10 @@ MessagePtr ClientImpl::messageFromWire(const QJsonObject &o) const
     m->from = o.value("from").toString();
     m->to = o.value("to").toString();
     const int type = o.value("chatType").toInt();
-    if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || type < 0 || type > 2)
+    // A message is filed by its id and its chatter: one without either (a faulty or hostile
+    // server) is refused here, never stored as a conversation nobody can open.
+    if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || m->to.isEmpty() ||
+        type < 0 || type > 2)
         return {};
     m->messageType = ConversationType(type);
     if (m->messageType == ConversationType::Chat) {

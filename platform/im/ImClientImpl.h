@@ -78,6 +78,11 @@ public:
     CallStatistics statistics(const QString &sessionId) override;
     QWidget *createRemoteVideoView(const QString &sessionId, QWidget *parent) override;
 
+    // Drops the connection, the signed-in account, its store and everything waiting, without a
+    // word to anyone: the state of a fresh process (the shared client on a new root). Delegates
+    // stay registered.
+    void forgetEverything();
+
     // Every live client, so a dying delegate can leave them all.
     static void forgetChatDelegate(ChatManagerDelegate *delegate);
     static void forgetCallDelegate(CallManagerDelegate *delegate);
@@ -154,7 +159,7 @@ private:
     OptionalError withCall(const QString &sessionId,
                            const std::function<OptionalError(const CallSessionPtr &)> &fn);
 
-    QString m_storeRoot;
+    QString m_storeRoot;  // empty: the app's root folder of the moment
     QString m_appKey;
     QNetworkAccessManager *m_nam = nullptr;
     QWebSocket *m_socket = nullptr;

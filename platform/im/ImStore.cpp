@@ -2,6 +2,7 @@
 
 #include "platform/core/Logging.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -346,6 +347,34 @@ ImStore::~ImStore()
 bool ImStore::open(const QString &path, const QString &account)
 {
     QMutexLocker lock(&m_mutex);
+    int code = openLocked(path);
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+        // An unreadable store would fail every sign-in of the session: it is kept aside for
+        // inspection and a fresh one takes its place. Only the local copy of the messages is
+        // lost; the file itself is not.
+        const QString aside = path + QStringLiteral(".unreadable-") +
+                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const bool moved = QFile::rename(path, aside);
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+        qCWarning(lcIm).noquote() << "message store" << path << "is unreadable ("
+                                  << sqlite3_errstr(code) << "):"
+                                  << (moved ? QStringLiteral("kept as ") + aside
+                                            : QStringLiteral("could not be moved aside"))
+                                  << "and a new one is started";
+        if (!moved)
+            return false;
+        code = openLocked(path);
+    }
+    if (code != SQLITE_OK)
+        return false;
+    m_account = account;
+    m_path = path;
+    return true;
+}
+
+int ImStore::openLocked(const QString &path)
+{
     if (m_db) {
         for (sqlite3_stmt *st : std::as_const(m_statements))
             sqlite3_finalize(st);
@@ -354,23 +383,25 @@ bool ImStore::open(const QString &path, const QString &account)
         m_db = nullptr;
     }
     const QByteArray p = QFile::encodeName(path);
-    if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    int code =
+        sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
         qCWarning(lcIm) << "cannot open message store" << path << sqlite3_errmsg(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;
-        return false;
+        return code;
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     sqlite3_busy_timeout(m_db, 2000);
-    if (!exec(kSchema)) {
+    char *err = nullptr;
+    code = sqlite3_exec(m_db, kSchema, nullptr, nullptr, &err);
+    if (code != SQLITE_OK) {
+        qCWarning(lcIm) << "message store:" << err;
+        sqlite3_free(err);
         sqlite3_close(m_db);
         m_db = nullptr;
-        return false;
     }
-    m_account = account;
-    m_path = path;
-    return true;
+    return code;
 }
 
 void ImStore::close()
@@ -473,6 +504,10 @@ QList<MessagePtr> ImStore::readRows(sqlite3_stmt *st)
 
 bool ImStore::insertLocked(const Message &m)
 {
+    if (m.messageId.isEmpty() || m.conversationChatter.isEmpty()) {
+        qCWarning(lcIm) << "message store: a message without an id or a chatter is not kept";
+        return false;
+    }
     sqlite3_stmt *st = prepare(
         "INSERT OR IGNORE INTO messages (msg_id, chatter, conv_type, sender, receiver, "
         "group_sender, ts, is_read, is_acked, delivery, encrypted, bodies, ext) "
@@ -731,6 +766,8 @@ void ImStore::removeAllMessages(const ConversationKey &key)
 
 bool ImStore::ensureConversation(const ConversationKey &key)
 {
+    if (key.chatter.isEmpty())
+        return false;
     QMutexLocker lock(&m_mutex);
     sqlite3_stmt *st =
         prepare("INSERT OR IGNORE INTO conversations (chatter, conv_type) VALUES (?,?)");
@@ -760,8 +797,14 @@ QList<ConversationKey> ImStore::conversations()
     if (!st)
         return out;
     Reset r{st};
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out.append({text(st, 0), ConversationType(sqlite3_column_int(st, 1))});
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString chatter = text(st, 0);
+        if (chatter.isEmpty()) {
+            qCWarning(lcIm) << "message store: a conversation without a chatter is skipped";
+            continue;
+        }
+        out.append({chatter, ConversationType(sqlite3_column_int(st, 1))});
+    }
     return out;
 }
 

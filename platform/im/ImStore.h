@@ -34,6 +34,8 @@ public:
     ImStore(const ImStore &) = delete;
     ImStore &operator=(const ImStore &) = delete;
 
+    // Opens (or creates) the store at `path`. A file that is not a readable database is moved
+    // aside ("<path>.unreadable-<time>", with a log line) and a new store is started.
     bool open(const QString &path, const QString &account);
     void close();
     bool isOpen() const;
@@ -77,6 +79,8 @@ public:
     void endBatch();
 
 private:
+    // The SQLite result of opening `path` and laying out the tables (SQLITE_OK when open).
+    int openLocked(const QString &path);
     sqlite3_stmt *prepare(const char *sql);
     bool exec(const char *sql);
     MessagePtr readRow(sqlite3_stmt *st);

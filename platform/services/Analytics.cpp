@@ -4,6 +4,7 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SharedState.h"
 #include "platform/services/ServiceJournal.h"
 #include "platform/ui/Alert.h"
 
@@ -15,6 +16,11 @@
 #include <QUrl>
 
 namespace platform {
+
+namespace {
+const bool g_analyticsReset = sharedState::registerReset(sharedState::Layer::Platform,
+                                                         [] { Analytics::shared().reset(); });
+}  // namespace
 
 Analytics &Analytics::shared()
 {

@@ -4,6 +4,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/SharedState.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -11,6 +12,21 @@
 #include <QRandomGenerator>
 
 namespace platform {
+
+namespace {
+const bool g_applicationReset = sharedState::registerReset(
+    sharedState::Layer::Platform, [] { Application::shared().resetForTesting(); });
+}  // namespace
+
+QString Application::shortVersionString()
+{
+    return Config::string(QStringLiteral("app/shortVersion"), QStringLiteral("1.0.0"));
+}
+
+QString Application::bundleVersion()
+{
+    return Config::string(QStringLiteral("app/bundleVersion"), shortVersionString());
+}
 
 Application &Application::shared()
 {

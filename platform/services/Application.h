@@ -23,6 +23,13 @@ public:
 
     static Application &shared();
 
+    // The application's own metadata. The version shown to people (the bundle's
+    // "CFBundleShortVersionString"; setting "app/shortVersion", "1.0.0") and the build version
+    // that the marketplace's requests carry (its "CFBundleVersion"; setting
+    // "app/bundleVersion", the short version when unset).
+    static QString shortVersionString();
+    static QString bundleVersion();
+
     StatusBarStyle statusBarStyle() const { return m_style; }
     void setStatusBarStyle(StatusBarStyle style);
     bool isStatusBarHidden() const { return m_statusBarHidden; }

@@ -1,8 +1,14 @@
 #include "platform/services/ServiceJournal.h"
 
 #include "platform/core/Logging.h"
+#include "platform/core/SharedState.h"
 
 namespace platform {
+
+namespace {
+const bool g_journalReset =
+    sharedState::registerReset(sharedState::Layer::Platform, [] { ServiceJournal::clear(); });
+}  // namespace
 
 namespace {
 QMutex &journalMutex()

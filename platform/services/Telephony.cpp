@@ -2,10 +2,16 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/SharedState.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
+
+namespace {
+const bool g_telephonyReset = sharedState::registerReset(sharedState::Layer::Platform,
+                                                         [] { Telephony::shared().reset(); });
+}  // namespace
 
 Telephony &Telephony::shared()
 {

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/core/SharedState.h"
 #include "platform/ui/UiClock.h"
 
 #include <QLabel>
@@ -9,6 +10,11 @@
 #include <QVariantAnimation>
 
 namespace platform {
+
+namespace {
+const bool g_appearanceReset = sharedState::registerReset(
+    sharedState::Layer::Platform, [] { NavigationBar::appearance() = NavigationBar::Appearance(); });
+}  // namespace
 
 namespace {
 

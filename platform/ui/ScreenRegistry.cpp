@@ -10,6 +10,16 @@
 
 namespace platform {
 
+namespace {
+ScreenStage::LivePush &livePush()
+{
+    static ScreenStage::LivePush push;
+    return push;
+}
+}  // namespace
+
+void ScreenStage::setLivePush(LivePush push) { livePush() = std::move(push); }
+
 ScreenStage::ScreenStage(Window *window) : m_window(window) {}
 
 NavigationController *ScreenStage::navigation()
@@ -23,6 +33,13 @@ NavigationController *ScreenStage::navigation()
 
 void ScreenStage::push(ViewController *screen, const QList<ViewController *> &below)
 {
+    if (livePush()) {
+        m_navigation = nullptr;
+        QList<ViewController *> screens = below;
+        screens.append(screen);
+        livePush()(m_window, screens);
+        return;
+    }
     NavigationController *nav = navigation();
     for (ViewController *vc : below)
         nav->pushViewController(vc, false);

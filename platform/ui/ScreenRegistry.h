@@ -7,6 +7,8 @@
 //     KW_REGISTER_SCREEN("SignInScreen", "sign-in screen, empty form",
 //                        [](platform::ScreenStage &stage) { stage.push(new account::SignInScreen);
 //                        })
+// stage.push() goes through the same navigation stack as the running client (the current tab
+// of a main screen), so a screen looks in the tool as it looks to a person.
 // Variants take a dotted suffix ("BaseScreen.offline"); fixture data is set up inside.
 
 #include <QList>
@@ -19,16 +21,26 @@ class NavigationController;
 class ViewController;
 class Window;
 
-// What a registration gets to put a screen on: a phone window with a navigation stack.
+// What a registration gets to put a screen on: a phone window.
 class ScreenStage
 {
 public:
+    // How the running client pushes a screen (the shell installs it): onto the stack of the tab
+    // shown last of a main screen on `window`, the screens in order; false when one of them
+    // could not be pushed.
+    using LivePush =
+        std::function<bool(Window *window, const QList<ViewController *> &screens)>;
+    static void setLivePush(LivePush push);
+
     explicit ScreenStage(Window *window);
 
     Window *window() const { return m_window; }
-    // The navigation stack made on first use and set as the window's root.
+    // A navigation stack of its own, made on first use and set as the window's root: for
+    // screens that live outside the main screen's tabs.
     NavigationController *navigation();
-    // Pushes `screen` (without animation) on top of `below` (pushed first, in order).
+    // Pushes `below` (in order) and then `screen`, without animation, the way the running
+    // client pushes a screen: on the main screen's current tab, with its bars as they are
+    // there. Without the shell, onto navigation().
     void push(ViewController *screen, const QList<ViewController *> &below = {});
     // Makes `screen` the window's root as it is (tab controllers, screens without a bar).
     void setRoot(ViewController *screen);

@@ -1,5 +1,7 @@
 #include "platform/ui/UiClock.h"
 
+#include "platform/core/SharedState.h"
+
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
@@ -8,6 +10,12 @@
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+// Tests move the clock by hand; a new root starts on the real one.
+const bool g_clockReset = sharedState::registerReset(sharedState::Layer::Platform,
+                                                     [] { UiClock::setInstance(nullptr); });
+}  // namespace
 
 namespace {
 

@@ -153,3 +153,13 @@ TEST_F(VerificationHandlersTest, CodeRequestsAndTheBoundNumberCheck)
               "手机号与当前绑定手机号不一致");
     EXPECT_EQ(checkAccount(token, kDemo).code(), 2001);
 }
+
+TEST_F(VerificationHandlersTest, TheSmsCodeShowsInTheStandInsLog)
+{
+    kwtest::LogCapture log;
+    ASSERT_EQ(askCode(kCreate, {{"type", "sms_regist"}, {"outboundtelno", kDemo}}).code(), 2001);
+    const QString code = devserver::lastSmsCode(server, kDemo);
+    ASSERT_EQ(code.size(), 4);
+    EXPECT_TRUE(log.contains(QStringLiteral("SMS to %1: 验证码 %2").arg(kDemo, code)))
+        << log.joined().toStdString();
+}

@@ -8,7 +8,9 @@
 #include "platform/core/PlistFile.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <atomic>
@@ -385,4 +387,82 @@ TEST_F(RefDataTest, AreaCodeByCityName)
     EXPECT_EQ(foundation::areas::areaCodeWithArea("无锡市"), "110000");
     d->setGetArea(QVariantList());
     EXPECT_EQ(foundation::areas::areaCodeWithArea("苏州市"), "110000");
+}
+
+TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
+{
+    // Nine lists of several megabytes each, as a marketplace with every district sends them.
+    QJsonArray rows;
+    for (int i = 0; i < 40000; ++i)
+        rows.append(QJsonObject{{"id", i}, {"name", QString("区县%1").arg(i)},
+                                {"parent", "110000"}, {"note", QString(40, QChar('x'))}});
+    const Reply big = Reply::envelope(rows);
+    ASSERT_GE(big.body.size(), 3 * 1024 * 1024);
+    for (int i = 0; i < ReferenceLists::ListCount; ++i)
+        server.route("POST", path(ReferenceLists::List(i)), [big](const Request &) { return big; });
+
+    // A reply handed over is not parsed on the main thread: the list is not there when the
+    // hand-over returns, and arrives later.
+    ReferenceLists *d = ReferenceLists::shared();
+    ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }, 20000));
+    // The first batch's lists are parsed after their requests end: all in before the hand-over.
+    ASSERT_TRUE(kwtest::waitUntil(
+        [d] {
+            for (int i = 0; i < ReferenceLists::ListCount; ++i) {
+                if (d->field(ReferenceLists::List(i)).value_or(QVariantList()).size() != 40000)
+                    return false;
+            }
+            return true;
+        },
+        60000));
+    bool setAtOnce = true;
+    int handedOver = 0;
+    d->setTeacherTag(std::nullopt);
+    ApiRequest request(d, [&](const foundation::net::ApiReply &reply) {
+        d->postRequestFinished(reply);
+        setAtOnce = d->field(ReferenceLists::TeacherTag).has_value();
+        ++handedOver;
+    }, ApiRequest::Action());
+    request.addRequestWithUrlString(ReferenceLists::requestPath(ReferenceLists::TeacherTag), {},
+                                    false, true,
+                                    ReferenceLists::requestName(ReferenceLists::TeacherTag));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return handedOver == 1; }, 20000));
+    EXPECT_FALSE(setAtOnce);
+    ASSERT_TRUE(kwtest::waitUntil(
+        [d] { return d->field(ReferenceLists::TeacherTag).has_value(); }, 30000));
+    EXPECT_EQ(names(d->teacherTag(), "name").value(39999), "区县39999");
+
+    // All nine at once: the main thread keeps turning, a timer of 20 ms never waits long.
+    ReferenceLists::resetShared();
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    ReferenceLists *fresh = ReferenceLists::shared();
+    ASSERT_TRUE(kwtest::waitUntil(
+        [fresh] {
+            for (int i = 0; i < ReferenceLists::ListCount; ++i) {
+                if (fresh->field(ReferenceLists::List(i)).value_or(QVariantList()).size() != 40000)
+                    return false;
+            }
+            return true;
+        },
+        60000));
+    ticker.stop();
+    // Parsed on the main thread the nine lists hold it for many seconds; the bound leaves room
+    // for a busy machine.
+    EXPECT_LT(longestStall, 2000) << "the main thread stalled while the lists were parsed";
+    // The files follow (written off the main thread too) and hold the same rows.
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] {
+            return platform::Plist::readFile(
+                       ReferenceLists::cacheFilePath(ReferenceLists::LevelList))
+                       .toList()
+                       .size() == 40000;
+        },
+        30000));
 }

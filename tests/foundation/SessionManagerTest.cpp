@@ -111,6 +111,9 @@ QVariant storable(const QVariant &value)
 
 TEST_F(SessionManagerTest, PasswordSignInSendsTheSaltedHashAndStoresTheTeacher)
 {
+    // The body's "version" is the build version, not the version people see.
+    platform::Config::set("app/shortVersion", "2.4.1");
+    platform::Config::set("app/bundleVersion", "241");
     signInDemo(true);
 
     // On the wire: MD5 of salt + password, lower-case, and the device's description.
@@ -128,6 +131,7 @@ TEST_F(SessionManagerTest, PasswordSignInSendsTheSaltedHashAndStoresTheTeacher)
     EXPECT_EQ(body.value("fromid").toString(), "ios");
     EXPECT_EQ(body.value("yid").toString(), "device-42");
     EXPECT_EQ(body.value("client_type").toString(), "teacher");
+    EXPECT_EQ(body.value("version").toString(), "241");
 
     // The notifications in their order; the IM sign-in completes after the server's.
     EXPECT_EQ(posted, QStringList({"LOGIN_USERDATA_UPDATE", "LOGIN_SUCCESS_NOTIFICATION",

@@ -9,6 +9,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -72,7 +73,11 @@ TEST_F(TransportTest, EnvelopeIsCompletedOnlyWhereKeysAreMissing)
     EXPECT_EQ(e.keys(), five);
     EXPECT_EQ(e.value("fromid").toString(), "ios");
     EXPECT_EQ(e.value("client_type").toString(), "teacher");
-    EXPECT_FALSE(e.value("version").toString().isEmpty());
+    EXPECT_EQ(e.value("version").toString(), "1.0.0");
+    // The build version ("CFBundleVersion"), not the version people see.
+    platform::Config::set("app/shortVersion", "2.4.1");
+    platform::Config::set("app/bundleVersion", "241");
+    EXPECT_EQ(ApiRequest::resetJsonDict({}).value("version").toString(), "241");
     EXPECT_EQ(e.value("yid").toString(), "");
     EXPECT_EQ(e.value("token").toString(), "");
 
@@ -446,4 +451,27 @@ TEST(TransportManager, KeepsRequestObjectsByKey)
     EXPECT_EQ(manager.requestForKey("a"), request);
     manager.removeRequestForKey("a");
     EXPECT_EQ(manager.count(), 0);
+}
+
+TEST_F(TransportTest, CallbackFormOfflineStopsTheCurrentQueueBeforeTheFailure)
+{
+    // A later call's slow exchange is in the object's current queue when an earlier call
+    // learns that there is no connection: the slow one is cancelled, and before the earlier
+    // one's failure is told.
+    server.route("POST", "/cms-api/slow", [](const Request &) { return Reply::envelope().after(5000); });
+    ApiRequest request;
+    QStringList order;
+    platform::Reachability::setForcedOffline(true);
+    request.addRequestWithUrlString(
+        "*/first", {}, [&](const ApiReply &, const QByteArray &) { order << "first ok"; },
+        [&](const ApiReply &, const ApiError &e) { order << QString("first %1").arg(e.code); });
+    platform::Reachability::setForcedOffline(false);
+    request.addRequestWithUrlString(
+        "*/slow", {}, [&](const ApiReply &, const QByteArray &) { order << "slow ok"; },
+        [&](const ApiReply &, const ApiError &e) { order << QString("slow %1").arg(e.code); });
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return order.size() == 2; }, 4000)) << order.join(", ").toStdString();
+    EXPECT_EQ(order, (QStringList{"slow -999", "first -1009"}));
+    EXPECT_LT(clock.elapsed(), 4000);
 }

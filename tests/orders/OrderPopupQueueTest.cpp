@@ -3,6 +3,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
+#include "ChatStandIn.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/model/SessionManager.h"
@@ -101,6 +102,7 @@ protected:
         window.setRootViewController(nav);
         UiState::shared().setNav(nav);
         UiState::shared().setIsShowBool(false);
+        orderstest::registerChatStandIn();
         makeQueue();
     }
     void TearDown() override

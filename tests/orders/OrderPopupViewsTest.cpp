@@ -1,4 +1,6 @@
+#include "ChatStandIn.h"
 #include "foundation/model/UiState.h"
+#include "platform/ui/NavigationController.h"
 #include "foundation/ui/PopupBox.h"
 #include "orders/NoticePopup.h"
 #include "orders/RefusalPopup.h"
@@ -125,10 +127,16 @@ TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTi
     EXPECT_TRUE(reported("yuyuexixinceng_dianhua_click", "预约信息层_电话_点击"));
     EXPECT_TRUE(guard);
 
+    // With a chat screen in the build and a stack to open it on, the chat icon opens it.
+    orderstest::registerChatStandIn();
+    auto *nav = new platform::NavigationController(new platform::ViewController);
+    std::unique_ptr<platform::NavigationController> ownNav(nav);
+    UiState::shared().setNav(nav);
     bool chatOpened = false;
     QObject::connect(popup, &ReservationPopup::chatOpened, [&] { chatOpened = true; });
     QTest::mouseClick(popup->messageClickBtn(), Qt::LeftButton);
     EXPECT_TRUE(chatOpened);
+    EXPECT_EQ(nav->topViewController()->pageName(), "ChatViewController");
     EXPECT_TRUE(reported("yuyuexixinceng_xinxi_click", "预约信息层_信息_点击"));
     EXPECT_TRUE(guard);  // it stands still for 0.3 s first
     EXPECT_TRUE(kwtest::waitUntil([&] {

@@ -73,6 +73,23 @@ TEST(MaskingTest, TextThatIsNotJsonIsMaskedByKey)
     EXPECT_FALSE(masked.contains("abc123"));
     EXPECT_FALSE(masked.contains("p@ss"));
     EXPECT_TRUE(masked.contains("page=2"));
+
+    // Incoming URLs as they are logged: the scheme's "://" and the path do not hide the query.
+    const struct {
+        const char *url;
+        const char *kept;
+    } urls[] = {
+        {"kwteacher://login?token=abc123secret", "kwteacher://login?token=***"},
+        {"http://example.com/a/b?x=1&openid=abc123secret", "http://example.com/a/b?x=1&openid=***"},
+        {"wx3b8c5d7e9f1a2c4e://pay/?ret=0&access_token=abc123secret", "ret=0&access_token=***"},
+        {"alipay:result: ok, pwd: abc123secret", "pwd: ***"},
+    };
+    for (const auto &c : urls) {
+        SCOPED_TRACE(c.url);
+        const QString out = maskSecretsInText(QString::fromLatin1(c.url));
+        EXPECT_FALSE(out.contains("abc123secret")) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String(c.kept))) << out.toStdString();
+    }
 }
 
 TEST(MaskingTest, SmsCodesAndPasswordHashesOfAccountRequestsAreMasked)
@@ -114,4 +131,40 @@ TEST(DeviceTest, IdentifiersAreStableAndScreenIsPhoneSized)
     EXPECT_EQ(Device::screenSizePoints(), QSize(375, 667));
     EXPECT_FALSE(Device::macAddress().isEmpty());
     EXPECT_FALSE(Device::systemVersion().isEmpty());
+}
+
+TEST(DeviceTest, AScreenSettingOutsideAPhonesRangeIsRefusedWithALogLine)
+{
+    const struct {
+        const char *setting;
+        QSize expected;
+        bool refused;
+    } cases[] = {
+        {"100000x100000", QSize(375, 667), true},  // the config.ini that allocated gigabytes
+        {"414x896", QSize(414, 896), false},
+        {"0x667", QSize(375, 667), true},
+        {"-375x667", QSize(375, 667), true},
+        {"375x", QSize(375, 667), true},
+        {"wide", QSize(375, 667), true},
+    };
+    // The first one as it was found, in config.ini; the others as overrides.
+    QFile ini(platform::Config::filePath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[device]\nscreen=100000x100000\n");
+    ini.close();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        if (&c != &cases[0])
+            platform::Config::set("device/screen", QString::fromLatin1(c.setting));
+        kwtest::LogCapture log;
+        EXPECT_EQ(Device::screenSizePoints(), c.expected);
+        EXPECT_EQ(log.contains("device/screen"), c.refused) << log.joined().toStdString();
+    }
+    // An integer setting with its bounds: the same rule.
+    platform::Config::set("popups/timerMs", "99999999999");
+    kwtest::LogCapture log;
+    EXPECT_EQ(platform::Config::boundedInteger("popups/timerMs", 3000, 10, 600000), 3000);
+    EXPECT_TRUE(log.contains("popups/timerMs"));
+    platform::Config::set("popups/timerMs", "40");
+    EXPECT_EQ(platform::Config::boundedInteger("popups/timerMs", 3000, 10, 600000), 40);
 }

@@ -191,6 +191,7 @@ TEST_F(TwoClients, CommandMessagesReachTheCommandDelegate)
     QNetworkAccessManager nam;
     QNetworkRequest req(httpUrl("/im/admin/messages"));
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    req.setRawHeader("Authorization", server.adminAuthorization());
     QNetworkReply *reply = nam.post(req, R"({"to":"t1","action":"","ext":{"type":7}})");
     ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
@@ -517,11 +518,18 @@ TEST_F(TwoClients, FileAndAdminRoutesRefuseWhatTheyShould)
     EXPECT_EQ(call("POST", "/im/files", "data"), 401);
     EXPECT_EQ(call("POST", "/im/files", "data", "made-up"), 401);
     EXPECT_EQ(call("GET", "/im/files/anything", {}), 401);
+    // The admin routes answer only the stand-in's admin token: not a file token, not nothing.
+    const QByteArray admin = server.adminToken().toLatin1();
+    EXPECT_EQ(call("POST", "/im/admin/messages", R"({"to":"t1","text":"hi"})"), 401);
+    EXPECT_EQ(call("POST", "/im/admin/messages", R"({"to":"t1","text":"hi"})", "made-up"), 401);
+    EXPECT_EQ(call("POST", "/im/admin/accounts", R"({"username":"x","password":"y"})"), 401);
+    EXPECT_EQ(call("GET", "/im/admin/online?account=t1", {}), 401);
     // A message without a receiver is refused and nothing is relayed.
-    EXPECT_EQ(call("POST", "/im/admin/messages", R"({"text":"hi"})"), 400);
+    EXPECT_EQ(call("POST", "/im/admin/messages", R"({"text":"hi"})", admin), 400);
     EXPECT_TRUE(relay().relayedMessages().isEmpty());
     // Accounts registered through the admin route sign in with their password only.
-    EXPECT_EQ(call("POST", "/im/admin/accounts", R"({"username":"t1","password":"pw1"})"), 200);
+    EXPECT_EQ(call("POST", "/im/admin/accounts", R"({"username":"t1","password":"pw1"})", admin),
+              200);
     ASSERT_TRUE(login(*teacher, "t1", "nope"));
     EXPECT_FALSE(login(*teacher, "t1", "pw1"));
 }

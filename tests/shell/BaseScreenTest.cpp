@@ -107,19 +107,21 @@ TEST_F(BaseScreenTest, OfflineShowsTheNetworkMessageAndRunsTheHook)
     EXPECT_TRUE(tips.isNull());
 }
 
-TEST_F(BaseScreenTest, PageTimingUsesEachScreensOwnName)
+TEST_F(BaseScreenTest, PageTimingUsesTheNameOfTheScreenOnTopOfTheStack)
 {
     EXPECT_EQ(pages(), QStringList{"beginPage:FirstSampleScreen"});
     auto *second = new SecondSampleScreen;
     nav->pushViewController(second, true);
-    // The screen below ends its page under its own name, not the pushed screen's.
-    EXPECT_EQ(pages(), (QStringList{"beginPage:FirstSampleScreen", "endPage:FirstSampleScreen",
+    // The screen below ends its page view under the pushed screen's name: that one is on top
+    // of the stack when the screen below disappears.
+    EXPECT_EQ(pages(), (QStringList{"beginPage:FirstSampleScreen", "endPage:SecondSampleScreen",
                                     "beginPage:SecondSampleScreen"}));
-    // The back button pops the screen.
+    // The back button pops the screen; the popped one ends under the name of the one that is
+    // on top again.
     QTest::mouseClick(second->navigationItem()->leftBarItem(), Qt::LeftButton);
     EXPECT_EQ(nav->topViewController(), first);
     EXPECT_EQ(pages().mid(3),
-              (QStringList{"endPage:SecondSampleScreen", "beginPage:FirstSampleScreen"}));
+              (QStringList{"endPage:FirstSampleScreen", "beginPage:FirstSampleScreen"}));
 }
 
 TEST_F(BaseScreenTest, TitlesRightButtonAndBackground)

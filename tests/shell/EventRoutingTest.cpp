@@ -3,6 +3,7 @@
 #include "RoutingTestSupport.h"
 
 #include "foundation/ui/ConfirmPopup.h"
+#include "shell/BaseScreen.h"
 #include "platform/ui/Alert.h"
 
 #include <QAbstractButton>
@@ -242,4 +243,40 @@ TEST_F(EventRoutingTest, SignInElsewhereSignsOutAndShowsTheSignInScreenAfterTheA
     EXPECT_EQ(topScreen(), "KWLoginViewController");
     EXPECT_TRUE(nav()->viewControllers().last()->hidesBottomBarWhenPushed());
     EXPECT_TRUE(mainTabs()->isCustomTabBarHidden());
+}
+
+namespace {
+
+// A screen that overrides one chat-manager callback, as the conversation list does.
+class ListeningScreen final : public shell::BaseScreen
+{
+public:
+    QStringList texts;
+    void didReceiveMessage(const im::MessagePtr &message) override
+    {
+        if (const im::MessageBody *body = message->firstBody())
+            texts.append(body->text);
+    }
+};
+
+}  // namespace
+
+TEST_F(EventRoutingTest, EveryScreenHearsTheChatManagerFromItsLoadUntilItIsGone)
+{
+    auto *screen = new ListeningScreen;
+    QPointer<ListeningScreen> guard(screen);
+    nav()->pushViewController(screen, false);
+    postChat("你好", {}, "s1");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !screen->texts.isEmpty(); }));
+    EXPECT_EQ(screen->texts, QStringList{"你好"});
+
+    nav()->popViewController(false);
+    kwtest::flushDeletes();
+    ASSERT_TRUE(guard.isNull());
+    // A message after the screen went reaches the delegate and nobody else.
+    const int before = int(im::Client::shared().chatManager().unreadMessagesCount());
+    postChat("还在吗", {}, "s1");
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return im::Client::shared().chatManager().unreadMessagesCount() > before;
+    }));
 }

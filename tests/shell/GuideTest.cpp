@@ -2,6 +2,7 @@
 #include "StartupTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "foundation/net/BaseAddresses.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -191,4 +192,39 @@ TEST_F(GuideTest, CarouselTurnsWrapsAndReportsTaps)
     single->scrollViewWillBeginDragging();
     single->scrollViewWillEndDragging();
     EXPECT_EQ(single->timer(), nullptr);
+}
+
+TEST_F(GuideTest, CarouselLoadsImageServerPathsAndFullAddressesButNoLocalFile)
+{
+    foundation::net::BaseAddresses::shared().setImageServerAddress(server.imageUrl());
+    server.route("GET", server.imageUrl().mid(server.baseUrl().size()) + "/ad/1.png",
+                 [](const devserver::Request &) {
+                     return devserver::Reply::text(kwtest::pngOf(Qt::red), "image/png");
+                 });
+    server.route("GET", "/elsewhere/2.png", [](const devserver::Request &) {
+        return devserver::Reply::text(kwtest::pngOf(Qt::blue), "image/png");
+    });
+    const QString local = kwtest::testRoot() + "/local.png";
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kwtest::pngOf(Qt::green));
+    }
+    platform::Window window;
+    auto *ad = new AdCarouselScreen;
+    ad->image_newArr = {"/ad/1.png", server.baseUrl() + "/elsewhere/2.png", "file://" + local};
+    ad->urlArr = {"", "", ""};
+    ad->titleArr = {"", "", ""};
+    window.setRootViewController(ad);
+    window.makeKeyAndVisible();
+    const auto picture = [ad](int i) {
+        auto *page = ad->findChild<QPushButton *>(QStringLiteral("adPage%1").arg(i));
+        return page ? page->grab().toImage().pixelColor(page->width() / 2, page->height() / 2)
+                    : QColor();
+    };
+    ASSERT_TRUE(kwtest::waitUntil([&] { return picture(0) == QColor(Qt::red); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return picture(1) == QColor(Qt::blue); }));
+    EXPECT_EQ(server.requestsTo(server.imageUrl().mid(server.baseUrl().size()) + "/ad/1.png").size(),
+              1);
+    EXPECT_NE(picture(2), QColor(Qt::green)) << "a local file is never shown";
 }

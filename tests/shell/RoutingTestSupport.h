@@ -141,6 +141,7 @@ protected:
         QNetworkAccessManager nam;
         QNetworkRequest request(QUrl(server.baseUrl() + "/im/admin/messages"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", server.adminAuthorization());
         QNetworkReply *reply = nam.post(request, QJsonDocument(message).toJson());
         ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)

@@ -211,3 +211,13 @@ TEST_F(UrlShortcutTest, ShortcutGoesBackOneScreenFirstAndHidesTheBarASecondLater
     EXPECT_EQ(stack->count(), 1);
     EXPECT_FALSE(mainTabs()->isCustomTabBarHidden());
 }
+
+TEST_F(UrlShortcutTest, AnIncomingUrlIsLoggedWithItsSecretsMasked)
+{
+    kwtest::LogCapture log;
+    delegate->openURL(QUrl("kzteacher://login?token=abc123secret&from=web"), "com.apple.mobilesafari");
+    delegate->openURL(QUrl(weChat() + "://oauth?code=c0de&access_token=abc123secret"), "");
+    EXPECT_TRUE(log.contains("incoming URL")) << log.joined().toStdString();
+    EXPECT_TRUE(log.contains("token=***&from=web")) << log.joined().toStdString();
+    EXPECT_FALSE(log.contains("abc123secret")) << log.joined().toStdString();
+}

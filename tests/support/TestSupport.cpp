@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QMutex>
 #include <QEventLoop>
 #include <QImage>
 #include <QThread>
@@ -26,6 +27,52 @@ void spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(1);
     }
+}
+
+namespace {
+QMutex g_logMutex;
+QStringList g_logLines;
+int g_logCaptures = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_logLines.append(QString::fromLatin1(context.category ? context.category : "default") +
+                          QStringLiteral(": ") + text);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+}  // namespace
+
+LogCapture::LogCapture()
+{
+    QMutexLocker lock(&g_logMutex);
+    if (g_logCaptures++ == 0) {
+        g_logLines.clear();
+        g_previousHandler = qInstallMessageHandler(captureMessage);
+    }
+}
+
+LogCapture::~LogCapture()
+{
+    QMutexLocker lock(&g_logMutex);
+    if (--g_logCaptures == 0)
+        qInstallMessageHandler(g_previousHandler);
+}
+
+QStringList LogCapture::lines() const
+{
+    QMutexLocker lock(&g_logMutex);
+    return g_logLines;
+}
+
+bool LogCapture::contains(const QString &text) const
+{
+    const QStringList all = lines();
+    return std::any_of(all.begin(), all.end(), [&](const QString &l) { return l.contains(text); });
 }
 
 QByteArray pngOf(const QColor &color, int side)

@@ -33,6 +33,20 @@ QString testRoot();
 // Path of a file under tests/fixtures.
 QString fixturePath(const QString &relative);
 
+// Collects every Qt log line (category, text) while it lives; lines still reach the console.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList lines() const;                   // "category: text", in order
+    QString joined() const { return lines().join(QLatin1Char('\n')); }
+    bool contains(const QString &text) const;    // in any line
+};
+
 // A real PNG file's bytes: a square of one colour (8 × 8 unless told), for the picture routes
 // of the loopback stand-in.
 QByteArray pngOf(const QColor &color, int side = 8);

@@ -1,5 +1,9 @@
-// Test entry: every test process gets a fresh temporary root and a headless QApplication,
-// so state kept on disk by one test never leaks into another.
+// Test entry: a headless QApplication, and a fresh temporary root (KW_HOME) for every test with
+// the process-wide objects of every layer reset, so state kept on disk or in memory by one
+// test never leaks into another, whether CTest runs each test in a process of its own or a
+// whole suite runs in one.
+#include "platform/core/SharedState.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/WebView.h"
@@ -7,6 +11,34 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <memory>
+
+namespace {
+
+class FreshRootPerTest final : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        // The previous test's root goes only now: objects it left to deferred deletion or to
+        // another thread may still have touched it at its end.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto next = std::make_unique<QTemporaryDir>();
+        qputenv("KW_HOME", next->path().toUtf8());
+        m_root = std::move(next);
+        platform::sharedState::resetAll();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,5 +54,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("teacher-tests"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshRootPerTest);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,274 @@
+#pragma once
+
+// The whole client in this process, as a person meets it: the application delegate with its
+// window and tabs, against the marketplace stand-in with its demo data and its messaging relay.
+// The journeys read what the window shows (the screen on top, its navigation bar, the popups,
+// the messages) and act on it with clicks and typing. The UI clock is moved by hand; the stand-in
+// and the relay answer over real sockets.
+
+#include "support/TestSupport.h"
+
+#include "account/SignInScreen.h"
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/ReplyJson.h"
+#include "foundation/model/SessionManager.h"
+#include "platform/core/Config.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/im/ImClient.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainTabController.h"
+#include "shell/OrderPopupQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+namespace journey {
+
+inline const QString kDemoPhone = QString::fromLatin1(devserver::kDemoAccount);
+inline const QString kDemoPassword = QString::fromLatin1(devserver::kDemoPassword);
+inline const QString kPullPath =
+    devserver::DevServer::path('~', "/api/registrationOrder/getInfoByUserId");
+
+class Journey : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(server.loadFixtures(kwtest::fixturePath("../../devserver/demo")), 0);
+        ASSERT_TRUE(server.start());
+        using platform::Config;
+        Config::set("server/directoryHost", server.baseUrl());
+        Config::set("server/teachBase", server.teachUrl());
+        Config::set("server/cmsBase", server.cmsUrl());
+        Config::set("im/server", devserver::imWebSocketUrl(server));
+        Config::set("analytics/server", server.baseUrl());
+        Config::set("app/openUrls", false);
+        Config::set("device/canCall", true);
+        Config::set("popups/timerMs", 40);
+        platform::Animation::setDurationScale(0);
+        platform::UiClock::setInstance(clock);
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        kwtest::flushDeletes();
+        platform::UiClock::setInstance(nullptr);
+        server.stop();
+    }
+
+    platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
+
+    // --- What came before the launch ----------------------------------------------------------
+    // The teacher signed in on an earlier run and asked to be remembered, with `token`.
+    void rememberedTeacher(const QString &token)
+    {
+        // Stored as the client stores a sign-in reply: its reader turns a null into "".
+        QVariant parsed;
+        foundation::net::replyJson::parse(
+            QJsonDocument(devserver::addTeacherAccount(server, kDemoPhone, kDemoPassword))
+                .toJson(),
+            &parsed, foundation::net::replyJson::Nulls::AsEmptyText);
+        QVariantMap record = parsed.toMap();
+        record.insert("token", token);
+        defaults().setObject(record, "userInfo");
+        defaults().setBool(true, "isLogin");
+        defaults().setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
+        defaults().setObject(kDemoPhone, "lastuseraccount");
+    }
+    void noPendingOrders() { server.setValue("orders/pending", QVariantList()); }
+
+    // --- The launch ---------------------------------------------------------------------------
+    // `launchesBefore` 0 is the first launch (the guide).
+    void launch(int launchesBefore = 1)
+    {
+        defaults().setInteger(launchesBefore, "times");
+        delegate = std::make_unique<shell::AppDelegate>();
+        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+        settle();
+    }
+    // The signed-in teacher of a remembered launch, once the token sign-in and the messaging
+    // sign-in are through.
+    void launchSignedIn()
+    {
+        rememberedTeacher(devserver::issueToken(server, kDemoPhone));
+        launch();
+        ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([this] { return relay().isOnline(chatName()); }, 10000));
+    }
+
+    // --- What the window shows ----------------------------------------------------------------
+    platform::Window *window() const { return delegate->window(); }
+    shell::MainTabController *mainScreen() const
+    {
+        return qobject_cast<shell::MainTabController *>(window()->rootViewController());
+    }
+    platform::NavigationController *stack() const
+    {
+        return foundation::model::UiState::shared().navAs<platform::NavigationController>();
+    }
+    platform::ViewController *top() const
+    {
+        platform::NavigationController *nav = stack();
+        return nav ? nav->topViewController() : nullptr;
+    }
+    template <class T> T *topAs() const { return qobject_cast<T *>(top()); }
+    bool tabBarShown() const
+    {
+        return mainScreen() && !mainScreen()->isCustomTabBarHidden() &&
+               mainScreen()->tabBarView()->isVisible();
+    }
+    // Every message of a HUD now on the window.
+    QStringList messages() const
+    {
+        QStringList out;
+        for (platform::Hud *hud : window()->findChildren<platform::Hud *>()) {
+            if (!hud->isFinished() && hud->isVisible())
+                out.append(hud->labelText());
+        }
+        return out;
+    }
+    bool showsMessage(const QString &text) const { return messages().contains(text); }
+    // The order popups on the window.
+    QList<QWidget *> orderPopups() const
+    {
+        QList<QWidget *> out;
+        for (QWidget *o : window()->overlays()) {
+            if (o->property("kwOrderPopup").toBool() && o->isVisible())
+                out.append(o);
+        }
+        return out;
+    }
+    QWidget *waitForOrderPopup(int timeoutMs = 10000)
+    {
+        QWidget *found = nullptr;
+        kwtest::waitUntil(
+            [&] {
+                const auto popups = orderPopups();
+                found = popups.isEmpty() ? nullptr : popups.last();
+                return found != nullptr;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    // The screen on top has its navigation bar, the title, and a back button that works.
+    void expectBarWithBack(platform::ViewController *screen, const QString &title)
+    {
+        ASSERT_TRUE(screen);
+        platform::NavigationController *nav = screen->navigationController();
+        ASSERT_TRUE(nav);
+        EXPECT_FALSE(nav->isNavigationBarHidden()) << title.toStdString();
+        EXPECT_TRUE(nav->navigationBar()->isVisible()) << title.toStdString();
+        EXPECT_EQ(nav->navigationBar()->titleText(), title);
+        QWidget *back = nav->navigationBar()->leftItem();
+        ASSERT_TRUE(back) << title.toStdString();
+        EXPECT_TRUE(back->isVisible()) << title.toStdString();
+        // The screen sits right under the bar, nothing between them.
+        EXPECT_EQ(screen->mapTo(window(), QPoint()).y(), platform::NavigationBar::kHeight)
+            << title.toStdString();
+    }
+    void tapBack(platform::ViewController *screen)
+    {
+        platform::NavigationController *nav = screen->navigationController();
+        ASSERT_TRUE(nav);
+        auto *back = qobject_cast<QAbstractButton *>(nav->navigationBar()->leftItem());
+        ASSERT_TRUE(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        nav->finishTransition();
+        kwtest::flushDeletes();
+    }
+    // The colour the window shows at `point` now.
+    QColor colourAt(const QPoint &point) const
+    {
+        return window()->grab().toImage().pixelColor(point);
+    }
+
+    // --- Acting -------------------------------------------------------------------------------
+    void click(QWidget *button)
+    {
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    template <class T = QAbstractButton> T *childOf(QWidget *parent, const char *name) const
+    {
+        return parent ? parent->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    }
+    void type(QLineEdit *field, const QString &text)
+    {
+        ASSERT_TRUE(field);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    // Opens the sign-in screen the way a signed-out person reaches it now: the courses
+    // shortcut of the home screen.
+    account::SignInScreen *openSignIn()
+    {
+        delegate->performActionForShortcutItem("com.quorvia.mycourses");
+        if (stack())
+            stack()->finishTransition();
+        return topAs<account::SignInScreen>();
+    }
+    // Signs in on the sign-in screen on top; answers once the main screen is rebuilt.
+    void signInOnScreen(const QString &password)
+    {
+        auto *screen = topAs<account::SignInScreen>();
+        ASSERT_TRUE(screen);
+        if (screen->userNameField())
+            type(screen->userNameField(), kDemoPhone);
+        type(screen->passwordField(), password);
+        QPointer<shell::MainTabController> before = mainScreen();
+        click(screen->loginButton());
+        ASSERT_TRUE(kwtest::waitUntil(
+            [&] { return defaults().boolForKey("isLogin") && mainScreen() != before; }, 10000));
+        settle();
+    }
+    // A new pending order for the demo teacher, through the stand-in's admin route, as the
+    // README's curl command makes one.
+    QJsonObject postNewOrder(const QJsonObject &fields)
+    {
+        QNetworkAccessManager nam;
+        QNetworkRequest request(QUrl(server.baseUrl() + "/admin/orders"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", server.adminAuthorization());
+        QNetworkReply *reply = nam.post(request, QJsonDocument(fields).toJson());
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        reply->deleteLater();
+        return answer.value("order").toObject();
+    }
+
+    devserver::ImRelay &relay() { return devserver::imRelay(server); }
+    static QString chatName()
+    {
+        return foundation::model::SessionManager::shared().userInfoValueForKey("chatUsername");
+    }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        if (stack())
+            stack()->finishTransition();
+        kwtest::flushDeletes();
+    }
+
+    devserver::DevServer server;
+    std::shared_ptr<platform::ManualUiClock> clock = std::make_shared<platform::ManualUiClock>();
+    std::unique_ptr<shell::AppDelegate> delegate;
+};
+
+}  // namespace journey

@@ -1,0 +1,323 @@
+// What a teacher does with the client, walked through the whole client in this process.
+#include "JourneyFixture.h"
+
+#include "account/PasswordChangeScreen.h"
+#include "account/PhoneVerificationScreen.h"
+#include "devserver/handlers/Verification.h"
+#include "mine/MeTabScreen.h"
+#include "orders/CoursesTabScreen.h"
+#include "orders/OrderAcceptanceScreen.h"
+#include "platform/core/Reachability.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "shell/FirstGuideScreen.h"
+#include "shell/FourthGuideScreen.h"
+
+#include <QPushButton>
+
+using namespace journey;
+
+using account::PasswordChangeScreen;
+using account::PhoneVerificationScreen;
+using account::SignInScreen;
+using foundation::model::UiState;
+using mine::MeTabScreen;
+using orders::CoursesTabScreen;
+using orders::OrderAcceptanceScreen;
+
+namespace {
+
+void swipeLeft(QWidget *page)
+{
+    const QPoint from(page->width() / 2, page->height() / 2);
+    QTest::mousePress(page, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(page, Qt::LeftButton, {}, from - QPoint(150, 0));
+}
+
+}  // namespace
+
+TEST_F(Journey, FirstLaunchWalksTheGuideToTheMainScreen)
+{
+    launch(0);
+    auto *guide = qobject_cast<platform::NavigationController *>(window()->rootViewController());
+    ASSERT_TRUE(guide);
+    ASSERT_TRUE(qobject_cast<shell::FirstGuideScreen *>(guide->topViewController()));
+    EXPECT_TRUE(guide->isNavigationBarHidden());
+    for (int page = 1; page < 4; ++page) {
+        swipeLeft(guide->topViewController());
+        guide->finishTransition();
+    }
+    auto *last = qobject_cast<shell::FourthGuideScreen *>(guide->topViewController());
+    ASSERT_TRUE(last);
+    click(last->startButton());
+    settle();
+
+    // Signed out: the main screen opens on the me tab, with the tab bar and no popup.
+    ASSERT_TRUE(mainScreen());
+    EXPECT_TRUE(topAs<MeTabScreen>());
+    EXPECT_TRUE(tabBarShown());
+    EXPECT_TRUE(orderPopups().isEmpty());
+}
+
+TEST_F(Journey, SignInScreenAsAPersonReachesItHasItsBarOnEveryPushedScreen)
+{
+    launch();
+    ASSERT_TRUE(topAs<MeTabScreen>());
+    SignInScreen *signIn = openSignIn();
+    ASSERT_TRUE(signIn);
+    expectBarWithBack(signIn, "登录");
+    auto *registration = qobject_cast<QAbstractButton *>(stack()->navigationBar()->rightItem());
+    ASSERT_TRUE(registration);
+    EXPECT_EQ(registration->text(), "注册");
+    EXPECT_FALSE(tabBarShown());
+
+    // Back leaves the screen without signing in: the me tab again, with its tab bar.
+    tapBack(signIn);
+    EXPECT_TRUE(topAs<MeTabScreen>());
+    EXPECT_TRUE(tabBarShown());
+
+    // Password recovery, each screen with its bar: 找回密码, then 重置密码 after the SMS code.
+    signIn = openSignIn();
+    ASSERT_TRUE(signIn);
+    click(signIn->forgetButton());
+    stack()->finishTransition();
+    auto *verify = topAs<PhoneVerificationScreen>();
+    expectBarWithBack(verify, "找回密码");
+    type(verify->phoneTextField(), kDemoPhone);
+    click(verify->codeButton());
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] { return !devserver::lastSmsCode(server, kDemoPhone).isEmpty(); }));
+    type(verify->codeTextField(), devserver::lastSmsCode(server, kDemoPhone));
+    click(verify->nextButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<PasswordChangeScreen>() != nullptr; }));
+    stack()->finishTransition();
+    expectBarWithBack(top(), "重置密码");
+    tapBack(top());
+    expectBarWithBack(topAs<PhoneVerificationScreen>(), "找回密码");
+    tapBack(top());
+    ASSERT_EQ(topAs<SignInScreen>(), signIn);
+    expectBarWithBack(signIn, "登录");
+
+    // And the sign-in itself: a new main screen on the courses tab, messaging signed in.
+    signInOnScreen(kDemoPassword);
+    EXPECT_TRUE(topAs<CoursesTabScreen>());
+    EXPECT_TRUE(tabBarShown());
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+}
+
+TEST_F(Journey, ARefusedPasswordOrNoNetworkLeavesTheSignInScreenWhereItWas)
+{
+    launch();
+    SignInScreen *signIn = openSignIn();
+    ASSERT_TRUE(signIn);
+    struct Case {
+        const char *what;
+        bool offline;
+        QString message;
+    } cases[] = {
+        {"wrong password", false, "账号或密码错误"},
+        {"no network", true, "网络连接失败"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Reachability::setForcedOffline(c.offline);
+        if (signIn->userNameField())
+            type(signIn->userNameField(), kDemoPhone);
+        type(signIn->passwordField(), "wrong-one");
+        click(signIn->loginButton());
+        ASSERT_TRUE(kwtest::waitUntil([&] { return showsMessage(c.message); }, 10000))
+            << messages().join(", ").toStdString();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return signIn->loginButton()->isEnabled(); }));
+        // The screen stays put under its bar: no band opens above it, twice out of twice.
+        expectBarWithBack(signIn, "登录");
+        EXPECT_NE(colourAt(QPoint(187, 40)), QColor(Qt::black));
+        EXPECT_NE(colourAt(QPoint(187, 70)), QColor(Qt::black));
+        EXPECT_FALSE(defaults().boolForKey("isLogin"));
+        clock->advance(2000);  // the message goes
+    }
+    platform::Reachability::setForcedOffline(false);
+}
+
+TEST_F(Journey, ANewOrderPopsUpAndContactingTheStudentOpensTheAcceptanceScreen)
+{
+    noPendingOrders();
+    launchSignedIn();
+    ASSERT_TRUE(topAs<CoursesTabScreen>());
+    const QJsonObject order = postNewOrder({{"student_nick_name", "小李"}});
+    QWidget *popup = waitForOrderPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->property("orderDict").toMap().value("orderid").toString(),
+              order.value("orderid").toString());
+    EXPECT_TRUE(popup->findChild<QLabel *>() != nullptr);
+
+    click(childOf(popup, "nowContactBtn"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<OrderAcceptanceScreen>() != nullptr; }));
+    auto *accept = topAs<OrderAcceptanceScreen>();
+    EXPECT_EQ(accept->ordStr(), order.value("orderid").toString());
+    expectBarWithBack(accept, "设置课时");
+    EXPECT_FALSE(tabBarShown());
+    // The popup stands still a moment, then goes.
+    EXPECT_TRUE(kwtest::waitUntil([&] {
+        kwtest::flushDeletes();
+        return orderPopups().isEmpty();
+    }, 3000));
+
+    tapBack(accept);
+    EXPECT_TRUE(topAs<CoursesTabScreen>());
+    EXPECT_TRUE(tabBarShown());
+    EXPECT_FALSE(UiState::shared().isShowBool()) << "the next popup may come";
+}
+
+TEST_F(Journey, RefusingAnOrderWithAReasonTellsTheMarketplace)
+{
+    noPendingOrders();
+    launchSignedIn();
+    const QJsonObject order = postNewOrder({{"student_nick_name", "小周"}});
+    QWidget *popup = waitForOrderPopup();
+    ASSERT_TRUE(popup);
+    click(childOf(popup, "noContactBtn"));
+    QWidget *refusal = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        for (QWidget *o : window()->overlays())
+            if (childOf(o, "tureBtn") && o->isVisible())
+                refusal = o;
+        return refusal != nullptr;
+    }));
+    click(childOf(refusal, "selectButton2"));
+    click(childOf(refusal, "tureBtn"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.value("orders/refused").isValid(); }));
+    const QVariantMap refused = server.value("orders/refused").toList().value(0).toMap();
+    EXPECT_EQ(refused.value("orderid").toString(), order.value("orderid").toString());
+    EXPECT_EQ(refused.value("cancel_reason").toString(), "距离太远");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return orderPopups().isEmpty(); }));
+    EXPECT_FALSE(UiState::shared().isShowBool());
+    EXPECT_TRUE(tabBarShown());
+}
+
+TEST_F(Journey, SignedInOnAnotherDeviceEndsOnTheSignInScreenWithNoPopupLeft)
+{
+    launchSignedIn();
+    // One of the demo orders is on screen when the same account signs in elsewhere.
+    QPointer<QWidget> popup = waitForOrderPopup();
+    ASSERT_TRUE(popup);
+    auto elsewhere = im::Client::create(kwtest::testRoot() + "/elsewhere");
+    bool done = false;
+    elsewhere->loginWithUsername(
+        chatName(), foundation::model::SessionManager::shared().userInfoValueForKey("chatPassword"),
+        [&](const QVariantMap &, const im::OptionalError &error) {
+            EXPECT_FALSE(error);
+            done = true;
+        });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return done; }, 10000));
+
+    platform::AlertController *alert = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        const auto alerts = platform::AlertController::visibleAlerts(window());
+        alert = alerts.isEmpty() ? nullptr : alerts.last();
+        return alert != nullptr;
+    }, 10000));
+    EXPECT_EQ(alert->message(), "您的帐号已在另外一个设备登录，请重新登录");
+    kwtest::flushDeletes();
+    EXPECT_TRUE(popup.isNull() || !popup->isVisible()) << "the popup went with the sign-out";
+    EXPECT_TRUE(orderPopups().isEmpty());
+    EXPECT_FALSE(defaults().boolForKey("isLogin"));
+
+    click(alert->button("确定"));
+    settle();
+    clock->advance(500);
+    settle();
+    SignInScreen *signIn = topAs<SignInScreen>();
+    ASSERT_TRUE(signIn);
+    expectBarWithBack(signIn, "登录");
+    EXPECT_TRUE(orderPopups().isEmpty());
+    EXPECT_FALSE(UiState::shared().isShowBool());
+    tapBack(signIn);
+    EXPECT_TRUE(topAs<MeTabScreen>());
+    EXPECT_TRUE(tabBarShown());
+}
+
+TEST_F(Journey, ARefusedRememberedSignInSignsOutAndSaysSo)
+{
+    // The token of the earlier run is no longer known (the stand-in started afresh).
+    rememberedTeacher("token-of-a-stand-in-that-restarted");
+    launch();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !defaults().boolForKey("isLogin"); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return showsMessage("登录已失效，请重新登录"); }))
+        << messages().join(", ").toStdString();
+    EXPECT_FALSE(defaults().contains("userInfo"));
+    EXPECT_TRUE(foundation::model::SessionManager::shared().userInfoValueForKey("token").isEmpty());
+    // The pull of the launch went out before the refusal came: nothing of it shows, now or
+    // later (its request ended with the sign-out, sometimes before it reached the stand-in).
+    (void)server.waitForRequest(kPullPath, 500);
+    clock->advance(1000);
+    settle();
+    EXPECT_TRUE(orderPopups().isEmpty());
+    EXPECT_EQ(delegate->orderPopups()->count(), 0);
+    EXPECT_FALSE(im::Client::shared().isLoggedIn());
+
+    // The teacher signs in again as usual.
+    ASSERT_TRUE(openSignIn());
+    signInOnScreen(kDemoPassword);
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+}
+
+TEST_F(Journey, ScreensThatAreNotPartOfThisBuildChangeNothing)
+{
+    noPendingOrders();
+    launchSignedIn();
+    ASSERT_TRUE(topAs<CoursesTabScreen>());
+    postNewOrder({{"student_nick_name", "小吴"}});
+    // The reservation popup's chat icon: no chat screen yet, so the popup stays and so does
+    // the tab bar.
+    QWidget *popup = waitForOrderPopup();
+    ASSERT_TRUE(popup);
+    kwtest::LogCapture log;
+    click(childOf(popup, "messageClickBtn"));
+    settle();
+    EXPECT_TRUE(orderPopups().contains(popup));
+    EXPECT_TRUE(tabBarShown());
+    EXPECT_TRUE(topAs<CoursesTabScreen>());
+
+    // The shortcut items whose screens are not here yet (status 1: my students, the wallet).
+    for (const char *item : {"com.quorvia.findteacher", "com.quorvia.myorder"}) {
+        SCOPED_TRACE(item);
+        delegate->performActionForShortcutItem(item);
+        clock->advance(1000);
+        settle();
+        EXPECT_TRUE(topAs<CoursesTabScreen>());
+        EXPECT_TRUE(tabBarShown());
+    }
+    EXPECT_TRUE(log.contains("MyStudentsViewController")) << log.joined().toStdString();
+    EXPECT_TRUE(log.contains("KWMyWalletViewController"));
+}
+
+TEST_F(Journey, TheScreensToolPushesThroughTheSameStackAsTheClient)
+{
+    // What the tool draws for the sign-in screen is what a signed-out person gets.
+    platform::Window toolWindow;
+    toolWindow.makeKeyAndVisible();
+    platform::ScreenStage stage(&toolWindow);
+    auto *drawn = new SignInScreen;
+    stage.push(drawn);
+    ASSERT_TRUE(qobject_cast<shell::MainTabController *>(toolWindow.rootViewController()));
+    ASSERT_EQ(drawn->navigationController()->topViewController(), drawn);
+    platform::NavigationBar *bar = drawn->navigationController()->navigationBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->titleText(), "登录");
+    ASSERT_TRUE(bar->leftItem());
+    EXPECT_TRUE(bar->leftItem()->isVisible());
+    EXPECT_EQ(drawn->mapTo(&toolWindow, QPoint()).y(), platform::NavigationBar::kHeight);
+}
+
+TEST_F(Journey, AShortcutDuringTheGuideOpensTheSignInScreenWithItsBar)
+{
+    launch(0);
+    auto *guide = qobject_cast<platform::NavigationController *>(window()->rootViewController());
+    ASSERT_TRUE(guide);
+    SignInScreen *signIn = openSignIn();
+    ASSERT_TRUE(signIn);
+    expectBarWithBack(signIn, "登录");
+    tapBack(signIn);
+    ASSERT_TRUE(qobject_cast<shell::FirstGuideScreen *>(guide->topViewController()));
+    EXPECT_TRUE(guide->isNavigationBarHidden()) << "the guide runs without the bar again";
+}
