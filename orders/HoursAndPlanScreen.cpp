@@ -144,7 +144,7 @@ void HoursAndPlanScreen::clickSetLessonsButton()
 void HoursAndPlanScreen::clickFirstHomeButton()
 {
     const QString shown = m_visitRow->valueLabel()->text();
-    openVisitTimePicker(shown.isEmpty() || shown == QLatin1String(kNoVisit),
+    openVisitTimePicker(shown.isEmpty() || shown == QString::fromUtf8(kNoVisit),
                         [this](const QString &doorTime) {
                             m_visitRow->setValue(doorTime);
                             m_doorTimeString = doorTime;
@@ -155,11 +155,11 @@ void HoursAndPlanScreen::clickNextButton()
 {
     if (!order())
         return;
-    if (m_hoursRow->valueLabel()->text() == QLatin1String(kNoHours)) {
+    if (m_hoursRow->valueLabel()->text() == QString::fromUtf8(kNoHours)) {
         foundation::hud::showAlert(QStringLiteral("请设置课时"));
         return;
     }
-    if (m_visitRow->valueLabel()->text() == QLatin1String(kNoVisit)) {
+    if (m_visitRow->valueLabel()->text() == QString::fromUtf8(kNoVisit)) {
         foundation::hud::showAlert(QStringLiteral("请选择上门时间"));
         return;
     }

@@ -26,6 +26,7 @@ public:
         return QStringLiteral("KWSetLessonsAndPlanViewController");
     }
 
+    // UTF-8 texts: read them with QString::fromUtf8, never as Latin-1.
     static constexpr const char *kNoHours = "请选择课时";
     static constexpr const char *kNoVisit = "请选择";
 

@@ -150,9 +150,14 @@ LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> 
     setCursor(Qt::PointingHandCursor);
     area->viewport()->installEventFilter(this);
     area->installEventFilter(this);
-    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    m_lastValue = area->verticalScrollBar()->value();
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        // Only a move down reaches the bottom: when the rows are replaced by fewer, the value
+        // is pulled back to the new maximum, and that is no request for more.
+        const bool down = value > m_lastValue;
+        m_lastValue = value;
         place();
-        if (m_state == Idle && atBottom() && m_area->verticalScrollBar()->maximum() > 0)
+        if (down && m_state == Idle && atBottom() && m_area->verticalScrollBar()->maximum() > 0)
             beginRefreshing();
     });
     setState(Idle);

@@ -86,6 +86,7 @@ private:
     QLabel *m_label;
     QString m_idleTitle;
     State m_state = Idle;
+    int m_lastValue = 0;
 };
 
 }  // namespace platform

@@ -34,8 +34,9 @@ protected:
         messagesShown = std::make_unique<QSignalSpy>(tab, &CoursesTabScreen::messagesShown);
         plansAnswered = std::make_unique<QSignalSpy>(tab, &CoursesTabScreen::planStatesAnswered);
         nav = stackWith(tab);
-        if (waitForLoad)
+        if (waitForLoad) {
             EXPECT_TRUE(settled());
+        }
         return tab;
     }
 

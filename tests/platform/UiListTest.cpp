@@ -130,3 +130,34 @@ TEST(UiListTest, PullDownRefreshesOnceAndTheFooterLoadsMoreAtTheBottom)
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_EQ(headerRuns, 2);
 }
+
+TEST(UiListTest, RowsReplacedByFewerAtTheBottomLoadNoMore)
+{
+    QListWidget list;
+    list.resize(375, 300);
+    for (int i = 0; i < 80; ++i)
+        list.addItem(QString("第%1行").arg(i));
+    list.show();
+    int footerRuns = 0;
+    LoadMoreFooter footer(&list, [&] { ++footerRuns; });
+    QScrollBar *bar = list.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(footerRuns, 1);
+    footer.endRefreshing();
+
+    // A refresh brings back the first page only: the view is pulled up to the shorter end.
+    const int before = bar->value();
+    while (list.count() > 40)
+        delete list.takeItem(list.count() - 1);
+    list.doItemsLayout();
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_LT(bar->value(), before);
+    EXPECT_EQ(footerRuns, 1);
+    EXPECT_EQ(footer.state(), LoadMoreFooter::Idle);
+
+    // Scrolling down to the new bottom asks again.
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(footerRuns, 2);
+}
