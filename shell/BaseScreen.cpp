@@ -247,7 +247,11 @@ void BaseScreen::addTitleWithTitle(const QString &title)
 {
     auto *label = new QLabel(title);
     label->setObjectName(QStringLiteral("titleLabel"));
-    label->setFixedSize(100, 40);
+    // 100 wide, or wider for a title that would be cut off at both ends; the bar keeps it
+    // clear of its buttons.
+    QFont font = label->font();
+    font.setPixelSize(20);
+    label->setFixedSize(std::max(100, QFontMetrics(font).horizontalAdvance(title) + 4), 40);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(
         QStringLiteral("background: transparent; color: #333333; font-size: 20px;"));

@@ -34,6 +34,17 @@ QIcon chevronIcon(const QColor &color)
     return QIcon(pm);
 }
 
+
+// The size a bar item asks for: the size it was given, else its hint within its own limits.
+// A fixed size does not count as given (Qt keeps WA_Resized off for it), so the limits are
+// what keep a fixed-size button where it is drawn.
+QSize itemSize(const QWidget *w)
+{
+    if (w->testAttribute(Qt::WA_Resized) && w->size().isValid())
+        return w->size();
+    return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+}
+
 }  // namespace
 
 NavigationBar::Appearance &NavigationBar::appearance()
@@ -146,9 +157,7 @@ void NavigationBar::relayout()
     int leftW = 0;
     int rightW = 0;
     if (m_left) {
-        QSize s = m_left->size().isValid() && m_left->testAttribute(Qt::WA_Resized)
-                      ? m_left->size()
-                      : m_left->sizeHint();
+        QSize s = itemSize(m_left);
         s.setHeight(std::min(s.height() > 0 ? s.height() : kBarHeight, kBarHeight));
         m_left->setGeometry(0, y + (kBarHeight - s.height()) / 2, s.width(), s.height());
         leftW = s.width();
@@ -157,9 +166,7 @@ void NavigationBar::relayout()
         leftW = 48;
     }
     if (m_right) {
-        QSize s = m_right->size().isValid() && m_right->testAttribute(Qt::WA_Resized)
-                      ? m_right->size()
-                      : m_right->sizeHint();
+        QSize s = itemSize(m_right);
         s.setHeight(std::min(s.height() > 0 ? s.height() : kBarHeight, kBarHeight));
         m_right->setGeometry(width() - s.width() - 8, y + (kBarHeight - s.height()) / 2,
                              s.width(), s.height());
@@ -167,8 +174,7 @@ void NavigationBar::relayout()
     }
     const int side = std::max(leftW, rightW) + 4;
     if (m_titleView) {
-        QSize s = m_titleView->testAttribute(Qt::WA_Resized) ? m_titleView->size()
-                                                              : m_titleView->sizeHint();
+        QSize s = itemSize(m_titleView);
         s = s.boundedTo(QSize(width() - 2 * side, kBarHeight));
         m_titleView->setGeometry((width() - s.width()) / 2, y + (kBarHeight - s.height()) / 2,
                                  s.width(), s.height());

@@ -201,8 +201,10 @@ void LoadMoreFooter::place()
     const QRect vp = m_area->viewport()->geometry();
     setGeometry(vp.left(), vp.bottom() + 1 - kHeight, vp.width(), kHeight);
     m_label->setGeometry(rect());
-    // Seen at the bottom of the list, or while it loads or has said all there is.
-    setVisible(m_state != Idle || (atBottom() && !m_idleTitle.isEmpty()));
+    // Seen while it loads; its idle and all-loaded words only at the bottom of the list, so
+    // that they never lie over rows further up.
+    setVisible(m_state == Refreshing ||
+               (atBottom() && (m_state == NoMoreData || !m_idleTitle.isEmpty())));
     raise();
 }
 

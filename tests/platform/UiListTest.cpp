@@ -114,6 +114,12 @@ TEST(UiListTest, PullDownRefreshesOnceAndTheFooterLoadsMoreAtTheBottom)
     EXPECT_EQ(footerRuns, 1);
     footer.endRefreshingWithNoMoreData();
     EXPECT_EQ(footer.text(), "已经全部加载完毕");
+    EXPECT_TRUE(footer.isVisible());
+    // Away from the bottom the words do not cover the rows.
+    list.verticalScrollBar()->setValue(0);
+    EXPECT_FALSE(footer.isVisible());
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    EXPECT_TRUE(footer.isVisible());
     wheel(list.viewport(), -120);
     EXPECT_EQ(footerRuns, 1);
     footer.resetNoMoreData();

@@ -133,9 +133,21 @@ TEST_F(BaseScreenTest, TitlesRightButtonAndBackground)
     EXPECT_EQ(label->text(), "登录");
     EXPECT_EQ(label->size(), QSize(100, 40));
     EXPECT_EQ(nav->navigationBar()->titleText(), "登录");
+    // A longer title widens its label rather than being cut off at both ends.
+    first->setTitle("设置课时计划");
+    label = qobject_cast<QLabel *>(first->navigationItem()->titleView());
+    ASSERT_NE(label, nullptr);
+    QFont titleFont = label->font();
+    titleFont.setPixelSize(20);
+    EXPECT_GE(label->width(), QFontMetrics(titleFont).horizontalAdvance("设置课时计划"));
+    first->setTitle("登录");
 
     QPushButton *right = first->setRightButton("注册", Qt::white);
     ASSERT_TRUE(right->isVisible());
+    // Its fixed size is where it stands: the full bar height, 8 points in from the edge.
+    EXPECT_EQ(right->geometry().top(), platform::NavigationBar::kStatusHeight);
+    EXPECT_EQ(right->height(), platform::NavigationBar::kBarHeight);
+    EXPECT_EQ(right->geometry().right() + 1, nav->navigationBar()->width() - 8);
     QTest::mouseClick(right, Qt::LeftButton);
     EXPECT_EQ(first->rightTaps, QStringList{"注册"});
 
