@@ -16,6 +16,7 @@
 #include "shell/TabRoot.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 
 namespace shell {
@@ -135,6 +136,19 @@ void MainTabController::initMethod()
 {
     if (!m_prompts)
         m_prompts = new MainScreenPrompts(this);
+    // The version check and the banners are no first-frame pixel: during a launch they wait
+    // until it has finished, so the server directory and the device registration go first.
+    AppDelegate *delegate = AppDelegate::shared();
+    if (delegate && !delegate->isLaunchFinished()) {
+        QPointer<MainScreenPrompts> prompts = m_prompts;
+        auto *once = new QObject(this);
+        connect(delegate, &AppDelegate::launchFinished, once, [prompts, once] {
+            once->deleteLater();
+            if (prompts)
+                prompts->initMethod();
+        });
+        return;
+    }
     m_prompts->initMethod();
 }
 

@@ -98,7 +98,7 @@ protected:
     static void type(QLineEdit *field, const QString &text)
     {
         field->setFocus();
-        QTest::keyClicks(field, text);
+        kwtest::typeText(field, text);
     }
     static void click(QAbstractButton *button)
     {

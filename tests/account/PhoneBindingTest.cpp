@@ -53,7 +53,7 @@ protected:
         kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, kPhone).isEmpty(); });
         return devserver::lastSmsCode(server, kPhone);
     }
-    bool overlayShown() const { return foundation::ui::loadingOverlay(&window) != nullptr; }
+    bool overlayShown() { return foundation::ui::loadingOverlay(&window) != nullptr; }
     static QString colorOf(QPushButton *b) { return account::smsCodeButton::color(b); }
 };
 

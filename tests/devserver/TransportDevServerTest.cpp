@@ -75,7 +75,7 @@ TEST(TransportDevServer, DirectoryPointsEveryServerAtItself)
     EXPECT_EQ(dir.value("wap.host").toString(), server.baseUrl() + "/wap");
     EXPECT_EQ(DevServer::path('#', "/teachplan/init"), "/trs-api/teachplan/init");
     EXPECT_EQ(DevServer::path('*', "/article/list"), "/cms-api/article/list");
-    EXPECT_EQ(DevServer::path('~', "api/x"), "/mainapi/x");
+    EXPECT_EQ(DevServer::path('~', "api/x"), "/main/api/x");
 }
 
 TEST(TransportDevServer, RecordsRequestsAndRunsHandlersOnItsOwnThread)

@@ -212,7 +212,7 @@ protected:
         ASSERT_TRUE(field);
         field->setFocus();
         field->clear();
-        QTest::keyClicks(field, text);
+        kwtest::typeText(field, text);
     }
     // Opens the sign-in screen the way a signed-out person reaches it now: the courses
     // shortcut of the home screen.

@@ -278,8 +278,8 @@ TEST_F(Journey, ScreensThatAreNotPartOfThisBuildChangeNothing)
     EXPECT_TRUE(tabBarShown());
     EXPECT_TRUE(topAs<CoursesTabScreen>());
 
-    // The shortcut items whose screens are not here yet (status 1: my students, the wallet).
-    for (const char *item : {"com.quorvia.findteacher", "com.quorvia.myorder"}) {
+    // The shortcut item whose screen is not here yet (status 1: my students).
+    for (const char *item : {"com.quorvia.findteacher"}) {
         SCOPED_TRACE(item);
         delegate->performActionForShortcutItem(item);
         clock->advance(1000);
@@ -288,7 +288,6 @@ TEST_F(Journey, ScreensThatAreNotPartOfThisBuildChangeNothing)
         EXPECT_TRUE(tabBarShown());
     }
     EXPECT_TRUE(log.contains("MyStudentsViewController")) << log.joined().toStdString();
-    EXPECT_TRUE(log.contains("KWMyWalletViewController"));
 }
 
 TEST_F(Journey, TheScreensToolPushesThroughTheSameStackAsTheClient)

@@ -4,6 +4,9 @@
 #include <QMutex>
 #include <QEventLoop>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QWidget>
 #include <QThread>
 
 namespace kwtest {
@@ -97,6 +100,22 @@ QString fixturePath(const QString &relative)
 #else
     return relative;
 #endif
+}
+
+void typeText(QWidget *field, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(field, char(c.unicode()));
+            continue;
+        }
+        const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QInputMethodEvent typed;
+        typed.setCommitString(text.mid(i, n));
+        QCoreApplication::sendEvent(field, &typed);
+        i += n - 1;
+    }
 }
 
 }  // namespace kwtest

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 #include <functional>
 #include <ostream>
 
@@ -46,6 +48,11 @@ public:
     QString joined() const { return lines().join(QLatin1Char('\n')); }
     bool contains(const QString &text) const;    // in any line
 };
+
+// Types `text` into `field` as a person would: ASCII as key presses, any other character (Chinese,
+// emoji) committed through the input method, one character at a time, since key presses carry
+// only ASCII.
+void typeText(QWidget *field, const QString &text);
 
 // A real PNG file's bytes: a square of one colour (8 × 8 unless told), for the picture routes
 // of the loopback stand-in.

@@ -48,7 +48,7 @@ protected:
         click(popup->okButton());
     }
     int accountReloads() const { return requestCount(walletApi::kAccountInfoPath); }
-    QStringList messages() const { return huds(wallet) + huds(); }
+    QStringList messages() { return huds(wallet) + huds(); }
 
     std::unique_ptr<shell::AppDelegate> delegate;
     WalletScreen *wallet = nullptr;

@@ -127,7 +127,7 @@ protected:
     static void type(QLineEdit *field, const QString &text)
     {
         field->setFocus();
-        QTest::keyClicks(field, text);
+        kwtest::typeText(field, text);
     }
     static void click(QAbstractButton *button)
     {
@@ -140,7 +140,7 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
-    QStringList alerts() const
+    QStringList alerts()
     {
         QStringList out;
         for (auto *a : platform::AlertController::visibleAlerts(&window))
@@ -162,7 +162,7 @@ protected:
         kwtest::spin(0);
     }
     // The texts of the HUDs now showing on `view` (nullptr: the window).
-    QStringList huds(QWidget *view = nullptr) const
+    QStringList huds(QWidget *view = nullptr)
     {
         QStringList out;
         QWidget *where = view ? view : static_cast<QWidget *>(&window);
@@ -171,7 +171,7 @@ protected:
                 out << h->labelText();
         return out;
     }
-    QStringList allHuds(QWidget *screen) const { return huds(screen) + huds(); }
+    QStringList allHuds(QWidget *screen) { return huds(screen) + huds(); }
     QStringList events() const
     {
         QStringList out;
