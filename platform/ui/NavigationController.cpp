@@ -208,6 +208,9 @@ NavigationController::NavigationController(ViewController *root, QWidget *parent
 
 NavigationController::~NavigationController()
 {
+    // The screens and the bar are deleted after this body, while the stack is half gone: a
+    // call that arrives then (from a screen's destroyed signal) must not touch the bar.
+    m_destroying = true;
     if (m_animation)
         m_animation->stop();
 }
@@ -261,6 +264,8 @@ void NavigationController::resizeEvent(QResizeEvent *event)
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
 {
     Q_UNUSED(animated);
+    if (m_destroying)
+        return;
     m_barHidden = hidden;
     m_bar->setVisible(!hidden);
     m_content->setGeometry(contentRect());

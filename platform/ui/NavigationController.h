@@ -133,6 +133,7 @@ private:
     QWidget *m_content;
     QList<QPointer<ViewController>> m_stack;
     bool m_barHidden = false;
+    bool m_destroying = false;
     bool m_bottomHidden = false;
     QPointer<QVariantAnimation> m_animation;
 };
