@@ -16,7 +16,6 @@
 #include "shell/TabRoot.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QResizeEvent>
 
 namespace shell {
@@ -140,13 +139,8 @@ void MainTabController::initMethod()
     // until it has finished, so the server directory and the device registration go first.
     AppDelegate *delegate = AppDelegate::shared();
     if (delegate && !delegate->isLaunchFinished()) {
-        QPointer<MainScreenPrompts> prompts = m_prompts;
-        auto *once = new QObject(this);
-        connect(delegate, &AppDelegate::launchFinished, once, [prompts, once] {
-            once->deleteLater();
-            if (prompts)
-                prompts->initMethod();
-        });
+        connect(delegate, &AppDelegate::launchFinished, m_prompts, &MainScreenPrompts::initMethod,
+                Qt::SingleShotConnection);
         return;
     }
     m_prompts->initMethod();
