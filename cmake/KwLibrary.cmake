@@ -1,3 +1,11 @@
+# Every library compiles against one precompiled header, and every test program against one
+# more (with GoogleTest in it): a header of the whole of Qt's core, network, gui and widgets
+# modules is over 300 MB, and one per target filled the disk of a small build machine and
+# spent minutes building the same file again and again.
+add_library(kw_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(kw_pch PRIVATE Qt6::Core Qt6::Network Qt6::Gui Qt6::Widgets)
+target_precompile_headers(kw_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+
 # kw_add_library(NAME DIR <folder> [DEPS targets...] [EXCLUDE regexes...])
 # One static library per folder; every .cpp/.h below the folder belongs to it, so adding a
 # file needs no edit here.
@@ -11,7 +19,7 @@ function(kw_add_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+    target_precompile_headers(${name} REUSE_FROM kw_pch)
 endfunction()
 
 # kw_add_test(NAME DIR <folder> DEPS targets...): one GoogleTest executable per test folder,
@@ -22,7 +30,7 @@ function(kw_add_test name)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE kw_testsupport ${ARG_DEPS})
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h <gtest/gtest.h>)
+    target_precompile_headers(${name} REUSE_FROM kw_testsupport)
     gtest_discover_tests(${name}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
         DISCOVERY_TIMEOUT 60)
