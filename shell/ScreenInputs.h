@@ -10,7 +10,10 @@
 //       inputs->setUrl(link), inputs->setAtitle(title);
 
 #include <QString>
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace foundation::model {
 class TeacherSummary;
@@ -77,6 +80,18 @@ public:
     virtual ~WalletInputs() = default;
     // true: the back button returns to the root of the navigation stack.
     virtual void setIsPopRootBool(bool popToRoot) = 0;
+};
+
+// The phone change popup ("ModifyPhoneViewController"), shown through the popup presenter over
+// the screen that opened it. It has the new number checked by SMS code and hands it back; it
+// never closes itself but asks its presenter to, after a verified number and after "取消".
+class PhoneChangeInputs
+{
+public:
+    virtual ~PhoneChangeInputs() = default;
+    // Once `presenter` is gone the popup calls neither function.
+    virtual void setPresenter(QObject *presenter, std::function<void(const QString &phone)> phoneChosen,
+                              std::function<void()> close) = 0;
 };
 
 }  // namespace shell
