@@ -190,6 +190,13 @@ Reply Reply::drop()
 
 Reply Reply::notFound() { return text("no such path\n", "text/plain", 404); }
 
+Reply Reply::passOn()
+{
+    Reply r = notFound();
+    r.handedOn = true;
+    return r;
+}
+
 // The HTTP side, living on the server thread.
 class HttpEndpoint final : public QAbstractHttpServer
 {
@@ -251,30 +258,29 @@ struct DevServer::Impl {
                 return Reply::text("an admin route needs \"Authorization: Bearer <token>\"\n",
                                    "text/plain", 401);
         }
-        Handler handler;
+        // Every matching route, newest first: a route may hand the request on to the next.
+        QList<Handler> handlers;
         std::optional<Reply> fixed;
         {
             QMutexLocker lock(&mutex);
             for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
                 if (!methodMatches(it->method, request.method))
                     continue;
-                if (it->prefix ? request.path.startsWith(it->path) : request.path == it->path) {
-                    handler = it->handler;
+                if (it->prefix ? request.path.startsWith(it->path) : request.path == it->path)
+                    handlers.append(it->handler);
+            }
+            for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
+                if (methodMatches(it->method, request.method) && it->path == request.path) {
+                    fixed = it->reply;
                     break;
                 }
             }
-            if (!handler) {
-                for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
-                    if (methodMatches(it->method, request.method) && it->path == request.path) {
-                        fixed = it->reply;
-                        break;
-                    }
-                }
-            }
         }
-        if (handler) {
+        for (const Handler &handler : handlers) {
             try {
-                return handler(request);
+                Reply reply = handler(request);
+                if (!reply.handedOn)
+                    return reply;
             } catch (const std::exception &e) {
                 return Reply::text(QByteArray("handler failed: ") + e.what(), "text/plain", 500);
             } catch (...) {

@@ -64,6 +64,7 @@ struct Reply {
     HeaderList headers;           // extra headers
     int delayMs = 0;              // answer this much later (the server thread stays free)
     bool dropConnection = false;  // close the connection without any answer
+    bool handedOn = false;        // not this route's: the next older matching route answers
 
     static Reply json(const QJsonValue &value, int status = 200);
     static Reply text(const QByteArray &body, const QByteArray &contentType = "text/plain",
@@ -76,6 +77,9 @@ struct Reply {
     static Reply failure(int code, const QString &msg);
     static Reply drop();
     static Reply notFound();
+    // A route that covers a whole prefix but has nothing for this path hands the request on to
+    // the next older route that matches it (then the fixtures, then 404).
+    static Reply passOn();
 
     Reply &after(int ms) { delayMs = ms; return *this; }
     Reply &withHeader(const QByteArray &name, const QByteArray &value)
@@ -127,8 +131,9 @@ public:
     // fixture and recorded request.
     static QString path(char marker, const QString &p);
 
-    // Routes. `method` empty matches every method. The newest matching route wins; routes win
-    // over fixtures. Safe to call while running, from any thread.
+    // Routes. `method` empty matches every method. The newest matching route wins (unless it
+    // answers Reply::passOn()); routes win over fixtures. Safe to call while running, from any
+    // thread.
     void route(const QString &method, const QString &path, Handler handler);
     void routePrefix(const QString &method, const QString &prefix, Handler handler);
     void removeRoutes(const QString &path);  // every exact or prefix route with this path

@@ -105,6 +105,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 {
     auto &defaults = platform::UserDefaults::standard();
     auto &application = platform::Application::shared();
+    // The launch has begun: what the first screen defers until its end (the main screen's
+    // version check and banner) must already see it running, or it would go ahead of the
+    // server directory and the device registration.
+    m_launchFinished = false;
 
     // 1., 2. The window and a light status bar.
     m_window = std::make_unique<platform::Window>();

@@ -8,6 +8,7 @@
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
+#include "shell/ScreenInputs.h"
 #include "wallet/RechargePopup.h"
 #include "wallet/WalletApi.h"
 
@@ -30,7 +31,9 @@ namespace ui {
 class MenuRow;
 }
 
-class WalletScreen : public shell::BaseScreen
+// Openers of other libraries (the in-app web page's "checkPurse") set the back behaviour
+// through shell::WalletInputs.
+class WalletScreen : public shell::BaseScreen, public shell::WalletInputs
 {
     Q_OBJECT
 public:
@@ -41,7 +44,7 @@ public:
 
     // Back returns to the root of the stack instead of the previous screen.
     bool isPopRootBool() const { return m_isPopRootBool; }
-    void setIsPopRootBool(bool root) { m_isPopRootBool = root; }
+    void setIsPopRootBool(bool root) override { m_isPopRootBool = root; }
 
     QLabel *amountLabel() const { return m_amountLabel; }
     QLabel *frozenLabel() const { return m_frozenLabel; }

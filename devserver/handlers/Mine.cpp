@@ -1,12 +1,11 @@
-// The me tab and what hangs from it: the certification state, the teacher and account records,
-// the share texts, the article count, the feedback form, the teacher's QR code picture (a real
-// QR code of the teacher's page), avatars, and the configurable me page's function list,
-// pushes and new-item count.
+// The me tab and what hangs from it: the certification state, the share texts, the article
+// count, the feedback form, the teacher's QR code picture (a real QR code of the teacher's page),
+// avatars, and the configurable me page's function list, pushes and new-item count. The teacher
+// record and the account record that the me tab also asks for are the profile's and the
+// wallet's (Profile.cpp, Wallet.cpp: one answer per path, set with their functions).
 //
 // State (every value falls back to a default that suits the demo teacher):
 //   "mine/authResult"   "authed" | "in_auth" | "not_auth" | "not_passed"
-//   "mine/teacher"      the teacher record (a map; an empty list answers with no record)
-//   "mine/account"      the account record
 //   "mine/share"        the share texts
 //   "mine/articleCount" the article count
 //   "mine/feedbackCode" the code of the feedback reply (2001)
@@ -89,18 +88,6 @@ Reply records(const QJsonValue &value)
     return Reply::envelope(QJsonArray{value});
 }
 
-QString userIdOf(const Request &request)
-{
-    const QJsonValue data = request.data();
-    if (data.isObject()) {
-        const QJsonObject o = data.toObject();
-        const QJsonValue id = o.contains(QStringLiteral("userId")) ? o.value(QStringLiteral("userId"))
-                                                                   : o.value(QStringLiteral("user_id"));
-        return id.isString() ? id.toString() : QString::number(id.toInteger());
-    }
-    return data.isString() ? data.toString() : QString::number(data.toInteger());
-}
-
 QJsonArray defaultFunctions()
 {
     const auto f = [](const char *appid, const char *event, const char *title, const char *subtitle,
@@ -136,27 +123,6 @@ void installMineHandlers(DevServer &server)
                      return Reply::envelope(QJsonArray{QJsonObject{
                          {QStringLiteral("authResult"),
                           stateOr(*s, QStringLiteral("mine/authResult"), QStringLiteral("authed"))}}});
-                 });
-    server.route(QStringLiteral("POST"),
-                 DevServer::path('~', QStringLiteral("api/teacher/videvez/profile/detail/")),
-                 [s](const Request &request) {
-                     const QString id = userIdOf(request);
-                     return records(stateOr(
-                         *s, QStringLiteral("mine/teacher"),
-                         QJsonObject{{QStringLiteral("userId"), id},
-                                     {QStringLiteral("status"), QStringLiteral("01")},
-                                     {QStringLiteral("count"), 36},
-                                     {QStringLiteral("avgScore"), 9},
-                                     {QStringLiteral("studentNum"), 3},
-                                     {QStringLiteral("snratingNum"), 12},
-                                     {QStringLiteral("gender"), QStringLiteral("M")},
-                                     {QStringLiteral("avatar_new"), QStringLiteral("$/avatar/%1.png").arg(id)}}));
-                 });
-    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("api/user/pay/newaccountInfo/")),
-                 [s](const Request &) {
-                     return records(stateOr(*s, QStringLiteral("mine/account"),
-                                            QJsonObject{{QStringLiteral("amount"), QStringLiteral("1280.50")},
-                                                        {QStringLiteral("gross_wages"), QStringLiteral("5600")}}));
                  });
     server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/share/info")),
                  [s](const Request &) {

@@ -46,17 +46,25 @@ QString link(const QString &id, const QString &href, const QString &text)
     return QStringLiteral("<a id=\"%1\" href=\"%2\">%3</a>").arg(id, href.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
-QStringList bridgeLinks(DevServer &server, const QString &from)
+// The pages written for the teacher's home page and the recommendation pages share with six
+// values (title, text, link, id, callback, picture); those for the general in-app web page with
+// four (title, link, id, callback).
+enum class ShareValues { Four, Six };
+
+QStringList bridgeLinks(DevServer &server, const QString &from, ShareValues values)
 {
     const QString callback = server.wapUrl() + QStringLiteral("/share/callback?from=") + from;
     const QString shared = server.wapUrl() + QStringLiteral("/do/share/") + from;
     const QString picture = server.imageUrl() + QStringLiteral("/avatar/share.png");
+    const QString share =
+        values == ShareValues::Six
+            ? QStringLiteral("kz:share:title=%1&text=%2&url=%3&id=7&callback=%4&img=%5")
+                  .arg(pct(QStringLiteral("知屿好老师")), pct(QStringLiteral("名师一对一上门")), b64(shared),
+                       b64(callback), b64(picture))
+            : QStringLiteral("kz:share:title=%1&url=%2&id=7&callback=%3")
+                  .arg(pct(QStringLiteral("知屿好老师")), b64(shared), b64(callback));
     return {
-        link(QStringLiteral("share"),
-             QStringLiteral("kz:share:title=%1&text=%2&url=%3&id=7&callback=%4&img=%5")
-                 .arg(pct(QStringLiteral("知屿好老师")), pct(QStringLiteral("名师一对一上门")), b64(shared),
-                      b64(callback), b64(picture)),
-             QStringLiteral("分享")),
+        link(QStringLiteral("share"), share, QStringLiteral("分享")),
         link(QStringLiteral("shareThree"),
              QStringLiteral("kz:share:title=%1&url=%2&id=7").arg(pct(QStringLiteral("知屿好老师")), b64(shared)),
              QStringLiteral("分享（三项）")),
@@ -103,18 +111,23 @@ void installMineWebHandlers(DevServer &server)
                                return Reply::text("ok");
                            QString title = QStringLiteral("知屿");
                            QString from = QStringLiteral("page");
+                           ShareValues values = ShareValues::Four;
                            if (path.startsWith(QLatin1String("/do/jobteacher/teacherinfo"))) {
                                title = QStringLiteral("老师主页");
                                from = QStringLiteral("home");
+                               values = ShareValues::Six;
                            } else if (path.startsWith(QLatin1String("/do/weixin/recommend/record"))) {
                                title = QStringLiteral("推荐记录");
                                from = QStringLiteral("record");
+                               values = ShareValues::Six;
                            } else if (path.startsWith(QLatin1String("/do/weixin/recommend/accurate_recomment"))) {
                                title = QStringLiteral("精准推荐");
                                from = QStringLiteral("accurate");
+                               values = ShareValues::Six;
                            } else if (path.startsWith(QLatin1String("/do/weixin/recommend/index"))) {
                                title = QStringLiteral("推荐有奖");
                                from = QStringLiteral("gift");
+                               values = ShareValues::Six;
                            } else if (path.startsWith(QLatin1String("/do/activity/"))) {
                                title = QStringLiteral("暑期名师活动");
                                from = QStringLiteral("activity");
@@ -122,7 +135,7 @@ void installMineWebHandlers(DevServer &server)
                                title = QStringLiteral("老师详情");
                                from = QStringLiteral("detail");
                            }
-                           return Reply::html(page(title, bridgeLinks(*s, from)));
+                           return Reply::html(page(title, bridgeLinks(*s, from, values)));
                        });
 
     // --- Teacher detail and follow state -----------------------------------------------------

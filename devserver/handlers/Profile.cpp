@@ -13,6 +13,8 @@
 //   "profile/nextId"       the next id of an achievement or a picture
 //   "profile/uploads"      the picture uploads received: {"certType", "account", "path"}
 // A test that wants another answer installs its own route for the path (the newest wins).
+#include "devserver/handlers/Profile.h"
+
 #include "devserver/DevServer.h"
 #include "devserver/Multipart.h"
 #include "devserver/handlers/Account.h"
@@ -189,6 +191,20 @@ void recordUpload(QVariantMap &state, const QString &certType, const QString &ac
 }
 
 }  // namespace
+
+void setProfileFields(DevServer &server, const QString &userId, const QJsonObject &fields)
+{
+    server.withState([&](QVariantMap &state) {
+        QVariantMap r = record(server, state, userId);
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+            if (it.value().isNull())
+                r.remove(it.key());
+            else
+                r.insert(it.key(), it.value().toVariant());
+        }
+        storeRecord(state, userId, r);
+    });
+}
 
 void installProfileHandlers(DevServer &server)
 {
@@ -410,7 +426,8 @@ void installProfileHandlers(DevServer &server)
                                QStringLiteral("上传成功"));
     });
 
-    // The pictures of the image server: uploaded ones as they came, demo achievements drawn.
+    // The pictures of the image server: uploaded ones as they came, demo achievements drawn;
+    // any other picture (QR codes, drawn avatars, banners) is another route's.
     server.routePrefix(QStringLiteral("GET"), QString::fromLatin1(DevServer::kImagePrefix) + QStringLiteral("/"),
                        [s](const Request &request) {
         const QString path = request.path.mid(qsizetype(qstrlen(DevServer::kImagePrefix)));
@@ -423,7 +440,7 @@ void installProfileHandlers(DevServer &server)
             return Reply::text(drawnPicture(QStringLiteral("教学成果 %1").arg(seed), seed),
                                "image/jpeg");
         }
-        return Reply::notFound();
+        return Reply::passOn();
     });
 
     // ---- teaching addresses

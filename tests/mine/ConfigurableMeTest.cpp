@@ -120,9 +120,7 @@ TEST(ConfigurableMenuTest, RowsFromTheFunctionListAndTheirTaps)
     EXPECT_EQ(menu::subtitle(builtIn[0], {}), "");
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(MineTest, DISABLED_ConfigurablePageLoadsItsMenuFromTheServer)
+TEST_F(MineTest, ConfigurablePageLoadsItsMenuFromTheServer)
 {
     signInLocally();
     auto clock = manualClock();
@@ -155,12 +153,19 @@ TEST_F(MineTest, DISABLED_ConfigurablePageLoadsItsMenuFromTheServer)
     EXPECT_EQ(page->menuRow(0)->subTitleText(), "有新收入");
     EXPECT_EQ(page->menuRow(2)->subTitleText(), "推荐好友拿奖励");
 
-    // A row whose screen is not in this build opens nothing and reports nothing; the web row
-    // opens the in-app page; the share row the share sheet.
+    // A row opens the screen its function id names and reports its event; a row whose screen
+    // is not in this build opens nothing and reports nothing; the web row opens the in-app
+    // page; the share row the share sheet.
     page->rowTapped(page->menuItems().at(0));
     nav->finishTransition();
+    EXPECT_EQ(top(), "KWMyWalletViewController");
+    EXPECT_TRUE(events().contains("mywallet"));
+    nav->popToViewController(page, false);
+    nav->finishTransition();
+    page->rowTapped(page->menuItems().at(1));
+    nav->finishTransition();
     EXPECT_EQ(nav->topViewController(), page);
-    EXPECT_FALSE(events().contains("mywallet"));
+    EXPECT_FALSE(events().contains("mystudent"));
     page->rowTapped(page->menuItems().at(2));
     ASSERT_NE(alert(), nullptr);
     EXPECT_TRUE(platform::SocialShare::shared().lastSheet().text.startsWith("我在【知屿】找到了梦寐以求的好老师"));

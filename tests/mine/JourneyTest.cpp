@@ -2,6 +2,8 @@
 // launches against the stand-in and everything is reached by tapping what the screens show.
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Profile.h"
+#include "devserver/handlers/Wallet.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -99,10 +101,14 @@ protected:
     devserver::DevServer server;
 };
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(JourneyTest, DISABLED_SignInFillsTheMeTabAndSignOutEmptiesItAgain)
+TEST_F(JourneyTest, SignInFillsTheMeTabAndSignOutEmptiesItAgain)
 {
+    // The demo teacher's records: certified, 36 lessons, and a wallet of 1280.50.
+    const QString userId = QString::number(
+        devserver::teacherRecord(server, devserver::kDemoAccount).value("user_id").toInteger());
+    devserver::setProfileFields(server, userId, {{"status", "01"}, {"count", 36}});
+    devserver::setWalletBalance(server, userId, 128050);
+
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
     ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() != nullptr; }));

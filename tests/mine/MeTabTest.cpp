@@ -2,6 +2,8 @@
 // counters show, where the rows lead, the prompt overlay and the QR code popup.
 #include "MineFixture.h"
 
+#include "devserver/handlers/Profile.h"
+#include "devserver/handlers/Wallet.h"
 #include "foundation/model/TeacherSummary.h"
 
 #include "mine/CertificationRow.h"
@@ -46,6 +48,18 @@ api::TeacherRecord teacher(const QVariantMap &m)
 class MeTabTest : public MineTest
 {
 protected:
+    // The signed-in teacher's records on the stand-in: a certified teacher with lessons, rating,
+    // students and evaluations, and a wallet of 1280.50 with 5600 earned.
+    void giveTeacherRecords()
+    {
+        const QString id = api::userId();
+        ASSERT_FALSE(id.isEmpty());
+        devserver::setProfileFields(server, id,
+                                    {{"status", "01"}, {"count", 36}, {"avgScore", 9},
+                                     {"studentNum", 3}, {"snratingNum", 12}});
+        devserver::setWalletBalance(server, id, 128050);
+        devserver::setWalletFields(server, id, {{"gross_wages", "5600"}});
+    }
     MeTabScreen *showMeTab()
     {
         me = new MeTabScreen;
@@ -135,11 +149,10 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
     EXPECT_FALSE(texts::hasOwnAvatar(""));
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(MeTabTest, DISABLED_FiveRequestsOnEveryAppearanceAndTheRowsShowTheirRecords)
+TEST_F(MeTabTest, FiveRequestsOnEveryAppearanceAndTheRowsShowTheirRecords)
 {
     signInDemo();
+    giveTeacherRecords();
     showMeTab();
     waitForRecords();
     for (const QString &path : kMeRequests)
@@ -178,9 +191,7 @@ TEST_F(MeTabTest, DISABLED_FiveRequestsOnEveryAppearanceAndTheRowsShowTheirRecor
     EXPECT_EQ(events().count("wode_enter"), 2);
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(MeTabTest, DISABLED_SignedOutTheTabOffersSignInAndSendsNothingOffline)
+TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndSendsNothingOffline)
 {
     showMeTab();
     EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
@@ -208,34 +219,60 @@ TEST_F(MeTabTest, DISABLED_SignedOutTheTabOffersSignInAndSendsNothingOffline)
     nav->popToRootViewController(false);
     nav->finishTransition();
 
+    // Offline, a refresh says why and makes no request at all (the requests of the appearances
+    // above may still be on their way to the stand-in, so the client's own request log is
+    // what tells).
     platform::Reachability::setForcedOffline(true);
-    server.clearRequests();
-    me->teacherInfoPost();
-    EXPECT_TRUE(huds(me).contains("当前网络不可用，请检查网络连接!"));
-    kwtest::spin(200);
-    EXPECT_EQ(server.requestCount(), 0);
+    {
+        kwtest::LogCapture log;
+        me->teacherInfoPost();
+        EXPECT_TRUE(huds(me).contains("当前网络不可用，请检查网络连接!"));
+        EXPECT_FALSE(log.contains("REQUEST URL:"));
+    }
+    // Online, the same refresh makes its requests, and that log shows them.
     platform::Reachability::setForcedOffline(false);
+    kwtest::LogCapture log;
+    me->teacherInfoPost();
+    for (const char *path : {"/cms-api/auth/status", "/profile/detail/", "/newaccountInfo/",
+                             "/api/share/info", "/cms-api/article/count"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(path))) << path;
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(MeTabTest, DISABLED_RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissing)
+TEST_F(MeTabTest, RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissing)
 {
     signInDemo();
+    giveTeacherRecords();
     showMeTab();
     waitForRecords();
     const int depth = nav->count();
-    // Screens of subsystems this build lacks open nothing and keep the tab bar as it was.
-    for (auto row : {MeTabScreen::Wallet, MeTabScreen::Students, MeTabScreen::Evaluations,
-                     MeTabScreen::Articles, MeTabScreen::Profile}) {
-        me->menuRowTapped(row);
+    // Screens of subsystems this build lacks open nothing and keep the stack as it was; the
+    // wallet and the personal data open theirs (the demo teacher's role is 2).
+    struct Tap {
+        MeTabScreen::Row row;
+        QString opens;  // empty: nothing
+    };
+    const Tap taps[] = {{MeTabScreen::Wallet, "KWMyWalletViewController"},
+                        {MeTabScreen::Students, ""},
+                        {MeTabScreen::Evaluations, ""},
+                        {MeTabScreen::Articles, ""},
+                        {MeTabScreen::Profile, "PersonalCenterViewController"}};
+    for (const Tap &t : taps) {
+        SCOPED_TRACE(int(t.row));
+        me->menuRowTapped(t.row);
         nav->finishTransition();
-        EXPECT_EQ(nav->count(), depth) << int(row);
+        if (t.opens.isEmpty()) {
+            EXPECT_EQ(nav->count(), depth);
+            continue;
+        }
+        EXPECT_EQ(nav->count(), depth + 1);
+        EXPECT_EQ(top(), t.opens);
+        nav->popToRootViewController(false);
+        nav->finishTransition();
     }
     me->certificationRowTapped();
     EXPECT_EQ(nav->count(), depth);
-    EXPECT_EQ(events().filter(QRegularExpression("^wode_")),
-              (QStringList{"wode_enter", "wode_wodeqianbao_click", "wode_wodexuesheng_click",
+    EXPECT_EQ(events().filter(QRegularExpression("^wode_.*_click$")),
+              (QStringList{"wode_wodeqianbao_click", "wode_wodexuesheng_click",
                            "wode_wodepingjia_click", "wode_gerenziliao_click"}));
     EXPECT_EQ(labelOf("wode_wodeqianbao_click"), "wode_wodeqianbao_click");
     EXPECT_EQ(labelOf("wode_wodexuesheng_click"), "的_我的学生_点击");
@@ -262,11 +299,10 @@ TEST_F(MeTabTest, DISABLED_RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissi
     EXPECT_EQ(home->teacherModel()->user_id.toString(), api::userId());
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(MeTabTest, DISABLED_SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
+TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
 {
     signInDemo();
+    giveTeacherRecords();
     showMeTab();
     waitForRecords();
     EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "1280.50元");
@@ -358,11 +394,11 @@ TEST_F(MeTabTest, ExperiencePromptLeadsToTheTutorialAndThenToSignIn)
     EXPECT_EQ(labelOf("shifourenzhengceng_shaohourenzheng_click"), "是否认证层_稍后认证_点击");
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(MeTabTest, DISABLED_QrCodePopupSavesSharesAndCloses)
+TEST_F(MeTabTest, QrCodePopupSavesSharesAndCloses)
 {
-    signInLocally();
+    // The local record of the demo teacher, with a token the stand-in knows (the wallet's
+    // account record answers only a signed-in teacher).
+    signInLocally({{"token", devserver::issueToken(server, devserver::kDemoAccount)}});
     showMeTab();
     waitForRecords();
     me->twoBarCodeClick();

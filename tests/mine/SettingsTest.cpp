@@ -44,9 +44,7 @@ TEST(SettingsTextsTest, MaskedPhoneAndCacheSize)
     EXPECT_EQ(mine::texts::cacheSizeText(1572864), "1.5M");
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(MineTest, DISABLED_SettingsRowsAndTheirScreens)
+TEST_F(MineTest, SettingsRowsAndTheirScreens)
 {
     signInLocally();
     auto *settings = new SettingsScreen;
@@ -67,6 +65,7 @@ TEST_F(MineTest, DISABLED_SettingsRowsAndTheirScreens)
                         {SettingsScreen::Phone, "AlterPhoneNumberViewController", "shezhi_bangdingshouji_click"},
                         {SettingsScreen::Feedback, "KWFeedBackViewController", nullptr},
                         {SettingsScreen::About, "AboutUsWebControllerViewController", nullptr}};
+    qsizetype asked = 1;
     for (const Row &r : rows) {
         SCOPED_TRACE(r.opens);
         emit settings->row(r.row)->clicked();
@@ -76,6 +75,11 @@ TEST_F(MineTest, DISABLED_SettingsRowsAndTheirScreens)
             EXPECT_TRUE(events().contains(r.event));
         nav->popToViewController(settings, false);
         nav->finishTransition();
+        // Back on the settings: the account is asked for again (a newer appearance would drop
+        // a request still running, so each one is awaited here).
+        ++asked;
+        EXPECT_TRUE(kwtest::waitUntil(
+            [&] { return server.requestsTo(main("api/user/pay/newaccountInfo/")).size() == asked; }));
     }
     EXPECT_EQ(server.requestsTo(main("api/user/pay/newaccountInfo/")).size(), 5);
     settings->backToBeforeView();

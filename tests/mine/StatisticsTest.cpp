@@ -28,7 +28,9 @@ QImage render(StatisticsLineChart &chart)
 {
     QImage image(chart.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
-    chart.render(&image);
+    // Only what the chart paints, on white: the window background that render() would add
+    // follows whatever palette the application has.
+    chart.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
@@ -76,9 +78,7 @@ TEST(StatisticsLineChartTest, GridHasOneVerticalPerXLabelAndOneHorizontalPerYLab
     EXPECT_EQ(chart.graticule().size(), 5);  // no x labels, no vertical lines
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST(StatisticsLineChartTest, DISABLED_WithoutItsExtrasTheChartDrawsOnlyItsLine)
+TEST(StatisticsLineChartTest, WithoutItsExtrasTheChartDrawsOnlyItsLine)
 {
     StatisticsLineChart plain;
     shape(plain);

@@ -10,6 +10,7 @@
 #include "mine/web/RecommendationPageScreen.h"
 #include "mine/web/TeacherHomePageScreen.h"
 #include "mine/web/WebPageScreen.h"
+#include "shell/BaseScreen.h"
 #include "platform/core/Reachability.h"
 #include "platform/ui/WebView.h"
 
@@ -83,9 +84,7 @@ TEST_F(WebPagesTest, PageAddressIsFinishedAndShareButtonFollowsTheFlag)
     EXPECT_EQ(hidden->shareButton(), nullptr);
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(WebPagesTest, DISABLED_ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
+TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
 {
     signInLocally();
     WebPageScreen *page = openPage("@do/activity/a");
@@ -116,9 +115,7 @@ TEST_F(WebPagesTest, DISABLED_ShareCommandReportsToTheCallbackAndKeepsTheSharedL
     EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('@', "/share/callback")).isEmpty());
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(WebPagesTest, DISABLED_ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
+TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
 {
     WebPageScreen *page = openPage("@do/activity/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
@@ -138,12 +135,10 @@ TEST_F(WebPagesTest, DISABLED_ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
     // stays.
     EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('@', "/share/callback")).isEmpty());
     EXPECT_EQ(page->loadingView(), nullptr);
-    EXPECT_TRUE(page->webView()->url().path().endsWith("/do/activity/a"));
+    EXPECT_EQ(page->webView()->url(), QUrl(page->url()));
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(WebPagesTest, DISABLED_LoginWalletAndCloseCommands)
+TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
 {
     WebPageScreen *page = openPage("@do/activity/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
@@ -152,14 +147,22 @@ TEST_F(WebPagesTest, DISABLED_LoginWalletAndCloseCommands)
     nav->popViewController(false);
     nav->finishTransition();
 
-    // The wallet is not part of this build: nothing opens.
-    clickLink(page->webView(), "checkPurse");
-    kwtest::spin(500);
-    nav->finishTransition();
-    EXPECT_EQ(nav->topViewController(), page);
-
     clickLink(page->webView(), "close");
     ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }, 10000));
+
+    // "checkPurse" opens the wallet over the page (a signed-in teacher's); the wallet's back
+    // returns to the root of the stack, past the page.
+    signInDemo();
+    page = openPage("@do/activity/a");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    clickLink(page->webView(), "checkPurse");
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return top() == "KWMyWalletViewController"; }, 10000));
+    EXPECT_EQ(nav->count(), 3);
+    auto *wallet = dynamic_cast<shell::BaseScreen *>(nav->topViewController());
+    ASSERT_NE(wallet, nullptr);
+    wallet->backToBeforeView();
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 1);
 }
 
 TEST_F(WebPagesTest, ForeignPagesGetNeitherTheTokenNorTheBridge)
@@ -305,9 +308,7 @@ TEST_F(WebPagesTest, NoNetworkShowsTheFailureViewAtOnce)
     platform::Reachability::setForcedOffline(false);
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(WebPagesTest, DISABLED_RecommendationPagesAddressesTitlesAndBack)
+TEST_F(WebPagesTest, RecommendationPagesAddressesTitlesAndBack)
 {
     signInLocally();
     struct Case {

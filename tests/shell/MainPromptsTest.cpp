@@ -139,9 +139,7 @@ TEST_F(MainPromptsTest, VersionPromptFollowsTheServersAnswer)
     }
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(MainPromptsTest, DISABLED_TwoOffersShowOnePromptWithItsOwnLinkAndButtonsStoreNothing)
+TEST_F(MainPromptsTest, TwoOffersShowOnePromptWithItsOwnLinkAndButtonsStoreNothing)
 {
     // The Part took the link of the last element even for the first element's prompt; the
     // prompt opens the link of the element it shows.

@@ -370,9 +370,7 @@ public:
 
 }  // namespace
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(StartupTest, DISABLED_FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
+TEST_F(StartupTest, FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
 {
     // A launch past the first, with the directory cached: nothing to wait for.
     platform::UserDefaults::standard().setInteger(1, "times");

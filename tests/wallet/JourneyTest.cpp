@@ -47,12 +47,16 @@ protected:
         platform::WeChat::shared().resetForTesting();
         UiState::shared().reset();
         // Not the first launch; the password was remembered, so the launch signs in by token.
+        // The sign-in of that earlier launch went to the addresses its directory gave.
         platform::UserDefaults::standard().setInteger(1, "times");
+        foundation::net::BaseAddresses::shared().setServerAddress(server.serverUrl());
+        foundation::net::BaseAddresses::shared().setWapServerAddress(server.wapUrl());
         bool done = false;
         foundation::model::SessionManager::shared().loginWithUsername(
             devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
             [&](const QString &) { done = true; });
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
+        ASSERT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
         userId = foundation::model::SessionManager::shared().userInfoValueForKey("user_id");
         delegate = std::make_unique<shell::AppDelegate>();
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
@@ -141,15 +145,13 @@ protected:
     QString userId;
 };
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(JourneyTest, DISABLED_ACardBehindANewPayPasswordThenAWithdrawal)
+TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
 {
     devserver::setWalletBalance(server, userId, 100000, 20000);
     auto *wallet = openWalletFromMeTab();
     ASSERT_NE(wallet, nullptr);
-    waitFor(walletApi::kAccountInfoPath, 1);
-    EXPECT_EQ(wallet->amountLabel()->text(), "1000.00");
+    // The me tab asks for the same account record: the wallet's own answer is the one shown.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return wallet->amountLabel()->text() == "1000.00"; }));
 
     // My cards → 添加: no pay password yet, so it is set first.
     click(wallet->row("我的银行卡"));
@@ -215,9 +217,7 @@ TEST_F(JourneyTest, DISABLED_ACardBehindANewPayPasswordThenAWithdrawal)
     EXPECT_EQ(devserver::walletBalanceCents(server, userId), 100000 - 12345);
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(JourneyTest, DISABLED_ARechargeComesBackThroughSafepay)
+TEST_F(JourneyTest, ARechargeComesBackThroughSafepay)
 {
     devserver::setWalletBalance(server, userId, 5000);
     auto *wallet = openWalletFromMeTab();
