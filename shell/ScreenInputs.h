@@ -10,6 +10,7 @@
 //       inputs->setUrl(link), inputs->setAtitle(title);
 
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 
 namespace foundation::model {
@@ -77,6 +78,18 @@ public:
     virtual ~WalletInputs() = default;
     // true: the back button returns to the root of the navigation stack.
     virtual void setIsPopRootBool(bool popToRoot) = 0;
+};
+
+// The chat with one party ("ChatViewController").
+class ChatInputs
+{
+public:
+    virtual ~ChatInputs() = default;
+    // The other party's account and whether it is a group; set before the chat loads.
+    virtual void setChatter(const QString &chatter, bool isGroup) = 0;
+    // The other party's profile that the chat's messages carry ("tag_avatar", "tag_nickname",
+    // "tag_gender", "tag_role", …).
+    virtual void setExtDict(const QVariantMap &extDict) = 0;
 };
 
 }  // namespace shell
