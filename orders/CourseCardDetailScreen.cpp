@@ -208,7 +208,7 @@ void CourseCardDetailScreen::hoursAnswered(const net::ApiResult &result)
 {
     if (const auto hours = ordersApi::readCardHours(result)) {
         m_hours = *hours;
-        m_groups = HourGroups::of(m_hours.hours);
+        m_groups = HourGroups::from(m_hours.hours);
         createViews();
         removeLoading();
         emit hoursShown();
@@ -359,7 +359,7 @@ void CourseCardDetailScreen::showPlanLook()
         return;
     if (m_planId)
         m_planBtn->changeBtnTitle(QStringLiteral("查看"), style::green(),
-                                  QString::fromLatin1(plans::PlanLinkButton::kDefaultArrow));
+                                  QString::fromUtf8(plans::PlanLinkButton::kDefaultArrow));
     else
         m_planBtn->changeBtnTitle(QStringLiteral("设置教学计划"), style::color(style::kPlanMissing),
                                   QStringLiteral("新查看教学计划详情_red.png"));

@@ -15,8 +15,12 @@
 //   nav->pushViewController(detail, true);
 
 #include "orders/CourseCard.h"
+#include "orders/HourGrid.h"
+#include "orders/HourRingChart.h"
 #include "orders/HourStates.h"
 #include "orders/OrdersApi.h"
+#include "orders/RemindHoursPopup.h"
+#include "plans/PlanLinkButton.h"
 
 #include "shell/BaseScreen.h"
 
@@ -31,16 +35,10 @@ class QScrollArea;
 namespace foundation::ui {
 class LoadingOverlay;
 }
-namespace plans {
-class PlanLinkButton;
-}
 
 namespace orders {
 
-class HourGrid;
-class HourRingChart;
 class LegendItem;
-class RemindHoursPopup;
 
 class CourseCardDetailScreen : public shell::BaseScreen
 {

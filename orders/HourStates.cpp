@@ -76,7 +76,7 @@ const QList<int> &HourGroups::of(HourGroup group) const
     return none;
 }
 
-HourGroups HourGroups::of(const QList<CourseHour> &hours)
+HourGroups HourGroups::from(const QList<CourseHour> &hours)
 {
     HourGroups g;
     g.total = int(hours.size());

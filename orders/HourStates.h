@@ -31,7 +31,7 @@ struct HourGroups
     int total = 0;  // every hour, those of no group included
 
     const QList<int> &of(HourGroup group) const;
-    static HourGroups of(const QList<CourseHour> &hours);
+    static HourGroups from(const QList<CourseHour> &hours);
 };
 
 // One slice of the hours ring: the share of all hours a group holds.

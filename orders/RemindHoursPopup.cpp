@@ -104,8 +104,8 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
 
     connect(m_minus, &QPushButton::clicked, this, &RemindHoursPopup::subClick);
     connect(m_plus, &QPushButton::clicked, this, &RemindHoursPopup::addClick);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { close(false); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { close(true); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { finish(true); });
 
     if (parent)
         parent->installEventFilter(this);
@@ -160,7 +160,7 @@ void RemindHoursPopup::subClick()
     showValue();
 }
 
-void RemindHoursPopup::close(bool confirm)
+void RemindHoursPopup::finish(bool confirm)
 {
     hide();
     if (confirm)
@@ -179,7 +179,7 @@ void RemindHoursPopup::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
     if (!m_panel->geometry().contains(event->position().toPoint()))
-        close(false);
+        finish(false);
 }
 
 }  // namespace orders

@@ -49,7 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void close(bool confirm);
+    void finish(bool confirm);
     void showValue();
     void placePanel();
 

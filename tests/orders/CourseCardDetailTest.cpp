@@ -104,6 +104,8 @@ protected:
         shown = std::make_unique<QSignalSpy>(detail, &CourseCardDetailScreen::hoursShown);
         profiles = std::make_unique<QSignalSpy>(detail, &CourseCardDetailScreen::profileAnswered);
         reminders = std::make_unique<QSignalSpy>(detail, &CourseCardDetailScreen::reminderAnswered);
+        seenHours = 0;
+        seenReminders = 0;
         detail->setCard(theCard(), planId);
         nav->pushViewController(detail, false);
         if (waitForHours)
@@ -466,7 +468,7 @@ TEST_F(CourseCardDetailTest, ChatWaitsForTheStudentsProfileAndHandsOverTheStuden
     server->route("POST", kProfile, [](const devserver::Request &) {
         return devserver::Reply::envelope(
                    QJsonObject{{"nickname", QStringLiteral("李同学")}, {"gender", "F"}})
-            .after(400);
+            .after(1500);
     });
     openDetail();
     ASSERT_FALSE(detail->studentProfile());

@@ -174,7 +174,7 @@ TEST(HourViewsTest, TheRingIsTurnedByItsFirstSlice)
 
 TEST(HourViewsTest, RingSlicesComeInTheirOrderWithTheirShares)
 {
-    const auto groups = orders::HourGroups::of(hours({"0", "2", "1", "5", "4", "6", "3", "1"}));
+    const auto groups = orders::HourGroups::from(hours({"0", "2", "1", "5", "4", "6", "3", "1"}));
     EXPECT_EQ(groups.total, 8);
     EXPECT_EQ(groups.pending, (QList<int>{0}));
     EXPECT_EQ(groups.refund, (QList<int>{1, 3, 5}));
@@ -186,5 +186,5 @@ TEST(HourViewsTest, RingSlicesComeInTheirOrderWithTheirShares)
     EXPECT_EQ(slices[2].group, HourGroup::Pending);
     EXPECT_EQ(slices[3].group, HourGroup::Refund);
     EXPECT_DOUBLE_EQ(slices[3].value, 0.375);
-    EXPECT_TRUE(orders::ringSlices(orders::HourGroups::of({})).isEmpty());
+    EXPECT_TRUE(orders::ringSlices(orders::HourGroups::from({})).isEmpty());
 }
