@@ -329,11 +329,11 @@ QWidget *CourseCardDetailScreen::createInformationPanel(QWidget *parent)
     m_planBtn = nullptr;
     if (UiState::shared().isShowPlanBool()) {
         grid->addWidget(caption(QStringLiteral("教学计划:"), panel), 3, 0, Qt::AlignVCenter);
-        m_planBtn = new plans::PlanLinkButton(QRect(0, 0, qMax(100, width() - 110), 20),
-                                              style::systemFont(14), style::green(),
-                                              QStringLiteral("查看"), panel);
+        m_planBtn = new plans::PlanLinkButton(QRect(0, 0, 150, 20), style::systemFont(14),
+                                              style::green(), QStringLiteral("查看"), panel);
         m_planBtn->setObjectName(QStringLiteral("teachPlanBtn"));
-        m_planBtn->setFixedSize(qMax(100, width() - 110), 20);
+        m_planBtn->setMinimumSize(150, 20);
+        m_planBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_planBtn->setOrderID(m_orderId);
         m_planBtn->setBlock([this](const QString &) { click(); });
         grid->addWidget(m_planBtn, 3, 1, 1, 2, Qt::AlignVCenter | Qt::AlignLeft);

@@ -539,6 +539,7 @@ TEST_F(CourseCardDetailTest, ThePlanFollowsTheCardOnEveryAppearance)
     // "设置教学计划" opens the set-up for the whole card: its total hours, not the pending ones.
     detail->teachPlanBtn()->checkTeachPlan()->click();
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != detail; }));
+    nav->finishTransition();
     EXPECT_EQ(PlanSetupStandIn::s_hours, "20");
     EXPECT_EQ(PlanSetupStandIn::s_order, "8001");
     EXPECT_EQ(PlanSetupStandIn::s_student, "20011");
