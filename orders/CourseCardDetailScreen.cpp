@@ -329,10 +329,10 @@ QWidget *CourseCardDetailScreen::createInformationPanel(QWidget *parent)
     m_planBtn = nullptr;
     if (UiState::shared().isShowPlanBool()) {
         grid->addWidget(caption(QStringLiteral("教学计划:"), panel), 3, 0, Qt::AlignVCenter);
-        m_planBtn = new plans::PlanLinkButton(QRect(0, 0, 150, 20), style::systemFont(14),
+        m_planBtn = new plans::PlanLinkButton(QRect(0, 0, 150, 26), style::systemFont(14),
                                               style::green(), QStringLiteral("查看"), panel);
         m_planBtn->setObjectName(QStringLiteral("teachPlanBtn"));
-        m_planBtn->setMinimumSize(150, 20);
+        m_planBtn->setMinimumSize(150, 26);
         m_planBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_planBtn->setOrderID(m_orderId);
         m_planBtn->setBlock([this](const QString &) { click(); });
@@ -345,7 +345,11 @@ QWidget *CourseCardDetailScreen::createInformationPanel(QWidget *parent)
         m_smallContinueBtn = kit::button(QStringLiteral("提醒续课"), kit::ButtonRole::Primary, panel);
         m_smallContinueBtn->setObjectName(QStringLiteral("smallContinueBtn"));
         m_smallContinueBtn->setFixedSize(65, 23);
-        m_smallContinueBtn->setFont(style::systemFont(style::kCaptionPoints));
+        // The role's padding and size are for full buttons: this one is a small pill.
+        m_smallContinueBtn->setStyleSheet(
+            kit::styleSheet(kit::ButtonRole::Primary) +
+            QStringLiteral(" QPushButton { padding: 0px; font-size: %1px; min-height: 0px; }")
+                .arg(style::kCaptionPoints));
         grid->addWidget(m_smallContinueBtn, 0, 2, Qt::AlignTop | Qt::AlignRight);
         connect(m_smallContinueBtn, &QPushButton::clicked, this,
                 &CourseCardDetailScreen::clickRemindContinuedLessonBtn);
