@@ -10,6 +10,7 @@
 //       inputs->setUrl(link), inputs->setAtitle(title);
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,18 @@ public:
     // Once `presenter` is gone the popup calls neither function.
     virtual void setPresenter(QObject *presenter, std::function<void(const QString &phone)> phoneChosen,
                               std::function<void()> close) = 0;
+};
+
+// The chat with one party ("ChatViewController").
+class ChatInputs
+{
+public:
+    virtual ~ChatInputs() = default;
+    // The other party's account and whether it is a group; set before the chat loads.
+    virtual void setChatter(const QString &chatter, bool isGroup) = 0;
+    // The other party's profile that the chat's messages carry ("tag_avatar", "tag_nickname",
+    // "tag_gender", "tag_role", …).
+    virtual void setExtDict(const QVariantMap &extDict) = 0;
 };
 
 }  // namespace shell

@@ -29,6 +29,12 @@ inline constexpr const char *kPlanMissing = "#ff6035"; // no teaching plan set y
 inline constexpr const char *kMuted = "#999999";       // captions under counters, light titles
 inline constexpr const char *kSoftRed = "#ec7070";     // the sign-out button
 inline constexpr const char *kSoftRedPressed = "#bd5a5a";
+inline constexpr const char *kHourConfirmed = "#61d333";  // a confirmed lesson hour
+inline constexpr const char *kHourReminded = "#6ecaff";   // an hour the student was reminded of
+inline constexpr const char *kHourPending = "#ffbe24";    // an hour waiting for confirmation
+inline constexpr const char *kHourRefunded = "#bbbbbb";   // refunded, refund running, changed
+inline constexpr const char *kContinueBar = "#ffff99";    // the remind-to-continue bar
+inline constexpr const char *kGroupedGrey = "#efeff4";    // rules and borders of grouped panels
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 
