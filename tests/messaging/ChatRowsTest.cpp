@@ -1,12 +1,15 @@
 // Sizes and places of the chat's rows and bubbles, the head picture and status area of a row,
 // and what a tap on each part of a painted row sends up to the chat screen.
+#include "devserver/DevServer.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/net/BaseAddresses.h"
 #include "foundation/ui/Style.h"
 #include "messaging/Bubble.h"
 #include "messaging/MessageListModel.h"
 #include "messaging/MessageListView.h"
 #include "messaging/MessageRow.h"
 #include "messaging/TextBubble.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ImTestSupport.h"
 
 #include <QFontMetrics>
@@ -377,4 +380,46 @@ TEST_F(ChatListTaps, RowsSayWhatTheyShowToScreenReaders)
     EXPECT_EQ(model->index(2).data(Qt::AccessibleTextRole).toString(), "我：[语音] 7秒，发送失败");
     EXPECT_EQ(model->index(0).data(MessageListModel::RowHeightRole).toInt(), 40);
     EXPECT_EQ(list->visualRect(model->index(2)).height(), 69);
+}
+
+// Head pictures and received pictures come from the marketplace's image server; each row shows
+// its placeholder until its picture has arrived, and keeps it when the picture cannot be had.
+TEST_F(ChatListTaps, HeadAndReceivedPicturesArriveFromTheImageServer)
+{
+    devserver::DevServer server(false);
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/img/heads/s1.png", [](const devserver::Request &) {
+        return devserver::Reply::text(kwtest::pngOf(Qt::red, 40), "image/png");
+    });
+    server.route("GET", "/img/chat/p1.png", [](const devserver::Request &) {
+        return devserver::Reply::text(kwtest::pngOf(Qt::blue, 60), "image/png");
+    });
+    server.route("GET", "/img/heads/broken.png", [](const devserver::Request &) {
+        return devserver::Reply::text("not a picture", "image/png");
+    });
+    foundation::net::BaseAddresses::shared().setImageServerAddress(server.imageUrl());
+
+    MessageItemPtr photo = picture(300, 300);
+    photo->imageRemoteURL = QUrl(server.imageUrl() + "/chat/p1.png");
+    MessageItemPtr broken = makeItem(5, false);
+    fill({ChatRow::message(photo, {{"avatar", "/heads/s1.png"}}),
+          ChatRow::message(broken, {{"avatar", "/heads/broken.png"}})});
+
+    auto colourAt = [&](const QPoint &p) { return list->viewport()->grab().toImage().pixelColor(p); };
+    const QRect row0 = list->visualRect(model->index(0));
+    const QPoint head = row0.topLeft() + QPoint(35, 28);
+    const QPoint content = list->bubbleRect(0).center();
+    EXPECT_NE(colourAt(head), QColor(Qt::red)) << "the placeholder first";
+    ASSERT_TRUE(kwtest::waitUntil([&] { return colourAt(head) == QColor(Qt::red); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return colourAt(content) == QColor(Qt::blue); }));
+    EXPECT_EQ(server.requestsTo("/img/heads/s1.png").size(), 1) << "asked for once";
+    // The list's own ask has failed once a second ask for the same address has.
+    bool failed = false;
+    platform::ImageLoader::shared().load(QUrl(server.imageUrl() + "/heads/broken.png"), nullptr,
+                                         [&](const QPixmap &, bool ok) { failed = !ok; });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return failed; }));
+    QCoreApplication::processEvents();
+    const QPoint brokenHead = list->visualRect(model->index(1)).topLeft() + QPoint(35, 28);
+    EXPECT_NE(colourAt(brokenHead), QColor(Qt::red)) << "a picture that cannot be had keeps the placeholder";
+    foundation::net::BaseAddresses::shared().reset();
 }
