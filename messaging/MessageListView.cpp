@@ -5,6 +5,7 @@
 #include "messaging/MessageListModel.h"
 #include "messaging/MessageRow.h"
 #include "messaging/TextBubble.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/ImageLoader.h"
 
 #include <QMouseEvent>
@@ -202,6 +203,7 @@ std::optional<RowEvent> MessageListView::eventAt(int row, const QPoint &point) c
         return std::nullopt;
     const ChatRow &r = m_model->row(row);
     if (retryRect(row).contains(point)) {
+        platform::Analytics::shared().event(QStringLiteral("chat_resend_message"));
         RowEvent e;
         e.name = rowEvents::kResendTap;
         e.message = r.item;

@@ -9,6 +9,7 @@
 #include "messaging/MessageListView.h"
 #include "messaging/MessageRow.h"
 #include "messaging/TextBubble.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ImTestSupport.h"
 
@@ -358,6 +359,11 @@ TEST_F(ChatListTaps, EveryBubbleKindAndTheRetryButtonRouteTheirEvent)
         EXPECT_EQ(screen.events[0].message, model->row(c.row).item);
         EXPECT_EQ(screen.events[0].row, c.row);
     }
+
+    const QList<platform::Analytics::Record> reported =
+        platform::Analytics::shared().records(QStringLiteral("event"));
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported.last().id, "chat_resend_message") << "the retry tap is reported";
 
     list->scrollTo(model->index(5));
     screen.events.clear();
