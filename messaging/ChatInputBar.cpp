@@ -182,6 +182,18 @@ void ChatInputBar::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void ChatInputBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_toolbar || m_toolbar->width() == width())
+        return;
+    // A new width: the bar, its buttons and the panel follow it.
+    m_toolbar->resize(width(), m_toolbar->height());
+    if (m_activityBottomView)
+        m_activityBottomView->resize(width(), m_activityBottomView->height());
+    placeToolbarButtons();
+}
+
 void ChatInputBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -90,6 +90,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -111,12 +112,12 @@ private:
     void detachRecordView();
     RecordingIndicator *indicator() const;
 
-    QWidget *m_toolbar;
-    QPushButton *m_styleButton;
-    QPushButton *m_faceButton;
-    QPushButton *m_moreButton;
-    ChatInputEdit *m_input;
-    QPushButton *m_recordButton;
+    QWidget *m_toolbar = nullptr;
+    QPushButton *m_styleButton = nullptr;
+    QPushButton *m_faceButton = nullptr;
+    QPushButton *m_moreButton = nullptr;
+    ChatInputEdit *m_input = nullptr;
+    QPushButton *m_recordButton = nullptr;
     QPointer<QWidget> m_moreView;
     QPointer<QWidget> m_faceView;
     QPointer<QWidget> m_recordView;

@@ -61,7 +61,7 @@ TEST(ChatBubbles, SizesAndClassHeightsOfEveryKind)
     MessageItemPtr shortPlace = makeItem(4, false);
     shortPlace->address = QStringLiteral("家");
     MessageItemPtr longPlace = makeItem(4, true);
-    longPlace->address = QString(40, QLatin1Char('W'));
+    longPlace->address = QStringLiteral("北京市海淀区中关村大街二十七号中国科学院大楼");
     struct Case {
         const char *name;
         MessageItemPtr item;
