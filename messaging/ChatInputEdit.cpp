@@ -1,6 +1,7 @@
 #include "messaging/ChatInputEdit.h"
 
 #include "foundation/ui/Style.h"
+#include "messaging/TextBubble.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -18,7 +19,7 @@ ChatInputEdit::ChatInputEdit(QWidget *parent)
 {
     setObjectName(QStringLiteral("chatInput"));
     setAcceptRichText(false);
-    setFont(style::systemFont(16));
+    setFont(TextBubble::withColorEmoji(style::systemFont(16)));
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -8,6 +8,7 @@
 #include "messaging/MessageListView.h"
 #include "messaging/MorePanel.h"
 #include "messaging/RecordingIndicator.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/ViewController.h"
@@ -160,7 +161,8 @@ SampleChat *open(platform::ScreenStage &stage, int moreType = MorePanel::WithCal
 {
     platform::Animation::setDurationScale(0);
     auto *chat = new SampleChat(moreType);
-    stage.push(chat);
+    // A stack of its own: the main screen's launch prompts would cover the chat.
+    stage.navigation()->pushViewController(chat, false);
     stage.settle(100);
     return chat;
 }
@@ -169,6 +171,13 @@ SampleChat *open(platform::ScreenStage &stage, int moreType = MorePanel::WithCal
 
 KW_REGISTER_SCREEN("ChatMessageList", "chat rows of every kind over the input bar",
                    [](platform::ScreenStage &stage) { open(stage); })
+
+KW_REGISTER_SCREEN("ChatMessageList.top", "the first chat rows: a link, an emoji, a picture, a video",
+                   [](platform::ScreenStage &stage) {
+                       SampleChat *chat = open(stage);
+                       chat->list->scrollToTop();
+                       stage.settle(50);
+                   })
 
 KW_REGISTER_SCREEN("ChatInputBar.face", "input bar with the face panel",
                    [](platform::ScreenStage &stage) {

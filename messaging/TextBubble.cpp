@@ -62,7 +62,14 @@ bool isMenu(const MessageItem &item)
 
 }  // namespace
 
-QFont TextBubble::textFont() { return style::systemFont(14); }
+QFont TextBubble::withColorEmoji(QFont font)
+{
+    font.setFamilies({font.family(), QStringLiteral("Noto Color Emoji"),
+                      QStringLiteral("Apple Color Emoji")});
+    return font;
+}
+
+QFont TextBubble::textFont() { return withColorEmoji(style::systemFont(14)); }
 
 QString TextBubble::displayText(const MessageItem &item)
 {

@@ -34,6 +34,9 @@ public:
     explicit TextBubble(MessageItemPtr item);
 
     static QFont textFont();
+    // `font` with the colour emoji font tried right after its own family, so emoji show in
+    // colour rather than as a monochrome outline of another fallback font.
+    static QFont withColorEmoji(QFont font);
     static double heightFor(const MessageItem &item);
     // The text the bubble shows for the item: the robot menu's text or the item's content.
     static QString displayText(const MessageItem &item);

@@ -43,10 +43,10 @@ MessageItemPtr picture(double w, double h, qint64 type = 2)
     return item;
 }
 
-// One line of 14-point text, as the text bubble lays it out.
-int lineHeight()
+// One line of `text` in 14 points, as the text bubble lays it out.
+int lineHeight(const QString &text)
 {
-    QTextLayout layout(QStringLiteral("好"), TextBubble::textFont());
+    QTextLayout layout(text, TextBubble::textFont());
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(200);
@@ -100,7 +100,7 @@ TEST(ChatBubbles, TextBubbleWrapsWithin200PointsAtAnyCharacter)
         int(std::ceil(QFontMetricsF(TextBubble::textFont()).horizontalAdvance(word->content)));
     EXPECT_NEAR(one.sizeThatFits().width(), wordWidth + 24, 1);
     EXPECT_EQ(one.sizeThatFits().height(), 40) << "one line is below the minimum of 40";
-    EXPECT_DOUBLE_EQ(TextBubble::heightFor(*word), lineHeight() + 16)
+    EXPECT_DOUBLE_EQ(TextBubble::heightFor(*word), lineHeight(word->content) + 16)
         << "the class height has no minimum";
 
     MessageItemPtr longWord = makeItem(1, false);
@@ -108,7 +108,7 @@ TEST(ChatBubbles, TextBubbleWrapsWithin200PointsAtAnyCharacter)
     TextBubble wrapped(longWord);
     EXPECT_LE(wrapped.sizeThatFits().width(), 200 + 24);
     EXPECT_GT(wrapped.sizeThatFits().width(), 180 + 24);
-    const int lines = (wrapped.sizeThatFits().height() - 16) / lineHeight();
+    const int lines = (wrapped.sizeThatFits().height() - 16) / lineHeight("x");
     EXPECT_GE(lines, 300 * QFontMetricsF(TextBubble::textFont()).horizontalAdvance('x') / 200);
 }
 

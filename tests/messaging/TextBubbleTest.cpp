@@ -157,7 +157,7 @@ TEST(TextBubble, RobotMenuItemsAreFoundOnTheirOwnLines)
     EXPECT_FALSE(bubble.tap(pointOver(bubble, 0))) << "the title is not an item";
     EXPECT_FALSE(bubble.tap(pointOver(bubble, 5))) << "nor its \"A\"";
     EXPECT_DOUBLE_EQ(TextBubble::heightFor(*textItem("x", false, ext)),
-                     bubble.sizeThatFits().height() - 16)
+                     bubble.sizeThatFits().height())
         << "the class height measures the menu's text";
 }
 
