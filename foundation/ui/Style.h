@@ -35,6 +35,10 @@ inline constexpr const char *kHourPending = "#ffbe24";    // an hour waiting for
 inline constexpr const char *kHourRefunded = "#bbbbbb";   // refunded, refund running, changed
 inline constexpr const char *kContinueBar = "#ffff99";    // the remind-to-continue bar
 inline constexpr const char *kGroupedGrey = "#efeff4";    // rules and borders of grouped panels
+inline constexpr const char *kLink = "#007aff";        // links and tappable items in chat text
+inline constexpr const char *kLinkPressed = "#808080"; // a link while the finger is on it
+inline constexpr const char *kPanelGrey = "#d9d9d9";   // the chat's face and more panels
+inline constexpr const char *kSendKey = "#0a5268";     // the send key of the emoji panel
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 
@@ -53,6 +57,8 @@ inline QColor orange() { return color(kOrange); }
 inline QColor dark() { return color(kDark); }
 inline QColor pale() { return color(kPale); }
 inline QColor muted() { return color(kMuted); }
+inline QColor link() { return color(kLink); }
+inline QColor linkPressed() { return color(kLinkPressed); }
 inline QColor dim() { return QColor(0, 0, 0, kDimAlpha); }
 
 // Sizes the screens share, in points.
