@@ -521,8 +521,15 @@ public:
 
 TEST_F(CourseCardDetailTest, ThePlanFollowsTheCardOnEveryAppearance)
 {
-    shell::ScreenFactory::add(plans::kPlanSetupScreen,
-                              []() -> platform::ViewController * { return new PlanSetupStandIn; });
+    // The registry keeps what is added for the life of the process, and the whole suite also
+    // runs in one process: the stand-in answers only the test that added it, so later tests
+    // still find no plan screen to open.
+    static std::string owner;
+    owner = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    shell::ScreenFactory::add(plans::kPlanSetupScreen, []() -> platform::ViewController * {
+        const auto *now = ::testing::UnitTest::GetInstance()->current_test_info();
+        return now && owner == now->name() ? new PlanSetupStandIn : nullptr;
+    });
     serveHours(hoursWith({"1", "0", "0"}));
     QSignalSpy *planSpy = nullptr;
     openDetail(QStringLiteral("7001"), false);
