@@ -23,6 +23,11 @@ public:
         m_makers.insert(name, std::move(maker));
         return true;
     }
+    bool remove(const QString &name)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_makers.remove(name) > 0;
+    }
     Maker maker(const QString &name) const
     {
         QMutexLocker lock(&m_mutex);

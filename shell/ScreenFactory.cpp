@@ -22,6 +22,8 @@ bool ScreenFactory::add(const QString &className, Maker maker)
     return screens().add(className, std::move(maker));
 }
 
+bool ScreenFactory::remove(const QString &className) { return screens().remove(className); }
+
 platform::ViewController *ScreenFactory::make(const QString &className)
 {
     const Maker maker = screens().maker(className);

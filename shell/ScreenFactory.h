@@ -31,6 +31,7 @@ public:
     using Maker = std::function<platform::ViewController *()>;
 
     static bool add(const QString &className, Maker maker);  // false when already there
+    static bool remove(const QString &className);            // false when not there
     static platform::ViewController *make(const QString &className);
     static bool contains(const QString &className);
     static QStringList classNames();

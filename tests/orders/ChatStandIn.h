@@ -5,6 +5,7 @@
 #include "platform/ui/ViewController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "support/ScopedScreen.h"
 
 #include <QVariantMap>
 
@@ -26,10 +27,11 @@ public:
     QVariantMap extDict;
 };
 
-inline void registerChatStandIn()
+// Registered until the returned guard goes.
+[[nodiscard]] inline kwtest::ScopedScreen registerChatStandIn()
 {
-    shell::ScreenFactory::add(QStringLiteral("ChatViewController"),
-                              []() -> platform::ViewController * { return new ChatStandIn; });
+    return kwtest::ScopedScreen(QStringLiteral("ChatViewController"),
+                                []() -> platform::ViewController * { return new ChatStandIn; });
 }
 
 }  // namespace orderstest

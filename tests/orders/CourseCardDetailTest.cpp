@@ -462,7 +462,7 @@ TEST_F(CourseCardDetailTest, CallDialsTheCleanedNumberOnlyWhereTheDeviceCanCall)
 
 TEST_F(CourseCardDetailTest, ChatWaitsForTheStudentsProfileAndHandsOverTheStudent)
 {
-    orderstest::registerChatStandIn();
+    const auto chatScreen = orderstest::registerChatStandIn();
     serveHours(hoursWith({"0"}));
     // The profile is slow to come: the chat waits for it instead of opening without a name.
     server->route("POST", kProfile, [](const devserver::Request &) {
@@ -493,7 +493,7 @@ TEST_F(CourseCardDetailTest, ChatWaitsForTheStudentsProfileAndHandsOverTheStuden
 
 TEST_F(CourseCardDetailTest, ChatWithoutAProfileSaysSoAndOpensNothing)
 {
-    orderstest::registerChatStandIn();
+    const auto chatScreen = orderstest::registerChatStandIn();
     serveHours(hoursWith({"0"}));
     server->setValue("coursecard/forced", QVariantMap{{"profile", QVariantMap{{"code", 5001}, {"msg", "学生不存在"}}}});
     openDetail();
@@ -521,15 +521,8 @@ public:
 
 TEST_F(CourseCardDetailTest, ThePlanFollowsTheCardOnEveryAppearance)
 {
-    // The registry keeps what is added for the life of the process, and the whole suite also
-    // runs in one process: the stand-in answers only the test that added it, so later tests
-    // still find no plan screen to open.
-    static std::string owner;
-    owner = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    shell::ScreenFactory::add(plans::kPlanSetupScreen, []() -> platform::ViewController * {
-        const auto *now = ::testing::UnitTest::GetInstance()->current_test_info();
-        return now && owner == now->name() ? new PlanSetupStandIn : nullptr;
-    });
+    const kwtest::ScopedScreen planSetup(
+        plans::kPlanSetupScreen, []() -> platform::ViewController * { return new PlanSetupStandIn; });
     serveHours(hoursWith({"1", "0", "0"}));
     QSignalSpy *planSpy = nullptr;
     openDetail(QStringLiteral("7001"), false);

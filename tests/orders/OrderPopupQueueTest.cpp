@@ -21,6 +21,7 @@
 #include "shell/OrderPopupQueue.h"
 #include "support/TestSupport.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -102,7 +103,7 @@ protected:
         window.setRootViewController(nav);
         UiState::shared().setNav(nav);
         UiState::shared().setIsShowBool(false);
-        orderstest::registerChatStandIn();
+        chatScreen = orderstest::registerChatStandIn();
         makeQueue();
     }
     void TearDown() override
@@ -182,6 +183,7 @@ protected:
     platform::Window window;
     platform::ViewController *root = nullptr;
     platform::NavigationController *nav = nullptr;
+    std::optional<kwtest::ScopedScreen> chatScreen;
     std::unique_ptr<OrderPopupQueue> queue;
     int lastShown = -1;
     int shows = 0;

@@ -128,7 +128,7 @@ TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTi
     EXPECT_TRUE(guard);
 
     // With a chat screen in the build and a stack to open it on, the chat icon opens it.
-    orderstest::registerChatStandIn();
+    const auto chatScreen = orderstest::registerChatStandIn();
     auto *nav = new platform::NavigationController(new platform::ViewController);
     std::unique_ptr<platform::NavigationController> ownNav(nav);
     UiState::shared().setNav(nav);
