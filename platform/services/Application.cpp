@@ -42,12 +42,12 @@ void Application::setApplicationIconBadgeNumber(int number) { m_badge = qMax(0, 
 
 bool Application::openURL(const QUrl &url)
 {
-    m_lastOpened = url;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         qCWarning(lcApp) << "refusing to open" << url.scheme() << "URL";
         return false;
     }
+    m_lastOpened = url;
     if (!Config::value(QStringLiteral("app/openUrls"), true).toBool())
         return true;
     return QDesktopServices::openUrl(url);

@@ -39,8 +39,8 @@ public:
     void setApplicationIconBadgeNumber(int number);
 
     // Hands an http or https address to the desktop's browser (unless the setting
-    // "app/openUrls" is off, as in tests); any other scheme is refused. The last address asked
-    // for is kept either way.
+    // "app/openUrls" is off, as in tests); any other scheme is refused. The last address handed
+    // on is kept (a refused one is not: it never reached the browser).
     bool openURL(const QUrl &url);
     QUrl lastOpenedURL() const { return m_lastOpened; }
 

@@ -139,6 +139,37 @@ TEST(TransportDevServer, NewestRouteWinsAndRoutesWinOverFixtures)
     EXPECT_EQ(send("POST", server.serverUrl() + "/nothing").status, 404);
 }
 
+TEST(TransportDevServer, ARouteWithNothingForAPathHandsItToTheOlderRoutesThenTheFixtures)
+{
+    DevServer server(false);
+    ASSERT_TRUE(server.start());
+    ASSERT_EQ(server.loadFixtures(kwtest::fixturePath("devserver")), 2);
+    server.routePrefix("GET", "/img/qr/", [](const Request &) { return Reply::text("qr"); });
+    server.routePrefix("", "/", [](const Request &r) {
+        return r.path.startsWith("/img/own/") ? Reply::text("own") : Reply::passOn();
+    });
+    EXPECT_EQ(send("GET", server.imageUrl() + "/own/1.png").body, "own");
+    EXPECT_EQ(send("GET", server.imageUrl() + "/qr/1.png").body, "qr");
+    // Past every route: the fixture, else 404.
+    EXPECT_EQ(QJsonDocument::fromJson(send("POST", server.serverUrl() + "/api/demo/list").body)
+                  .object().value("code").toInt(), 2001);
+    EXPECT_EQ(send("GET", server.imageUrl() + "/none.png").status, 404);
+}
+
+TEST(TransportDevServer, EveryPictureRouteAnswersBesideTheUploadedPictures)
+{
+    // The uploaded pictures' route covers the whole image server; the teacher's QR code, the
+    // drawn avatars and the banners still come from their own routes.
+    DevServer server;
+    ASSERT_TRUE(server.start());
+    for (const char *p : {"/qrcode/teacher/10001.jpg", "/avatar/10001.png"}) {
+        const Answer a = send("GET", server.imageUrl() + p);
+        EXPECT_EQ(a.status, 200) << p;
+        EXPECT_TRUE(a.body.startsWith("\x89PNG")) << p;
+    }
+    EXPECT_EQ(send("GET", server.imageUrl() + "/nothing/here.png").status, 404);
+}
+
 TEST(TransportDevServer, BadFixtureFolderIsReported)
 {
     DevServer server(false);

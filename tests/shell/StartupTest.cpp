@@ -398,7 +398,15 @@ TEST_F(StartupTest, FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
 
     // The pinned order: the directory (refreshed in the background), the registration, then
     // the named requests carrying the device id it stored.
-    const auto requests = server.requests();
+    // The first screen (the me tab, for a signed-out teacher) asks for its own records as it
+    // appears; of the launch's requests, the directory leads.
+    const QStringList firstScreen = {"/cms-api/auth/status", "/main/api/teacher/videvez/profile/detail/",
+                                     "/main/api/user/pay/newaccountInfo/", "/main/api/share/info",
+                                     "/cms-api/article/count"};
+    QList<devserver::Request> requests;
+    for (const auto &r : server.requests())
+        if (!firstScreen.contains(r.path))
+            requests.append(r);
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests.first().path, devserver::DevServer::kDirectoryPath);
     EXPECT_GE(sequenceOf(requests, devicePath()), 0);
