@@ -108,8 +108,12 @@ void OutsideAccountPasswordScreen::nextBtnClick()
 
 void OutsideAccountPasswordScreen::bind(const std::optional<QString> &password)
 {
+    // One binding at a time: the marketplace takes the phone's verification with the first, so
+    // a second one sent over it would only be refused while the first one's answer got lost.
+    if (m_binding)
+        return;
+    setBinding(true);
     QPointer<OutsideAccountPasswordScreen> self(this);
-    // A second tap replaces the request under way; the first one ends with its handle.
     m_sureButtonRequest = api::bindOutsideAccount(
         OutsideAccount::stored(), m_phoneNumber, password,
         [self](const api::OutsideSignInReply &reply) {
@@ -120,27 +124,48 @@ void OutsideAccountPasswordScreen::bind(const std::optional<QString> &password)
                 SessionManager::shared().loginWithToken(
                     reply.token,
                     [self] {
-                        if (self && self->navigationController())
+                        if (!self)
+                            return;
+                        self->setBinding(false);
+                        if (self->navigationController())
                             self->navigationController()->popToRootViewController(true);
                     },
                     [self](const QString &message) {
                         qCInfo(lcApp) << "登录失败";
-                        if (self)
-                            foundation::hud::showError(message, self);
+                        if (!self)
+                            return;
+                        self->setBinding(false);
+                        foundation::hud::showError(message, self);
                     });
                 break;
             case api::OutsideSignInReply::Outcome::Refused:
             case api::OutsideSignInReply::Outcome::NotBound:
                 qCInfo(lcApp) << "code发送失败";
+                self->setBinding(false);
                 foundation::hud::showError(
                     reply.message.isEmpty() ? QStringLiteral("绑定失败") : reply.message, self);
                 break;
             case api::OutsideSignInReply::Outcome::NotAnswered:
             case api::OutsideSignInReply::Outcome::TransportFailed:
+                self->setBinding(false);
                 foundation::hud::showError(QStringLiteral("发送失败,请检查网络！"), self);
                 break;
             }
         });
+}
+
+void OutsideAccountPasswordScreen::setBinding(bool binding)
+{
+    if (m_binding == binding)
+        return;
+    m_binding = binding;
+    parts::setWindowLoading(binding);
+}
+
+OutsideAccountPasswordScreen::~OutsideAccountPasswordScreen()
+{
+    if (m_binding)
+        parts::setWindowLoading(false);
 }
 
 void OutsideAccountPasswordScreen::backToBeforeView()

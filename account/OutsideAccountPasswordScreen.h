@@ -3,8 +3,9 @@
 // A password for a teacher who signed in with an outside account and has a phone number to
 // bind to it: "完成" binds the number to the stored outside account with the chosen password,
 // "跳过" binds it without one. Either way the marketplace answers with a token, the teacher is
-// signed in by it and the stack returns to its root. Nothing in the client opens this screen
-// yet; whoever does sets the phone number first.
+// signed in by it and the stack returns to its root. The phone binding screen opens it once the
+// number's SMS code is right; whoever opens it sets the phone number first. The loading overlay
+// covers the window while a binding is on its way, and a failure says why.
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
@@ -21,6 +22,7 @@ public:
     QString pageName() const override { return QStringLiteral("KWStupPassWordViewController"); }
 
     explicit OutsideAccountPasswordScreen(QWidget *parent = nullptr);
+    ~OutsideAccountPasswordScreen() override;
 
     QString phoneNumber() const { return m_phoneNumber; }
     void setPhoneNumber(const QString &phone) { m_phoneNumber = phone; }
@@ -31,6 +33,7 @@ public:
     QPushButton *doneButton() const { return m_doneButton; }
 
     bool isSamePassWord() const;
+    bool isBinding() const { return m_binding; }
     void sureBtnClick();  // "完成"
     void nextBtnClick();  // "跳过"
     void backToBeforeView() override;
@@ -41,6 +44,7 @@ protected:
 private:
     void buildViews();
     void bind(const std::optional<QString> &password);
+    void setBinding(bool binding);
 
     QString m_phoneNumber;
     QLineEdit *m_passwordField = nullptr;
@@ -48,6 +52,7 @@ private:
     QPushButton *m_skipButton = nullptr;
     QPushButton *m_doneButton = nullptr;
     foundation::net::ApiCall m_sureButtonRequest;
+    bool m_binding = false;
 };
 
 }  // namespace account

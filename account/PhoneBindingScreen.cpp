@@ -2,9 +2,9 @@
 
 #include "account/AccountApi.h"
 #include "account/OutsideAccount.h"
+#include "account/OutsideAccountPasswordScreen.h"
 #include "account/SmsCodeButton.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -23,7 +23,6 @@ namespace account {
 
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
-using foundation::model::SessionManager;
 
 namespace {
 
@@ -174,7 +173,7 @@ void PhoneBindingScreen::nextButtonClicked()
                 return;
             switch (reply.outcome) {
             case api::BindingCodeReply::Outcome::Right:
-                self->bindAndSignIn();
+                self->askForPassword();
                 break;
             case api::BindingCodeReply::Outcome::Wrong:
                 self->confirmEnded();
@@ -193,47 +192,15 @@ void PhoneBindingScreen::nextButtonClicked()
         });
 }
 
-void PhoneBindingScreen::bindAndSignIn()
+void PhoneBindingScreen::askForPassword()
 {
-    QPointer<PhoneBindingScreen> self(this);
-    m_bindCall = api::bindOutsideAccount(
-        OutsideAccount::stored(), m_phoneField->text(), std::nullopt,
-        [self](const api::OutsideSignInReply &reply) {
-            if (!self)
-                return;
-            switch (reply.outcome) {
-            case api::OutsideSignInReply::Outcome::SignedIn:
-                self->m_nextButton->setEnabled(true);
-                SessionManager::shared().loginWithToken(
-                    reply.token,
-                    [self] {
-                        if (!self)
-                            return;
-                        self->m_loading = false;
-                        parts::setWindowLoading(false);
-                        if (platform::NavigationController *nav = self->navigationController())
-                            nav->popToRootViewController(true);
-                    },
-                    [self](const QString &message) {
-                        if (!self)
-                            return;
-                        self->confirmEnded();
-                        foundation::hud::showMessage(message);
-                    });
-                break;
-            case api::OutsideSignInReply::Outcome::Refused:
-            case api::OutsideSignInReply::Outcome::NotBound:
-                self->confirmEnded();
-                foundation::hud::showMessage(reply.message.isEmpty() ? QStringLiteral("绑定失败")
-                                                                     : reply.message);
-                break;
-            case api::OutsideSignInReply::Outcome::NotAnswered:
-            case api::OutsideSignInReply::Outcome::TransportFailed:
-                self->confirmEnded();
-                foundation::hud::showError(QStringLiteral("发送失败,请检查网络！"));
-                break;
-            }
-        });
+    confirmEnded();
+    auto *next = new OutsideAccountPasswordScreen;
+    next->setPhoneNumber(m_phoneField->text());
+    if (platform::NavigationController *nav = navigationController())
+        nav->pushViewController(next, true);
+    else
+        delete next;
 }
 
 void PhoneBindingScreen::confirmEnded()

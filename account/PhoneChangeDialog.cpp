@@ -11,6 +11,7 @@
 #include "platform/core/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/UiClock.h"
+#include "shell/ScreenFactory.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -274,5 +275,8 @@ void PhoneChangeDialog::closeThroughPresenter()
 }
 
 void PhoneChangeDialog::startGetVer() { m_countdown->start(kCountdownSeconds); }
+
+// The basic-information editors of the profile open it by this name.
+KW_REGISTER_CLASS(PhoneChangeDialog, "ModifyPhoneViewController")
 
 }  // namespace account

@@ -12,6 +12,7 @@
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
+#include "shell/ScreenInputs.h"
 
 #include <QPointer>
 #include <functional>
@@ -27,7 +28,7 @@ namespace account {
 
 class Countdown;
 
-class PhoneChangeDialog : public shell::BaseScreen
+class PhoneChangeDialog : public shell::BaseScreen, public shell::PhoneChangeInputs
 {
     Q_OBJECT
 public:
@@ -42,7 +43,7 @@ public:
     // Who presented the dialog: `phoneChosen` takes an accepted number, `close` takes the dialog
     // away. Once the presenter is gone the dialog asks nothing of it.
     void setPresenter(QObject *presenter, std::function<void(const QString &phone)> phoneChosen,
-                      std::function<void()> close);
+                      std::function<void()> close) override;
 
     foundation::ui::PlaceholderTextEdit *phoneTextView() const { return m_phoneView; }
     foundation::ui::PlaceholderTextEdit *codeTextView() const { return m_codeView; }

@@ -76,11 +76,22 @@ QString RobotRegistry::getRobotMenuMessageContent(const im::MessagePtr &message)
     if (!choice)
         return QStringLiteral("");
     QString content = chatExtension::text(*choice, QStringLiteral("title"));
+    for (const QString &item : getRobotMenuMessageItems(message))
+        content += QLatin1Char('\n') + item;
+    return content;
+}
+
+QStringList RobotRegistry::getRobotMenuMessageItems(const im::MessagePtr &message)
+{
+    QStringList items;
+    const std::optional<QVariantMap> choice = menuChoice(message);
+    if (!choice)
+        return items;
     const QVariant list = choice->value(QStringLiteral("list"));
     if (list.typeId() == QMetaType::QVariantList || list.typeId() == QMetaType::QStringList)
         for (const QVariant &item : list.toList())
-            content += QLatin1Char('\n') + platform::valueText(item);
-    return content;
+            items << platform::valueText(item);
+    return items;
 }
 
 void RobotRegistry::reset()

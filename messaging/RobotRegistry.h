@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace messaging {
@@ -34,6 +35,8 @@ public:
     static QString getRobotMenuMessageDigest(const im::MessagePtr &message);
     // The title and each choice on a line of its own, or "".
     static QString getRobotMenuMessageContent(const im::MessagePtr &message);
+    // The texts of the menu's items, in order (each a line of the content).
+    static QStringList getRobotMenuMessageItems(const im::MessagePtr &message);
 
     // The client whose robot list is read (default: the shared client), and a fresh cache.
     void setClient(im::Client *client) { m_client = client; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 namespace orders {
@@ -29,6 +30,14 @@ struct CourseHour
     QString teacher_name;
     QString txcontents;
     QString txhours;
+
+    // "student_id" and "teacher_id" as the reply carries them (a number stays a number): the
+    // reminders pass them on unchanged.
+    QVariant studentIdAsSent;
+    QVariant teacherIdAsSent;
+
+    // "status" read as an integer; a missing or non-numeric value is 0.
+    int stateCode() const;
 
     static CourseHour fromRecord(const QVariantMap &record);
 };

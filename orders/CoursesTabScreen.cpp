@@ -1,5 +1,6 @@
 #include "orders/CoursesTabScreen.h"
 
+#include "orders/CourseCardDetailScreen.h"
 #include "orders/CourseCardRowDelegate.h"
 #include "orders/OrderAcceptanceScreen.h"
 #include "orders/OrderMessageListModel.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QLabel>
@@ -185,7 +187,9 @@ void CoursesTabScreen::viewDidLoad()
     m_list->setUniformItemSizes(false);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A phone list shows no desktop scroll bar; it scrolls by wheel, drag and the footer.
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->viewport()->setAutoFillBackground(true);
     QPalette pal = m_list->viewport()->palette();
@@ -201,6 +205,7 @@ void CoursesTabScreen::viewDidLoad()
     connect(m_messageRows, &OrderMessageRowDelegate::planTapped, this,
             &CoursesTabScreen::messagePlanTapped);
     connect(m_cardRows, &CourseCardRowDelegate::planTapped, this, &CoursesTabScreen::cardPlanTapped);
+    connect(m_cardRows, &CourseCardRowDelegate::tapped, this, &CoursesTabScreen::cardTapped);
     connect(m_cards, &foundation::ui::PagedListModelBase::pageLoaded, this,
             [this](int page, int, bool) { cardsLoaded(page); });
     connect(m_cards, &foundation::ui::PagedListModelBase::pageFailed, this,
@@ -486,6 +491,48 @@ void CoursesTabScreen::messagePlanTapped(int row)
         return;
     const OrderMessage &m = m_messages->row(row);
     openPlan(m.order_id, m.total_hours, m.student_id, true);
+}
+
+void CoursesTabScreen::cardTapped(int row)
+{
+    if (row < 0 || row >= m_cards->rowCount())
+        return;
+    const CourseCard card = m_cards->row(row);
+    platform::reportEvent("kechengliebiaoye_keshika_click", "课程列表页_课时卡_点击");
+    switch (card.kind()) {
+    case CourseCard::Kind::WebPage: {
+        platform::ViewController *page =
+            shell::ScreenFactory::make(QStringLiteral("KWWodeWebViewController"));
+        if (!page) {
+            qCInfo(lcUi).noquote() << "no web page screen in this build for card" << card.order_id;
+            return;
+        }
+        if (auto *inputs = dynamic_cast<shell::WebPageInputs *>(page)) {
+            inputs->setAtitle(card.nickname);
+            inputs->setUrl(card.url_link);
+            inputs->setIsShowShare(true);
+        }
+        pushHidingTabBar(page, true);
+        return;
+    }
+    case CourseCard::Kind::Custom:
+        // The custom card's own popup opens from this row; until it is here the row only says
+        // so in the log.
+        qCInfo(lcUi).noquote() << "no action yet for custom card" << card.order_id;
+        return;
+    case CourseCard::Kind::Ordinary:
+        break;
+    }
+    if (!card.hasTeacher())
+        qCInfo(lcUi).noquote() << "card" << card.order_id
+                               << "has no teacher yet; the course-card tips are not in this build";
+    auto *detail = new CourseCardDetailScreen;
+    std::optional<QString> planId;
+    const auto state = m_planStates.constFind(card.order_id);
+    if (state != m_planStates.constEnd() && !state->planId.isEmpty())
+        planId = state->planId;
+    detail->setCard(card, planId);
+    pushHidingTabBar(detail, true);
 }
 
 void CoursesTabScreen::cardPlanTapped(int row)

@@ -115,6 +115,7 @@ private:
     void clickLoginButton();
     void messageTapped(int row);
     void messagePlanTapped(int row);
+    void cardTapped(int row);
     void cardPlanTapped(int row);
     void openPlan(const QString &orderId, const QString &hours, const QString &studentId,
                   bool message);

@@ -135,8 +135,12 @@ CourseHour CourseHour::fromRecord(const QVariantMap &r)
     h.teacher_name = field(r, "teacher_name");
     h.txcontents = field(r, "txcontents");
     h.txhours = field(r, "txhours");
+    h.studentIdAsSent = r.value(QStringLiteral("student_id"));
+    h.teacherIdAsSent = r.value(QStringLiteral("teacher_id"));
     return h;
 }
+
+int CourseHour::stateCode() const { return foundation::text::leadingInt(status); }
 
 qint64 HourOption::rewardCents() const { return qMax<qint64>(0, centsFromText(reward_money)); }
 
@@ -369,6 +373,103 @@ std::optional<QList<CourseHour>> readCourseHours(const net::ApiResult &result)
     for (const QVariant &v : *list)
         hours.append(CourseHour::fromRecord(v.toMap()));
     return hours;
+}
+
+net::ApiCall cardHours(const QString &orderId, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("cardDetailRequest");
+    return net::post(QStringLiteral("~/api/user/coursecarditem/list"),
+                     net::envelope(QVariantMap{{QStringLiteral("order_id"), orderId}},
+                                   QStringLiteral("StudentCardItemVO")),
+                     std::move(done), options);
+}
+
+std::optional<CardHours> readCardHours(const net::ApiResult &result)
+{
+    const auto list = records(result);
+    if (!list)
+        return std::nullopt;
+    CardHours out;
+    for (const QVariant &v : *list) {
+        const QVariantMap r = v.toMap();
+        out.hours.append(CourseHour::fromRecord(r));
+        out.address = field(r, "address");
+        out.doorTime = field(r, "door_time");
+        out.studentMobile = field(r, "student_mobile");
+        out.continueHours = foundation::text::leadingInt(field(r, "txxkhours"));
+        out.continueText = field(r, "txxkcontents");
+        out.continueTip = foundation::text::leadingInt(field(r, "istip"));
+    }
+    return out;
+}
+
+net::ApiCall studentProfile(const QString &studentId, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("studentDetailForChat");
+    return net::post(QStringLiteral("~/api/student/profile/seconde/get/"),
+                     net::envelope(QVariantMap{{QStringLiteral("user_id"), studentId}},
+                                   QStringLiteral("StudentProfileSVO")),
+                     std::move(done), options);
+}
+
+std::optional<StudentProfile> readStudentProfile(const net::ApiResult &result)
+{
+    if (!result.succeeded())
+        return std::nullopt;
+    const QVariantMap first = result.firstRecord();
+    if (first.isEmpty())
+        return std::nullopt;
+    // A missing key is the empty text, as the chat's extension wants it.
+    auto text = [&](const char *key) {
+        const QString t = field(first, key);
+        return t.isNull() ? QString(QLatin1String("")) : t;
+    };
+    return StudentProfile{text("nickname"), text("gender")};
+}
+
+QVariantMap reminderData(const Reminder &r)
+{
+    QVariantMap data{{QStringLiteral("student_id"), r.studentId},
+                     {QStringLiteral("teacher_id"), r.teacherId},
+                     {QStringLiteral("hours"), r.hours},
+                     {QStringLiteral("order_id"), r.orderId}};
+    switch (r.form) {
+    case Reminder::Form::Selection:
+        data.insert(QStringLiteral("ids"), r.ids);
+        break;
+    case Reminder::Form::Count:
+        break;
+    case Reminder::Form::Continue:
+        data.insert(QStringLiteral("ids"), QString(QLatin1String("")));
+        data.insert(QStringLiteral("type"), QStringLiteral("1"));
+        break;
+    }
+    return data;
+}
+
+net::ApiCall remind(const Reminder &reminder, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = reminder.form == Reminder::Form::Continue
+                       ? QStringLiteral("remindContinuedLesson")
+                       : QStringLiteral("remindMakeSureCourseCard");
+    return net::post(QStringLiteral("~/api/user/coursecard/msg/student"),
+                     net::envelope(reminderData(reminder), QStringLiteral("MakeSureCourseCardVO")),
+                     std::move(done), options);
+}
+
+bool reminderAccepted(const net::ApiResult &result)
+{
+    if (!result.answered())
+        return false;
+    const QVariant code = result.envelope.value(QStringLiteral("code"));
+    const int type = code.typeId();
+    const bool number = type == QMetaType::Double || type == QMetaType::Int ||
+                        type == QMetaType::LongLong || type == QMetaType::UInt ||
+                        type == QMetaType::ULongLong;
+    return number && code.toDouble() == net::ApiResult::kSuccess;
 }
 
 net::ApiCall orderInfo(const QString &orderId, net::ApiCallback done)

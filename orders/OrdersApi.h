@@ -27,6 +27,42 @@ struct PlanState
 };
 using PlanStates = QHash<QString, PlanState>;  // order id → state
 
+// The hour list of one course card. The server repeats the card's own values on every record;
+// the last record's are the ones that count.
+struct CardHours
+{
+    QList<CourseHour> hours;  // in reply order
+    QString address;          // "address" of the last record
+    QString doorTime;         // "door_time" of the last record
+    QString studentMobile;    // "student_mobile" of the last record
+    int continueHours = 0;    // "txxkhours": hours proposed when reminding to continue
+    QString continueText;     // "txxkcontents": the words of the remind-to-continue bar
+    int continueTip = 0;      // "istip": 1 the remind-to-continue bar, 2 its small button
+};
+
+// What the chat with a student needs of the student's profile.
+struct StudentProfile
+{
+    QString nickname;  // "" when the profile has none
+    QString gender;
+};
+
+// A reminder to the student of a course card. The three forms send different keys.
+struct Reminder
+{
+    enum class Form {
+        Selection,  // chosen hours: their ids and count
+        Count,      // a number of pending hours
+        Continue,   // continue with further hours
+    };
+    Form form = Form::Count;
+    QVariant studentId;  // as the hour record carries it
+    QVariant teacherId;
+    QString hours;       // decimal text
+    QString ids;         // Selection: the hours' ids joined with ","
+    QString orderId;
+};
+
 // What the save of an accepted order sends: the order's own codes and what the teacher set.
 struct CourseCardSave
 {
@@ -59,6 +95,25 @@ std::optional<PlanStates> readPlanStates(const net::ApiResult &result);
 
 // "~/api/user/coursecarditem/list" answers hour records; one of them as a record.
 std::optional<QList<CourseHour>> readCourseHours(const net::ApiResult &result);
+
+// "~/api/user/coursecarditem/list": the hours of the card of `orderId`.
+[[nodiscard]] net::ApiCall cardHours(const QString &orderId, net::ApiCallback done);
+// No value unless the reply succeeded.
+std::optional<CardHours> readCardHours(const net::ApiResult &result);
+
+// "~/api/student/profile/seconde/get/": the profile of the student `studentId`.
+[[nodiscard]] net::ApiCall studentProfile(const QString &studentId, net::ApiCallback done);
+// No value unless the reply succeeded with a profile record.
+std::optional<StudentProfile> readStudentProfile(const net::ApiResult &result);
+
+// "~/api/user/coursecard/msg/student": one reminder, named "remindContinuedLesson" for the
+// continue form and "remindMakeSureCourseCard" for the others.
+[[nodiscard]] net::ApiCall remind(const Reminder &reminder, net::ApiCallback done);
+// The reminder's "data" object.
+QVariantMap reminderData(const Reminder &reminder);
+// A reminder counts as taken only when "code" came as the number 2001: the same digits as text
+// are a refusal.
+bool reminderAccepted(const net::ApiResult &result);
 
 // "~api/registrationOrders/getInfoByOrderId": the order to accept. No value when the reply has
 // no order record.

@@ -8,6 +8,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "profile/BasicInfoChecks.h"
 #include "profile/GradeGroups.h"
@@ -120,9 +121,7 @@ void BasicInfoEditorScreen::refreshRow(int index)
     default: break;
     }
     row->setValue(value);
-    if (index == Phone)
-        row->setArrowVisible(false);
-    else if (isLockable(index))
+    if (isLockable(index))
         row->setArrowVisible(!checkTeacherStatus());
 }
 
@@ -196,6 +195,18 @@ void BasicInfoEditorScreen::tapped(int index)
         nav->pushViewController(chooser, true);
         break;
     }
+    case Phone:
+        platform::Analytics::shared().event(QStringLiteral("baseInfo_phone"));
+        dismissKeyBoard();
+        // The number comes back only once the marketplace has checked its SMS code; it goes out
+        // with the rest of the form when the teacher leaves.
+        presentPhoneChange(this, [self](const QString &number) {
+            if (!self)
+                return;
+            self->m_phone = number;
+            self->refreshRow(Phone);
+        });
+        break;
     case Address: {
         auto *chooser = new TeachingAddressChooserScreen;
         chooser->setBigString(m_bigString);
@@ -275,7 +286,8 @@ void BasicInfoEditorScreen::backToBeforeView()
         edit.latitude = storedNumber("mylat");
         edit.longitude = storedNumber("mylon");
     }
-    edit.priMobile = SessionManager::shared().userInfoValueForKey(QStringLiteral("priMobile"));
+    // The signed-in number unless the phone change popup verified another one here.
+    edit.priMobile = m_phone;
     edit.canTeachGraduatingClass = m_canTeachGraduatingClass;
     setLeavingEnabled(false);
     m_save = api::saveBasicInfo(edit, [this](const api::ApiResult &r) { saveAnswered(r); });

@@ -2,7 +2,8 @@
 
 // "基本资料": the teacher's basic information in eight rows (form of address, gender, full name,
 // teaching age, famous-teacher label, contact phone, teaching address, grade and subject). A
-// tap opens the row's editor or chooser; what comes back is shown in the row. There is no save
+// tap opens the row's editor or chooser (the contact phone: the phone change popup, which
+// verifies a new number by SMS code); what comes back is shown in the row. There is no save
 // button: leaving checks the values and saves them in one request, and the screen closes when
 // the server accepts them. Gender, full name, teaching age, grade and subject are fixed by
 // certification and locked for a certified teacher.

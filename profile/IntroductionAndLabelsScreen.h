@@ -29,6 +29,8 @@ public:
     static int textHeight(const QString &text, int points);
 
     api::TeacherRecordPtr record() const { return m_record; }
+    // The record is being fetched again (each time the screen comes back on top).
+    bool isFetching() const { return m_details.isPending(); }
     QList<QPushButton *> labelButtons() const { return m_labels; }
     QLabel *introductionLabel() const { return m_introduction; }
     QWidget *introductionRow() const { return m_introductionRow; }

@@ -79,6 +79,8 @@ void IntroductionEditorScreen::detailsAnswered(const api::ApiResult &result)
         m_record->adContent = text;
     }
     m_text->setText(text);
+    // Typing goes on after the saved introduction, as a phone puts the caret at its end.
+    m_text->moveCursor(QTextCursor::End);
     showCounter();
 }
 

@@ -289,25 +289,19 @@ void LegacyBasicInfoScreen::openPhoneChange()
     platform::Analytics::shared().event(QStringLiteral("baseInfo_phone"));
     m_tag = 1;
     dismissKeyBoard();
-    platform::ViewController *dialog =
-        shell::ScreenFactory::make(QString::fromLatin1(kPhoneChangeDialogClass));
-    auto *hooks = dynamic_cast<PhoneChangeHooks *>(dialog);
-    if (!hooks) {
-        qCWarning(lcUi) << "no phone change popup to show";
-        delete dialog;
-        return;
-    }
     QPointer<LegacyBasicInfoScreen> self(this);
-    hooks->setOnNumberVerified([self](const QString &number) {
-        if (self && self->m_tag == 1)
-            self->m_phone->setText(number);
-    });
-    hooks->setOnClose([self] {
-        if (self)
-            self->closePopupViews();
-    });
-    m_phonePopup = dialog;
-    platform::PopupPresenter::present(dialog, true);
+    m_phonePopup = presentPhoneChange(
+        this,
+        [self](const QString &number) {
+            if (self && self->m_tag == 1)
+                self->m_phone->setText(number);
+        },
+        [self] {
+            if (self)
+                self->closePopupViews();
+        });
+    if (!m_phonePopup)
+        return;
     // The controls stay off until the screen is left, as they always did after this popup.
     setControlsEnabled(false);
 }

@@ -89,11 +89,12 @@ QString genderText(const QString &code)
 
 QString genderCode(const QString &text)
 {
-    if (text == QLatin1String("不限"))
+    // The shown names are Chinese: compared as UTF-16 text, not as Latin-1 bytes.
+    if (text == u"不限")
         return QStringLiteral("U");
-    if (text == QLatin1String("男"))
+    if (text == u"男")
         return QStringLiteral("M");
-    if (text == QLatin1String("女"))
+    if (text == u"女")
         return QStringLiteral("F");
     return text;
 }

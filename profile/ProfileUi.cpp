@@ -2,8 +2,13 @@
 
 #include "platform/core/Logging.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/Window.h"
 #include "shell/BaseScreen.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
+
+#include <QPointer>
 
 namespace profile {
 
@@ -40,6 +45,29 @@ bool pushRegisteredScreen(platform::NavigationController *nav, const QString &cl
     }
     nav->pushViewController(screen, true);
     return true;
+}
+
+QWidget *presentPhoneChange(QWidget *presenter, std::function<void(const QString &number)> verified,
+                            std::function<void()> close)
+{
+    platform::ViewController *dialog =
+        shell::ScreenFactory::make(QString::fromLatin1(kPhoneChangeDialogClass));
+    auto *inputs = dynamic_cast<shell::PhoneChangeInputs *>(dialog);
+    if (!inputs) {
+        qCWarning(lcUi) << "no phone change popup to show";
+        delete dialog;
+        return nullptr;
+    }
+    QPointer<platform::ViewController> popup(dialog);
+    if (!close)
+        close = [popup] {
+            if (popup)
+                platform::PopupPresenter::dismiss(popup, true);
+        };
+    inputs->setPresenter(presenter, std::move(verified), std::move(close));
+    platform::PopupPresenter::present(dialog, true, /*blurred=*/true,
+                                      qobject_cast<platform::Window *>(presenter->window()));
+    return dialog;
 }
 
 }  // namespace profile

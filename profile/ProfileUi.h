@@ -40,19 +40,6 @@ protected:
     ~GradeSubjectChooser() = default;
 };
 
-// The phone change popup of the account screens, made by its registry name and shown through
-// the popup presenter: it hands back the new number once the server has verified it, and asks
-// to be closed after that and after its "取消".
-class PhoneChangeHooks
-{
-public:
-    virtual void setOnNumberVerified(std::function<void(const QString &number)> verified) = 0;
-    virtual void setOnClose(std::function<void()> close) = 0;
-
-protected:
-    ~PhoneChangeHooks() = default;
-};
-
 inline constexpr const char *kPhoneChangeDialogClass = "ModifyPhoneViewController";
 inline constexpr const char *kGradeSubjectChooserClass = "KWSelectGradeProjectViewController";
 inline constexpr const char *kIdentityLastStepClass = "RenZhengjiaoshiViewController";
@@ -63,5 +50,13 @@ bool pushGradeSubjectChooser(platform::NavigationController *nav, const GradeSub
                              std::function<void(const GradeSubjectChooser::Choice &)> chosen);
 // Pushes the screen registered under `className`; false and logged when there is none.
 bool pushRegisteredScreen(platform::NavigationController *nav, const QString &className);
+
+// Presents the phone change popup of the account screens over `presenter` (dimmed, blurred,
+// animated): `verified` takes the number once the marketplace has checked its SMS code, and the
+// popup asks to be taken away after that and after its "取消": `close` does it, or, when not
+// given, the popup is dismissed. Returns the popup, or null, logged and with nothing shown, when
+// no such popup is registered.
+QWidget *presentPhoneChange(QWidget *presenter, std::function<void(const QString &number)> verified,
+                            std::function<void()> close = {});
 
 }  // namespace profile

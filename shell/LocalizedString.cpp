@@ -26,6 +26,15 @@ QString localizedString(const QString &key)
         {QStringLiteral("error.initPlayerFail"), QStringLiteral("无法播放")},
         {QStringLiteral("error.palyFail"), QStringLiteral("播放失败")},
         {QStringLiteral("error.recordConvertFail"), QStringLiteral("语音转换失败")},
+        // The chat's rows and input bar.
+        {QStringLiteral("send"), QStringLiteral("发送")},
+        {QStringLiteral("hasRead"), QStringLiteral("已读")},
+        {QStringLiteral("message.toolBar.inputPlaceHolder"), QStringLiteral("输入新消息")},
+        {QStringLiteral("message.toolBar.record.touch"), QStringLiteral("按住 说话")},
+        {QStringLiteral("message.toolBar.record.send"), QStringLiteral("松开 发送")},
+        {QStringLiteral("message.toolBar.record.upCancel"), QStringLiteral("手指上滑，取消发送")},
+        {QStringLiteral("message.toolBar.record.loosenCancel"),
+         QStringLiteral("松开手指，取消发送")},
     };
     return texts.value(key, key);
 }

@@ -10,7 +10,11 @@
 //       inputs->setUrl(link), inputs->setAtitle(title);
 
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace foundation::model {
 class TeacherSummary;
@@ -77,6 +81,30 @@ public:
     virtual ~WalletInputs() = default;
     // true: the back button returns to the root of the navigation stack.
     virtual void setIsPopRootBool(bool popToRoot) = 0;
+};
+
+// The phone change popup ("ModifyPhoneViewController"), shown through the popup presenter over
+// the screen that opened it. It has the new number checked by SMS code and hands it back; it
+// never closes itself but asks its presenter to, after a verified number and after "取消".
+class PhoneChangeInputs
+{
+public:
+    virtual ~PhoneChangeInputs() = default;
+    // Once `presenter` is gone the popup calls neither function.
+    virtual void setPresenter(QObject *presenter, std::function<void(const QString &phone)> phoneChosen,
+                              std::function<void()> close) = 0;
+};
+
+// The chat with one party ("ChatViewController").
+class ChatInputs
+{
+public:
+    virtual ~ChatInputs() = default;
+    // The other party's account and whether it is a group; set before the chat loads.
+    virtual void setChatter(const QString &chatter, bool isGroup) = 0;
+    // The other party's profile that the chat's messages carry ("tag_avatar", "tag_nickname",
+    // "tag_gender", "tag_role", …).
+    virtual void setExtDict(const QVariantMap &extDict) = 0;
 };
 
 }  // namespace shell

@@ -29,6 +29,16 @@ inline constexpr const char *kPlanMissing = "#ff6035"; // no teaching plan set y
 inline constexpr const char *kMuted = "#999999";       // captions under counters, light titles
 inline constexpr const char *kSoftRed = "#ec7070";     // the sign-out button
 inline constexpr const char *kSoftRedPressed = "#bd5a5a";
+inline constexpr const char *kHourConfirmed = "#61d333";  // a confirmed lesson hour
+inline constexpr const char *kHourReminded = "#6ecaff";   // an hour the student was reminded of
+inline constexpr const char *kHourPending = "#ffbe24";    // an hour waiting for confirmation
+inline constexpr const char *kHourRefunded = "#bbbbbb";   // refunded, refund running, changed
+inline constexpr const char *kContinueBar = "#ffff99";    // the remind-to-continue bar
+inline constexpr const char *kGroupedGrey = "#efeff4";    // rules and borders of grouped panels
+inline constexpr const char *kLink = "#007aff";        // links and tappable items in chat text
+inline constexpr const char *kLinkPressed = "#808080"; // a link while the finger is on it
+inline constexpr const char *kPanelGrey = "#d9d9d9";   // the chat's face and more panels
+inline constexpr const char *kSendKey = "#0a5268";     // the send key of the emoji panel
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 
@@ -47,6 +57,8 @@ inline QColor orange() { return color(kOrange); }
 inline QColor dark() { return color(kDark); }
 inline QColor pale() { return color(kPale); }
 inline QColor muted() { return color(kMuted); }
+inline QColor link() { return color(kLink); }
+inline QColor linkPressed() { return color(kLinkPressed); }
 inline QColor dim() { return QColor(0, 0, 0, kDimAlpha); }
 
 // Sizes the screens share, in points.

@@ -44,6 +44,44 @@ CREATE TABLE IF NOT EXISTS conversations (
 CREATE TABLE IF NOT EXISTS kv (name TEXT PRIMARY KEY, value BLOB);
 )";
 
+// Conversations removed while their messages were kept. Every stored message has its
+// conversation except these, so the unread total is one count over the unread-only index less
+// the unread messages of these few keys, instead of a conversation look-up per unread message.
+// A store made before this table existed gets its keys found once, when the table is made.
+const char *kRemovedSchema = R"(
+CREATE TABLE removed_conversations (
+    chatter TEXT NOT NULL,
+    conv_type INTEGER NOT NULL,
+    PRIMARY KEY (chatter, conv_type)
+);
+INSERT OR IGNORE INTO removed_conversations (chatter, conv_type)
+    SELECT DISTINCT m.chatter, m.conv_type FROM messages AS m WHERE NOT EXISTS
+    (SELECT 1 FROM conversations AS c WHERE c.chatter=m.chatter AND c.conv_type=m.conv_type);
+)";
+
+bool hasTable(sqlite3 *db, const char *name)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1,
+                           &st, nullptr)
+        != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+int countRows(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return 0;
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    return n;
+}
+
 QString text(sqlite3_stmt *st, int col)
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
@@ -395,12 +433,17 @@ int ImStore::openLocked(const QString &path)
     sqlite3_busy_timeout(m_db, 2000);
     char *err = nullptr;
     code = sqlite3_exec(m_db, kSchema, nullptr, nullptr, &err);
+    if (code == SQLITE_OK && !hasTable(m_db, "removed_conversations"))
+        code = sqlite3_exec(m_db, kRemovedSchema, nullptr, nullptr, &err);
     if (code != SQLITE_OK) {
         qCWarning(lcIm) << "message store:" << err;
         sqlite3_free(err);
         sqlite3_close(m_db);
         m_db = nullptr;
+        return code;
     }
+    m_removedKeys = countRows(m_db, "SELECT COUNT(*) FROM removed_conversations");
+    m_unreadTotal.reset();
     return code;
 }
 
@@ -536,7 +579,8 @@ bool ImStore::insertLocked(const Message &m)
     if (conv) {
         Reset rc{conv};
         bindKey(conv, 1, {m.conversationChatter, m.messageType});
-        sqlite3_step(conv);
+        if (sqlite3_step(conv) == SQLITE_DONE && sqlite3_changes(m_db) > 0)
+            forgetRemovedLocked({m.conversationChatter, m.messageType});
     }
     return true;
 }
@@ -693,19 +737,32 @@ int ImStore::totalUnreadCount()
     // Asked on every badge refresh: answered from memory until a statement that may write runs.
     if (m_unreadTotal)
         return *m_unreadTotal;
-    // Unread messages of every listed conversation (messages kept after their conversation
-    // was removed do not count), in one pass over the unread-only index. A row without a
+    // Unread messages of every listed conversation: all unread messages, less those whose
+    // conversation was removed while they were kept (they do not count). A row without a
     // chatter belongs to no conversation the client can show.
     sqlite3_stmt *st = prepare(
-        "SELECT COUNT(*) FROM messages AS m WHERE m.is_read=0 AND m.chatter<>'' AND EXISTS "
-        "(SELECT 1 FROM conversations AS c WHERE c.chatter=m.chatter AND c.conv_type=m.conv_type)");
+        "SELECT COUNT(*) FROM messages INDEXED BY messages_unread_only "
+        "WHERE is_read=0 AND chatter<>''");
     if (!st)
         return 0;
     Reset r{st};
     if (sqlite3_step(st) != SQLITE_ROW)
         return 0;
-    m_unreadTotal = sqlite3_column_int(st, 0);
-    return *m_unreadTotal;
+    int total = sqlite3_column_int(st, 0);
+    if (m_removedKeys > 0) {
+        sqlite3_stmt *kept = prepare(
+            "SELECT COUNT(*) FROM removed_conversations AS r JOIN messages AS m "
+            "INDEXED BY messages_unread_only ON m.chatter=r.chatter AND m.conv_type=r.conv_type "
+            "WHERE m.is_read=0");
+        if (!kept)
+            return 0;
+        Reset rk{kept};
+        if (sqlite3_step(kept) != SQLITE_ROW)
+            return 0;
+        total -= sqlite3_column_int(kept, 0);
+    }
+    m_unreadTotal = total;
+    return total;
 }
 
 int ImStore::markAllRead(const ConversationKey &key)
@@ -775,7 +832,25 @@ bool ImStore::ensureConversation(const ConversationKey &key)
         return false;
     Reset r{st};
     bindKey(st, 1, key);
-    return sqlite3_step(st) == SQLITE_DONE;
+    if (sqlite3_step(st) != SQLITE_DONE)
+        return false;
+    if (sqlite3_changes(m_db) > 0)
+        forgetRemovedLocked(key);
+    return true;
+}
+
+void ImStore::forgetRemovedLocked(const ConversationKey &key)
+{
+    if (m_removedKeys == 0)
+        return;
+    sqlite3_stmt *st =
+        prepare("DELETE FROM removed_conversations WHERE chatter=? AND conv_type=?");
+    if (!st)
+        return;
+    Reset r{st};
+    bindKey(st, 1, key);
+    if (sqlite3_step(st) == SQLITE_DONE)
+        m_removedKeys -= sqlite3_changes(m_db);
 }
 
 bool ImStore::hasConversation(const ConversationKey &key)
@@ -819,6 +894,7 @@ void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages
         bindKey(st, 1, key);
         sqlite3_step(st);
     }
+    const bool wasListed = sqlite3_changes(m_db) > 0;
     if (deleteMessages) {
         sqlite3_stmt *del = prepare("DELETE FROM messages WHERE chatter=? AND conv_type=?");
         if (del) {
@@ -826,6 +902,18 @@ void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages
             bindKey(del, 1, key);
             sqlite3_step(del);
         }
+        forgetRemovedLocked(key);  // no message of it is left to leave out
+        return;
+    }
+    if (!wasListed)
+        return;
+    sqlite3_stmt *kept = prepare(
+        "INSERT OR IGNORE INTO removed_conversations (chatter, conv_type) VALUES (?,?)");
+    if (kept) {
+        Reset r{kept};
+        bindKey(kept, 1, key);
+        if (sqlite3_step(kept) == SQLITE_DONE)
+            m_removedKeys += sqlite3_changes(m_db);
     }
 }
 
@@ -853,7 +941,8 @@ void ImStore::setConversationExt(const ConversationKey &key, const QVariantMap &
     Reset r{st};
     bindKey(st, 1, key);
     bindBytes(st, 3, encodeExt(ext));
-    sqlite3_step(st);
+    if (sqlite3_step(st) == SQLITE_DONE)
+        forgetRemovedLocked(key);
 }
 
 void ImStore::setValue(const QString &name, const QByteArray &json)

@@ -87,6 +87,8 @@ private:
     QList<MessagePtr> readRows(sqlite3_stmt *st);
     void bindKey(sqlite3_stmt *st, int first, const ConversationKey &key);
     bool insertLocked(const Message &m);
+    // The key is listed again, or has no message left: its unread messages count as usual.
+    void forgetRemovedLocked(const ConversationKey &key);
 
     mutable QMutex m_mutex;
     sqlite3 *m_db = nullptr;
@@ -94,6 +96,7 @@ private:
     QString m_path;
     QHash<QByteArray, sqlite3_stmt *> m_statements;
     std::optional<int> m_unreadTotal;  // the last total, until a statement that may write runs
+    int m_removedKeys = 0;             // rows of removed_conversations: none is the usual case
 };
 
 }  // namespace im

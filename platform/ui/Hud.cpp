@@ -14,7 +14,6 @@ namespace platform {
 namespace {
 constexpr int kFadeMs = 200;
 constexpr int kIndicator = 37;
-constexpr int kMargin = 20;
 constexpr int kMaxPanel = 240;
 
 QFont labelFont(bool bold)
@@ -175,6 +174,18 @@ void Hud::setLabelText(const QString &text)
     update();
 }
 
+void Hud::setYOffset(int offset)
+{
+    m_yOffset = offset;
+    update();
+}
+
+void Hud::setMargin(int margin)
+{
+    m_margin = margin;
+    update();
+}
+
 void Hud::setDetailsLabelText(const QString &text)
 {
     m_details = text;
@@ -203,7 +214,7 @@ QRect Hud::panelRect() const
 {
     const QFontMetrics big(labelFont(true));
     const QFontMetrics small(labelFont(false));
-    const int textWidth = kMaxPanel - 2 * kMargin;
+    const int textWidth = kMaxPanel - 2 * m_margin;
     int w = 0;
     int h = 0;
     const bool hasPicture = m_mode != Text && !(m_mode == CustomView && m_image.isNull());
@@ -224,15 +235,15 @@ QRect Hud::panelRect() const
         w = std::max(w, r.width());
         h += (h ? 4 : 0) + r.height();
     }
-    w += 2 * kMargin;
-    h += 2 * kMargin;
+    w += 2 * m_margin;
+    h += 2 * m_margin;
     if (hasPicture) {
         // A square panel around a picture, as the platform's HUD draws it.
         w = std::max(w, h);
         h = std::max(h, w);
     }
     w = std::min(w, width() - 20);
-    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+    return QRect((width() - w) / 2, (height() - h) / 2 + m_yOffset, w, h);
 }
 
 void Hud::paintEvent(QPaintEvent *)
@@ -246,8 +257,8 @@ void Hud::paintEvent(QPaintEvent *)
     p.setBrush(QColor(0, 0, 0, 230));
     p.drawRoundedRect(panel, 10, 10);
 
-    const int textWidth = panel.width() - 2 * kMargin;
-    int y = panel.top() + kMargin;
+    const int textWidth = panel.width() - 2 * m_margin;
+    int y = panel.top() + m_margin;
     const int cx = panel.center().x();
     switch (m_mode) {
     case Indeterminate: {
@@ -286,10 +297,10 @@ void Hud::paintEvent(QPaintEvent *)
     }
     p.setPen(Qt::white);
     if (!m_label.isEmpty()) {
-        if (y > panel.top() + kMargin)
+        if (y > panel.top() + m_margin)
             y += 6;
         p.setFont(labelFont(true));
-        const QRect r(panel.left() + kMargin, y, textWidth, panel.bottom() - y);
+        const QRect r(panel.left() + m_margin, y, textWidth, panel.bottom() - y);
         QRect used;
         p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_label, &used);
         y = used.bottom() + 1;
@@ -297,7 +308,7 @@ void Hud::paintEvent(QPaintEvent *)
     if (!m_details.isEmpty()) {
         y += 4;
         p.setFont(labelFont(false));
-        p.drawText(QRect(panel.left() + kMargin, y, textWidth, panel.bottom() - y),
+        p.drawText(QRect(panel.left() + m_margin, y, textWidth, panel.bottom() - y),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_details);
     }
 }

@@ -60,6 +60,12 @@ public:
     // Whether the HUD removes and deletes itself once hidden (the default).
     void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
     void setCompletion(std::function<void()> completion) { m_completion = std::move(completion); }
+    // Moves the panel down (up for a negative value) from the middle of the view.
+    int yOffset() const { return m_yOffset; }
+    void setYOffset(int offset);
+    // Space between the panel's edge and its content (20 unless told).
+    int margin() const { return m_margin; }
+    void setMargin(int margin);
 
     // True from the moment hide() takes effect.
     bool isFinished() const { return m_finished; }
@@ -84,6 +90,8 @@ private:
     bool m_dim = false;
     bool m_removeOnHide = true;
     bool m_finished = false;
+    int m_yOffset = 0;
+    int m_margin = 20;
     int m_angle = 0;
     quint64 m_hideToken = 0;
     QTimer *m_spin;

@@ -1,10 +1,12 @@
 #include "platform/ui/Refresh.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -160,7 +162,59 @@ LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> 
         if (down && m_state == Idle && atBottom() && m_area->verticalScrollBar()->maximum() > 0)
             beginRefreshing();
     });
+    // The area sets its range whenever its content or size changes; the footer's room is added
+    // again each time.
+    connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { reserveSpace(); });
     setState(Idle);
+}
+
+int LoadMoreFooter::contentEnd() const
+{
+    if (!m_area)
+        return -1;
+    if (auto *view = qobject_cast<QAbstractItemView *>(m_area.data())) {
+        // Only a view that scrolls by pixel has a range in pixels that room can be added to.
+        QAbstractItemModel *model = view->model();
+        if (view->verticalScrollMode() != QAbstractItemView::ScrollPerPixel || !model)
+            return -1;
+        const int rows = model->rowCount(view->rootIndex());
+        if (rows == 0)
+            return -1;
+        const QRect last = view->visualRect(model->index(rows - 1, 0, view->rootIndex()));
+        if (!last.isValid())
+            return -1;
+        return last.bottom() + 1 + view->verticalScrollBar()->value();
+    }
+    if (auto *scroll = qobject_cast<QScrollArea *>(m_area.data()))
+        return scroll->widget() ? scroll->widget()->height() : -1;
+    return -1;
+}
+
+int LoadMoreFooter::roomWanted() const
+{
+    if (!m_area || (m_state == Idle && m_idleTitle.isEmpty()))
+        return -1;
+    const int end = contentEnd();
+    if (end < 0)
+        return -1;
+    const int wanted = end + kHeight - m_area->viewport()->height();
+    return wanted > m_area->verticalScrollBar()->maximum() ? wanted : -1;
+}
+
+void LoadMoreFooter::reserveSpace()
+{
+    // The footer lies over the foot of the view; for the last row to show whole above it, the
+    // content must scroll on by the footer's height.
+    if (m_reserving)
+        return;
+    const int wanted = roomWanted();
+    if (wanted < 0)
+        return;
+    m_reserving = true;
+    m_area->verticalScrollBar()->setMaximum(wanted);
+    m_reserving = false;
+    place();
 }
 
 QString LoadMoreFooter::text() const { return m_label->text(); }
@@ -191,6 +245,7 @@ void LoadMoreFooter::setState(State state)
         m_label->setText(QStringLiteral("已经全部加载完毕"));
         break;
     }
+    reserveSpace();
     place();
 }
 
@@ -236,9 +291,14 @@ bool LoadMoreFooter::eventFilter(QObject *watched, QEvent *event)
     if (!m_area)
         return false;
     if (watched == m_area && event->type() == QEvent::Resize) {
+        reserveSpace();
         place();
         return false;
     }
+    // A new range that happens to equal the one with the room already added changes nothing
+    // that the footer hears of: the paint after it is where the room is checked again.
+    if (watched == m_area->viewport() && event->type() == QEvent::Paint && roomWanted() >= 0)
+        QMetaObject::invokeMethod(this, &LoadMoreFooter::reserveSpace, Qt::QueuedConnection);
     if (watched == m_area->viewport() && event->type() == QEvent::Wheel) {
         const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
         // A list shorter than its view never scrolls: a turn down at the bottom loads more.

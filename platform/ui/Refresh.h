@@ -11,6 +11,8 @@
 //
 // Pulling down at the top (wheel or drag) by the header's height starts the header; reaching
 // the bottom (or a tap on the footer) starts the footer. Each runs its action once per start.
+// While the footer has words to show, a list that scrolls by pixel (or a scroll area) scrolls
+// on by the footer's height past its content, so that its last row shows whole above the footer.
 
 #include <QPointer>
 #include <QWidget>
@@ -80,6 +82,11 @@ private:
     void setState(State state);
     void place();
     bool atBottom() const;
+    // Where the content ends, in content coordinates; -1 when the area does not say.
+    int contentEnd() const;
+    // The range the area needs for the footer's room; -1 when it has it or needs none.
+    int roomWanted() const;
+    void reserveSpace();
 
     QPointer<QAbstractScrollArea> m_area;
     std::function<void()> m_action;
@@ -87,6 +94,7 @@ private:
     QString m_idleTitle;
     State m_state = Idle;
     int m_lastValue = 0;
+    bool m_reserving = false;
 };
 
 }  // namespace platform

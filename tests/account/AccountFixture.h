@@ -53,6 +53,11 @@ protected:
         activeWindow->setRootViewController(nav);
         activeWindow->resize(375, 667);
         activeWindow->makeKeyAndVisible();
+        // The window system activates a shown window later, through the event loop; until then
+        // no field gets focus (nor the focus-in a screen reacts to), as on a phone before the
+        // window is key.
+        activeWindow->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(activeWindow));
         return nav;
     }
     void push(platform::ViewController *screen)

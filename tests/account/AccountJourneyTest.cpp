@@ -1,6 +1,7 @@
 // Journeys through the whole client: launched against the loopback marketplace, signed out, the
 // sign-in screen reached from a home-screen shortcut, then registration, or an outside account
-// (bound or not) — each ending signed in on the main screen.
+// (bound or not, an unbound one given a phone number and a password) — each ending signed in on
+// the main screen.
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/OutsideAccounts.h"
@@ -19,6 +20,7 @@
 
 #include "account/AreaChooserScreen.h"
 #include "account/AreaRow.h"
+#include "account/OutsideAccountPasswordScreen.h"
 #include "account/PhoneBindingScreen.h"
 #include "account/RegistrationCodeScreen.h"
 #include "account/RegistrationPasswordScreen.h"
@@ -31,6 +33,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 using namespace account;
 using foundation::model::UiState;
@@ -200,8 +204,25 @@ TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGo
     ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, phone).isEmpty(); }));
     type(binding->codeField(), devserver::lastSmsCode(server, phone));
     click(binding->nextButton());
+    // The number is verified: a password for it, then the binding signs in.
+    auto *password = waitForTop<OutsideAccountPasswordScreen>();
+    ASSERT_NE(password, nullptr);
+    type(password->passwordField(), "bind2468");
+    type(password->confirmField(), "bind2468");
+    click(password->doneButton());
     expectSignedInOnTheMainScreen(phone);
     EXPECT_EQ(devserver::boundAccount(server, devserver::kWeChatType, "wx-new-demo"), phone);
+
+    // The password chosen there signs the number in.
+    SessionManager::shared().logOffCompleted();
+    std::optional<QString> failed;
+    bool done = false;
+    SessionManager::shared().loginWithUsername(
+        phone, "bind2468", true, [&] { done = true; },
+        [&](const QString &message) { failed = message, done = true; });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
+    EXPECT_FALSE(failed) << failed.value_or(QString()).toStdString();
+    EXPECT_TRUE(signedIn());
 
     // Signed out again, a QQ account the marketplace knows signs straight in.
     SessionManager::shared().logOffCompleted();

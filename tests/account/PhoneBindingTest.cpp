@@ -140,8 +140,15 @@ TEST_F(PhoneBindingTest, ConfirmChecksTheCodeBindsAndSignsIn)
     EXPECT_TRUE(screen->nextButton()->isEnabled());
     closeAlerts();
 
+    // The right code: on to the password for that number; "跳过" binds without one.
     screen->codeField()->setText(code);
     click(screen->nextButton());
+    auto *password = waitForTop<OutsideAccountPasswordScreen>();
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->phoneNumber(), kPhone);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(sent(kSignInPath).isEmpty());
+    click(password->skipButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return top<shell::BaseScreen>() == root; }));
     EXPECT_FALSE(overlayShown());
     EXPECT_EQ(nav->count(), 1);
@@ -167,31 +174,17 @@ TEST_F(PhoneBindingTest, EveryFailedConfirmTakesTheOverlayDownAndKeepsTheTexts)
     struct Case {
         const char *what;
         Reply check;
-        Reply bind;  // reached only when the check passes
         const char *message;
     };
-    const Reply right = Reply::envelope(QJsonValue(1));
-    const Reply unused = Reply::failure(9999, "unused");
     const Case cases[] = {
-        {"check lost", Reply::drop(), unused, "请求失败,请检查网络连接！"},
-        {"check refused", Reply::failure(3001, "验证码已过期"), unused, "验证码已过期"},
-        {"binding refused", right, Reply::failure(3001, "该手机号已绑定其他账号"),
-         "该手机号已绑定其他账号"},
-        // 2001 without a token to sign in with.
-        {"binding without token", right, Reply::envelope(QJsonValue(QJsonValue::Undefined)),
-         "绑定失败"},
-        {"binding lost", right, Reply::drop(), "发送失败,请检查网络！"},
-        {"token refused", right, Reply::envelope(QJsonValue("no-such-token")),
-         "登录已失效，请重新登录"},
+        {"check lost", Reply::drop(), "请求失败,请检查网络连接！"},
+        {"check refused", Reply::failure(3001, "验证码已过期"), "验证码已过期"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Reply check = c.check;
-        const Reply bind = c.bind;
         server.route("POST", DevServer::path('~', kCodeCheckPath),
                      [check](const devserver::Request &) { return check; });
-        server.route("POST", DevServer::path('~', kSignInPath),
-                     [bind](const devserver::Request &) { return bind; });
         click(screen->nextButton());
         ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains(c.message); }));
         EXPECT_FALSE(overlayShown());
@@ -201,6 +194,57 @@ TEST_F(PhoneBindingTest, EveryFailedConfirmTakesTheOverlayDownAndKeepsTheTexts)
         EXPECT_EQ(nav->topViewController(), screen);
         clock->advance(3000);
     }
+}
+
+TEST_F(PhoneBindingTest, EveryFailedBindingTakesTheOverlayDownAndSaysWhy)
+{
+    PhoneBindingScreen *binding = open();
+    type(binding->phoneField(), kPhone);
+    type(binding->codeField(), "1234");
+    // The code is right; what fails is the binding on the password screen.
+    server.route("POST", DevServer::path('~', kCodeCheckPath),
+                 [](const devserver::Request &) { return Reply::envelope(QJsonValue(1)); });
+    click(binding->nextButton());
+    auto *screen = waitForTop<OutsideAccountPasswordScreen>();
+    ASSERT_NE(screen, nullptr);
+    struct Case {
+        const char *what;
+        Reply bind;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"binding refused", Reply::failure(3001, "该手机号已绑定其他账号"), "该手机号已绑定其他账号"},
+        // 2001 without a token to sign in with.
+        {"binding without token", Reply::envelope(QJsonValue(QJsonValue::Undefined)), "绑定失败"},
+        {"binding lost", Reply::drop(), "发送失败,请检查网络！"},
+        {"token refused", Reply::envelope(QJsonValue("no-such-token")), "登录已失效，请重新登录"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply bind = c.bind;
+        server.route("POST", DevServer::path('~', kSignInPath),
+                     [bind](const devserver::Request &) { return bind; });
+        click(screen->skipButton());
+        ASSERT_TRUE(kwtest::waitUntil([&] { return huds(screen).contains(c.message); }));
+        EXPECT_FALSE(overlayShown());
+        EXPECT_FALSE(screen->isBinding());
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("isLogin"));
+        clock->advance(3000);
+    }
+
+    // While a binding is on its way the window is covered and a second tap sends nothing more.
+    const QString token = devserver::issueToken(server, devserver::kDemoAccount);
+    server.route("POST", DevServer::path('~', kSignInPath), [token](const devserver::Request &) {
+        return Reply::envelope(QJsonValue(token)).after(200);
+    });
+    const int before = int(sent(kSignInPath).size());
+    click(screen->skipButton());
+    EXPECT_TRUE(overlayShown());
+    click(screen->doneButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return top<shell::BaseScreen>() == root; }));
+    EXPECT_EQ(sent(kSignInPath).size(), before + 1);
+    EXPECT_FALSE(overlayShown());
 }
 
 TEST_F(PhoneBindingTest, OutsideAccountPasswordBindsWithOrWithoutAPassword)

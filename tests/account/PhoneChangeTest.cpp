@@ -54,9 +54,7 @@ protected:
 
 }  // namespace
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(PhoneChangeTest, DISABLED_DialogSendsACodeCountsDownAndHandsTheNumberBack)
+TEST_F(PhoneChangeTest, DialogSendsACodeCountsDownAndHandsTheNumberBack)
 {
     present();
     // Typing limits: 11 for the number, 6 for the code.

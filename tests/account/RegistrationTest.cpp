@@ -224,9 +224,7 @@ TEST_F(RegistrationTest, AreaChooserWalksProvinceCityDistrictOnTheRealData)
     EXPECT_EQ(screen->cityId(), "");
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(RegistrationTest, DISABLED_CaptchaFirstThenTheCodeStepCountsDown)
+TEST_F(RegistrationTest, CaptchaFirstThenTheCodeStepCountsDown)
 {
     devserver::requireImageCaptcha(server, kPhone);
     RegistrationPhoneScreen *first = openFirstStep();
@@ -245,7 +243,10 @@ TEST_F(RegistrationTest, DISABLED_CaptchaFirstThenTheCodeStepCountsDown)
     ASSERT_FALSE(captchaId.isEmpty());
     // The answer is what the picture shows once it has come.
     ASSERT_TRUE(kwtest::waitUntil([&] { return captcha->imageV()->pixmap().width() == 120; }));
-    type(captcha->imaCodeTF(), devserver::captchaText(server, captchaId));
+    // Read before it is solved: the marketplace forgets a captcha once it opened a send.
+    const QString answer = devserver::captchaText(server, captchaId);
+    ASSERT_FALSE(answer.isEmpty());
+    type(captcha->imaCodeTF(), answer);
     click(captcha->trueBtn());
 
     // Solved: the request goes out again with the answer, and the code step opens.
@@ -253,7 +254,7 @@ TEST_F(RegistrationTest, DISABLED_CaptchaFirstThenTheCodeStepCountsDown)
     ASSERT_NE(code, nullptr);
     const QJsonObject again = sent(kCodePath).last().data().toObject();
     EXPECT_EQ(again.value("yzmid").toString(), captchaId);
-    EXPECT_EQ(again.value("code").toString().toUpper(), devserver::captchaText(server, captchaId));
+    EXPECT_EQ(again.value("code").toString().toUpper(), answer);
     EXPECT_EQ(code->registration().phone, kPhone);
     EXPECT_EQ(code->registration().nickname, "李老师");
     EXPECT_TRUE(code->registration().female);

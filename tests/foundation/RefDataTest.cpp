@@ -8,12 +8,14 @@
 #include "platform/core/PlistFile.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 
 using foundation::model::ReferenceLists;
@@ -389,6 +391,23 @@ TEST_F(RefDataTest, AreaCodeByCityName)
     EXPECT_EQ(foundation::areas::areaCodeWithArea("苏州市"), "110000");
 }
 
+namespace {
+// CPU time the calling thread has used, in milliseconds; with a function, what running it cost.
+qint64 mainThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+qint64 mainThreadCpuMs(const std::function<void()> &fn)
+{
+    const qint64 start = mainThreadCpuMs();
+    fn();
+    return mainThreadCpuMs() - start;
+}
+} // namespace
+
 TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
 {
     // Nine lists of several megabytes each, as a marketplace with every district sends them.
@@ -432,15 +451,22 @@ TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
         [d] { return d->field(ReferenceLists::TeacherTag).has_value(); }, 30000));
     EXPECT_EQ(names(d->teacherTag(), "name").value(39999), "区县39999");
 
-    // All nine at once: the main thread keeps turning, a timer of 20 ms never waits long.
+    // All nine at once: the main thread keeps turning. What it spends between two ticks of a
+    // 20 ms timer is counted in its own CPU time, not on the wall clock, so that a busy machine
+    // taking the thread away for a while is not mistaken for the thread parsing.
+    const qint64 oneParse = mainThreadCpuMs([&] {
+        (void)QJsonDocument::fromJson(big.body).object().value("data").toArray().toVariantList();
+    });
     ReferenceLists::resetShared();
-    QElapsedTimer sinceTick;
-    qint64 longestStall = 0;
+    qint64 sinceTick = mainThreadCpuMs();
+    qint64 longestBurst = 0;
     QTimer ticker;
     ticker.setInterval(20);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
-    sinceTick.start();
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = mainThreadCpuMs();
+        longestBurst = std::max(longestBurst, now - sinceTick);
+        sinceTick = now;
+    });
     ticker.start();
     ReferenceLists *fresh = ReferenceLists::shared();
     ASSERT_TRUE(kwtest::waitUntil(
@@ -453,9 +479,9 @@ TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
         },
         60000));
     ticker.stop();
-    // Parsed on the main thread the nine lists hold it for many seconds; the bound leaves room
-    // for a busy machine.
-    EXPECT_LT(longestStall, 2000) << "the main thread stalled while the lists were parsed";
+    // Parsed on the main thread, each list would hold it for a whole parse at once.
+    EXPECT_LT(longestBurst, std::max<qint64>(oneParse / 2, 5))
+        << "the main thread parsed a list: one parse takes " << oneParse << " ms";
     // The files follow (written off the main thread too) and hold the same rows.
     ASSERT_TRUE(kwtest::waitUntil(
         [&] {

@@ -252,6 +252,38 @@ TEST_F(CoursesTabTest, PagesToTheEndAndRefreshStartsOver)
     EXPECT_NE(footer()->state(), platform::LoadMoreFooter::NoMoreData);
 }
 
+TEST_F(CoursesTabTest, AtTheBottomTheLastCardShowsWholeAboveTheFooterAndNoScrollBarShows)
+{
+    server->setValue("courses/cards", cards(13));
+    openTab();
+    QListView *list = tab->listView();
+    QWidget *vp = list->viewport();
+    // Whether the last card ends above the footer, in the viewport's coordinates.
+    const auto lastCardClearsFooter = [&] {
+        const QRect last = tab->visualRectOfCard(int(tab->courseCards().size()) - 1);
+        const int footerTop = footer()->geometry().top() - vp->geometry().top();
+        return last.bottom() < footerTop;
+    };
+
+    // While the next page loads, and once everything is loaded.
+    scrollToBottom();
+    ASSERT_TRUE(footer()->isRefreshing());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1) {
+            ASSERT_TRUE(settled());
+            scrollToBottom();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(footer()->isVisible());
+        EXPECT_TRUE(lastCardClearsFooter());
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+        EXPECT_GE(vp->width(), list->width()) << "no room is kept for a scroll bar";
+    }
+    EXPECT_EQ(tab->courseCards().size(), 13);
+    EXPECT_EQ(footer()->state(), platform::LoadMoreFooter::NoMoreData);
+}
+
 TEST_F(CoursesTabTest, AFailedPageShowsTheServersWordsAndIsAskedAgain)
 {
     server->setValue("courses/cards", cards(15));

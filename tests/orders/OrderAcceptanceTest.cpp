@@ -4,7 +4,6 @@
 #include "CoursesFixture.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 
 #include "orders/HoursBlock.h"
 #include "orders/OrderAcceptanceScreen.h"
@@ -321,11 +320,8 @@ TEST_F(OrderAcceptanceTest, RefusalWithEachReason)
         if (c.choice)
             popup->clickSelectButton(c.choice);
         if (*c.typed) {
-            // Chinese text arrives through the input method, not as key presses.
             popup->contentView()->setFocus();
-            QInputMethodEvent typed;
-            typed.setCommitString(QString::fromUtf8(c.typed));
-            QApplication::sendEvent(popup->contentView(), &typed);
+            kwtest::typeText(popup->contentView(), QString::fromUtf8(c.typed));
         }
         click(popup->tureBtn());
         if (!c.reason) {

@@ -139,6 +139,11 @@ TEST(ImStoreTest, UnreadTotalIsTheSumOverTheListedConversations)
     store.removeConversation({"zhao", ConversationType::Chat}, false);
     EXPECT_EQ(store.totalUnreadCount(), sum());
     EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 4 + 1);
+    // ...also after the store is opened again; removing what is not listed changes nothing.
+    store.close();
+    ASSERT_TRUE(store.open(kwtest::testRoot() + "/total.sqlite", "me"));
+    store.removeConversation({"nobody", ConversationType::Chat}, false);
+    EXPECT_EQ(store.totalUnreadCount(), 0 + 0 + 4 + 1);
 
     // The total is remembered between badge refreshes: every change after it is seen.
     store.insertMessage(message("qian-new", "qian", "qian", ++ts, false));

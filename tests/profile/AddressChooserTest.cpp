@@ -82,16 +82,15 @@ TEST_F(AddressChooserTest, StartingTexts)
     EXPECT_EQ(given->searchBar()->detailField()->text(), "3号楼");
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(AddressChooserTest, DISABLED_EachEditSearchesAndAPickedSuggestionIsGeocoded)
+TEST_F(AddressChooserTest, EachEditSearchesAndAPickedSuggestionIsGeocoded)
 {
     auto *s = chooser();
     QLineEdit *place = s->searchBar()->placeField();
     place->setFocus();
     settle();
     EXPECT_TRUE(s->suggestionList()->isVisible());
-    type(place, "万达");
+    place->setFocus();
+    kwtest::typeText(place, "万达");
     ASSERT_TRUE(waitForRequests("/map/suggestion", 2));
     ASSERT_TRUE(kwtest::waitUntil([&] { return s->suggestions()->rowCount() == 3; }));
     EXPECT_EQ(shown(s), QStringList({"万达广场/石家庄市长安区", "万达公寓/石家庄市长安区",
@@ -117,7 +116,9 @@ TEST_F(AddressChooserTest, DISABLED_EachEditSearchesAndAPickedSuggestionIsGeocod
     EXPECT_EQ(searches().size(), before);
     ASSERT_TRUE(kwtest::waitUntil([&] { return s->place().latitude > 38.0; }));
 
-    type(s->searchBar()->detailField(), "东门");
+    s->searchBar()->detailField()->setFocus();
+
+    kwtest::typeText(s->searchBar()->detailField(), "东门");
     click(s->confirmButton());
     click(s->confirmButton());  // once only
     settle();
@@ -183,7 +184,8 @@ TEST_F(AddressChooserTest, OlderAnswersAndUnequalListsAreHandledSafely)
     place->setFocus();
     // The answer to "万" is held back until after the answer to "万达".
     server.setValue("map/delays", QVariantMap{{"万", 400}});
-    type(place, "万达");
+    place->setFocus();
+    kwtest::typeText(place, "万达");
     ASSERT_TRUE(waitForRequests("/map/suggestion", 2));
     kwtest::spin(700);
     EXPECT_EQ(s->suggestions()->rowCount(), 3);  // the answer to "万达", not to "万"
@@ -195,7 +197,8 @@ TEST_F(AddressChooserTest, OlderAnswersAndUnequalListsAreHandledSafely)
                                        {"cities", QJsonArray{"石家庄市", "石家庄市"}},
                                        {"districts", QJsonArray{"长安区", "桥西区", "新华区"}}});
     });
-    type(place, "x");
+    place->setFocus();
+    kwtest::typeText(place, "x");
     ASSERT_TRUE(kwtest::waitUntil([&] { return s->suggestions()->rowCount() == 2; }));
     EXPECT_EQ(shown(s), QStringList({"甲/石家庄市长安区", "乙/石家庄市桥西区"}));
 
@@ -203,7 +206,8 @@ TEST_F(AddressChooserTest, OlderAnswersAndUnequalListsAreHandledSafely)
     server.route("GET", "/map/suggestion", [](const devserver::Request &) {
         return Reply::json(QJsonObject{{"error", 4}});
     });
-    type(place, "y");
+    place->setFocus();
+    kwtest::typeText(place, "y");
     ASSERT_TRUE(waitForRequests("/map/suggestion", 4));
     kwtest::spin(100);
     EXPECT_EQ(s->suggestions()->rowCount(), 2);

@@ -61,13 +61,15 @@ protected:
         tap(s->row(row));
         settle();
     }
-    // Leaves the screen and waits for the save's answer.
+    // Leaves the screen and waits for the save's answer. An accepted save closes the screen,
+    // which is then deleted: it is watched through a guard.
     QJsonObject leave(BasicInfoEditorScreen *s)
     {
         const int before = int(server.requestsTo(kEdit).size());
+        QPointer<BasicInfoEditorScreen> screen(s);
         s->backToBeforeView();
         EXPECT_TRUE(waitForRequests(kEdit, before + 1));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return !s->isSaving(); }));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !screen || !screen->isSaving(); }));
         settle();
         return lastData(kEdit);
     }
@@ -85,7 +87,7 @@ TEST_F(BasicInfoTest, RowsShowTheRecord)
         SCOPED_TRACE(i);
         EXPECT_EQ(value(s, i), values[i]);
     }
-    EXPECT_FALSE(arrow(s, BasicInfoEditorScreen::Phone));
+    EXPECT_TRUE(arrow(s, BasicInfoEditorScreen::Phone));  // it opens the phone change popup
     EXPECT_TRUE(arrow(s, BasicInfoEditorScreen::Gender));
     // An unknown grade code gives no stage: only the subject shows, after two blanks.
     QVariantMap odd = fullRecord();
@@ -134,9 +136,7 @@ TEST_F(BasicInfoTest, ChecksOnLeavingInTheirOrder)
     EXPECT_TRUE(server.requestsTo(kEdit).isEmpty());
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(BasicInfoTest, DISABLED_CertifiedTeacherRowsAreLockedAndNeedNoLockedValue)
+TEST_F(BasicInfoTest, CertifiedTeacherRowsAreLockedAndNeedNoLockedValue)
 {
     QVariantMap record = fullRecord();
     record.insert("status", 1);
@@ -160,9 +160,7 @@ TEST_F(BasicInfoTest, DISABLED_CertifiedTeacherRowsAreLockedAndNeedNoLockedValue
     EXPECT_EQ(saved.size(), 1);
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(BasicInfoTest, DISABLED_UnchangedSaveSendsTheRecordAndClosesBeforeTheReload)
+TEST_F(BasicInfoTest, UnchangedSaveSendsTheRecordAndClosesBeforeTheReload)
 {
     QVariantMap record = fullRecord();
     record.insert("gender", "不限");
@@ -189,9 +187,7 @@ TEST_F(BasicInfoTest, DISABLED_UnchangedSaveSendsTheRecordAndClosesBeforeTheRelo
     EXPECT_EQ(depth(), 1);
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(BasicInfoTest, DISABLED_EditsComeBackIntoTheRowsAndTheBody)
+TEST_F(BasicInfoTest, EditsComeBackIntoTheRowsAndTheBody)
 {
     auto *s = editor(fullRecord());
 
@@ -252,9 +248,7 @@ TEST_F(BasicInfoTest, DISABLED_EditsComeBackIntoTheRowsAndTheBody)
     EXPECT_EQ(data.value("is_finish_class"), "0");
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(BasicInfoTest, DISABLED_GraduatingClassChoiceGivesItsCode)
+TEST_F(BasicInfoTest, GraduatingClassChoiceGivesItsCode)
 {
     auto *s = editor(fullRecord());
     tapRow(s, BasicInfoEditorScreen::GradeSubject);

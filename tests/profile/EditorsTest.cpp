@@ -78,9 +78,7 @@ TEST_F(EditorsTest, NameLengthsCountUtf16Units)
     }
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(EditorsTest, DISABLED_EditorsShowTheirStartAndPlaceholder)
+TEST_F(EditorsTest, EditorsShowTheirStartAndPlaceholder)
 {
     auto *address = new FormOfAddressEditorScreen;
     address->setOriginalTeacherNickName("王老师");
@@ -254,8 +252,10 @@ TEST_F(LabelChooserTest, WhatConfirmSends)
         auto *s = chooser(c.preset);
         if (!c.tap.isEmpty())
             click(button(s, c.tap));
-        if (!c.typed.isEmpty())
-            type(s->customField(), c.typed);
+        if (!c.typed.isEmpty()) {
+            s->customField()->setFocus();
+            kwtest::typeText(s->customField(), c.typed);
+        }
         click(s->confirmButton());
         settle();
         EXPECT_EQ(chosen, c.sent);
@@ -295,7 +295,8 @@ TEST_F(LabelChooserTest, CustomLabelEditorRefusesAnEmptyLabel)
     click(editor->confirmButton());
     EXPECT_EQ(huds(), QStringList({"请输入自定义标签称"}));
     EXPECT_FALSE(handed);
-    type(editor->textField(), "一个很长的自定义名师标签");  // no length limit here
+    editor->textField()->setFocus();
+    kwtest::typeText(editor->textField(), "一个很长的自定义名师标签");  // no length limit here
     click(editor->confirmButton());
     settle();
     EXPECT_EQ(handed, "一个很长的自定义名师标签");

@@ -2,6 +2,7 @@
 // screen, the picture slideshow and the older basic information screen.
 #include "ProfileFixture.h"
 
+#include "account/PhoneChangeDialog.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "profile/AddressRow.h"
 #include "profile/IntroductionAndLabelsScreen.h"
@@ -28,6 +29,7 @@ const QString kAddresses = devserver::DevServer::path('~', "/api/taddress/findLi
 const QString kDeleteAddress = devserver::DevServer::path('~', "/api/taddress/deleteById/");
 const QString kDetail = devserver::DevServer::path('~', "api/teacher/videvez/profile/detail/");
 const QString kEdit = devserver::DevServer::path('~', "/api/teacher/profile/edit");
+const QString kIntroductionEdit = devserver::DevServer::path('~', "/api/teacher/adContent/edit/");
 
 class OtherScreensTest : public ProfileTest
 {
@@ -37,9 +39,10 @@ protected:
         ProfileTest::SetUp();
         signInDemo();
     }
+    // The teacher's addresses as the marketplace holds them: listed, and deleted, by its routes.
     void addressesAre(const QJsonArray &rows)
     {
-        server.route("POST", kAddresses, [rows](const devserver::Request &) { return Reply::envelope(rows); });
+        server.setValue("profile/addresses", QVariantMap{{userId(), rows.toVariantList()}});
     }
     TeachingAddressListScreen *addressList(bool listening)
     {
@@ -93,9 +96,7 @@ TEST_F(OtherScreensTest, AddressListPicksOneAndTellsTheListener)
     EXPECT_NE(top(), listened);
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(OtherScreensTest, DISABLED_AddressListEditModeDeletesAtOnce)
+TEST_F(OtherScreensTest, AddressListEditModeDeletesAtOnce)
 {
     auto *s = addressList(false);
     EXPECT_TRUE(s->addButton()->isVisible());
@@ -141,11 +142,16 @@ TEST_F(OtherScreensTest, AddressListAddKeepsThePlaceAsTheTeachersLocation)
     EXPECT_EQ(defaults.objectForKey("mylon").toString(), "116.460500");
 }
 
-// Off until it is steady: under a loaded machine the saved introduction can miss the wait.
-TEST_F(OtherScreensTest, DISABLED_IntroductionAndLabelsShowTheRecord)
+TEST_F(OtherScreensTest, IntroductionAndLabelsShowTheRecord)
 {
-    server.route("POST", kDetail, [](const devserver::Request &) {
-        return Reply::envelope(QJsonObject{{"tag", "耐心细致,经验丰富"}, {"adContent", ""}});
+    // The marketplace's record: the labels, and the introduction as last saved.
+    auto introduction = std::make_shared<QString>();
+    server.route("POST", kDetail, [introduction](const devserver::Request &) {
+        return Reply::envelope(QJsonObject{{"tag", "耐心细致,经验丰富"}, {"adContent", *introduction}});
+    });
+    server.route("POST", kIntroductionEdit, [introduction](const devserver::Request &request) {
+        *introduction = request.data().toObject().value("adContent").toString();
+        return Reply::envelope(QString());
     });
     auto *s = open(new IntroductionAndLabelsScreen);
     ASSERT_TRUE(kwtest::waitUntil([&] { return s->record() != nullptr; }));
@@ -160,18 +166,27 @@ TEST_F(OtherScreensTest, DISABLED_IntroductionAndLabelsShowTheRecord)
     EXPECT_EQ(s->introductionRow()->height(), 41);
     EXPECT_TRUE(events().contains("enter_teacherIntroduct"));
 
-    // The introduction header opens the editor; what it saves shows at once.
+    // The introduction header opens the editor; what it saves shows at once, before the screen
+    // asks the marketplace again on its return.
     click(s->introductionHeaderButton());
     settle();
     auto *editor = dynamic_cast<IntroductionEditorScreen *>(top());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(events().contains("teacherIntroduct_edit_des"));
     ASSERT_TRUE(kwtest::waitUntil([&] { return editor->record() != nullptr; }));
+    std::optional<QString> shownAtOnce;
+    QObject::connect(editor, &IntroductionEditorScreen::saved,
+                     [&] { shownAtOnce = s->introductionLabel()->text(); });
     editor->textView()->setText("新的简介");
+    const int fetches = int(server.requestsTo(kDetail).size());
     click(qobject_cast<QAbstractButton *>(editor->saveButton()));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return shownAtOnce.has_value(); }));
+    EXPECT_EQ(*shownAtOnce, "新的简介");
     ASSERT_TRUE(kwtest::waitUntil([&] { return top() == s; }));
-    EXPECT_TRUE(kwtest::waitUntil([&] { return s->introductionLabel()->text() == "新的简介"; }))
-        << s->introductionLabel()->text().toStdString();
+    // The fetch on return brings the same text back.
+    ASSERT_TRUE(waitForRequests(kDetail, fetches + 1));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !s->isFetching(); }));
+    EXPECT_EQ(s->introductionLabel()->text(), "新的简介");
 
     click(s->labelsHeaderButton());
     settle();
@@ -219,10 +234,20 @@ TEST_F(OtherScreensTest, LegacyScreenChecksThePhoneAndSendsTheGradeUnchanged)
     EXPECT_TRUE(s->cNameField()->isReadOnly());
     EXPECT_TRUE(s->nicknameButton()->isVisible());
 
-    // The phone popup is not built yet: its row does nothing visible.
+    // The phone row opens the phone change popup over the screen; "取消" closes it unchanged.
+    const QString phone = s->phoneLabel()->text();
     click(s->phoneButton());
     EXPECT_TRUE(events().contains("baseInfo_phone"));
     EXPECT_EQ(top(), s);
+    QPointer<account::PhoneChangeDialog> popup = window.findChild<account::PhoneChangeDialog *>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(kwtest::waitUntil([&] { return popup->isVisible(); }));
+    click(popup->cancelButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();  // the popup goes with a deferred deletion
+        return popup.isNull();
+    }));
+    EXPECT_EQ(s->phoneLabel()->text(), phone);
 
     s->phoneLabel()->setText("123");
     s->backToBeforeView();
@@ -245,10 +270,12 @@ TEST_F(OtherScreensTest, LegacyScreenFieldsStopTypingAtTheirLimits)
     auto *s = new LegacyBasicInfoScreen;
     s->setRecord(api::TeacherRecord::initWithDataDic(record));
     open(s);
-    type(s->cNameField(), "多");
+    s->cNameField()->setFocus();
+    kwtest::typeText(s->cNameField(), "多");
     EXPECT_EQ(s->cNameField()->text(), QString(16, QChar(u'名')));
     QTest::keyClick(s->cNameField(), Qt::Key_Backspace);
     EXPECT_EQ(s->cNameField()->text().size(), 15);
-    type(s->teachingAgeField(), "23");
+    s->teachingAgeField()->setFocus();
+    kwtest::typeText(s->teachingAgeField(), "23");
     EXPECT_EQ(s->teachingAgeField()->text(), "12");
 }

@@ -25,7 +25,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -87,7 +86,10 @@ protected:
         window.setRootViewController(nav);
         window.resize(375, 667);
         window.makeKeyAndVisible();
-        kwtest::spin(0);
+        // The window system activates a shown window later, through the event loop; until then
+        // no field gets focus (nor the focus-in a screen reacts to).
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         return nav;
     }
     // Pushes `screen` over a plain bottom screen.
@@ -110,19 +112,6 @@ protected:
     platform::ViewController *top() const { return nav ? nav->topViewController() : nullptr; }
     int depth() const { return nav ? int(nav->viewControllers().size()) : 0; }
 
-    // Types `text` as keys would, one character (or surrogate pair) at a time, any script.
-    static void type(QWidget *field, const QString &text)
-    {
-        field->setFocus();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
-            QApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
-            QApplication::sendEvent(field, &release);
-            i += n - 1;
-        }
-    }
     static void click(QAbstractButton *button)
     {
         ASSERT_NE(button, nullptr);

@@ -1,9 +1,12 @@
 // The profile in the whole client: launched against the stand-in, signed in, from the me tab to
-// the personal centre; a new avatar from a picture file, and the basic information edited and
-// still there after a relaunch.
+// the personal centre; a new avatar from a picture file, the basic information edited and still
+// there after a relaunch, and the contact phone changed through the SMS-checked popup.
 #include "ProfileFixture.h"
 
+#include "account/PhoneChangeDialog.h"
+#include "devserver/handlers/Verification.h"
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/PlaceholderTextEdit.h"
 #include "profile/BasicInfoEditorScreen.h"
 #include "profile/PhotoCropScreen.h"
 #include "profile/ProfileHubRow.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 
 using namespace profile;
 
@@ -75,6 +79,26 @@ protected:
         return hub;
     }
 
+    // The demo teacher's profile of the run script.
+    void loadDemoProfile()
+    {
+        const QString demo = kwtest::testRoot() + "/demo";
+        ASSERT_TRUE(QDir().mkpath(demo));
+        ASSERT_TRUE(QFile::copy(kwtest::fixturePath("../../devserver/demo/profile.json"),
+                                demo + "/profile.json"));
+        ASSERT_GT(server.loadFixtures(demo), 0);
+    }
+    // The phone change popup over the window, once it is there.
+    account::PhoneChangeDialog *phonePopup() const
+    {
+        account::PhoneChangeDialog *found = nullptr;
+        kwtest::waitUntil([&] {
+            found = activeWindow->findChild<account::PhoneChangeDialog *>();
+            return found && found->isVisible();
+        });
+        return found;
+    }
+
     std::unique_ptr<shell::AppDelegate> app;
 };
 
@@ -115,11 +139,7 @@ TEST_F(ProfileJourneyTest, NewAvatarFromAPictureFile)
 
 TEST_F(ProfileJourneyTest, BasicInformationEditedAndStillThereAfterARelaunch)
 {
-    // The demo teacher's profile of the run script.
-    const QString demo = kwtest::testRoot() + "/demo";
-    ASSERT_TRUE(QDir().mkpath(demo));
-    ASSERT_TRUE(QFile::copy(kwtest::fixturePath("../../devserver/demo/profile.json"), demo + "/profile.json"));
-    ASSERT_GT(server.loadFixtures(demo), 0);
+    loadDemoProfile();
     ProfileHubScreen *hub = launchToProfile();
     ASSERT_NE(hub, nullptr);
     tap(hub->row(ProfileHubScreen::BasicInfo));
@@ -131,7 +151,8 @@ TEST_F(ProfileJourneyTest, BasicInformationEditedAndStillThereAfterARelaunch)
     auto *form = dynamic_cast<FormOfAddressEditorScreen *>(top());
     ASSERT_NE(form, nullptr);
     form->textField()->clear();
-    type(form->textField(), "李老师");
+    form->textField()->setFocus();
+    kwtest::typeText(form->textField(), "李老师");
     click(form->confirmButton());
     settle();
     ASSERT_EQ(top(), editor);
@@ -158,4 +179,59 @@ TEST_F(ProfileJourneyTest, BasicInformationEditedAndStillThereAfterARelaunch)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->row(BasicInfoEditorScreen::FormOfAddress)->valueLabel()->text(), "李老师");
     EXPECT_EQ(editor->row(BasicInfoEditorScreen::FamousLabel)->valueLabel()->text(), "市级骨干教师");
+}
+
+TEST_F(ProfileJourneyTest, ContactPhoneChangedThroughTheSmsCheckedPopup)
+{
+    const QString number = QStringLiteral("13911112222");
+    loadDemoProfile();
+    ProfileHubScreen *hub = launchToProfile();
+    ASSERT_NE(hub, nullptr);
+    tap(hub->row(ProfileHubScreen::BasicInfo));
+    settle();
+    auto *editor = dynamic_cast<BasicInfoEditorScreen *>(top());
+    ASSERT_NE(editor, nullptr);
+    auto phoneRow = [&] { return editor->row(BasicInfoEditorScreen::Phone)->valueLabel()->text(); };
+    EXPECT_EQ(phoneRow(), devserver::kDemoAccount);
+
+    // "取消" takes the popup away and changes nothing.
+    tap(editor->row(BasicInfoEditorScreen::Phone));
+    settle();
+    EXPECT_TRUE(events().contains("baseInfo_phone"));
+    QPointer<account::PhoneChangeDialog> popup = phonePopup();
+    ASSERT_NE(popup, nullptr);
+    click(popup->cancelButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();  // the popup goes with a deferred deletion
+        return popup.isNull();
+    }));
+    EXPECT_EQ(phoneRow(), devserver::kDemoAccount);
+    EXPECT_EQ(top(), editor);
+
+    // A new number with the code the stand-in "sent" to it comes back into the row.
+    tap(editor->row(BasicInfoEditorScreen::Phone));
+    settle();
+    popup = phonePopup();
+    ASSERT_NE(popup, nullptr);
+    popup->phoneTextView()->setFocus();
+    kwtest::typeText(popup->phoneTextView(), number);
+    click(popup->codeButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, number).isEmpty(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !popup->codeButton()->isEnabled(); }));
+    popup->codeTextView()->setFocus();
+    kwtest::typeText(popup->codeTextView(), devserver::lastSmsCode(server, number));
+    click(popup->determineButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();  // the popup goes with a deferred deletion
+        return popup.isNull();
+    }));
+    EXPECT_EQ(phoneRow(), number);
+
+    // Leaving sends it with the form, and the marketplace keeps it in the teacher's record.
+    editor->backToBeforeView();
+    ASSERT_TRUE(waitForRequest(kEdit)) << huds().join(", ").toStdString();
+    EXPECT_EQ(lastData(kEdit).value("priMobile"), number);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return top() == hub; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !hub->isLoading(); }));
+    EXPECT_EQ(api::text(hub->teacherRecord()->priMobile), number);
 }

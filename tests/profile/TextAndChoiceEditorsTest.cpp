@@ -75,23 +75,24 @@ TEST_F(IntroductionTest, LoadsTheRecordCutToTwoHundred)
     EXPECT_EQ(lastData(kIntroduction).value("adContent").toString().size(), 200);
 }
 
-// Off until it passes again: it fails since the subsystems met on one tree (screens of one
-// subsystem now reached from another, the stand-in data they share); to be mended, not dropped.
-TEST_F(IntroductionTest, DISABLED_TypingStopsAtTwoHundredAndNeverSplitsAnEmoji)
+TEST_F(IntroductionTest, TypingStopsAtTwoHundredAndNeverSplitsAnEmoji)
 {
     recordIs({{"adContent", QString(199, QChar(u'a'))}});
     auto *s = editor();
     EXPECT_EQ(counter(s), "剩余1字");
-    type(s->textView(), "b");
+    s->textView()->setFocus();
+    kwtest::typeText(s->textView(), "b");
     EXPECT_EQ(s->textView()->text().size(), 200);
     EXPECT_EQ(counter(s), "剩余0字");
     // At 200 typing at the end changes nothing; in the middle it drops the last character.
-    type(s->textView(), "c");
+    s->textView()->setFocus();
+    kwtest::typeText(s->textView(), "c");
     EXPECT_EQ(s->textView()->text(), QString(199, QChar(u'a')) + "b");
     QTextCursor cursor = s->textView()->textCursor();
     cursor.setPosition(0);
     s->textView()->setTextCursor(cursor);
-    type(s->textView(), "z");
+    s->textView()->setFocus();
+    kwtest::typeText(s->textView(), "z");
     EXPECT_EQ(s->textView()->text(), "z" + QString(199, QChar(u'a')));
     // A paste past the limit keeps the first 200; an emoji across the edge goes whole.
     s->textView()->setText(QString(199, QChar(u'x')));

@@ -84,6 +84,12 @@ int main(int argc, char **argv)
         platform::Config::set(QStringLiteral("screens/account"), QString::fromLatin1(devserver::kDemoAccount));
         platform::Config::set(QStringLiteral("screens/password"), QString::fromLatin1(devserver::kDemoPassword));
         platform::Config::set(QStringLiteral("payments/gateway"), server.baseUrl() + QStringLiteral("/paygate"));
+        // The demo's launch prompts (banner, new version, recommendation) would cover every screen
+        // rendered over the main screen; the prompts' own entries show them.
+        server.setValue(QStringLiteral("prompts/banners"), QVariantList());
+        server.setValue(QStringLiteral("prompts/versions"), QVariantList());
+        server.setValue(QStringLiteral("prompts/recommendation"),
+                        QVariantMap{{QStringLiteral("style"), QStringLiteral("0")}});
     }
 
     const QStringList args = QApplication::arguments().mid(1);

@@ -1,0 +1,54 @@
+#pragma once
+
+// The chat's input line: a text view with a placeholder, 16-point text, and a return key that
+// asks to send instead of breaking the line (returnPressed; nothing while the text is empty).
+// contentHeight() is the height its text needs at its current width, which the input bar
+// grows to.
+
+#include <QColor>
+#include <QTextEdit>
+
+namespace messaging {
+
+class ChatInputEdit final : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit ChatInputEdit(QWidget *parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString &text);
+
+    QString placeHolder() const { return m_placeHolder; }
+    // A placeholder longer than a line (maxCharactersPerLine) is cut to that length less 8,
+    // trimmed and given "...".
+    void setPlaceHolder(const QString &placeHolder);
+    QColor placeHolderTextColor() const { return m_placeHolderColor; }
+    void setPlaceHolderTextColor(const QColor &color);
+
+    static int maxCharactersPerLine() { return 33; }
+    static int numberOfLinesForMessage(const QString &text);
+    int numberOfLinesOfText() const { return numberOfLinesForMessage(text()); }
+
+    // The height that fits the text at the current width, rounded up to a whole point.
+    int contentHeight() const;
+
+signals:
+    void returnPressed();
+    // Editing is about to begin (a tap or focus), and has begun.
+    void willBeginEditing();
+    void didBeginEditing();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    QString m_placeHolder;
+    QColor m_placeHolderColor;
+};
+
+}  // namespace messaging

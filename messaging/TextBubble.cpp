@@ -1,0 +1,204 @@
+#include "messaging/TextBubble.h"
+
+#include "foundation/ui/Style.h"
+#include "messaging/RobotRegistry.h"
+#include "messaging/TextLinks.h"
+
+#include <QPainter>
+#include <QTextLine>
+#include <cmath>
+
+namespace messaging {
+
+namespace style = foundation::style;
+
+namespace {
+
+constexpr double kMaxTextWidth = 200;
+
+// The layout engine wants line separators where the text has line feeds (same length, so
+// indices stay those of the text).
+QString layoutText(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return s;
+}
+
+// Lays `text` out within `width`; answers the widest line and the total height.
+QSizeF lay(QTextLayout &layout, const QString &text, double width)
+{
+    layout.setText(layoutText(text));
+    layout.setFont(TextBubble::textFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    double widest = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(std::ceil(widest), std::ceil(y));
+}
+
+QSizeF measure(const QString &text)
+{
+    QTextLayout layout;
+    return lay(layout, text, kMaxTextWidth);
+}
+
+bool isMenu(const MessageItem &item)
+{
+    return RobotRegistry::isRobotMenuMessage(item.message);
+}
+
+}  // namespace
+
+QFont TextBubble::withColorEmoji(QFont font)
+{
+    font.setFamilies({font.family(), QStringLiteral("Noto Color Emoji"),
+                      QStringLiteral("Apple Color Emoji")});
+    return font;
+}
+
+QFont TextBubble::textFont() { return withColorEmoji(style::systemFont(14)); }
+
+QString TextBubble::displayText(const MessageItem &item)
+{
+    return isMenu(item) ? RobotRegistry::getRobotMenuMessageContent(item.message) : item.content;
+}
+
+double TextBubble::heightFor(const MessageItem &item)
+{
+    return measure(displayText(item)).height() + 16;
+}
+
+TextBubble::TextBubble(MessageItemPtr item) : Bubble(std::move(item))
+{
+    if (isMenu(*m_item)) {
+        m_text = RobotRegistry::getRobotMenuMessageContent(m_item->message);
+        // The screen reads the menu's text as the message's content from now on.
+        m_item->content = m_text;
+        qsizetype from = RobotRegistry::getRobotMenuMessageDigest(m_item->message).size();
+        for (const QString &entry : RobotRegistry::getRobotMenuMessageItems(m_item->message)) {
+            if (entry.isEmpty())
+                continue;
+            const qsizetype at = m_text.indexOf(entry, from);
+            if (at < 0)
+                continue;
+            Target t;
+            t.start = at;
+            t.length = entry.size();
+            t.isLink = false;
+            t.text = entry;
+            m_targets.append(t);
+            from = at + entry.size();
+        }
+    } else {
+        m_text = m_item->content;
+        for (const textLinks::Link &link : textLinks::find(m_text)) {
+            Target t;
+            t.start = link.start;
+            t.length = link.length;
+            t.url = link.url;
+            m_targets.append(t);
+        }
+    }
+    m_measured = measure(m_text);
+}
+
+QSize TextBubble::sizeThatFits() const
+{
+    return QSize(int(m_measured.width()) + 24, std::max(40, int(m_measured.height()) + 16));
+}
+
+QRect TextBubble::labelFrame() const { return contentFrame(sizeThatFits(), isSender()); }
+
+void TextBubble::layOut(QTextLayout &layout, double width) const { lay(layout, m_text, width); }
+
+qsizetype TextBubble::characterIndexAtPoint(const QPoint &point) const
+{
+    const QRect label = labelFrame();
+    if (!QRect(QPoint(0, 0), sizeThatFits()).contains(point) || !label.contains(point))
+        return -1;
+    if (!m_layout) {
+        m_layout = std::make_unique<QTextLayout>();
+        layOut(*m_layout, label.width());
+    }
+    const double x = point.x() - label.x();
+    const double y = point.y() - label.y();
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        if (y < std::floor(line.y()))
+            return -1;  // above this line: between lines or above the text
+        if (x >= line.x() && x <= line.x() + line.naturalTextWidth()
+            && y <= std::ceil(line.y() + line.height())) {
+            const int index = line.xToCursor(x - line.x(), QTextLine::CursorOnCharacter);
+            if (index >= line.textStart() + line.textLength())
+                return -1;
+            return index;
+        }
+    }
+    return -1;
+}
+
+int TextBubble::targetAt(qsizetype index) const
+{
+    if (index < 0)
+        return -1;
+    for (int i = 0; i < m_targets.size(); ++i)
+        if (isIndexInRange(index, m_targets[i].start, m_targets[i].length))
+            return i;
+    return -1;
+}
+
+void TextBubble::paint(QPainter *painter, const QRect &rect,
+                       const BubblePaintContext &context) const
+{
+    paintBalloon(painter, rect);
+    const QRect label = contentFrame(rect.size(), isSender()).translated(rect.topLeft());
+    QTextLayout layout;
+    layOut(layout, label.width());
+    const int pressed = targetAt(context.pressedIndex);
+    QList<QTextLayout::FormatRange> formats;
+    for (int i = 0; i < m_targets.size(); ++i) {
+        QTextLayout::FormatRange range;
+        range.start = int(m_targets[i].start);
+        range.length = int(m_targets[i].length);
+        range.format.setForeground(i == pressed ? style::linkPressed() : style::link());
+        range.format.setFontUnderline(true);
+        formats.append(range);
+    }
+    painter->save();
+    painter->setPen(style::text());
+    layout.draw(painter, label.topLeft(), formats);
+    painter->restore();
+}
+
+std::optional<RowEvent> TextBubble::tap(const QPoint &point) const
+{
+    const int hit = targetAt(characterIndexAtPoint(point));
+    if (hit < 0)
+        return std::nullopt;
+    const Target &target = m_targets[hit];
+    if (target.isLink) {
+        RowEvent e = event(rowEvents::kTextUrlTap);
+        e.url = target.url;
+        return e;
+    }
+    RowEvent e = event(rowEvents::kMenuTap);
+    e.text = target.text;
+    return e;
+}
+
+QString TextBubble::accessibleText() const { return m_text; }
+
+}  // namespace messaging

@@ -1,0 +1,185 @@
+#include "orders/RemindHoursPopup.h"
+
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/PopupBox.h"
+#include "foundation/ui/Style.h"
+#include "platform/ui/Window.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orders {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+using foundation::ui::SeparatorLine;
+
+namespace {
+
+QColor ruleGrey() { return style::color(style::kGroupedGrey); }
+
+// A button that takes the whole half of the answer row, its title in `color` on white.
+QPushButton *answerButton(const QString &title, const QColor &color, QWidget *parent)
+{
+    auto *button = kit::button(title, kit::ButtonRole::Plain, parent);
+    button->setFixedHeight(50);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
+                                         " font-size: %3px; }")
+                              .arg(color.name(), QLatin1String(style::kWhite))
+                              .arg(style::kBodyPoints));
+    return button;
+}
+
+}  // namespace
+
+RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
+    : QWidget(parent), m_pending(pending)
+{
+    setObjectName(QStringLiteral("remindHoursPopup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_panel = new foundation::ui::PopupBox(this, style::kCornerRadius);
+    m_panel->setObjectName(QStringLiteral("underView"));
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->setSpacing(0);
+
+    m_title = kit::label(QStringLiteral("提醒课时数(小时)"), kit::TextRole::Title, m_panel);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setContentsMargins(10, 0, 10, 0);
+    column->addWidget(m_title);
+    column->addSpacing(8);
+    column->addWidget(new SeparatorLine(ruleGrey(), m_panel));
+    column->addSpacing(20);
+
+    auto *stepper = new QHBoxLayout;
+    stepper->setSpacing(10);
+    stepper->addStretch();
+    m_minus = kit::iconButton(QStringLiteral("减号@3x.png"), QStringLiteral("减少"), QSize(50, 50),
+                              m_panel);
+    m_minus->setObjectName(QStringLiteral("subButton"));
+    m_numberHour = new QLineEdit(m_panel);
+    m_numberHour->setObjectName(QStringLiteral("numberHour"));
+    m_numberHour->setAccessibleName(QStringLiteral("提醒课时数"));
+    m_numberHour->setFixedSize(120, 45);
+    m_numberHour->setAlignment(Qt::AlignCenter);
+    // The number changes only through the buttons.
+    m_numberHour->setReadOnly(true);
+    m_numberHour->setFocusPolicy(Qt::NoFocus);
+    m_numberHour->setFont(style::systemFont(style::kTitlePoints));
+    m_numberHour->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; color: %2;"
+                                               " background: %3; }")
+                                    .arg(QLatin1String(style::kGroupedGrey),
+                                         QLatin1String(style::kText), QLatin1String(style::kWhite)));
+    m_plus = kit::iconButton(QStringLiteral("加号@3x.png"), QStringLiteral("增加"), QSize(50, 50),
+                             m_panel);
+    m_plus->setObjectName(QStringLiteral("addButton"));
+    stepper->addWidget(m_minus);
+    stepper->addWidget(m_numberHour);
+    stepper->addWidget(m_plus);
+    stepper->addStretch();
+    column->addLayout(stepper);
+    column->addSpacing(20);
+    column->addWidget(new SeparatorLine(ruleGrey(), m_panel));
+
+    auto *answers = new QHBoxLayout;
+    answers->setSpacing(0);
+    m_cancel = answerButton(QStringLiteral("取消"), Qt::black, m_panel);
+    m_cancel->setObjectName(QStringLiteral("cancelBtn"));
+    m_ok = answerButton(QStringLiteral("确定"), style::green(), m_panel);
+    m_ok->setObjectName(QStringLiteral("okBtn"));
+    auto *middle = new SeparatorLine(ruleGrey(), m_panel);
+    middle->setFixedSize(1, 50);
+    answers->addWidget(m_cancel, 1);
+    answers->addWidget(middle);
+    answers->addWidget(m_ok, 1);
+    column->addLayout(answers);
+
+    connect(m_minus, &QPushButton::clicked, this, &RemindHoursPopup::subClick);
+    connect(m_plus, &QPushButton::clicked, this, &RemindHoursPopup::addClick);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { finish(true); });
+
+    if (parent)
+        parent->installEventFilter(this);
+    setGeometry(parent ? parent->rect() : QRect(0, 0, 375, 667));
+    showValue();
+}
+
+bool RemindHoursPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void RemindHoursPopup::showValue()
+{
+    m_numberHour->setText(QString::number(m_value));
+}
+
+void RemindHoursPopup::placePanel()
+{
+    m_panel->setGeometry(kSideInset, kTop, width() - 2 * kSideInset, m_panel->sizeHint().height());
+}
+
+void RemindHoursPopup::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placePanel();
+}
+
+void RemindHoursPopup::addClick()
+{
+    if (auto *window = platform::Window::keyWindow())
+        window->endEditing(true);
+    if (m_value < m_pending) {
+        ++m_value;
+        showValue();
+        return;
+    }
+    foundation::hud::showError(QStringLiteral("提醒课时不能大于待确认课时数"));
+}
+
+void RemindHoursPopup::subClick()
+{
+    if (auto *window = platform::Window::keyWindow())
+        window->endEditing(true);
+    if (m_value < 2) {
+        foundation::hud::showError(QStringLiteral("提醒课时不能少于1小时"));
+        return;
+    }
+    --m_value;
+    showValue();
+}
+
+void RemindHoursPopup::finish(bool confirm)
+{
+    hide();
+    if (confirm)
+        emit confirmed(m_value);
+    emit closed();
+    deleteLater();
+}
+
+void RemindHoursPopup::paintEvent(QPaintEvent *)
+{
+    // The backdrop: black at half strength over the whole window.
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128));
+}
+
+void RemindHoursPopup::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        finish(false);
+}
+
+}  // namespace orders
