@@ -1,6 +1,7 @@
 #include "platform/core/Reachability.h"
 
 #include "platform/core/MainThread.h"
+#include "platform/core/SharedState.h"
 
 #include <QNetworkInformation>
 
@@ -27,6 +28,15 @@ QNetworkInformation *backend()
     });
     return info;
 }
+// A fresh root is a fresh launch: monitoring starts again with it (the loaded backend stays,
+// unheard until then), and nothing is forced offline.
+const bool g_reachabilityReset = sharedState::registerReset(sharedState::Layer::Platform, [] {
+    g_forcedOffline = false;
+    if (g_started.exchange(false)) {
+        if (QNetworkInformation *info = QNetworkInformation::instance())
+            QObject::disconnect(info, nullptr, &Reachability::shared(), nullptr);
+    }
+});
 }  // namespace
 
 Reachability::Reachability() { m_lastAnswer = isReachable(); }

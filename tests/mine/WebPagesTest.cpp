@@ -308,7 +308,9 @@ TEST_F(WebPagesTest, NoNetworkShowsTheFailureViewAtOnce)
     platform::Reachability::setForcedOffline(false);
 }
 
-// Switched off: going back inside the recommendation page does not reach the first page in the merged tree; under investigation.
+// Off until it passes again: the addresses and titles hold, but back from a followed link stays
+// on that link (the web view reports it can go back and is told to, yet its address does not
+// change); to be mended, not dropped.
 TEST_F(WebPagesTest, DISABLED_RecommendationPagesAddressesTitlesAndBack)
 {
     signInLocally();

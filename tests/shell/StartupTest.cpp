@@ -370,8 +370,7 @@ public:
 
 }  // namespace
 
-// Switched off: the launch now counts as running from its start, and this test still expects it finished before the first frame; to be set right with the launch order.
-TEST_F(StartupTest, DISABLED_FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
+TEST_F(StartupTest, FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
 {
     // A launch past the first, with the directory cached: nothing to wait for.
     platform::UserDefaults::standard().setInteger(1, "times");
