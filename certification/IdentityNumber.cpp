@@ -88,7 +88,11 @@ std::optional<QString> acceptEdit(const QString &before, const QString &after)
     const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
     if (!inserted.isEmpty() && !isAsciiLetterOrDigit(inserted.at(0)))
         return std::nullopt;
-    return after.left(18);
+    QString taken = after.left(18);
+    // Never half of a character made of two UTF-16 units.
+    if (!taken.isEmpty() && taken.back().isHighSurrogate())
+        taken.chop(1);
+    return taken;
 }
 
 }  // namespace certification::identityNumber

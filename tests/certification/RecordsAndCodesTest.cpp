@@ -63,6 +63,8 @@ TEST(IdentityNumberTest, FieldTakesEditsThatStartWithALetterOrDigit)
         {"", QStringLiteral("１"), std::nullopt},    // a full-width digit is not ASCII
         {"13010219900307451", "1301021990030745145", QString("130102199003074514")},  // cut to 18
         {"130102199003074514", "1301021990030745149", QString("130102199003074514")},
+        // A cut at 18 never leaves half of an emoji behind.
+        {"", QStringLiteral("13010219900307451😀"), QString("13010219900307451")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.before + " -> " + c.after).toStdString());
