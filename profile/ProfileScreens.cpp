@@ -1,5 +1,6 @@
 // The profile screens in the `screens` tool, each with fixture data in the states worth seeing.
 #include "foundation/model/ReferenceLists.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/net/Api.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -47,6 +48,13 @@ namespace profile {
 using shell::BaseScreen;
 
 namespace {
+
+// The contact number row shows the signed-in account's number.
+void setSignedInNumber()
+{
+    foundation::model::SessionManager::shared().setUserInfoValue(QStringLiteral("priMobile"),
+                                                                 QStringLiteral("13912345678"));
+}
 
 api::TeacherRecordPtr sampleRecord(bool certified, bool complete)
 {
@@ -219,6 +227,7 @@ KW_REGISTER_SCREEN("TeachingAddressChooserScreen.suggestions",
 KW_REGISTER_SCREEN("BasicInfoEditorScreen", "basic information of a teacher not yet certified",
                    [](platform::ScreenStage &stage) {
                        setReferenceLists();
+                       setSignedInNumber();
                        auto *editor = new BasicInfoEditorScreen;
                        editor->setRecord(sampleRecord(false, true));
                        stage.push(editor, {new BaseScreen});
@@ -227,6 +236,7 @@ KW_REGISTER_SCREEN("BasicInfoEditorScreen", "basic information of a teacher not 
 KW_REGISTER_SCREEN("BasicInfoEditorScreen.certified", "basic information, certified: four rows locked",
                    [](platform::ScreenStage &stage) {
                        setReferenceLists();
+                       setSignedInNumber();
                        auto *editor = new BasicInfoEditorScreen;
                        editor->setRecord(sampleRecord(true, true));
                        stage.push(editor, {new BaseScreen});
