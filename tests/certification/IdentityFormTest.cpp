@@ -13,6 +13,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "profile/PhotoCropScreen.h"
 #include "profile/editors/FamousLabelChooserScreen.h"
+#include "profile/editors/TeachingAddressChooserScreen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -271,6 +272,18 @@ TEST_F(IdentityFormTest, TheRowEditorsFillTheRows)
                                                        {{"title", "x"}, {"area_id", QVariant()}});
     EXPECT_EQ(s->areaId(), "");
     EXPECT_EQ(s->cityId(), std::nullopt);
+
+    // The place: the suggestions search in the city chosen in this form, and the place's
+    // geocoded position goes on with it.
+    platform::NotificationCenter::defaultCenter().post(
+        "areaChooseViewNotifation", {}, {{"title", "江苏省-苏州市"}, {"area_id", "320500"}});
+    click(p->didianBtn);
+    settle();
+    auto *place = dynamic_cast<profile::TeachingAddressChooserScreen *>(top());
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->returnCityName(), "苏州市");
+    nav->popViewController(false);
+    settle();
 
     // The label chooser.
     click(p->biaoqianBtn);
