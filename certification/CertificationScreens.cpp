@@ -68,6 +68,7 @@ IdentityFormScreen *filledForm(platform::ScreenStage &stage)
     setSubjects();
     auto *form = new IdentityFormScreen;
     stage.push(form, {new BaseScreen});
+    form->loadViewIfNeeded();
     form->refreshView(api::TeacherRecordPtr(foundation::model::TeacherBasicInfo::initWithDataDic({
         {QStringLiteral("cName"), QStringLiteral("王小明")},
         {QStringLiteral("gender"), QStringLiteral("M")},
@@ -104,6 +105,7 @@ KW_REGISTER_SCREEN("IdentityFormScreen", "identity form, empty (nothing from the
                    [](platform::ScreenStage &stage) {
                        auto *form = new IdentityFormScreen;
                        stage.push(form, {new BaseScreen});
+                       form->loadViewIfNeeded();
                        form->refreshView(api::TeacherRecordPtr(
                            foundation::model::TeacherBasicInfo::initWithDataDic({{QStringLiteral("gender"), QStringLiteral("F")}})));
                    })

@@ -228,7 +228,7 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
 
     ASSERT_TRUE(kwtest::waitUntil([&] {
         settle();
-        return achievements->nextButton() && achievements->nextButton()->isVisible();
+        return achievements->nextButton() && achievements->model()->rowCount() == 3;
     }));
     click(achievements->nextButton());
     auto *last = waitForTop<IdentityLastStepScreen>();
