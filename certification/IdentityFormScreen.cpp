@@ -202,10 +202,14 @@ void IdentityFormScreen::setListViewButtons()
 
 void IdentityFormScreen::addTeacherInfoPost()
 {
+    // A record shown before the screen loaded (a preview) stands.
+    if (m_record)
+        return;
     if (!checkNetwork())
         return;
     m_detail = api::teacherDetail(QStringLiteral("jiaoshidetail"), [this](const api::ApiResult &r) {
         if (m_loading) {
+            m_loading->hide();
             m_loading->deleteLater();
             m_loading = nullptr;
         }
@@ -227,6 +231,7 @@ void IdentityFormScreen::refreshView(const api::TeacherRecordPtr &record)
         return;
     m_detail.cancel();
     if (m_loading) {
+        m_loading->hide();
         m_loading->deleteLater();
         m_loading = nullptr;
     }
