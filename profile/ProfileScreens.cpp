@@ -85,7 +85,9 @@ QList<Achievement> sampleAchievements(int n)
     QList<Achievement> out;
     for (int i = 0; i < n; ++i)
         out.append(Achievement::fromReply({{QStringLiteral("id"), 600 + i},
-                                           {QStringLiteral("title"), QStringLiteral("教学成果 %1").arg(i + 1)}}));
+                                           {QStringLiteral("title"), QStringLiteral("教学成果 %1").arg(i + 1)},
+                                           {QStringLiteral("url_new"),
+                                            QStringLiteral("$/achieve/demo%1.jpg").arg(i + 1)}}));
     return out;
 }
 
@@ -293,8 +295,10 @@ KW_REGISTER_SCREEN("AchievementsScreen", "achievements list with two records (ce
                        list->setNextStep(true);
                        stage.push(list, {new BaseScreen});
                        const QJsonArray rows{
-                           QJsonObject{{"id", 601}, {"title", QStringLiteral("学生家长赠送的锦旗")}},
-                           QJsonObject{{"id", 602}, {"title", QStringLiteral("期末考试全班平均分提高15分")}}};
+                           QJsonObject{{"id", 601}, {"title", QStringLiteral("学生家长赠送的锦旗")},
+                                       {"url_new", QStringLiteral("$/achieve/demo1.jpg")}},
+                           QJsonObject{{"id", 602}, {"title", QStringLiteral("期末考试全班平均分提高15分")},
+                                       {"url_new", QStringLiteral("$/achieve/demo2.jpg")}}};
                        list->model()->showReply(foundation::net::readReply(
                            QJsonDocument(QJsonObject{{"code", 2001}, {"data", rows}}).toJson()));
                        foundation::ui::hideLoading(list);
