@@ -32,6 +32,7 @@ public:
 
     static bool add(const QString &className, Maker maker);  // false when already there
     static bool remove(const QString &className);            // false when not there
+    static Maker maker(const QString &className);            // empty when not there
     static platform::ViewController *make(const QString &className);
     static bool contains(const QString &className);
     static QStringList classNames();

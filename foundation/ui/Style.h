@@ -39,6 +39,10 @@ inline constexpr const char *kLink = "#007aff";        // links and tappable ite
 inline constexpr const char *kLinkPressed = "#808080"; // a link while the finger is on it
 inline constexpr const char *kPanelGrey = "#d9d9d9";   // the chat's face and more panels
 inline constexpr const char *kSendKey = "#0a5268";     // the send key of the emoji panel
+// Certification state badges.
+inline constexpr const char *kStateNone = "#59b5f4";     // not certified
+inline constexpr const char *kStatePending = "#ffb821";  // under review
+inline constexpr const char *kStateFailed = "#ff775e";   // refused
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 
