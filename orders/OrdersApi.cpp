@@ -553,6 +553,53 @@ net::ApiCall refuseOrder(const QString &orderId, const QString &reason, net::Api
                      std::move(done), options);
 }
 
+net::ApiCall contactCheck(const QString &orderId, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("iscourseCardContact");
+    return net::post(QStringLiteral("~/api/update/yuyue/contact"),
+                     net::envelope(orderId, QStringLiteral("String")), std::move(done), options);
+}
+
+net::ApiCall visitSuccess(const QString &orderId, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("visitSuccessPost");
+    return net::post(QStringLiteral("~/api/update/yuyue/success"),
+                     net::envelope(orderId, QStringLiteral("String")), std::move(done), options);
+}
+
+net::ApiCall visitFailure(const QString &orderId, const QString &reason, net::ApiCallback done)
+{
+    const QVariantMap data{{QStringLiteral("value"), reason},
+                           {QStringLiteral("id"), orderId},
+                           {QStringLiteral("user_id"), userValue("user_id")}};
+    net::CallOptions options;
+    options.name = QStringLiteral("unsatisfactoryUnpay");
+    return net::post(QStringLiteral("~/api/update/table/content"),
+                     net::envelope(data, QStringLiteral("TableColValueVO")), std::move(done),
+                     options);
+}
+
+OrderAnswer readOrderAnswer(const net::ApiResult &result)
+{
+    if (!result.answered())
+        return OrderAnswer::NotAnswered;
+    switch (result.code) {
+    case net::ApiResult::kSuccess:
+        return OrderAnswer::Accepted;
+    case 5001:
+        return OrderAnswer::NoLongerOpen;
+    default:
+        return OrderAnswer::Other;
+    }
+}
+
+QString visitFailureMessage(const net::ApiResult &result)
+{
+    return result.msg.isEmpty() ? QStringLiteral("服务器返回失败") : result.msg;
+}
+
 }  // namespace ordersApi
 
 }  // namespace orders

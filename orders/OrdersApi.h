@@ -131,6 +131,25 @@ std::optional<QList<RewardTier>> readRewardTiers(const net::ApiResult &result);
 [[nodiscard]] net::ApiCall refuseOrder(const QString &orderId, const QString &reason,
                                        net::ApiCallback done);
 
+// "~/api/update/yuyue/contact": whether the order is still open before the teacher calls.
+[[nodiscard]] net::ApiCall contactCheck(const QString &orderId, net::ApiCallback done);
+// "~/api/update/yuyue/success": the teacher reports the first visit done.
+[[nodiscard]] net::ApiCall visitSuccess(const QString &orderId, net::ApiCallback done);
+// "~/api/update/table/content": the teacher reports the first visit failed, with the reason.
+[[nodiscard]] net::ApiCall visitFailure(const QString &orderId, const QString &reason,
+                                        net::ApiCallback done);
+
+// How the server answered the contact check or the visit-success report.
+enum class OrderAnswer {
+    Accepted,      // 2001
+    NoLongerOpen,  // 5001: the server says why in "msg"
+    Other,         // any other code
+    NotAnswered,   // no exchange, or no JSON reply
+};
+OrderAnswer readOrderAnswer(const net::ApiResult &result);
+// What a refused visit-failure report tells the teacher: the server's words, else a fixed text.
+QString visitFailureMessage(const net::ApiResult &result);
+
 // Readers of single records, for tests and the readers above.
 CourseCard courseCardFrom(const QVariantMap &record);
 OrderMessage orderMessageFrom(const QVariantMap &record);
