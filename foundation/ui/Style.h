@@ -40,6 +40,7 @@ inline constexpr const char *kLinkPressed = "#808080"; // a link while the finge
 inline constexpr const char *kPanelGrey = "#d9d9d9";   // the chat's face and more panels
 inline constexpr const char *kSendKey = "#0a5268";     // the send key of the emoji panel
 inline constexpr const char *kServiceOrange = "#f29905"; // the buttons of the call-service tips
+inline constexpr const char *kHoursOrange = "#ff9705";   // hours and prices inside order texts
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 
