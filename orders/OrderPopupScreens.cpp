@@ -176,6 +176,7 @@ void visitFailure(platform::ScreenStage &stage, const QString &typed)
     card->complianTextView()->setPlaceholder(QStringLiteral("请输入上门失败的理由"));
     card->complianTextView()->setText(typed);
     card->makeSureButton()->setText(QStringLiteral("提交"));
+    card->show();
     layer->show();
 }
 

@@ -53,6 +53,19 @@ bool fitsOneLine(const QLabel *label)
     return r.height() < 2 * metrics.lineSpacing();
 }
 
+// The check picture of a choice; a drawn ring or dot when the picture is not bundled.
+void showCheck(QLabel *check, bool chosen)
+{
+    const QPixmap picture = foundation::images::imageNamed(chosen ? QStringLiteral("单选框2@3x.png")
+                                                                  : QStringLiteral("单选框@3x.png"));
+    if (!picture.isNull()) {
+        check->setPixmap(picture);
+        return;
+    }
+    check->setText(chosen ? QStringLiteral("●") : QStringLiteral("○"));
+    check->setStyleSheet(QStringLiteral("color: %1;").arg(style::kGreen));
+}
+
 QPushButton *flatButton(const QString &title, const QColor &color, QWidget *parent)
 {
     auto *b = new QPushButton(title, parent);
@@ -249,11 +262,13 @@ NoPaymentReasonPopup::NoPaymentReasonPopup(const QRect &frame, QWidget *parent)
         check->setObjectName(QStringLiteral("check%1").arg(100 + tag));
         check->setFixedSize(18, 18);
         check->setScaledContents(true);
-        check->setPixmap(foundation::images::imageNamed(QStringLiteral("单选框@3x.png")));
+        showCheck(check, false);
         auto *choice = kit::button(all[i], kit::ButtonRole::Plain, box);
         choice->setObjectName(QStringLiteral("choice%1").arg(tag));
         choice->setCheckable(true);
-        choice->setStyleSheet(choice->styleSheet() + QStringLiteral(" QPushButton { text-align: left; }"));
+        choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        choice->setStyleSheet(choice->styleSheet().replace(QStringLiteral("QPushButton {"),
+                                                           QStringLiteral("QPushButton { text-align: left;")));
         connect(choice, &QPushButton::clicked, this, [this, tag] { tempButtonAction(tag); });
         row->addWidget(check);
         row->addWidget(choice, 1);
@@ -290,8 +305,7 @@ void NoPaymentReasonPopup::tempButtonAction(int tag)
     for (int i = 0; i < m_choices.size(); ++i) {
         const bool chosen = i + 1 == tag;
         m_choices[i]->setChecked(chosen);
-        m_checks[i]->setPixmap(foundation::images::imageNamed(chosen ? QStringLiteral("单选框2@3x.png")
-                                                                     : QStringLiteral("单选框@3x.png")));
+        showCheck(m_checks[i], chosen);
         m_checks[i]->setProperty("chosen", chosen);
     }
     m_contentStr = reasons().value(tag - 1);

@@ -10,6 +10,7 @@
 #include "orders/CourseCardDetailScreen.h"
 #include "orders/CoursesTabScreen.h"
 #include "orders/CustomCardPopup.h"
+#include "orders/HotlineBar.h"
 #include "orders/NoticePopup.h"
 #include "orders/OrderAcceptanceScreen.h"
 #include "orders/RefusalPopup.h"
@@ -18,6 +19,7 @@
 
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
+#include "platform/core/Device.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -525,4 +527,20 @@ TEST_F(CoursesTabActionsTest, WaitingPopupChatAndFailureButtonWithoutCallback)
     plain->setIsFailed(false);
     click(plain->makeSureButton());
     EXPECT_TRUE(gone(guard));
+}
+
+TEST_F(CoursesTabActionsTest, TheHotlineStripOffersTheCallEachTime)
+{
+    platform::Config::set("service/hotline", "400-123-4567");
+    orders::HotlineBar bar(QRect(0, 300, 10, 10));
+    EXPECT_EQ(bar.geometry(), QRect(0, 300, platform::Device::screenSizePoints().width(), 50));
+    EXPECT_EQ(bar.button()->text(), QStringLiteral("     400-123-4567"));
+    click(bar.button());
+    click(bar.button());
+    const auto calls = platform::Telephony::shared().calls();
+    ASSERT_EQ(calls.size(), 2);
+    for (const auto &call : calls) {
+        EXPECT_EQ(call.number, "4001234567");
+        EXPECT_TRUE(call.askFirst);
+    }
 }
