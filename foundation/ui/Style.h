@@ -43,6 +43,8 @@ inline constexpr const char *kSendKey = "#0a5268";     // the send key of the em
 inline constexpr const char *kStateNone = "#59b5f4";     // not certified
 inline constexpr const char *kStatePending = "#ffb821";  // under review
 inline constexpr const char *kStateFailed = "#ff775e";   // refused
+inline constexpr const char *kServiceOrange = "#f29905"; // the buttons of the call-service tips
+inline constexpr const char *kHoursOrange = "#ff9705";   // hours and prices inside order texts
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 
