@@ -30,6 +30,11 @@ platform::ViewController *ScreenFactory::make(const QString &className)
     return maker ? maker() : nullptr;
 }
 
+ScreenFactory::Maker ScreenFactory::maker(const QString &className)
+{
+    return screens().maker(className);
+}
+
 bool ScreenFactory::contains(const QString &className) { return screens().contains(className); }
 
 QStringList ScreenFactory::classNames() { return screens().names(); }

@@ -2,7 +2,9 @@
 
 // A screen maker registered for one test. The registry lives as long as the process, and every
 // suite also runs whole in one process: a stand-in left registered would answer the tests that
-// come after it. Only a registration this guard made is taken back.
+// come after it. Only a registration this guard made is taken back. A screen the build already
+// registers under the name (a suite that links the real one) steps aside for the test and is
+// put back when the guard goes.
 #include "shell/ScreenFactory.h"
 
 #include <QString>
@@ -14,11 +16,16 @@ class ScopedScreen final
 {
 public:
     ScopedScreen(const QString &className, shell::ScreenFactory::Maker maker)
-        : m_className(className), m_added(shell::ScreenFactory::add(className, std::move(maker)))
+        : m_className(className), m_previous(shell::ScreenFactory::maker(className))
     {
+        if (m_previous)
+            shell::ScreenFactory::remove(className);
+        m_added = shell::ScreenFactory::add(className, std::move(maker));
     }
     ScopedScreen(ScopedScreen &&other) noexcept
-        : m_className(std::move(other.m_className)), m_added(std::exchange(other.m_added, false))
+        : m_className(std::move(other.m_className)),
+          m_previous(std::exchange(other.m_previous, nullptr)),
+          m_added(std::exchange(other.m_added, false))
     {
     }
     ScopedScreen &operator=(ScopedScreen &&other) noexcept
@@ -26,6 +33,7 @@ public:
         if (this != &other) {
             release();
             m_className = std::move(other.m_className);
+            m_previous = std::exchange(other.m_previous, nullptr);
             m_added = std::exchange(other.m_added, false);
         }
         return *this;
@@ -39,9 +47,12 @@ private:
     {
         if (std::exchange(m_added, false))
             shell::ScreenFactory::remove(m_className);
+        if (auto previous = std::exchange(m_previous, nullptr))
+            shell::ScreenFactory::add(m_className, std::move(previous));
     }
 
     QString m_className;
+    shell::ScreenFactory::Maker m_previous;
     bool m_added = false;
 };
 

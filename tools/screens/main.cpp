@@ -4,6 +4,7 @@
 // Options: --wait MS (time for replies and timers to settle, default 400).
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -84,6 +85,7 @@ int main(int argc, char **argv)
         platform::Config::set(QStringLiteral("screens/account"), QString::fromLatin1(devserver::kDemoAccount));
         platform::Config::set(QStringLiteral("screens/password"), QString::fromLatin1(devserver::kDemoPassword));
         platform::Config::set(QStringLiteral("payments/gateway"), server.baseUrl() + QStringLiteral("/paygate"));
+        platform::Config::set(QStringLiteral("im/server"), devserver::imWebSocketUrl(server));
         // The demo's launch prompts (banner, new version, recommendation) would cover every screen
         // rendered over the main screen; the prompts' own entries show them.
         server.setValue(QStringLiteral("prompts/banners"), QVariantList());
