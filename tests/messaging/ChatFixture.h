@@ -50,10 +50,11 @@ using namespace messaging;
 inline const QString kStudent = QStringLiteral("s20011");
 inline const QString kContact = DevServer::path('~', "/api/info/contact");
 
-inline QStringList hudTexts()
+// The messages shown on the window (nullptr) or on a view.
+inline QStringList hudTexts(QWidget *view = nullptr)
 {
     QStringList out;
-    for (platform::Hud *hud : platform::Hud::allHUDsForView(nullptr))
+    for (platform::Hud *hud : platform::Hud::allHUDsForView(view))
         if (hud->isVisible())
             out.append(hud->labelText());
     return out;

@@ -291,6 +291,9 @@ TEST_F(ChatMessagingTest, AMovieIsSentAsACopyAndThePickedFileIsLeftAlone)
     const auto video = studentEvents.received[0];
     EXPECT_EQ(video->firstBody()->type, im::MessageBodyType::Video);
     EXPECT_EQ(video->firstBody()->displayName, "video.mp4");
+    // It carries a picture and a size for the student's bubble.
+    EXPECT_FALSE(video->firstBody()->thumbnailRemotePath.isEmpty());
+    EXPECT_FALSE(video->firstBody()->size.isEmpty());
     settle(chat);
     const auto sent = chat->messages().last();
     EXPECT_TRUE(sent->firstBody()->localPath.endsWith(".mp4"));
