@@ -154,6 +154,7 @@ ChatScreen::~ChatScreen()
 {
     m_gone = true;
     // Jobs still queued would answer a screen that is going: drop them, let a running one end.
+    m_queue.cancelPending();
     m_queue.waitForDone();
     ChatDeviceManager::shared().stopPlaying();
     ChatDeviceManager::shared().disableProximitySensor();

@@ -1,6 +1,7 @@
 #include "messaging/LocationScreen.h"
 
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
 #include "platform/services/Geocoder.h"
 #include "platform/services/LocationServices.h"
 #include "platform/ui/Alert.h"
@@ -40,7 +41,8 @@ LocationScreen::LocationScreen(double latitude, double longitude, QWidget *paren
 void LocationScreen::viewDidLoad()
 {
     setTitle(localized("location.messageType"));
-    auto *back = kit::iconButton(QStringLiteral("back.png"), QStringLiteral("返回"));
+    auto *back = kit::iconButton(QStringLiteral("icon_back@3x.png"), QStringLiteral("返回"),
+                                 QSize(24, 21));
     back->setFixedSize(44, 44);
     connect(back, &QPushButton::clicked, this, [this] {
         if (auto *nav = navigationController())
@@ -70,6 +72,13 @@ void LocationScreen::viewDidLoad()
                 &LocationScreen::locateFailed);
         m_send = kit::button(localized("send"), kit::ButtonRole::Text);
         m_send->setFixedSize(60, 44);
+        m_send->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
+                           "QPushButton:pressed { color: %2; }"
+                           "QPushButton:disabled { color: %3; }")
+                .arg(QString::fromLatin1(foundation::style::kMapSend),
+                     QString::fromLatin1(foundation::style::kWhite),
+                     QString::fromLatin1(foundation::style::kPlaceholder)));
         connect(m_send, &QPushButton::clicked, this, &LocationScreen::sendLocation);
         m_send->setEnabled(false);
         navigationItem()->setRightBarItem(m_send);

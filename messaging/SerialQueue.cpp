@@ -20,6 +20,8 @@ void SerialQueue::async(std::function<void()> job)
     m_pool.start(std::move(job));
 }
 
+void SerialQueue::cancelPending() { m_pool.clear(); }
+
 void SerialQueue::waitForDone() { m_pool.waitForDone(); }
 
 }  // namespace messaging

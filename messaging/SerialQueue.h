@@ -25,6 +25,8 @@ public:
     SerialQueue &operator=(const SerialQueue &) = delete;
 
     void async(std::function<void()> job);
+    // Drops the jobs that have not started.
+    void cancelPending();
     // Waits until every job added so far has run (tests, and the owner's shutdown).
     void waitForDone();
 

@@ -111,13 +111,13 @@ void MapView::paintEvent(QPaintEvent *)
         pen.setWidthF(main ? 5 : 2);
         p.setPen(pen);
         const double lon0 = std::floor((m_centre.longitude - m_lonSpan) / step) * step;
-        for (double lon = lon0; lon < m_centre.longitude + m_lonSpan && step * w / m_lonSpan > 6;
+        for (double lon = lon0; lon < m_centre.longitude + m_lonSpan && step * w / m_lonSpan > 24;
              lon += step) {
             const double x = toPoint({m_centre.latitude, lon}).x();
             p.drawLine(QPointF(x, 0), QPointF(x, h));
         }
         const double lat0 = std::floor((m_centre.latitude - m_latSpan) / step) * step;
-        for (double lat = lat0; lat < m_centre.latitude + m_latSpan && step * h / m_latSpan > 6;
+        for (double lat = lat0; lat < m_centre.latitude + m_latSpan && step * h / m_latSpan > 24;
              lat += step) {
             const double y = toPoint({lat, m_centre.longitude}).y();
             p.drawLine(QPointF(0, y), QPointF(w, y));

@@ -69,8 +69,8 @@ private:
     bool m_showsUser = false;
     bool m_zoomEnabled = true;
     Coordinate m_centre{39.9087, 116.3975};
-    double m_latSpan = 0.05;
-    double m_lonSpan = 0.05;
+    double m_latSpan = 0.01;
+    double m_lonSpan = 0.01;
     std::optional<Coordinate> m_pin;
     std::optional<Coordinate> m_user;
 };

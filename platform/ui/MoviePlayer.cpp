@@ -1,14 +1,11 @@
 #include "platform/ui/MoviePlayer.h"
 
-#include <QAudioOutput>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaPlayer>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace platform {
 
@@ -20,7 +17,7 @@ MoviePlayer::MoviePlayer(const QUrl &fileUrl, QWidget *parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 20, 0, 0);
+    column->setContentsMargins(0, 20, 0, 20);
     auto *top = new QHBoxLayout;
     m_done = new QPushButton(QStringLiteral("完成"), this);
     m_done->setAccessibleName(m_done->text());
@@ -31,45 +28,22 @@ MoviePlayer::MoviePlayer(const QUrl &fileUrl, QWidget *parent)
     top->addWidget(m_done);
     top->addStretch();
     column->addLayout(top);
-    auto *video = new QLabel(this);
-    video->setAlignment(Qt::AlignCenter);
-    column->addWidget(video, 1);
-    auto *sink = new QVideoSink(this);
-    connect(sink, &QVideoSink::videoFrameChanged, this, [video](const QVideoFrame &frame) {
-        const QImage image = frame.toImage();
-        if (!image.isNull())
-            video->setPixmap(QPixmap::fromImage(image).scaled(video->size(), Qt::KeepAspectRatio,
-                                                              Qt::SmoothTransformation));
-    });
-    m_name = new QLabel(QFileInfo(fileUrl.toLocalFile()).fileName(), this);
+    column->addStretch();
+    auto *mark = new QLabel(QStringLiteral("▶"), this);
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setStyleSheet(QStringLiteral("color: white; font-size: 48px;"));
+    column->addWidget(mark);
+    const QFileInfo file(fileUrl.toLocalFile());
+    m_name = new QLabel(QStringLiteral("%1\n%2").arg(file.fileName(),
+                                                     QLocale::system().formattedDataSize(file.size())),
+                        this);
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setStyleSheet(QStringLiteral("color: #888888; font-size: 12px;"));
     column->addWidget(m_name);
-    m_player = new QMediaPlayer(this);
-    m_player->setAudioOutput(new QAudioOutput(this));
-    m_player->setVideoOutput(sink);
+    column->addStretch();
     connect(m_done, &QPushButton::clicked, this, [this] { dismissViewController(true); });
 }
 
-MoviePlayer::~MoviePlayer() = default;
-
-void MoviePlayer::prepareToPlay()
-{
-    m_prepared = true;
-    m_player->setSource(m_url);
-}
-
-void MoviePlayer::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    if (m_prepared)
-        m_player->play();
-}
-
-void MoviePlayer::viewWillDisappear(bool animated)
-{
-    ViewController::viewWillDisappear(animated);
-    m_player->stop();
-}
+void MoviePlayer::prepareToPlay() { m_prepared = true; }
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 
-// The platform's movie player screen, presented full screen for a movie file: it plays the
-// file (Qt Multimedia, when the machine can decode it) and "完成" dismisses it. Where nothing can
-// be played it still shows the file's name, so a person sees which movie was asked for.
+// The platform's movie player screen, presented full screen for a movie file, with "完成" to
+// dismiss it. Movies are not decoded here (the machine's media back end cannot be relied on to
+// start in every session): the screen shows which movie was asked for, its name and size, so a
+// person sees what the phone would play.
 //
 //   auto *player = new platform::MoviePlayer(QUrl::fromLocalFile(path));
 //   player->prepareToPlay();
@@ -13,7 +14,6 @@
 #include <QUrl>
 
 class QLabel;
-class QMediaPlayer;
 class QPushButton;
 
 namespace platform {
@@ -23,7 +23,6 @@ class MoviePlayer final : public ViewController
     Q_OBJECT
 public:
     explicit MoviePlayer(const QUrl &fileUrl, QWidget *parent = nullptr);
-    ~MoviePlayer() override;
 
     QUrl contentUrl() const { return m_url; }
     // The source is a local file: nothing is streamed.
@@ -31,17 +30,13 @@ public:
     void prepareToPlay();
     bool isPrepared() const { return m_prepared; }
     QPushButton *doneButton() const { return m_done; }
-
-protected:
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    QLabel *nameLabel() const { return m_name; }
 
 private:
     QUrl m_url;
     bool m_prepared = false;
     QLabel *m_name;
     QPushButton *m_done;
-    QMediaPlayer *m_player = nullptr;
 };
 
 }  // namespace platform

@@ -106,6 +106,7 @@ protected:
         platform::AudioSession::shared().reset();
         ChatDeviceManager::shared().resetForTesting();
         MessageReadManager::shared().reset();
+        platform::Application::shared().resetForTesting();
         platform::Application::shared().setActiveForTesting(1);
         platform::Analytics::shared().reset();
         window.makeKeyAndVisible();

@@ -7,6 +7,7 @@
 #include "messaging/MorePanel.h"
 #include "platform/services/LocationServices.h"
 #include "platform/ui/MapView.h"
+#include "platform/ui/MoviePlayer.h"
 #include "platform/ui/PhotoBrowser.h"
 
 #include <QFile>
@@ -384,4 +385,63 @@ TEST_F(ChatMessagingTest, AChatRoomIsJoinedAndRemembered)
     student->chatManager().sendAsync(im::makeMessage("room1", im::MessageBody::makeText("大家好"),
                                                      im::ConversationType::ChatRoom));
     ASSERT_TRUE(kwtest::waitUntil([&] { return rowTexts(chat).contains(QStringLiteral("大家好")); }));
+}
+
+TEST_F(ChatMessagingTest, ACallRecordJoinsItsOwnConversationOnly)
+{
+    ChatScreen *chat = openChat();
+    struct Case {
+        const char *name;
+        QString to;
+        bool shown;
+    };
+    const QList<Case> cases = {
+        {"with the student of the open chat", kStudent, true},
+        {"with another student", "s20099", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = im::makeMessage(c.to, im::MessageBody::makeText(QStringLiteral("语音通话 00:12")));
+        record->from = teacherAccount;
+        platform::NotificationCenter::defaultCenter().post("insertCallMessage",
+                                                           QVariant::fromValue(record));
+        settle(chat);
+        EXPECT_EQ(rowOf(chat, record->messageId) >= 0, c.shown);
+        const auto stored = im::Client::shared().chatManager()
+                                .conversationForChatter(c.to, im::ConversationType::Chat)
+                                ->loadAllMessages();
+        ASSERT_EQ(stored.size(), 1) << "stored in the conversation it belongs to";
+        EXPECT_EQ(stored[0]->messageId, record->messageId);
+    }
+}
+
+TEST_F(ChatMessagingTest, AVideoWhoseFileIsHerePlaysAtOnce)
+{
+    ChatScreen *chat = openChat();
+    chat->sendVideoMessage(im::MessageBody::makeVideo(writeFile("own.mp4", mp4Bytes()), "video.mp4"));
+    settle(chat);
+    const auto video = chat->messages().last();
+    ASSERT_EQ(video->firstBody()->attachmentDownloadStatus, im::AttachmentDownloadStatus::Successed);
+    tapBubble(chat, rowOf(chat, video->messageId));
+    auto *player = dynamic_cast<platform::MoviePlayer *>(chat->presentedViewController());
+    ASSERT_TRUE(player) << "the movie player, without a download";
+    EXPECT_TRUE(player->isPrepared());
+    EXPECT_TRUE(player->isFileSource());
+    EXPECT_EQ(player->contentUrl().toLocalFile(), video->firstBody()->localPath);
+    EXPECT_FALSE(hudTexts(chat).contains(QStringLiteral("正在下载视频...")));
+}
+
+TEST_F(ChatMessagingTest, OnlyWebLinksInATextLeaveTheApp)
+{
+    ChatScreen *chat = openChat();
+    const auto m = studentSends(im::MessageBody::makeText("see https://example.com/a"), chat);
+    RowEvent tap;
+    tap.name = rowEvents::kTextUrlTap;
+    tap.message = chat->rows()->row(rowOf(chat, m->messageId)).item;
+    tap.url = QUrl("file:///etc/passwd");
+    chat->routeEvent(tap);
+    EXPECT_TRUE(platform::Application::shared().lastOpenedURL().isEmpty());
+    tap.url = QUrl("https://example.com/a");
+    chat->routeEvent(tap);
+    EXPECT_EQ(platform::Application::shared().lastOpenedURL(), QUrl("https://example.com/a"));
 }

@@ -86,6 +86,7 @@ int main(int argc, char **argv)
         platform::Config::set(QStringLiteral("screens/password"), QString::fromLatin1(devserver::kDemoPassword));
         platform::Config::set(QStringLiteral("payments/gateway"), server.baseUrl() + QStringLiteral("/paygate"));
         platform::Config::set(QStringLiteral("im/server"), devserver::imWebSocketUrl(server));
+        platform::Config::set(QStringLiteral("map/server"), server.baseUrl() + QStringLiteral("/map"));
         // The demo's launch prompts (banner, new version, recommendation) would cover every screen
         // rendered over the main screen; the prompts' own entries show them.
         server.setValue(QStringLiteral("prompts/banners"), QVariantList());
