@@ -18,13 +18,24 @@ using shell::BaseScreen;
 
 namespace {
 
+// The dialog is opened from the basic information, which lives in a library that builds on
+// this one: its own entry is found by name, and a bare screen stands in when it is not linked.
 PhoneChangeDialog *presentDialog(platform::ScreenStage &stage)
 {
-    auto *editor = new BaseScreen;
-    editor->setTitle(QStringLiteral("基本信息"));
-    stage.push(editor, {new BaseScreen});
+    QWidget *presenter = nullptr;
+    if (const platform::ScreenEntry *editor =
+            platform::ScreenRegistry::shared().find(QStringLiteral("BasicInfoEditorScreen"))) {
+        editor->open(stage);
+        presenter = stage.lastPushed();
+    }
+    if (!presenter) {
+        auto *bare = new BaseScreen;
+        bare->setTitle(QStringLiteral("基本信息"));
+        stage.push(bare, {new BaseScreen});
+        presenter = bare;
+    }
     auto *dialog = new PhoneChangeDialog;
-    dialog->setPresenter(editor, {}, [dialog] { platform::PopupPresenter::dismiss(dialog); });
+    dialog->setPresenter(presenter, {}, [dialog] { platform::PopupPresenter::dismiss(dialog); });
     platform::PopupPresenter::present(dialog, false, true, stage.window());
     return dialog;
 }

@@ -80,7 +80,7 @@ void PhoneChangeDialog::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     // The presenter's dimmed, blurred layer shows around the box.
-    setAutoFillBackground(false);
+    showWhatIsBehind();
     buildViews();
 }
 
@@ -88,6 +88,9 @@ void PhoneChangeDialog::buildViews()
 {
     m_box = kit::card(this);
     m_box->setObjectName(QStringLiteral("phoneDialogBox"));
+    m_box->setStyleSheet(QStringLiteral("QFrame#phoneDialogBox { background: %1; border-radius: %2px; }")
+                             .arg(QLatin1String(style::kWhite))
+                             .arg(style::kCornerRadius));
     QVBoxLayout *column = kit::cardLayout(m_box);
     column->setContentsMargins(15, 20, 15, 0);
     column->setSpacing(12);

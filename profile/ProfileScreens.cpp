@@ -1,5 +1,6 @@
 // The profile screens in the `screens` tool, each with fixture data in the states worth seeing.
 #include "foundation/model/ReferenceLists.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/net/Api.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -48,6 +49,13 @@ using shell::BaseScreen;
 
 namespace {
 
+// The contact number row shows the signed-in account's number.
+void setSignedInNumber()
+{
+    foundation::model::SessionManager::shared().setUserInfoValue(QStringLiteral("priMobile"),
+                                                                 QStringLiteral("13912345678"));
+}
+
 api::TeacherRecordPtr sampleRecord(bool certified, bool complete)
 {
     QVariantMap data{
@@ -77,7 +85,9 @@ QList<Achievement> sampleAchievements(int n)
     QList<Achievement> out;
     for (int i = 0; i < n; ++i)
         out.append(Achievement::fromReply({{QStringLiteral("id"), 600 + i},
-                                           {QStringLiteral("title"), QStringLiteral("教学成果 %1").arg(i + 1)}}));
+                                           {QStringLiteral("title"), QStringLiteral("教学成果 %1").arg(i + 1)},
+                                           {QStringLiteral("url_new"),
+                                            QStringLiteral("$/achieve/demo%1.jpg").arg(i + 1)}}));
     return out;
 }
 
@@ -219,6 +229,7 @@ KW_REGISTER_SCREEN("TeachingAddressChooserScreen.suggestions",
 KW_REGISTER_SCREEN("BasicInfoEditorScreen", "basic information of a teacher not yet certified",
                    [](platform::ScreenStage &stage) {
                        setReferenceLists();
+                       setSignedInNumber();
                        auto *editor = new BasicInfoEditorScreen;
                        editor->setRecord(sampleRecord(false, true));
                        stage.push(editor, {new BaseScreen});
@@ -227,6 +238,7 @@ KW_REGISTER_SCREEN("BasicInfoEditorScreen", "basic information of a teacher not 
 KW_REGISTER_SCREEN("BasicInfoEditorScreen.certified", "basic information, certified: four rows locked",
                    [](platform::ScreenStage &stage) {
                        setReferenceLists();
+                       setSignedInNumber();
                        auto *editor = new BasicInfoEditorScreen;
                        editor->setRecord(sampleRecord(true, true));
                        stage.push(editor, {new BaseScreen});
@@ -283,8 +295,10 @@ KW_REGISTER_SCREEN("AchievementsScreen", "achievements list with two records (ce
                        list->setNextStep(true);
                        stage.push(list, {new BaseScreen});
                        const QJsonArray rows{
-                           QJsonObject{{"id", 601}, {"title", QStringLiteral("学生家长赠送的锦旗")}},
-                           QJsonObject{{"id", 602}, {"title", QStringLiteral("期末考试全班平均分提高15分")}}};
+                           QJsonObject{{"id", 601}, {"title", QStringLiteral("学生家长赠送的锦旗")},
+                                       {"url_new", QStringLiteral("$/achieve/demo1.jpg")}},
+                           QJsonObject{{"id", 602}, {"title", QStringLiteral("期末考试全班平均分提高15分")},
+                                       {"url_new", QStringLiteral("$/achieve/demo2.jpg")}}};
                        list->model()->showReply(foundation::net::readReply(
                            QJsonDocument(QJsonObject{{"code", 2001}, {"data", rows}}).toJson()));
                        foundation::ui::hideLoading(list);

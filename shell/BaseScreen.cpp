@@ -274,6 +274,14 @@ void BaseScreen::addBackgroundVC()
     background->show();
 }
 
+void BaseScreen::showWhatIsBehind()
+{
+    setAutoFillBackground(false);
+    for (QLabel *background : findChildren<QLabel *>(QStringLiteral("backgroundView"),
+                                                      Qt::FindDirectChildrenOnly))
+        background->hide();
+}
+
 bool BaseScreen::checkLoginStatus()
 {
     return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));

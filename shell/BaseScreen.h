@@ -85,6 +85,9 @@ public:
     void setTitle(const QString &title) override;
     void addTitleWithTitle(const QString &title);
     void addBackgroundVC();
+    // For a screen presented as a popup over another: no background of its own, so the
+    // presenter's dimmed layer and the screen below show around its box.
+    void showWhatIsBehind();
 
     static bool checkLoginStatus();
     static bool isTeacher();

@@ -181,6 +181,9 @@ QFrame *card(QWidget *parent)
     c->setObjectName(QStringLiteral("kitCard"));
     c->setStyleSheet(QStringLiteral("QFrame#kitCard { background: %1; border-radius: %2; }")
                          .arg(QLatin1String(style::kWhite), px(style::kCornerRadius)));
+    // A card is as tall as its rows: spare room in the screen's column goes below it, not
+    // between the rows.
+    c->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *layout = new QVBoxLayout(c);
     layout->setContentsMargins(style::kMargin, 10, style::kMargin, 10);
     layout->setSpacing(0);
@@ -228,17 +231,20 @@ FormRow::FormRow(const QString &picture, const QString &placeholder, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_row = new QHBoxLayout;
+    // The row's fields all have fixed heights, which would cap a bare inner layout below the
+    // row's height and leave the line floating above the bottom: a plain widget takes the room.
+    auto *content = new QWidget(this);
+    m_row = new QHBoxLayout(content);
     m_row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
     m_row->setSpacing(10);
     if (!picture.isEmpty()) {
-        m_picture = new QLabel(this);
+        m_picture = new QLabel(content);
         const QPixmap pixmap = images::imageNamed(picture);
         m_picture->setPixmap(pixmap);
         m_picture->setFixedSize(pixmap.deviceIndependentSize().toSize().expandedTo(QSize(1, 1)));
         m_row->addWidget(m_picture);
     }
-    m_field = new QLineEdit(this);
+    m_field = new QLineEdit(content);
     m_field->setPlaceholderText(placeholder);
     m_field->setAccessibleName(placeholder);
     m_field->setFrame(false);
@@ -246,7 +252,7 @@ FormRow::FormRow(const QString &picture, const QString &placeholder, QWidget *pa
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
                                .arg(QLatin1String(style::kText)));
     m_row->addWidget(m_field, 1);
-    column->addLayout(m_row, 1);
+    column->addWidget(content, 1);
     m_line = separator(Qt::Horizontal, this);
     column->addWidget(m_line);
 }

@@ -176,6 +176,9 @@ void NavigationBar::relayout()
     if (m_titleView) {
         QSize s = itemSize(m_titleView);
         s = s.boundedTo(QSize(width() - 2 * side, kBarHeight));
+        // A title view that will not shrink to the bar keeps its size and its centre on the
+        // bar's (its overflow is clipped), as a phone's bar places it.
+        s = s.expandedTo(m_titleView->minimumSize());
         m_titleView->setGeometry((width() - s.width()) / 2, y + (kBarHeight - s.height()) / 2,
                                  s.width(), s.height());
     }

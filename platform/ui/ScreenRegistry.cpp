@@ -33,6 +33,7 @@ NavigationController *ScreenStage::navigation()
 
 void ScreenStage::push(ViewController *screen, const QList<ViewController *> &below)
 {
+    m_lastPushed = screen;
     if (livePush()) {
         m_navigation = nullptr;
         QList<ViewController *> screens = below;

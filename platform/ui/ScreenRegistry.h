@@ -11,14 +11,16 @@
 // of a main screen), so a screen looks in the tool as it looks to a person.
 // Variants take a dotted suffix ("BaseScreen.offline"); fixture data is set up inside.
 
+#include "platform/ui/ViewController.h"
+
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
 namespace platform {
 
 class NavigationController;
-class ViewController;
 class Window;
 
 // What a registration gets to put a screen on: a phone window.
@@ -42,6 +44,8 @@ public:
     // client pushes a screen: on the main screen's current tab, with its bars as they are
     // there. Without the shell, onto navigation().
     void push(ViewController *screen, const QList<ViewController *> &below = {});
+    // The screen most recently pushed, so that one entry can build on another's screen.
+    ViewController *lastPushed() const { return m_lastPushed; }
     // Makes `screen` the window's root as it is (tab controllers, screens without a bar).
     void setRoot(ViewController *screen);
     // Runs the event loop for `ms` so that replies, timers and layouts settle.
@@ -50,6 +54,7 @@ public:
 private:
     Window *m_window;
     NavigationController *m_navigation = nullptr;
+    QPointer<ViewController> m_lastPushed;
 };
 
 struct ScreenEntry {

@@ -120,12 +120,19 @@ void fade(QWidget *widget, double from, double to, int ms, std::function<void()>
     }
     auto *effect = new QGraphicsOpacityEffect(widget);
     effect->setOpacity(from);
+    // A later fade, or the widget's owner, may replace the effect (which deletes it) while this
+    // fade still runs: the steps then change nothing, and the end leaves the newer effect alone.
     widget->setGraphicsEffect(effect);
     QPointer<QWidget> guard = widget;
+    QPointer<QGraphicsOpacityEffect> ownEffect = effect;
     run(
-        widget, ms, from, to, [effect](double v) { effect->setOpacity(v); },
-        [guard, to, done] {
-            if (guard && to >= 1.0)
+        widget, ms, from, to,
+        [ownEffect](double v) {
+            if (ownEffect)
+                ownEffect->setOpacity(v);
+        },
+        [guard, ownEffect, to, done] {
+            if (guard && ownEffect && to >= 1.0 && guard->graphicsEffect() == ownEffect)
                 guard->setGraphicsEffect(nullptr);
             if (done)
                 done();

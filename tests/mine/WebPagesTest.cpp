@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
 #include <QUrlQuery>
 
 using mine::web::TeacherHomePageScreen;
@@ -38,6 +40,30 @@ bool waitLoaded(WebView *web)
 void clickLink(WebView *web, const QString &id)
 {
     web->evaluateJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id), {});
+}
+
+// A click as a person makes it, with the mouse: the engine lets back skip a page that was left
+// by a script's click alone, so going back needs a real one.
+bool tapLink(WebView *web, const QString &id)
+{
+    QVariantList centre;
+    bool answered = false;
+    web->evaluateJavaScript(
+        QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                       "return [r.left+r.width/2,r.top+r.height/2];})()")
+            .arg(id),
+        [&](const QVariant &v) {
+            centre = v.toList();
+            answered = true;
+        });
+    if (!kwtest::waitUntil([&] { return answered; }) || centre.size() != 2)
+        return false;
+    auto *view = web->findChild<QWebEngineView *>();
+    QWidget *target = view ? view->focusProxy() : nullptr;
+    if (!target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
+    return true;
 }
 
 }  // namespace
@@ -308,10 +334,7 @@ TEST_F(WebPagesTest, NoNetworkShowsTheFailureViewAtOnce)
     platform::Reachability::setForcedOffline(false);
 }
 
-// Off until it passes again: the addresses and titles hold, but back from a followed link stays
-// on that link (the web view reports it can go back and is told to, yet its address does not
-// change); to be mended, not dropped.
-TEST_F(WebPagesTest, DISABLED_RecommendationPagesAddressesTitlesAndBack)
+TEST_F(WebPagesTest, RecommendationPagesAddressesTitlesAndBack)
 {
     signInLocally();
     struct Case {
@@ -356,8 +379,10 @@ TEST_F(WebPagesTest, DISABLED_RecommendationPagesAddressesTitlesAndBack)
     auto *gift = new mine::web::RecommendAndWinScreen;
     push(gift);
     ASSERT_TRUE(waitLoaded(gift->webView()));
-    clickLink(gift->webView(), "next");
-    ASSERT_TRUE(waitLoaded(gift->webView()));
+    QSignalSpy loaded(gift->webView(), &WebView::loadFinished);
+    ASSERT_TRUE(tapLink(gift->webView(), "next"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+    ASSERT_TRUE(gift->webView()->url().path().endsWith("/do/page/next"));
     gift->backToBeforeView();
     ASSERT_TRUE(kwtest::waitUntil([&] { return gift->webView()->url().path().endsWith("recommend/index/"); },
                                   kLoadMs));

@@ -11,7 +11,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QGraphicsEffect>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -239,6 +241,43 @@ TEST_F(UiOverlayTest, ProgressHudEndsWithACheckMarkAndNoViewMeansTheKeyWindow)
     clock->advance(1);
     EXPECT_TRUE(hidden);
     EXPECT_FALSE(Hud::hideHUDForView(nullptr, true));
+}
+
+// A progress HUD taken away while it still fades in (a reply that comes at once): the fade-out
+// replaces the fade-in's effect and the end removes its own, while the fade-in still runs.
+// The client crashed here when a registration was answered at once.
+TEST_F(UiOverlayTest, AHudHiddenWhileItFadesInEndsCleanly)
+{
+    Animation::setDurationScale(1.0);
+    QWidget *view = window.rootViewController();
+    for (int shownMs : {0, 60}) {
+        SCOPED_TRACE(shownMs);
+        Hud *hud = Hud::showHUDAddedTo(view, true);
+        QPointer<Hud> guard = hud;
+        bool hidden = false;
+        hud->setCompletion([&] { hidden = true; });
+        if (shownMs)
+            QTest::qWait(shownMs);
+        hud->hide(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hidden; }, 2000));
+        // Let the fade-in run out over the effect that is gone.
+        QTest::qWait(300);
+        if (guard) {
+            EXPECT_TRUE(guard->isHidden());
+            EXPECT_EQ(guard->graphicsEffect(), nullptr);
+        }
+    }
+
+    // Two plain fades over one widget: the older one's end leaves the newer effect alone.
+    QWidget plain(view);
+    plain.show();
+    bool outDone = false;
+    Animation::fade(&plain, 0.0, 1.0, 80, {});
+    Animation::fade(&plain, 1.0, 0.2, 200, [&] { outDone = true; });
+    QGraphicsEffect *outEffect = plain.graphicsEffect();
+    QTest::qWait(120);
+    EXPECT_EQ(plain.graphicsEffect(), outEffect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outDone; }, 2000));
 }
 
 TEST_F(UiOverlayTest, PicturesByNameWithScaleAndAPlaceholderForMissingOnes)

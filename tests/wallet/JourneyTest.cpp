@@ -145,9 +145,7 @@ protected:
     QString userId;
 };
 
-// Switched off: it passes alone but crashed once when the whole suite ran eight at a time;
-// the crash is being looked into.
-TEST_F(JourneyTest, DISABLED_ACardBehindANewPayPasswordThenAWithdrawal)
+TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
 {
     devserver::setWalletBalance(server, userId, 100000, 20000);
     auto *wallet = openWalletFromMeTab();

@@ -1,7 +1,8 @@
 // screens --list                      the registered screens, one a line
 // screens NAME --out FILE.png         opens NAME with its fixture data offscreen, saves a PNG
 // screens --all DIR                   renders every registered screen into DIR/NAME.png
-// Options: --wait MS (time for replies and timers to settle, default 400).
+// Options: --wait MS (time for replies and timers to settle, default 400); --tree (also prints
+// the shown widgets with their geometry and size limits, to find what stretches a layout).
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
@@ -21,7 +22,24 @@
 
 namespace {
 
-bool render(const platform::ScreenEntry &entry, const QString &out, int waitMs)
+void printTree(const QWidget *widget, int depth)
+{
+    if (!widget->isVisible())
+        return;
+    const QRect g = widget->geometry();
+    const QSize lo = widget->minimumSize();
+    const QSize hi = widget->maximumSize();
+    std::printf("%*s%s %s %d,%d %dx%d hint %dx%d min %dx%d max %dx%d\n", depth * 2, "",
+                widget->metaObject()->className(), qPrintable(widget->objectName()), g.x(), g.y(),
+                g.width(), g.height(), widget->sizeHint().width(), widget->sizeHint().height(),
+                lo.width(), lo.height(), hi.width() >= QWIDGETSIZE_MAX ? -1 : hi.width(),
+                hi.height() >= QWIDGETSIZE_MAX ? -1 : hi.height());
+    for (const QObject *child : widget->children())
+        if (child->isWidgetType())
+            printTree(static_cast<const QWidget *>(child), depth + 1);
+}
+
+bool render(const platform::ScreenEntry &entry, const QString &out, int waitMs, bool tree = false)
 {
     auto window = std::make_unique<platform::Window>();
     window->makeKeyAndVisible();
@@ -29,6 +47,9 @@ bool render(const platform::ScreenEntry &entry, const QString &out, int waitMs)
     entry.open(stage);
     stage.settle(waitMs);
     const QImage image = window->snapshot();
+    if (tree)
+        for (QWidget *top : QApplication::topLevelWidgets())
+            printTree(top, 0);
     window.reset();
     QCoreApplication::processEvents();
     if (image.isNull() || !image.save(out, "PNG")) {
@@ -127,5 +148,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no screen named %s (see screens --list)\n", qPrintable(args[0]));
         return 1;
     }
-    return render(*entry, args[outAt + 1], waitMs) ? 0 : 1;
+    return render(*entry, args[outAt + 1], waitMs, args.contains(QStringLiteral("--tree"))) ? 0
+                                                                                           : 1;
 }
