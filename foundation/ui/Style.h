@@ -36,6 +36,7 @@ inline constexpr const char *kHourRefunded = "#bbbbbb";   // refunded, refund ru
 inline constexpr const char *kContinueBar = "#ffff99";    // the remind-to-continue bar
 inline constexpr const char *kGroupedGrey = "#efeff4";    // rules and borders of grouped panels
 inline constexpr const char *kLink = "#007aff";        // links and tappable items in chat text
+inline constexpr const char *kMapSend = "#20869e";     // the send title of the chat's map
 inline constexpr const char *kLinkPressed = "#808080"; // a link while the finger is on it
 inline constexpr const char *kPanelGrey = "#d9d9d9";   // the chat's face and more panels
 inline constexpr const char *kSendKey = "#0a5268";     // the send key of the emoji panel

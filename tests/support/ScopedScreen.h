@@ -4,8 +4,9 @@
 // suite also runs whole in one process: a stand-in left registered would answer the tests that
 // come after it. Only a registration this guard made is taken back.
 //
-// A stand-in may also take the place of a screen that a linked library registers: the guard
-// puts the library's maker back when it ends.
+// A stand-in takes the place of a screen that a linked library registers (a suite that links the
+// real one): the guard puts the library's maker back when it ends. AddOnly leaves a registered
+// screen alone and the stand-in unregistered.
 #include "shell/ScreenFactory.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ class ScopedScreen final
 public:
     enum Mode { AddOnly, Replace };
 
-    ScopedScreen(const QString &className, shell::ScreenFactory::Maker maker, Mode mode = AddOnly)
+    ScopedScreen(const QString &className, shell::ScreenFactory::Maker maker, Mode mode = Replace)
         : m_className(className)
     {
         if (mode == Replace) {
