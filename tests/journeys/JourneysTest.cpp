@@ -10,6 +10,7 @@
 #include "platform/core/Reachability.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "shell/ScreenFactory.h"
 #include "shell/FirstGuideScreen.h"
 #include "shell/FourthGuideScreen.h"
 
@@ -267,8 +268,17 @@ TEST_F(Journey, ScreensThatAreNotPartOfThisBuildChangeNothing)
     launchSignedIn();
     ASSERT_TRUE(topAs<CoursesTabScreen>());
     postNewOrder({{"student_nick_name", "小吴"}});
-    // The reservation popup's chat icon: no chat screen yet, so the popup stays and so does
-    // the tab bar.
+    // The reservation popup's chat icon in a build without the chat screen (taken out of the
+    // registry for this test): the popup stays and so does the tab bar.
+    struct PutBack {
+        shell::ScreenFactory::Maker maker = shell::ScreenFactory::maker("ChatViewController");
+        ~PutBack()
+        {
+            if (maker)
+                shell::ScreenFactory::add("ChatViewController", std::move(maker));
+        }
+    } chatScreen;
+    shell::ScreenFactory::remove("ChatViewController");
     QWidget *popup = waitForOrderPopup();
     ASSERT_TRUE(popup);
     kwtest::LogCapture log;
