@@ -56,12 +56,12 @@ QPixmap drawn(const QString &name)
     const bool pressed = name.contains(QLatin1String("_press"));
     const QColor grey = style::secondary();
     const QColor accent = style::green();
-    if (name.startsWith(QLatin1String("文章_评论数")) || name.startsWith(QLatin1String("文章_阅读数"))) {
+    if (name.startsWith(QStringLiteral("文章_评论数")) || name.startsWith(QStringLiteral("文章_阅读数"))) {
         QPixmap pm = canvas(14, 14);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(grey, 1.2));
-        if (name.contains(QLatin1String("评论")))
+        if (name.contains(QStringLiteral("评论")))
             bubble(p, QRectF(1.5, 2, 11, 10), false);
         else {
             p.drawEllipse(QRectF(1, 3.5, 12, 7));
@@ -70,18 +70,18 @@ QPixmap drawn(const QString &name)
         }
         return pm;
     }
-    if (name.startsWith(QLatin1String("点赞")) || name.startsWith(QLatin1String("评论"))) {
+    if (name.startsWith(QStringLiteral("点赞")) || name.startsWith(QStringLiteral("评论"))) {
         QPixmap pm = canvas(28, 28);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(pressed ? accent : grey, 1.6));
-        if (name.startsWith(QLatin1String("点赞")))
+        if (name.startsWith(QStringLiteral("点赞")))
             heart(p, QRectF(5, 6, 18, 17), pressed);
         else
             bubble(p, QRectF(5, 6, 18, 17), pressed);
         return pm;
     }
-    if (name.startsWith(QLatin1String("文章详情_more"))) {
+    if (name.startsWith(QStringLiteral("文章详情_more"))) {
         QPixmap pm = canvas(24, 24);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
@@ -91,19 +91,19 @@ QPixmap drawn(const QString &name)
             p.drawEllipse(QPointF(5 + i * 7, 12), 2, 2);
         return pm;
     }
-    if (name.startsWith(QLatin1String("文章_分享")) || name.startsWith(QLatin1String("文章_编辑")) ||
-        name.startsWith(QLatin1String("文章_删除"))) {
+    if (name.startsWith(QStringLiteral("文章_分享")) || name.startsWith(QStringLiteral("文章_编辑")) ||
+        name.startsWith(QStringLiteral("文章_删除"))) {
         QPixmap pm = canvas(16, 16);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(pressed ? style::color(style::kPlaceholder) : QColor(Qt::white), 1.4));
-        if (name.contains(QLatin1String("分享"))) {
+        if (name.contains(QStringLiteral("分享"))) {
             p.drawLine(QPointF(4, 8), QPointF(12, 4));
             p.drawLine(QPointF(4, 8), QPointF(12, 12));
             p.setBrush(p.pen().color());
             for (const QPointF c : {QPointF(4, 8), QPointF(12, 4), QPointF(12, 12)})
                 p.drawEllipse(c, 1.8, 1.8);
-        } else if (name.contains(QLatin1String("编辑"))) {
+        } else if (name.contains(QStringLiteral("编辑"))) {
             p.drawLine(QPointF(4, 12), QPointF(12, 4));
             p.drawLine(QPointF(3, 14), QPointF(13, 14));
         } else {

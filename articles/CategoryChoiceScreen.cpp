@@ -44,9 +44,10 @@ void CategoryChoiceScreen::viewDidLoad()
     m_more = kit::button(QStringLiteral("查看更多↓"), kit::ButtonRole::Plain, content);
     m_more->setObjectName(QStringLiteral("moreButton"));
     m_more->setFont(style::systemFont(13));
-    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; text-align: center; }")
                               .arg(QLatin1String(style::kSecondary)));
     m_more->setFixedHeight(50);
+    m_more->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_more->hide();
     connect(m_more, &QPushButton::clicked, this, [this] { moreTapped(); });
     m_column->addWidget(m_more);

@@ -37,8 +37,10 @@ WriteGatePopup::WriteGatePopup(QWidget *parent) : QWidget(parent)
                                kit::TextRole::Body, m_box);
     message->setFont(style::systemFont(13));
     message->setWordWrap(true);
-    message->setContentsMargins(style::kMargin, 15, style::kMargin, 15);
-    column->addWidget(message);
+    auto *messageBox = new QHBoxLayout;
+    messageBox->setContentsMargins(style::kMargin, 15, style::kMargin, 15);
+    messageBox->addWidget(message);
+    column->addLayout(messageBox);
     column->addWidget(kit::separator(Qt::Horizontal, m_box));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(0);
@@ -46,6 +48,7 @@ WriteGatePopup::WriteGatePopup(QWidget *parent) : QWidget(parent)
     m_now = kit::button(QStringLiteral("立即完善"), kit::ButtonRole::PopupRight, m_box);
     for (QPushButton *b : {m_later, m_now}) {
         b->setFixedHeight(style::kButtonHeight);
+        b->setFont(style::systemFont(style::kBodyPoints));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     buttons->addWidget(m_later, 1);
