@@ -54,6 +54,7 @@ public:
         auto *pictureButton = kit::button(QStringLiteral("图片"), kit::ButtonRole::Plain, this);
         for (QPushButton *b : {textButton, pictureButton}) {
             b->setFixedHeight(40);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
                                  .arg(QLatin1String(style::kWhite), QLatin1String(style::kText)));
         }
@@ -153,6 +154,7 @@ void ArticleEditorScreen::viewDidLoad()
     m_add = kit::button(QStringLiteral("添加"), kit::ButtonRole::Plain, content);
     m_add->setObjectName(QStringLiteral("addParagraphButton"));
     m_add->setFixedHeight(50);
+    m_add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
                              .arg(QLatin1String(style::kWhite), QLatin1String(style::kText)));
     connect(m_add, &QPushButton::clicked, this, [this] { addTapped(); });

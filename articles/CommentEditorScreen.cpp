@@ -61,6 +61,7 @@ void CommentEditorScreen::viewDidLoad()
     m_text->setYOffest(10);
     m_text->setFont(style::systemFont(14));
     m_text->setFixedHeight(160);
+    m_text->setFrameShape(QFrame::NoFrame);
     connect(m_text, &QPlainTextEdit::textChanged, this, &CommentEditorScreen::textChanged);
     column->addWidget(m_text);
     // The counter sits in the text area's lower right corner.

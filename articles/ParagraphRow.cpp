@@ -58,6 +58,7 @@ ParagraphRow::ParagraphRow(ParagraphRef paragraph, const QList<ParagraphRef> *pa
         m_text->setYOffest(5);
         m_text->setFont(style::systemFont(15));
         m_text->setFixedHeight(200);
+        m_text->setFrameShape(QFrame::NoFrame);
         if (!m_paragraph->content.isEmpty())
             m_text->setText(m_paragraph->content);
         m_text->installEventFilter(this);
@@ -84,6 +85,7 @@ ParagraphRow::ParagraphRow(ParagraphRef paragraph, const QList<ParagraphRef> *pa
         grid->setContentsMargins(0, 0, 0, 0);
         grid->addWidget(m_delete, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     }
+    m_delete->raise();
 }
 
 int ParagraphRow::leftNumOfText() const

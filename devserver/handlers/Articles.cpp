@@ -137,7 +137,7 @@ QByteArray page(const DevServer &server, const QJsonObject &a)
                                   "<meta name=\"viewport\" content=\"width=device-width\">"
                                   "<title>%1</title><style>body{font-family:sans-serif;margin:15px;"
                                   "color:#333}h1{font-size:20px}p{font-size:15px;line-height:1.6}"
-                                  "img{width:100%%;border-radius:4px}</style></head><body><h1>%1</h1>")
+                                  "img{width:100%;border-radius:4px}</style></head><body><h1>%1</h1>")
                        .arg(escaped(text(a.value("title"))));
     html += QStringLiteral("<div class=\"meta\">%1</div>").arg(escaped(text(a.value("articleTypeName"))));
     for (const QJsonValue &v : a.value("articleContent").toArray()) {
