@@ -36,23 +36,32 @@ void fillText(MessageItem &item, const im::Message &message, const im::MessageBo
 }
 
 void fillVoice(MessageItem &item, const im::MessagePtr &message, const im::MessageBody &body,
-               im::Client &client)
+               im::Client &client, PlayedFlag playedFlag)
 {
     item.time = body.duration;
     item.chatVoice = body;
-    if (message->ext) {
+    if (message->ext)
         item.isPlayed = ext::boolean(message->ext, ext::kIsPlayed);
-    } else {
-        message->ext = QVariantMap{{ext::kIsPlayed, false}};
-        client.chatManager().updateMessageExt(message);
-    }
+    else if (playedFlag == PlayedFlag::Save)
+        giveMissingPlayedFlag(item, client);
     item.localPath = body.localPath;
     item.remotePath = body.remotePath;
 }
 
 }  // namespace
 
-MessageItemPtr makeMessageItem(const im::MessagePtr &message, im::Client &client)
+bool giveMissingPlayedFlag(const MessageItem &item, im::Client &client)
+{
+    const im::MessagePtr &message = item.message;
+    if (!message || item.type != 5 || message->ext)
+        return false;
+    message->ext = QVariantMap{{ext::kIsPlayed, false}};
+    client.chatManager().updateMessageExt(message);
+    return true;
+}
+
+MessageItemPtr makeMessageItem(const im::MessagePtr &message, im::Client &client,
+                               PlayedFlag playedFlag)
 {
     auto item = std::make_shared<MessageItem>();
     if (!message)
@@ -97,7 +106,7 @@ MessageItemPtr makeMessageItem(const im::MessagePtr &message, im::Client &client
         item->longitude = body->longitude;
         break;
     case im::MessageBodyType::Voice:
-        fillVoice(*item, message, *body, client);
+        fillVoice(*item, message, *body, client, playedFlag);
         break;
     default:
         break;

@@ -55,9 +55,21 @@ struct MessageItem {
 };
 using MessageItemPtr = std::shared_ptr<MessageItem>;
 
+// Whether building may write to the message.
+enum class PlayedFlag {
+    Save,     // a received voice message without a dictionary is given {"isPlayed": no}, saved
+    ReadOnly  // the message is left as it is (building off the main thread, where the message
+              // may be read at the same time); the caller gives the flag on the main thread
+};
+
 // Builds the item of `message`. A received voice message that has no extension dictionary at
-// all is given {"isPlayed": no}, saved through `client`.
+// all is given {"isPlayed": no}, saved through `client` (with PlayedFlag::Save).
 MessageItemPtr makeMessageItem(const im::MessagePtr &message,
-                               im::Client &client = im::Client::shared());
+                               im::Client &client = im::Client::shared(),
+                               PlayedFlag playedFlag = PlayedFlag::Save);
+
+// The {"isPlayed": no} that a received voice message without a dictionary gets, saved through
+// `client`; true when the message was changed. For the main thread.
+bool giveMissingPlayedFlag(const MessageItem &item, im::Client &client = im::Client::shared());
 
 }  // namespace messaging

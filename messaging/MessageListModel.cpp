@@ -86,6 +86,14 @@ int MessageListModel::rowOfMessage(const QString &messageId) const
     return -1;
 }
 
+void MessageListModel::replaceItem(int row, MessageItemPtr item)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows[row].isTime() || !item)
+        return;
+    m_rows[row].item = std::move(item);
+    itemChanged(row);
+}
+
 void MessageListModel::itemChanged(int row)
 {
     if (row < 0 || row >= m_rows.size())

@@ -55,6 +55,8 @@ public:
     void removeRowsAt(QList<int> rows);
     // The row showing the message of that id, or -1.
     int rowOfMessage(const QString &messageId) const;
+    // A message row's item replaced by one rebuilt for the same message (the row stays).
+    void replaceItem(int row, MessageItemPtr item);
     // Tells the view that a row's message changed (delivery, read mark, play state).
     void itemChanged(int row);
     void itemChanged(const QString &messageId);

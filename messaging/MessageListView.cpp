@@ -7,6 +7,7 @@
 #include "messaging/TextBubble.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/UiClock.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -228,6 +229,19 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     m_pressPoint = p;
     m_pressedRow = indexAt(p).row();
     m_pressedIndex = -1;
+    m_longPressed = false;
+    const quint64 serial = ++m_pressSerial;
+    if (m_pressedRow >= 0 && event->button() == Qt::LeftButton) {
+        const int row = m_pressedRow;
+        platform::UiClock::instance().singleShot(kLongPressMs, this, [this, serial, row] {
+            if (serial != m_pressSerial || m_pressedRow != row)
+                return;  // released or pressed again meanwhile
+            m_longPressed = true;
+            m_pressedIndex = -1;
+            viewport()->update();
+            emit longPressed(row);
+        });
+    }
     if (m_model && m_pressedRow >= 0 && !m_model->row(m_pressedRow).isTime()
         && m_model->row(m_pressedRow).item->type == 1) {
         const QRect area = bubbleRect(m_pressedRow);
@@ -251,11 +265,13 @@ void MessageListView::mouseReleaseEvent(QMouseEvent *event)
     QListView::mouseReleaseEvent(event);
     const QPoint p = event->position().toPoint();
     const int row = m_pressedRow;
+    const bool longPressed = std::exchange(m_longPressed, false);
+    ++m_pressSerial;
     // A target never stays gray: the highlight goes before the event is sent.
     m_pressedRow = -1;
     m_pressedIndex = -1;
     viewport()->update();
-    if (row < 0 || indexAt(p).row() != row || event->button() != Qt::LeftButton)
+    if (longPressed || row < 0 || indexAt(p).row() != row || event->button() != Qt::LeftButton)
         return;
     const std::optional<RowEvent> e = eventAt(row, p);
     if (!e)

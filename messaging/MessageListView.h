@@ -62,8 +62,13 @@ public:
     // A picture from the network: null until it arrived; asks for it once and repaints then.
     QPixmap remotePicture(const QUrl &url) const;
 
+    // How long a finger rests on a row before it counts as a long press (the row menu).
+    static constexpr int kLongPressMs = 500;
+
 signals:
     void rowEvent(const messaging::RowEvent &event);
+    // A finger rested on `row` for kLongPressMs (the UI clock's time); no tap follows.
+    void longPressed(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -84,6 +89,8 @@ private:
     int m_pressedRow = -1;
     qsizetype m_pressedIndex = -1;
     QPoint m_pressPoint;
+    quint64 m_pressSerial = 0;
+    bool m_longPressed = false;
     mutable QHash<QUrl, QPixmap> m_pictures;
     mutable QSet<QUrl> m_asked;
 };

@@ -465,22 +465,25 @@ void CoursesTabScreen::messageTapped(int row)
 {
     if (row < 0 || row >= m_messages->rowCount())
         return;
-    const OrderMessage &message = m_messages->row(row);
+    const OrderMessage message = m_messages->row(row);
     switch (message.tap()) {
-    case OrderMessage::Tap::AcceptanceScreen: {
+    case OrderMessage::Tap::ReservationPopup:
+        openReservationPopup(message);
+        break;
+    case OrderMessage::Tap::AcceptanceScreen:
         // Contacted and not yet accepted: hours and the first visit are set now.
         platform::reportEvent("kechengliebiaoye_tijiaoyuyuechenggong_click",
                               "课程列表页_提交预约成功_点击");
-        auto *screen = new OrderAcceptanceScreen;
-        screen->setWithOrder(message.order_id);
-        pushHidingTabBar(screen, false);
+        m_orderId = message.order_id;
+        pushAcceptance(m_orderId);
         break;
-    }
-    default:
-        // The popups of reservations and booked visits open from this row with their own
-        // screens; until those are here the row only says so in the log.
-        qCInfo(lcUi).noquote() << "no action yet for order message" << message.order_id
-                               << "state" << message.status_code;
+    case OrderMessage::Tap::AwaitingVisitPopup:
+        openAwaitingVisitPopup(message);
+        break;
+    case OrderMessage::Tap::PaymentReminder:
+        createWarmPromptView();
+        break;
+    case OrderMessage::Tap::Nothing:
         break;
     }
 }
@@ -516,16 +519,14 @@ void CoursesTabScreen::cardTapped(int row)
         return;
     }
     case CourseCard::Kind::Custom:
-        // The custom card's own popup opens from this row; until it is here the row only says
-        // so in the log.
-        qCInfo(lcUi).noquote() << "no action yet for custom card" << card.order_id;
+        openCustomCardPopup(card);
         return;
     case CourseCard::Kind::Ordinary:
         break;
     }
+    // A card without a teacher yet: the tips slide up over the detail screen.
     if (!card.hasTeacher())
-        qCInfo(lcUi).noquote() << "card" << card.order_id
-                               << "has no teacher yet; the course-card tips are not in this build";
+        createCourseCardTipsView();
     auto *detail = new CourseCardDetailScreen;
     std::optional<QString> planId;
     const auto state = m_planStates.constFind(card.order_id);

@@ -29,11 +29,19 @@ class QListView;
 class QPushButton;
 
 namespace foundation::ui {
+class ConfirmPopup;
 class LoadingOverlay;
-}
+}  // namespace foundation::ui
 
 namespace orders {
 
+class AwaitingVisitPopup;
+class CallServicePopup;
+class CustomCardPopup;
+class NoticePopup;
+class RefusalPopup;
+class ReservationPopup;
+class VisitFailurePopup;
 class CourseCardRowDelegate;
 class OrderMessageListModel;
 class OrderMessageRowDelegate;
@@ -76,6 +84,44 @@ public:
     // The invitation share.
     void shareClicked();
 
+    // --- What a tap on a row leads to (CoursesTabActions.cpp) ---------------------------------
+    // The close button of every popup of the tab (and the custom card's only button).
+    void closeBtn(QWidget *popup);
+    // The reservation popup's "马上联系" (the contact check, the call, the acceptance screen) and
+    // "残忍拒绝" (the refusal popup).
+    void nowContactBtn();
+    void noContactBtn();
+    void createRefuseGroundsView();
+    // The refusal popup's "确定" and "取消".
+    void tureBtn();
+    void noPayBtn();
+    // The tips over a course card without a teacher; one tips view at a time.
+    void createCourseCardTipsView();
+    // The waiting-for-visit popup's close and "上门成功", and "上门失败" (the failure card).
+    void closeView();
+    void visitSuccessButton();
+    void nopayAction();
+    // The failure card's submit and cancel.
+    void complainClick();
+    void cancelComplainClick();
+    // The prompt to tell the parent to pay or confirm, and its "知道了".
+    void createWarmPromptView();
+    void understoodOneBtn();
+    // Where the failure card goes while the keyboard is up, for a screen of `screen` points.
+    static QRect returnFrameForComplainFrame(const QSize &screen, const QRect &card);
+
+    // The order of the popup or screen opened last from a row.
+    QString orderId() const { return m_orderId; }
+    ReservationPopup *reservationView() const;
+    RefusalPopup *refusalView() const;
+    CustomCardPopup *customCardView() const;
+    CallServicePopup *courseCardTipsView() const;
+    AwaitingVisitPopup *tipsView() const;
+    QWidget *tapView() const { return m_tapView; }
+    VisitFailurePopup *complainForTeacherView() const;
+    NoticePopup *warmPromptView() const;
+    foundation::ui::ConfirmPopup *tapinformationAlterView() const;
+
     // What the screen holds now (tests and screen readers).
     QListView *listView() const { return m_list; }
     const QList<OrderMessage> &orderMessages() const;
@@ -100,6 +146,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool isSignedIn() const;
@@ -120,6 +167,15 @@ private:
     void openPlan(const QString &orderId, const QString &hours, const QString &studentId,
                   bool message);
     void pushHidingTabBar(platform::ViewController *screen, bool animated);
+    void openReservationPopup(const OrderMessage &message);
+    void openAwaitingVisitPopup(const OrderMessage &message);
+    void openCustomCardPopup(const CourseCard &card);
+    void pushAcceptance(const QString &orderId);
+    void verifyOrderExpired();
+    void rejectAcceptOrder();
+    void textViewShouldBeginEditing();
+    void textViewShouldEndEditing();
+    void removeComplainLoading();
 
     Source m_source;
     QListView *m_list = nullptr;
@@ -136,6 +192,26 @@ private:
     QPointer<QWidget> m_noLoginView;
     QPointer<QWidget> m_noCourseView;
     QPointer<foundation::ui::LoadingOverlay> m_loading;
+
+    // The row actions' state.
+    QString m_orderId;
+    QString m_phoneStr;
+    QPointer<ReservationPopup> m_reservationView;
+    QPointer<RefusalPopup> m_refusalView;
+    QPointer<CustomCardPopup> m_customCardView;
+    QPointer<CallServicePopup> m_courseCardTipsView;
+    QPointer<AwaitingVisitPopup> m_tipsView;
+    QPointer<QWidget> m_tapView;
+    QPointer<VisitFailurePopup> m_complainForTeacherView;
+    QPointer<NoticePopup> m_warmPromptView;
+    QPointer<foundation::ui::ConfirmPopup> m_tapinformationAlterView;
+    QPointer<foundation::ui::LoadingOverlay> m_complainLoading;
+    QRect m_tempFrameOfSelfView;
+    bool m_isKeyBoradUp = false;
+    foundation::net::ApiCall m_contactCall;
+    foundation::net::ApiCall m_refuseCall;
+    foundation::net::ApiCall m_visitCall;
+    foundation::net::ApiCall m_complainCall;
 };
 
 }  // namespace orders

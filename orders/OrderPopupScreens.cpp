@@ -1,12 +1,20 @@
 // The order popups and the order-acceptance screen in the `screens` tool.
+#include "orders/AwaitingVisitPopup.h"
+#include "orders/CallServicePopup.h"
+#include "orders/CustomCardPopup.h"
+#include "orders/HotlineBar.h"
 #include "orders/NoticePopup.h"
+#include "orders/VisitFailurePopup.h"
+#include "foundation/ui/PlaceholderTextEdit.h"
 #include "orders/RefusalPopup.h"
 #include "orders/ReservationPopup.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "shell/BaseScreen.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace orders {
 
@@ -92,6 +100,94 @@ KW_REGISTER_SCREEN("NoticePopup.reminder", "payment or confirmation reminder",
                        prompt->setPicture(QStringLiteral("打电话300@3x.png"));
                        prompt->setDescription(
                            QStringLiteral("老师辛苦了，请告知家长支付课时费用或进行课程确认哦！"));
+                   })
+
+namespace {
+
+AwaitingVisitPopup *awaitingVisit(platform::ScreenStage &stage, const QString &address)
+{
+    courseScreenUnder(stage);
+    auto *popup = new AwaitingVisitPopup(OrderPopupBase::screenBounds());
+    stage.window()->addOverlay(popup);
+    popup->show();
+    popup->titleLabel()->setText(QStringLiteral("等待老师上门"));
+    popup->nameLabel()->setText(QStringLiteral("高远"));
+    popup->timeLabel()->setText(QStringLiteral("12月18日(周五)15:00"));
+    popup->hourLabel()->setText(QStringLiteral("12小时"));
+    popup->phoneLabel()->setText(QStringLiteral("13900000103"));
+    popup->addressLabel()->setPlainText(address);
+    return popup;
+}
+
+}  // namespace
+
+KW_REGISTER_SCREEN("AwaitingVisitPopup", "waiting-for-visit popup of a booked first visit",
+                   [](platform::ScreenStage &stage) {
+                       awaitingVisit(stage, QStringLiteral("北京市朝阳区望京西路 8 号"));
+                   })
+
+KW_REGISTER_SCREEN("AwaitingVisitPopup.longAddress",
+                   "waiting-for-visit popup whose address takes two lines",
+                   [](platform::ScreenStage &stage) {
+                       awaitingVisit(stage,
+                                     QStringLiteral("北京市朝阳区望京街道望京花园东区 3 号楼 2 单元 "
+                                                    "1102 室（地铁 14 号线望京站 B 口）"));
+                   })
+
+KW_REGISTER_SCREEN("CustomCardPopup", "custom card of 12 hours", [](platform::ScreenStage &stage) {
+    courseScreenUnder(stage);
+    auto *popup = lay(stage, new CustomCardPopup(OrderPopupBase::screenBounds()));
+    popup->teacherNameLabel()->setText(QStringLiteral("吴雨桐"));
+    popup->contactPhoneLabel()->setText(QStringLiteral("13900000015"));
+    popup->subjectAddreeLabel()->setText(CustomCardPopup::hoursText(12));
+})
+
+KW_REGISTER_SCREEN("CallServicePopup", "tips over a course card without a teacher",
+                   [](platform::ScreenStage &stage) {
+                       courseScreenUnder(stage);
+                       auto *popup = new CallServicePopup(OrderPopupBase::screenBounds());
+                       stage.window()->addOverlay(popup);
+                       popup->show();
+                   })
+
+KW_REGISTER_SCREEN("HotlineBar", "customer-service hotline strip", [](platform::ScreenStage &stage) {
+    courseScreenUnder(stage);
+    auto *host = new QWidget;
+    stage.window()->addOverlay(host);
+    host->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    auto *bar = new HotlineBar(QRect(0, 300, 0, 0), host);
+    bar->show();
+    host->show();
+})
+
+namespace {
+
+void visitFailure(platform::ScreenStage &stage, const QString &typed)
+{
+    courseScreenUnder(stage);
+    auto *layer = new QWidget;
+    layer->setAutoFillBackground(true);
+    QPalette pal = layer->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 0, 128));
+    layer->setPalette(pal);
+    stage.window()->addOverlay(layer);
+    auto *card = new VisitFailurePopup(layer);
+    card->move((layer->width() - card->width()) / 2, (layer->height() - card->height()) / 2);
+    card->complianTextView()->setPlaceholder(QStringLiteral("请输入上门失败的理由"));
+    card->complianTextView()->setText(typed);
+    card->makeSureButton()->setText(QStringLiteral("提交"));
+    card->show();
+    layer->show();
+}
+
+}  // namespace
+
+KW_REGISTER_SCREEN("VisitFailurePopup", "visit-failure reason, empty",
+                   [](platform::ScreenStage &stage) { visitFailure(stage, QString()); })
+
+KW_REGISTER_SCREEN("VisitFailurePopup.typed", "visit-failure reason with a reason typed",
+                   [](platform::ScreenStage &stage) {
+                       visitFailure(stage, QStringLiteral("家长临时改期，学生不在家"));
                    })
 
 }  // namespace orders

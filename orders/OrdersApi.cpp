@@ -8,6 +8,8 @@
 
 #include <QtMath>
 
+#include <limits>
+
 namespace orders {
 
 // ---- records ---------------------------------------------------------------------------------
@@ -551,6 +553,160 @@ net::ApiCall refuseOrder(const QString &orderId, const QString &reason, net::Api
     return net::post(QStringLiteral("~/api/registrationOrders/courseCardRefuse"),
                      net::envelope(data, QStringLiteral("CourseCardRegisTrationOrderForTeacherVO")),
                      std::move(done), options);
+}
+
+net::ApiCall contactCheck(const QString &orderId, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("iscourseCardContact");
+    return net::post(QStringLiteral("~/api/update/yuyue/contact"),
+                     net::envelope(orderId, QStringLiteral("String")), std::move(done), options);
+}
+
+net::ApiCall visitSuccess(const QString &orderId, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("visitSuccessPost");
+    return net::post(QStringLiteral("~/api/update/yuyue/success"),
+                     net::envelope(orderId, QStringLiteral("String")), std::move(done), options);
+}
+
+net::ApiCall visitFailure(const QString &orderId, const QString &reason, net::ApiCallback done)
+{
+    const QVariantMap data{{QStringLiteral("value"), reason},
+                           {QStringLiteral("id"), orderId},
+                           {QStringLiteral("user_id"), userValue("user_id")}};
+    net::CallOptions options;
+    options.name = QStringLiteral("unsatisfactoryUnpay");
+    return net::post(QStringLiteral("~/api/update/table/content"),
+                     net::envelope(data, QStringLiteral("TableColValueVO")), std::move(done),
+                     options);
+}
+
+OrderAnswer readOrderAnswer(const net::ApiResult &result)
+{
+    if (!result.answered())
+        return OrderAnswer::NotAnswered;
+    switch (result.code) {
+    case net::ApiResult::kSuccess:
+        return OrderAnswer::Accepted;
+    case 5001:
+        return OrderAnswer::NoLongerOpen;
+    default:
+        return OrderAnswer::Other;
+    }
+}
+
+QString visitFailureMessage(const net::ApiResult &result)
+{
+    return result.msg.isEmpty() ? QStringLiteral("服务器返回失败") : result.msg;
+}
+
+net::ApiCall cardOrderDetail(const QString &orderId, net::ApiCallback done)
+{
+    net::CallOptions options;
+    options.name = QStringLiteral("orderDetail");
+    return net::post(QStringLiteral("~/api/second/payorder/detail"),
+                     net::envelope(QVariantMap{{QStringLiteral("payOrderId"), orderId}},
+                                   QStringLiteral("UserInfoRequest")),
+                     std::move(done), options);
+}
+
+CardOrderDetail readCardOrderDetail(const net::ApiResult &result)
+{
+    CardOrderDetail detail;
+    if (result.data.typeId() != QMetaType::QVariantMap)
+        return detail;
+    detail.data = result.data.toMap();
+    detail.bodyStr = field(detail.data, "bodyStr");
+    detail.way = field(detail.data, "way");
+    return detail;
+}
+
+net::ApiCall continueOrder(const QString &orderId, qint64 hours, net::ApiCallback done)
+{
+    const QVariantMap data{{QStringLiteral("order_id"), orderId},
+                           {QStringLiteral("total_hours"), QString::number(hours)}};
+    net::CallOptions options;
+    options.name = QStringLiteral("addClassRequest");
+    return net::post(QStringLiteral("~/api/xuke/saveorder"),
+                     net::envelope(data, QStringLiteral("PayOrderRequest")), std::move(done),
+                     options);
+}
+
+net::ApiCall saveComplaint(const LessonComplaint &complaint, net::ApiCallback done)
+{
+    const QVariantMap data{{QStringLiteral("hours"), complaint.hours},
+                           {QStringLiteral("contents"), complaint.contents},
+                           {QStringLiteral("order_id"), complaint.orderId},
+                           {QStringLiteral("teacher_user_id"), complaint.teacherUserId},
+                           {QStringLiteral("student_user_id"), userValue("user_id")}};
+    net::CallOptions options;
+    options.name = QStringLiteral("rejectGroundsRequest");
+    return net::post(QStringLiteral("~/api/save/complain"),
+                     net::envelope(data, QStringLiteral("TUserComplainVO")), std::move(done),
+                     options);
+}
+
+QString payWayText(const QString &way, const QString &status)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("1"), QStringLiteral(" 支付宝")},  {QStringLiteral("2"), QStringLiteral(" 中国银联")},
+        {QStringLiteral("3"), QStringLiteral(" 余额支付")}, {QStringLiteral("4"), QStringLiteral(" 线下支付")},
+        {QStringLiteral("5"), QStringLiteral(" 代付")},    {QStringLiteral("6"), QStringLiteral(" 其他")},
+        {QStringLiteral("7"), QStringLiteral(" 微信")},    {QStringLiteral("8"), QStringLiteral("平台")},
+        {QStringLiteral("9"), QStringLiteral("星级减钱")},
+    };
+    if (way.isEmpty())
+        return status == QLatin1String("0") ? QStringLiteral("待支付") : QString(QLatin1String(""));
+    QString text(QLatin1String(""));
+    for (const QString &code : way.split(QLatin1Char(',')))
+        text += names.value(code);
+    return text;
+}
+
+QString exchangeTime(const QString &time)
+{
+    const qsizetype dot = time.indexOf(QLatin1Char('.'));
+    return dot < 0 ? time : time.left(dot);
+}
+
+std::optional<qint64> amountCents(const QString &amount)
+{
+    const QString t = amount.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+    qint64 yuan = 0;
+    bool digits = false;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i) {
+        if (yuan > (std::numeric_limits<qint64>::max() / 10 - 9) / 100)
+            return std::nullopt;  // beyond any amount an order holds
+        yuan = yuan * 10 + t[i].digitValue();
+        digits = true;
+    }
+    qint64 fraction = 0;  // in thousandths
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        ++i;
+        int places = 0;
+        for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++places) {
+            digits = true;
+            if (places < 3)
+                fraction = fraction * 10 + t[i].digitValue();
+        }
+        for (; places < 3; ++places)
+            fraction *= 10;
+    }
+    if (!digits || i != t.size())
+        return std::nullopt;
+    const qint64 cents = yuan * 100 + (fraction + 5) / 10;
+    return negative ? -cents : cents;
+}
+
+qint64 wholeYuan(qint64 cents)
+{
+    return cents >= 0 ? (cents + 50) / 100 : -((-cents + 50) / 100);
 }
 
 }  // namespace ordersApi

@@ -73,6 +73,23 @@ struct CourseCardSave
     QString reward;      // the reward per hour that goes with the hours, "" when none
 };
 
+// What the detail of an order of lesson hours adds to the order itself.
+struct CardOrderDetail
+{
+    QVariantMap data;  // the reply's "data" object, kept whole
+    QString bodyStr;   // the description shown under the hours; "" when the reply has none
+    QString way;       // the pay ways as comma-separated codes; "" when the reply has none
+};
+
+// A student's complaint about the lessons of an order.
+struct LessonComplaint
+{
+    QString hours;          // the hours concerned, sent as they are
+    QString contents;       // the reason
+    QString orderId;
+    QString teacherUserId;
+};
+
 namespace ordersApi {
 
 namespace net = foundation::net;
@@ -130,6 +147,45 @@ std::optional<QList<RewardTier>> readRewardTiers(const net::ApiResult &result);
 // "~/api/registrationOrders/courseCardRefuse": the order is refused with `reason`.
 [[nodiscard]] net::ApiCall refuseOrder(const QString &orderId, const QString &reason,
                                        net::ApiCallback done);
+
+// "~/api/update/yuyue/contact": whether the order is still open before the teacher calls.
+[[nodiscard]] net::ApiCall contactCheck(const QString &orderId, net::ApiCallback done);
+// "~/api/update/yuyue/success": the teacher reports the first visit done.
+[[nodiscard]] net::ApiCall visitSuccess(const QString &orderId, net::ApiCallback done);
+// "~/api/update/table/content": the teacher reports the first visit failed, with the reason.
+[[nodiscard]] net::ApiCall visitFailure(const QString &orderId, const QString &reason,
+                                        net::ApiCallback done);
+
+// How the server answered the contact check or the visit-success report.
+enum class OrderAnswer {
+    Accepted,      // 2001
+    NoLongerOpen,  // 5001: the server says why in "msg"
+    Other,         // any other code
+    NotAnswered,   // no exchange, or no JSON reply
+};
+OrderAnswer readOrderAnswer(const net::ApiResult &result);
+// What a refused visit-failure report tells the teacher: the server's words, else a fixed text.
+QString visitFailureMessage(const net::ApiResult &result);
+
+// "~/api/second/payorder/detail": the detail of an order of lesson hours. A reply without a
+// "data" object reads as a detail with nothing in it.
+[[nodiscard]] net::ApiCall cardOrderDetail(const QString &orderId, net::ApiCallback done);
+CardOrderDetail readCardOrderDetail(const net::ApiResult &result);
+// "~/api/xuke/saveorder": further hours of the same card.
+[[nodiscard]] net::ApiCall continueOrder(const QString &orderId, qint64 hours, net::ApiCallback done);
+// "~/api/save/complain": the complaint, with the signed-in user as the student.
+[[nodiscard]] net::ApiCall saveComplaint(const LessonComplaint &complaint, net::ApiCallback done);
+
+// The pay-way names of comma-separated codes, joined with nothing between them; codes the
+// table does not know add nothing. With no codes: "待支付" for an order of status "0", else "".
+QString payWayText(const QString &way, const QString &status);
+// A time as the order detail shows it: the text before its first ".".
+QString exchangeTime(const QString &time);
+// An amount of yuan as the server writes it ("120", "120.5", 99.99) in whole cents; a third
+// decimal rounds half away from zero. No value for text that is no amount.
+std::optional<qint64> amountCents(const QString &amount);
+// Whole yuan of an amount in cents, rounded half away from zero.
+qint64 wholeYuan(qint64 cents);
 
 // Readers of single records, for tests and the readers above.
 CourseCard courseCardFrom(const QVariantMap &record);

@@ -87,7 +87,12 @@ QString text(const QVariantMap &order, const char *key)
 }  // namespace
 
 ReservationPopup::ReservationPopup(const QRect &frame, QWidget *parent)
-    : OrderPopupBase(frame, kCardHeight, (frame.height() - 300) / 2, QStringLiteral("预约信息"), 14,
+    : ReservationPopup(frame, QStringLiteral("预约信息"), true, parent)
+{}
+
+ReservationPopup::ReservationPopup(const QRect &frame, const QString &title, bool reportShow,
+                                   QWidget *parent)
+    : OrderPopupBase(frame, kCardHeight, (frame.height() - 300) / 2, title, 14,
                      foundation::style::text(), parent)
 {
     QWidget *card = backview();
@@ -163,8 +168,9 @@ ReservationPopup::ReservationPopup(const QRect &frame, QWidget *parent)
         QStringLiteral("color: %1; background: transparent;").arg(foundation::style::kSecondary));
 
     closeBtn()->raise();
-    platform::Analytics::shared().event(QStringLiteral("yuyuexinxiceng_show"),
-                                        QStringLiteral("进入预约信息层"));
+    if (reportShow)
+        platform::Analytics::shared().event(QStringLiteral("yuyuexinxiceng_show"),
+                                            QStringLiteral("进入预约信息层"));
 }
 
 QString ReservationPopup::lapseText(const QString &sxtime)

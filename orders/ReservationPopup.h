@@ -64,6 +64,10 @@ signals:
     // The chat icon took the popup away without an answer.
     void chatOpened();
 
+protected:
+    // For a popup of the same card under another title, which reports no show event.
+    ReservationPopup(const QRect &frame, const QString &title, bool reportShow, QWidget *parent);
+
 private:
     QLabel *m_studentNameLabel = nullptr;
     QLabel *m_tutorshipSubjectLabel = nullptr;

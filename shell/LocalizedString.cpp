@@ -35,6 +35,27 @@ QString localizedString(const QString &key)
         {QStringLiteral("message.toolBar.record.upCancel"), QStringLiteral("手指上滑，取消发送")},
         {QStringLiteral("message.toolBar.record.loosenCancel"),
          QStringLiteral("松开手指，取消发送")},
+        // The chat screen, its map and its chat rooms.
+        {QStringLiteral("copy"), QStringLiteral("复制")},
+        {QStringLiteral("delete"), QStringLiteral("删除")},
+        {QStringLiteral("message.noMessage"), QStringLiteral("没有更多消息了")},
+        {QStringLiteral("message.forbiddenWords"), QStringLiteral("您的消息包含敏感词，发送失败")},
+        {QStringLiteral("message.startRecordFail"), QStringLiteral("录音开始失败")},
+        {QStringLiteral("media.timeShort"), QStringLiteral("录音时间太短")},
+        {QStringLiteral("message.downloadingAudio"), QStringLiteral("正在下载语音，稍后点击")},
+        {QStringLiteral("message.downloadingVideo"), QStringLiteral("正在下载视频...")},
+        {QStringLiteral("message.videoFail"), QStringLiteral("视频下载失败")},
+        {QStringLiteral("message.videoConvertFail"), QStringLiteral("该视频无法发送")},
+        {QStringLiteral("message.downloadingImage"), QStringLiteral("正在下载图片...")},
+        {QStringLiteral("message.imageFail"), QStringLiteral("图片下载失败")},
+        {QStringLiteral("message.thumImageFail"), QStringLiteral("缩略图下载失败")},
+        {QStringLiteral("chatroom.joining"), QStringLiteral("正在加入聊天室...")},
+        {QStringLiteral("chatroom.joinFailed"), QStringLiteral("加入聊天室%1失败")},
+        {QStringLiteral("chatroom.join"), QStringLiteral("%1加入了聊天室%2")},
+        {QStringLiteral("chatroom.leave"), QStringLiteral("%1离开了聊天室%2")},
+        {QStringLiteral("chatroom.remove"), QStringLiteral("您已被移出聊天室%1")},
+        {QStringLiteral("location.messageType"), QStringLiteral("位置信息")},
+        {QStringLiteral("location.ongoning"), QStringLiteral("正在定位...")},
     };
     return texts.value(key, key);
 }

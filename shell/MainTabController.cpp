@@ -73,8 +73,9 @@ void MainTabController::viewDidLoad()
     center.addObserver(QStringLiteral("UpdateNewPushMessage"), this,
                        [this](const platform::Notification &) { refreshBadge(); });
 
-    // 3. The platform bar gives way to the custom one.
+    // 3. The platform bar gives way to the custom one, which keeps its room.
     setTabBarHidden(true);
+    setCustomBarHeight(kBarHeight);
     m_tabBarView = new QLabel(this);
     m_tabBarView->setObjectName(QStringLiteral("tabBarView"));
     m_tabBarView->setPixmap(
@@ -224,6 +225,7 @@ void MainTabController::notifChangeViewController(const platform::Notification &
 void MainTabController::isHiddenCustomTabBarByBoolean(bool hidden)
 {
     setTabBarHidden(true);
+    setCustomBarHeight(hidden ? 0 : kBarHeight);
     if (m_tabBarView) {
         m_tabBarView->setVisible(!hidden);
         if (!hidden)

@@ -24,6 +24,11 @@ bool ScreenFactory::add(const QString &className, Maker maker)
 
 bool ScreenFactory::remove(const QString &className) { return screens().remove(className); }
 
+ScreenFactory::Maker ScreenFactory::maker(const QString &className)
+{
+    return screens().maker(className);
+}
+
 platform::ViewController *ScreenFactory::make(const QString &className)
 {
     const Maker maker = screens().maker(className);

@@ -32,6 +32,9 @@ public:
 
     static bool add(const QString &className, Maker maker);  // false when already there
     static bool remove(const QString &className);            // false when not there
+    // The maker registered under the name (an empty one when none), so that a test can stand
+    // in for a screen for a while and put the real one back.
+    static Maker maker(const QString &className);
     static platform::ViewController *make(const QString &className);
     static bool contains(const QString &className);
     static QStringList classNames();

@@ -13,8 +13,13 @@
 //   "courses/orders"     order id → order record to accept (with "list" → "list" options);
 //                        an order not there is made from a pending order or an order message
 //   "courses/saved"      list of the saves received ("data" of each)
+//   "courses/visits"     list of the first-visit reports received: {"order_id", "success"
+//                        (true or false), "reason", "user_id"}. A visit done turns the booked
+//                        visit's message into one whose parent still pays ("issuccess" "1");
+//                        a failed visit takes the message off the list.
 //   "courses/forced"     request name → {"code", "msg"}: forces that request's answer
-//                        ("cards", "messages", "plans", "order", "tiers", "save")
+//                        ("cards", "messages", "plans", "order", "tiers", "save",
+//                        "visitSuccess", "visitFailure")
 #include "devserver/DevServer.h"
 
 #include <QJsonArray>
@@ -34,6 +39,7 @@ constexpr const char *kTiersKey = "courses/tiers";
 constexpr const char *kOrdersKey = "courses/orders";
 constexpr const char *kSavedKey = "courses/saved";
 constexpr const char *kForcedKey = "courses/forced";
+constexpr const char *kVisitsKey = "courses/visits";
 
 QString cardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
 QString messagesPath() { return DevServer::path('~', QStringLiteral("/api/propose/list/version4")); }
@@ -98,6 +104,26 @@ std::optional<Reply> forced(const QVariantMap &state, const char *name)
     const QVariantMap r = f.toMap();
     return Reply::envelope(QJsonValue(QJsonValue::Undefined), r.value(QStringLiteral("code")).toInt(),
                            r.value(QStringLiteral("msg")).toString());
+}
+
+// The index of the booked visit of `id` still waiting for its first visit, or -1.
+qsizetype awaitingVisit(const QVariantList &messages, const QString &id)
+{
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const QVariantMap m = messages.at(i).toMap();
+        if (text(m.value(QStringLiteral("order_id"))) == id &&
+            m.value(QStringLiteral("status_code")).toString() == QLatin1String("3") &&
+            m.value(QStringLiteral("issuccess")).toString() == QLatin1String("0"))
+            return i;
+    }
+    return -1;
+}
+
+void recordVisit(QVariantMap &state, const QVariantMap &visit)
+{
+    QVariantList visits = state.value(QLatin1String(kVisitsKey)).toList();
+    visits.append(visit);
+    state[QLatin1String(kVisitsKey)] = visits;
 }
 
 QSet<QString> closedOrders(const QVariantMap &state)
@@ -343,6 +369,62 @@ void installCoursesHandlers(DevServer &server)
             });
             return *reply;
         });
+
+    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/update/yuyue/success")),
+                 [&server](const Request &request) {
+                     const QString id = request.data().toString();
+                     std::optional<Reply> reply;
+                     server.withState([&](QVariantMap &state) {
+                         if ((reply = forced(state, "visitSuccess")))
+                             return;
+                         QVariantList messages = seeded(server, state, kMessagesKey, messagesPath());
+                         const qsizetype i = awaitingVisit(messages, id);
+                         if (i < 0) {
+                             reply = Reply::failure(5001, QStringLiteral("该订单已不在等待上门"));
+                             return;
+                         }
+                         QVariantMap m = messages.at(i).toMap();
+                         m.insert(QStringLiteral("issuccess"), QStringLiteral("1"));
+                         m.insert(QStringLiteral("status"), QStringLiteral("待家长确认"));
+                         messages[i] = m;
+                         state[QLatin1String(kMessagesKey)] = messages;
+                         recordVisit(state, {{"order_id", id}, {"success", true}});
+                         reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001,
+                                                 QStringLiteral("上门成功，已通知家长"));
+                     });
+                     return *reply;
+                 });
+
+    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/update/table/content")),
+                 [&server](const Request &request) {
+                     const QJsonObject data = request.data().toObject();
+                     const QString id = data.value(QStringLiteral("id")).toString();
+                     const QString reason = data.value(QStringLiteral("value")).toString();
+                     std::optional<Reply> reply;
+                     server.withState([&](QVariantMap &state) {
+                         if ((reply = forced(state, "visitFailure")))
+                             return;
+                         if (reason.trimmed().isEmpty()) {
+                             reply = Reply::failure(5001, QStringLiteral("理由不能为空"));
+                             return;
+                         }
+                         QVariantList messages = seeded(server, state, kMessagesKey, messagesPath());
+                         const qsizetype i = awaitingVisit(messages, id);
+                         if (i < 0) {
+                             reply = Reply::failure(5001, QStringLiteral("该订单已不在等待上门"));
+                             return;
+                         }
+                         messages.removeAt(i);
+                         state[QLatin1String(kMessagesKey)] = messages;
+                         recordVisit(state, {{"order_id", id},
+                                             {"success", false},
+                                             {"reason", reason},
+                                             {"user_id", data.value(QStringLiteral("user_id")).toString()}});
+                         reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001,
+                                                 QStringLiteral("提交成功"));
+                     });
+                     return *reply;
+                 });
 }
 
 }  // namespace devserver

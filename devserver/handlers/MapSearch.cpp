@@ -5,6 +5,8 @@
 //     → {"error": 0, "keys": [...], "cities": [...], "districts": [...]}   (4: nothing found)
 //   GET /map/geocode?city=石家庄&address=万达广场
 //     → {"error": 0, "latitude": 38.04, "longitude": 114.51}               (4: not found)
+//   GET /map/regeocode?latitude=39.98&longitude=116.31
+//     → {"error": 0, "name": "中关村大厦"}       (the nearest place within 5 km; 4: none)
 //
 // A city is matched without its "市"; an empty city searches everywhere. An empty keyword or
 // address answers 1 (ambiguous).
@@ -121,6 +123,30 @@ void installMapSearchHandlers(DevServer &server)
                                       {QStringLiteral("latitude"), best->latitude},
                                       {QStringLiteral("longitude"), best->longitude}});
         return answer(*s, address, QJsonObject{{QStringLiteral("error"), 4}});
+    });
+
+    server.route(QStringLiteral("GET"), QStringLiteral("/map/regeocode"), [s](const Request &r) {
+        bool okLat = false, okLon = false;
+        const double lat = r.query.queryItemValue(QStringLiteral("latitude")).toDouble(&okLat);
+        const double lon = r.query.queryItemValue(QStringLiteral("longitude")).toDouble(&okLon);
+        if (!okLat || !okLon)
+            return answer(*s, QString(), QJsonObject{{QStringLiteral("error"), 1}});
+        // Degrees are close enough to kilometres at this scale: 0.05° is about 5 km.
+        const Place *best = nullptr;
+        double bestDistance = 0.05 * 0.05;
+        for (const Place &p : kPlaces) {
+            const double d = (p.latitude - lat) * (p.latitude - lat) +
+                             (p.longitude - lon) * (p.longitude - lon);
+            if (d <= bestDistance) {
+                best = &p;
+                bestDistance = d;
+            }
+        }
+        if (!best)
+            return answer(*s, QString(), QJsonObject{{QStringLiteral("error"), 4}});
+        return answer(*s, QString(),
+                      QJsonObject{{QStringLiteral("error"), 0},
+                                  {QStringLiteral("name"), QString::fromUtf8(best->name)}});
     });
 }
 

@@ -6,7 +6,8 @@
 //                           "data" of a loaded fixture of the pull (the demo data), else none
 //   "orders/seen"           order ids reported seen, in the order received
 //   "orders/contactReplies" order id → {"code", "msg"}: the contact check's answer for that
-//                           order (default 2001; 5001 "该订单已失效" for an order no longer pending)
+//                           order (default 2001; 5001 "该订单已失效" for an order that is neither
+//                           pending nor a new reservation among the courses tab's messages)
 //   "orders/refuseReply"    {"code", "msg"}: forces the refusal's answer
 //   "orders/refused"        list of {"orderid", "cancel_reason"} refused
 //   "orders/nextId"         the id the next order made through the admin route gets
@@ -56,6 +57,36 @@ QVariantList pending(DevServer &server, QVariantMap &state)
         state[QLatin1String(kPendingKey)] = demo;
     }
     return state.value(QLatin1String(kPendingKey)).toList();
+}
+
+// A new reservation among the courses tab's order messages ("status_code" "1"), not refused.
+bool isOpenMessage(DevServer &server, const QVariantMap &state, const QString &orderId)
+{
+    QVariantList messages;
+    if (state.contains(QStringLiteral("courses/messages"))) {
+        messages = state.value(QStringLiteral("courses/messages")).toList();
+    } else if (const auto fixture = server.fixtureReply(
+                   QStringLiteral("POST"),
+                   DevServer::path('~', QStringLiteral("/api/propose/list/version4")))) {
+        messages = QJsonDocument::fromJson(fixture->body)
+                       .object()
+                       .value(QStringLiteral("data"))
+                       .toArray()
+                       .toVariantList();
+    }
+    for (const QVariant &v : state.value(QLatin1String(kRefusedKey)).toList()) {
+        if (idOf(v) == orderId)
+            return false;
+    }
+    for (const QVariant &v : std::as_const(messages)) {
+        const QVariantMap m = v.toMap();
+        const QVariant id = m.value(QStringLiteral("order_id"));
+        const QString text = id.typeId() == QMetaType::QString ? id.toString()
+                                                                : QString::number(id.toLongLong());
+        if (text == orderId && m.value(QStringLiteral("status_code")).toString() == QLatin1String("1"))
+            return true;
+    }
+    return false;
 }
 
 bool isPending(const QVariantList &orders, const QString &orderId)
@@ -156,7 +187,8 @@ void installOrdersHandlers(DevServer &server)
                      bool open = false;
                      server.withState([&](QVariantMap &state) {
                          forcedReply = state.value(QLatin1String(kContactRepliesKey)).toMap().value(orderId);
-                         open = isPending(pending(server, state), orderId);
+                         open = isPending(pending(server, state), orderId) ||
+                                isOpenMessage(server, state, orderId);
                      });
                      if (forcedReply.isValid())
                          return forced(forcedReply);
@@ -182,7 +214,7 @@ void installOrdersHandlers(DevServer &server)
                              reply = Reply::failure(5001, QStringLiteral("请填写拒绝理由"));
                              return;
                          }
-                         if (!isPending(orders, orderId)) {
+                         if (!isPending(orders, orderId) && !isOpenMessage(server, state, orderId)) {
                              reply = Reply::failure(5001, QStringLiteral("该订单已失效"));
                              return;
                          }

@@ -416,6 +416,12 @@ void installProfileHandlers(DevServer &server)
                 r.insert(QStringLiteral("avatar"), path);
                 r.insert(QStringLiteral("avatar_new"), QStringLiteral("$") + path);
                 storeRecord(state, userId, r);
+            } else if (kind == QLatin1String("backgroundImg")) {
+                // The life photo is the background of the public profile.
+                QVariantMap r = record(*s, state, userId);
+                r.insert(QStringLiteral("backgroundImg"), path);
+                r.insert(QStringLiteral("backgroundImg_new"), QStringLiteral("$") + path);
+                storeRecord(state, userId, r);
             }
         });
         if (kind == QLatin1String("avatar"))

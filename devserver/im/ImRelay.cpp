@@ -1,6 +1,10 @@
 #include "devserver/im/ImRelay.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -34,6 +38,40 @@ QString newId()
 {
     return QUuid::createUuid().toString(QUuid::Id128);
 }
+
+// A picture for the demo's pictures: a soft gradient with a frame, as JPEG.
+QByteArray samplePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, width, height);
+    g.setColorAt(0, QColor(0x3f, 0xc9, 0xcb));
+    g.setColorAt(1, QColor(0xf3, 0x98, 0x00));
+    p.fillRect(image.rect(), g);
+    p.setPen(QPen(Qt::white, 4));
+    p.drawRect(image.rect().adjusted(8, 8, -9, -9));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "jpeg", 85);
+    return bytes;
+}
+
+// A voice of `seconds` in the single-channel AMR storage format: 50 frames a second of the
+// 12.2 kbit/s mode with a quiet payload.
+QByteArray sampleVoice(int seconds)
+{
+    QByteArray amr("#!AMR\n");
+    for (int i = 0; i < seconds * 50; ++i) {
+        amr.append(char(0x3c));
+        for (int j = 0; j < 31; ++j)
+            amr.append(char((i * 7 + j * 13) % 5));
+    }
+    return amr;
+}
+
+QJsonObject sizeJson(int width, int height) { return {{"w", width}, {"h", height}}; }
 
 QByteArray json(const QJsonObject &o)
 {
@@ -483,6 +521,52 @@ void ImRelay::endCallsOf(const QString &account)
 // ---------------------------------------------------------------------------------------------
 // HTTP: attachments and admin
 
+QString ImRelay::storeFileLocked(const QByteArray &bytes, const QByteArray &host)
+{
+    const QString name = newId();
+    m_files.insert(name, bytes);
+    // The loopback address the clients were given, on the port the request came to.
+    const QString port = QString::fromLatin1(host).section(QLatin1Char(':'), 1);
+    return QStringLiteral("http://127.0.0.1%1/im/files/%2")
+        .arg(port.isEmpty() ? QString() : QLatin1Char(':') + port, name);
+}
+
+QJsonObject ImRelay::withAttachments(QJsonObject message, const QByteArray &host)
+{
+    QJsonArray bodies = message.value("bodies").toArray();
+    for (int i = 0; i < bodies.size(); ++i) {
+        QJsonObject b = bodies[i].toObject();
+        const QByteArray data = QByteArray::fromBase64(b.value("data").toString().toLatin1());
+        if (!data.isEmpty() && data.size() <= kMaxFileBytes) {
+            b["remote"] = storeFileLocked(data, host);
+            b["length"] = double(data.size());
+        }
+        b.remove("data");
+        bodies[i] = b;
+    }
+    if (message.value("image").toBool()) {
+        const QByteArray full = samplePicture(480, 360);
+        const QByteArray thumb = samplePicture(200, 150);
+        bodies.append(QJsonObject{{"type", 2}, {"name", "image.jpg"},
+                                  {"remote", storeFileLocked(full, host)},
+                                  {"length", double(full.size())}, {"size", sizeJson(480, 360)},
+                                  {"thumbRemote", storeFileLocked(thumb, host)},
+                                  {"thumbSize", sizeJson(200, 150)}});
+    }
+    const int seconds = message.value("voice").toInt();
+    if (seconds > 0) {
+        const QByteArray amr = sampleVoice(std::min(seconds, 60));
+        bodies.append(QJsonObject{{"type", 5}, {"name", "audio"},
+                                  {"remote", storeFileLocked(amr, host)},
+                                  {"length", double(amr.size())}, {"duration", seconds}});
+    }
+    message.remove("image");
+    message.remove("voice");
+    if (!bodies.isEmpty())
+        message["bodies"] = bodies;
+    return message;
+}
+
 bool ImRelay::isRelayPath(const QString &path)
 {
     return path == QLatin1String("/im/files") || path.startsWith(QLatin1String("/im/files/")) ||
@@ -528,13 +612,26 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
             return HttpReply{200, m_files.value(name), "application/octet-stream"};
         }
         if (path == QLatin1String("/im/admin/messages") && request.method == "POST") {
-            const QJsonObject message = QJsonDocument::fromJson(request.body).object();
+            const QJsonObject message =
+                withAttachments(QJsonDocument::fromJson(request.body).object(), request.host);
             const QString id = postLocked(message);
             if (id.isEmpty())
                 return reply(400, json(error(1013, QStringLiteral("A message needs \"to\""))));
             return reply(200, json(QJsonObject{{"id", id},
                                                {"delivered", m_online.contains(
                                                                  message.value("to").toString())}}));
+        }
+        if (path == QLatin1String("/im/admin/readAck") && request.method == "POST") {
+            const QJsonObject o = QJsonDocument::fromJson(request.body).object();
+            const QString from = o.value("from").toString();
+            const QString to = o.value("to").toString();
+            const QString id = o.value("id").toString();
+            if (from.isEmpty() || to.isEmpty() || !isValidId(id))
+                return reply(400, json(error(1013, QStringLiteral("A receipt needs \"from\", \"to\" and \"id\""))));
+            deliverFrame(to, {{"op", "readAck"}, {"id", id}, {"from", from},
+                              {"ts", double(QDateTime::currentMSecsSinceEpoch())}},
+                         true);
+            return reply(200, json(QJsonObject{{"ok", true}}));
         }
         if (path == QLatin1String("/im/admin/messages") && request.method == "GET")
             return reply(200, json(relayedMessages(query.queryItemValue("from"))));

@@ -6,7 +6,13 @@
 // account that is offline until its next sign-in), read receipts, chat-room membership and call
 // signalling, and signs an account's older connection out when it signs in a second time.
 // Attachments travel over HTTP ("/im/files"); tests and the demo post messages through the
-// admin routes ("/im/admin/…") or the C++ calls below.
+// admin routes ("/im/admin/…") or the C++ calls below:
+//
+//   POST /im/admin/messages {"from": "s20011", "to": "t10001", "text": "老师好"}
+//   POST /im/admin/messages {"from": "s20011", "to": "t10001", "image": true}   // a picture
+//   POST /im/admin/messages {"from": "s20011", "to": "t10001", "voice": 3}      // 3 s of voice
+//   POST /im/admin/readAck  {"from": "s20011", "to": "t10001", "id": "<message id>"}
+//   GET  /im/admin/messages?from=t10001                                          // what went
 //
 // The relay belongs to no thread: its connections run on the stand-in's server thread, its
 // state is locked, and every public call may come from any thread.
@@ -100,6 +106,10 @@ private:
     void endCallsOf(const QString &account);
 
     QString postLocked(const QJsonObject &message);
+    // The admin route's conveniences: "image": true adds a picture body, "voice": seconds a
+    // voice body, and a body's "data" (Base64) becomes a file the clients fetch.
+    QJsonObject withAttachments(QJsonObject message, const QByteArray &host);
+    QString storeFileLocked(const QByteArray &bytes, const QByteArray &host);
     QString deliver(QJsonObject message);
     void deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline);
     void write(QWebSocket *socket, const QJsonObject &frame);

@@ -36,9 +36,16 @@ inline constexpr const char *kHourRefunded = "#bbbbbb";   // refunded, refund ru
 inline constexpr const char *kContinueBar = "#ffff99";    // the remind-to-continue bar
 inline constexpr const char *kGroupedGrey = "#efeff4";    // rules and borders of grouped panels
 inline constexpr const char *kLink = "#007aff";        // links and tappable items in chat text
+inline constexpr const char *kMapSend = "#20869e";     // the send title of the chat's map
 inline constexpr const char *kLinkPressed = "#808080"; // a link while the finger is on it
 inline constexpr const char *kPanelGrey = "#d9d9d9";   // the chat's face and more panels
 inline constexpr const char *kSendKey = "#0a5268";     // the send key of the emoji panel
+// Certification state badges.
+inline constexpr const char *kStateNone = "#59b5f4";     // not certified
+inline constexpr const char *kStatePending = "#ffb821";  // under review
+inline constexpr const char *kStateFailed = "#ff775e";   // refused
+inline constexpr const char *kServiceOrange = "#f29905"; // the buttons of the call-service tips
+inline constexpr const char *kHoursOrange = "#ff9705";   // hours and prices inside order texts
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 

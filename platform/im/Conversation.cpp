@@ -32,6 +32,18 @@ MessagePtr Conversation::latestMessageFromOthers() const
     return {};
 }
 
+MessagePtr Conversation::latestMessageFrom(const QString &sender) const
+{
+    if (sender.isEmpty())
+        return {};
+    return m_store->latestMessageFrom({m_chatter, m_type}, sender);
+}
+
+bool Conversation::hasMessageTo(const QString &receiver) const
+{
+    return !receiver.isEmpty() && m_store->hasMessageTo({m_chatter, m_type}, receiver);
+}
+
 int Conversation::unreadMessagesCount() const
 {
     return m_store->unreadCount({m_chatter, m_type});

@@ -81,6 +81,11 @@ public:
 
     MessagePtr latestMessage() const;
     MessagePtr latestMessageFromOthers() const;
+    // The newest message whose sender is `sender`, or none (an indexed query, for any size of
+    // history).
+    MessagePtr latestMessageFrom(const QString &sender) const;
+    // Whether any stored message of the conversation is addressed to `receiver`.
+    bool hasMessageTo(const QString &receiver) const;
     int unreadMessagesCount() const;
     bool markAllMessagesAsRead(bool isRead = true);
     bool markMessageWithIdAsRead(const QString &messageId);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -53,6 +54,21 @@ OptionalError errorFromJson(const QJsonValue &v)
 
 // The suffix a stored attachment gets: from the kind, or for a plain file a short
 // alphanumeric suffix of its display name. Never anything a peer could use to leave the folder.
+// The picture a video message carries: a dark frame with a play mark, 16:9.
+QImage videoPoster()
+{
+    QImage image(kThumbnailSide, kThumbnailSide * 9 / 16, QImage::Format_RGB32);
+    image.fill(QColor(0x2b, 0x2f, 0x33));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 200));
+    const QPointF c(image.width() / 2.0, image.height() / 2.0);
+    const QPointF triangle[3] = {c + QPointF(-12, -16), c + QPointF(-12, 16), c + QPointF(16, 0)};
+    p.drawPolygon(triangle, 3);
+    return image;
+}
+
 QString attachmentSuffix(const MessageBody &body, bool thumbnail)
 {
     if (thumbnail)
@@ -891,6 +907,18 @@ void ClientImpl::prepareOutgoing(const MessagePtr &m)
                     b.thumbnailSize = thumb.size();
                     b.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
                 }
+            }
+        } else if (b.type == MessageBodyType::Video && b.thumbnailLocalPath.isEmpty()) {
+            // No decoder here: the video's picture is a poster of its own size, which both
+            // sides show until the movie is played.
+            const QImage poster = videoPoster();
+            const QString thumbPath = attachmentPath(*m, true);
+            if (poster.save(thumbPath, "jpeg", 80)) {
+                b.thumbnailLocalPath = thumbPath;
+                b.thumbnailSize = poster.size();
+                b.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
+                if (b.size.isEmpty())
+                    b.size = poster.size();
             }
         }
     }

@@ -35,6 +35,8 @@ CREATE TABLE IF NOT EXISTS messages (
 CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, conv_type, ts, seq);
 CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, conv_type, is_read);
 CREATE INDEX IF NOT EXISTS messages_unread_only ON messages (chatter, conv_type) WHERE is_read=0;
+CREATE INDEX IF NOT EXISTS messages_by_sender ON messages (chatter, conv_type, sender, ts, seq);
+CREATE INDEX IF NOT EXISTS messages_by_receiver ON messages (chatter, conv_type, receiver);
 CREATE TABLE IF NOT EXISTS conversations (
     chatter TEXT NOT NULL,
     conv_type INTEGER NOT NULL,
@@ -717,6 +719,19 @@ MessagePtr ImStore::latestMessageFrom(const ConversationKey &key, const QString 
     if (sqlite3_step(st) != SQLITE_ROW)
         return {};
     return readRow(st);
+}
+
+bool ImStore::hasMessageTo(const ConversationKey &key, const QString &receiver)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st =
+        prepare("SELECT 1 FROM messages WHERE chatter=? AND conv_type=? AND receiver=? LIMIT 1");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindKey(st, 1, key);
+    bindText(st, 3, receiver);
+    return sqlite3_step(st) == SQLITE_ROW;
 }
 
 int ImStore::unreadCount(const ConversationKey &key)

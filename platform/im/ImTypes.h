@@ -186,3 +186,6 @@ using CallSessionPtr = std::shared_ptr<CallSession>;
 QString toJsonText(const QVariantMap &map);
 
 }  // namespace im
+
+// A message travels as a notification's object (a call record that joins a conversation).
+Q_DECLARE_METATYPE(im::MessagePtr)

@@ -25,7 +25,8 @@ namespace {
 
 struct Injected
 {
-    QImage image;  // null: cancelled
+    QImage image;  // null: cancelled (unless a movie)
+    QString movie;
 };
 std::optional<Injected> g_injected;
 int g_presented = 0;
@@ -156,6 +157,8 @@ bool ImagePicker::isRefused(Authorization status)
 
 void ImagePicker::injectNextPick(const QImage &image) { g_injected = Injected{image}; }
 
+void ImagePicker::injectNextMovie(const QString &path) { g_injected = Injected{QImage(), path}; }
+
 void ImagePicker::injectNextCancel() { g_injected = Injected{QImage()}; }
 
 void ImagePicker::clearInjected() { g_injected.reset(); }
@@ -170,15 +173,23 @@ void ImagePicker::present(QWidget *host)
     ++g_presented;
     if (g_injected) {
         const QImage image = g_injected->image;
+        const QString movie = g_injected->movie;
         g_injected.reset();
         QPointer<ImagePicker> self(this);
-        QTimer::singleShot(0, this, [self, image] {
-            if (self && self->m_presented)
+        QTimer::singleShot(0, this, [self, image, movie] {
+            if (!self || !self->m_presented)
+                return;
+            if (!movie.isEmpty())
+                self->finishMovie(movie);
+            else
                 self->finish(image);
         });
         return;
     }
-    if (m_source == Source::Camera)
+    // Without a camera, the camera's movies are files the person chooses.
+    if (m_source == Source::Camera && m_allowsMovies && !isRearCameraAvailable())
+        presentMovies(host);
+    else if (m_source == Source::Camera)
         presentCamera(host);
     else
         presentLibrary(host);
@@ -219,6 +230,34 @@ void ImagePicker::presentCamera(QWidget *host)
     m_ui = panel;
     Q_UNUSED(host);
     PopupPresenter::present(panel, true);
+}
+
+void ImagePicker::presentMovies(QWidget *host)
+{
+    auto *dialog = new QFileDialog(host ? host->window() : nullptr, QStringLiteral("视频"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("视频 (*.mp4 *.mov *.m4v)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_ui = dialog;
+    QPointer<ImagePicker> self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString &file) {
+        if (self)
+            self->finishMovie(file);
+    });
+    connect(dialog, &QFileDialog::rejected, this, [self] {
+        if (self && self->m_presented)
+            self->finish(QImage());
+    });
+    dialog->open();
+}
+
+void ImagePicker::finishMovie(const QString &path)
+{
+    if (!m_presented)
+        return;
+    m_presented = false;
+    m_ui = nullptr;
+    emit pickedMovie(path);
 }
 
 void ImagePicker::finish(const QImage &image)

@@ -54,8 +54,15 @@ public:
     void dismiss();
     bool isPresented() const { return m_presented; }
 
+    // Whether movies may be picked besides pictures (the camera records them). A movie comes
+    // as the path of its file through pickedMovie(); the file belongs to the person who picked
+    // it and is only read.
+    void setAllowsMovies(bool allows) { m_allowsMovies = allows; }
+    bool allowsMovies() const { return m_allowsMovies; }
+
     // Tests: what the next presented picker answers.
     static void injectNextPick(const QImage &image);
+    static void injectNextMovie(const QString &path);
     static void injectNextCancel();
     static void clearInjected();
     // How many pickers were presented in this process (tests).
@@ -63,15 +70,19 @@ public:
 
 signals:
     void picked(const QImage &original, const QImage &edited);
+    void pickedMovie(const QString &path);
     void cancelled();
 
 private:
     void finish(const QImage &image);
+    void finishMovie(const QString &path);
+    void presentMovies(QWidget *host);
     void presentLibrary(QWidget *host);
     void presentCamera(QWidget *host);
 
     Source m_source = Source::PhotoLibrary;
     bool m_allowsEditing = false;
+    bool m_allowsMovies = false;
     bool m_presented = false;
     QPointer<QWidget> m_ui;
 };

@@ -216,13 +216,19 @@ void TabBarController::setTabBarHidden(bool hidden)
     relayout();
 }
 
-bool TabBarController::barShown() const
+bool TabBarController::bottomBarWanted() const
 {
-    if (m_barHidden)
-        return false;
     if (auto *nav = qobject_cast<NavigationController *>(selectedViewController()))
         return !nav->wantsBottomBarHidden();
     return true;
+}
+
+bool TabBarController::barShown() const { return !m_barHidden && bottomBarWanted(); }
+
+void TabBarController::setCustomBarHeight(int points)
+{
+    m_customBarHeight = std::max(0, points);
+    relayout();
 }
 
 QList<ViewController *> TabBarController::appearanceChildren() const
@@ -238,8 +244,13 @@ void TabBarController::relayout()
     m_bar->setVisible(bar);
     m_bar->setGeometry(0, height() - TabBar::kHeight, width(), TabBar::kHeight);
     m_bar->raise();
+    int bottom = 0;
+    if (bar)
+        bottom = TabBar::kHeight;
+    else if (m_customBarHeight > 0 && bottomBarWanted())
+        bottom = m_customBarHeight;
     if (ViewController *vc = selectedViewController())
-        vc->setGeometry(0, 0, width(), bar ? height() - TabBar::kHeight : height());
+        vc->setGeometry(0, 0, width(), height() - bottom);
 }
 
 void TabBarController::resizeEvent(QResizeEvent *event)

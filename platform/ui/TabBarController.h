@@ -76,6 +76,9 @@ public:
     TabBar *tabBar() const { return m_bar; }
     void setTabBarHidden(bool hidden);
     bool isTabBarHidden() const { return m_barHidden; }
+    // A custom bar of `points` standing where the hidden bar was: the selected screen ends above
+    // it, as above the bar itself, unless that screen hides the bottom bar. 0: none.
+    void setCustomBarHeight(int points);
 
 signals:
     void selectedIndexChanged(int index);
@@ -97,11 +100,13 @@ private:
     void adopt(ViewController *vc);
     void relayout();
     bool barShown() const;
+    bool bottomBarWanted() const;
 
     TabBar *m_bar;
     QList<QPointer<ViewController>> m_controllers;
     int m_selected = -1;
     bool m_barHidden = false;
+    int m_customBarHeight = 0;
 };
 
 }  // namespace platform

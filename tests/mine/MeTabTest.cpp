@@ -269,8 +269,13 @@ TEST_F(MeTabTest, RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissing)
         nav->popToRootViewController(false);
         nav->finishTransition();
     }
+    // The certification overview is part of this build.
     me->certificationRowTapped();
-    EXPECT_EQ(nav->count(), depth);
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), depth + 1);
+    EXPECT_EQ(top(), "IsAuthenticateViewController");
+    nav->popToRootViewController(false);
+    nav->finishTransition();
     EXPECT_EQ(events().filter(QRegularExpression("^wode_.*_click$")),
               (QStringList{"wode_wodeqianbao_click", "wode_wodexuesheng_click",
                            "wode_wodepingjia_click", "wode_gerenziliao_click"}));

@@ -1,12 +1,14 @@
 // Journeys through the whole client against the loopback marketplace: the signed-in teacher's
 // courses tab with the demo lists, refreshed and paged to the end; and a new order pushed
 // through the instant-messaging relay, contacted from its popup, accepted with hours, reward
-// and first visit, and then listed as a course card on the courses tab.
+// and first visit, and then listed as a course card on the courses tab; and from the tab's own
+// rows, a new order contacted into its acceptance screen and a booked visit reported done.
 #include "CoursesFixture.h"
 
 #include "orders/CoursesTabScreen.h"
 #include "orders/HoursBlock.h"
 #include "orders/OrderAcceptanceScreen.h"
+#include "orders/OrderMessageRowDelegate.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainTabController.h"
 #include "shell/OrderPopupQueue.h"
@@ -223,5 +225,87 @@ TEST_F(CoursesJourneyTest, APushedOrderIsAcceptedAndBecomesACourseCard)
     }, 10000));
     EXPECT_EQ(tab->courseCards().first().nickname, QStringLiteral("新同学"));
     EXPECT_EQ(tab->courseCards().first().total_hours, "21");
+    EXPECT_FALSE(UiState::shared().isShowBool());
+}
+
+TEST_F(CoursesJourneyTest, ANewOrderRowIsContactedAndABookedVisitReportedDone)
+{
+    ASSERT_GT(server->loadFixtures(kDemo), 0);
+    server->setValue("orders/pending", QVariantList());  // no queued popups over the tab
+    server->withState([](QVariantMap &state) {
+        state.remove("courses/cards");
+        state.remove("courses/messages");
+        state.remove("courses/plans");
+    });
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    CoursesTabScreen *tab = coursesTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->orderMessages().isEmpty(); }, 10000));
+    auto *nav = UiState::shared().navAs<platform::NavigationController>();
+    ASSERT_TRUE(nav);
+
+    // Taps a message row on its picture, clear of the plan link.
+    const auto tapMessage = [&](const QString &orderId) {
+        const QList<orders::OrderMessage> &all = tab->orderMessages();
+        for (int row = 0; row < all.size(); ++row) {
+            if (all[row].order_id != orderId)
+                continue;
+            const QRect rect = tab->visualRectOfMessage(row);
+            const auto layout = orders::OrderMessageRowDelegate::layout(all[row], rect.width(),
+                                                                        std::nullopt);
+            QTest::mouseClick(tab->listView()->viewport(), Qt::LeftButton, {},
+                              rect.topLeft() + layout.avatar.center());
+            return true;
+        }
+        return false;
+    };
+    const auto overlay = [&](const char *className) -> QWidget * {
+        QWidget *found = nullptr;
+        kwtest::waitUntil([&] {
+            for (QWidget *o : delegate.window()->overlays())
+                if (o->inherits(className) && o->isVisible())
+                    found = o;
+            return found != nullptr;
+        }, 5000);
+        return found;
+    };
+
+    // A new order: its popup, "马上联系", the call, and the acceptance screen on the tab.
+    ASSERT_TRUE(tapMessage("9101"));
+    QWidget *reservation = overlay("orders::ReservationPopup");
+    ASSERT_TRUE(reservation);
+    QTest::mouseClick(reservation->findChild<QAbstractButton *>("nowContactBtn"), Qt::LeftButton);
+    OrderAcceptanceScreen *screen = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        screen = qobject_cast<OrderAcceptanceScreen *>(nav->topViewController());
+        return screen != nullptr;
+    }, 10000));
+    EXPECT_EQ(screen->ordStr(), "9101");
+    ASSERT_FALSE(platform::Telephony::shared().calls().isEmpty());
+    EXPECT_EQ(platform::Telephony::shared().calls().last().number, "13900000101");
+    EXPECT_TRUE(UiState::shared().isShowBool());
+    nav->popViewController(false);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() == tab; }));
+    EXPECT_FALSE(UiState::shared().isShowBool());
+
+    // A booked visit: its popup, "上门成功", the report, and the prompt to tell the parent.
+    server->clearRequests();
+    ASSERT_TRUE(tapMessage("9103"));
+    QWidget *waiting = overlay("orders::AwaitingVisitPopup");
+    ASSERT_TRUE(waiting);
+    QTest::mouseClick(waiting->findChild<QAbstractButton *>("visitSuccessBtn"), Qt::LeftButton);
+    ASSERT_TRUE(server->waitForRequest(DevServer::path('~', "/api/update/yuyue/success")));
+    EXPECT_EQ(lastBody(DevServer::path('~', "/api/update/yuyue/success")).value("data").toString(),
+              "9103");
+    QWidget *prompt = overlay("orders::NoticePopup");
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        for (const orders::OrderMessage &m : tab->orderMessages())
+            if (m.order_id == "9103")
+                return m.issuccess == "1";
+        return false;
+    }, 5000));
+    QTest::mouseClick(prompt->findChild<QAbstractButton *>("understoodBtn"), Qt::LeftButton);
     EXPECT_FALSE(UiState::shared().isShowBool());
 }

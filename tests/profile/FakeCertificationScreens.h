@@ -3,12 +3,12 @@
 // they were given and let a test answer.
 #include "profile/ProfileUi.h"
 #include "shell/BaseScreen.h"
+#include "support/ScopedScreen.h"
 
 #include <QPointer>
 
 class FakeGradeChooser : public shell::BaseScreen, public profile::GradeSubjectChooser
 {
-    Q_OBJECT
 public:
     FakeGradeChooser() { last = this; }
     void setPreselection(const Choice &choice) override { preselection = choice; }
@@ -28,5 +28,13 @@ private:
 
 class FakeLastStep : public shell::BaseScreen
 {
-    Q_OBJECT
+};
+
+// The two stand-ins in place of the certification screens for as long as a test lives.
+struct FakeCertificationScreens
+{
+    kwtest::ScopedScreen chooser{QString::fromLatin1(profile::kGradeSubjectChooserClass),
+                                 [] { return new FakeGradeChooser; }, kwtest::ScopedScreen::Replace};
+    kwtest::ScopedScreen lastStep{QString::fromLatin1(profile::kIdentityLastStepClass),
+                                  [] { return new FakeLastStep; }, kwtest::ScopedScreen::Replace};
 };

@@ -2,6 +2,7 @@
 // The profile screens on a phone window, signed in as the stand-in's demo teacher, against a
 // loopback marketplace (and its map search) that the client's addresses point at. UI time is a
 // manual clock; slides end at once; the picture pickers answer what a test injects.
+#include "FakeCertificationScreens.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "foundation/model/ReferenceLists.h"
@@ -30,6 +31,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+
+#include <optional>
 
 class ProfileTest : public ::testing::Test
 {
@@ -191,4 +194,7 @@ protected:
     // Where alerts and messages are looked for: the test's window unless a test says otherwise.
     platform::Window *activeWindow = &window;
     platform::NavigationController *nav = nullptr;
+    // The certification screens that profile screens open by name are stand-ins here; a suite
+    // that drives the real ones lets them go.
+    std::optional<FakeCertificationScreens> certificationFakes{std::in_place};
 };

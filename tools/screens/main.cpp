@@ -5,6 +5,7 @@
 // the shown widgets with their geometry and size limits, to find what stretches a layout).
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -105,6 +106,8 @@ int main(int argc, char **argv)
         platform::Config::set(QStringLiteral("screens/account"), QString::fromLatin1(devserver::kDemoAccount));
         platform::Config::set(QStringLiteral("screens/password"), QString::fromLatin1(devserver::kDemoPassword));
         platform::Config::set(QStringLiteral("payments/gateway"), server.baseUrl() + QStringLiteral("/paygate"));
+        platform::Config::set(QStringLiteral("im/server"), devserver::imWebSocketUrl(server));
+        platform::Config::set(QStringLiteral("map/server"), server.baseUrl() + QStringLiteral("/map"));
         // The demo's launch prompts (banner, new version, recommendation) would cover every screen
         // rendered over the main screen; the prompts' own entries show them.
         server.setValue(QStringLiteral("prompts/banners"), QVariantList());

@@ -1,0 +1,180 @@
+#include "certification/CertificationOverviewScreen.h"
+
+#include "certification/IdentityFormScreen.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/Device.h"
+#include "platform/core/Logging.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "profile/ProfileUi.h"
+#include "shell/ScreenFactory.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace certification {
+
+namespace style = foundation::style;
+
+CertificationOverviewScreen::Badge CertificationOverviewScreen::consultancyBadge(const QString &authResult)
+{
+    if (authResult == QLatin1String("not_auth") || authResult == QLatin1String(""))
+        return {QStringLiteral("未认证"), style::kStateNone, false};
+    if (authResult == QLatin1String("in_auth"))
+        return {QStringLiteral("认证中"), style::kStatePending, false};
+    if (authResult == QLatin1String("authed"))
+        return {QStringLiteral("已认证"), style::kGreen, true};
+    if (authResult == QLatin1String("not_passed"))
+        return {QStringLiteral("认证失败"), style::kStateFailed, false};
+    return {QString(), nullptr, false};
+}
+
+CertificationOverviewScreen::Badge CertificationOverviewScreen::identityBadge(qint64 isAuthSuccess)
+{
+    switch (isAuthSuccess) {
+    case 1:
+        return {QStringLiteral("已认证"), style::kGreen, true};
+    case 2:
+        return {QStringLiteral("认证中"), style::kStatePending, false};
+    case 3:
+        return {QStringLiteral("认证失败"), style::kStateFailed, false};
+    default:
+        return {QStringLiteral("未认证"), style::kStateNone, false};
+    }
+}
+
+CertificationOverviewScreen::CertificationOverviewScreen(QWidget *parent) : BaseScreen(parent)
+{
+}
+
+void CertificationOverviewScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    platform::reportEvent("renzheng_enter", "认证_进入");
+    profile::setScreenTitle(this, QStringLiteral("认证"));
+    createSView();
+    // The consultancy row, then the identity row.
+    render(consultancyBadge(m_authResult), m_consultancyState, m_consultancyArrow, m_consultancyRow);
+    render(identityBadge(m_isAuthSuccess), m_identityState, m_identityArrow, m_identityRow);
+}
+
+void CertificationOverviewScreen::createSView()
+{
+    const QSize screen = platform::Device::screenSizePoints();
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_page = new QWidget;
+    m_page->setFixedSize(screen.width(), qMax(screen.height() - 64, 560));
+    scroll->setWidget(m_page);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    itemRow(0, QStringLiteral("咨询认证"), QStringLiteral("完善资料后可开通咨询业务服务"), true, false);
+    itemRow(80, QStringLiteral("资料认证"), QStringLiteral("99.9%的老师通过基本资料认证"), false, true);
+    itemRow(160, QStringLiteral("身份认证"), QStringLiteral("认证后可申请开通在线授课及面授课程"), true, false);
+    itemRow(240, QStringLiteral("身份认证"), QStringLiteral("认证的教师必须通过真实的身份认证"), false, true);
+    itemRow(320, QStringLiteral("资质认证"), QStringLiteral("认证的教师必须有资质证书"), false, true);
+    itemRow(400, QStringLiteral("职称认证"), QStringLiteral("95%的用户关注教师职称"), false, true);
+    itemRow(480, QStringLiteral("学历认证"), QStringLiteral("95%的用户关注教师学历"), false, true);
+}
+
+QWidget *CertificationOverviewScreen::itemRow(int y, const QString &title, const QString &caption,
+                                              bool certification, bool icon)
+{
+    const int w = platform::Device::screenSizePoints().width();
+    auto *row = new QWidget(m_page);
+    row->setGeometry(0, y, w, 80);
+    if (certification) {
+        row->setAutoFillBackground(true);
+        QPalette pal = row->palette();
+        pal.setColor(QPalette::Window, style::white());
+        row->setPalette(pal);
+    }
+    const int textX = icon ? 55 : 15;
+    if (icon) {
+        auto *picture = new QLabel(row);
+        picture->setGeometry(15, 25, 30, 30);
+        picture->setScaledContents(true);
+        picture->setPixmap(platform::Images::named(QStringLiteral("成功.png"), QSize(30, 30)));
+    }
+    auto *titleLabel = new QLabel(title, row);
+    titleLabel->setGeometry(textX, 15, 80, 20);
+    titleLabel->setFont(style::systemFont(15));
+    titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kText)));
+    auto *captionLabel = new QLabel(caption, row);
+    captionLabel->setGeometry(textX, 45, icon ? 200 : 150, 20);
+    captionLabel->setFont(style::systemFont(12));
+    captionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
+    if (!certification)
+        return row;
+
+    auto *state = new QPushButton(row);
+    state->setGeometry(w - 90, 25, 60, 30);
+    state->setFont(style::systemFont(12));
+    state->setFocusPolicy(Qt::NoFocus);
+    state->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *arrow = new QLabel(row);
+    arrow->setGeometry(w - 20, 32, 10, 16);
+    arrow->setScaledContents(true);
+    arrow->setPixmap(platform::Images::named(QStringLiteral("arrow-detail"), QSize(10, 16)));
+    auto *button = new QPushButton(row);
+    button->setGeometry(0, 0, w, 80);
+    button->setAccessibleName(title);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    if (y == 0) {
+        m_consultancyState = state;
+        m_consultancyArrow = arrow;
+        m_consultancyRow = button;
+        connect(button, &QPushButton::clicked, this, [this] { editAdvisoryAuthenticate(); });
+    } else {
+        m_identityState = state;
+        m_identityArrow = arrow;
+        m_identityRow = button;
+        connect(button, &QPushButton::clicked, this, [this] { editIdentityAuthenticate(); });
+    }
+    return row;
+}
+
+void CertificationOverviewScreen::render(const Badge &badge, QPushButton *state, QLabel *arrow, QPushButton *row)
+{
+    state->setText(badge.text);
+    state->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 3px; }")
+                             .arg(QLatin1String(style::kWhite),
+                                  badge.color ? QLatin1String(badge.color) : QLatin1String("transparent")));
+    arrow->setVisible(!badge.granted);
+    row->setEnabled(!badge.granted);
+}
+
+void CertificationOverviewScreen::editAdvisoryAuthenticate()
+{
+    platform::reportEvent("renzheng_zixunrenzheng_click", "认证_咨询认证_点击");
+    platform::ViewController *form = shell::ScreenFactory::make(QStringLiteral("ConsultancyCertViewController"));
+    if (!form) {
+        qCInfo(lcUi).noquote() << "no screen of class ConsultancyCertViewController in this build";
+        return;
+    }
+    navigationController()->pushViewController(form, true);
+}
+
+void CertificationOverviewScreen::editIdentityAuthenticate()
+{
+    platform::reportEvent("renzheng_fuwurenzheng_click", "认证_身份认证_点击");
+    navigationController()->pushViewController(new IdentityFormScreen, true);
+}
+
+void CertificationOverviewScreen::backToBeforeView()
+{
+    platform::reportEvent("renzheng_back", "认证_返回");
+    BaseScreen::backToBeforeView();
+}
+
+KW_REGISTER_CLASS(CertificationOverviewScreen, "IsAuthenticateViewController")
+
+}  // namespace certification

@@ -1,0 +1,161 @@
+#include "certification/GradeSubjectChooserScreen.h"
+
+#include "certification/ChoiceGrid.h"
+#include "foundation/model/ReferenceLists.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/Device.h"
+#include "platform/core/NumberText.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "profile/ProfileUi.h"
+#include "shell/ScreenFactory.h"
+
+#include <QPushButton>
+
+namespace certification {
+
+namespace style = foundation::style;
+
+namespace {
+
+const QString kPrimary = QStringLiteral("小学");
+const QString kJunior = QStringLiteral("初中");
+const QString kSenior = QStringLiteral("高中");
+
+}  // namespace
+
+GradeSubjectChooserScreen::GradeSubjectChooserScreen(QWidget *parent) : BaseScreen(parent) {}
+
+void GradeSubjectChooserScreen::setPreselection(const Choice &choice)
+{
+    m_selectGrade = choice.grade;
+    m_selectSubject = choice.subject;
+    m_canTeachLastGrade = choice.canTeachGraduatingClass;
+}
+
+void GradeSubjectChooserScreen::setOnChosen(std::function<void(const Choice &)> chosen)
+{
+    m_block = [chosen = std::move(chosen)](const QString &grade, const QString &subject, bool can) {
+        if (chosen)
+            chosen(Choice{grade, subject, can});
+    };
+}
+
+QStringList GradeSubjectChooserScreen::subjectsOf(const QString &stage) const
+{
+    if (stage == kPrimary)
+        return m_primary;
+    if (stage == kJunior)
+        return m_junior;
+    return m_senior;
+}
+
+void GradeSubjectChooserScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    profile::setScreenTitle(this, QStringLiteral("所授课程"));
+    initData();
+    initUI();
+}
+
+void GradeSubjectChooserScreen::initData()
+{
+    if (m_selectGrade.isEmpty()) {
+        m_selectGrade = kPrimary;
+        m_canTeachLastGrade = true;
+    }
+    if (m_selectSubject.isEmpty())
+        m_selectSubject = QStringLiteral("数学");
+    const QVariantList list =
+        foundation::model::ReferenceLists::shared()->gradetype().value_or(QVariantList());
+    // The distinct names of each stage's grade groups, in the order the list first names them.
+    QStringList *byStage[] = {&m_primary, &m_junior, &m_senior};
+    for (int stage = 0; stage < 3; ++stage) {
+        const QString digit = QString::number(stage + 1);
+        for (const QVariant &entry : list) {
+            const QVariantMap map = entry.toMap();
+            if (!platform::valueText(map.value(QStringLiteral("gradetype"))).startsWith(digit))
+                continue;
+            const QString name = platform::valueText(map.value(QStringLiteral("subjectname")));
+            if (!byStage[stage]->contains(name))
+                byStage[stage]->append(name);
+        }
+    }
+}
+
+void GradeSubjectChooserScreen::initUI()
+{
+    m_save = setRightButton(QStringLiteral("保存"), style::white());
+    connect(m_save, &QPushButton::clicked, this, [this] { buttonAction(); });
+
+    const int width = platform::Device::screenSizePoints().width() - 20;
+    m_stages = new ChoiceGrid(QStringLiteral("年级"), this);
+    m_stages->setGeometry(10, 0, width, 100);
+    m_stages->setTitles({kPrimary, kJunior, kSenior});
+    m_stages->setSelectTitle(m_selectGrade);
+    m_stages->setOnChosen([this](const QString &stage) { stageChosen(stage); });
+    m_stages->createView();
+
+    m_subjects = new ChoiceGrid(QStringLiteral("课程"), this);
+    m_subjects->setGeometry(10, 100, width, 250);
+    m_subjects->setTitles(subjectsOf(m_selectGrade));
+    m_subjects->setSelectTitle(m_selectSubject);
+    m_subjects->setOnChosen([this](const QString &subject) { m_selectSubject = subject; });
+    m_subjects->createView();
+
+    m_box = new QPushButton(QStringLiteral("可带毕业班"), this);
+    m_box->setGeometry(10, 100 + 250 + 20, width / 2, 40);
+    m_box->setFont(style::systemFont(platform::Device::screenSizePoints().width() == 320 ? 14 : 15));
+    m_box->setCheckable(true);
+    m_box->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; "
+                                        "text-align: left; }")
+                             .arg(QLatin1String(style::kText)));
+    m_box->setIconSize(QSize(20, 20));
+    connect(m_box, &QPushButton::clicked, this, [this] {
+        // Primary teachers always take the graduating class: the box does not change there.
+        if (m_selectGrade != kPrimary)
+            m_canTeachLastGrade = !m_canTeachLastGrade;
+        showBox();
+    });
+    showBox();
+}
+
+void GradeSubjectChooserScreen::showBox()
+{
+    const bool ticked = m_selectGrade == kPrimary || m_canTeachLastGrade;
+    m_box->setChecked(ticked);
+    m_box->setIcon(platform::Images::icon(ticked ? QStringLiteral("复选框.png") : QStringLiteral("复选框2.png")));
+}
+
+void GradeSubjectChooserScreen::stageChosen(const QString &stage)
+{
+    m_selectGrade = stage;
+    m_subjects->setTitles(subjectsOf(stage));
+    m_subjects->setSelectTitle(m_selectSubject);
+    m_subjects->createView();
+    showBox();
+}
+
+void GradeSubjectChooserScreen::buttonAction()
+{
+    if (m_done)
+        return;
+    if (m_selectGrade.isEmpty()) {
+        foundation::hud::showMessage(QStringLiteral("请选择年级"));
+        return;
+    }
+    if (m_selectSubject.isEmpty()) {
+        foundation::hud::showMessage(QStringLiteral("请选择科目"));
+        return;
+    }
+    m_done = true;
+    if (m_block)
+        m_block(m_selectGrade, m_selectSubject, m_canTeachLastGrade);
+    if (auto *nav = navigationController())
+        nav->popViewController(true);
+}
+
+KW_REGISTER_CLASS(GradeSubjectChooserScreen, "KWSelectGradeProjectViewController")
+
+}  // namespace certification

@@ -1,0 +1,47 @@
+#pragma once
+
+// The rows of the identity form: avatar, life photo, full name, teaching age, stage and
+// subject, city, teaching place and famous-teacher label. Each row is one button (its whole
+// area) over its caption and value; the screen wires the buttons.
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace certification {
+
+class IdentityFormPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit IdentityFormPanel(QWidget *parent = nullptr);
+
+    static constexpr int kRowHeight = 52;
+
+    QPushButton *avatorButton = nullptr;
+    QLabel *avatorSubtitle = nullptr;
+    QLabel *avatorImageView = nullptr;
+    QPushButton *shangchuanBtn = nullptr;
+    QLabel *backImageSubtitle = nullptr;
+    QLabel *backImageView = nullptr;
+    QPushButton *cnameButton = nullptr;
+    QLineEdit *cnameLabel = nullptr;
+    QPushButton *jiaolingBtn = nullptr;
+    QLabel *jiaolingLabel = nullptr;
+    QPushButton *kechengBtn = nullptr;
+    QLabel *nianjiLabel = nullptr;
+    QLabel *kechengLabel = nullptr;
+    QPushButton *chengshiBtn = nullptr;
+    QLabel *chengshiLabel = nullptr;
+    QPushButton *didianBtn = nullptr;
+    QLabel *dizhiLabel = nullptr;
+    QPushButton *biaoqianBtn = nullptr;
+    QLabel *biaoqianLabel = nullptr;
+
+private:
+    QWidget *row(int index, const QString &caption, QPushButton **button, int height = kRowHeight);
+};
+
+}  // namespace certification

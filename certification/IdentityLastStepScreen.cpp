@@ -1,0 +1,149 @@
+#include "certification/IdentityLastStepScreen.h"
+
+#include "foundation/model/SessionManager.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/Device.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "profile/GuaranteesEditorScreen.h"
+#include "profile/IntroductionEditorScreen.h"
+#include "profile/TeachingFeaturesEditorScreen.h"
+#include "profile/ProfileUi.h"
+#include "shell/ScreenFactory.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace certification {
+
+namespace hud = foundation::hud;
+namespace style = foundation::style;
+
+const QString IdentityLastStepScreen::kIntroductionPrompt = QStringLiteral("请用一段话介绍下自己");
+
+IdentityLastStepScreen::IdentityLastStepScreen(QWidget *parent) : BaseScreen(parent)
+{
+}
+
+QPushButton *IdentityLastStepScreen::row(const QString &title, QLabel **value, int y, int height)
+{
+    const int w = platform::Device::screenSizePoints().width();
+    auto *button = new QPushButton(this);
+    button->setGeometry(0, y, w, height);
+    button->setAccessibleName(title);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setObjectName(QStringLiteral("lastStepRow"));
+    button->setStyleSheet(QStringLiteral("#lastStepRow { border: none; border-bottom: 1px solid %1; background: %2; }")
+                              .arg(QLatin1String(style::kSeparator), QLatin1String(style::kWhite)));
+    auto *caption = new QLabel(title, button);
+    caption->setGeometry(style::kMargin, 0, 90, 50);
+    caption->setFont(style::systemFont(style::kBodyPoints));
+    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kText)));
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    *value = new QLabel(button);
+    (*value)->setGeometry(105, 0, w - 105 - 30, height);
+    (*value)->setWordWrap(true);
+    (*value)->setFont(style::systemFont(14));
+    (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    (*value)->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kSecondary)));
+    (*value)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *arrow = new QLabel(button);
+    arrow->setGeometry(w - 22, (height - 14) / 2, 8, 14);
+    arrow->setScaledContents(true);
+    arrow->setPixmap(platform::Images::named(QStringLiteral("右箭头.png"), QSize(8, 14)));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return button;
+}
+
+void IdentityLastStepScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    profile::setScreenTitle(this, QStringLiteral("认证教师"));
+    platform::reportEvent("gerenjianjie_enter", "个人简介_进入");
+    m_complete = setRightButton(QStringLiteral("完成"), style::white());
+    connect(m_complete, &QPushButton::clicked, this, [this] { completeButtonAction(); });
+
+    m_introductionRow = row(QStringLiteral("个人简介"), &m_introduction, 10, 100);
+    m_introduction->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_introduction->setText(kIntroductionPrompt);
+    m_labelsRow = row(QStringLiteral("教学特点"), &m_labels, 120, 50);
+    m_guaranteesRow = row(QStringLiteral("教师保障"), &m_guarantees, 180, 50);
+
+    connect(m_introductionRow, &QPushButton::clicked, this, [this] {
+        auto *editor = new profile::IntroductionEditorScreen;
+        editor->setIsRequest(true);
+        navigationController()->pushViewController(editor, true);
+    });
+    connect(m_labelsRow, &QPushButton::clicked, this, [this] {
+        navigationController()->pushViewController(new profile::TeachingFeaturesEditorScreen, true);
+    });
+    connect(m_guaranteesRow, &QPushButton::clicked, this, [this] {
+        auto *editor = new profile::GuaranteesEditorScreen;
+        editor->setIsFromCertification(true);
+        editor->setProtection(m_protection);
+        navigationController()->pushViewController(editor, true);
+    });
+}
+
+void IdentityLastStepScreen::viewWillAppear(bool animated)
+{
+    BaseScreen::viewWillAppear(animated);
+    networkRequest();
+}
+
+void IdentityLastStepScreen::networkRequest()
+{
+    // A new request replaces (and cancels) the one still on its way.
+    m_detail = api::teacherDetail(QStringLiteral("laoshixiaqig"), [this](const api::ApiResult &r) {
+        if (const std::optional<api::PublicProfileParts> parts = api::readPublicProfileParts(r))
+            showParts(*parts);
+    });
+}
+
+void IdentityLastStepScreen::showParts(const api::PublicProfileParts &parts)
+{
+    // Every reply is the marketplace's present word: a part it no longer holds is no longer
+    // shown, and "完成" judges by what the marketplace holds.
+    m_protection = parts.guarantees;
+    m_introduction->setText(parts.introduction.isEmpty() ? kIntroductionPrompt : parts.introduction);
+    m_labelList = parts.labels.isEmpty() ? QStringList() : parts.labels.split(QLatin1Char(','));
+    m_labels->setText(m_labelList.isEmpty() ? QString() : m_labelList.join(QLatin1Char(' ')) + QLatin1Char(' '));
+    m_guaranteeList = m_protection.isEmpty() ? QStringList() : m_protection.split(QLatin1Char(','));
+    m_guarantees->setText(m_guaranteeList.isEmpty() ? QString()
+                                                    : QStringLiteral("%1/10").arg(m_guaranteeList.size()));
+}
+
+void IdentityLastStepScreen::completeButtonAction()
+{
+    const QString introduction = m_introduction->text();
+    if (introduction == kIntroductionPrompt || introduction.isEmpty()) {
+        hud::showError(QStringLiteral("简介不能为空"));
+        return;
+    }
+    if (m_labelList.isEmpty()) {
+        hud::showError(QStringLiteral("标签不能为空"));
+        return;
+    }
+    if (m_guaranteeList.isEmpty()) {
+        hud::showError(QStringLiteral("教师保障不能为空"));
+        return;
+    }
+    platform::UserDefaults::standard().setInteger(1, QStringLiteral("isCompeleteInfos"));
+    hud::showSuccess(QStringLiteral("注册信息提交成功"));
+    foundation::model::SessionManager::shared().login();
+    platform::reportEvent("gerenjianjie_wancheng_click", "个人简介_完成_点击");
+    navigationController()->popToRootViewController(true);
+}
+
+void IdentityLastStepScreen::backToBeforeView()
+{
+    platform::reportEvent("gerenjianjie_back", "个人简介_返回");
+    BaseScreen::backToBeforeView();
+}
+
+KW_REGISTER_CLASS(IdentityLastStepScreen, "RenZhengjiaoshiViewController")
+
+}  // namespace certification

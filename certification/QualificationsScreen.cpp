@@ -1,0 +1,375 @@
+#include "certification/QualificationsScreen.h"
+
+#include "certification/DocumentSamplePanel.h"
+#include "certification/IdentityFormRecord.h"
+#include "certification/IdentityNumber.h"
+#include "certification/PictureUpload.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/ui/ConfirmPopup.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/ImageResize.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/Device.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/ImagePicker.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "profile/AchievementsScreen.h"
+
+#include "profile/ProfileUi.h"
+
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace certification {
+
+namespace hud = foundation::hud;
+namespace style = foundation::style;
+using platform::AlertController;
+using platform::ImagePicker;
+
+namespace {
+
+struct SlotText
+{
+    const char *title;
+    const char *caption;
+    const char *secondLine;
+};
+constexpr SlotText kSlotTexts[QualificationsScreen::kSlots] = {
+    {"*上传身份证", "身份证", nullptr},
+    {"*上传教师资格证", "教师资格证", "100%学生关注教师资格证"},
+    {"上传职称证", "职称证", "98%以上关注教师职称"},
+    {"上传学历证书", "学历证书", "90%以上关注学历证书"},
+};
+
+const QString kAddPicture = QStringLiteral("我_认证2_添加@3x");
+
+double storedNumber(const char *key)
+{
+    return platform::UserDefaults::standard().stringForKey(QLatin1String(key)).toDouble();
+}
+
+}  // namespace
+
+QualificationsScreen::QualificationsScreen(QWidget *parent) : BaseScreen(parent) {}
+
+QualificationsScreen::~QualificationsScreen() = default;
+
+void QualificationsScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    profile::setScreenTitle(this, QStringLiteral("上传资质"));
+    platform::reportEvent("shangchuanzizhi_enter", "上传资质_进入");
+    m_next = setRightButton(QStringLiteral("下一步"), style::white());
+    connect(m_next, &QPushButton::clicked, this, [this] { tijiaoshenhe(); });
+    uiConfig();
+    showAlertView();
+}
+
+void QualificationsScreen::uiConfig()
+{
+    const int w = platform::Device::screenSizePoints().width();
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *content = new QWidget;
+    content->setFixedSize(w, 480);
+    scroll->setWidget(content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    for (int i = 0; i < kSlots; ++i) {
+        const SlotText &t = kSlotTexts[i];
+        auto *card = new QWidget(content);
+        card->setGeometry(-1, 15 + 115 * i, w + 2, 100);
+        card->setObjectName(QStringLiteral("slotCard"));
+        card->setAttribute(Qt::WA_StyledBackground);
+        card->setStyleSheet(QStringLiteral("#slotCard { background: %1; border: 0.5px solid %2; }")
+                                .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
+        QString title = QString::fromUtf8(t.title);
+        auto *titleLabel = new QLabel(card);
+        titleLabel->setGeometry(15, 15, 160, 20);
+        titleLabel->setFont(style::systemFont(13));
+        titleLabel->setTextFormat(Qt::RichText);
+        if (title.startsWith(QLatin1Char('*')))
+            title = QStringLiteral("<span style=\"color:%1\">*</span>%2")
+                        .arg(QLatin1String(style::kPlanMissing), title.mid(1).toHtmlEscaped());
+        titleLabel->setText(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(QLatin1String(style::kText), title));
+        if (i == 0) {
+            m_idField = new QLineEdit(card);
+            m_idField->setGeometry(15, 50, 180, 33);
+            m_idField->setFont(style::systemFont(13));
+            m_idField->setPlaceholderText(QStringLiteral("请输入身份证号(必填)"));
+            m_idField->setAccessibleName(QStringLiteral("身份证号"));
+            m_idField->setTextMargins(10, 0, 0, 0);
+            m_idField->setInputMethodHints(Qt::ImhPreferNumbers);
+            m_idField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 0.5px solid %3; }")
+                                         .arg(QLatin1String(style::kWhite), QLatin1String(style::kText),
+                                              QLatin1String(style::kSeparator)));
+            drawButtonOnKeyBoard(m_idField);
+            connect(m_idField, &QLineEdit::textEdited, this, &QualificationsScreen::idCardEdited);
+        } else {
+            auto *second = new QLabel(QString::fromUtf8(t.secondLine), card);
+            second->setGeometry(15, 55, 200, 30);
+            second->setFont(style::systemFont(13));
+            second->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
+        }
+        auto *button = new QPushButton(card);
+        button->setGeometry(w - 119 + 1, 15, 104, 68);
+        button->setAccessibleName(QString::fromUtf8(t.caption));
+        button->setIconSize(QSize(104, 68));
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 0.5px dashed %1; background: %2; }")
+                                  .arg(QLatin1String(style::kPlaceholder), QLatin1String(style::kBackground)));
+        connect(button, &QPushButton::clicked, this, [this, i] { xuanqufujian(i); });
+        auto *caption = new QLabel(QString::fromUtf8(t.caption), button);
+        caption->setGeometry(0, 40, 104, 20);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setFont(style::systemFont(14));
+        caption->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
+                                   .arg(QLatin1String(style::kPlaceholder)));
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The empty slot's picture: a plus over the caption (a chosen picture covers both).
+        auto *plus = new QLabel(QStringLiteral("+"), button);
+        plus->setObjectName(QStringLiteral("addMark"));
+        plus->setGeometry(0, 4, 104, 36);
+        plus->setAlignment(Qt::AlignCenter);
+        plus->setFont(style::systemFont(30));
+        plus->setStyleSheet(caption->styleSheet());
+        plus->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_slotButtons.append(button);
+        m_captions.append(caption);
+        resetSlot(i);
+    }
+}
+
+void QualificationsScreen::resetSlot(int slot)
+{
+    QPushButton *b = m_slotButtons.at(slot);
+    b->setIcon(platform::Images::exists(kAddPicture) ? platform::Images::icon(kAddPicture) : QIcon());
+    m_captions.at(slot)->show();
+    if (auto *plus = b->findChild<QLabel *>(QStringLiteral("addMark")))
+        plus->show();
+    m_slots[slot] = Slot::Empty;
+}
+
+void QualificationsScreen::showAlertView()
+{
+    auto *window = platform::Window::keyWindow();
+    if (!window)
+        return;
+    auto *notice = new foundation::ui::ConfirmPopup;
+    notice->setObjectName(QStringLiteral("qualificationsNotice"));
+    window->addOverlay(notice);
+    notice->contentLabel()->setText(QStringLiteral("请放心填写您的资料，该资料仅用于身份认证"));
+    notice->setIsOnlyOneButton(true);
+    notice->onlyMakeSureButton()->setText(QStringLiteral("知道了"));
+    notice->show();
+}
+
+void QualificationsScreen::idCardEdited(const QString &text)
+{
+    const std::optional<QString> taken = identityNumber::acceptEdit(m_idBefore, text);
+    const QString now = taken.value_or(m_idBefore);
+    if (now != text) {
+        const int cursor = qMin(m_idField->cursorPosition(), int(now.size()));
+        m_idField->setText(now);
+        m_idField->setCursorPosition(cursor);
+    }
+    m_idBefore = now;
+}
+
+// ---- the sample panel and the pictures
+
+void QualificationsScreen::xuanqufujian(int slot)
+{
+    dismissKeyBoard();
+    closeSamplePanel();
+    const QSize screen = platform::Device::screenSizePoints();
+    m_overlay = new QPushButton(this);
+    m_overlay->setGeometry(0, 0, width(), height());
+    m_overlay->setAccessibleName(QStringLiteral("关闭"));
+    m_overlay->setStyleSheet(QStringLiteral("QPushButton { border: none; background: rgba(128, 128, 128, 128); }"));
+    connect(m_overlay, &QPushButton::clicked, this, [this] { closeSamplePanel(); });
+    m_overlay->show();
+    m_panel = new DocumentSamplePanel(slot, screen.width() - 30, this);
+    m_panel->move(15, 100 - kViewTop + 20);
+    connect(m_panel, &DocumentSamplePanel::sourceChosen, this, [this](int source) { sourceChosen(source); });
+    m_panel->show();
+    m_panel->raise();
+    m_curIndex = slot;
+}
+
+void QualificationsScreen::closeSamplePanel()
+{
+    if (m_panel)
+        m_panel->deleteLater();
+    if (m_overlay)
+        m_overlay->deleteLater();
+    m_panel = nullptr;
+    m_overlay = nullptr;
+}
+
+void QualificationsScreen::sourceChosen(int source)
+{
+    if (!m_picker) {
+        m_picker = new ImagePicker(this);
+        connect(m_picker, &ImagePicker::picked, this, [this](const QImage &original, const QImage &) {
+            // The picture as taken: whatever an editor did to it is not used.
+            picked(original);
+        });
+    }
+    if (source == DocumentSamplePanel::Library) {
+        m_picker->setSourceType(ImagePicker::Source::PhotoLibrary);
+        m_picker->present(this);
+        return;
+    }
+    if (!ImagePicker::isRearCameraAvailable()) {
+        AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("此设备没有摄像头"));
+        return;
+    }
+    takePhoto();
+}
+
+void QualificationsScreen::takePhoto()
+{
+    if (ImagePicker::isRefused(ImagePicker::cameraAuthorization())) {
+        AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-相机中允许访问相机。"));
+        return;
+    }
+    if (ImagePicker::isRefused(ImagePicker::photoLibraryAuthorization())) {
+        AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-照片中允许访问照片。"));
+        return;
+    }
+    if (!ImagePicker::isSourceTypeAvailable(ImagePicker::Source::Camera))
+        return;
+    m_picker->setAllowsEditing(true);
+    m_picker->setSourceType(ImagePicker::Source::Camera);
+    m_picker->present(this);
+}
+
+void QualificationsScreen::picked(const QImage &image)
+{
+    closeSamplePanel();
+    if (image.isNull())
+        return;
+    const int slot = m_curIndex;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, slot] {
+        watcher->deleteLater();
+        sendSelectedImageToForward(slot, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [image] { return foundation::images::imageByScalingAndCroppingForSize(image, QSize(600, 300)); }));
+}
+
+void QualificationsScreen::sendSelectedImageToForward(int slot, const QImage &image)
+{
+    const std::optional<QString> certType = certTypeOfSlot(slot);
+    if (!certType || image.isNull())
+        return;
+    QPushButton *b = m_slotButtons.at(slot);
+    b->setIcon(QIcon(QPixmap::fromImage(image.scaled(b->size(), Qt::KeepAspectRatioByExpanding,
+                                                     Qt::SmoothTransformation))));
+    m_captions.at(slot)->hide();
+    if (auto *plus = b->findChild<QLabel *>(QStringLiteral("addMark")))
+        plus->hide();
+    m_slots[slot] = Slot::Uploading;
+    m_uploads[slot] = uploadPicture(*certType, image, [this, slot](const api::ApiResult &r) {
+        if (foundation::net::uploadSucceeded(r)) {
+            m_slots[slot] = Slot::Chosen;
+            return;
+        }
+        // A picture the server did not take does not count: the slot asks for it again.
+        resetSlot(slot);
+        hud::showError(r.message(QStringLiteral("%1上传失败，请重新上传").arg(QString::fromUtf8(kSlotTexts[slot].caption))),
+                       this);
+    });
+}
+
+// ---- "下一步"
+
+void QualificationsScreen::tijiaoshenhe()
+{
+    if (m_register.isPending())
+        return;
+    dismissKeyBoard();
+    for (int slot : {0, 1}) {
+        if (m_slots[slot] == Slot::Uploading) {
+            hud::showMessage(QStringLiteral("%1照片上传中，请稍候").arg(QString::fromUtf8(kSlotTexts[slot].caption)));
+            return;
+        }
+    }
+    if (m_slots[0] != Slot::Chosen) {
+        platform::Analytics::shared().event(QStringLiteral("upload_qualification_no_id"));
+        AlertController::showMessage(QString(), QStringLiteral("身份证照片不能为空"));
+        return;
+    }
+    if (m_slots[1] != Slot::Chosen) {
+        platform::Analytics::shared().event(QStringLiteral("upload_qualification_no_qualification"));
+        AlertController::showMessage(QString(), QStringLiteral("教师资格证照片不能为空"));
+        return;
+    }
+    const QString number = m_idField->text();
+    if (number.isEmpty()) {
+        AlertController::showMessage(QStringLiteral("身份证号不能为空！"), QString());
+        return;
+    }
+    if (!identityNumber::chk18PaperId(number)) {
+        AlertController::showMessage(QStringLiteral("身份证号格式不正确,请输入正确的身份证号！"), QString());
+        return;
+    }
+    // Where the teaching place lies: the form's geocoded place, else the place last stored.
+    const api::Position fallback{storedNumber("mylat"), storedNumber("mylon")};
+    m_register = api::registerForTeacherRole(
+        api::registrationBody(IdentityFormRecord::shared(), number, fallback),
+        [this](const api::ApiResult &r) { registered(r); });
+    m_next->setEnabled(false);
+    showHUD(QStringLiteral("注册教师中..."));
+    platform::reportEvent("shangchuanzizhi_xiayibu_click", "上传资质_下一步_点击");
+}
+
+void QualificationsScreen::registered(const api::ApiResult &result)
+{
+    m_next->setEnabled(true);
+    hideHUD();
+    switch (api::readRegistration(result)) {
+    case api::Registration::Registered: {
+        foundation::model::SessionManager::shared().login();
+        auto *achievements = new profile::AchievementsScreen;
+        achievements->setNextStep(true);
+        navigationController()->pushViewController(achievements, true);
+        break;
+    }
+    case api::Registration::Refused: {
+        auto *alert = new AlertController(QStringLiteral("信息提交失败"),
+                                          QStringLiteral("信息提交失败，请检查当前网络是否可用。"));
+        alert->addButton(QStringLiteral("知道了"), AlertController::Cancel);
+        alert->show();
+        break;
+    }
+    case api::Registration::Unanswered:
+        break;
+    case api::Registration::NoReply:
+        hud::showMessage(QStringLiteral("注册失败"));
+        break;
+    }
+}
+
+void QualificationsScreen::backToBeforeView()
+{
+    platform::reportEvent("shangchuanzizhi_back", "上传资质_返回");
+    BaseScreen::backToBeforeView();
+}
+
+}  // namespace certification

@@ -1,0 +1,269 @@
+#include "orders/BookingRows.h"
+
+#include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/PopupBox.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/Device.h"
+#include "platform/core/NumberText.h"
+#include "platform/ui/UiClock.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orders {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+
+namespace {
+
+int screenWidth() { return platform::Device::screenSizePoints().width(); }
+
+QLabel *infoLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setFont(style::systemFont(15));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kText));
+    return label;
+}
+
+QString coloured(const QString &text, const char *color)
+{
+    return QStringLiteral("<span style=\"color:%1\">%2</span>")
+        .arg(QLatin1String(color), text.toHtmlEscaped());
+}
+
+}  // namespace
+
+QString shownText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString(QLatin1String(""));
+    return platform::valueText(value);
+}
+
+QString shortTeacherName(const QString &name)
+{
+    if (name.size() <= 6)
+        return name;
+    int cut = 6;
+    // Never half of a character outside the basic plane.
+    if (name.at(cut - 1).isHighSurrogate())
+        --cut;
+    return name.left(cut) + QStringLiteral("...");
+}
+
+// ---- progress ---------------------------------------------------------------------------------
+
+BookingProgressRow::BookingProgressRow(QWidget *parent) : QWidget(parent)
+{
+    const int w = screenWidth();
+    resize(w, w * 102 / 320);
+    m_orderStatusImage = new QLabel(this);
+    m_orderStatusImage->setObjectName(QStringLiteral("orderStatusImage"));
+    m_orderStatusImage->setScaledContents(true);
+    m_orderStatusImage->setGeometry(0, 6400 / w, w, height());
+}
+
+void BookingProgressRow::reloadWithStatus(const QString &status)
+{
+    static const QStringList known{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                   QStringLiteral("4")};
+    if (known.contains(status)) {
+        m_pictureName = QStringLiteral("订单状态") + status;
+        m_picture = foundation::images::imageNamed(m_pictureName);
+        m_orderStatusImage->setPixmap(m_picture);
+    }
+    const int w = screenWidth();
+    const QSizeF size = m_picture.deviceIndependentSize();
+    const int pictureHeight = size.width() > 0 ? int(size.height() * w / size.width()) : 0;
+    m_orderStatusImage->setGeometry(0, 6400 / w, w, pictureHeight);
+    setFixedHeight(pictureHeight + 12800 / w);
+}
+
+// ---- information ------------------------------------------------------------------------------
+
+BookingInfoRow::BookingInfoRow(QWidget *parent) : QWidget(parent)
+{
+    const int w = screenWidth() - 24;
+    resize(screenWidth(), 160);
+    m_orderID = infoLabel(this, QStringLiteral("orderID"));
+    m_orderID->setGeometry(12, 16, w / 2, 21);
+    m_orderStatus = infoLabel(this, QStringLiteral("orderStatus"));
+    m_orderStatus->setGeometry(12 + w / 2, 16, w - w / 2, 21);
+    m_orderStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lineImageview = new QLabel(this);
+    m_lineImageview->setObjectName(QStringLiteral("lineImageview"));
+    m_lineImageview->setScaledContents(true);
+    m_lineImageview->setPixmap(foundation::images::imageNamed(QStringLiteral("虚线.png")));
+    m_lineImageview->setGeometry(12, 50, w, 1);
+    m_teacherInfo = infoLabel(this, QStringLiteral("teacherInfo"));
+    m_teacherInfo->setTextFormat(Qt::RichText);
+    m_teacherInfo->setGeometry(12, 65, w, 21);
+    m_doorTime = infoLabel(this, QStringLiteral("doorTime"));
+    m_doorTime->setGeometry(12, 96, w, 21);
+    m_courseAddress = infoLabel(this, QStringLiteral("courseAddress"));
+    m_courseAddress->setGeometry(12, 128, w, 21);
+}
+
+void BookingInfoRow::reloadWithModel(const BookingOrder &o)
+{
+    m_orderID->setText(QStringLiteral("订单号:%1").arg(shownText(o.orderId)));
+    m_orderStatus->setText(shownText(o.yystatus));
+    const QString name = shortTeacherName(shownText(o.teacherName));
+    const QString alias = shownText(o.teacher_phone_alias);
+    const QString rest = shownText(o.newgrade) + shownText(o.subjectName);
+    if (!alias.isEmpty()) {
+        m_teacherInfo->setText(name.toHtmlEscaped() + QStringLiteral("(") +
+                               coloured(alias, style::kBorder) + QStringLiteral(")") +
+                               rest.toHtmlEscaped());
+    } else {
+        m_teacherInfo->setText((name + rest).toHtmlEscaped());
+    }
+    m_teacherInfo->resize(m_teacherInfo->width(), qMax(21, m_teacherInfo->heightForWidth(m_teacherInfo->width())));
+
+    m_doorTime->setText(shownText(o.door_time));
+    m_courseAddress->setText(shownText(o.address));
+    // Without a visit time the address moves up into its place.
+    if (shownText(o.door_time).isEmpty()) {
+        m_doorTime->hide();
+        m_courseAddress->move(m_doorTime->pos());
+    } else {
+        m_doorTime->show();
+        m_courseAddress->move(12, 128);
+    }
+    m_courseAddress->resize(m_courseAddress->width(),
+                            qMax(21, m_courseAddress->heightForWidth(m_courseAddress->width())));
+    setFixedHeight(m_courseAddress->geometry().bottom() + 1 + 10);
+}
+
+// ---- amounts ----------------------------------------------------------------------------------
+
+QString hoursAndPriceText(const BookingOrder &o)
+{
+    return QStringLiteral("共%1小时,总价%2元")
+        .arg(coloured(shownText(o.total_hours), style::kHoursOrange),
+             coloured(shownText(o.amount), style::kHoursOrange));
+}
+
+namespace {
+
+QLabel *amountLabel(QWidget *parent, const QString &name, QVBoxLayout *column)
+{
+    auto *label = kit::label(QString(), kit::TextRole::Body, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::RichText);
+    column->addWidget(label);
+    return label;
+}
+
+}  // namespace
+
+BookingAmountsRow::BookingAmountsRow(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(style::kMargin, 10, style::kMargin, 10);
+    column->setSpacing(8);
+    m_courseDestination = amountLabel(this, QStringLiteral("courseDestination"), column);
+    m_courseTotalFee = amountLabel(this, QStringLiteral("courseTotalFee"), column);
+    m_courseCoupon = amountLabel(this, QStringLiteral("courseCoupon"), column);
+    m_courseBursary = amountLabel(this, QStringLiteral("courseBursary"), column);
+    m_coursePayFee = amountLabel(this, QStringLiteral("coursePayFee"), column);
+    m_courseCreateDate = amountLabel(this, QStringLiteral("courseCreateDate"), column);
+}
+
+void BookingAmountsRow::reloadWithModel(const BookingOrder &o)
+{
+    m_courseDestination->setText(hoursAndPriceText(o));
+    const auto yuan = [](const QVariant &v) { return (shownText(v) + QStringLiteral("元")).toHtmlEscaped(); };
+    m_courseTotalFee->setText(yuan(o.amount));
+    m_courseCoupon->setText(yuan(o.coupon_money));
+    m_courseBursary->setText(yuan(o.bursary));
+    m_coursePayFee->setText(QStringLiteral("实付金额:") +
+                            coloured(shownText(o.money) + QStringLiteral("元"), style::kOrange));
+    m_courseCreateDate->setText(QStringLiteral("下单时间:%1").arg(shownText(o.create_time)).toHtmlEscaped());
+}
+
+BookingPaymentRow::BookingPaymentRow(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(style::kMargin, 10, style::kMargin, 10);
+    column->setSpacing(8);
+    m_courseDestination = amountLabel(this, QStringLiteral("courseDestination"), column);
+    m_courseCreateDate = amountLabel(this, QStringLiteral("courseCreateDate"), column);
+}
+
+void BookingPaymentRow::reloadWithModel(const BookingOrder &o)
+{
+    m_courseDestination->setText(hoursAndPriceText(o));
+    m_courseCreateDate->setText(QStringLiteral("下单时间:%1").arg(shownText(o.create_time)).toHtmlEscaped());
+}
+
+// ---- contact panel ----------------------------------------------------------------------------
+
+ContactPanel::ContactPanel(const QRect &frame, QWidget *parent) : BaseWidget(frame, parent)
+{
+    auto *panel = new foundation::ui::PopupBox(this, 3);
+    panel->setObjectName(QStringLiteral("informationView"));
+    m_informationView = panel;
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(15, 10, 15, 15);
+    column->setSpacing(10);
+    auto *head = new QHBoxLayout;
+    head->addWidget(kit::label(QStringLiteral("联系信息"), kit::TextRole::Title, panel), 1);
+    m_closeButton = kit::iconButton(QStringLiteral("pop_close@3x.png"), QStringLiteral("关闭"), QSize(40, 40), panel);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    head->addWidget(m_closeButton);
+    column->addLayout(head);
+    const auto row = [&](const QString &caption, QLabel *&value, const QString &name) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(kit::label(caption, kit::TextRole::Secondary, panel));
+        value = kit::label(QString(), kit::TextRole::Body, panel);
+        value->setObjectName(name);
+        value->setWordWrap(true);
+        line->addWidget(value, 1);
+        column->addLayout(line);
+    };
+    row(QStringLiteral("姓名："), m_nameLabel, QStringLiteral("nameLabel"));
+    row(QStringLiteral("电话："), m_phoneLabel, QStringLiteral("phoneLabel"));
+    row(QStringLiteral("地址："), m_addressLabel, QStringLiteral("addressLabel"));
+    auto *buttons = new QHBoxLayout;
+    m_chatButton = kit::button(QStringLiteral("聊天"), kit::ButtonRole::Secondary, panel);
+    m_chatButton->setObjectName(QStringLiteral("chatButton"));
+    m_phoneButton = kit::button(QStringLiteral("电话"), kit::ButtonRole::Primary, panel);
+    m_phoneButton->setObjectName(QStringLiteral("phoneButton"));
+    buttons->addWidget(m_chatButton);
+    buttons->addWidget(m_phoneButton);
+    column->addLayout(buttons);
+    connect(m_closeButton, &QPushButton::clicked, this, &ContactPanel::closeBtnAction);
+    const int h = panel->sizeHint().height();
+    panel->setGeometry(10, height() - h - 10, width() - 20, h);
+}
+
+void ContactPanel::closeBtnAction()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    QWidget *panel = m_informationView;
+    platform::Animation::run(
+        this, 300, panel->y(), height(), [panel](double y) { panel->move(panel->x(), int(y)); },
+        [this] {
+            hide();
+            setParent(nullptr);
+            deleteLater();
+        });
+}
+
+void ContactPanel::paintEvent(QPaintEvent *)
+{
+    foundation::ui::paintDim(this, QColor(0, 0, 0, 128));
+}
+
+}  // namespace orders

@@ -1,0 +1,94 @@
+#include "orders/CallServicePopup.h"
+
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/PopupBox.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/Config.h"
+#include "platform/services/Telephony.h"
+#include "platform/ui/UiClock.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orders {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+
+QString serviceHotline()
+{
+    return platform::Config::string(QStringLiteral("service/hotline"), QStringLiteral("400-000-0000"));
+}
+
+namespace {
+
+QPushButton *orangeButton(const QString &title, const QString &name, QWidget *parent)
+{
+    auto *b = kit::button(title, kit::ButtonRole::Primary, parent);
+    b->setObjectName(name);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; "
+                                    "border-radius: 5px; }")
+                         .arg(style::kWhite, style::kServiceOrange, style::kSeparator));
+    return b;
+}
+
+}  // namespace
+
+CallServicePopup::CallServicePopup(const QRect &frame, QWidget *parent)
+    : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
+                     QStringLiteral("温馨提示"), 16, style::text(), parent)
+{
+    setBackgroundColor(QColor::fromRgbF(0.49f, 0.49f, 0.49f, 0.4f));
+    QWidget *card = backview();
+    card->setObjectName(QStringLiteral("backView"));
+    backview()->setRadius(5);
+    backview()->setBorder(style::separator(), 0.5);
+    closeBtn()->hide();
+    const int cardW = card->width();
+    titleLabel()->setGeometry(0, 15, cardW, 22);
+    titleLabel()->setAlignment(Qt::AlignCenter);
+
+    auto *content = new QWidget(card);
+    content->setGeometry(0, 45, cardW, kCardHeight - 45);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 5, 20, 20);
+    column->setSpacing(12);
+    auto *text = kit::label(QStringLiteral("这张课时卡还没有确定授课老师，如有疑问请拨打客服热线 %1。")
+                                .arg(serviceHotline()),
+                            kit::TextRole::Body, content);
+    text->setObjectName(QStringLiteral("tipsLabel"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(15);
+    m_cancelButton = orangeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"), content);
+    m_telphoneButton = orangeButton(QStringLiteral("联系客服"), QStringLiteral("telphoneButton"), content);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_telphoneButton);
+    column->addLayout(buttons);
+
+    connect(m_telphoneButton, &QPushButton::clicked, this, &CallServicePopup::telphoneButtonAction);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CallServicePopup::cancelButtonAction);
+}
+
+void CallServicePopup::slideUp()
+{
+    QWidget *card = backview();
+    const int place = (height() - card->height()) / 2;
+    card->move(card->x(), place + height());
+    platform::Animation::run(
+        card, 600, place + height(), place, [card](double y) { card->move(card->x(), int(y)); },
+        {});
+}
+
+void CallServicePopup::telphoneButtonAction()
+{
+    platform::Telephony::shared().dial(serviceHotline(), true);
+}
+
+void CallServicePopup::cancelButtonAction() { slideOut(200); }
+
+}  // namespace orders

@@ -1,0 +1,173 @@
+// The qualifications step against the stand-in: the slots and their uploads, the identity
+// number, the checks of "下一步" in their order, and the registration's outcomes.
+#include "CertificationFixture.h"
+#include "certification/CertificationApi.h"
+#include "certification/DocumentSamplePanel.h"
+#include "certification/QualificationsScreen.h"
+#include "foundation/ui/ConfirmPopup.h"
+#include "profile/AchievementsScreen.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace certification;
+using Slot = QualificationsScreen::Slot;
+
+class QualificationsTest : public CertificationTest
+{
+protected:
+    void SetUp() override
+    {
+        CertificationTest::SetUp();
+        signInDemo();
+        IdentityFormRecord &r = IdentityFormRecord::shared();
+        r.famousLabel = "特级教师";
+        r.area_id = "130100";
+        r.teachingAge = "8";
+        r.subjectCode = "SX";
+        r.teachingPlace = "万达广场";
+        r.gradeCode = "200303";
+        r.cname = "王小明";
+        r.is_finish_class = "1";
+        r.position = IdentityFormRecord::Position{38.04, 114.51};
+    }
+    QualificationsScreen *screen()
+    {
+        auto *s = open(new QualificationsScreen);
+        // The notice on entry, closed with its button.
+        const auto notices = window.findChildren<foundation::ui::ConfirmPopup *>();
+        EXPECT_EQ(notices.size(), 1);
+        if (!notices.isEmpty()) {
+            EXPECT_EQ(notices.first()->contentLabel()->text(), "请放心填写您的资料，该资料仅用于身份认证");
+            click(notices.first()->onlyMakeSureButton());
+            settle();
+        }
+        return s;
+    }
+    // Chooses a picture for a slot through its sample panel and the album; waits for its upload.
+    void choose(QualificationsScreen *s, int slot, const QColor &color = Qt::darkGreen)
+    {
+        click(s->slotButton(slot));
+        settle();
+        ASSERT_NE(s->samplePanel(), nullptr);
+        EXPECT_EQ(s->samplePanel()->fujianImage()->accessibleName(), DocumentSamplePanel::sampleNameOf(slot));
+        platform::ImagePicker::injectNextPick(picture(QSize(1200, 900), color));
+        click(s->samplePanel()->tukuBtn());
+        ASSERT_TRUE(kwtest::waitUntil([&] { return s->slotState(slot) != Slot::Empty || !huds().isEmpty(); }));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return s->slotState(slot) != Slot::Uploading; }));
+        settle();
+    }
+    // Taps "下一步"; the alert it shows as "title|message" (answered), or "".
+    QString next(QualificationsScreen *s)
+    {
+        click(s->nextButton());
+        settle();
+        const QStringList shown = alerts();
+        if (shown.isEmpty())
+            return {};
+        answerAlert(shown.first().startsWith("信息提交失败") ? "知道了" : "确定");
+        return shown.first();
+    }
+};
+
+TEST_F(QualificationsTest, ChecksInOrderThenTheRegistration)
+{
+    QualificationsScreen *s = screen();
+    EXPECT_EQ(s->title(), "上传资质");
+    EXPECT_EQ(next(s), "|身份证照片不能为空");
+    EXPECT_TRUE(events().contains("upload_qualification_no_id"));
+    choose(s, 2);  // an optional slot does not stand in for a required one
+    EXPECT_EQ(next(s), "|身份证照片不能为空");
+    choose(s, 0);
+    EXPECT_EQ(s->slotState(0), Slot::Chosen);
+    EXPECT_FALSE(s->slotCaption(0)->isVisible());
+    EXPECT_EQ(next(s), "|教师资格证照片不能为空");
+    EXPECT_TRUE(events().contains("upload_qualification_no_qualification"));
+    choose(s, 1);
+    EXPECT_EQ(next(s), "身份证号不能为空！|");
+    for (const char *bad : {"1301021990030745", "130102199002304517", "160102900307451"}) {
+        s->idCardField()->setText(bad);
+        EXPECT_EQ(next(s), "身份证号格式不正确,请输入正确的身份证号！|") << bad;
+    }
+    EXPECT_TRUE(server.requestsTo(registrationPath()).isEmpty());
+
+    // Slot by slot, each picture went out once with its kind, at 600 × 300.
+    EXPECT_EQ(uploadedKinds(), QStringList({"titlecertpicpath", "idpicpath", "teachercertpicpath"}));
+    EXPECT_EQ(QImage::fromData(uploads().first()[2].value).size(), QSize(600, 300));
+
+    // A 15-digit number passes and goes out as typed; the button waits for the reply.
+    s->idCardField()->setText("130102900307451");
+    server.route("POST", registrationPath(), [](const devserver::Request &) {
+        return devserver::Reply::json(QJsonObject{{"status", "ok"}}).after(300);
+    });
+    click(s->nextButton());
+    settle();
+    EXPECT_FALSE(s->nextButton()->isEnabled());
+    EXPECT_TRUE(events().contains("shangchuanzizhi_xiayibu_click"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return dynamic_cast<profile::AchievementsScreen *>(top()); }));
+    settle();
+    const QJsonObject body = lastBody(registrationPath());
+    EXPECT_EQ(body.value("id_card"), "130102900307451");
+    EXPECT_EQ(body.value("province_id"), "130000");
+    EXPECT_DOUBLE_EQ(body.value("latitude").toDouble(), 38.04);
+    EXPECT_EQ(server.requestsTo(registrationPath()).size(), 1);
+    auto *achievements = dynamic_cast<profile::AchievementsScreen *>(top());
+    EXPECT_NE(achievements->nextButton(), nullptr);  // the certification form of the list
+    // The step stays beneath it.
+    EXPECT_EQ(nav->viewControllers().at(nav->viewControllers().size() - 2), s);
+}
+
+TEST_F(QualificationsTest, AFailedUploadIsToldAndItsSlotAsksAgain)
+{
+    QualificationsScreen *s = screen();
+    server.route("POST", uploadPath(), [](const devserver::Request &) {
+        return devserver::Reply::failure(5001, "图片格式不正确");
+    });
+    choose(s, 0);
+    EXPECT_EQ(s->slotState(0), Slot::Empty);
+    EXPECT_TRUE(s->slotCaption(0)->isVisible());
+    EXPECT_TRUE(huds().contains("图片格式不正确"));
+    EXPECT_EQ(next(s), "|身份证照片不能为空");
+}
+
+TEST_F(QualificationsTest, TheNumberFieldTakesLettersAndDigitsUpToEighteen)
+{
+    QualificationsScreen *s = screen();
+    QLineEdit *field = s->idCardField();
+    field->setFocus();
+    kwtest::typeText(field, "13010219900307451");
+    kwtest::typeText(field, "-");
+    EXPECT_EQ(field->text(), "13010219900307451");
+    kwtest::typeText(field, "4");
+    kwtest::typeText(field, "9");  // a nineteenth character is cut away at once
+    EXPECT_EQ(field->text(), "130102199003074514");
+}
+
+TEST_F(QualificationsTest, OutcomesOtherThanOk)
+{
+    QualificationsScreen *s = screen();
+    choose(s, 0);
+    choose(s, 1);
+    s->idCardField()->setText("11010519491231002x");
+
+    server.setValue("certification/answer", QString("refused"));
+    click(s->nextButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !alerts().isEmpty(); }));
+    EXPECT_EQ(alerts(), QStringList({"信息提交失败|信息提交失败，请检查当前网络是否可用。"}));
+    answerAlert("知道了");
+    EXPECT_EQ(top(), s);
+
+    server.setValue("certification/answer", QString("missing"));
+    click(s->nextButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return s->nextButton()->isEnabled(); }));
+    settle();
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(top(), s);
+
+    server.route("POST", registrationPath(), [](const devserver::Request &) { return devserver::Reply::drop(); });
+    click(s->nextButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("注册失败"); }));
+    EXPECT_EQ(top(), s);
+    // (The network layer may send a request again once over a connection the server dropped.)
+    EXPECT_GE(server.requestsTo(registrationPath()).size(), 3);
+}

@@ -1,0 +1,151 @@
+// The read manager's voice play state and picture browser, and the chat's voice recording
+// and calls around them.
+#include "ChatFixture.h"
+
+#include "messaging/MorePanel.h"
+#include "platform/ui/PhotoBrowser.h"
+
+#include <QPushButton>
+
+using namespace chattest;
+
+namespace {
+
+class ReadManagerTest : public ChatFixture
+{
+protected:
+    MessageItemPtr voiceItem(const QString &id, std::optional<QVariantMap> ext)
+    {
+        auto body = im::MessageBody::makeVoice(QString(), "audio", 3);
+        auto m = store(true, body, 1700000000000 + id.size(), id);
+        m->ext = ext;
+        im::Client::shared().chatManager().updateMessageExt(m);
+        return makeMessageItem(m, im::Client::shared(), PlayedFlag::ReadOnly);
+    }
+    std::optional<QVariantMap> storedExt(const QString &id)
+    {
+        for (const auto &m : conversation()->loadAllMessages())
+            if (m->messageId == id)
+                return m->ext;
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReadManagerTest, VoicePlayStateMovesBetweenMessagesAndIsSavedOnce)
+{
+    auto &manager = MessageReadManager::shared();
+    const auto a = voiceItem("va", QVariantMap{{"isPlayed", false}, {"nickname", "x"}});
+    const auto b = voiceItem("vb", std::nullopt);
+    QList<QPair<MessageItemPtr, MessageItemPtr>> calls;
+    auto record = [&](const MessageItemPtr &previous, const MessageItemPtr &current) {
+        calls.append({previous, current});
+    };
+
+    EXPECT_FALSE(manager.stopMessageAudioModel()) << "nothing plays";
+
+    // A starts: played, saved once.
+    EXPECT_TRUE(manager.prepareMessageAudioModel(a, record));
+    EXPECT_TRUE(a->isPlaying);
+    EXPECT_TRUE(a->isPlayed);
+    EXPECT_EQ(storedExt("va"), (QVariantMap{{"isPlayed", true}, {"nickname", "x"}}));
+    // B while A plays: A shows stopped, B plays; a message without a dictionary keeps none.
+    EXPECT_TRUE(manager.prepareMessageAudioModel(b, record));
+    EXPECT_FALSE(a->isPlaying);
+    EXPECT_TRUE(b->isPlaying);
+    EXPECT_TRUE(b->isPlayed);
+    EXPECT_FALSE(storedExt("vb").has_value());
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[1].first, a);
+    EXPECT_EQ(calls[1].second, b);
+    // Tapping the one that plays stops it.
+    EXPECT_FALSE(manager.prepareMessageAudioModel(b, record));
+    EXPECT_FALSE(b->isPlaying);
+    EXPECT_FALSE(manager.audioMessageModel());
+    EXPECT_EQ(calls.last().second, nullptr);
+    // A second play of A writes nothing more (its flag is already yes).
+    a->message->ext = QVariantMap{{"isPlayed", true}, {"marker", 1}};
+    EXPECT_TRUE(manager.prepareMessageAudioModel(a, nullptr));
+    EXPECT_EQ(storedExt("va"), (QVariantMap{{"isPlayed", true}, {"nickname", "x"}}));
+    EXPECT_EQ(manager.stopMessageAudioModel(), a);
+    EXPECT_FALSE(a->isPlaying);
+
+    // Not a voice: refused, no callback.
+    auto text = makeMessageItem(store(true, im::MessageBody::makeText("t"), 1700000000100));
+    const int before = int(calls.size());
+    EXPECT_FALSE(manager.prepareMessageAudioModel(text, record));
+    EXPECT_EQ(calls.size(), before);
+}
+
+TEST_F(ReadManagerTest, OneBrowserShowsEachNewListOfPictures)
+{
+    auto &manager = MessageReadManager::shared();
+    manager.showBrowserWithImages({});
+    EXPECT_FALSE(manager.photoBrowser()) << "an empty list shows nothing";
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    manager.showBrowserWithImages({QVariant(red)});
+    platform::PhotoBrowser *browser = manager.photoBrowser();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return browser->isVisible(); }));
+    QTest::mouseClick(browser->doneButton(), Qt::LeftButton);
+    kwtest::spin(50);
+    QImage blue(20, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    manager.showBrowserWithImages({QVariant(blue), QVariant(red)});
+    EXPECT_EQ(manager.photoBrowser(), browser) << "the same browser";
+    ASSERT_EQ(browser->photos().size(), 2);
+    EXPECT_EQ(browser->photos()[0].image.size(), QSize(20, 20));
+    EXPECT_EQ(browser->currentIndex(), 0);
+}
+
+TEST_F(ReadManagerTest, ATooShortRecordingSaysSoAndRestsTheRecordButtonForASecond)
+{
+    ChatScreen *chat = openChat();
+    recordVoice(chat, 400);
+    kwtest::spin(50);
+    EXPECT_TRUE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
+    QPushButton *record = chat->chatToolBar()->recordButton();
+    EXPECT_FALSE(record->isEnabled());
+    clock->advance(999);
+    EXPECT_FALSE(record->isEnabled());
+    clock->advance(1);
+    EXPECT_TRUE(record->isEnabled());
+    kwtest::spin(50);
+    EXPECT_FALSE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
+    EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";
+}
+
+TEST_F(ReadManagerTest, TheCallButtonsAskForACallWithTheParty)
+{
+    ChatScreen *chat = openChat();
+    QList<QVariant> asked;
+    QObject guard;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        "callOutWithChatter", &guard,
+        [&](const platform::Notification &n) { asked.append(n.object); });
+    chat->chatToolBar()->moreButton()->click();
+    auto *more = qobject_cast<MorePanel *>(chat->chatToolBar()->moreView());
+    ASSERT_TRUE(more && more->audioCallButton() && more->videoCallButton());
+    QTest::mouseClick(more->audioCallButton(), Qt::LeftButton);
+    QTest::mouseClick(more->videoCallButton(), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].toMap(), (QVariantMap{{"chatter", kStudent}, {"type", 0}}));
+    EXPECT_EQ(asked[1].toMap(), (QVariantMap{{"chatter", kStudent}, {"type", 1}}));
+    EXPECT_TRUE(chat->isInvisible()) << "the call screen covers the chat";
+}
+
+TEST_F(ReadManagerTest, AReceivedVoiceWithoutADictionaryIsMarkedUnplayedOnTheMainThread)
+{
+    ChatScreen *chat = openChat();
+    auto body = im::MessageBody::makeVoice(QString(), "audio", 2);
+    auto sent = student->chatManager().sendAsync(im::makeMessage(teacherAccount, body));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return rowOf(chat, sent->messageId) >= 0; }));
+    settle(chat);
+    const auto shown = chat->rows()->row(rowOf(chat, sent->messageId)).item;
+    ASSERT_TRUE(shown->message->ext.has_value());
+    EXPECT_EQ(*shown->message->ext, (QVariantMap{{"isPlayed", false}}));
+    EXPECT_FALSE(shown->isPlayed);
+    EXPECT_EQ(storedExt(sent->messageId), (QVariantMap{{"isPlayed", false}}));
+}
