@@ -254,7 +254,7 @@ TEST_F(MeTabTest, RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissing)
     const Tap taps[] = {{MeTabScreen::Wallet, "KWMyWalletViewController"},
                         {MeTabScreen::Students, ""},
                         {MeTabScreen::Evaluations, ""},
-                        {MeTabScreen::Articles, ""},
+                        {MeTabScreen::Articles, "KWArticleListViewController"},
                         {MeTabScreen::Profile, "PersonalCenterViewController"}};
     for (const Tap &t : taps) {
         SCOPED_TRACE(int(t.row));

@@ -1,0 +1,235 @@
+#include "articles/ArticleListScreen.h"
+
+#include "articles/ArticleDetailScreen.h"
+#include "articles/ArticlePreviews.h"
+#include "articles/CategoryChoiceScreen.h"
+#include "articles/WriteGatePopup.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/Style.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Window.h"
+#include "shell/ScreenFactory.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QVBoxLayout>
+
+namespace articles {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+using foundation::net::ApiResult;
+
+KW_REGISTER_CLASS(ArticleListScreen, "KWArticleListViewController")
+
+ArticleListScreen::ArticleListScreen(QWidget *parent) : BaseScreen(parent) {}
+
+void ArticleListScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    platform::reportEvent("wenzhang_enter", "文章_进入");
+    m_write = setRightButton(QStringLiteral("写文章"), Qt::white);
+    m_write->setObjectName(QStringLiteral("writeButton"));
+    disconnect(m_write, &QPushButton::clicked, this, nullptr);
+    connect(m_write, &QPushButton::clicked, this, [this] { writeTapped(); });
+
+    m_model = new ArticleListModel(
+        [this](int page, foundation::net::ApiCallback done) {
+            return api::articleList(page, [this, done](const ApiResult &r) {
+                m_lastTransportFailed = !r.answered();
+                done(r);
+            });
+        },
+        [](const ApiResult &r) { return api::readArticles(r); }, this);
+    m_model->setPageSize(api::kPageSize);
+    m_model->setDescriber([](const ArticleRef &a) {
+        return ArticleRowDelegate::texts(*a).join(QLatin1Char(' ')).simplified();
+    });
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("articleList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(QLatin1String(style::kBackground)));
+    m_list->setModel(m_model);
+    auto *delegate = new ArticleRowDelegate(m_list);
+    connect(delegate, &ArticleRowDelegate::changed, m_list->viewport(), qOverload<>(&QWidget::update));
+    m_list->setItemDelegate(delegate);
+    foundation::ui::attachRefresh(m_list, m_model);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { openArticle(i.row()); });
+    grid->addWidget(m_list, 0, 0);
+
+    // The empty list: a picture and "暂无文章，您可以" followed by the write gate's button.
+    m_empty = new QWidget(this);
+    m_empty->setObjectName(QStringLiteral("articleEmptyView"));
+    m_empty->setAttribute(Qt::WA_StyledBackground, true);
+    m_empty->setStyleSheet(QStringLiteral("#articleEmptyView { background: rgb(240, 240, 240); }"));
+    auto *column = new QVBoxLayout(m_empty);
+    column->setContentsMargins(0, 50, 0, 0);
+    column->setSpacing(20);
+    auto *picture = new QLabel(m_empty);
+    picture->setPixmap(foundation::images::imageNamed(QStringLiteral("失望表情@3x")));
+    picture->setFixedSize(100, 100);
+    picture->setScaledContents(true);
+    column->addWidget(picture, 0, Qt::AlignHCenter);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(0);
+    line->addStretch(1);
+    auto *none = kit::label(QStringLiteral("暂无文章，您可以"), kit::TextRole::Body, m_empty);
+    none->setFont(style::systemFont(14));
+    line->addWidget(none);
+    m_emptyWrite = kit::button(QStringLiteral("发表几篇文章"), kit::ButtonRole::Text, m_empty);
+    m_emptyWrite->setObjectName(QStringLiteral("emptyWriteButton"));
+    m_emptyWrite->setFont(style::systemFont(14));
+    m_emptyWrite->setFixedHeight(30);
+    connect(m_emptyWrite, &QPushButton::clicked, this, [this] { writeTapped(); });
+    line->addWidget(m_emptyWrite);
+    line->addStretch(1);
+    column->addLayout(line);
+    column->addStretch(1);
+    grid->addWidget(m_empty, 0, 0);
+    m_empty->hide();
+
+    connect(m_model, &foundation::ui::PagedListModelBase::pageLoaded, this,
+            [this] { showEmptyState(m_model->rowCount() == 0); });
+    connect(m_model, &foundation::ui::PagedListModelBase::pageFailed, this,
+            [this](int, const QString &message) {
+                if (m_lastTransportFailed)
+                    foundation::hud::showAlert(kNoNetworkMessage, this);
+                else
+                    foundation::hud::showError(message, this);
+            });
+    connect(m_model, &foundation::ui::PagedListModelBase::loadingFinished, this,
+            [this] { foundation::ui::hideLoading(this); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this] { showEmptyState(m_model->hasLoaded() && m_model->rowCount() == 0); });
+}
+
+void ArticleListScreen::viewWillAppear(bool animated)
+{
+    BaseScreen::viewWillAppear(animated);
+    loadFirstPage();
+}
+
+void ArticleListScreen::loadFirstPage()
+{
+    if (!foundation::ui::loadingOverlay(this))
+        foundation::ui::showLoading(this);
+    m_model->refresh();
+}
+
+bool ArticleListScreen::isEmptyStateShown() const { return m_empty && !m_empty->isHidden(); }
+
+void ArticleListScreen::showEmptyState(bool shown)
+{
+    m_empty->setVisible(shown);
+    if (shown)
+        m_empty->raise();
+}
+
+void ArticleListScreen::writeTapped()
+{
+    if (m_autoType == QLatin1String("authed")) {
+        platform::reportEvent("wenzhang_xiewenzhang_click", "文章_写文章_点击");
+        auto *choice = new CategoryChoiceScreen;
+        setNavTitle(choice, QStringLiteral("选择分类"));
+        if (auto *nav = navigationController())
+            nav->pushViewController(choice, true);
+        else
+            delete choice;
+        return;
+    }
+    if (m_gate)
+        return;
+    platform::Window *window = platform::Window::keyWindow();
+    if (!window)
+        return;
+    m_gate = new WriteGatePopup;
+    connect(m_gate, &WriteGatePopup::closed, this, [this](bool completeNow) {
+        if (!completeNow)
+            return;
+        platform::ViewController *cert =
+            shell::ScreenFactory::make(QStringLiteral("ConsultancyCertViewController"));
+        if (!cert)
+            return;
+        if (auto *nav = navigationController())
+            nav->pushViewController(cert, true);
+        else
+            delete cert;
+    });
+    window->addOverlay(m_gate);
+    m_gate->show();
+}
+
+void ArticleListScreen::openArticle(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    platform::reportEvent("wenzhang_wenzhangliebiao_click", "文章_文章列表_点击");
+    auto *detail = new ArticleDetailScreen;
+    detail->setArticle(m_model->row(row));
+    QPointer<ArticleListScreen> self(this);
+    detail->setOnDeleted([self](const ArticleRef &article) {
+        if (self)
+            self->articleDeleted(article);
+    });
+    setNavTitle(detail, QStringLiteral("文章详情"));
+    if (auto *nav = navigationController())
+        nav->pushViewController(detail, true);
+    else
+        delete detail;
+}
+
+void ArticleListScreen::articleDeleted(const ArticleRef &article)
+{
+    for (int i = m_model->rowCount() - 1; i >= 0; --i)
+        if (m_model->row(i) == article)
+            m_model->removeRowAt(i);
+}
+
+void ArticleListScreen::backToBeforeView()
+{
+    BaseScreen::backToBeforeView();
+    platform::reportEvent("wenzhang_back", "文章_返回");
+}
+
+KW_REGISTER_SCREEN("ArticleListScreen", "the demo teacher's articles",
+                   [](platform::ScreenStage &stage) {
+                       auto *list = new ArticleListScreen;
+                       list->setAutoType(QStringLiteral("authed"));
+                       list->setNavTitle(list, QStringLiteral("我的文章"));
+                       previews::signIn(stage);
+                       stage.push(list, {new platform::ViewController});
+                       stage.settle(400);
+                   })
+KW_REGISTER_SCREEN("ArticleListScreen.empty", "no articles yet: the empty state",
+                   [](platform::ScreenStage &stage) {
+                       auto *list = new ArticleListScreen;
+                       list->setNavTitle(list, QStringLiteral("我的文章"));
+                       stage.push(list, {new platform::ViewController});
+                       stage.settle(400);
+                   })
+KW_REGISTER_SCREEN("ArticleListScreen.writeGate", "a teacher not certified taps 写文章",
+                   [](platform::ScreenStage &stage) {
+                       auto *list = new ArticleListScreen;
+                       list->setAutoType(QStringLiteral("not_auth"));
+                       list->setNavTitle(list, QStringLiteral("我的文章"));
+                       stage.push(list, {new platform::ViewController});
+                       stage.settle(400);
+                       list->writeTapped();
+                       stage.settle(100);
+                   })
+
+}  // namespace articles
