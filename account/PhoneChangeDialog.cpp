@@ -195,7 +195,13 @@ void PhoneChangeDialog::countdownTicked(int remaining)
     if (remaining > 0) {
         m_codeButton->setEnabled(false);
         m_codeButton->setText(QStringLiteral("重新获取 %1秒").arg(remaining));
-        m_codeButton->setFont(style::systemFont(16));
+        // 16 points, or less where the count would not fit the button's width.
+        int points = 16;
+        while (points > 11 && QFontMetrics(style::systemFont(points))
+                                      .horizontalAdvance(m_codeButton->text()) >
+                                  m_codeButton->width() - 6)
+            --points;
+        m_codeButton->setFont(style::systemFont(points));
         return;
     }
     m_codeButton->setEnabled(true);

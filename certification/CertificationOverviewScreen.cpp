@@ -108,9 +108,13 @@ QWidget *CertificationOverviewScreen::itemRow(int y, const QString &title, const
     titleLabel->setGeometry(textX, 15, 80, 20);
     titleLabel->setFont(style::systemFont(15));
     titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kText)));
-    auto *captionLabel = new QLabel(caption, row);
+    auto *captionLabel = new QLabel(row);
     captionLabel->setGeometry(textX, 45, icon ? 200 : 150, 20);
     captionLabel->setFont(style::systemFont(12));
+    // A caption longer than its room ends in "…", as a phone's label does, not cut mid-glyph.
+    captionLabel->setText(
+        captionLabel->fontMetrics().elidedText(caption, Qt::ElideRight, captionLabel->width()));
+    captionLabel->setAccessibleName(caption);
     captionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
     if (!certification)
         return row;
