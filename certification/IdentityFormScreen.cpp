@@ -442,24 +442,14 @@ void IdentityFormScreen::chooseSource(bool camera)
         m_picker->present(this);
         return;
     }
-    if (!ImagePicker::isRearCameraAvailable()) {
-        AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("此设备没有摄像头"));
+    if (!profile::cameraPresentOrSay())
         return;
-    }
     takePhoto();
 }
 
 void IdentityFormScreen::takePhoto()
 {
-    if (ImagePicker::isRefused(ImagePicker::cameraAuthorization())) {
-        AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-相机中允许访问相机。"));
-        return;
-    }
-    if (ImagePicker::isRefused(ImagePicker::photoLibraryAuthorization())) {
-        AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-照片中允许访问照片。"));
-        return;
-    }
-    if (!ImagePicker::isSourceTypeAvailable(ImagePicker::Source::Camera))
+    if (!profile::cameraAllowedOrSay())
         return;
     m_picker->setAllowsEditing(false);
     m_picker->setSourceType(ImagePicker::Source::Camera);

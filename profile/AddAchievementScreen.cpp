@@ -137,27 +137,15 @@ void AddAchievementScreen::chooseSource(bool camera)
         m_library->present(this);
         return;
     }
-    if (!ImagePicker::isRearCameraAvailable()) {
-        platform::AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("此设备没有摄像头"));
+    if (!cameraPresentOrSay())
         return;
-    }
     takePhoto();
 }
 
 void AddAchievementScreen::takePhoto()
 {
     using platform::ImagePicker;
-    if (ImagePicker::isRefused(ImagePicker::cameraAuthorization())) {
-        platform::AlertController::showMessage(
-            QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-相机中允许访问相机。"));
-        return;
-    }
-    if (ImagePicker::isRefused(ImagePicker::photoLibraryAuthorization())) {
-        platform::AlertController::showMessage(
-            QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-照片中允许访问照片。"));
-        return;
-    }
-    if (!ImagePicker::isSourceTypeAvailable(ImagePicker::Source::Camera))
+    if (!cameraAllowedOrSay())
         return;
     if (!m_camera) {
         m_camera = new ImagePicker(this);

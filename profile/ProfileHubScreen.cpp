@@ -313,27 +313,15 @@ void ProfileHubScreen::chooseSource(bool camera)
         m_picker->present(this);
         return;
     }
-    if (!platform::ImagePicker::isRearCameraAvailable()) {
-        platform::AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("此设备没有摄像头"));
+    if (!cameraPresentOrSay())
         return;
-    }
     takePhoto();
 }
 
 void ProfileHubScreen::takePhoto()
 {
     using platform::ImagePicker;
-    if (ImagePicker::isRefused(ImagePicker::cameraAuthorization())) {
-        platform::AlertController::showMessage(
-            QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-相机中允许访问相机。"));
-        return;
-    }
-    if (ImagePicker::isRefused(ImagePicker::photoLibraryAuthorization())) {
-        platform::AlertController::showMessage(
-            QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-照片中允许访问照片。"));
-        return;
-    }
-    if (!ImagePicker::isSourceTypeAvailable(ImagePicker::Source::Camera))
+    if (!cameraAllowedOrSay())
         return;
     m_picker->setAllowsEditing(false);
     m_picker->setSourceType(ImagePicker::Source::Camera);

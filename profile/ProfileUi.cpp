@@ -1,6 +1,8 @@
 #include "profile/ProfileUi.h"
 
 #include "platform/core/Logging.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/ImagePicker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Window.h"
@@ -68,6 +70,30 @@ QWidget *presentPhoneChange(QWidget *presenter, std::function<void(const QString
     platform::PopupPresenter::present(dialog, true, /*blurred=*/true,
                                       qobject_cast<platform::Window *>(presenter->window()));
     return dialog;
+}
+
+bool cameraPresentOrSay()
+{
+    if (platform::ImagePicker::isRearCameraAvailable())
+        return true;
+    platform::AlertController::showMessage(QStringLiteral("提示"), QStringLiteral("此设备没有摄像头"));
+    return false;
+}
+
+bool cameraAllowedOrSay()
+{
+    using platform::ImagePicker;
+    if (ImagePicker::isRefused(ImagePicker::cameraAuthorization())) {
+        platform::AlertController::showMessage(
+            QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-相机中允许访问相机。"));
+        return false;
+    }
+    if (ImagePicker::isRefused(ImagePicker::photoLibraryAuthorization())) {
+        platform::AlertController::showMessage(
+            QStringLiteral("提示"), QStringLiteral("请在设备的设置-隐私-照片中允许访问照片。"));
+        return false;
+    }
+    return ImagePicker::isSourceTypeAvailable(ImagePicker::Source::Camera);
 }
 
 }  // namespace profile

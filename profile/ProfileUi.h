@@ -51,6 +51,12 @@ bool pushGradeSubjectChooser(platform::NavigationController *nav, const GradeSub
 // Pushes the screen registered under `className`; false and logged when there is none.
 bool pushRegisteredScreen(platform::NavigationController *nav, const QString &className);
 
+// Whether the device has a rear camera; without one the teacher is told "此设备没有摄像头".
+bool cameraPresentOrSay();
+// Whether a photo may be taken now: the camera and the photo library allowed in the settings
+// (else the teacher is told which to allow) and a camera source to take it from.
+bool cameraAllowedOrSay();
+
 // Presents the phone change popup of the account screens over `presenter` (dimmed, blurred,
 // animated): `verified` takes the number once the marketplace has checked its SMS code, and the
 // popup asks to be taken away after that and after its "取消": `close` does it, or, when not
