@@ -41,7 +41,7 @@ namespace {
 
 im::CallManager &callManager() { return im::Client::shared().callManager(); }
 
-QString tr(const char *key) { return localizedString(QString::fromLatin1(key)); }
+QString loc(const char *key) { return localizedString(QString::fromLatin1(key)); }
 
 constexpr int kTopHeight = 150;
 constexpr int kActionHeight = 180;
@@ -87,9 +87,9 @@ bool CallScreen::canVideo()
 {
     if (platform::MediaAuthorization::cameraAuthorized())
         return true;
-    auto *alert = new platform::AlertController(tr("setting.cameraNoAuthority"),
-                                                tr("setting.cameraAuthority"));
-    alert->addButton(tr("ok"));
+    auto *alert = new platform::AlertController(loc("setting.cameraNoAuthority"),
+                                                loc("setting.cameraAuthority"));
+    alert->addButton(loc("ok"));
     alert->show();
     return false;
 }
@@ -113,16 +113,16 @@ QString CallScreen::recordText(int talkTime, im::CallReason reason)
     if (talkTime == 0) {
         switch (reason) {
         case im::CallReason::Busy:
-            return tr("call.in");
+            return loc("call.in");
         case im::CallReason::Reject:
-            return tr("call.rejected");
+            return loc("call.rejected");
         case im::CallReason::Hangup:
-            return tr("call.cancel");
+            return loc("call.cancel");
         default:
             break;
         }
     }
-    return tr("call.over");
+    return loc("call.over");
 }
 
 void CallScreen::initWithSession(const im::CallSessionPtr &session, bool isIncoming)
@@ -194,14 +194,14 @@ void CallScreen::buildViews()
     switchRow->setContentsMargins(30, 0, 30, 0);
     switchRow->setHorizontalSpacing(60);
     switchRow->setVerticalSpacing(5);
-    m_silenceButton = switchButton(QStringLiteral("call_silence"), tr("call.silence"), switches);
+    m_silenceButton = switchButton(QStringLiteral("call_silence"), loc("call.silence"), switches);
     m_silenceButton->setObjectName(QStringLiteral("silenceButton"));
-    m_speakerButton = switchButton(QStringLiteral("call_out"), tr("call.speaker"), switches);
+    m_speakerButton = switchButton(QStringLiteral("call_out"), loc("call.speaker"), switches);
     m_speakerButton->setObjectName(QStringLiteral("speakerButton"));
     m_silenceLabel = whiteLabel(13, switches);
-    m_silenceLabel->setText(tr("call.silence"));
+    m_silenceLabel->setText(loc("call.silence"));
     m_speakerLabel = whiteLabel(13, switches);
-    m_speakerLabel->setText(tr("call.speaker"));
+    m_speakerLabel->setText(loc("call.speaker"));
     switchRow->addWidget(m_silenceButton, 0, 0, Qt::AlignHCenter);
     switchRow->addWidget(m_speakerButton, 0, 1, Qt::AlignHCenter);
     switchRow->addWidget(m_silenceLabel, 1, 0);
@@ -210,13 +210,13 @@ void CallScreen::buildViews()
     actions->addSpacing(30);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    m_rejectButton = kit::button(tr("call.reject"), kit::ButtonRole::Call, m_actionView);
+    m_rejectButton = kit::button(loc("call.reject"), kit::ButtonRole::Call, m_actionView);
     m_rejectButton->setObjectName(QStringLiteral("rejectButton"));
     m_rejectButton->setFixedSize(100, 40);
-    m_answerButton = kit::button(tr("call.answer"), kit::ButtonRole::Call, m_actionView);
+    m_answerButton = kit::button(loc("call.answer"), kit::ButtonRole::Call, m_actionView);
     m_answerButton->setObjectName(QStringLiteral("answerButton"));
     m_answerButton->setFixedSize(100, 40);
-    m_hangupButton = kit::button(tr("call.hangup"), kit::ButtonRole::Call, m_actionView);
+    m_hangupButton = kit::button(loc("call.hangup"), kit::ButtonRole::Call, m_actionView);
     m_hangupButton->setObjectName(QStringLiteral("hangupButton"));
     m_hangupButton->setFixedSize(200, 40);
     buttonRow->addStretch(1);
@@ -243,10 +243,10 @@ void CallScreen::applyInitialState()
     if (m_isVideo && !m_capture)
         setupVideo();
     if (m_isIncoming) {
-        m_statusLabel->setText(tr("call.waiting"));
+        m_statusLabel->setText(loc("call.waiting"));
         showActions(Actions::Waiting);
     } else {
-        m_statusLabel->setText(tr("call.connecting"));
+        m_statusLabel->setText(loc("call.connecting"));
         showActions(Actions::Calling);
     }
     placeViews();
@@ -285,8 +285,8 @@ void CallScreen::setupVideo()
     m_capture->setMaxFrameRate(15);
     QString failure;
     if (!m_capture->addFrontCameraInput(&failure)) {
-        auto *alert = new platform::AlertController(tr("error"), failure);
-        alert->addButton(tr("ok"));
+        auto *alert = new platform::AlertController(loc("error"), failure);
+        alert->addButton(loc("ok"));
         alert->show();
     }
     QPointer<CallScreen> guard(this);
@@ -389,13 +389,13 @@ void CallScreen::callSessionStatusChanged(const im::CallSessionPtr &session, im:
         return;
     qCInfo(lcIm) << "call status" << int(session->status) << "reason" << int(reason);
     if (error) {
-        m_statusLabel->setText(tr("call.connectFailed"));
-        insertMessageWithStr(tr("call.failed"));
+        m_statusLabel->setText(loc("call.connectFailed"));
+        insertMessageWithStr(loc("call.failed"));
         if (m_errorAlert)
             return;
-        m_errorAlert = new platform::AlertController(tr("error"), error->description);
+        m_errorAlert = new platform::AlertController(loc("error"), error->description);
         QPointer<CallScreen> guard(this);
-        m_errorAlert->addButton(tr("ok"), platform::AlertController::Default, [guard] {
+        m_errorAlert->addButton(loc("ok"), platform::AlertController::Default, [guard] {
             if (!guard)
                 return;
             if (guard->m_session)
@@ -408,7 +408,7 @@ void CallScreen::callSessionStatusChanged(const im::CallSessionPtr &session, im:
     }
     switch (session->status) {
     case im::CallStatus::Disconnected:
-        m_statusLabel->setText(tr("call.suspended"));
+        m_statusLabel->setText(loc("call.suspended"));
         insertMessageWithStr(recordText(m_talkTime, reason));
         close();
         break;
@@ -416,7 +416,7 @@ void CallScreen::callSessionStatusChanged(const im::CallSessionPtr &session, im:
         const char *key = session->connectType == im::CallConnectType::Relay    ? "call.speak.relay"
                           : session->connectType == im::CallConnectType::Direct ? "call.speak.direct"
                                                                                 : "call.speak";
-        m_statusLabel->setText(tr(key));
+        m_statusLabel->setText(loc(key));
         m_talkTime = 0;
         startTalkTimer();
         if (m_pipeline)
@@ -490,12 +490,12 @@ void CallScreen::reloadPropertyData()
     if (!m_sizeLabel || !m_session)
         return;
     const im::CallStatistics s = callManager().statistics(m_session->sessionId);
-    m_sizeLabel->setText(QStringLiteral("%1%2/%3").arg(tr("call.videoSize")).arg(s.videoWidth).arg(s.videoHeight));
-    m_timedelayLabel->setText(tr("call.videoTimedelay") + QString::number(s.videoTimedelay));
-    m_framerateLabel->setText(tr("call.videoFramerate") + QString::number(s.videoFramerate));
-    m_lostcntLabel->setText(tr("call.videoLostcnt") + QString::number(s.videoLostcnt));
-    m_localBitrateLabel->setText(tr("call.videoLocalBitrate") + QString::number(s.localBitrate));
-    m_remoteBitrateLabel->setText(tr("call.videoRemoteBitrate") + QString::number(s.remoteBitrate));
+    m_sizeLabel->setText(QStringLiteral("%1%2/%3").arg(loc("call.videoSize")).arg(s.videoWidth).arg(s.videoHeight));
+    m_timedelayLabel->setText(loc("call.videoTimedelay") + QString::number(s.videoTimedelay));
+    m_framerateLabel->setText(loc("call.videoFramerate") + QString::number(s.videoFramerate));
+    m_lostcntLabel->setText(loc("call.videoLostcnt") + QString::number(s.videoLostcnt));
+    m_localBitrateLabel->setText(loc("call.videoLocalBitrate") + QString::number(s.localBitrate));
+    m_remoteBitrateLabel->setText(loc("call.videoRemoteBitrate") + QString::number(s.remoteBitrate));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -146,36 +146,36 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
 {
     struct Case {
         const char *name;
-        std::function<void(CallScreenTest &, CallScreen *)> end;
+        std::function<void(CallScreen *)> end;
         QString record;
         QString timeShown;
     };
     const QList<Case> cases = {
         {"the student rejects",
-         [](CallScreenTest &t, CallScreen *) {
-             t.student->callManager().endCall(t.studentRings()->sessionId, im::CallReason::Reject);
+         [this](CallScreen *) {
+             student->callManager().endCall(studentRings()->sessionId, im::CallReason::Reject);
          },
          QStringLiteral("对方已拒绝"), ""},
         {"the teacher cancels before the answer",
-         [](CallScreenTest &t, CallScreen *screen) {
-             t.studentRings();
+         [this](CallScreen *screen) {
+             studentRings();
              QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
          },
          QStringLiteral("已取消"), ""},
         {"answered, 75 seconds, the student hangs up",
-         [](CallScreenTest &t, CallScreen *screen) {
-             const QString id = t.studentRings()->sessionId;
-             t.student->callManager().answerCall(id);
-             t.waitConnected(screen);
-             t.clock->advance(75 * 1000);
-             t.student->callManager().endCall(id, im::CallReason::Hangup);
+         [this](CallScreen *screen) {
+             const QString id = studentRings()->sessionId;
+             student->callManager().answerCall(id);
+             waitConnected(screen);
+             clock->advance(75 * 1000);
+             student->callManager().endCall(id, im::CallReason::Hangup);
          },
          QStringLiteral("通话结束"), "1:15"},
         {"answered, 5 seconds, the teacher hangs up",
-         [](CallScreenTest &t, CallScreen *screen) {
-             t.student->callManager().answerCall(t.studentRings()->sessionId);
-             t.waitConnected(screen);
-             t.clock->advance(5 * 1000);
+         [this](CallScreen *screen) {
+             student->callManager().answerCall(studentRings()->sessionId);
+             waitConnected(screen);
+             clock->advance(5 * 1000);
              QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
          },
          QStringLiteral("通话结束"), "00:5"},
@@ -195,7 +195,7 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
         EXPECT_FALSE(shows(screen->answerButton()));
         EXPECT_FALSE(shows(screen->silenceButton()));
         QPointer<QLabel> time = screen->timeLabel();
-        c.end(*this, screen);
+        c.end(screen);
         ASSERT_TRUE(kwtest::waitUntil([&] { return posted.size() == 1; })) << "the record is posted";
         if (screen)
             EXPECT_EQ(time->text(), c.timeShown);

@@ -4,6 +4,7 @@
 
 #include "messaging/ConversationListScreen.h"
 #include "messaging/ConversationRow.h"
+#include "foundation/ui/Style.h"
 #include "messaging/RobotRegistry.h"
 
 #include <QListView>
@@ -164,7 +165,7 @@ TEST_F(ConversationListTest, TheBadgeShowsTheUnreadCountAndGoesWhenTheChatIsRead
     EXPECT_EQ(list->model()->row(student).unreadCount, 120);
     EXPECT_EQ(list->model()->row(read).unreadCount, 0);
     const int width = list->tableView()->viewport()->width();
-    const QPoint badge(width - 25, 73 - 22);
+    const QPoint badge(width - 25, 73 - 32 + 2);  // the badge's top, clear of its digits
     EXPECT_EQ(colourAt(list, student, badge), foundation::style::warning()) << "a red badge";
     EXPECT_NE(colourAt(list, read, badge), foundation::style::warning()) << "no badge at 0";
     EXPECT_TRUE(list->model()->data(list->model()->index(student), Qt::AccessibleTextRole)
