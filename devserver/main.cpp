@@ -4,6 +4,7 @@
 // line of standard output and the admin routes' token (random unless given) alone on the
 // second, so a script can read both.
 #include "devserver/DevServer.h"
+#include "devserver/im/ImRelay.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
         }
         std::fprintf(stderr, "devserver: %d fixtures from %s\n", n, qPrintable(dir));
     }
+    devserver::useDemoConversations(server);
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

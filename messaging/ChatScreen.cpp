@@ -669,8 +669,7 @@ void ChatScreen::insertCallMessage(const QVariant &object)
     const im::MessagePtr record = object.value<im::MessagePtr>();
     if (!record)
         return;
-    // Stored in its own conversation in every case; shown only when it is this one's.
-    client().chatManager().insertWithoutSending(record);
+    // The call screen has stored it in its own conversation; a chat only shows its own.
     if (record->to == m_chatter)
         addMessage(record);
 }

@@ -1,14 +1,26 @@
 #pragma once
 
-// The messages tab's root screen. When its view loads it posts "mainAppear"; each time it is
-// shown it brings the custom tab bar back and records its navigation stack and the main tab
-// controller. The conversation and contact lists are built with the messaging screens.
+// The messages tab's root: a two-segment switch in the navigation bar, "消息" (the conversation
+// list) and "联系人" (the contacts screen of the students' screens, made by class name; an empty
+// page stands in while the build has none). Both pages are made once when the tab loads and
+// kept; the switch only swaps which one shows, so each keeps its scroll position.
+//
+// When its view loads it posts "mainAppear" (once per tab); each time it is shown it brings the
+// custom tab bar back and records its navigation stack and the main tab controller as the
+// place where screens opened from outside a tab are pushed.
 
-#include "platform/ui/Hud.h"
 #include "shell/BaseScreen.h"
+#include "messaging/ConversationListScreen.h"
 #include "shell/TabRoot.h"
 
+#include <QPointer>
+
+class QStackedLayout;
+
 namespace messaging {
+
+class ConversationListScreen;
+class SegmentSwitch;
 
 class MessagesTabScreen : public shell::BaseScreen, public shell::TabRoot
 {
@@ -18,9 +30,25 @@ public:
 
     explicit MessagesTabScreen(QWidget *parent = nullptr);
 
+    // The switch's action: 0 shows the conversation list, 1 the contacts.
+    void selectViews();
+
+    SegmentSwitch *segmentSwitch() const { return m_switch; }
+    ConversationListScreen *conversationList() const { return m_xiaoxi; }
+    platform::ViewController *contacts() const { return m_guanzhu; }
+    // The page on screen now.
+    platform::ViewController *currentPage() const;
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    QList<platform::ViewController *> appearanceChildren() const override;
+
+private:
+    SegmentSwitch *m_switch = nullptr;
+    QPointer<ConversationListScreen> m_xiaoxi;
+    QPointer<platform::ViewController> m_guanzhu;
+    QStackedLayout *m_pages = nullptr;
 };
 
 }  // namespace messaging

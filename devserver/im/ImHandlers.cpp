@@ -5,6 +5,8 @@
 #include "devserver/im/ImRelay.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QWebSocket>
 #include <memory>
@@ -60,6 +62,15 @@ void installImRelay(DevServer &server)
     server.route(QStringLiteral("POST"), QStringLiteral("/im/files"), http);
     server.routePrefix(QStringLiteral("GET"), QStringLiteral("/im/files/"), http);
     server.routePrefix(QString(), QStringLiteral("/im/admin/"), http);
+}
+
+void useDemoConversations(DevServer &server)
+{
+    imRelay(server).setDemoMessages([srv = &server] {
+        const auto demo =
+            srv->fixtureReply(QStringLiteral("GET"), QStringLiteral("/im/demo/conversations"));
+        return demo ? QJsonDocument::fromJson(demo->body).array() : QJsonArray();
+    });
 }
 
 ImRelay &imRelay(const DevServer &server)

@@ -254,6 +254,7 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
         write(socket, {{"op", "robots"}, {"list", m_robots}});
     if (!m_groups.isEmpty())
         write(socket, {{"op", "groups"}, {"list", m_groups}});
+    queueDemoLocked(username);
     const QList<QJsonObject> queued = m_offline.take(username);
     QJsonArray messages;
     QList<QJsonObject> others;
@@ -473,7 +474,7 @@ void ImRelay::call(QWebSocket *socket, const QJsonObject &frame)
     };
     if (action == QLatin1String("start")) {
         const QString callee = frame.value("to").toString();
-        if (!socketOf(callee)) {
+        if (!socketOf(callee) && !m_adminCallAccounts.contains(callee)) {
             write(socket, {{"op", "call"}, {"action", "end"}, {"callId", id}, {"reason", 1},
                            {"error", error(1050, QStringLiteral("The other party is offline"))}});
             return;
@@ -515,6 +516,97 @@ void ImRelay::endCallsOf(const QString &account)
         } else {
             ++it;
         }
+    }
+}
+
+void ImRelay::addAdminCallAccount(const QString &username)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!username.isEmpty())
+        m_adminCallAccounts.insert(username);
+}
+
+ImRelay::HttpReply ImRelay::adminCall(const QJsonObject &request)
+{
+    auto reply = [](int status, const QJsonObject &body) {
+        return HttpReply{status, json(body), "application/json"};
+    };
+    const QString action = request.value("action").toString();
+    if (action == QLatin1String("ring")) {
+        const QString from = request.value("from").toString();
+        const QString to = request.value("to").toString();
+        if (from.isEmpty() || to.isEmpty() || from == to)
+            return reply(400, error(1001, QStringLiteral("A call needs \"from\" and \"to\"")));
+        if (!socketOf(to))
+            return reply(409, error(1050, QStringLiteral("The callee is offline")));
+        for (const Call &c : std::as_const(m_calls)) {
+            if (c.caller == from || c.callee == from || c.caller == to || c.callee == to)
+                return reply(409, error(1052, QStringLiteral("Busy")));
+        }
+        m_adminCallAccounts.insert(from);
+        const QString id = newId();
+        m_calls.insert(id, {id, from, to, false});
+        write(socketOf(to), {{"op", "call"}, {"action", "ring"}, {"callId", id}, {"from", from},
+                             {"type", request.value("type").toInt() == 1 ? 1 : 0}});
+        return reply(200, {{"callId", id}});
+    }
+    // The call named by its id, or the one the account takes part in.
+    const QString account = request.value("account").toString();
+    QString id = request.value("callId").toString();
+    if (id.isEmpty()) {
+        for (const Call &c : std::as_const(m_calls)) {
+            if (!account.isEmpty() && (c.caller == account || c.callee == account))
+                id = c.id;
+        }
+    }
+    auto it = m_calls.find(id);
+    if (it == m_calls.end())
+        return reply(404, error(1051, QStringLiteral("No such call")));
+    // The side the admin plays: the account given, else the one that is not connected.
+    QString side = account;
+    if (side.isEmpty())
+        side = socketOf(it->callee) ? it->caller : it->callee;
+    if (side != it->caller && side != it->callee)
+        return reply(400, error(1001, QStringLiteral("The account takes no part in the call")));
+    const QString other = side == it->caller ? it->callee : it->caller;
+    if (action == QLatin1String("answer")) {
+        if (side != it->callee || it->connected)
+            return reply(409, error(1051, QStringLiteral("Not a call ringing there")));
+        it->connected = true;
+        write(socketOf(other), {{"op", "call"}, {"action", "connected"}, {"callId", id}});
+        return reply(200, {{"callId", id}, {"connected", true}});
+    }
+    if (action == QLatin1String("reject") || action == QLatin1String("end")) {
+        const int reason = action == QLatin1String("reject") ? 4 : 3;
+        m_calls.erase(it);
+        write(socketOf(other), {{"op", "call"}, {"action", "end"}, {"callId", id}, {"reason", reason}});
+        return reply(200, {{"callId", id}, {"ended", true}});
+    }
+    return reply(400, error(1001, QStringLiteral("\"action\" is ring, answer, reject or end")));
+}
+
+void ImRelay::setDemoMessages(std::function<QJsonArray()> source)
+{
+    QMutexLocker lock(&m_mutex);
+    m_demoSource = std::move(source);
+}
+
+void ImRelay::queueDemoLocked(const QString &account)
+{
+    if (!m_demoSource || m_demoDelivered.contains(account))
+        return;
+    m_demoDelivered.insert(account);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QJsonValue &v : m_demoSource()) {
+        QJsonObject message = v.toObject();
+        if (message.value("to").toString() != account)
+            continue;
+        const QString from = message.value("from").toString();
+        if (!from.isEmpty())
+            m_adminCallAccounts.insert(from);
+        message["ts"] = double(now - qint64(message.value("minutesAgo").toDouble() * 60000));
+        message.remove("minutesAgo");
+        postLocked(message);
     }
 }
 
@@ -642,6 +734,15 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
                 return reply(400, json(error(1001, QStringLiteral("A username is needed"))));
             registerAccount(user, o.value("password").toString());
             return reply(200, json(QJsonObject{{"ok", true}}));
+        }
+        if (path == QLatin1String("/im/admin/calls") && request.method == "POST")
+            return adminCall(QJsonDocument::fromJson(request.body).object());
+        if (path == QLatin1String("/im/admin/calls") && request.method == "GET") {
+            QJsonArray calls;
+            for (const Call &c : std::as_const(m_calls))
+                calls.append(QJsonObject{{"callId", c.id}, {"caller", c.caller},
+                                         {"callee", c.callee}, {"connected", c.connected}});
+            return reply(200, json(calls));
         }
         if (path == QLatin1String("/im/admin/online") && request.method == "GET") {
             return reply(200, json(QJsonObject{

@@ -14,6 +14,19 @@
 //   POST /im/admin/readAck  {"from": "s20011", "to": "t10001", "id": "<message id>"}
 //   GET  /im/admin/messages?from=t10001                                          // what went
 //
+// Calls with an account that is not connected (the demo's students) are played through the
+// admin routes: such an account rings the teacher, and answers, rejects or ends a call.
+//
+//   POST /im/admin/calls {"action": "ring", "from": "s20011", "to": "t10001", "type": 0}
+//   POST /im/admin/calls {"action": "answer", "account": "s20011"}   // or "callId"
+//   POST /im/admin/calls {"action": "reject", "account": "s20011"}
+//   POST /im/admin/calls {"action": "end", "account": "s20011"}
+//   GET  /im/admin/calls                                                          // the calls
+//
+// An account that has rung through the admin routes, or that a demo conversation comes from,
+// can also be called while it is not connected: its phone "rings" until an admin route (or the
+// caller's time-out) ends it.
+//
 // The relay belongs to no thread: its connections run on the stand-in's server thread, its
 // state is locked, and every public call may come from any thread.
 
@@ -79,6 +92,12 @@ public:
     bool isOnline(const QString &username) const;
     int offlineCount(const QString &username) const;
 
+    // Accounts whose calls the admin routes play (see above).
+    void addAdminCallAccount(const QString &username);
+    // The demo's conversations: messages (wire form, with "minutesAgo" for their time) that
+    // each account receives once, at its first sign-in.
+    void setDemoMessages(std::function<QJsonArray()> source);
+
     void setForbiddenWords(const QStringList &words);
     void setRobots(const QJsonArray &robots);   // [{"username","nickname"}]
     void setGroups(const QJsonArray &groups);   // [{"id","subject","isPublic"}]
@@ -104,6 +123,8 @@ private:
     void room(QWebSocket *socket, const QJsonObject &frame, bool join);
     void call(QWebSocket *socket, const QJsonObject &frame);
     void endCallsOf(const QString &account);
+    HttpReply adminCall(const QJsonObject &request);
+    void queueDemoLocked(const QString &account);
 
     QString postLocked(const QJsonObject &message);
     // The admin route's conveniences: "image": true adds a picture body, "voice": seconds a
@@ -130,6 +151,9 @@ private:
     QJsonArray m_groups;
     QHash<QString, QSet<QString>> m_rooms;
     QHash<QString, Call> m_calls;
+    QSet<QString> m_adminCallAccounts;
+    std::function<QJsonArray()> m_demoSource;
+    QSet<QString> m_demoDelivered;
 };
 
 // The relay of a running stand-in (made by its "Im" handler group), and the address the
@@ -137,5 +161,9 @@ private:
 ImRelay &imRelay(const DevServer &server);
 QString imWebSocketUrl(const DevServer &server);
 void installImRelay(DevServer &server);
+// Each account receives the demo conversations of the loaded fixtures ("GET
+// /im/demo/conversations", devserver/demo/conversations.json) at its first sign-in. The
+// stand-in's executable turns this on; servers made in tests keep a quiet relay unless they ask.
+void useDemoConversations(DevServer &server);
 
 }  // namespace devserver

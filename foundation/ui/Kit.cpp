@@ -40,6 +40,8 @@ ButtonLook lookOf(ButtonRole role)
         return {kWhite, kSecondary, nullptr, kTitlePoints, true};
     case ButtonRole::PopupRight:
         return {kWhite, kGreen, nullptr, kTitlePoints, true};
+    case ButtonRole::Call:
+        return {kCallRed, kWhite, nullptr, kBodyPoints, true};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }

@@ -34,6 +34,7 @@ enum class ButtonRole {
     Destructive,  // filled red: refusals and deletions
     PopupLeft,    // the left button of a popup's button row (secondary grey)
     PopupRight,   // the right (or only) button of a popup's button row (house green)
+    Call,         // filled deep red: answer, reject and hang-up on the call screen
 };
 
 enum class TextRole {

@@ -46,6 +46,9 @@ inline constexpr const char *kStatePending = "#ffb821";  // under review
 inline constexpr const char *kStateFailed = "#ff775e";   // refused
 inline constexpr const char *kServiceOrange = "#f29905"; // the buttons of the call-service tips
 inline constexpr const char *kHoursOrange = "#ff9705";   // hours and prices inside order texts
+inline constexpr const char *kCallRed = "#bf3031";    // the call screen's answer and hang-up
+inline constexpr const char *kCallBackdrop = "#1e2a33"; // behind the call screen's picture
+inline constexpr const char *kCallStats = "#ff0000";    // the call statistics
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 

@@ -51,6 +51,7 @@ void AudioSession::reset()
     m_active = false;
     m_activationFails = false;
     m_categoryChanges = 0;
+    m_portOverride = PortOverride::None;
 }
 
 }  // namespace platform

@@ -27,6 +27,12 @@ public:
     // matters to other apps.
     bool setActive(bool active, bool notifyOthersOnDeactivation, QString *error = nullptr);
 
+    // Where sound goes: the loudspeaker when overridden, else the route of the category (the
+    // earpiece while playing and recording). State only here.
+    enum class PortOverride { None, Speaker };
+    void overrideOutputAudioPort(PortOverride port) { m_portOverride = port; }
+    PortOverride outputPortOverride() const { return m_portOverride; }
+
     // How many times the category was set, for tests that check that a step set nothing.
     int categoryChanges() const { return m_categoryChanges; }
 
@@ -41,6 +47,7 @@ private:
     Category m_category = Category::Ambient;
     bool m_active = false;
     bool m_activationFails = false;
+    PortOverride m_portOverride = PortOverride::None;
     int m_categoryChanges = 0;
 };
 

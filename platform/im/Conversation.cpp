@@ -39,6 +39,11 @@ MessagePtr Conversation::latestMessageFrom(const QString &sender) const
     return m_store->latestMessageFrom({m_chatter, m_type}, sender);
 }
 
+MessagePtr Conversation::latestMessageWithExt() const
+{
+    return m_store->latestMessageWithExt({m_chatter, m_type});
+}
+
 bool Conversation::hasMessageTo(const QString &receiver) const
 {
     return !receiver.isEmpty() && m_store->hasMessageTo({m_chatter, m_type}, receiver);

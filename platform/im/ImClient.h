@@ -84,6 +84,8 @@ public:
     // The newest message whose sender is `sender`, or none (an indexed query, for any size of
     // history).
     MessagePtr latestMessageFrom(const QString &sender) const;
+    // The newest message that carries an extension dictionary, or none.
+    MessagePtr latestMessageWithExt() const;
     // Whether any stored message of the conversation is addressed to `receiver`.
     bool hasMessageTo(const QString &receiver) const;
     int unreadMessagesCount() const;

@@ -1117,6 +1117,8 @@ bool ClientImpl::insertWithoutSending(const MessagePtr &message)
     if (message->timestamp <= 0)
         message->timestamp = QDateTime::currentMSecsSinceEpoch();
     const bool inserted = s->insertMessage(*message);
+    if (inserted)
+        conversationForChatter(message->conversationChatter, message->messageType, true);
     if (inserted && !message->isRead)
         notifyUnreadChanged();
     return inserted;
@@ -1170,6 +1172,8 @@ void ClientImpl::handleIncoming(const QJsonObject &wire)
     auto s = store();
     if (!s || !s->insertMessage(*m))
         return;  // already have it
+    // A message of a new party opens its conversation, as the service's own client does.
+    conversationForChatter(m->conversationChatter, m->messageType, true);
     forEachChatDelegate([&](auto *d) { d->didReceiveMessage(m); });
     forEachChatDelegate([](auto *d) { d->didUnreadMessagesCountChanged(); });
 }
@@ -1193,6 +1197,8 @@ void ClientImpl::handleOffline(const QJsonArray &list)
             chats.append(m);
     }
     s->endBatch();
+    for (const MessagePtr &m : std::as_const(chats))
+        conversationForChatter(m->conversationChatter, m->messageType, true);
     if (chats.isEmpty() && commands.isEmpty())
         return;
     forEachChatDelegate([](auto *d) { d->willReceiveOfflineMessages(); });

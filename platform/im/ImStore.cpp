@@ -721,6 +721,22 @@ MessagePtr ImStore::latestMessageFrom(const ConversationKey &key, const QString 
     return readRow(st);
 }
 
+MessagePtr ImStore::latestMessageWithExt(const ConversationKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    sqlite3_stmt *st = prepare(
+        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        "WHERE chatter=? AND conv_type=? AND ext IS NOT NULL ORDER BY ts DESC, seq DESC LIMIT 1");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindKey(st, 1, key);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        return {};
+    return readRow(st);
+}
+
 bool ImStore::hasMessageTo(const ConversationKey &key, const QString &receiver)
 {
     QMutexLocker lock(&m_mutex);

@@ -52,6 +52,8 @@ public:
     QList<MessagePtr> loadAllMessages(const ConversationKey &key);
     MessagePtr latestMessage(const ConversationKey &key);
     MessagePtr latestMessageFrom(const ConversationKey &key, const QString &sender);
+    // The newest message that carries an extension dictionary (call records carry none).
+    MessagePtr latestMessageWithExt(const ConversationKey &key);
     // Whether any message of the conversation went to `receiver` (one indexed look-up).
     bool hasMessageTo(const ConversationKey &key, const QString &receiver);
     int unreadCount(const ConversationKey &key);

@@ -6,11 +6,15 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Window.h"
 
+#include <thread>
+
 namespace platform {
 
 namespace {
-const bool g_telephonyReset = sharedState::registerReset(sharedState::Layer::Platform,
-                                                         [] { Telephony::shared().reset(); });
+const bool g_telephonyReset = sharedState::registerReset(sharedState::Layer::Platform, [] {
+    Telephony::shared().reset();
+    CellularCallCenter::shared().reset();
+});
 }  // namespace
 
 Telephony &Telephony::shared()
@@ -74,6 +78,52 @@ void Telephony::reset()
 {
     m_canCall.reset();
     m_calls.clear();
+}
+
+CellularCallCenter &CellularCallCenter::shared()
+{
+    static CellularCallCenter center;
+    return center;
+}
+
+int CellularCallCenter::setCallEventHandler(Handler handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_handler = std::move(handler);
+    return ++m_installation;
+}
+
+void CellularCallCenter::clearCallEventHandler(int installation)
+{
+    QMutexLocker lock(&m_mutex);
+    if (installation == m_installation)
+        m_handler = nullptr;
+}
+
+bool CellularCallCenter::hasHandler() const
+{
+    QMutexLocker lock(&m_mutex);
+    return bool(m_handler);
+}
+
+void CellularCallCenter::announce(const QString &state)
+{
+    Handler handler;
+    {
+        QMutexLocker lock(&m_mutex);
+        handler = m_handler;
+    }
+    if (!handler)
+        return;
+    qCInfo(lcApp).noquote() << "cellular call:" << state;
+    std::thread caller([handler, state] { handler(state); });
+    caller.join();
+}
+
+void CellularCallCenter::reset()
+{
+    QMutexLocker lock(&m_mutex);
+    m_handler = nullptr;
 }
 
 }  // namespace platform

@@ -13,8 +13,10 @@
 // canCall() is the setting "device/canCall" (default yes); a test may force it.
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -49,6 +51,42 @@ private:
 
     std::optional<bool> m_canCall;
     QList<Call> m_calls;
+};
+
+// The phone's cellular call centre: it tells whoever watches of cellular calls (an incoming
+// call, a call connected or ended) on a thread of its own. One watcher at a time: installing a
+// handler replaces the one before (a later call screen takes over from an earlier one).
+// Nothing rings here, so the run script, the stand-in or a test announces a call:
+//
+//   platform::CellularCallCenter::shared().setCallEventHandler([](QString state) { ... });
+//   platform::CellularCallCenter::shared().announce(platform::CellularCallCenter::kIncoming);
+class CellularCallCenter final
+{
+public:
+    static inline const QString kIncoming = QStringLiteral("CTCallStateIncoming");
+    static inline const QString kConnected = QStringLiteral("CTCallStateConnected");
+    static inline const QString kDisconnected = QStringLiteral("CTCallStateDisconnected");
+
+    using Handler = std::function<void(const QString &state)>;
+
+    static CellularCallCenter &shared();
+
+    // Answers a number that names this installation, for clearCallEventHandler.
+    int setCallEventHandler(Handler handler);
+    // Removes the handler installed as `installation`, if it is still the current one.
+    void clearCallEventHandler(int installation);
+    bool hasHandler() const;
+
+    // Calls the handler with `state` on a thread of its own and waits for it to return.
+    void announce(const QString &state);
+    void reset();
+
+private:
+    CellularCallCenter() = default;
+
+    mutable QMutex m_mutex;
+    Handler m_handler;
+    int m_installation = 0;
 };
 
 }  // namespace platform

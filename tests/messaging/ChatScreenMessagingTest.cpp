@@ -407,11 +407,11 @@ TEST_F(ChatMessagingTest, ACallRecordJoinsItsOwnConversationOnly)
                                                            QVariant::fromValue(record));
         settle(chat);
         EXPECT_EQ(rowOf(chat, record->messageId) >= 0, c.shown);
+        // The call screen stores its record; the chat only shows it, never a second copy.
         const auto stored = im::Client::shared().chatManager()
                                 .conversationForChatter(c.to, im::ConversationType::Chat)
                                 ->loadAllMessages();
-        ASSERT_EQ(stored.size(), 1) << "stored in the conversation it belongs to";
-        EXPECT_EQ(stored[0]->messageId, record->messageId);
+        EXPECT_TRUE(stored.isEmpty());
     }
 }
 

@@ -1,0 +1,326 @@
+#include "messaging/ConversationListScreen.h"
+
+#include "foundation/model/UiState.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
+#include "messaging/ChatScreen.h"
+#include "messaging/RobotRegistry.h"
+#include "platform/core/Logging.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/im/ImStore.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Refresh.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "shell/LocalizedString.h"
+#include "shell/MainTabController.h"
+#include "shell/ScreenFactory.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace messaging {
+
+namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
+
+namespace {
+
+im::ChatManager &chats() { return im::Client::shared().chatManager(); }
+
+bool isSignedIn()
+{
+    return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+}
+
+// How far a finger moves sideways before a press counts as a swipe, and how far it may move
+// for a press to stay a tap.
+constexpr int kSwipeDistance = 30;
+constexpr int kTapSlop = 10;
+
+}  // namespace
+
+KW_REGISTER_CLASS(ConversationListScreen, "ChatListViewController")
+
+ConversationListScreen::ConversationListScreen(QWidget *parent) : BaseScreen(parent) {}
+
+void ConversationListScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    platform::Analytics::shared().event(QStringLiteral("liaotianyemian_enter"));
+
+    chats().loadAllConversationsFromDatabase(false);
+    removeEmptyConversations();
+
+    m_model = new ConversationListModel(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("conversationList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setModel(m_model);
+    auto *delegate = new ConversationRowDelegate(m_list);
+    m_list->setItemDelegate(delegate);
+    connect(delegate->pictures(), &ConversationPictures::changed, m_list->viewport(),
+            qOverload<>(&QWidget::update));
+    m_list->viewport()->installEventFilter(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_list);
+    m_refresh = new platform::RefreshHeader(m_list, [this] { refreshDataSource(); });
+}
+
+void ConversationListScreen::removeEmptyConversations()
+{
+    QStringList empty;
+    for (const im::ConversationPtr &c : chats().conversations()) {
+        if (!c)
+            continue;
+        if (!c->latestMessage() || c->conversationType() == im::ConversationType::ChatRoom)
+            empty.append(c->chatter());
+    }
+    if (!empty.isEmpty())
+        chats().removeConversationsByChatters(empty, true, false);
+}
+
+void ConversationListScreen::viewWillAppear(bool animated)
+{
+    BaseScreen::viewWillAppear(animated);
+    refreshDataSource();
+    m_following = true;
+}
+
+void ConversationListScreen::viewWillDisappear(bool animated)
+{
+    m_following = false;
+    if (m_model)
+        m_model->setSwipedRow(-1);
+    BaseScreen::viewWillDisappear(animated);
+}
+
+void ConversationListScreen::refreshDataSource()
+{
+    if (!m_model)
+        return;
+    QList<ConversationRowData> rows;
+    for (const im::ConversationPtr &c : conversationRows::shownConversations(chats()))
+        rows.append(conversationRows::rowFor(c, chats()));
+    if (rows.isEmpty())
+        tableViewBackView();
+    else
+        dropEmptyState();
+    m_refresh->endRefreshing();
+    m_model->setRows(rows);
+}
+
+void ConversationListScreen::didUnreadMessagesCountChanged()
+{
+    if (m_following)
+        refreshDataSource();
+}
+
+void ConversationListScreen::didUpdateGroupList(const QList<im::Group> &, const im::OptionalError &)
+{
+    if (m_following)
+        refreshDataSource();
+}
+
+void ConversationListScreen::didReceiveOfflineMessages(const QList<im::MessagePtr> &)
+{
+    if (m_following)
+        refreshDataSource();
+}
+
+void ConversationListScreen::willReceiveOfflineMessages()
+{
+    if (m_following)
+        qCInfo(lcIm).noquote() << shell::localizedString(QStringLiteral("message.beginReceiveOffine"));
+}
+
+void ConversationListScreen::didFinishedReceiveOfflineMessages(const QList<im::MessagePtr> &)
+{
+    if (m_following)
+        qCInfo(lcIm).noquote() << shell::localizedString(QStringLiteral("message.endReceiveOffine"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows: tap, swipe, delete
+
+void ConversationListScreen::openConversation(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    const ConversationRowData data = m_model->row(row);
+    auto *chat = new ChatScreen;
+    chat->setChatter(data.chatter, false);
+    chat->setExtDict(data.profile);
+    // Opened from here, a chat names every sender by account and asks for no picture address.
+    chat->setPartyNames({[](const QString &chatter) { return std::optional<QString>(chatter); },
+                         [](const QString &) { return std::optional<QString>(); }});
+    if (RobotRegistry::shared().isRobotWithUsername(data.chatter)) {
+        if (const auto nick = RobotRegistry::shared().getRobotNickWithUsername(data.chatter)) {
+            chat->loadViewIfNeeded();
+            chat->setTitle(*nick);
+        }
+    }
+    pushOnTab(chat);
+}
+
+void ConversationListScreen::deleteConversation(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    const QString chatter = m_model->row(row).chatter;
+    chats().removeConversationsByChatters({chatter}, true, true);
+    m_model->removeRowAt(row);
+    if (m_model->rowCount() == 0)
+        tableViewBackView();
+}
+
+bool ConversationListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_list || watched != m_list->viewport())
+        return BaseScreen::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            break;
+        m_pressing = true;
+        m_swiping = false;
+        m_pressPos = e->position().toPoint();
+        m_pressRow = m_list->indexAt(m_pressPos).row();
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!m_pressing || m_swiping || m_pressRow < 0)
+            break;
+        const QPoint d = e->position().toPoint() - m_pressPos;
+        if (d.x() <= -kSwipeDistance && std::abs(d.y()) < kSwipeDistance) {
+            m_swiping = true;
+            m_model->setSwipedRow(m_pressRow);
+        } else if (d.x() >= kSwipeDistance && m_model->swipedRow() == m_pressRow) {
+            m_swiping = true;
+            m_model->setSwipedRow(-1);
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!m_pressing || e->button() != Qt::LeftButton)
+            break;
+        m_pressing = false;
+        if (m_swiping)
+            return true;
+        const QPoint pos = e->position().toPoint();
+        if ((pos - m_pressPos).manhattanLength() > kTapSlop)
+            break;
+        const int swiped = m_model->swipedRow();
+        if (swiped >= 0) {
+            const QRect rowRect = m_list->visualRect(m_model->index(swiped));
+            if (swiped == m_pressRow && ConversationRowDelegate::deleteRect(rowRect).contains(pos))
+                deleteConversation(swiped);
+            else
+                m_model->setSwipedRow(-1);
+            return true;
+        }
+        if (m_pressRow >= 0 && m_pressRow == m_list->indexAt(pos).row()) {
+            openConversation(m_pressRow);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return BaseScreen::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Empty state
+
+QWidget *ConversationListScreen::tableViewBackView()
+{
+    if (!m_empty) {
+        auto *view = new QWidget(this);
+        view->setObjectName(QStringLiteral("emptyState"));
+        auto *column = new QVBoxLayout(view);
+        column->setContentsMargins(0, 50, 0, 0);
+        column->setSpacing(0);
+        auto *face = new QLabel(view);
+        face->setPixmap(platform::Images::named(QStringLiteral("失望表情@3x"), QSize(100, 100))
+                            .scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        face->setFixedSize(100, 100);
+        column->addWidget(face, 0, Qt::AlignHCenter);
+        column->addSpacing(20);
+        auto *label = kit::label(QStringLiteral("还没收到消息"), kit::TextRole::Body, view);
+        label->setObjectName(QStringLiteral("emptyLabel"));
+        label->setFont(style::systemFont(14));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedHeight(20);
+        column->addWidget(label);
+        if (!isSignedIn()) {
+            column->addSpacing(20);
+            m_loginButton = kit::button(QStringLiteral("登录"), kit::ButtonRole::Primary, view);
+            m_loginButton->setObjectName(QStringLiteral("loginButton"));
+            m_loginButton->setFixedSize(180, 49);
+            connect(m_loginButton, &QPushButton::clicked, this,
+                    &ConversationListScreen::loginAction);
+            column->addWidget(m_loginButton, 0, Qt::AlignHCenter);
+        }
+        column->addStretch(1);
+        m_empty = view;
+    } else if (isSignedIn() && m_loginButton) {
+        // Signed in meanwhile: the button goes; a sign-out later does not bring it back here.
+        delete m_loginButton;
+    }
+    m_empty->setGeometry(rect());
+    m_empty->show();
+    m_empty->raise();
+    return m_empty;
+}
+
+void ConversationListScreen::dropEmptyState()
+{
+    if (m_empty)
+        m_empty->deleteLater();
+    m_empty = nullptr;
+    m_loginButton = nullptr;
+}
+
+void ConversationListScreen::resizeEvent(QResizeEvent *event)
+{
+    BaseScreen::resizeEvent(event);
+    if (m_empty)
+        m_empty->setGeometry(rect());
+}
+
+void ConversationListScreen::loginAction()
+{
+    pushOnTab(shell::ScreenFactory::make(QStringLiteral("KWLoginViewController")));
+}
+
+void ConversationListScreen::pushOnTab(platform::ViewController *screen)
+{
+    if (!screen)
+        return;
+    platform::NavigationController *nav = navigationController();
+    if (!nav) {
+        qCWarning(lcUi).noquote() << "no navigation stack to push" << screen->pageName() << "onto";
+        delete screen;
+        return;
+    }
+    if (auto *tabs = foundation::model::UiState::shared().mydelegateAs<shell::MainTabController>())
+        tabs->isHiddenCustomTabBarByBoolean(true);
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+}
+
+}  // namespace messaging

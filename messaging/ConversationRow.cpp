@@ -1,0 +1,355 @@
+#include "messaging/ConversationRow.h"
+
+#include "foundation/core/DateTexts.h"
+#include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Style.h"
+#include "foundation/ui/WebImage.h"
+#include "messaging/ChatExtension.h"
+#include "messaging/EmojiCodes.h"
+#include "messaging/RobotRegistry.h"
+#include "platform/ui/ImageLoader.h"
+#include "shell/LocalizedString.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace messaging {
+
+namespace ext = chatExtension;
+namespace style = foundation::style;
+
+namespace conversationRows {
+
+QString placeHolderImage(const QString &gender, int role)
+{
+    if (role == ext::kRoleTeacher)
+        return gender == QLatin1String("F") ? QStringLiteral("laoshi2.png")
+                                            : QStringLiteral("laoshi.png");
+    return gender == QLatin1String("M") ? QStringLiteral("xuesheng2.png")
+                                        : QStringLiteral("xuesheng.png");
+}
+
+QString subTitleMessage(const im::MessagePtr &latest)
+{
+    if (!latest || latest->messageBodies.isEmpty())
+        return {};
+    const im::MessageBody &body = latest->messageBodies.last();
+    switch (body.type) {
+    case im::MessageBodyType::Text:
+        if (RobotRegistry::isRobotMenuMessage(latest))
+            return RobotRegistry::getRobotMenuMessageDigest(latest);
+        return emoji::convertToSystemEmoticons(body.text);
+    case im::MessageBodyType::Image:
+        return shell::localizedString(QStringLiteral("message.image1"));
+    case im::MessageBodyType::Video:
+        return shell::localizedString(QStringLiteral("message.video1"));
+    case im::MessageBodyType::Location:
+        return shell::localizedString(QStringLiteral("message.location1"));
+    case im::MessageBodyType::Voice:
+        return shell::localizedString(QStringLiteral("message.voice1"));
+    default:
+        return {};
+    }
+}
+
+QVariantMap profileFor(const im::ConversationPtr &conversation)
+{
+    if (!conversation)
+        return {};
+    im::MessagePtr latest = conversation->latestMessageWithExt();
+    if (!latest)
+        latest = conversation->latestMessage();
+    return ext::conversationProfile(conversation->chatter(), latest,
+                                    conversation->latestMessageFromOthers());
+}
+
+QList<im::ConversationPtr> shownConversations(im::ChatManager &chats)
+{
+    struct Entry {
+        im::ConversationPtr conversation;
+        qint64 timestamp;
+    };
+    QList<Entry> entries;
+    for (const im::ConversationPtr &c : chats.conversations()) {
+        if (const im::MessagePtr latest = c ? c->latestMessage() : nullptr)
+            entries.append({c, latest->timestamp});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.timestamp > b.timestamp; });
+    QList<im::ConversationPtr> out;
+    out.reserve(entries.size());
+    for (const Entry &e : std::as_const(entries))
+        out.append(e.conversation);
+    return out;
+}
+
+namespace {
+
+bool nonEmpty(const QVariantMap &map, const QString &key)
+{
+    return ext::hasText(map, key);
+}
+
+// A group's name and whether it is public, from the conversation's own dictionary or, the first
+// time, from the client's group list (then remembered in the conversation).
+void fillGroup(ConversationRowData &row, const im::ConversationPtr &c, im::ChatManager &chats)
+{
+    const QString kSubject = QStringLiteral("groupSubject");
+    const QString kPublic = QStringLiteral("isPublic");
+    const QVariantMap own = c->ext().value_or(QVariantMap());
+    bool isPublic = true;
+    if (own.contains(kSubject) && own.contains(kPublic)) {
+        row.name = own.value(kSubject).toString();
+        isPublic = own.value(kPublic).toBool();
+    } else {
+        for (const im::Group &g : chats.groupList()) {
+            if (g.groupId != row.chatter)
+                continue;
+            row.name = g.groupSubject;
+            isPublic = g.isPublic;
+            QVariantMap updated = own;
+            updated.insert(kSubject, g.groupSubject);
+            updated.insert(kPublic, g.isPublic);
+            c->setExt(updated);
+            break;
+        }
+    }
+    row.placeholder =
+        isPublic ? QStringLiteral("groupPublicHeader") : QStringLiteral("groupPrivateHeader");
+    row.pictureAddress.clear();
+}
+
+}  // namespace
+
+ConversationRowData rowFor(const im::ConversationPtr &c, im::ChatManager &chats)
+{
+    ConversationRowData row;
+    if (!c)
+        return row;
+    row.chatter = c->chatter();
+    row.kind = c->conversationType();
+    row.profile = profileFor(c);
+    const QVariantMap &profile = row.profile;
+
+    row.name = !profile.isEmpty() && nonEmpty(profile, ext::kTagNickname)
+                   ? ext::text(profile, ext::kTagNickname)
+                   : row.chatter;
+    if (nonEmpty(profile, ext::kTagAvatarNew))
+        row.pictureAddress = ext::text(profile, ext::kTagAvatarNew);
+    else if (nonEmpty(profile, ext::kTagAvatar))
+        row.pictureAddress = ext::text(profile, ext::kTagAvatar);
+    const QString gender = profile.isEmpty() ? QString() : ext::text(profile, ext::kTagGender);
+
+    if (row.kind != im::ConversationType::Chat) {
+        fillGroup(row, c, chats);
+    } else {
+        RobotRegistry &robots = RobotRegistry::shared();
+        if (robots.isRobotWithUsername(row.chatter)) {
+            if (const auto nick = robots.getRobotNickWithUsername(row.chatter))
+                row.name = *nick;
+        }
+        row.placeholder = placeHolderImage(gender, ext::kRoleStudent);
+    }
+
+    const im::MessagePtr latest = c->latestMessage();
+    const QString subtitle = subTitleMessage(latest);
+    row.detail = subtitle;
+    if (ext::integer(profile, ext::kType) != 0) {
+        if (const auto msg = ext::noticeMessage(subtitle))
+            row.detail = *msg;
+    }
+    row.time = latest ? foundation::dates::formattedTimeFromTimeInterval(latest->timestamp)
+                      : QString();
+    row.unreadCount = c->unreadMessagesCount();
+
+    if (const auto reserved = ext::reservedAccount(row.chatter)) {
+        row.pictureAddress = reserved->picturePath;
+        row.name = reserved->name;
+    }
+    return row;
+}
+
+}  // namespace conversationRows
+
+// ---------------------------------------------------------------------------------------------
+// Model
+
+void ConversationListModel::setRows(const QList<ConversationRowData> &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_swiped = -1;
+    endResetModel();
+}
+
+void ConversationListModel::removeRowAt(int i)
+{
+    if (i < 0 || i >= m_rows.size())
+        return;
+    beginRemoveRows(QModelIndex(), i, i);
+    m_rows.removeAt(i);
+    m_swiped = -1;
+    endRemoveRows();
+}
+
+int ConversationListModel::rowOfChatter(const QString &chatter) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).chatter == chatter)
+            return i;
+    }
+    return -1;
+}
+
+void ConversationListModel::setSwipedRow(int row)
+{
+    if (row >= m_rows.size())
+        row = -1;
+    if (row == m_swiped)
+        return;
+    const int old = m_swiped;
+    m_swiped = row;
+    if (old >= 0)
+        emit dataChanged(index(old), index(old));
+    if (row >= 0)
+        emit dataChanged(index(row), index(row));
+}
+
+int ConversationListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ConversationListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const ConversationRowData &r = m_rows.at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        QString text = r.name + QLatin1Char(' ') + r.detail;
+        if (r.unreadCount > 0)
+            text += QStringLiteral(" (%1)").arg(r.unreadCount);
+        return text;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+QPixmap ConversationPictures::circle(const QPixmap &picture, int side)
+{
+    QPixmap out(side * 2, side * 2);
+    out.setDevicePixelRatio(2);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addEllipse(QRectF(0, 0, side, side));
+    p.setClipPath(clip);
+    if (!picture.isNull())
+        p.drawPixmap(QRect(0, 0, side, side), picture);
+    return out;
+}
+
+QPixmap ConversationPictures::picture(const QString &address, const QString &placeholder,
+                                      int side)
+{
+    const QUrl url = foundation::webImage::replaceUrl(address);
+    const QString key = url.toString() + QLatin1Char('@') + QString::number(side);
+    if (!url.isEmpty()) {
+        if (const auto it = m_loaded.constFind(key); it != m_loaded.constEnd())
+            return *it;
+        if (!m_asked.contains(key)) {
+            m_asked.insert(key);
+            platform::ImageLoader::shared().load(url, this,
+                                                 [this, key, side](const QPixmap &pm, bool ok) {
+                                                     if (!ok || pm.isNull())
+                                                         return;
+                                                     m_loaded.insert(key, circle(pm, side));
+                                                     emit changed();
+                                                 });
+        }
+    }
+    const QString placeholderKey = placeholder + QLatin1Char('@') + QString::number(side);
+    auto it = m_placeholders.find(placeholderKey);
+    if (it == m_placeholders.end())
+        it = m_placeholders.insert(placeholderKey,
+                                   circle(foundation::images::imageNamed(placeholder), side));
+    return *it;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delegate
+
+ConversationRowDelegate::ConversationRowDelegate(QObject *parent)
+    : RowDelegate(parent), m_pictures(new ConversationPictures(this))
+{
+}
+
+QRect ConversationRowDelegate::deleteRect(const QRect &rowRect)
+{
+    return QRect(rowRect.right() + 1 - kDeleteWidth, rowRect.top(), kDeleteWidth,
+                 rowRect.height() - 1);
+}
+
+void ConversationRowDelegate::paintRow(QPainter *painter, const QRect &rowRect,
+                                       const QModelIndex &index) const
+{
+    const auto *model = static_cast<const ConversationListModel *>(index.model());
+    const ConversationRowData &r = model->row(index.row());
+    const bool swiped = model->swipedRow() == index.row();
+    // A swiped row slides its content aside for the delete button.
+    const QRect rect = swiped ? rowRect.translated(-kDeleteWidth, 0) : rowRect;
+    const int w = rect.width();
+    const int left = rect.left();
+    const int top = rect.top();
+
+    constexpr int kPicture = 53;
+    const QRect picture(left + 15, top + 10, kPicture, kPicture);
+    painter->drawPixmap(picture, m_pictures->picture(r.pictureAddress, r.placeholder, kPicture));
+
+    const int textX = picture.right() + 1 + 15;
+    painter->setPen(style::text());
+    const QFont nameFont = style::systemFont(15);
+    painter->setFont(nameFont);
+    painter->drawText(QRect(textX, top + 10, 175, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                      elided(r.name, nameFont, 175));
+
+    painter->setPen(style::secondary());
+    const QFont small = style::systemFont(style::kCaptionPoints);
+    painter->setFont(small);
+    const int detailTop = picture.bottom() + 1 - 22;
+    const int detailWidth = w - (textX - left) - 40;
+    painter->drawText(QRect(textX, detailTop, detailWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                      elided(r.detail.simplified(), small, detailWidth));
+    painter->drawText(QRect(left + w - 135, top + 15, 120, 16), Qt::AlignRight | Qt::AlignVCenter,
+                      r.time);
+
+    if (r.unreadCount >= 1) {
+        const QString count = QString::number(r.unreadCount);
+        const QFont badgeFont = style::systemFont(11);
+        const int textWidth = QFontMetrics(badgeFont).horizontalAdvance(count) + 8;
+        const int badgeWidth = std::max(20, textWidth);
+        const QRect badge(left + w - 35 - (badgeWidth - 20), detailTop, badgeWidth, 20);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(style::warning());
+        painter->drawRoundedRect(badge, 10, 10);
+        painter->setPen(style::white());
+        painter->setFont(badgeFont);
+        painter->drawText(badge, Qt::AlignCenter, count);
+    }
+
+    if (swiped) {
+        const QRect del = deleteRect(rowRect);
+        painter->fillRect(del, style::warning());
+        painter->setPen(style::white());
+        painter->setFont(style::systemFont(style::kBodyPoints));
+        painter->drawText(del, Qt::AlignCenter, shell::localizedString(QStringLiteral("delete")));
+    }
+}
+
+}  // namespace messaging

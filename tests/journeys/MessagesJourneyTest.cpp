@@ -1,0 +1,157 @@
+// The messages tab and a call, as the teacher meets them: a student writes, the tab counts it,
+// the conversation opens from the list and the count goes; then the teacher rings the student
+// from the chat, the student answers on the second messaging account, the teacher hangs up and
+// the call record stands in the chat.
+#include "JourneyFixture.h"
+
+#include "messaging/CallScreen.h"
+#include "messaging/ChatInputBar.h"
+#include "messaging/ChatScreen.h"
+#include "messaging/ConversationListScreen.h"
+#include "messaging/MessagesTabScreen.h"
+#include "messaging/MorePanel.h"
+#include "messaging/SegmentSwitch.h"
+#include "shell/TabButton.h"
+
+#include <QLabel>
+#include <QListView>
+
+using namespace journey;
+
+namespace {
+
+const QString kStudent = QStringLiteral("s20011");
+
+struct StudentCalls final : im::CallManagerDelegate {
+    im::CallSessionPtr ringing;
+    im::CallSessionPtr ended;
+    void callSessionStatusChanged(const im::CallSessionPtr &s, im::CallReason,
+                                  const im::OptionalError &) override
+    {
+        if (s->status == im::CallStatus::Accepted)
+            ringing = s;
+        if (s->status == im::CallStatus::Disconnected)
+            ended = s;
+    }
+};
+
+bool badgeCleared(shell::MainTabController *main)
+{
+    return main->mesNumL()->text().isEmpty() || main->mesNumL()->isHidden();
+}
+
+}  // namespace
+
+TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
+{
+    noPendingOrders();
+    relay().registerAccount(kStudent, "pw");
+    launchSignedIn();
+
+    // The student, on a messaging account of their own, writes to the teacher.
+    auto student = im::Client::create(kwtest::testRoot() + "/student");
+    bool in = false;
+    student->loginWithUsername(kStudent, "pw", [&](const QVariantMap &, const im::OptionalError &e) {
+        EXPECT_FALSE(e);
+        in = true;
+    });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return in; }, 10000));
+    StudentCalls calls;
+    student->callManager().addDelegate(&calls);
+    student->chatManager().sendAsync(im::makeMessage(
+        chatName(), im::MessageBody::makeText(QStringLiteral("老师，今晚能通个电话吗？")),
+        im::ConversationType::Chat,
+        QVariantMap{{"nickname", QStringLiteral("李同学")}, {"gender", "F"}, {"role", "1"}, {"type", 0}}));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "1"; }, 10000));
+
+    // The messages tab: "消息" chosen, the student's conversation with its count.
+    click(mainScreen()->tabButton(0));
+    settle();
+    auto *tab = topAs<messaging::MessagesTabScreen>();
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(tabBarShown());
+    ASSERT_TRUE(tab->segmentSwitch());
+    EXPECT_EQ(tab->segmentSwitch()->selectedSegmentIndex(), 0);
+    messaging::ConversationListScreen *list = tab->conversationList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }));
+    EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
+    EXPECT_EQ(list->model()->row(0).unreadCount, 1);
+
+    // "联系人" and back: the same list.
+    QTest::mouseClick(tab->segmentSwitch(), Qt::LeftButton, {}, tab->segmentSwitch()->segmentRect(1).center());
+    EXPECT_EQ(tab->currentPage(), tab->contacts());
+    EXPECT_FALSE(list->isVisible());
+    QTest::mouseClick(tab->segmentSwitch(), Qt::LeftButton, {}, tab->segmentSwitch()->segmentRect(0).center());
+    EXPECT_EQ(tab->currentPage(), list);
+    EXPECT_TRUE(list->isVisible());
+
+    // A tap on the row opens the chat; the count goes.
+    const QRect row = list->tableView()->visualRect(list->model()->index(0));
+    QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, row.center());
+    settle();
+    auto *chat = topAs<messaging::ChatScreen>();
+    ASSERT_TRUE(chat);
+    expectBarWithBack(chat, QStringLiteral("李同学"));
+    EXPECT_FALSE(tabBarShown());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return badgeCleared(mainScreen()); }));
+
+    // Back: the tab bar returns, the row has no count.
+    tapBack(chat);
+    settle();
+    ASSERT_EQ(top(), tab);
+    EXPECT_TRUE(tabBarShown());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1 &&
+                                               list->model()->row(0).unreadCount == 0; }));
+
+    // The chat again, and a voice call from its more panel.
+    QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, row.center());
+    settle();
+    chat = topAs<messaging::ChatScreen>();
+    ASSERT_TRUE(chat);
+    click(chat->chatToolBar()->moreButton());
+    auto *more = qobject_cast<messaging::MorePanel *>(chat->chatToolBar()->moreView());
+    ASSERT_TRUE(more);
+    click(more->audioCallButton());
+    auto *callScreen = qobject_cast<messaging::CallScreen *>(mainScreen()->presentedViewController());
+    ASSERT_TRUE(callScreen) << "the call screen over everything";
+    QPointer<messaging::CallScreen> guard(callScreen);
+    EXPECT_EQ(callScreen->nameLabel()->text(), kStudent);
+    EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("正在等待对方接听..."));
+
+    // It rings on the student's side; the student answers.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bool(calls.ringing); }, 10000));
+    ASSERT_FALSE(student->callManager().answerCall(calls.ringing->sessionId));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return guard && guard->hangupButton()->isVisible() &&
+                                               guard->silenceButton()->isVisible(); }));
+    EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("通话中（中转）"));
+    clock->advance(65 * 1000);
+    EXPECT_EQ(callScreen->timeLabel()->text(), "1:5");
+
+    // The teacher hangs up; the student hears the end; the chat shows the record.
+    click(callScreen->hangupButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bool(calls.ended); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !mainScreen()->presentedViewController(); }));
+    settle();
+    EXPECT_EQ(top(), chat);
+    chat->flushMessageQueue();
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return !chat->messages().isEmpty() &&
+               chat->messages().last()->firstBody()->text == QStringLiteral("通话结束");
+    }));
+    const auto stored = im::Client::shared().chatManager()
+                            .conversationForChatter(kStudent, im::ConversationType::Chat)
+                            ->loadAllMessages();
+    int records = 0;
+    for (const auto &m : stored)
+        records += m->hasExt() ? 0 : 1;
+    EXPECT_EQ(records, 1) << "the record is stored once";
+
+    // Back on the list, the conversation's line is the record, its name still the student's.
+    tapBack(chat);
+    settle();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1 &&
+                                               list->model()->row(0).detail == QStringLiteral("通话结束"); }));
+    EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
+    student->callManager().removeDelegate(&calls);
+}

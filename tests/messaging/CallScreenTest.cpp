@@ -1,0 +1,543 @@
+// The call screen against the loopback marketplace's relay: the demo teacher and a student,
+// each with a messaging client of their own, calling each other; the UI clock in the test's
+// hand for the talk time; the camera a test pattern on its own thread.
+#include "ChatFixture.h"
+
+#include "messaging/CallScreen.h"
+#include "messaging/CallVideo.h"
+#include "platform/device/Camera.h"
+#include "platform/services/Telephony.h"
+#include "platform/ui/Alert.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using namespace chattest;
+
+namespace {
+
+// What a messaging client's call manager reports.
+struct CallEvents final : im::CallManagerDelegate {
+    struct Report {
+        im::CallSessionPtr session;
+        im::CallStatus status;
+        im::CallReason reason;
+        im::OptionalError error;
+    };
+    QList<Report> reports;
+    void callSessionStatusChanged(const im::CallSessionPtr &s, im::CallReason reason,
+                                  const im::OptionalError &error) override
+    {
+        reports.append({s, s->status, reason, error});
+    }
+    im::CallSessionPtr ringing() const
+    {
+        for (const Report &r : reports)
+            if (r.status == im::CallStatus::Accepted)
+                return r.session;
+        return {};
+    }
+    std::optional<Report> ended() const
+    {
+        for (const Report &r : reports)
+            if (r.status == im::CallStatus::Disconnected)
+                return r;
+        return std::nullopt;
+    }
+};
+
+class CallScreenTest : public ChatFixture
+{
+protected:
+    void SetUp() override
+    {
+        ChatFixture::SetUp();
+        student->callManager().addDelegate(&studentCalls);
+        im::Client::shared().callManager().addDelegate(&teacherCalls);
+        auto &center = platform::NotificationCenter::defaultCenter();
+        center.addObserver("insertCallMessage", &observer, [this](const platform::Notification &n) {
+            posted.append(n.object.value<im::MessagePtr>());
+        });
+        center.addObserver("callControllerClose", &observer,
+                           [this](const platform::Notification &) { ++closes; });
+    }
+    void TearDown() override
+    {
+        student->callManager().removeDelegate(&studentCalls);
+        im::Client::shared().callManager().removeDelegate(&teacherCalls);
+        platform::CameraCapture::setFrontCameraForTesting(std::nullopt);
+        platform::UserDefaults::standard().removeObjectForKey("showCallInfo");
+        ChatFixture::TearDown();
+    }
+
+    // The teacher calls the student and the call screen shows.
+    CallScreen *callStudent(im::CallType type = im::CallType::Voice, const QString &to = kStudent)
+    {
+        im::OptionalError error;
+        auto &calls = im::Client::shared().callManager();
+        const im::CallSessionPtr session = type == im::CallType::Video
+                                               ? calls.startVideoCall(to, 50, &error)
+                                               : calls.startVoiceCall(to, 50, &error);
+        EXPECT_FALSE(error);
+        return present(session, false);
+    }
+    CallScreen *present(const im::CallSessionPtr &session, bool incoming)
+    {
+        auto *screen = new CallScreen;
+        screen->initWithSession(session, incoming);
+        nav->presentViewController(screen, false);
+        kwtest::spin(10);
+        return screen;
+    }
+    // The screen is gone: closed, announced, dismissed.
+    void expectClosed(QPointer<CallScreen> screen)
+    {
+        ASSERT_TRUE(kwtest::waitUntil([&] { return closes == 1; })) << "callControllerClose";
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !nav->presentedViewController(); }));
+        kwtest::flushDeletes();
+        EXPECT_FALSE(screen) << "dismissed and gone";
+    }
+    // The call records stored in the conversation with `chatter`.
+    QStringList storedRecords(const QString &chatter = kStudent)
+    {
+        QStringList out;
+        const auto c = im::Client::shared().chatManager().conversationForChatter(
+            chatter, im::ConversationType::Chat, false);
+        for (const auto &m : c ? c->loadAllMessages() : QList<im::MessagePtr>()) {
+            if (!m->hasExt() && m->firstBody())
+                out << m->firstBody()->text;
+        }
+        return out;
+    }
+    im::CallSessionPtr studentRings()
+    {
+        EXPECT_TRUE(kwtest::waitUntil([&] { return bool(studentCalls.ringing()); }));
+        return studentCalls.ringing();
+    }
+    void waitConnected(CallScreen *screen)
+    {
+        ASSERT_TRUE(kwtest::waitUntil([&] { return screen->hangupButton()->isVisible() &&
+                                                   screen->silenceButton()->isVisible(); }));
+    }
+    int adminCall(const QJsonObject &body)
+    {
+        QNetworkAccessManager nam;
+        QNetworkRequest request(QUrl(server->baseUrl() + "/im/admin/calls"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", server->adminAuthorization());
+        QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status;
+    }
+    static bool shows(QWidget *w) { return w && w->isVisible(); }
+
+    CallEvents studentCalls;
+    CallEvents teacherCalls;
+    QObject observer;
+    QList<im::MessagePtr> posted;
+    int closes = 0;
+};
+
+TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
+{
+    struct Case {
+        const char *name;
+        std::function<void(CallScreen *)> end;
+        QString record;
+        QString timeShown;
+    };
+    const QList<Case> cases = {
+        {"the student rejects",
+         [this](CallScreen *) {
+             student->callManager().endCall(studentRings()->sessionId, im::CallReason::Reject);
+         },
+         QStringLiteral("对方已拒绝"), ""},
+        {"the teacher cancels before the answer",
+         [this](CallScreen *screen) {
+             studentRings();
+             QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
+         },
+         QStringLiteral("已取消"), ""},
+        {"answered, 75 seconds, the student hangs up",
+         [this](CallScreen *screen) {
+             const QString id = studentRings()->sessionId;
+             student->callManager().answerCall(id);
+             waitConnected(screen);
+             clock->advance(75 * 1000);
+             student->callManager().endCall(id, im::CallReason::Hangup);
+         },
+         QStringLiteral("通话结束"), "1:15"},
+        {"answered, 5 seconds, the teacher hangs up",
+         [this](CallScreen *screen) {
+             student->callManager().answerCall(studentRings()->sessionId);
+             waitConnected(screen);
+             clock->advance(5 * 1000);
+             QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
+         },
+         QStringLiteral("通话结束"), "00:5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        closes = 0;
+        studentCalls.reports.clear();
+        im::Client::shared().chatManager().conversationForChatter(kStudent, im::ConversationType::Chat)
+            ->removeAllMessages();
+
+        QPointer<CallScreen> screen = callStudent();
+        EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("正在等待对方接听..."));
+        EXPECT_EQ(screen->nameLabel()->text(), kStudent);
+        EXPECT_TRUE(shows(screen->hangupButton()));
+        EXPECT_FALSE(shows(screen->answerButton()));
+        EXPECT_FALSE(shows(screen->silenceButton()));
+        QPointer<QLabel> time = screen->timeLabel();
+        c.end(screen);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return posted.size() == 1; })) << "the record is posted";
+        if (screen)
+            EXPECT_EQ(time->text(), c.timeShown);
+        expectClosed(screen);
+        const im::MessagePtr record = posted.first();
+        EXPECT_EQ(record->firstBody()->text, c.record);
+        EXPECT_EQ(record->to, kStudent);
+        EXPECT_FALSE(record->hasExt()) << "a call record carries no extension dictionary";
+        EXPECT_TRUE(record->isRead);
+        EXPECT_EQ(record->deliveryState, im::MessageDeliveryState::Delivered);
+        EXPECT_EQ(storedRecords(), QStringList{c.record}) << "stored once, with no chat open";
+        EXPECT_EQ(posted.size(), 1);
+    }
+}
+
+TEST_F(CallScreenTest, ACallToAStudentInAnotherCallIsRecordedAsBusy)
+{
+    ASSERT_EQ(adminCall({{"action", "ring"}, {"from", "s20099"}, {"to", kStudent}}), 200);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bool(studentCalls.ringing()); }));
+    QPointer<CallScreen> screen = callStudent();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return posted.size() == 1; }));
+    EXPECT_EQ(posted.first()->firstBody()->text, QStringLiteral("对方正在通话中"));
+    expectClosed(screen);
+}
+
+TEST_F(CallScreenTest, AnIncomingCallAnsweredAndHungUpByTheTeacher)
+{
+    auto &audio = platform::AudioSession::shared();
+    audio.setCategory(platform::AudioSession::Category::Playback);
+    im::OptionalError error;
+    student->callManager().startVoiceCall(teacherAccount, 50, &error);
+    ASSERT_FALSE(error);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bool(teacherCalls.ringing()); }));
+    QPointer<CallScreen> screen = present(teacherCalls.ringing(), true);
+
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("邀请你进行通话..."));
+    EXPECT_TRUE(shows(screen->answerButton()));
+    EXPECT_TRUE(shows(screen->rejectButton()));
+    EXPECT_FALSE(shows(screen->hangupButton()));
+
+    QTest::mouseClick(screen->answerButton(), Qt::LeftButton);
+    EXPECT_EQ(audio.category(), platform::AudioSession::Category::PlayAndRecord);
+    EXPECT_TRUE(audio.isActive());
+    waitConnected(screen);
+    EXPECT_FALSE(shows(screen->answerButton()));
+    EXPECT_FALSE(shows(screen->rejectButton()));
+    EXPECT_TRUE(shows(screen->speakerButton()));
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("通话中（中转）"));
+
+    // Mute and speaker switch on and off.
+    QTest::mouseClick(screen->silenceButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->session()->isSilenced);
+    QTest::mouseClick(screen->silenceButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->session()->isSilenced);
+    QTest::mouseClick(screen->speakerButton(), Qt::LeftButton);
+    EXPECT_EQ(audio.outputPortOverride(), platform::AudioSession::PortOverride::Speaker);
+    EXPECT_TRUE(screen->speakerButton()->isChecked());
+    QTest::mouseClick(screen->speakerButton(), Qt::LeftButton);
+    EXPECT_EQ(audio.outputPortOverride(), platform::AudioSession::PortOverride::None);
+
+    clock->advance(3000);
+    EXPECT_EQ(screen->timeLabel()->text(), "00:3");
+    QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
+    EXPECT_EQ(audio.category(), platform::AudioSession::Category::Playback)
+        << "the category saved by answering comes back";
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bool(studentCalls.ended()); }));
+    EXPECT_EQ(studentCalls.ended()->reason, im::CallReason::Hangup);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return posted.size() == 1; }));
+    EXPECT_EQ(posted.first()->firstBody()->text, QStringLiteral("通话结束"));
+    expectClosed(screen);
+    EXPECT_FALSE(audio.isActive()) << "the audio session is let go on closing";
+}
+
+TEST_F(CallScreenTest, ACellularCallEndsTheCallAndClosesTheScreen)
+{
+    QPointer<CallScreen> screen = callStudent();
+    student->callManager().answerCall(studentRings()->sessionId);
+    waitConnected(screen);
+    clock->advance(10 * 1000);
+    // The call centre speaks from a thread of its own.
+    platform::CellularCallCenter::shared().announce(platform::CellularCallCenter::kIncoming);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bool(studentCalls.ended()); }));
+    EXPECT_EQ(studentCalls.ended()->reason, im::CallReason::Hangup);
+    expectClosed(screen);
+    EXPECT_EQ(storedRecords(), QStringList{QStringLiteral("通话结束")});
+    // Once closed, a later cellular call finds nobody.
+    EXPECT_FALSE(platform::CellularCallCenter::shared().hasHandler());
+}
+
+TEST_F(CallScreenTest, AReportForAnotherCallChangesNothing)
+{
+    QPointer<CallScreen> screen = callStudent();
+    studentRings();
+    auto other = std::make_shared<im::CallSession>(*screen->session());
+    other->sessionId = "another";
+    other->status = im::CallStatus::Disconnected;
+    screen->callSessionStatusChanged(other, im::CallReason::Hangup, std::nullopt);
+    other->status = im::CallStatus::Connected;
+    screen->callSessionStatusChanged(other, im::CallReason::Null, std::nullopt);
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("正在等待对方接听..."));
+    EXPECT_FALSE(shows(screen->silenceButton()));
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_FALSE(screen->isClosing());
+}
+
+TEST_F(CallScreenTest, AFailedCallIsRecordedAndWaitsForTheAlert)
+{
+    QPointer<CallScreen> screen = callStudent(im::CallType::Voice, "s20077");  // not online
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->errorAlert() != nullptr; }));
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("连接失败"));
+    EXPECT_EQ(storedRecords("s20077"), QStringList{QStringLiteral("通话失败")});
+    platform::AlertController *alert = screen->errorAlert();
+    EXPECT_EQ(alert->title(), QStringLiteral("错误"));
+    EXPECT_FALSE(alert->message().isEmpty());
+    EXPECT_EQ(closes, 0) << "the screen stays until the alert's button";
+    EXPECT_FALSE(screen->isClosing());
+    QTest::mouseClick(alert->button(0), Qt::LeftButton);
+    expectClosed(screen);
+    EXPECT_EQ(storedRecords("s20077").size(), 1);
+}
+
+TEST_F(CallScreenTest, AChatOpenOnTheStudentShowsTheRecordTheCallScreenStored)
+{
+    ChatScreen *chat = openChat();
+    chat->setIsInvisible(true);
+    QPointer<CallScreen> screen = callStudent();
+    student->callManager().endCall(studentRings()->sessionId, im::CallReason::Reject);
+    expectClosed(screen);
+    settle(chat);
+    ASSERT_FALSE(posted.isEmpty());
+    EXPECT_GE(rowOf(chat, posted.first()->messageId), 0) << "shown in the open chat";
+    EXPECT_EQ(storedRecords(), QStringList{QStringLiteral("对方已拒绝")}) << "stored once";
+}
+
+TEST_F(CallScreenTest, TheStatisticsShowOnlyWithTheSwitchAndTheTapHidesTheControls)
+{
+    for (const bool showInfo : {false, true}) {
+        SCOPED_TRACE(showInfo ? "with \"showCallInfo\"" : "without");
+        posted.clear();
+        closes = 0;
+        studentCalls.reports.clear();
+        if (showInfo)
+            platform::UserDefaults::standard().setBool(true, "showCallInfo");
+        QPointer<CallScreen> screen = callStudent(im::CallType::Video);
+        ASSERT_TRUE(screen->remoteVideoView());
+        ASSERT_TRUE(screen->capture());
+        EXPECT_TRUE(screen->capture()->isRunning());
+        student->callManager().answerCall(studentRings()->sessionId);
+        waitConnected(screen);
+        clock->advance(4000);
+        EXPECT_EQ(shows(screen->statisticsPanel()), showInfo);
+        if (showInfo) {
+            EXPECT_TRUE(kwtest::waitUntil([&] { return screen->videoPipeline()->framesSent() > 0; }));
+            clock->advance(2000);
+            EXPECT_EQ(screen->sizeLabel()->text(), QStringLiteral("分辨率：352/288"))
+                << "the camera's own size reaches the call";
+            EXPECT_EQ(screen->statisticsPanel()->geometry().bottom() + 1, screen->actionView()->y());
+        }
+        // A tap hides the upper and lower areas; a second brings them back.
+        QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(screen->width() / 2, screen->height() / 2));
+        EXPECT_FALSE(shows(screen->topView()));
+        EXPECT_FALSE(shows(screen->actionView()));
+        if (showInfo)
+            EXPECT_EQ(screen->statisticsPanel()->y(), screen->height() - 90);
+        QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(screen->width() / 2, screen->height() / 2));
+        EXPECT_TRUE(shows(screen->topView()));
+        EXPECT_TRUE(shows(screen->actionView()));
+        if (showInfo)
+            EXPECT_EQ(screen->statisticsPanel()->geometry().bottom() + 1, screen->actionView()->y());
+
+        QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
+        // Closing stops the camera at once; no frame is handled afterwards.
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !screen || screen->isClosing(); }));
+        if (screen) {
+            EXPECT_FALSE(screen->capture()->isRunning());
+            EXPECT_FALSE(screen->videoPipeline()->isConnected());
+        }
+        expectClosed(screen);
+        platform::UserDefaults::standard().removeObjectForKey("showCallInfo");
+    }
+}
+
+TEST_F(CallScreenTest, WithoutACameraTheVideoCallGoesOnWithoutFrames)
+{
+    platform::CameraCapture::setFrontCameraForTesting(false);
+    QPointer<CallScreen> screen = callStudent(im::CallType::Video);
+    const auto alerts = platform::AlertController::visibleAlerts();
+    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_EQ(alerts.last()->title(), QStringLiteral("错误"));
+    EXPECT_FALSE(screen->capture()->hasInput());
+    student->callManager().answerCall(studentRings()->sessionId);
+    waitConnected(screen);
+    EXPECT_FALSE(screen->capture()->hasInput()) << "no input: the capture has no frame to give";
+    QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
+    expectClosed(screen);
+}
+
+TEST(CallTalkTime, ShowsHoursMinutesAndSecondsWithoutLeadingZeros)
+{
+    const QList<QPair<int, QString>> cases = {
+        {1, "00:1"}, {5, "00:5"}, {59, "00:59"}, {60, "1:0"}, {65, "1:5"}, {75, "1:15"},
+        {3599, "59:59"}, {3600, "1:0:0"}, {3725, "1:2:5"}, {3605, "1:0:5"},
+    };
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(CallScreen::talkTimeText(seconds), text) << seconds;
+}
+
+// --- The camera frames ----------------------------------------------------------------------
+
+// A bi-planar frame of w × h with padded rows: luma sample (x, y) = y * w + x, chroma pairs
+// (100 + i, 200 + i) in order; the padding is filled with 0xEE.
+platform::CameraFrame paddedFrame(int w, int h, int pad)
+{
+    platform::CameraFrame f;
+    f.width = w;
+    f.height = h;
+    f.lumaBytesPerRow = w + pad;
+    f.chromaBytesPerRow = w + pad;
+    f.luma = QByteArray(f.lumaBytesPerRow * h, char(0xEE));
+    f.chroma = QByteArray(f.chromaBytesPerRow * (h / 2), char(0xEE));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            f.luma[y * f.lumaBytesPerRow + x] = char(y * w + x);
+    int i = 0;
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x, ++i) {
+            f.chroma[y * f.chromaBytesPerRow + 2 * x] = char(100 + i);
+            f.chroma[y * f.chromaBytesPerRow + 2 * x + 1] = char(200 + i);
+        }
+    return f;
+}
+
+QList<int> bytes(const std::vector<quint8> &v)
+{
+    return QList<int>(v.begin(), v.end());
+}
+
+TEST(CallVideoFrames, ABiPlanarFrameBecomesPlanarAndTurnsAQuarterClockwise)
+{
+    // 4 × 2: luma rows 0 1 2 3 / 4 5 6 7, one chroma row of two pairs.
+    const platform::CameraFrame frame = paddedFrame(4, 2, 12);
+    ASSERT_EQ(callVideo::planarSize(4, 2), 12);
+    std::vector<quint8> planar(12), turned(12);
+    ASSERT_TRUE(callVideo::toPlanar(frame, planar.data()));
+    EXPECT_EQ(bytes(planar), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 100, 101, 200, 201}))
+        << "the padding is skipped, Cb to U, Cr to V";
+    callVideo::rotateClockwise(planar.data(), 4, 2, turned.data());
+    // Four rows of two: row x is column x read from the bottom up; U and V alike.
+    EXPECT_EQ(bytes(turned), (QList<int>{4, 0, 5, 1, 6, 2, 7, 3, 100, 101, 200, 201}));
+    EXPECT_EQ(turned.front(), planar[(2 - 1) * 4]) << "top left is the source's bottom left";
+    EXPECT_EQ(turned[7], planar[3]) << "the last luma sample is the source's top right";
+
+    // A frame too short for its size is refused, not read past its end.
+    platform::CameraFrame cut = frame;
+    cut.luma.truncate(5);
+    EXPECT_FALSE(callVideo::toPlanar(cut, planar.data()));
+}
+
+TEST(CallVideoFrames, ThePipelineSendsConnectedFramesAndItsBuffersFollowTheFrameSize)
+{
+    struct Calls final : im::CallManager {
+        QList<QSize> sizes;
+        QByteArray last;
+        void addDelegate(im::CallManagerDelegate *) override {}
+        void removeDelegate(im::CallManagerDelegate *) override {}
+        im::CallSessionPtr startVoiceCall(const QString &, int, im::OptionalError *) override { return {}; }
+        im::CallSessionPtr startVideoCall(const QString &, int, im::OptionalError *) override { return {}; }
+        im::OptionalError answerCall(const QString &) override { return {}; }
+        im::OptionalError endCall(const QString &, im::CallReason) override { return {}; }
+        im::OptionalError markCallSession(const QString &, bool) override { return {}; }
+        void processPreviewData(const char *data, int w, int h) override
+        {
+            sizes.append({w, h});
+            last = QByteArray(data, callVideo::planarSize(w, h));
+        }
+        im::CallStatistics statistics(const QString &) override { return {}; }
+        QWidget *createRemoteVideoView(const QString &, QWidget *) override { return nullptr; }
+    } calls;
+    LocalVideoPipeline pipeline(calls);
+    pipeline.handleFrame(platform::CameraFrame::testPattern(352, 288, 0));
+    EXPECT_TRUE(calls.sizes.isEmpty()) << "nothing before the call is connected";
+
+    pipeline.setConnected(true);
+    for (const QSize size : {QSize(352, 288), QSize(176, 144), QSize(640, 480), QSize(352, 288)}) {
+        SCOPED_TRACE(size.width());
+        pipeline.handleFrame(platform::CameraFrame::testPattern(size.width(), size.height(), 1));
+        ASSERT_EQ(calls.sizes.last(), size) << "the camera's width and height, not swapped";
+        EXPECT_EQ(pipeline.bufferSize(), size_t(callVideo::planarSize(size.width(), size.height())));
+        EXPECT_EQ(calls.last.size(), size.width() * size.height() * 3 / 2);
+    }
+    EXPECT_EQ(callVideo::planarSize(352, 288), 152064);
+    // The turned luma has 352 rows of 288: its first row is the source's column 0 bottom-up.
+    const platform::CameraFrame f = platform::CameraFrame::testPattern(352, 288, 7);
+    pipeline.handleFrame(f);
+    for (int j = 0; j < 288; ++j)
+        ASSERT_EQ(quint8(calls.last[j]), quint8(f.luma[(287 - j) * f.lumaBytesPerRow])) << j;
+
+    platform::CameraFrame locked = f;
+    locked.lockable = false;
+    const int before = int(calls.sizes.size());
+    pipeline.handleFrame(locked);
+    EXPECT_EQ(calls.sizes.size(), before) << "a frame that cannot be locked is skipped";
+    pipeline.setConnected(false);
+    pipeline.handleFrame(f);
+    EXPECT_EQ(calls.sizes.size(), before);
+}
+
+TEST(CameraStandIn, FramesArePaddedAndStoppingWaitsForTheFrameInHand)
+{
+    const platform::CameraFrame f = platform::CameraFrame::testPattern(352, 288, 0);
+    EXPECT_GT(f.lumaBytesPerRow, f.width);
+    EXPECT_GT(f.chromaBytesPerRow, f.width);
+    EXPECT_EQ(f.luma.size(), f.lumaBytesPerRow * 288);
+    EXPECT_EQ(f.chroma.size(), f.chromaBytesPerRow * 144);
+    EXPECT_FALSE(f.toImage().isNull());
+
+    platform::CameraCapture capture;
+    QString why;
+    ASSERT_TRUE(capture.addFrontCameraInput(&why));
+    std::atomic<int> inHandler{0};
+    std::atomic<int> frames{0};
+    std::atomic<bool> afterStop{false};
+    capture.setFrameHandler([&](const platform::CameraFrame &) {
+        if (afterStop.load())
+            ADD_FAILURE() << "a frame after stopRunning() returned";
+        inHandler.store(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++frames;
+        inHandler.store(0);
+    });
+    capture.startRunning();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return frames.load() >= 2; }));
+    capture.stopRunning();
+    afterStop = true;
+    EXPECT_EQ(inHandler.load(), 0) << "the frame in hand finished before stopRunning() returned";
+    EXPECT_FALSE(capture.isRunning());
+
+    platform::CameraCapture::setFrontCameraForTesting(false);
+    platform::CameraCapture none;
+    EXPECT_FALSE(none.addFrontCameraInput(&why));
+    EXPECT_FALSE(why.isEmpty());
+    platform::CameraCapture::setFrontCameraForTesting(std::nullopt);
+}
+
+}  // namespace

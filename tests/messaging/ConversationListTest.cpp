@@ -1,0 +1,269 @@
+// The conversation list against the loopback marketplace: the demo teacher signed in, the
+// conversations in the teacher's own message store (and a student writing over the relay).
+#include "ChatFixture.h"
+
+#include "messaging/ConversationListScreen.h"
+#include "messaging/ConversationRow.h"
+#include "foundation/ui/Style.h"
+#include "messaging/RobotRegistry.h"
+
+#include <QListView>
+
+using namespace chattest;
+
+namespace {
+
+namespace ext = messaging::chatExtension;
+
+class ConversationListTest : public ChatFixture
+{
+protected:
+    // A message of `chatter`'s conversation put straight into the teacher's store.
+    im::MessagePtr put(const QString &chatter, bool fromThem, const im::MessageBody &body,
+                       qint64 timestamp, std::optional<QVariantMap> extension, bool read = true)
+    {
+        auto m = im::makeMessage(chatter, body);
+        m->from = fromThem ? chatter : teacherAccount;
+        m->to = fromThem ? teacherAccount : chatter;
+        m->conversationChatter = chatter;
+        m->timestamp = timestamp;
+        m->isRead = read;
+        m->deliveryState = im::MessageDeliveryState::Delivered;
+        m->ext = std::move(extension);
+        EXPECT_TRUE(im::Client::shared().chatManager().insertWithoutSending(m));
+        return m;
+    }
+    im::MessagePtr putText(const QString &chatter, bool fromThem, const QString &text,
+                           qint64 timestamp, std::optional<QVariantMap> extension, bool read = true)
+    {
+        return put(chatter, fromThem, im::MessageBody::makeText(text), timestamp,
+                   std::move(extension), read);
+    }
+
+    ConversationListScreen *openList()
+    {
+        auto *list = new ConversationListScreen;
+        nav->pushViewController(list, false);
+        nav->finishTransition();
+        kwtest::spin(10);
+        return list;
+    }
+
+    static const ConversationRowData *rowOf(ConversationListScreen *list, const QString &chatter)
+    {
+        const int i = list->model()->rowOfChatter(chatter);
+        return i < 0 ? nullptr : &list->model()->row(i);
+    }
+
+    // The colour painted at a point of a row (row coordinates).
+    static QColor colourAt(ConversationListScreen *list, int row, QPoint point)
+    {
+        const QRect r = list->tableView()->visualRect(list->model()->index(row));
+        return list->tableView()->viewport()->grab().toImage().pixelColor(r.topLeft() + point);
+    }
+
+    static constexpr qint64 kBase = 1'700'000'000'000;
+};
+
+TEST_F(ConversationListTest, NamesPicturesAndLinesComeFromTheProfileOfEachConversation)
+{
+    const QVariantMap li{{"nickname", QStringLiteral("李同学")}, {"avatar", "/a/li.png"},
+                         {"avatar_new", "/a/li-new.png"}, {"gender", "F"}, {"role", "1"}, {"type", 0}};
+    // The student wrote last.
+    putText("s1", true, QStringLiteral("老师好"), kBase + 1000, li);
+    // The teacher wrote last: the tag keys the teacher's message carried.
+    putText("s2", false, QStringLiteral("明天见"), kBase + 2000,
+            QVariantMap{{"tag_nickname", QStringLiteral("王同学")}, {"tag_avatar", "/a/wang.png"},
+                        {"tag_avatar_new", ""}, {"tag_gender", "M"}, {"type", 0}});
+    // A call record (no extension dictionary) after the student's message keeps the name.
+    putText("s3", true, QStringLiteral("在吗"), kBase + 3000,
+            QVariantMap{{"nickname", QStringLiteral("赵同学")}, {"gender", "M"}, {"type", 0}});
+    putText("s3", false, QStringLiteral("通话结束"), kBase + 3500, std::nullopt);
+    // No profile at all: the account, and the placeholder by gender.
+    putText("s4", true, QStringLiteral("hi [:D]"), kBase + 4000, QVariantMap{{"gender", "M"}});
+    // The reserved accounts, whatever their messages carry.
+    putText(ext::kSystemAccount, true, QStringLiteral("{\"msg\":\"您有新的订单\"}"), kBase + 5000,
+            QVariantMap{{"nickname", "X"}, {"avatar", "/a/x.png"}, {"type", 3}});
+    putText(ext::kCustomerServiceAccount, true, QStringLiteral("您好"), kBase + 6000,
+            QVariantMap{{"nickname", "Y"}, {"type", 0}});
+    // A picture, in a notice conversation too: the word for a picture.
+    put("s5", true, im::MessageBody::makeImage(QImage(4, 4, QImage::Format_RGB32), "p.jpg"),
+        kBase + 7000, QVariantMap{{"nickname", QStringLiteral("钱同学")}, {"type", 1}});
+    // A notice whose text is no JSON object: shown as it is.
+    putText("s6", true, QStringLiteral("not json"), kBase + 8000, QVariantMap{{"type", 1}});
+    // A robot: its nickname.
+    RobotRegistry::shared().addRobotsToMemory({{"bot1", QStringLiteral("小助手")}});
+    putText("bot1", true, QStringLiteral("有什么可以帮您"), kBase + 9000,
+            QVariantMap{{"em_robot_message", true}});
+
+    ConversationListScreen *list = openList();
+    struct Case {
+        QString chatter;
+        QString name;
+        QString picture;
+        QString placeholder;
+        QString detail;
+    };
+    const QList<Case> cases = {
+        {"s1", QStringLiteral("李同学"), "/a/li-new.png", "xuesheng.png", QStringLiteral("老师好")},
+        {"s2", QStringLiteral("王同学"), "/a/wang.png", "xuesheng2.png", QStringLiteral("明天见")},
+        {"s3", QStringLiteral("赵同学"), "", "xuesheng2.png", QStringLiteral("通话结束")},
+        {"s4", "s4", "", "xuesheng2.png", QStringLiteral("hi 😃")},
+        {ext::kSystemAccount, QStringLiteral("系统消息"), "/img/xitong.png", "xuesheng.png",
+         QStringLiteral("您有新的订单")},
+        {ext::kCustomerServiceAccount, QStringLiteral("知屿客服"), "/img/kefu.png", "xuesheng.png",
+         QStringLiteral("您好")},
+        {"s5", QStringLiteral("钱同学"), "", "xuesheng.png", QStringLiteral("[图片]")},
+        {"s6", "s6", "", "xuesheng.png", QStringLiteral("not json")},
+        {"bot1", QStringLiteral("小助手"), "", "xuesheng.png", QStringLiteral("有什么可以帮您")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chatter.toStdString());
+        const ConversationRowData *row = rowOf(list, c.chatter);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->name, c.name);
+        EXPECT_EQ(row->pictureAddress, c.picture);
+        EXPECT_EQ(row->placeholder, c.placeholder);
+        EXPECT_EQ(row->detail, c.detail);
+        EXPECT_FALSE(row->time.isEmpty());
+    }
+    // Newest first.
+    EXPECT_EQ(list->model()->row(0).chatter, "bot1");
+    EXPECT_EQ(list->model()->row(list->model()->rowCount() - 1).chatter, "s1");
+    // The chat gets the same profile: the student's keys as tag keys.
+    EXPECT_EQ(rowOf(list, "s1")->profile.value("tag_nickname").toString(), QStringLiteral("李同学"));
+    EXPECT_EQ(rowOf(list, "s3")->profile.value("tag_nickname").toString(), QStringLiteral("赵同学"));
+    RobotRegistry::shared().reset();
+}
+
+TEST_F(ConversationListTest, EmptyConversationsAreRemovedAndNeverListed)
+{
+    auto &chats = im::Client::shared().chatManager();
+    chats.conversationForChatter("empty1", im::ConversationType::Chat);
+    chats.conversationForChatter("room1", im::ConversationType::ChatRoom);
+    putText("s1", true, QStringLiteral("老师好"), kBase, QVariantMap{{"type", 0}});
+
+    ConversationListScreen *list = openList();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->row(0).chatter, "s1");
+    QStringList left;
+    for (const auto &c : chats.conversations())
+        left << c->chatter();
+    EXPECT_FALSE(left.contains("empty1"));
+    EXPECT_FALSE(left.contains("room1"));
+}
+
+TEST_F(ConversationListTest, TheBadgeShowsTheUnreadCountAndGoesWhenTheChatIsRead)
+{
+    for (int i = 0; i < 120; ++i)
+        putText(kStudent, true, QStringLiteral("第%1条").arg(i), kBase + i, QVariantMap{{"type", 0}},
+                false);
+    putText("s9", true, QStringLiteral("读过了"), kBase - 1000, QVariantMap{{"type", 0}}, true);
+    ConversationListScreen *list = openList();
+    const int student = list->model()->rowOfChatter(kStudent);
+    const int read = list->model()->rowOfChatter("s9");
+    EXPECT_EQ(list->model()->row(student).unreadCount, 120);
+    EXPECT_EQ(list->model()->row(read).unreadCount, 0);
+    const int width = list->tableView()->viewport()->width();
+    const QPoint badge(width - 25, 73 - 32 + 2);  // the badge's top, clear of its digits
+    EXPECT_EQ(colourAt(list, student, badge), foundation::style::warning()) << "a red badge";
+    EXPECT_NE(colourAt(list, read, badge), foundation::style::warning()) << "no badge at 0";
+    EXPECT_TRUE(list->model()->data(list->model()->index(student), Qt::AccessibleTextRole)
+                    .toString().endsWith("(120)"));
+
+    // Tapping the row opens the chat with the row's profile; coming back the count is gone.
+    const QRect r = list->tableView()->visualRect(list->model()->index(student));
+    QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, r.center());
+    nav->finishTransition();
+    auto *chat = qobject_cast<ChatScreen *>(nav->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->chatter(), kStudent);
+    settle(chat);
+    nav->popViewController(false);
+    nav->finishTransition();
+    kwtest::flushDeletes();
+    EXPECT_EQ(list->model()->row(list->model()->rowOfChatter(kStudent)).unreadCount, 0);
+}
+
+TEST_F(ConversationListTest, AMessageArrivingWhileTheListShowsAddsItsRow)
+{
+    ConversationListScreen *list = openList();
+    ASSERT_TRUE(list->emptyStateView());
+    studentSends(im::MessageBody::makeText(QStringLiteral("老师在吗")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }));
+    EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
+    EXPECT_EQ(list->model()->row(0).unreadCount, 1);
+    EXPECT_FALSE(list->emptyStateView()) << "the empty state goes with the first conversation";
+}
+
+TEST_F(ConversationListTest, ASwipedRowDeletesItsConversationWithTheMessages)
+{
+    putText("s1", true, QStringLiteral("一"), kBase + 1, QVariantMap{{"type", 0}});
+    putText("s2", true, QStringLiteral("二"), kBase + 2, QVariantMap{{"type", 0}});
+    ConversationListScreen *list = openList();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    QWidget *viewport = list->tableView()->viewport();
+    const int row = list->model()->rowOfChatter("s1");
+    const QRect r = list->tableView()->visualRect(list->model()->index(row));
+
+    // A tap beside the delete button, once swiped, only closes the row again.
+    auto swipe = [&] {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(r.right() - 20, r.center().y()));
+        QTest::mouseMove(viewport, QPoint(r.right() - 120, r.center().y()));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(r.right() - 120, r.center().y()));
+    };
+    swipe();
+    ASSERT_EQ(list->model()->swipedRow(), row);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
+    EXPECT_EQ(list->model()->swipedRow(), -1);
+    EXPECT_EQ(nav->topViewController(), list) << "no chat opened";
+
+    swipe();
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      ConversationRowDelegate::deleteRect(r).center());
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->row(0).chatter, "s2");
+    const auto gone = im::Client::shared().chatManager().conversationForChatter(
+        "s1", im::ConversationType::Chat, false);
+    EXPECT_TRUE(!gone || gone->loadAllMessages().isEmpty()) << "its messages are deleted";
+
+    // The last one deleted: the empty state says so.
+    const QRect r2 = list->tableView()->visualRect(list->model()->index(0));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(r2.right() - 20, r2.center().y()));
+    QTest::mouseMove(viewport, QPoint(r2.right() - 120, r2.center().y()));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(r2.right() - 120, r2.center().y()));
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      ConversationRowDelegate::deleteRect(r2).center());
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_TRUE(list->emptyStateView());
+}
+
+TEST_F(ConversationListTest, TheEmptyStateOffersSignInOnlyToATeacherWhoIsNotSignedIn)
+{
+    platform::UserDefaults::standard().setBool(false, "isLogin");
+    ConversationListScreen *list = openList();
+    QWidget *empty = list->emptyStateView();
+    ASSERT_TRUE(empty);
+    auto *label = empty->findChild<QLabel *>("emptyLabel");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("还没收到消息"));
+    QPushButton *login = list->loginButton();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->text(), QStringLiteral("登录"));
+    QTest::mouseClick(login, Qt::LeftButton);
+    nav->finishTransition();
+    ASSERT_NE(nav->topViewController(), list);
+    EXPECT_EQ(nav->topViewController()->pageName(), "KWLoginViewController");
+    EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
+    nav->popViewController(false);
+    nav->finishTransition();
+
+    // Signed in meanwhile: the next refresh shows the empty state without the button.
+    platform::UserDefaults::standard().setBool(true, "isLogin");
+    list->refreshDataSource();
+    ASSERT_TRUE(list->emptyStateView());
+    EXPECT_FALSE(list->loginButton());
+    EXPECT_FALSE(list->emptyStateView()->findChild<QPushButton *>("loginButton"));
+}
+
+}  // namespace
