@@ -197,9 +197,11 @@ Student studentFrom(const QVariantMap &r)
 
 std::optional<QList<Student>> readStudents(const ApiResult &result)
 {
-    if (!result.answered() || result.data.typeId() != QMetaType::QVariantList)
+    if (!result.succeeded())
         return std::nullopt;
     QList<Student> out;
+    if (result.data.typeId() != QMetaType::QVariantList)
+        return out;
     for (const QVariant &v : result.data.toList())
         out.append(studentFrom(v.toMap()));
     return out;
@@ -348,9 +350,7 @@ std::optional<QList<Evaluation>> readEvaluations(const ApiResult &result)
     QList<Evaluation> out;
     const QVariant list = result.data.toMap().value(QStringLiteral("snRatingList"));
     for (const QVariant &v : list.toList()) {
-        Evaluation e;
-        e.setAttributes(v.toMap());
-        out.append(e);
+        out.append(Evaluation(v.toMap()));
     }
     return out;
 }

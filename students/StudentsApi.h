@@ -112,8 +112,8 @@ bool unfollowSucceeded(const ApiResult &result);
 // --- My students ---------------------------------------------------------------------------
 QVariantMap studentsBody();
 [[nodiscard]] ApiCall myStudents(ApiCallback done);
-// The students of a reply whose "data" is a list (whatever its "code"); no value when it has
-// none.
+// The students of a reply with "code" 2001 (none when it has no "data" list); no value for a
+// refusal, whose "msg" the screen shows.
 std::optional<QList<Student>> readStudents(const ApiResult &result);
 Student studentFrom(const QVariantMap &record);
 
