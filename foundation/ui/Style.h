@@ -46,6 +46,7 @@ inline constexpr const char *kStatePending = "#ffb821";  // under review
 inline constexpr const char *kStateFailed = "#ff775e";   // refused
 inline constexpr const char *kServiceOrange = "#f29905"; // the buttons of the call-service tips
 inline constexpr const char *kHoursOrange = "#ff9705";   // hours and prices inside order texts
+inline constexpr const char *kStar = "#ffb400";          // a lit star of a score
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 
