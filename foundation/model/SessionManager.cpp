@@ -11,6 +11,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/SecretStore.h"
 #include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -408,8 +409,7 @@ void SessionManager::saveLoginInfo(const QVariantMap &userInfo)
                          QLatin1String(kLastAccountKey));
     if (!userInfo.isEmpty()) {
         userInfoModel()->setValuesForKeysWithDictionary(userInfo);
-        if (!defaults().setObject(userInfo, QLatin1String(kUserInfoKey)))
-            qCWarning(lcStore) << "the user record could not be stored";
+        storeUserInfo(userInfo);
     }
     defaults().synchronize();
 }
@@ -422,9 +422,31 @@ void SessionManager::setUserInfoValue(const QString &key, const QVariant &value)
         m_userInfoDict = dict;
         userInfoModel()->setValue(value, key);
     }
+    storeUserInfo(dict);
+    defaults().synchronize();
+}
+
+namespace {
+
+// The keys of the user record that sign the teacher in again: kept with the secrets, never in
+// the user-defaults file.
+const QLatin1String kSecretKeys[] = {QLatin1String("token"), QLatin1String("chatPassword")};
+
+}  // namespace
+
+void SessionManager::storeUserInfo(QVariantMap dict) const
+{
+    auto &secrets = platform::SecretStore::shared();
+    for (const QLatin1String key : kSecretKeys) {
+        if (!dict.contains(key))
+            continue;
+        if (secrets.setValue(key, textOf(dict.value(key))))
+            dict.remove(key);
+        else  // kept in the record, so that the next launch still signs in
+            qCWarning(lcStore) << "a sign-in secret could not be stored apart";
+    }
     if (!defaults().setObject(dict, QLatin1String(kUserInfoKey)))
         qCWarning(lcStore) << "the user record could not be stored";
-    defaults().synchronize();
 }
 
 void SessionManager::changeLoginStatus(bool isLogin)
@@ -432,6 +454,7 @@ void SessionManager::changeLoginStatus(bool isLogin)
     defaults().setBool(isLogin, QLatin1String(kIsLoginKey));
     if (!isLogin) {
         defaults().removeObjectForKey(QLatin1String(kUserInfoKey));
+        platform::SecretStore::shared().clear();
         const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
         if (passDict.contains(QLatin1String(kRememberKey)) &&
             !passDict.value(QLatin1String(kRememberKey)).toBool())
@@ -499,6 +522,7 @@ void SessionManager::clearLoginInfo()
     defaults().removeObjectForKey(QLatin1String(kPassDictKey));
     defaults().removeObjectForKey(QLatin1String(kUserInfoKey));
     defaults().synchronize();
+    platform::SecretStore::shared().clear();
     m_userInfoModel.reset();
     m_userInfoDict.clear();
     m_userAccount = QString();
@@ -518,7 +542,24 @@ void SessionManager::clearLoginInfo()
 
 QVariantMap SessionManager::storedUserInfo() const
 {
-    return defaults().dictionaryForKey(QLatin1String(kUserInfoKey));
+    QVariantMap dict = defaults().dictionaryForKey(QLatin1String(kUserInfoKey));
+    if (dict.isEmpty())
+        return dict;
+    // A record written before the secrets moved out still holds them: move them now.
+    bool stale = false;
+    for (const QLatin1String key : kSecretKeys)
+        stale = stale || dict.contains(key);
+    if (stale) {
+        storeUserInfo(dict);
+        defaults().synchronize();
+    }
+    auto &secrets = platform::SecretStore::shared();
+    for (const QLatin1String key : kSecretKeys) {
+        const QString value = secrets.value(key);
+        if (!value.isEmpty())
+            dict.insert(key, value);
+    }
+    return dict;
 }
 
 std::shared_ptr<SignedInUser> SessionManager::userInfoModel()

@@ -31,7 +31,8 @@ namespace foundation::model {
 // the end of every local sign-out, "LOGOFF_FAILED_NOTIFICATION" for a refused or failed one;
 // "UpdateNewPushMessage" once the instant-messaging sign-in or sign-out has completed.
 //
-// Stored keys: "userInfo" (the user record), "isLogin", "passDict" (only "isRememberPass": the
+// Stored keys: "userInfo" (the user record, without "token" and "chatPassword", which are kept
+// by platform::SecretStore), "isLogin", "passDict" (only "isRememberPass": the
 // password itself is never stored), "lastuseraccount", "<user_id>firstLogin".
 class SessionManager final : public QObject
 {
@@ -136,6 +137,8 @@ private:
     void signInRefused(const QString &name, const QString &message);
     QVariantMap loginPayload(const QString &account, const QString &pwd) const;
     QVariantMap storedUserInfo() const;
+    // Writes the user record to the user defaults, its sign-in secrets to the secret store.
+    void storeUserInfo(QVariantMap dict) const;
     im::Client &imClient();
 
     std::shared_ptr<SignedInUser> m_userInfoModel;

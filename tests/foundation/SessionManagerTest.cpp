@@ -7,6 +7,8 @@
 #include "foundation/model/SessionManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SecretStore.h"
+#include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
 #include "support/TestSupport.h"
@@ -185,6 +187,55 @@ TEST_F(SessionManagerTest, PasswordSignInSendsTheSaltedHashAndStoresTheTeacher)
     EXPECT_EQ(server.requestsTo(kFirstLogin).size(), 1);
 }
 
+TEST_F(SessionManagerTest, TheTokenAndMessagingPasswordAreKeptApartFromTheUserDefaults)
+{
+    // No desktop session here, so no keyring: the secrets take the owner-only file.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    platform::SecretStore::shared().resetForTesting();
+    kwtest::LogCapture log;
+    signInDemo(true);
+    const QString token = manager().userInfoValueForKey("token");
+    const QString chatPassword = manager().userInfoModel()->chatPassword.toString();
+    ASSERT_FALSE(token.isEmpty());
+    ASSERT_FALSE(chatPassword.isEmpty());
+    EXPECT_EQ(platform::SecretStore::shared().road(), "file");
+    EXPECT_TRUE(log.contains("secrets are kept in an owner-only file"));
+
+    const QVariantMap stored = defaults().dictionaryForKey("userInfo");
+    EXPECT_FALSE(stored.contains("token"));
+    EXPECT_FALSE(stored.contains("chatPassword"));
+    ASSERT_TRUE(defaults().flush());
+    QFile prefs(defaults().filePath());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    const QByteArray prefsBytes = prefs.readAll();
+    EXPECT_FALSE(prefsBytes.contains(token.toUtf8()));
+    EXPECT_FALSE(prefsBytes.contains(chatPassword.toUtf8()));
+    QFile secrets(platform::SecretStore::filePath());
+    ASSERT_TRUE(secrets.exists());
+    EXPECT_EQ(secrets.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                        QFile::WriteUser),
+              QFile::Permissions());
+
+    // The next launch (everything held in memory forgotten) signs in again by the token.
+    platform::sharedState::resetAll();
+    BaseAddresses::shared().setServerAddress(server.serverUrl());
+    platform::Config::set("im/server", devserver::imWebSocketUrl(server));
+    server.clearRequests();
+    Outcome o;
+    manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    EXPECT_EQ(o.successes, 1);
+    EXPECT_EQ(lastBody(server, kSignIn).value("data").toObject().value("token").toString(), token);
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
+
+    // Signing out forgets them.
+    Outcome out;
+    manager().logOffWithSuccessBlock(onSuccess(out), onFailure(out));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return out.done(); }));
+    EXPECT_FALSE(QFile::exists(platform::SecretStore::filePath()));
+    EXPECT_EQ(platform::SecretStore::shared().value("token"), "");
+}
+
 TEST_F(SessionManagerTest, RefusedAndFailedSignInsChangeNothing)
 {
     struct Case
@@ -279,6 +330,10 @@ TEST_F(SessionManagerTest, StartUpSignsInByTokenOnlyWhenThePasswordWasRemembered
     EXPECT_FALSE(posted.contains("LOGIN_SUCCESS_NOTIFICATION"));
     EXPECT_TRUE(server.requestsTo(kFirstLogin).isEmpty());
     EXPECT_TRUE(kwtest::waitUntil([&] { return im::Client::shared().isLoggedIn(); }));
+    // A record from before the secrets moved out gives them up on its first read.
+    EXPECT_FALSE(defaults().dictionaryForKey("userInfo").contains("token"));
+    EXPECT_FALSE(platform::SecretStore::shared().value("token").isEmpty());
+    EXPECT_EQ(platform::SecretStore::shared().value("token"), manager().userInfoValueForKey("token"));
 
     // Next start without the remembered password: a local sign-out, no request, no callback.
     defaults().setObject(QVariantMap{{"isRememberPass", false}}, "passDict");

@@ -23,6 +23,8 @@
 #include "wallet/WalletUi.h"
 #include "wallet/WithdrawalScreen.h"
 
+#include <QDirIterator>
+#include <QLoggingCategory>
 #include <QPushButton>
 
 using namespace wallet;
@@ -31,6 +33,35 @@ using foundation::model::UiState;
 class JourneyTest : public ::testing::Test
 {
 protected:
+    // A teacher whose password could not turn up anywhere by chance.
+    static constexpr const char *kAccount = "13911112222";
+    static constexpr const char *kPassword = "Zy7#quiet-harbour";
+
+    JourneyTest()
+    {
+        // Every line the client could log, debug included, is looked at for secrets.
+        QLoggingCategory::setFilterRules(QStringLiteral("kw.*=true"));
+    }
+    ~JourneyTest() override { QLoggingCategory::setFilterRules(QString()); }
+
+    // The files under the client's root, and the client's log lines, that hold `secret`.
+    QStringList placesHolding(const QString &secret) const
+    {
+        QStringList found;
+        QDirIterator it(kwtest::testRoot(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret.toUtf8()))
+                found << file.fileName();
+        }
+        // The stand-in's own lines play the outside world (its SMS gateway prints the code).
+        for (const QString &line : logs.lines())
+            if (!line.startsWith(QLatin1String("devserver")) && line.contains(secret))
+                found << line;
+        return found;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
@@ -52,9 +83,9 @@ protected:
         foundation::net::BaseAddresses::shared().setServerAddress(server.serverUrl());
         foundation::net::BaseAddresses::shared().setWapServerAddress(server.wapUrl());
         bool done = false;
+        devserver::addTeacherAccount(server, kAccount, kPassword);
         foundation::model::SessionManager::shared().loginWithUsername(
-            devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
-            [&](const QString &) { done = true; });
+            kAccount, kPassword, true, [&] { done = true; }, [&](const QString &) { done = true; });
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
         ASSERT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
         userId = foundation::model::SessionManager::shared().userInfoValueForKey("user_id");
@@ -139,6 +170,7 @@ protected:
         return wallet;
     }
 
+    kwtest::LogCapture logs;
     devserver::DevServer server;
     std::shared_ptr<platform::ManualUiClock> clock = std::make_shared<platform::ManualUiClock>();
     std::unique_ptr<shell::AppDelegate> delegate;
@@ -164,7 +196,9 @@ TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
     ASSERT_NE(sms, nullptr);
     QTest::mouseClick(sms->getCodeButton(), Qt::LeftButton);
     waitFor(walletApi::kSmsCodePath, 1);
-    type(sms->textField(), devserver::lastSmsCode(server, devserver::kDemoAccount));
+    const QString smsCode = devserver::lastSmsCode(server, kAccount);
+    ASSERT_FALSE(smsCode.isEmpty());
+    type(sms->textField(), smsCode);
     QTest::mouseClick(sms->nextButton(), Qt::LeftButton);
     auto *set = waitForTop<PayPasswordSetScreen>();
     ASSERT_NE(set, nullptr);
@@ -215,6 +249,13 @@ TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
     EXPECT_EQ(waitForTop<WalletScreen>(), wallet);
     ASSERT_TRUE(kwtest::waitUntil([&] { return wallet->amountLabel()->text() == "876.55"; }));
     EXPECT_EQ(devserver::walletBalanceCents(server, userId), 100000 - 12345);
+
+    // Nothing typed in the whole road is left in a file or a log line: not the sign-in
+    // password, the SMS code, the pay password or the card number.
+    ASSERT_TRUE(platform::UserDefaults::standard().flush());
+    for (const QString &secret : {QString::fromLatin1(kPassword), smsCode, QStringLiteral("520131"),
+                                  QStringLiteral("6225880112345674")})
+        EXPECT_EQ(placesHolding(secret), QStringList()) << secret.toStdString();
 }
 
 TEST_F(JourneyTest, ARechargeComesBackThroughSafepay)
