@@ -269,20 +269,30 @@ ApiCall uploadAchievement(const QString &title, const QByteArray &jpeg, ApiCallb
 
 // ---- avatar
 
-QList<net::UploadPart> avatarUploadParts(const QByteArray &jpeg)
+QList<net::UploadPart> pictureUploadParts(const QString &certType, const QByteArray &jpeg)
 {
     return {
         net::UploadPart::field(QStringLiteral("token"), token(), true),
-        net::UploadPart::field(QStringLiteral("certType"), QStringLiteral("avatar")),
+        net::UploadPart::field(QStringLiteral("certType"), certType),
         net::UploadPart::file(QStringLiteral("123"), QStringLiteral("123.png"),
                               QStringLiteral("image/png"), jpeg),
     };
 }
 
+ApiCall uploadPicture(const QString &certType, const QByteArray &jpeg, ApiCallback done)
+{
+    return net::upload(QStringLiteral("^/ubus/services/uploadFile"),
+                       pictureUploadParts(certType, jpeg), std::move(done));
+}
+
+QList<net::UploadPart> avatarUploadParts(const QByteArray &jpeg)
+{
+    return pictureUploadParts(QStringLiteral("avatar"), jpeg);
+}
+
 ApiCall uploadAvatar(const QByteArray &jpeg, ApiCallback done)
 {
-    return net::upload(QStringLiteral("^/ubus/services/uploadFile"), avatarUploadParts(jpeg),
-                       std::move(done));
+    return uploadPicture(QStringLiteral("avatar"), jpeg, std::move(done));
 }
 
 // ---- teaching addresses

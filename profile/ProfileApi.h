@@ -88,6 +88,11 @@ QList<foundation::net::UploadPart> achievementUploadParts(const QString &title,
 
 QList<foundation::net::UploadPart> avatarUploadParts(const QByteArray &jpeg);
 [[nodiscard]] ApiCall uploadAvatar(const QByteArray &jpeg, ApiCallback done);
+// The same upload for any kind of picture the upload server files by "certType" ("avatar",
+// "backgroundImg", …).
+QList<foundation::net::UploadPart> pictureUploadParts(const QString &certType, const QByteArray &jpeg);
+[[nodiscard]] ApiCall uploadPicture(const QString &certType, const QByteArray &jpeg,
+                                    ApiCallback done);
 
 // ---- teaching addresses
 

@@ -49,6 +49,7 @@ inline constexpr const char *kHoursOrange = "#ff9705";   // hours and prices ins
 inline constexpr const char *kCallRed = "#bf3031";    // the call screen's answer and hang-up
 inline constexpr const char *kCallBackdrop = "#1e2a33"; // behind the call screen's picture
 inline constexpr const char *kCallStats = "#ff0000";    // the call statistics
+inline constexpr const char *kStar = "#ffb400";          // a lit star of a score
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
 

@@ -1,5 +1,7 @@
 #include "platform/services/MapSearch.h"
 
+#include <cmath>
+
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/services/MapManager.h"
@@ -139,6 +141,20 @@ void MapSearch::geocode(const QString &city, const QString &address)
         qCDebug(lcApp) << "map geocode of" << result.address << "error" << result.error;
         emit geocoded(result);
     });
+}
+
+double MapSearch::metersBetween(double latitude1, double longitude1, double latitude2,
+                                double longitude2)
+{
+    // Haversine on a sphere of the earth's mean radius.
+    constexpr double kEarthRadius = 6371008.8;
+    const double toRadians = M_PI / 180.0;
+    const double dLat = (latitude2 - latitude1) * toRadians;
+    const double dLon = (longitude2 - longitude1) * toRadians;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(latitude1 * toRadians) * std::cos(latitude2 * toRadians) *
+                         std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarthRadius * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
 }  // namespace platform

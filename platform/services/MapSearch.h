@@ -58,6 +58,11 @@ public:
     };
 
     explicit MapSearch(QObject *parent = nullptr);
+
+    // The distance in metres between two coordinates (decimal degrees) along the earth's
+    // surface, as the map SDK measures it between two map points; answered at once, offline.
+    static double metersBetween(double latitude1, double longitude1, double latitude2,
+                                double longitude2);
     ~MapSearch() override;
 
     void suggestions(const QString &city, const QString &keyword);

@@ -269,16 +269,18 @@ TEST_F(Journey, ScreensThatAreNotPartOfThisBuildChangeNothing)
     ASSERT_TRUE(topAs<CoursesTabScreen>());
     postNewOrder({{"student_nick_name", "小吴"}});
     // The reservation popup's chat icon in a build without the chat screen (taken out of the
-    // registry for this test): the popup stays and so does the tab bar.
+    // registry for this test, as the students list is): the popup stays and so does the tab bar.
     struct PutBack {
-        shell::ScreenFactory::Maker maker = shell::ScreenFactory::maker("ChatViewController");
+        QString name;
+        shell::ScreenFactory::Maker maker = shell::ScreenFactory::maker(name);
         ~PutBack()
         {
             if (maker)
-                shell::ScreenFactory::add("ChatViewController", std::move(maker));
+                shell::ScreenFactory::add(name, std::move(maker));
         }
-    } chatScreen;
+    } chatScreen{"ChatViewController"}, studentsScreen{"MyStudentsViewController"};
     shell::ScreenFactory::remove("ChatViewController");
+    shell::ScreenFactory::remove("MyStudentsViewController");
     QWidget *popup = waitForOrderPopup();
     ASSERT_TRUE(popup);
     kwtest::LogCapture log;

@@ -7,6 +7,7 @@
 #include "mine/ConfigurableMenu.h"
 #include "mine/MenuRow.h"
 #include "mine/TeacherHeaderRow.h"
+#include "shell/ScreenFactory.h"
 
 #include <QLabel>
 
@@ -162,10 +163,23 @@ TEST_F(MineTest, ConfigurablePageLoadsItsMenuFromTheServer)
     EXPECT_TRUE(events().contains("mywallet"));
     nav->popToViewController(page, false);
     nav->finishTransition();
+    {
+        // The students list taken out of the registry for a moment.
+        const shell::ScreenFactory::Maker students = shell::ScreenFactory::maker("MyStudentsViewController");
+        shell::ScreenFactory::remove("MyStudentsViewController");
+        page->rowTapped(page->menuItems().at(1));
+        nav->finishTransition();
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_FALSE(events().contains("mystudent"));
+        if (students)
+            shell::ScreenFactory::add("MyStudentsViewController", students);
+    }
     page->rowTapped(page->menuItems().at(1));
     nav->finishTransition();
-    EXPECT_EQ(nav->topViewController(), page);
-    EXPECT_FALSE(events().contains("mystudent"));
+    EXPECT_EQ(top(), "MyStudentsViewController");
+    EXPECT_TRUE(events().contains("mystudent"));
+    nav->popToViewController(page, false);
+    nav->finishTransition();
     page->rowTapped(page->menuItems().at(2));
     ASSERT_NE(alert(), nullptr);
     EXPECT_TRUE(platform::SocialShare::shared().lastSheet().text.startsWith("我在【知屿】找到了梦寐以求的好老师"));

@@ -245,15 +245,15 @@ TEST_F(MeTabTest, RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissing)
     showMeTab();
     waitForRecords();
     const int depth = nav->count();
-    // Screens of subsystems this build lacks open nothing and keep the stack as it was; the
-    // wallet and the personal data open theirs (the demo teacher's role is 2).
+    // Every row opens its screen (the demo teacher's role is 2); a screen this build lacks
+    // would open nothing (the journeys show that).
     struct Tap {
         MeTabScreen::Row row;
         QString opens;  // empty: nothing
     };
     const Tap taps[] = {{MeTabScreen::Wallet, "KWMyWalletViewController"},
-                        {MeTabScreen::Students, ""},
-                        {MeTabScreen::Evaluations, ""},
+                        {MeTabScreen::Students, "MyStudentsViewController"},
+                        {MeTabScreen::Evaluations, "NewMyEvaluationViewController"},
                         {MeTabScreen::Articles, "KWArticleListViewController"},
                         {MeTabScreen::Profile, "PersonalCenterViewController"}};
     for (const Tap &t : taps) {

@@ -1,0 +1,236 @@
+// The teacher's students on the loopback marketplace (see Students.h).
+//
+// State (in the server's shared state):
+//   "students/contacts"     the contact entries (QJsonArray)
+//   "students/list"         the students list (QJsonArray)
+//   "students/profiles"     user id → profile (QJsonObject)
+//   "students/evaluations"  the evaluations (QJsonArray)
+//   "students/followed"     user ids of followed teachers (QJsonArray)
+// A list not set yet starts from the demo fixture of its path, else empty.
+#include "devserver/handlers/Students.h"
+
+#include "devserver/DevServer.h"
+
+#include <QJsonDocument>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char *kContactsKey = "students/contacts";
+constexpr const char *kStudentsKey = "students/list";
+constexpr const char *kProfilesKey = "students/profiles";
+constexpr const char *kEvaluationsKey = "students/evaluations";
+constexpr const char *kFollowedKey = "students/followed";
+
+const QString kContactsPath = DevServer::path('~', QStringLiteral("/api/info/contact/list"));
+const QString kStudentsPath = DevServer::path('~', QStringLiteral("/api/user/student/list/"));
+const QString kProfilePath = DevServer::path('~', QStringLiteral("/api/student/profile/seconde/get/"));
+const QString kProfileEditPath =
+    DevServer::path('~', QStringLiteral("/api/student/profile/seconde/edit/"));
+const QString kEvaluationsPath =
+    DevServer::path('~', QStringLiteral("/api/second/user/snrating/list/"));
+const QString kEvaluationDeletePath =
+    DevServer::path('~', QStringLiteral("/api/second/user/snrating/del/"));
+const QString kUnfollowPath = DevServer::path('~', QStringLiteral("/api/user/unfollowTeacher/"));
+
+QJsonValue fixtureData(const DevServer &server, const QString &path)
+{
+    if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
+        return QJsonDocument::fromJson(fixture->body).object().value(QStringLiteral("data"));
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// The list under `key`, started from the demo fixture the first time (call inside withState).
+QJsonArray listOf(const DevServer &, QVariantMap &state, const char *key,
+                  const QJsonArray &demo)
+{
+    const QString k = QLatin1String(key);
+    if (!state.contains(k))
+        state.insert(k, QVariant::fromValue(demo));
+    return state.value(k).value<QJsonArray>();
+}
+
+QJsonArray demoEvaluations(const DevServer &server)
+{
+    return fixtureData(server, kEvaluationsPath).toObject().value(QStringLiteral("snRatingList")).toArray();
+}
+
+// Text of a JSON value as the client may send it: "12", 12 or 12.0 are all "12".
+QString text(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return QString::number(qint64(v.toDouble()));
+    return v.toString();
+}
+
+int pageNumber(const QJsonValue &v)
+{
+    const int page = v.isDouble() ? v.toInt() : v.toString().toInt();
+    return page < 1 ? 1 : page;
+}
+
+QJsonArray slice(const QJsonArray &all, int page, int size)
+{
+    QJsonArray out;
+    for (int i = (page - 1) * size; i < all.size() && i < page * size; ++i)
+        out.append(all.at(i));
+    return out;
+}
+
+void setList(DevServer &server, const char *key, const QJsonArray &list)
+{
+    server.withState([&](QVariantMap &state) { state.insert(QLatin1String(key), QVariant::fromValue(list)); });
+}
+
+QJsonArray readList(DevServer &server, const char *key, const QString &path)
+{
+    QJsonArray out;
+    server.withState([&](QVariantMap &state) {
+        out = listOf(server, state, key,
+                     key == kEvaluationsKey ? demoEvaluations(server) : fixtureData(server, path).toArray());
+    });
+    return out;
+}
+
+// The profile of a user: one set for it, else the demo profile with the student's own fields
+// from the students list, else an empty record.
+QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString &userId)
+{
+    const QVariantMap profiles = state.value(QLatin1String(kProfilesKey)).toMap();
+    if (profiles.contains(userId))
+        return profiles.value(userId).value<QJsonObject>();
+    QJsonObject profile = fixtureData(server, kProfilePath).toObject();
+    const QJsonArray students = listOf(server, state, kStudentsKey, fixtureData(server, kStudentsPath).toArray());
+    for (const QJsonValue &v : students) {
+        const QJsonObject s = v.toObject();
+        if (text(s.value(QStringLiteral("user_id"))) != userId)
+            continue;
+        for (const char *key : {"nickname", "gender", "avatar", "avatar_new", "pri_mobile", "geo_hash"})
+            if (s.contains(QLatin1String(key)))
+                profile.insert(QLatin1String(key), s.value(QLatin1String(key)));
+        profile.insert(QStringLiteral("chatUsername"), text(s.value(QStringLiteral("user_id"))));
+    }
+    if (!profile.isEmpty())
+        profile.insert(QStringLiteral("user_id"), userId);
+    return profile;
+}
+
+}  // namespace
+
+void setContacts(DevServer &server, const QJsonArray &contacts) { setList(server, kContactsKey, contacts); }
+void setStudents(DevServer &server, const QJsonArray &students) { setList(server, kStudentsKey, students); }
+void setEvaluations(DevServer &server, const QJsonArray &list) { setList(server, kEvaluationsKey, list); }
+QJsonArray evaluations(DevServer &server) { return readList(server, kEvaluationsKey, kEvaluationsPath); }
+void setFollowedTeachers(DevServer &server, const QJsonArray &ids) { setList(server, kFollowedKey, ids); }
+QJsonArray followedTeachers(DevServer &server) { return readList(server, kFollowedKey, QString()); }
+
+void setStudentProfile(DevServer &server, const QString &userId, const QJsonObject &profile)
+{
+    server.withState([&](QVariantMap &state) {
+        QVariantMap profiles = state.value(QLatin1String(kProfilesKey)).toMap();
+        profiles.insert(userId, QVariant::fromValue(profile));
+        state.insert(QLatin1String(kProfilesKey), profiles);
+    });
+}
+
+QJsonObject studentProfile(DevServer &server, const QString &userId)
+{
+    QJsonObject out;
+    server.withState([&](QVariantMap &state) { out = profileOf(server, state, userId); });
+    return out;
+}
+
+void installStudentsHandlers(DevServer &server)
+{
+    DevServer *s = &server;
+    const QString post = QStringLiteral("POST");
+
+    // Contacts: ten a page; a page past the end is empty.
+    server.route(post, kContactsPath, [s](const Request &request) {
+        const int page = pageNumber(request.data().toObject().value(QStringLiteral("page")));
+        return Reply::envelope(slice(readList(*s, kContactsKey, kContactsPath), page, 10));
+    });
+
+    server.route(post, kStudentsPath, [s](const Request &) {
+        return Reply::envelope(readList(*s, kStudentsKey, kStudentsPath));
+    });
+
+    server.route(post, kProfilePath, [s](const Request &request) {
+        const QString userId = text(request.data().toObject().value(QStringLiteral("user_id")));
+        const QJsonObject profile = studentProfile(*s, userId);
+        if (profile.isEmpty())
+            return Reply::failure(5001, QStringLiteral("用户不存在"));
+        return Reply::envelope(profile);
+    });
+
+    // Saving keeps the fields sent: what the client sends empty is stored empty, as the
+    // marketplace does.
+    server.route(post, kProfileEditPath, [s](const Request &request) {
+        const QJsonObject data = request.data().toObject();
+        const QString userId = text(data.value(QStringLiteral("user_id")));
+        if (userId.isEmpty())
+            return Reply::failure(5001, QStringLiteral("用户不存在"));
+        s->withState([&](QVariantMap &state) {
+            QJsonObject profile = profileOf(*s, state, userId);
+            for (auto it = data.begin(); it != data.end(); ++it)
+                profile.insert(it.key(), it.value());
+            QVariantMap profiles = state.value(QLatin1String(kProfilesKey)).toMap();
+            profiles.insert(userId, QVariant::fromValue(profile));
+            state.insert(QLatin1String(kProfilesKey), profiles);
+        });
+        return Reply::envelope();
+    });
+
+    server.route(post, kEvaluationsPath, [s](const Request &request) {
+        const QJsonObject data = request.data().toObject();
+        const int page = pageNumber(data.value(QStringLiteral("currentPage")));
+        int size = data.value(QStringLiteral("pageSize")).toInt();
+        if (size < 1)
+            size = 10;
+        const QJsonArray all = readList(*s, kEvaluationsKey, kEvaluationsPath);
+        return Reply::envelope(QJsonObject{{QStringLiteral("snRatingList"), slice(all, page, size)},
+                                           {QStringLiteral("total"), all.size()}});
+    });
+
+    server.route(post, kEvaluationDeletePath, [s](const Request &request) {
+        const QString id = text(request.data().toObject().value(QStringLiteral("snIds")));
+        bool removed = false;
+        s->withState([&](QVariantMap &state) {
+            QJsonArray list = listOf(*s, state, kEvaluationsKey, demoEvaluations(*s));
+            for (int i = 0; i < list.size(); ++i) {
+                if (!id.isEmpty() && text(list.at(i).toObject().value(QStringLiteral("SN_rid"))) == id) {
+                    list.removeAt(i);
+                    removed = true;
+                    break;
+                }
+            }
+            state.insert(QLatin1String(kEvaluationsKey), QVariant::fromValue(list));
+        });
+        return removed ? Reply::envelope() : Reply::failure(5001, QStringLiteral("评价不存在"));
+    });
+
+    server.route(post, kUnfollowPath, [s](const Request &request) {
+        const QString teacher = text(request.data().toObject().value(QStringLiteral("userId")));
+        bool removed = false;
+        s->withState([&](QVariantMap &state) {
+            // Until a test sets who is followed (the demo), every teacher counts as followed.
+            if (!state.contains(QLatin1String(kFollowedKey))) {
+                removed = !teacher.isEmpty();
+                return;
+            }
+            QJsonArray list = listOf(*s, state, kFollowedKey, {});
+            for (int i = 0; i < list.size(); ++i) {
+                if (text(list.at(i)) == teacher) {
+                    list.removeAt(i);
+                    removed = true;
+                    break;
+                }
+            }
+            state.insert(QLatin1String(kFollowedKey), QVariant::fromValue(list));
+        });
+        return removed ? Reply::envelope() : Reply::failure(5001, QStringLiteral("未关注该老师"));
+    });
+}
+
+}  // namespace devserver

@@ -1,0 +1,99 @@
+// The students in the whole client, as a teacher goes through them: me tab → "我的学生" → a
+// student's row → the chat with that student; me tab → "我的评价" → the evaluations, paging
+// and a picture's pager.
+#include "JourneyFixture.h"
+
+#include "messaging/ChatScreen.h"
+#include "mine/MeTabScreen.h"
+#include "mine/MenuRow.h"
+#include "students/EvaluationsScreen.h"
+#include "students/MyStudentsScreen.h"
+#include "students/ZoomableThumbnail.h"
+
+#include <QListView>
+
+namespace journey {
+
+namespace {
+
+void clickAt(QWidget *widget, const QPoint &at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
+
+}  // namespace
+
+TEST_F(Journey, ATeacherChatsWithAStudentFromTheStudentsList)
+{
+    noPendingOrders();
+    launchSignedIn();
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
+    settle();
+    auto *me = qobject_cast<mine::MeTabScreen *>(top());
+    ASSERT_NE(me, nullptr);
+
+    click(me->menuRow(mine::MeTabScreen::Students));
+    settle();
+    auto *students = topAs<students::MyStudentsScreen>();
+    ASSERT_NE(students, nullptr);
+    expectBarWithBack(students, "我的学生");
+    EXPECT_FALSE(tabBarShown());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return students->model()->rowCount() == 6; }, 10000));
+
+    // The demo's second student, by a tap on the row.
+    QListView *list = students->listView();
+    const QRect row = list->visualRect(students->model()->index(1));
+    clickAt(list->viewport(), row.topLeft() + QPoint(90, 30));
+    settle();
+    auto *chat = topAs<messaging::ChatScreen>();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->chatter(), students->model()->row(1).user_id);
+    EXPECT_EQ(chat->extDict().value("tag_nickname").toString(), "王小明");
+    EXPECT_EQ(chat->extDict().value("tag_role").toInt(), 1);
+
+    // Back to the list, then back from the list to the me tab with its bar.
+    tapBack(chat);
+    settle();
+    EXPECT_EQ(top(), students);
+    tapBack(students);
+    settle();
+    EXPECT_EQ(top(), me);
+    EXPECT_TRUE(tabBarShown());
+}
+
+TEST_F(Journey, ATeacherReadsTheEvaluationsReceived)
+{
+    noPendingOrders();
+    launchSignedIn();
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
+    settle();
+    auto *me = qobject_cast<mine::MeTabScreen *>(top());
+    ASSERT_NE(me, nullptr);
+
+    click(me->menuRow(mine::MeTabScreen::Evaluations));
+    settle();
+    auto *evaluations = topAs<students::EvaluationsScreen>();
+    ASSERT_NE(evaluations, nullptr);
+    expectBarWithBack(evaluations, "我的评价");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return evaluations->model()->rowCount() == 10; }, 10000));
+    EXPECT_TRUE(evaluations->summary()->evaluationLabel()->text().startsWith("评价数量: "));
+    evaluations->model()->loadMore();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return evaluations->model()->rowCount() == 13; }, 10000));
+    EXPECT_TRUE(evaluations->model()->atEnd());
+
+    // The second evaluation of the demo carries three pictures: they open in a pager.
+    QListView *list = evaluations->listView();
+    const QRect row = list->visualRect(evaluations->model()->index(1));
+    clickAt(list->viewport(),
+            students::EvaluationRowDelegate::pictureRect(row, evaluations->model()->row(1), 0).center());
+    auto *pager = window()->findChild<students::ZoomPager *>();
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->pageCount(), 3);
+    clock->advance(300);
+    QTest::mouseClick(pager, Qt::LeftButton);
+    clock->advance(300);
+    settle();
+    EXPECT_EQ(window()->findChild<students::ZoomPager *>(), nullptr);
+    tapBack(evaluations);
+    settle();
+    EXPECT_EQ(top(), me);
+}
+
+}  // namespace journey

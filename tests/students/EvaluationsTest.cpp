@@ -1,0 +1,263 @@
+// Evaluations received: the star rule of the header and the rows, paging, the empty state,
+// the pictures' pager and the deletion.
+#include "StudentsFixture.h"
+
+#include "foundation/ui/ConfirmPopup.h"
+#include "students/EvaluationsScreen.h"
+#include "students/StarRating.h"
+#include "students/ZoomableThumbnail.h"
+
+#include <QPushButton>
+
+using namespace students;
+
+namespace {
+
+QJsonArray evaluations(int count, int first = 1, const QString &pictures = QString())
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(QJsonObject{{"SN_rid", QString::number(first + i)},
+                               {"nickname", QStringLiteral("学生%1").arg(first + i)},
+                               {"avg_score", "9"},
+                               {"create_dt_format", "2016-11-20 10:00"},
+                               {"msg_content", "老师很好"},
+                               {"sourcePathFormats", pictures}});
+    return out;
+}
+
+QStringList ids(const EvaluationListModel *model)
+{
+    QStringList out;
+    for (const Evaluation &e : model->rows())
+        out << e.SN_rid.toString();
+    return out;
+}
+
+}  // namespace
+
+class EvaluationsTest : public StudentsTest
+{
+};
+
+TEST_F(EvaluationsTest, OneStarRuleForTheHeaderAndTheRows)
+{
+    // A score is out of ten; half of it shows in whole stars, a half star as a whole one, never
+    // fewer than none nor more than five.
+    struct Case {
+        double score;
+        int stars;
+        QString header;
+    } cases[] = {
+        {0, 0, "0.0分"}, {1, 1, "0.5分"}, {5, 3, "2.5分"}, {6, 3, "3.0分"},
+        {9, 5, "4.5分"}, {10, 5, "5.0分"}, {11, 5, "5.0分"}, {-2, 0, "0.0分"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.score);
+        EXPECT_EQ(StarRating::starsFor(c.score), c.stars);
+        EXPECT_EQ(StarRating::scoreText(c.score), c.header);
+        EvaluationSummaryRow summary;
+        summary.setScore(int(c.score), "12");
+        EXPECT_EQ(summary.stars()->litStars(), c.stars);
+        EXPECT_EQ(summary.scoreLabel()->accessibleName(), c.header);
+        EXPECT_EQ(summary.evaluationLabel()->text(), "评价数量: 12");
+        StarRating row;
+        row.setRating(c.score);
+        EXPECT_EQ(row.litStars(), c.stars);
+    }
+    StarRating unset;
+    EXPECT_EQ(unset.litStars(), 0);
+
+    // The name line keeps half the score, whole, with its unit.
+    struct Name {
+        const char *score;
+        QString text;
+    } names[] = {{"9", "小明  4分"}, {"7", "小明  3分"}, {"", "小明  0分"}};
+    for (const Name &n : names) {
+        Evaluation e(QVariantMap{{"nickname", "小明"}, {"avg_score", n.score}});
+        EXPECT_EQ(EvaluationRowDelegate::nameText(e), n.text);
+    }
+}
+
+TEST_F(EvaluationsTest, TenAPageAShortPageEndsAndAFailedPageIsAskedAgain)
+{
+    devserver::setEvaluations(server, evaluations(23));
+    auto *screen = new EvaluationsScreen;
+    screen->setScoreNum(9);
+    screen->setSnratingNum("23");
+    open(screen);
+    waitFor(studentsApi::kEvaluationsPath);
+    EXPECT_EQ(screen->model()->rowCount(), 10);
+    EXPECT_EQ(screen->summary()->scoreLabel()->accessibleName(), "4.5分");
+    const QJsonObject data = lastBody(studentsApi::kEvaluationsPath).value("data").toObject();
+    EXPECT_EQ(data.value("currentPage"), QJsonValue(1));
+    EXPECT_EQ(data.value("pageSize"), QJsonValue(10));
+    EXPECT_EQ(data.value("userId").toString(), userId);
+    EXPECT_EQ(data.value("type").toString(), "1");
+    EXPECT_EQ(lastBody(studentsApi::kEvaluationsPath).value("objId").toString(), "SnRatingParamSVO");
+
+    force(studentsApi::kEvaluationsPath, devserver::Reply::drop());
+    screen->model()->loadMore();
+    waitFor(studentsApi::kEvaluationsPath, 2);
+    EXPECT_TRUE(kwtest::waitUntil([&] { return !screen->model()->isLoading(); }));
+    EXPECT_EQ(screen->model()->rowCount(), 10);
+    stop(studentsApi::kEvaluationsPath);
+    int asked = requestCount(studentsApi::kEvaluationsPath);
+    screen->model()->loadMore();
+    waitFor(studentsApi::kEvaluationsPath, asked + 1);
+    EXPECT_EQ(lastBody(studentsApi::kEvaluationsPath).value("data").toObject().value("currentPage"),
+              QJsonValue(2));
+    screen->model()->loadMore();
+    waitFor(studentsApi::kEvaluationsPath, asked + 2);
+    EXPECT_EQ(screen->model()->rowCount(), 23);
+    EXPECT_TRUE(screen->model()->atEnd());
+    asked = requestCount(studentsApi::kEvaluationsPath);
+    screen->model()->loadMore();
+    settle();
+    EXPECT_EQ(requestCount(studentsApi::kEvaluationsPath), asked);
+
+    // A pull-down starts again from the first page, replacing the rows.
+    screen->model()->refresh();
+    waitFor(studentsApi::kEvaluationsPath, asked + 1);
+    EXPECT_EQ(screen->model()->rowCount(), 10);
+    EXPECT_FALSE(screen->model()->atEnd());
+}
+
+TEST_F(EvaluationsTest, NoEvaluationsOrNoTeacherShowsTheEmptyState)
+{
+    devserver::setEvaluations(server, {});
+    auto *screen = open(new EvaluationsScreen);
+    waitFor(studentsApi::kEvaluationsPath);
+    EXPECT_TRUE(screen->isEmptyStateShown());
+    EXPECT_FALSE(screen->listView()->isVisible());
+
+    signIn(QJsonObject{{"role", "1"}});
+    auto *other = open(new EvaluationsScreen);
+    settle();
+    EXPECT_TRUE(other->isEmptyStateShown());
+    EXPECT_EQ(requestCount(studentsApi::kEvaluationsPath), 1);
+}
+
+TEST_F(EvaluationsTest, PicturesMakeTheRowTallerAndOpenTheirOwnPager)
+{
+    QJsonArray list = evaluations(1, 1, "/img/p1.png,/img/p2.png,/img/p3.png");
+    list.append(evaluations(1, 2).first());
+    list.append(evaluations(1, 3, "/img/q1.png").first());
+    devserver::setEvaluations(server, list);
+    auto *screen = open(new EvaluationsScreen);
+    waitFor(studentsApi::kEvaluationsPath);
+    ASSERT_EQ(screen->model()->rowCount(), 3);
+    QListView *view = screen->listView();
+    const QRect withPictures = view->visualRect(screen->model()->index(0));
+    const QRect without = view->visualRect(screen->model()->index(1));
+    EXPECT_EQ(withPictures.height() - without.height(), 80);
+    // Three 70-point thumbnails, 73 apart.
+    const Evaluation &first = screen->model()->row(0);
+    EXPECT_EQ(EvaluationRowDelegate::pictureRect(withPictures, first, 0).size(), QSize(70, 70));
+    EXPECT_EQ(EvaluationRowDelegate::pictureRect(withPictures, first, 2).left() -
+                  EvaluationRowDelegate::pictureRect(withPictures, first, 1).left(),
+              73);
+
+    // The third thumbnail opens the pager on the first of the evaluation's own pictures; a tap
+    // closes it.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      EvaluationRowDelegate::pictureRect(withPictures, first, 2).center());
+    auto *pager = window.findChild<ZoomPager *>();
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->pageCount(), 3);
+    EXPECT_EQ(pager->currentPage(), 0);
+    EXPECT_FALSE(pager->isDark());
+    clock->advance(300);
+    EXPECT_TRUE(pager->isDark());
+    QTest::mouseClick(pager, Qt::LeftButton);
+    clock->advance(300);
+    kwtest::flushDeletes();
+    EXPECT_EQ(window.findChild<ZoomPager *>(), nullptr);
+
+    const QRect third = view->visualRect(screen->model()->index(2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      EvaluationRowDelegate::pictureRect(third, screen->model()->row(2), 0).center());
+    pager = window.findChild<ZoomPager *>();
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->pageCount(), 1);
+}
+
+TEST_F(EvaluationsTest, TheThumbnailPagerPagesAndZoomsOnlyWhenAllowed)
+{
+    auto *host = open(new platform::ViewController);
+    ZoomableThumbnail thumb(host);
+    thumb.setGeometry(10, 10, 70, 70);
+    thumb.show();
+    thumb.setImgArray({"/img/a.png", "/img/b.png", "/img/c.png"});
+    QStringList seen;
+    QObject::connect(&thumb, &ZoomableThumbnail::imageWillZoomIn, [&] { seen << "willIn"; });
+    QObject::connect(&thumb, &ZoomableThumbnail::imageDidZoomIn, [&] { seen << "didIn"; });
+    QObject::connect(&thumb, &ZoomableThumbnail::imageWillZoomOut, [&] { seen << "willOut"; });
+    QObject::connect(&thumb, &ZoomableThumbnail::imageDidZoomOut, [&] { seen << "didOut"; });
+    click(&thumb);
+    ZoomPager *pager = thumb.pager();
+    ASSERT_NE(pager, nullptr);
+    clock->advance(300);
+    // A drag to the left turns to the next page; zoom is off.
+    QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_EQ(pager->currentPage(), 1);
+    pager->showPage(2);
+    pager->zoomBy(1.5);
+    EXPECT_EQ(pager->lastPage()->zoom(), 1.0);
+    QTest::mouseClick(pager, Qt::LeftButton);
+    clock->advance(300);
+    EXPECT_EQ(seen, QStringList({"willIn", "didIn", "willOut", "didOut"}));
+
+    thumb.setNeedZoom(true);
+    click(&thumb);
+    pager = thumb.pager();
+    ASSERT_NE(pager, nullptr);
+    pager->zoomBy(1.5);  // not the last page: nothing
+    EXPECT_EQ(pager->lastPage()->zoom(), 1.0);
+    pager->showPage(2);
+    pager->zoomBy(1.5);
+    EXPECT_EQ(pager->lastPage()->zoom(), 1.5);
+    pager->zoomBy(3);
+    EXPECT_EQ(pager->lastPage()->zoom(), 2.0);
+}
+
+TEST_F(EvaluationsTest, DeletingAfterConfirmationRemovesOnlyThatRow)
+{
+    devserver::setEvaluations(server, evaluations(3, 41));
+    auto *screen = open(new EvaluationsScreen);
+    waitFor(studentsApi::kEvaluationsPath);
+    QListView *view = screen->listView();
+    auto deleteRow = [&](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          EvaluationRowDelegate::deleteRect(view->visualRect(screen->model()->index(row))).center());
+    };
+    // "取消" deletes nothing.
+    deleteRow(1);
+    ASSERT_NE(screen->confirmation(), nullptr);
+    EXPECT_EQ(screen->confirmation()->contentLabel()->text(), "您确定删除该评论吗？");
+    click(screen->confirmation()->cancelButton());
+    settle(50);
+    EXPECT_EQ(requestCount(studentsApi::kEvaluationDeletePath), 0);
+
+    // A refusal keeps the list.
+    force(studentsApi::kEvaluationDeletePath, devserver::Reply::failure(5001, "不能删除"));
+    deleteRow(1);
+    click(screen->confirmation()->makeSureButton());
+    waitFor(studentsApi::kEvaluationDeletePath);
+    EXPECT_TRUE(huds().contains("删除失败"));
+    EXPECT_EQ(ids(screen->model()), QStringList({"41", "42", "43"}));
+    stop(studentsApi::kEvaluationDeletePath);
+
+    deleteRow(1);
+    click(screen->confirmation()->makeSureButton());
+    waitFor(studentsApi::kEvaluationDeletePath, 2);
+    const QJsonObject body = lastBody(studentsApi::kEvaluationDeletePath);
+    EXPECT_EQ(body.value("data").toObject().value("snIds").toString(), "42");
+    EXPECT_EQ(body.value("objId").toString(), "SnRatingParamSVO");
+    EXPECT_TRUE(huds().contains("删除成功"));
+    EXPECT_EQ(ids(screen->model()), QStringList({"41", "43"}));
+    EXPECT_EQ(devserver::evaluations(server).size(), 2);
+    EXPECT_TRUE(events().contains("my_comment_click_edit"));
+    EXPECT_TRUE(events().contains("my_comment_click_delete"));
+}
