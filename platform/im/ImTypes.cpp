@@ -1,6 +1,7 @@
 #include "platform/im/ImTypes.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUuid>
@@ -192,6 +193,37 @@ MessagePtr makeMessage(const QString &receiver, const MessageBody &body, Convers
     m->isRead = true;
     m->messageBodies = {body};
     m->ext = std::move(ext);
+    return m;
+}
+
+MessagePtr messageFromWire(const QJsonObject &o)
+{
+    auto m = std::make_shared<Message>();
+    m->messageId = o.value("id").toString();
+    m->from = o.value("from").toString();
+    m->to = o.value("to").toString();
+    const int type = o.value("chatType").toInt();
+    // A message is filed by its id and its chatter: one without either (a faulty or hostile
+    // server) is refused here, never stored as a conversation nobody can open.
+    if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || m->to.isEmpty() ||
+        type < 0 || type > 2)
+        return {};
+    m->messageType = ConversationType(type);
+    if (m->messageType == ConversationType::Chat) {
+        m->conversationChatter = m->from;
+    } else {
+        m->conversationChatter = m->to;
+        m->groupSenderName = m->from;
+    }
+    m->timestamp = qint64(o.value("ts").toDouble());
+    if (m->timestamp <= 0)
+        m->timestamp = QDateTime::currentMSecsSinceEpoch();
+    m->requireEncryption = o.value("encrypted").toBool();
+    m->deliveryState = MessageDeliveryState::Delivered;
+    for (const QJsonValue &v : o.value("bodies").toArray())
+        m->messageBodies.append(MessageBody::fromJson(v.toObject(), false));
+    if (o.contains("ext") && o.value("ext").isObject())
+        m->ext = o.value("ext").toObject().toVariantMap();
     return m;
 }
 

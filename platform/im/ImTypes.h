@@ -183,6 +183,10 @@ struct CallSession {
 };
 using CallSessionPtr = std::shared_ptr<CallSession>;
 
+// A message as the relay delivers it; null when it lacks what filing it needs (a valid id, a
+// sender, a receiver, a known chat type).
+MessagePtr messageFromWire(const QJsonObject &o);
+
 QString toJsonText(const QVariantMap &map);
 
 }  // namespace im
