@@ -1119,7 +1119,7 @@ void ClientImpl::handleReadAck(const QJsonObject &frame)
         return;
     s->markReadAcked(id);
     ReceiptMessage receipt{id, m->conversationChatter, frame.value("from").toString(),
-                           qint64(frame.value("ts").toDouble())};
+                           wholeNumber(frame.value("ts"))};
     forEachChatDelegate([&](auto *d) { d->didReceiveHasReadResponse(receipt); });
 }
 

@@ -8,6 +8,14 @@
 
 namespace im {
 
+qint64 wholeNumber(const QJsonValue &v)
+{
+    // Converting a double beyond qint64's range (or NaN) is undefined.
+    const double d = v.toDouble();
+    constexpr double kLimit = 9.2e18;  // just inside the range of qint64
+    return d > -kLimit && d < kLimit ? qint64(d) : 0;
+}
+
 MessageBody MessageBody::makeText(const QString &text)
 {
     MessageBody b;
@@ -154,7 +162,7 @@ MessageBody MessageBody::fromJson(const QJsonObject &o, bool withLocal)
     b.address = o.value("address").toString();
     b.displayName = o.value("name").toString();
     b.remotePath = o.value("remote").toString();
-    b.fileLength = qint64(o.value("length").toDouble());
+    b.fileLength = wholeNumber(o.value("length"));
     b.size = sizeFrom(o.value("size"));
     b.duration = o.value("duration").toInt();
     b.thumbnailRemotePath = o.value("thumbRemote").toString();
@@ -215,7 +223,7 @@ MessagePtr messageFromWire(const QJsonObject &o)
         m->conversationChatter = m->to;
         m->groupSenderName = m->from;
     }
-    m->timestamp = qint64(o.value("ts").toDouble());
+    m->timestamp = wholeNumber(o.value("ts"));
     if (m->timestamp <= 0)
         m->timestamp = QDateTime::currentMSecsSinceEpoch();
     m->requireEncryption = o.value("encrypted").toBool();
