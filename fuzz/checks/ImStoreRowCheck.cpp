@@ -51,6 +51,8 @@ struct Stores {
                              QStringLiteral("/fuzz-store.sqlite");
         store.open(path, QStringLiteral("t10001"));
         sqlite3_open(QFile::encodeName(path).constData(), &raw);
+        // Nothing here needs to survive a power cut: a row written per input, unsynced.
+        sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     }
 };
 

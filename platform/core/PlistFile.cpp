@@ -503,10 +503,15 @@ QVariant fromData(const QByteArray &data)
     if (depth < 0 || depth > kMaxDepth)
         return {};
     plist_t node = nullptr;
-    if (data.startsWith("bplist00"))
+    if (data.startsWith("bplist00")) {
         plist_from_bin(data.constData(), uint32_t(data.size()), &node);
-    else
+    } else {
+        // XML holds no NUL character; libplist takes one into a text and then aborts the
+        // process on reading that text back (a fuzzed user-defaults file did).
+        if (data.contains('\0'))
+            return {};
         plist_from_xml(data.constData(), uint32_t(data.size()), &node);
+    }
     if (!node)
         return {};
     bool tooDeep = false;
