@@ -127,11 +127,10 @@ QVariant fromNode(plist_t node, int depth, bool &tooDeep)
         return list;
     }
     case PLIST_STRING: {
-        char *s = nullptr;
-        plist_get_string_val(node, &s);
-        QString text = QString::fromUtf8(s);
-        free(s);
-        return text;
+        // By pointer and length: plist_get_string_val aborts on a text with a NUL in it.
+        uint64_t length = 0;
+        const char *s = plist_get_string_ptr(node, &length);
+        return s ? QString::fromUtf8(s, qsizetype(length)) : QString();
     }
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -314,7 +313,8 @@ quint64 bigEndian(const uchar *p, int size)
 
 // Depth of arrays, sets and dictionaries in a binary property list, followed through its
 // object references without recursion; each object is measured once. -1 when the structure
-// cannot be followed (bad trailer, offsets or references, or a reference cycle).
+// cannot be followed (bad trailer, offsets or references, or a reference cycle) or holds a
+// text with a NUL character.
 int binaryDepth(const QByteArray &data, int limit)
 {
     const auto *p = reinterpret_cast<const uchar *>(data.constData());
@@ -344,7 +344,8 @@ int binaryDepth(const QByteArray &data, int limit)
         if (at < 8 || at >= table)
             return {false};
         const int kind = p[at] >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
+        const bool text = kind == 0x5 || kind == 0x6 || kind == 0x7;  // ASCII, UTF-16, UTF-8
+        if (kind != 0xA && kind != 0xC && kind != 0xD && !text)
             return {};
         quint64 n = p[at] & 0xF;
         quint64 pos = at + 1;
@@ -356,6 +357,18 @@ int binaryDepth(const QByteArray &data, int limit)
                 return {false};
             n = bigEndian(p + pos + 1, bytes);
             pos += 1 + quint64(bytes);
+        }
+        if (text) {
+            // A text (a value or a key) holding a NUL character: libplist aborts the process
+            // when it hands such a text back, so the list is not followed.
+            const quint64 unit = kind == 0x6 ? 2 : 1;
+            if (n > (table - pos) / unit)
+                return {false};
+            for (quint64 i = 0; i < n; ++i) {
+                if (p[pos + i * unit] == 0 && (unit == 1 || p[pos + i * unit + 1] == 0))
+                    return {false};
+            }
+            return {};
         }
         if (kind == 0xD) {  // keys, then values
             if (n > (table - pos) / 2)
