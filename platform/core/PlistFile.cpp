@@ -82,14 +82,15 @@ plist_t toNode(const QVariant &v)
     }
 }
 
-// `depth` counts the containers around `node`. A container past the bound sets `tooDeep`, and
-// the whole read is then unreadable. (The bytes were checked before parsing; this keeps the
-// recursion bounded whatever the parser built.)
-QVariant fromNode(plist_t node, int depth, bool &tooDeep)
+// `depth` counts the containers around `node`. A container past the bound, or a node of a kind
+// the client has no value for (a UID, a stray key), sets `unreadable`, and the whole read is
+// then unreadable: an invalid value inside a list would make it unwritable later. (The bytes
+// were checked before parsing; the bound keeps the recursion bounded whatever the parser built.)
+QVariant fromNode(plist_t node, int depth, bool &unreadable)
 {
     const plist_type type = plist_get_node_type(node);
     if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= kMaxDepth) {
-        tooDeep = true;
+        unreadable = true;
         return {};
     }
     switch (type) {
@@ -105,8 +106,8 @@ QVariant fromNode(plist_t node, int depth, bool &tooDeep)
                 break;
             const QString name = QString::fromUtf8(key);
             free(key);
-            QVariant v = fromNode(value, depth + 1, tooDeep);
-            if (tooDeep) {
+            QVariant v = fromNode(value, depth + 1, unreadable);
+            if (unreadable) {
                 free(it);
                 return {};
             }
@@ -119,8 +120,8 @@ QVariant fromNode(plist_t node, int depth, bool &tooDeep)
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
         for (uint32_t i = 0; i < n; ++i) {
-            QVariant v = fromNode(plist_array_get_item(node, i), depth + 1, tooDeep);
-            if (tooDeep)
+            QVariant v = fromNode(plist_array_get_item(node, i), depth + 1, unreadable);
+            if (unreadable)
                 return {};
             list.append(v);
         }
@@ -161,6 +162,7 @@ QVariant fromNode(plist_t node, int depth, bool &tooDeep)
         return bytes;
     }
     default:
+        unreadable = true;
         return {};
     }
 }
@@ -527,10 +529,10 @@ QVariant fromData(const QByteArray &data)
     }
     if (!node)
         return {};
-    bool tooDeep = false;
-    QVariant v = fromNode(node, 0, tooDeep);
+    bool unreadable = false;
+    QVariant v = fromNode(node, 0, unreadable);
     plist_free(node);
-    return tooDeep ? QVariant() : v;
+    return unreadable ? QVariant() : v;
 }
 
 bool writeFile(const QString &path, const QVariant &value)
