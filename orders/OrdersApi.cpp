@@ -159,15 +159,20 @@ std::optional<RewardTier> RewardTier::lookUp(const QList<RewardTier> &tiers, int
 
 qint64 centsFromText(const QString &text)
 {
-    return qint64(qRound64(leadingNumber(text) * 100.0));
+    // Past 2^53 a double no longer holds whole cents, and past qint64 rounding it is undefined:
+    // a text that large (a faulty reply) is no amount.
+    const double cents = leadingNumber(text) * 100.0;
+    constexpr double kLimit = 9007199254740992.0;
+    return cents > -kLimit && cents < kLimit ? qRound64(cents) : 0;
 }
 
 QString yuanText(qint64 cents)
 {
     const bool negative = cents < 0;
-    const qint64 a = negative ? -cents : cents;
+    // Unsigned: the most negative amount has no positive counterpart in qint64.
+    const quint64 a = negative ? 0 - quint64(cents) : quint64(cents);
     QString out = QString::number(a / 100);
-    if (const qint64 rest = a % 100) {
+    if (const quint64 rest = a % 100) {
         out += QLatin1Char('.');
         out += QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
         if (out.endsWith(QLatin1Char('0')))

@@ -82,14 +82,15 @@ plist_t toNode(const QVariant &v)
     }
 }
 
-// `depth` counts the containers around `node`. A container past the bound sets `tooDeep`, and
-// the whole read is then unreadable. (The bytes were checked before parsing; this keeps the
-// recursion bounded whatever the parser built.)
-QVariant fromNode(plist_t node, int depth, bool &tooDeep)
+// `depth` counts the containers around `node`. A container past the bound, or a node of a kind
+// the client has no value for (a UID, a stray key), sets `unreadable`, and the whole read is
+// then unreadable: an invalid value inside a list would make it unwritable later. (The bytes
+// were checked before parsing; the bound keeps the recursion bounded whatever the parser built.)
+QVariant fromNode(plist_t node, int depth, bool &unreadable)
 {
     const plist_type type = plist_get_node_type(node);
     if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= kMaxDepth) {
-        tooDeep = true;
+        unreadable = true;
         return {};
     }
     switch (type) {
@@ -105,8 +106,8 @@ QVariant fromNode(plist_t node, int depth, bool &tooDeep)
                 break;
             const QString name = QString::fromUtf8(key);
             free(key);
-            QVariant v = fromNode(value, depth + 1, tooDeep);
-            if (tooDeep) {
+            QVariant v = fromNode(value, depth + 1, unreadable);
+            if (unreadable) {
                 free(it);
                 return {};
             }
@@ -119,19 +120,18 @@ QVariant fromNode(plist_t node, int depth, bool &tooDeep)
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
         for (uint32_t i = 0; i < n; ++i) {
-            QVariant v = fromNode(plist_array_get_item(node, i), depth + 1, tooDeep);
-            if (tooDeep)
+            QVariant v = fromNode(plist_array_get_item(node, i), depth + 1, unreadable);
+            if (unreadable)
                 return {};
             list.append(v);
         }
         return list;
     }
     case PLIST_STRING: {
-        char *s = nullptr;
-        plist_get_string_val(node, &s);
-        QString text = QString::fromUtf8(s);
-        free(s);
-        return text;
+        // By pointer and length: plist_get_string_val aborts on a text with a NUL in it.
+        uint64_t length = 0;
+        const char *s = plist_get_string_ptr(node, &length);
+        return s ? QString::fromUtf8(s, qsizetype(length)) : QString();
     }
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -162,6 +162,7 @@ QVariant fromNode(plist_t node, int depth, bool &tooDeep)
         return bytes;
     }
     default:
+        unreadable = true;
         return {};
     }
 }
@@ -314,7 +315,8 @@ quint64 bigEndian(const uchar *p, int size)
 
 // Depth of arrays, sets and dictionaries in a binary property list, followed through its
 // object references without recursion; each object is measured once. -1 when the structure
-// cannot be followed (bad trailer, offsets or references, or a reference cycle).
+// cannot be followed (bad trailer, offsets or references, or a reference cycle) or holds a
+// text with a NUL character.
 int binaryDepth(const QByteArray &data, int limit)
 {
     const auto *p = reinterpret_cast<const uchar *>(data.constData());
@@ -344,7 +346,8 @@ int binaryDepth(const QByteArray &data, int limit)
         if (at < 8 || at >= table)
             return {false};
         const int kind = p[at] >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
+        const bool text = kind == 0x5 || kind == 0x6 || kind == 0x7;  // ASCII, UTF-16, UTF-8
+        if (kind != 0xA && kind != 0xC && kind != 0xD && !text)
             return {};
         quint64 n = p[at] & 0xF;
         quint64 pos = at + 1;
@@ -356,6 +359,18 @@ int binaryDepth(const QByteArray &data, int limit)
                 return {false};
             n = bigEndian(p + pos + 1, bytes);
             pos += 1 + quint64(bytes);
+        }
+        if (text) {
+            // A text (a value or a key) holding a NUL character: libplist aborts the process
+            // when it hands such a text back, so the list is not followed.
+            const quint64 unit = kind == 0x6 ? 2 : 1;
+            if (n > (table - pos) / unit)
+                return {false};
+            for (quint64 i = 0; i < n; ++i) {
+                if (p[pos + i * unit] == 0 && (unit == 1 || p[pos + i * unit + 1] == 0))
+                    return {false};
+            }
+            return {};
         }
         if (kind == 0xD) {  // keys, then values
             if (n > (table - pos) / 2)
@@ -503,16 +518,21 @@ QVariant fromData(const QByteArray &data)
     if (depth < 0 || depth > kMaxDepth)
         return {};
     plist_t node = nullptr;
-    if (data.startsWith("bplist00"))
+    if (data.startsWith("bplist00")) {
         plist_from_bin(data.constData(), uint32_t(data.size()), &node);
-    else
+    } else {
+        // XML holds no NUL character; libplist takes one into a text and then aborts the
+        // process on reading that text back (a fuzzed user-defaults file did).
+        if (data.contains('\0'))
+            return {};
         plist_from_xml(data.constData(), uint32_t(data.size()), &node);
+    }
     if (!node)
         return {};
-    bool tooDeep = false;
-    QVariant v = fromNode(node, 0, tooDeep);
+    bool unreadable = false;
+    QVariant v = fromNode(node, 0, unreadable);
     plist_free(node);
-    return tooDeep ? QVariant() : v;
+    return unreadable ? QVariant() : v;
 }
 
 bool writeFile(const QString &path, const QVariant &value)

@@ -61,10 +61,14 @@ std::optional<WavInfo> readHeader(QIODevice &in)
         }
         const qint64 padded = size + (size & 1);
         if (id == "fmt ") {
-            if (size < 16)
+            // The stated size is read from the file: a chunk that claims more than the file
+            // holds is refused before anything is read, and only the fields used are read
+            // (a hostile size would otherwise have the whole of it allocated first).
+            if (size < 16 || in.pos() + size > end)
                 return std::nullopt;
-            const QByteArray body = in.read(padded);
-            if (body.size() < size)
+            const qint64 next = in.pos() + padded;
+            const QByteArray body = in.read(qMin<qint64>(size, 40));
+            if (body.size() < qMin<qint64>(size, 40) || !in.seek(qMin(next, end)))
                 return std::nullopt;
             const char *p = body.constData();
             quint16 tag = le16(p);
@@ -76,7 +80,9 @@ std::optional<WavInfo> readHeader(QIODevice &in)
             f.channels = le16(p + 2);
             f.sampleRate = int(le32(p + 4));
             f.bitsPerSample = le16(p + 14);
-            if (f.channels < 1 || f.sampleRate < 1 || f.bitsPerSample < 8 || f.bitsPerSample % 8)
+            // Bounds well past any real recording keep bytes per second inside an int.
+            if (f.channels < 1 || f.channels > 32 || f.sampleRate < 1 || f.sampleRate > 1000000 ||
+                f.bitsPerSample < 8 || f.bitsPerSample > 64 || f.bitsPerSample % 8)
                 return std::nullopt;
             format = f;
             continue;

@@ -830,33 +830,7 @@ QJsonObject ClientImpl::messageToWire(const Message &m) const
 
 MessagePtr ClientImpl::messageFromWire(const QJsonObject &o) const
 {
-    auto m = std::make_shared<Message>();
-    m->messageId = o.value("id").toString();
-    m->from = o.value("from").toString();
-    m->to = o.value("to").toString();
-    const int type = o.value("chatType").toInt();
-    // A message is filed by its id and its chatter: one without either (a faulty or hostile
-    // server) is refused here, never stored as a conversation nobody can open.
-    if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || m->to.isEmpty() ||
-        type < 0 || type > 2)
-        return {};
-    m->messageType = ConversationType(type);
-    if (m->messageType == ConversationType::Chat) {
-        m->conversationChatter = m->from;
-    } else {
-        m->conversationChatter = m->to;
-        m->groupSenderName = m->from;
-    }
-    m->timestamp = qint64(o.value("ts").toDouble());
-    if (m->timestamp <= 0)
-        m->timestamp = QDateTime::currentMSecsSinceEpoch();
-    m->requireEncryption = o.value("encrypted").toBool();
-    m->deliveryState = MessageDeliveryState::Delivered;
-    for (const QJsonValue &v : o.value("bodies").toArray())
-        m->messageBodies.append(MessageBody::fromJson(v.toObject(), false));
-    if (o.contains("ext") && o.value("ext").isObject())
-        m->ext = o.value("ext").toObject().toVariantMap();
-    return m;
+    return im::messageFromWire(o);
 }
 
 void ClientImpl::prepareOutgoing(const MessagePtr &m)
@@ -1147,7 +1121,7 @@ void ClientImpl::handleReadAck(const QJsonObject &frame)
         return;
     s->markReadAcked(id);
     ReceiptMessage receipt{id, m->conversationChatter, frame.value("from").toString(),
-                           qint64(frame.value("ts").toDouble())};
+                           wholeNumber(frame.value("ts"))};
     forEachChatDelegate([&](auto *d) { d->didReceiveHasReadResponse(receipt); });
 }
 

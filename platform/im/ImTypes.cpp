@@ -1,11 +1,20 @@
 #include "platform/im/ImTypes.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUuid>
 
 namespace im {
+
+qint64 wholeNumber(const QJsonValue &v)
+{
+    // Converting a double beyond qint64's range (or NaN) is undefined.
+    const double d = v.toDouble();
+    constexpr double kLimit = 9.2e18;  // just inside the range of qint64
+    return d > -kLimit && d < kLimit ? qint64(d) : 0;
+}
 
 MessageBody MessageBody::makeText(const QString &text)
 {
@@ -153,7 +162,7 @@ MessageBody MessageBody::fromJson(const QJsonObject &o, bool withLocal)
     b.address = o.value("address").toString();
     b.displayName = o.value("name").toString();
     b.remotePath = o.value("remote").toString();
-    b.fileLength = qint64(o.value("length").toDouble());
+    b.fileLength = wholeNumber(o.value("length"));
     b.size = sizeFrom(o.value("size"));
     b.duration = o.value("duration").toInt();
     b.thumbnailRemotePath = o.value("thumbRemote").toString();
@@ -192,6 +201,37 @@ MessagePtr makeMessage(const QString &receiver, const MessageBody &body, Convers
     m->isRead = true;
     m->messageBodies = {body};
     m->ext = std::move(ext);
+    return m;
+}
+
+MessagePtr messageFromWire(const QJsonObject &o)
+{
+    auto m = std::make_shared<Message>();
+    m->messageId = o.value("id").toString();
+    m->from = o.value("from").toString();
+    m->to = o.value("to").toString();
+    const int type = o.value("chatType").toInt();
+    // A message is filed by its id and its chatter: one without either (a faulty or hostile
+    // server) is refused here, never stored as a conversation nobody can open.
+    if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || m->to.isEmpty() ||
+        type < 0 || type > 2)
+        return {};
+    m->messageType = ConversationType(type);
+    if (m->messageType == ConversationType::Chat) {
+        m->conversationChatter = m->from;
+    } else {
+        m->conversationChatter = m->to;
+        m->groupSenderName = m->from;
+    }
+    m->timestamp = wholeNumber(o.value("ts"));
+    if (m->timestamp <= 0)
+        m->timestamp = QDateTime::currentMSecsSinceEpoch();
+    m->requireEncryption = o.value("encrypted").toBool();
+    m->deliveryState = MessageDeliveryState::Delivered;
+    for (const QJsonValue &v : o.value("bodies").toArray())
+        m->messageBodies.append(MessageBody::fromJson(v.toObject(), false));
+    if (o.contains("ext") && o.value("ext").isObject())
+        m->ext = o.value("ext").toObject().toVariantMap();
     return m;
 }
 

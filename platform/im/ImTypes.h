@@ -183,6 +183,14 @@ struct CallSession {
 };
 using CallSessionPtr = std::shared_ptr<CallSession>;
 
+// A whole number the relay sent as a JSON number (a time, a length); 0 when it is not a number
+// or lies beyond what a 64-bit integer holds, as a faulty or hostile peer may send.
+qint64 wholeNumber(const QJsonValue &v);
+
+// A message as the relay delivers it; null when it lacks what filing it needs (a valid id, a
+// sender, a receiver, a known chat type).
+MessagePtr messageFromWire(const QJsonObject &o);
+
 QString toJsonText(const QVariantMap &map);
 
 }  // namespace im

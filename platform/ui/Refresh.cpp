@@ -288,6 +288,11 @@ void LoadMoreFooter::resetNoMoreData()
 
 bool LoadMoreFooter::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only these reach a list that is whole: the list's own destructor sends others (focus,
+    // hiding) from its QWidget part, when reading the pointer as a scroll area is undefined.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Resize && type != QEvent::Paint && type != QEvent::Wheel)
+        return false;
     if (!m_area)
         return false;
     if (watched == m_area && event->type() == QEvent::Resize) {

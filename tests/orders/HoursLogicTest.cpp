@@ -9,6 +9,7 @@
 #include "foundation/core/DeviceClock.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <QTimeZone>
 
@@ -80,6 +81,8 @@ TEST(HoursLogicTest, RewardsKeepTheirDecimals)
     EXPECT_EQ(tier("20", 1, 1).unitRewardText(), "20");
     EXPECT_EQ(tier("abc", 1, 1).unitRewardCents, 0);
     EXPECT_EQ(centsFromText("19.999"), 2000);
+    EXPECT_EQ(centsFromText("1" + QString(30, QLatin1Char('0'))), 0);  // no amount, not garbage
+    EXPECT_EQ(yuanText(std::numeric_limits<qint64>::min()), "-92233720368547758.08");
     EXPECT_EQ(yuanText(2050), "20.5");
     EXPECT_EQ(yuanText(5), "0.05");
     EXPECT_FALSE(option("10", 0).hasReward());

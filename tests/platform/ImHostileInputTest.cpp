@@ -5,6 +5,7 @@
 
 #include "platform/im/ImStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -99,6 +100,33 @@ TEST(ImHostileInputTest, MessagesAddressedToNobodyAreRefusedAtTheWire)
     EXPECT_EQ(all.first()->chatter(), "s1");
     EXPECT_EQ(client->chatManager().unreadMessagesCount(), 1);
     EXPECT_FALSE(client->chatManager().conversationForChatter("", im::ConversationType::GroupChat));
+    platform::Config::reset();
+}
+
+TEST(ImHostileInputTest, NumbersBeyondSixtyFourBitsReadAsNothing)
+{
+    // A time and a file length no 64-bit integer holds: converting them was undefined, and on
+    // this machine made the length the most negative number.
+    RawImServer server;
+    const QJsonArray bodies{QJsonObject{{"type", 6}, {"name", "a.pdf"}, {"length", -1e300}},
+                            QJsonObject{{"type", 6}, {"name", "b.pdf"}, {"length", 1e19}}};
+    server.afterLogin({{"op", "message"},
+                       {"message", QJsonObject{{"id", "m-huge"}, {"from", "s1"}, {"to", "t1"},
+                                               {"chatType", 0}, {"ts", 1e300},
+                                               {"bodies", bodies}}}});
+    platform::Config::set(QStringLiteral("im/server"), server.url());
+    auto client = im::Client::create(kwtest::testRoot() + "/im");
+    imtest::Recorder events;
+    client->chatManager().addDelegate(&events);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_FALSE(imtest::login(*client, "t1"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !events.received.isEmpty(); }));
+
+    const im::MessagePtr m = events.received.first();
+    EXPECT_GE(m->timestamp, before);  // the time of arrival stands in
+    ASSERT_EQ(m->messageBodies.size(), 2);
+    EXPECT_EQ(m->messageBodies.at(0).fileLength, 0);
+    EXPECT_EQ(m->messageBodies.at(1).fileLength, 0);
     platform::Config::reset();
 }
 
