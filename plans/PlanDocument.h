@@ -26,6 +26,7 @@ struct PlanDocument
     QString planId;
     QString planTitle;
     QList<Lesson> teaches;
+    bool hasTeaches = false;  // the document carried a "teaches" list (an empty one included)
 };
 
 // One teachable item of a unit as the contents list shows it, with its tick.

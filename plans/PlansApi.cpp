@@ -221,7 +221,9 @@ std::optional<PlanDocument> readPlan(const ApiResult &result)
     PlanDocument plan;
     plan.planId = text(doc, "planId");
     plan.planTitle = text(doc, "planTitle");
-    plan.teaches = readLessons(doc.value(QStringLiteral("teaches")));
+    const QVariant teaches = doc.value(QStringLiteral("teaches"));
+    plan.hasTeaches = teaches.typeId() == QMetaType::QVariantList;
+    plan.teaches = readLessons(teaches);
     return plan;
 }
 
