@@ -114,14 +114,14 @@ void HandoutEmailResultScreen::viewDidLoad()
     m_call = api::sendMail(m_address, m_courseId, [this](const ApiResult &r) {
         foundation::ui::hideLoading(this);
         switch (api::readMailOutcome(r)) {
-        case api::MailOutcome::Success: show(QStringLiteral("success")); break;
-        case api::MailOutcome::Fail: show(QStringLiteral("fail")); break;
-        case api::MailOutcome::Other: show(platform::valueText(r.list.value(0))); break;
+        case api::MailOutcome::Success: showOutcome(QStringLiteral("success")); break;
+        case api::MailOutcome::Fail: showOutcome(QStringLiteral("fail")); break;
+        case api::MailOutcome::Other: showOutcome(platform::valueText(r.list.value(0))); break;
         }
     });
 }
 
-void HandoutEmailResultScreen::show(const QString &outcome)
+void HandoutEmailResultScreen::showOutcome(const QString &outcome)
 {
     m_outcome = outcome;
     const bool success = outcome == QLatin1String("success");

@@ -63,7 +63,7 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void show(const QString &outcome);
+    void showOutcome(const QString &outcome);
 
     QString m_courseId;
     QString m_address;

@@ -152,11 +152,27 @@ QString nextId(QVariantMap &state)
     return QString::number(id);
 }
 
-void setOrderPlan(QVariantMap &state, const QString &orderId, const QString &planId, const char *status)
+// The plan states of the course tab, first taken from the demo fixture as the courses group
+// takes them, so that a plan made here does not hide the others.
+QVariantMap orderPlans(DevServer &server, QVariantMap &state)
+{
+    if (!state.contains(QLatin1String(kOrderPlansKey))) {
+        QVariantMap byOrder;
+        if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), teach("/teachplan/order/detail")))
+            for (const QJsonValue &v : QJsonDocument::fromJson(fixture->body).object().value("data").toArray())
+                if (v.toObject().contains("orderId"))
+                    byOrder.insert(valueText(v.toObject().value("orderId")), v.toObject().toVariantMap());
+        state[QLatin1String(kOrderPlansKey)] = byOrder;
+    }
+    return state.value(QLatin1String(kOrderPlansKey)).toMap();
+}
+
+void setOrderPlan(DevServer &server, QVariantMap &state, const QString &orderId, const QString &planId,
+                  const char *status)
 {
     if (orderId.isEmpty())
         return;
-    QVariantMap byOrder = state.value(QLatin1String(kOrderPlansKey)).toMap();
+    QVariantMap byOrder = orderPlans(server, state);
     byOrder[orderId] = QVariantMap{{"orderId", orderId}, {"planStatus", QLatin1String(status)}, {"planId", planId}};
     state[QLatin1String(kOrderPlansKey)] = byOrder;
 }
@@ -298,7 +314,7 @@ void installPlansHandlers(DevServer &server)
             const QString id = nextId(state);
             doc = QJsonObject{{"planId", id}, {"planTitle", d.value("planTitle")}, {"teaches", teaches}};
             store(state, id, doc);
-            setOrderPlan(state, valueText(d.value("orderId")), id, "not_send");
+            setOrderPlan(server, state, valueText(d.value("orderId")), id, "not_send");
         });
         return Reply::envelope(QJsonArray{doc});
     });
@@ -310,7 +326,7 @@ void installPlansHandlers(DevServer &server)
             const QString id = nextId(state);
             doc = QJsonObject{{"planId", id}, {"planTitle", d.value("planTitle")}, {"teaches", QJsonArray()}};
             store(state, id, doc);
-            setOrderPlan(state, valueText(d.value("orderId")), id, "not_send");
+            setOrderPlan(server, state, valueText(d.value("orderId")), id, "not_send");
         });
         return Reply::envelope(QJsonArray{doc});
     });
@@ -321,9 +337,9 @@ void installPlansHandlers(DevServer &server)
             doc = docOf(docs(server, state), id);
             // An order the course tab lists with a plan that was never stored here.
             bool known = false;
-            for (const QVariant &p : state.value(QLatin1String(kOrderPlansKey)).toMap())
-                known = known || p.toMap().value(QStringLiteral("planId")).toString() == id;
-            if (doc.isEmpty() && !id.isEmpty() && (known || !state.contains(QLatin1String(kOrderPlansKey)))) {
+            for (const QVariant &p : orderPlans(server, state))
+                known = known || valueText(QJsonValue::fromVariant(p.toMap().value(QStringLiteral("planId")))) == id;
+            if (doc.isEmpty() && !id.isEmpty() && known) {
                 doc = madeUpPlan(id);
                 store(state, id, doc);
             }
@@ -361,16 +377,15 @@ void installPlansHandlers(DevServer &server)
             QVariantList sent = state.value(QLatin1String(kSentKey)).toList();
             sent.append(id);
             state[QLatin1String(kSentKey)] = sent;
-            QVariantMap byOrder = state.value(QLatin1String(kOrderPlansKey)).toMap();
+            QVariantMap byOrder = orderPlans(server, state);
             for (auto it = byOrder.begin(); it != byOrder.end(); ++it) {
                 QVariantMap p = it->toMap();
-                if (p.value(QStringLiteral("planId")).toString() == id) {
+                if (valueText(QJsonValue::fromVariant(p.value(QStringLiteral("planId")))) == id) {
                     p[QStringLiteral("planStatus")] = QStringLiteral("sended");
                     *it = p;
                 }
             }
-            if (state.contains(QLatin1String(kOrderPlansKey)))
-                state[QLatin1String(kOrderPlansKey)] = byOrder;
+            state[QLatin1String(kOrderPlansKey)] = byOrder;
         });
         if (!found)
             return Reply::failure(3000, QStringLiteral("教学计划不存在"));
