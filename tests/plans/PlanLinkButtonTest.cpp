@@ -2,6 +2,7 @@
 // changes, and what a tap hands over.
 #include "plans/PlanLinkButton.h"
 #include "plans/PlanScreens.h"
+#include "support/ScopedScreen.h"
 #include "support/TestSupport.h"
 
 #include "foundation/ui/Style.h"
@@ -83,6 +84,9 @@ TEST(PlanLinkButtonTest, TheArrowAndTheTapAreaFollowTheTitle)
 
 TEST(PlanLinkButtonTest, PlanScreensThatAreNotThereOpenNothing)
 {
+    // Names that make nothing (the plan screens of this library are taken out for the test).
+    const kwtest::ScopedScreen noSetup(plans::kPlanSetupScreen, []() -> platform::ViewController * { return nullptr; });
+    const kwtest::ScopedScreen noEditor(plans::kPlanEditorScreen, []() -> platform::ViewController * { return nullptr; });
     platform::NavigationController nav(new platform::ViewController);
     bool hid = false;
     EXPECT_FALSE(plans::openPlanSetup(&nav, "6", "20001", "9001", [&] { hid = true; }));

@@ -1,0 +1,425 @@
+// The teaching-plan API of the stand-in; see Plans.h for its state.
+#include "devserver/handlers/Plans.h"
+
+#include "devserver/DevServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char *kDocsKey = "plans/docs";
+constexpr const char *kNextIdKey = "plans/nextId";
+constexpr const char *kSentKey = "plans/sent";
+constexpr const char *kMailsKey = "plans/mails";
+constexpr const char *kMailAnswerKey = "plans/mailAnswer";
+constexpr const char *kForcedKey = "plans/forced";
+constexpr const char *kOrderPlansKey = "courses/plans";
+
+QString teach(const char *p) { return DevServer::path('#', QLatin1String(p)); }
+
+QString valueText(const QJsonValue &v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
+    }
+    return v.toString();
+}
+
+// --- The catalogue -----------------------------------------------------------------------------
+// Grades 7 to 9, two versions each, two volumes each, four units per volume and three contents
+// per unit. Ids are texts, as the plan server sends them.
+
+struct Grade { const char *id; const char *name; };
+constexpr Grade kGrades[] = {{"7", "七年级"}, {"8", "八年级"}, {"9", "九年级"}};
+struct Version { const char *id; const char *name; };
+constexpr Version kVersions[] = {{"12", "人教版"}, {"13", "北师大版"}};
+struct Volume { const char *id; const char *name; };
+constexpr Volume kVolumes[] = {{"40", "上册"}, {"41", "下册"}};
+const char *const kLevels[][2] = {{"1", "基础薄弱"}, {"2", "基础一般"}, {"3", "基础扎实"}};
+const char *const kUnitNames[] = {"有理数", "整式的加减", "一元一次方程", "几何图形初步"};
+const char *const kContentNames[] = {"概念讲解", "例题精讲", "练习与测评"};
+
+template <class T, size_t N>
+const T *find(const T (&all)[N], const QString &id)
+{
+    for (const T &t : all)
+        if (id == QLatin1String(t.id))
+            return &t;
+    return nullptr;
+}
+
+// Unit ids: grade, version index, volume index and unit number, "7" "0" "0" "1" → "7001".
+struct Unit
+{
+    QString id, name;
+    const Grade *grade;
+    const Version *version;
+    const Volume *volume;
+    int number;
+};
+
+std::optional<Unit> unitById(const QString &id)
+{
+    if (id.size() != 4)
+        return std::nullopt;
+    const Grade *g = find(kGrades, id.left(1));
+    const int version = id.mid(1, 1).toInt(), volume = id.mid(2, 1).toInt(), n = id.mid(3, 1).toInt();
+    if (!g || version > 1 || volume > 1 || n < 1 || n > 4)
+        return std::nullopt;
+    return Unit{id, QStringLiteral("第%1单元 %2").arg(n).arg(QString::fromUtf8(kUnitNames[n - 1])),
+                g, &kVersions[version], &kVolumes[volume], n};
+}
+
+QList<Unit> unitsOf(const QString &gradeId, const QString &versionId, const QString &volumeId)
+{
+    QList<Unit> out;
+    const Grade *g = find(kGrades, gradeId);
+    int version = -1, volume = -1;
+    for (int i = 0; i < 2; ++i) {
+        if (versionId == QLatin1String(kVersions[i].id)) version = i;
+        if (volumeId == QLatin1String(kVolumes[i].id)) volume = i;
+    }
+    if (!g || version < 0 || volume < 0)
+        return out;
+    for (int n = 1; n <= 4; ++n)
+        if (auto u = unitById(QStringLiteral("%1%2%3%4").arg(QLatin1String(g->id)).arg(version).arg(volume).arg(n)))
+            out.append(*u);
+    return out;
+}
+
+// Content ids: the unit id and the content number, "7001" "2" → "70012".
+QJsonObject content(const Unit &u, int k)
+{
+    return QJsonObject{{"courseId", u.id + QString::number(k)},
+                       {"courseName", QStringLiteral("%1.%2 %3").arg(u.number).arg(k).arg(QString::fromUtf8(kContentNames[k - 1]))},
+                       {"courseHour", "2"},
+                       {"unitId", u.id},
+                       {"unitName", u.name},
+                       {"gradeId", QLatin1String(u.grade->id)},
+                       {"gradeName", QString::fromUtf8(u.grade->name)},
+                       {"versionId", QLatin1String(u.version->id)},
+                       {"versionName", QString::fromUtf8(u.version->name)},
+                       {"volumeId", QLatin1String(u.volume->id)},
+                       {"volumeName", QString::fromUtf8(u.volume->name)}};
+}
+
+std::optional<QJsonObject> contentById(const QString &id)
+{
+    const auto u = unitById(id.left(4));
+    const int k = id.mid(4).toInt();
+    if (!u || id.size() != 5 || k < 1 || k > 3)
+        return std::nullopt;
+    return content(*u, k);
+}
+
+QStringList parts(const QJsonValue &data) { return valueText(data).split(QLatin1Char('_')); }
+
+// --- Plans -------------------------------------------------------------------------------------
+
+QVariantMap docs(DevServer &server, QVariantMap &state)
+{
+    if (!state.contains(QLatin1String(kDocsKey))) {
+        QVariantMap byId;
+        if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), teach("/teachplan/view")))
+            for (const QJsonValue &v : QJsonDocument::fromJson(fixture->body).object().value("data").toArray())
+                byId.insert(valueText(v.toObject().value("planId")),
+                            QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+        state[QLatin1String(kDocsKey)] = byId;
+    }
+    return state.value(QLatin1String(kDocsKey)).toMap();
+}
+
+QJsonObject docOf(const QVariantMap &docs, const QString &id)
+{
+    return QJsonDocument::fromJson(docs.value(id).toByteArray()).object();
+}
+
+void store(QVariantMap &state, const QString &id, const QJsonObject &doc)
+{
+    QVariantMap all = state.value(QLatin1String(kDocsKey)).toMap();
+    all[id] = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+    state[QLatin1String(kDocsKey)] = all;
+}
+
+QString nextId(QVariantMap &state)
+{
+    const qint64 id = state.value(QLatin1String(kNextIdKey), 7500).toLongLong();
+    state[QLatin1String(kNextIdKey)] = id + 1;
+    return QString::number(id);
+}
+
+// The plan states of the course tab, first taken from the demo fixture as the courses group
+// takes them, so that a plan made here does not hide the others.
+QVariantMap orderPlans(DevServer &server, QVariantMap &state)
+{
+    if (!state.contains(QLatin1String(kOrderPlansKey))) {
+        QVariantMap byOrder;
+        if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), teach("/teachplan/order/detail")))
+            for (const QJsonValue &v : QJsonDocument::fromJson(fixture->body).object().value("data").toArray())
+                if (v.toObject().contains("orderId"))
+                    byOrder.insert(valueText(v.toObject().value("orderId")), v.toObject().toVariantMap());
+        state[QLatin1String(kOrderPlansKey)] = byOrder;
+    }
+    return state.value(QLatin1String(kOrderPlansKey)).toMap();
+}
+
+void setOrderPlan(DevServer &server, QVariantMap &state, const QString &orderId, const QString &planId,
+                  const char *status)
+{
+    if (orderId.isEmpty())
+        return;
+    QVariantMap byOrder = orderPlans(server, state);
+    byOrder[orderId] = QVariantMap{{"orderId", orderId}, {"planStatus", QLatin1String(status)}, {"planId", planId}};
+    state[QLatin1String(kOrderPlansKey)] = byOrder;
+}
+
+// A demo plan for an order the course tab says has one but that nobody stored here: four
+// lessons from the first unit of 七年级 人教版 上册.
+QJsonObject madeUpPlan(const QString &id)
+{
+    QJsonArray teaches;
+    const auto first = unitById(QStringLiteral("7001"));
+    for (int k = 1; k <= 3; ++k)
+        teaches.append(QJsonObject{{"teachId", QStringLiteral("%1-%2").arg(id).arg(k)},
+                                   {"teachName", content(*first, k).value("courseName").toString()},
+                                   {"courses", QJsonArray{content(*first, k)}}});
+    teaches.append(QJsonObject{{"teachId", QStringLiteral("%1-4").arg(id)}, {"teachName", ""}, {"courses", QJsonArray()}});
+    return QJsonObject{{"planId", id}, {"planTitle", QStringLiteral("初一数学提高计划")}, {"teaches", teaches}};
+}
+
+std::optional<Reply> forced(const QVariantMap &state, const char *name)
+{
+    const QVariantMap f = state.value(QLatin1String(kForcedKey)).toMap().value(QLatin1String(name)).toMap();
+    if (f.isEmpty() || f.value(QStringLiteral("code")).toInt() == 0)
+        return std::nullopt;
+    return Reply::failure(f.value(QStringLiteral("code")).toInt(), f.value(QStringLiteral("msg")).toString());
+}
+
+// The "null" list the plan server sends for no rows.
+Reply rows(const QJsonArray &all)
+{
+    return Reply::envelope(all.isEmpty() ? QJsonArray{QStringLiteral("null")} : all);
+}
+
+}  // namespace
+
+QJsonObject planDocument(DevServer &server, const QString &planId)
+{
+    QJsonObject out;
+    server.withState([&](QVariantMap &state) { out = docOf(docs(server, state), planId); });
+    return out;
+}
+
+void setPlanDocument(DevServer &server, const QString &planId, const QJsonObject &plan)
+{
+    server.withState([&](QVariantMap &state) {
+        docs(server, state);
+        store(state, planId, plan);
+    });
+}
+
+void forcePlanAnswer(DevServer &server, const QString &name, int code, const QString &msg)
+{
+    server.withState([&](QVariantMap &state) {
+        QVariantMap f = state.value(QLatin1String(kForcedKey)).toMap();
+        f[name] = QVariantMap{{"code", code}, {"msg", msg}};
+        state[QLatin1String(kForcedKey)] = f;
+    });
+}
+
+void installPlansHandlers(DevServer &server)
+{
+    // A handler that first honours a forced refusal under `name`.
+    const auto route = [&server](const char *path, const char *name, std::function<Reply(const Request &)> h) {
+        server.route(QStringLiteral("POST"), teach(path), [&server, name, h](const Request &r) {
+            std::optional<Reply> reply;
+            server.withState([&](QVariantMap &state) { reply = forced(state, name); });
+            return reply ? *reply : h(r);
+        });
+    };
+
+    route("/teachplan/baseinfo/grade/list", "grade", [](const Request &) {
+        QJsonArray all;
+        for (const Grade &g : kGrades)
+            all.append(QJsonObject{{"gradeId", QLatin1String(g.id)}, {"gradeName", QString::fromUtf8(g.name)}});
+        return rows(all);
+    });
+    route("/teachplan/baseinfo/version/ganged/list", "version", [](const Request &r) {
+        QJsonArray all;
+        if (find(kGrades, valueText(r.data())))
+            for (const Version &v : kVersions)
+                all.append(QJsonObject{{"versionId", QLatin1String(v.id)}, {"versionName", QString::fromUtf8(v.name)}});
+        return rows(all);
+    });
+    route("/teachplan/baseinfo/volume/ganged/list", "volume", [](const Request &r) {
+        const QStringList p = parts(r.data());
+        QJsonArray all;
+        if (p.size() == 2 && find(kGrades, p[0]) && find(kVersions, p[1]))
+            for (const Volume &v : kVolumes)
+                all.append(QJsonObject{{"volumeId", QLatin1String(v.id)}, {"volumeName", QString::fromUtf8(v.name)}});
+        return rows(all);
+    });
+    route("/teachplan/baseinfo/level/list", "level", [](const Request &) {
+        QJsonArray all;
+        for (const auto &l : kLevels)
+            all.append(QJsonObject{{"studentLevelId", QLatin1String(l[0])}, {"studentLevelName", QString::fromUtf8(l[1])}});
+        return rows(all);
+    });
+    // "grade_version_volume_subject": the units of that textbook.
+    route("/teachplan/detail/unit/ganged/list", "unit", [](const Request &r) {
+        const QStringList p = parts(r.data());
+        QJsonArray all;
+        if (p.size() >= 3)
+            for (const Unit &u : unitsOf(p[0], p[1], p[2]))
+                all.append(QJsonObject{{"unitId", u.id}, {"unitName", u.name}});
+        return rows(all);
+    });
+    // "unit_subject": the contents of that unit.
+    route("/teachplan/course/ganged/list", "course", [](const Request &r) {
+        QJsonArray all;
+        if (const auto u = unitById(parts(r.data()).value(0)))
+            for (int k = 1; k <= 3; ++k) {
+                const QJsonObject c = content(*u, k);
+                all.append(QJsonObject{{"courseId", c.value("courseId")}, {"courseName", c.value("courseName")},
+                                       {"courseHour", c.value("courseHour")}, {"url", ""}});
+            }
+        return rows(all);
+    });
+
+    // A default plan: one lesson per content from the start unit on, as many as half the hours
+    // (at least one, at most twelve).
+    route("/teachplan/generate/addsave", "generate", [&server](const Request &r) {
+        const QJsonObject d = r.data().toObject();
+        const auto start = unitById(valueText(d.value("startUnitId")));
+        if (!start)
+            return Reply::failure(3000, QStringLiteral("起始单元不存在"));
+        const int lessons = qBound(1, valueText(d.value("coursecardHour")).toInt() / 2, 12);
+        QJsonArray teaches;
+        for (int n = start->number; n <= 4 && teaches.size() < lessons; ++n) {
+            const Unit u = *unitById(start->id.left(3) + QString::number(n));
+            for (int k = 1; k <= 3 && teaches.size() < lessons; ++k) {
+                const QJsonObject c = content(u, k);
+                teaches.append(QJsonObject{{"teachId", QString::number(teaches.size() + 1)},
+                                           {"teachName", c.value("courseName")},
+                                           {"courses", QJsonArray{c}}});
+            }
+        }
+        QJsonObject doc;
+        server.withState([&](QVariantMap &state) {
+            docs(server, state);
+            const QString id = nextId(state);
+            doc = QJsonObject{{"planId", id}, {"planTitle", d.value("planTitle")}, {"teaches", teaches}};
+            store(state, id, doc);
+            setOrderPlan(server, state, valueText(d.value("orderId")), id, "not_send");
+        });
+        return Reply::envelope(QJsonArray{doc});
+    });
+    route("/teachplan/detail/custom", "custom", [&server](const Request &r) {
+        const QJsonObject d = r.data().toObject();
+        QJsonObject doc;
+        server.withState([&](QVariantMap &state) {
+            docs(server, state);
+            const QString id = nextId(state);
+            doc = QJsonObject{{"planId", id}, {"planTitle", d.value("planTitle")}, {"teaches", QJsonArray()}};
+            store(state, id, doc);
+            setOrderPlan(server, state, valueText(d.value("orderId")), id, "not_send");
+        });
+        return Reply::envelope(QJsonArray{doc});
+    });
+    route("/teachplan/view", "view", [&server](const Request &r) {
+        const QString id = valueText(r.data());
+        QJsonObject doc;
+        server.withState([&](QVariantMap &state) {
+            doc = docOf(docs(server, state), id);
+            // An order the course tab lists with a plan that was never stored here.
+            bool known = false;
+            for (const QVariant &p : orderPlans(server, state))
+                known = known || valueText(QJsonValue::fromVariant(p.toMap().value(QStringLiteral("planId")))) == id;
+            if (doc.isEmpty() && !id.isEmpty() && known) {
+                doc = madeUpPlan(id);
+                store(state, id, doc);
+            }
+        });
+        if (doc.isEmpty())
+            return Reply::failure(3000, QStringLiteral("教学计划不存在"));
+        return Reply::envelope(QJsonArray{doc});
+    });
+    // The edited plan replaces the stored one as it was sent: every key and number type comes
+    // back unchanged.
+    route("/teachplan/edit/updatesave", "store", [&server](const Request &r) {
+        const QJsonObject d = r.data().toObject();
+        const QString id = valueText(d.value("planId"));
+        QJsonObject doc;
+        server.withState([&](QVariantMap &state) {
+            const QVariantMap all = docs(server, state);
+            if (!all.contains(id))
+                return;
+            doc = docOf(all, id);
+            for (auto it = d.begin(); it != d.end(); ++it)
+                doc.insert(it.key(), it.value());
+            store(state, id, doc);
+        });
+        if (doc.isEmpty())
+            return Reply::failure(3000, QStringLiteral("教学计划不存在"));
+        return Reply::envelope(QJsonArray{doc});
+    });
+    route("/teachplan/send", "send", [&server](const Request &r) {
+        const QString id = valueText(r.data());
+        bool found = false;
+        server.withState([&](QVariantMap &state) {
+            found = docs(server, state).contains(id);
+            if (!found)
+                return;
+            QVariantList sent = state.value(QLatin1String(kSentKey)).toList();
+            sent.append(id);
+            state[QLatin1String(kSentKey)] = sent;
+            QVariantMap byOrder = orderPlans(server, state);
+            for (auto it = byOrder.begin(); it != byOrder.end(); ++it) {
+                QVariantMap p = it->toMap();
+                if (valueText(QJsonValue::fromVariant(p.value(QStringLiteral("planId")))) == id) {
+                    p[QStringLiteral("planStatus")] = QStringLiteral("sended");
+                    *it = p;
+                }
+            }
+            state[QLatin1String(kOrderPlansKey)] = byOrder;
+        });
+        if (!found)
+            return Reply::failure(3000, QStringLiteral("教学计划不存在"));
+        return Reply::envelope(QStringLiteral("success"));
+    });
+
+    // The handout of a content: a page of its own, not the API's envelope.
+    route("/teachplan/view/coursecontent", "handout", [](const Request &r) {
+        const auto c = contentById(valueText(r.data()));
+        if (!c)
+            return Reply::failure(3000, QStringLiteral("讲义不存在"));
+        const QString name = c->value("courseName").toString().toHtmlEscaped();
+        const QString unit = c->value("unitName").toString().toHtmlEscaped();
+        const QString html = QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+            "<style>body{font-family:sans-serif;margin:16px;color:#333}h1{font-size:20px}"
+            "h2{font-size:16px;color:#50c291}p{line-height:1.6}</style></head><body>"
+            "<h1>%1</h1><p>%2</p><h2>一、学习目标</h2><p>理解本节的基本概念，能用它解决简单问题。</p>"
+            "<h2>二、例题</h2><p>例1：计算 (−3) + 5 − (−2)。</p><h2>三、练习</h2>"
+            "<p>1. 写出三个负数。<br>2. 比较 −2 与 −5 的大小。</p></body></html>").arg(name, unit);
+        return Reply::html(html.toUtf8());
+    });
+    route("/teachplan/sendmail", "mail", [&server](const Request &r) {
+        const QJsonObject d = r.data().toObject();
+        QString word;
+        server.withState([&](QVariantMap &state) {
+            QVariantList mails = state.value(QLatin1String(kMailsKey)).toList();
+            mails.append(QVariantMap{{"receiverMail", d.value("receiverMail").toString()},
+                                     {"courseId", valueText(d.value("courseId"))}});
+            state[QLatin1String(kMailsKey)] = mails;
+            word = state.value(QLatin1String(kMailAnswerKey), QStringLiteral("success")).toString();
+        });
+        return Reply::envelope(word.isEmpty() ? QJsonArray() : QJsonArray{word});
+    });
+}
+
+}  // namespace devserver

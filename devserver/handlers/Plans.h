@@ -1,0 +1,35 @@
+#pragma once
+
+// The teaching-plan API of the stand-in ("#"): a small textbook catalogue (grades, versions,
+// volumes, student levels, units and their contents), plans kept per order (generated, new
+// custom, viewed, stored, sent), handout pages and handout mails. The switch "/teachplan/init"
+// is answered by the start-up group.
+//
+// State:
+//   "plans/docs"       plan id → the plan document as JSON text, kept byte for byte as stored
+//                      (unknown keys and number types come back as they were sent); seeded
+//                      from the "data" of a loaded fixture of "/teachplan/view" (the demo)
+//   "plans/nextId"     the next plan id to hand out (7500 unless set)
+//   "plans/sent"       plan ids sent to the student, in order
+//   "plans/mails"      the mail requests received: {"receiverMail", "courseId"}
+//   "plans/mailAnswer" the word a mail answers ("success" unless set; "" answers no word)
+//   "plans/forced"     request name → {"code", "msg"}: forces that request's refusal
+//                      ("grade", "version", "volume", "level", "unit", "course", "generate",
+//                      "custom", "view", "store", "send", "handout", "mail")
+// A plan made or sent here also sets the order's plan state ("courses/plans") that the course
+// tab reads: "not_send" when made, "sended" when sent.
+
+#include <QJsonObject>
+#include <QString>
+
+namespace devserver {
+
+class DevServer;
+
+// The plan stored under `planId`, as JSON (empty when there is none).
+QJsonObject planDocument(DevServer &server, const QString &planId);
+void setPlanDocument(DevServer &server, const QString &planId, const QJsonObject &plan);
+// Makes the next request of that name answer `code` and `msg` until cleared (code 0 clears).
+void forcePlanAnswer(DevServer &server, const QString &name, int code, const QString &msg = {});
+
+}  // namespace devserver

@@ -1,0 +1,55 @@
+#include "plans/CourseContentRow.h"
+
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace plans {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+
+CourseContentRow::CourseContentRow(const QString &name, bool usedElsewhere, bool selected, QWidget *parent)
+    : QPushButton(parent), m_title(kit::label(name, kit::TextRole::Body)), m_selected(selected)
+{
+    setObjectName(QStringLiteral("courseContentRow"));
+    setAccessibleName(name);
+    setFixedHeight(style::kRowHeight);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("#courseContentRow { background: %1; border: none; border-bottom: 1px solid %2; }")
+                      .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 0, 40, 0);
+    row->setSpacing(5);
+    auto *dot = kit::label(QStringLiteral("•"), kit::TextRole::Accent);
+    dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(dot);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title->setFont(style::systemFont(15));
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(m_title);
+    if (usedElsewhere) {
+        m_tag = new QLabel(QStringLiteral("已选择过"));
+        m_tag->setObjectName(QStringLiteral("usedTag"));
+        m_tag->setAlignment(Qt::AlignCenter);
+        m_tag->setFixedWidth(56);
+        m_tag->setFont(style::systemFont(11));
+        m_tag->setStyleSheet(QStringLiteral("#usedTag { color: %1; background: %2; border-radius: 3px; }")
+                                 .arg(QLatin1String(style::kText), QLatin1String(style::kSeparator)));
+        m_tag->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(m_tag);
+    }
+    row->addLayout(texts, 1);
+    auto *check = kit::label(selected ? QStringLiteral("☑") : QStringLiteral("☐"),
+                             selected ? kit::TextRole::Accent : kit::TextRole::Secondary);
+    check->setObjectName(QStringLiteral("checkBtn"));
+    check->setFont(style::systemFont(22));
+    check->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(check);
+}
+
+}  // namespace plans

@@ -1,0 +1,111 @@
+#include "plans/LessonRow.h"
+
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace plans {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+
+namespace {
+
+QLabel *badge(const QString &text, bool filled)
+{
+    auto *b = new QLabel(text);
+    b->setObjectName(QStringLiteral("lessonBadge"));
+    b->setAlignment(Qt::AlignCenter);
+    b->setFixedSize(40, 26);
+    b->setFont(style::systemFont(10, true));
+    b->setStyleSheet(QStringLiteral("#lessonBadge { color: %1; background: %2; border-radius: 3px; }")
+                         .arg(QLatin1String(style::kText), QLatin1String(filled ? style::kSeparator : style::kBackground)));
+    return b;
+}
+
+}  // namespace
+
+LessonContentRow::LessonContentRow(const QString &title, QWidget *parent)
+    : QPushButton(parent), m_title(kit::label(title, kit::TextRole::Secondary))
+{
+    setObjectName(QStringLiteral("lessonContentRow"));
+    setAccessibleName(title);
+    setFixedHeight(style::kRowHeight);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("#lessonContentRow { background: %1; border: none; border-bottom: 1px solid %2; }")
+                      .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(50, 0, style::kMargin, 0);
+    row->setSpacing(10);
+    auto *dot = kit::label(QStringLiteral("•"), kit::TextRole::Accent);
+    m_title->setObjectName(QStringLiteral("titleStringLabel"));
+    m_title->setFont(style::systemFont(15));
+    auto *arrow = kit::label(QStringLiteral("›"), kit::TextRole::Secondary);
+    for (QLabel *l : {dot, m_title, arrow}) {
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(l, l == m_title ? 1 : 0);
+    }
+}
+
+LessonRow::LessonRow(int index, const QString &title, const QStringList &contents, QWidget *parent)
+    : QWidget(parent),
+      m_contents(contents),
+      m_badge(badge(QStringLiteral("第%1讲").arg(index + 1), !contents.isEmpty())),
+      m_title(kit::label(contents.isEmpty() ? QStringLiteral("请编辑内容") : title,
+                         contents.isEmpty() ? kit::TextRole::Secondary : kit::TextRole::Body))
+{
+    setObjectName(QStringLiteral("lessonRow"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *head = new QWidget;
+    head->setObjectName(QStringLiteral("lessonHead"));
+    head->setAttribute(Qt::WA_StyledBackground);
+    head->setFixedHeight(style::kRowHeight);
+    head->setStyleSheet(QStringLiteral("#lessonHead { background: %1; border-bottom: 1px solid %2; }")
+                            .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
+    auto *line = new QHBoxLayout(head);
+    line->setContentsMargins(10, 0, style::kMargin, 0);
+    line->setSpacing(10);
+    line->addWidget(m_badge);
+    m_title->setObjectName(QStringLiteral("lessonTitle"));
+    m_title->setFont(style::systemFont(14));
+    line->addWidget(m_title, 1);
+    if (isExpandable()) {
+        m_toggle = kit::iconButton(QStringLiteral("expandableImage.png"), QStringLiteral("展开"), QSize(24, 24));
+        m_toggle->setText(QStringLiteral("▾"));
+        connect(m_toggle, &QPushButton::clicked, this, [this] { setExpanded(!m_expanded); });
+        line->addWidget(m_toggle);
+        m_sub = new QWidget;
+        auto *sub = new QVBoxLayout(m_sub);
+        sub->setContentsMargins(0, 0, 0, 0);
+        sub->setSpacing(0);
+        for (int k = 0; k < m_contents.size(); ++k) {
+            auto *r = new LessonContentRow(m_contents.at(k));
+            connect(r, &QPushButton::clicked, this, [this, k] { emit contentTapped(k); });
+            sub->addWidget(r);
+            m_rows.append(r);
+        }
+        m_sub->hide();
+    }
+    column->addWidget(head);
+    if (m_sub)
+        column->addWidget(m_sub);
+}
+
+void LessonRow::setExpanded(bool expanded)
+{
+    if (!isExpandable())
+        return;
+    m_expanded = expanded;
+    m_sub->setVisible(expanded);
+    m_toggle->setText(expanded ? QStringLiteral("▴") : QStringLiteral("▾"));
+}
+
+QString LessonRow::indexStr() const { return m_badge->text(); }
+QString LessonRow::titleStr() const { return m_title->text(); }
+
+}  // namespace plans
