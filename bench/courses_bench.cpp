@@ -6,6 +6,7 @@
 //
 //   build/bench/courses_bench [--runs N]
 
+#include "bench/BenchSupport.h"
 #include "devserver/DevServer.h"
 #include "foundation/net/Api.h"
 #include "foundation/net/BaseAddresses.h"
@@ -30,6 +31,9 @@ using orders::CourseCard;
 
 namespace {
 
+using benchsupport::median;
+using benchsupport::spinUntil;
+
 constexpr int kCards = 1000;
 
 class PaintClock final : public QObject
@@ -52,18 +56,6 @@ public:
     }
 };
 
-bool spinUntil(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 qint64 scrollThrough(QListView &list, PaintClock &clock)
 {
     clock.last = -1;
@@ -77,12 +69,6 @@ qint64 scrollThrough(QListView &list, PaintClock &clock)
         QCoreApplication::processEvents();
     }
     return clock.longestGap;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 QByteArray cardsReply()

@@ -9,6 +9,7 @@
 //
 //   build/bench/list_bench [--runs N]
 
+#include "bench/BenchSupport.h"
 #include "devserver/DevServer.h"
 #include "foundation/net/Api.h"
 #include "foundation/net/BaseAddresses.h"
@@ -32,6 +33,9 @@ namespace net = foundation::net;
 using foundation::ui::PagedListModel;
 
 namespace {
+
+using benchsupport::median;
+using benchsupport::spinUntil;
 
 constexpr int kRows = 1000;
 
@@ -77,18 +81,6 @@ public:
     }
 };
 
-bool spinUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // Scrolls `list` one step per event-loop turn to the bottom; the longest gap between paints.
 qint64 scrollThrough(QListView &list, PaintClock &clock)
 {
@@ -103,12 +95,6 @@ qint64 scrollThrough(QListView &list, PaintClock &clock)
         QCoreApplication::processEvents();
     }
     return clock.longestGap;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace

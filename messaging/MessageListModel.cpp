@@ -25,7 +25,11 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
             return r.time;
         return MessageRow::accessibleText(*r.item, Bubble::forItem(r.item).get());
     case RowHeightRole:
-        return r.isTime() ? TimeRow::kHeight : MessageRow::heightForRow(*r.item);
+        if (r.isTime())
+            return TimeRow::kHeight;
+        if (r.height < 0)
+            r.height = MessageRow::heightForRow(*r.item);
+        return r.height;
     case IsTimeRole:
         return r.isTime();
     case ReuseIdentifierRole:
@@ -98,6 +102,7 @@ void MessageListModel::itemChanged(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
+    m_rows[row].height = -1;
     emit dataChanged(index(row), index(row));
 }
 

@@ -21,12 +21,15 @@ struct ChatRow {
     QString time;                // a time row's text
     MessageItemPtr item;         // a message row's message; null for a time row
     QVariantMap profile;         // the sender's extension dictionary, or empty
+    // The row's height once measured: laying a bubble's text out costs far more than the view
+    // can afford on each of its many height questions. Forgotten when the row's item changes.
+    mutable int height = -1;
 
     bool isTime() const { return !item; }
-    static ChatRow timeRow(const QString &text) { return {text, nullptr, {}}; }
+    static ChatRow timeRow(const QString &text) { return {text, nullptr, {}, -1}; }
     static ChatRow message(MessageItemPtr item, QVariantMap profile = {})
     {
-        return {QString(), std::move(item), std::move(profile)};
+        return {QString(), std::move(item), std::move(profile), -1};
     }
 };
 

@@ -29,7 +29,7 @@ QString layoutText(const QString &text)
 QSizeF lay(QTextLayout &layout, const QString &text, double width)
 {
     layout.setText(layoutText(text));
-    layout.setFont(TextBubble::textFont());
+    layout.setFont(TextBubble::fontFor(text));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -70,6 +70,24 @@ QFont TextBubble::withColorEmoji(QFont font)
 }
 
 QFont TextBubble::textFont() { return withColorEmoji(style::systemFont(14)); }
+
+bool TextBubble::mayHoldEmoji(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        // Pictographs and flags, the symbol and dingbat blocks, and the joiner, variation
+        // selector and keycap marks that build emoji out of plain characters.
+        if (c >= 0x1F000 || (c >= 0x2100 && c <= 0x2BFF) || c == 0x203C || c == 0x2049 ||
+            c == 0x200D || c == 0xFE0F || c == 0x20E3 || c == 0x3030 || c == 0x303D ||
+            c == 0x3297 || c == 0x3299 || c == 0xA9 || c == 0xAE)
+            return true;
+    }
+    return false;
+}
+
+QFont TextBubble::fontFor(const QString &text)
+{
+    return mayHoldEmoji(text) ? textFont() : style::systemFont(14);
+}
 
 QString TextBubble::displayText(const MessageItem &item)
 {

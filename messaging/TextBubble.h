@@ -37,6 +37,11 @@ public:
     // `font` with the colour emoji font tried right after its own family, so emoji show in
     // colour rather than as a monochrome outline of another fallback font.
     static QFont withColorEmoji(QFont font);
+    // The bubble font for `text`: with the colour emoji font only where the text may hold an
+    // emoji. Qt does not cache the colour font's glyphs, so naming it costs every layout about
+    // a millisecond, even for text it never draws; plain text keeps to the plain font.
+    static QFont fontFor(const QString &text);
+    static bool mayHoldEmoji(const QString &text);
     static double heightFor(const MessageItem &item);
     // The text the bubble shows for the item: the robot menu's text or the item's content.
     static QString displayText(const MessageItem &item);

@@ -46,7 +46,7 @@ MessageItemPtr picture(double w, double h, qint64 type = 2)
 // One line of `text` in 14 points, as the text bubble lays it out.
 int lineHeight(const QString &text)
 {
-    QTextLayout layout(text, TextBubble::textFont());
+    QTextLayout layout(text, TextBubble::fontFor(text));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(200);

@@ -46,7 +46,7 @@ QPoint pointOver(const TextBubble &bubble, qsizetype index)
     const QRect label = Bubble::contentFrame(bubble.sizeThatFits(), bubble.isSender());
     QString text = bubble.text();
     text.replace('\n', QChar::LineSeparator);
-    QTextLayout layout(text, TextBubble::textFont());
+    QTextLayout layout(text, TextBubble::fontFor(text));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -214,4 +214,44 @@ TEST(TextBubble, LinkAndMenuTapsInTheListReachTheScreen)
     tapAt(1, 11);
     ASSERT_EQ(screen.events.size(), 3);
     EXPECT_EQ(screen.events[2].text, "费用");
+}
+
+TEST(TextBubbleFont, TheColourEmojiFontIsNamedOnlyForTextThatMayHoldAnEmoji)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        bool emoji;
+    };
+    const QList<Case> cases = {
+        {"Chinese, digits and Latin", QStringLiteral("第 12 条消息 hello, ok?"), false},
+        {"empty", QString(), false},
+        {"ellipsis and dash stay plain", QStringLiteral("稍等…—"), false},
+        {"a pictograph", QStringLiteral("好的😀"), true},
+        {"a heart with its variation selector", QStringLiteral("x\u2764\uFE0F"), true},
+        {"a keycap", QStringLiteral("1\uFE0F\u20E3"), true},
+        {"a dingbat", QStringLiteral("\u270C"), true},
+        {"a flag", QStringLiteral("\U0001F1E8\U0001F1F3"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextBubble::mayHoldEmoji(c.text), c.emoji);
+        EXPECT_EQ(TextBubble::fontFor(c.text).families().contains("Noto Color Emoji"), c.emoji);
+    }
+}
+
+TEST(MessageListModelHeights, ARowsHeightIsMeasuredOnceAndAgainAfterItsItemChanges)
+{
+    MessageListModel model;
+    MessageItemPtr item = textItem(QStringLiteral("短"));
+    model.setRows({ChatRow::timeRow("10:00"), ChatRow::message(item)});
+    const QModelIndex row = model.index(1);
+    const int shortHeight = row.data(MessageListModel::RowHeightRole).toInt();
+    item->content = QString(400, QChar(0x6587));
+    // Still the measured height: the view asks again and again and nothing said it changed.
+    EXPECT_EQ(row.data(MessageListModel::RowHeightRole).toInt(), shortHeight);
+    model.itemChanged(1);
+    EXPECT_GT(row.data(MessageListModel::RowHeightRole).toInt(), shortHeight * 3);
+    model.replaceItem(1, textItem(QStringLiteral("短")));
+    EXPECT_EQ(row.data(MessageListModel::RowHeightRole).toInt(), shortHeight);
 }

@@ -1,0 +1,247 @@
+// Opening a chat of 100,000 stored messages: from the tap that pushes the chat screen to the
+// first painted page of its message list (the screen built, its first 20 messages read on the
+// screen's queue, formatted into rows and painted), next to the raw store query that reads the
+// same 20 messages — through the message store, and as a bare prepared SQLite statement (the
+// floor). The teacher is the demo account, signed in to the stand-in and its messaging relay;
+// the 100,000 messages lie in the teacher's own store, one conversation with a student.
+//
+//   build/bench/chat_bench [--runs N]
+
+#include "bench/BenchSupport.h"
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/BaseAddresses.h"
+#include "messaging/ChatScreen.h"
+#include "messaging/MessageListModel.h"
+#include "messaging/MessageListView.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/im/ImClient.h"
+#include "platform/im/ImStore.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QVariantAnimation>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+using benchsupport::median;
+using benchsupport::spinUntil;
+
+constexpr int kStored = 100'000;
+constexpr int kPage = 20;
+const QString kStudent = QStringLiteral("s20011");
+
+// Notes the first paint of the list's viewport that shows rows.
+class FirstPaint final : public QObject
+{
+public:
+    messaging::MessageListModel *rows = nullptr;
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && rows && rows->rowCount() > 0)
+            painted = true;
+        return false;
+    }
+};
+
+QString storeFile(const QString &account)
+{
+    return platform::AppPaths::appData() + QStringLiteral("/im/") +
+           QString::fromLatin1(account.toUtf8().toHex()) + QStringLiteral("/messages.sqlite");
+}
+
+// 100,000 messages with the student, as the client stores them, written beside the teacher's
+// open store (the conversation has not been asked for yet, so nothing of it is cached).
+bool buildFixture(const QString &teacher)
+{
+    im::ImStore store;
+    if (!store.open(storeFile(teacher), teacher))
+        return false;
+    store.beginBatch();
+    // A gap of a minute and a half every seventh message, so pages carry time rows.
+    qint64 ts = QDateTime::currentMSecsSinceEpoch() - qint64(kStored) * 15'000;
+    for (int i = 0; i < kStored; ++i) {
+        ts += i % 7 == 0 ? 90'000 : 1'000;
+        im::Message m;
+        m.messageId = QStringLiteral("m%1").arg(i);
+        const bool mine = i % 2;
+        m.from = mine ? teacher : kStudent;
+        m.to = mine ? kStudent : teacher;
+        m.conversationChatter = kStudent;
+        m.timestamp = ts;
+        m.isRead = true;
+        m.deliveryState = im::MessageDeliveryState::Delivered;
+        m.messageBodies = {im::MessageBody::makeText(QStringLiteral("第 %1 条消息 hello").arg(i))};
+        m.ext = QVariantMap{{"nickname", QStringLiteral("李同学")}, {"type", 0}, {"tag_role", 1}};
+        store.insertMessage(m);
+    }
+    store.endBatch();
+    return true;
+}
+
+// The floor: the newest page as one prepared statement, every column of the 20 rows read.
+double bareQueryMs(const QString &file, int runs)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, "
+                       "is_read, is_acked, delivery, encrypted, bodies, ext FROM messages "
+                       "WHERE chatter=? AND conv_type=? AND ts<? ORDER BY ts DESC, seq DESC LIMIT ?",
+                       -1, &st, nullptr);
+    const QByteArray chatter = kStudent.toUtf8();
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_bind_text(st, 1, chatter.constData(), int(chatter.size()), SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, 0);
+        sqlite3_bind_int64(st, 3, QDateTime::currentMSecsSinceEpoch() + 1);
+        sqlite3_bind_int(st, 4, kPage);
+        int rows = 0;
+        size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 13; ++c) {
+                sqlite3_column_text(st, c);
+                bytes += size_t(sqlite3_column_bytes(st, c));
+            }
+            ++rows;
+        }
+        sqlite3_reset(st);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (rows != kPage || bytes == 0)
+            std::fprintf(stderr, "bare query read %d rows\n", rows);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return median(times);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int runs = 15;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--runs")
+            runs = std::max(1, QByteArray(argv[i + 1]).toInt());
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "kw.*.debug=false;kw.*.info=false");
+    QTemporaryDir root;
+    qputenv("KW_HOME", root.path().toUtf8());
+    QApplication app(argc, argv);
+
+    devserver::DevServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the stand-in did not start\n");
+        return 1;
+    }
+    foundation::net::BaseAddresses &a = foundation::net::BaseAddresses::shared();
+    a.setServerAddress(server.serverUrl());
+    a.setWapServerAddress(server.wapUrl());
+    a.setImageServerAddress(server.imageUrl());
+    a.setUploadImgServerAddress(server.uploadUrl());
+    a.setTeachServerAddress(server.teachUrl());
+    a.setCmsServerAddress(server.cmsUrl());
+    platform::Config::set("im/server", devserver::imWebSocketUrl(server));
+    platform::Config::set("app/openUrls", false);
+    platform::Animation::setDurationScale(0);
+    devserver::imRelay(server).registerAccount(kStudent, "pw");
+
+    bool signedIn = false;
+    foundation::model::SessionManager::shared().loginWithUsername(
+        devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { signedIn = true; },
+        [](const QString &msg) { std::fprintf(stderr, "sign-in: %s\n", qPrintable(msg)); });
+    if (!spinUntil([&] { return signedIn && im::Client::shared().isLoggedIn(); })) {
+        std::fprintf(stderr, "the demo teacher did not sign in\n");
+        return 1;
+    }
+    const QString teacher = im::Client::shared().loginInfo().value("username").toString();
+    QElapsedTimer build;
+    build.start();
+    if (!buildFixture(teacher)) {
+        std::fprintf(stderr, "cannot write the fixture store\n");
+        return 1;
+    }
+    std::printf("fixture: %d messages written in %.1f s\n", kStored, double(build.elapsed()) / 1000);
+
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto *nav = new platform::NavigationController(new platform::ViewController);
+    window.setRootViewController(nav);
+    foundation::model::UiState::shared().setNav(nav);
+    spinUntil([] { return false; }, 200);
+
+    std::vector<double> open;
+    for (int r = 0; r < runs + 1; ++r) {
+        FirstPaint watch;
+        QElapsedTimer t;
+        t.start();
+        auto *chat = new messaging::ChatScreen;
+        chat->setChatter(kStudent, qint64(0));
+        chat->setExtDict({{"tag_nickname", QStringLiteral("李同学")}});
+        nav->pushViewController(chat, false);
+        nav->finishTransition();
+        watch.rows = chat->rows();
+        chat->tableView()->viewport()->installEventFilter(&watch);
+        if (!spinUntil([&] { return watch.painted; }, 20000, 1)) {
+            std::fprintf(stderr, "the chat never painted a page\n");
+            return 1;
+        }
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (r > 0)  // the first opening also loads fonts and pictures once for the process
+            open.push_back(ms);
+        chat->tableView()->viewport()->removeEventFilter(&watch);
+        nav->popViewController(false);
+        nav->finishTransition();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // The raw store query: the same newest page through the message store.
+    std::vector<double> storeTimes;
+    {
+        im::ImStore store;
+        store.open(storeFile(teacher), teacher);
+        for (int r = 0; r < std::max(runs, 50); ++r) {
+            QElapsedTimer t;
+            t.start();
+            const auto page = store.loadMessages({kStudent, im::ConversationType::Chat}, kPage,
+                                                 QDateTime::currentMSecsSinceEpoch() + 1);
+            storeTimes.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (page.size() != kPage)
+                std::fprintf(stderr, "store query read %d messages\n", int(page.size()));
+        }
+    }
+    const double bare = bareQueryMs(storeFile(teacher), std::max(runs, 50));
+    const double screen = median(open);
+    const double query = median(storeTimes);
+    std::printf("runs: %d\n", runs);
+    std::printf("chat of %d messages, tap to first painted page: %.2f ms\n", kStored, screen);
+    std::printf("store query of the newest %d: %.3f ms; bare SQLite: %.3f ms\n", kPage, query,
+                bare);
+    std::printf("ratio screen / store query: %.1f x; screen / bare SQLite: %.1f x; "
+                "store query / bare SQLite: %.2f x\n",
+                screen / query, screen / bare, query / bare);
+    window.setRootViewController(nullptr);
+    return 0;
+}
