@@ -43,9 +43,10 @@ protected:
         });
         return found;
     }
+    // A row's whole value (the row itself may show it cut short).
     static QString rowValue(certification::ConsultancyFormScreen *form, int row)
     {
-        return form->row(row)->valueLabel()->text();
+        return form->row(row)->valueLabel()->accessibleName();
     }
     // A tap on a row of a name list, where the row is drawn.
     void tapName(certification::NameList *list, int row)

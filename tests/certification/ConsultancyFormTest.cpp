@@ -165,10 +165,11 @@ TEST_F(ConsultancyFormTest, TheIntroductionComesOnlyFromASavedEdit)
     tap(form->row(3));
     editor = waitForTop<profile::IntroductionEditorScreen>();
     ASSERT_TRUE(editor);
-    editor->textView()->setPlainText("擅长几何 📐 与函数");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->record() != nullptr; }));
+    editor->textView()->setText("擅长几何 📐 与函数");
     click(editor->saveButton());
     EXPECT_EQ(waitForTop<ConsultancyFormScreen>(), form);
-    EXPECT_EQ(rowValue(form, 3), "擅长几何 📐 与函数");
+    EXPECT_EQ(form->row(3)->valueLabel()->text(), "擅长几何 📐 与函数");
     EXPECT_EQ(form->myProfile(), "擅长几何 📐 与函数");
 
     // A long one ends in "…" within the row, never on half an emoji; the whole text is sent.
@@ -176,7 +177,7 @@ TEST_F(ConsultancyFormTest, TheIntroductionComesOnlyFromASavedEdit)
     for (int i = 0; i < 40; ++i)
         longText += QStringLiteral("数😀");
     introduction(longText);
-    const QString shown = rowValue(form, 3);
+    const QString shown = form->row(3)->valueLabel()->text();
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_LT(shown.size(), longText.size());
     EXPECT_FALSE(shown.at(shown.size() - 2).isHighSurrogate());

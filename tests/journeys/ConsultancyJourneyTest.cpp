@@ -60,7 +60,10 @@ protected:
         settle();
         return topAs<mine::MeTabScreen>();
     }
-    static QString rowValue(ConsultancyFormScreen *form, int row) { return form->row(row)->valueLabel()->text(); }
+    static QString rowValue(ConsultancyFormScreen *form, int row)
+    {
+        return form->row(row)->valueLabel()->accessibleName();
+    }
 };
 
 TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
@@ -83,7 +86,9 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     click(form->row(3));
     auto *editor = waitForTop<profile::IntroductionEditorScreen>();
     ASSERT_TRUE(editor);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->record() != nullptr; }));
     editor->textView()->setFocus();
+    editor->textView()->selectAll();
     kwtest::typeText(editor->textView(), "八年初中数学教学，擅长几何");
     click(editor->saveButton());
     ASSERT_EQ(waitForTop<ConsultancyFormScreen>(), form);
