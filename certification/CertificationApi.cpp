@@ -2,10 +2,12 @@
 
 #include "certification/GradeCodes.h"
 #include "certification/IdentityFormRecord.h"
+#include "foundation/core/LeadingNumber.h"
 #include "foundation/model/SessionManager.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -121,4 +123,213 @@ Registration readRegistration(const ApiResult &result)
                                                                           : Registration::Refused;
 }
 
+// ---- consultancy certification
+
+qint64 idOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qint64(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return value.toLongLong();
+    case QMetaType::QString:
+        return foundation::text::leadingLongLong(value.toString());
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// The requests of the certification API's lists: "*" and the path, an "objId" "String" and, for
+// the professional level's three lists, "fromid" "iOS" as those screens always sent it.
+ApiCall list(const char *path, const QString &name, QVariantMap body, ApiCallback done)
+{
+    body.insert(QStringLiteral("objId"), QStringLiteral("String"));
+    return net::post(QLatin1Char('*') + QLatin1String(path), body, std::move(done), named(name));
+}
+
+QVariantMap levelBody()
+{
+    return {{QStringLiteral("fromid"), QStringLiteral("iOS")}};
+}
+
+// The elements of a successful answer that are objects, in order; nullopt for a refusal.
+std::optional<QList<QVariantMap>> elements(const ApiResult &result)
+{
+    if (!result.succeeded())
+        return std::nullopt;
+    QList<QVariantMap> out;
+    for (const QVariant &element : result.list)
+        if (element.typeId() == QMetaType::QVariantMap)
+            out.append(element.toMap());
+    return out;
+}
+
+template <class Record, class Fill>
+std::optional<QList<Record>> readRecords(const ApiResult &result, Fill fill)
+{
+    const auto all = elements(result);
+    if (!all)
+        return std::nullopt;
+    QList<Record> out;
+    for (const QVariantMap &element : *all) {
+        Record record;
+        fill(record, element);
+        out.append(record);
+    }
+    return out;
+}
+
+QString textOf(const QVariantMap &element, const char *key)
+{
+    return platform::valueText(element.value(QLatin1String(key)));
+}
+
+qint64 idIn(const QVariantMap &element, const char *key)
+{
+    return idOf(element.value(QLatin1String(key)));
+}
+
+constexpr int kSkillDepthLimit = 16;
+
+Skill readSkill(const QVariantMap &node, int depth)
+{
+    Skill skill;
+    skill.goodId = node.value(QStringLiteral("goodId"));
+    skill.goodName = textOf(node, "goodName");
+    // "children" is an array of nodes, or "" where there are none.
+    const QVariant children = node.value(QStringLiteral("children"));
+    if (children.typeId() == QMetaType::QVariantList && depth < kSkillDepthLimit)
+        for (const QVariant &child : children.toList())
+            if (child.typeId() == QMetaType::QVariantMap)
+                skill.children.append(readSkill(child.toMap(), depth + 1));
+    return skill;
+}
+
+}  // namespace
+
+ApiCall matchOrganizations(const QString &text, ApiCallback done)
+{
+    return list("/auth/agency/match", QStringLiteral("SearchServiceOrganization"),
+                {{QStringLiteral("data"), text}}, std::move(done));
+}
+
+ApiCall majors(ApiCallback done)
+{
+    return list("/auth/major/list", QStringLiteral("majorList"), levelBody(), std::move(done));
+}
+
+ApiCall titles(ApiCallback done)
+{
+    return list("/auth/title/list", QStringLiteral("getTitileList"), levelBody(), std::move(done));
+}
+
+ApiCall ranks(qint64 titleId, ApiCallback done)
+{
+    QVariantMap body = levelBody();
+    body.insert(QStringLiteral("data"), QString::number(titleId));
+    return list("/auth/rank/ganged/list", QStringLiteral("getRankGangedList"), body, std::move(done));
+}
+
+ApiCall skillsTree(ApiCallback done)
+{
+    return list("/auth/good/list", QStringLiteral("goodList"), {}, std::move(done));
+}
+
+std::optional<QList<ServiceOrganization>> readOrganizations(const ApiResult &result)
+{
+    return readRecords<ServiceOrganization>(result, [](ServiceOrganization &r, const QVariantMap &e) {
+        r.agencyId = idIn(e, "agencyId");
+        r.agencyName = textOf(e, "agencyName");
+    });
+}
+
+std::optional<QList<ProfessionalMajor>> readMajors(const ApiResult &result)
+{
+    return readRecords<ProfessionalMajor>(result, [](ProfessionalMajor &r, const QVariantMap &e) {
+        r.majorId = idIn(e, "majorId");
+        r.majorName = textOf(e, "majorName");
+    });
+}
+
+std::optional<QList<ProfessionalTitle>> readTitles(const ApiResult &result)
+{
+    return readRecords<ProfessionalTitle>(result, [](ProfessionalTitle &r, const QVariantMap &e) {
+        r.titleId = idIn(e, "titleId");
+        r.titleName = textOf(e, "titleName");
+    });
+}
+
+std::optional<QList<ProfessionalRank>> readRanks(const ApiResult &result)
+{
+    return readRecords<ProfessionalRank>(result, [](ProfessionalRank &r, const QVariantMap &e) {
+        r.rankId = idIn(e, "rankId");
+        r.rankName = textOf(e, "rankName");
+    });
+}
+
+std::optional<QList<Skill>> readSkills(const ApiResult &result)
+{
+    return readRecords<Skill>(result, [](Skill &r, const QVariantMap &e) { r = readSkill(e, 0); });
+}
+
+QVariantMap submissionBody(const ConsultancySubmission &s)
+{
+    QVariantList goods;
+    for (const ChosenSkill &good : s.goods)
+        goods.append(QVariantMap{{QStringLiteral("goodLevelDesc"), good.goodLevelDesc},
+                                 {QStringLiteral("goodName"), good.goodName},
+                                 {QStringLiteral("goodId"), good.goodId}});
+    const QVariantMap data{
+        {QStringLiteral("teacherId"), s.teacherId},
+        {QStringLiteral("authTypeId"), s.authTypeId},
+        {QStringLiteral("agencyId"), s.agencyId},
+        {QStringLiteral("majorId"), s.majorId},
+        {QStringLiteral("titleId"), s.titleId},
+        {QStringLiteral("rankId"), s.rankId},
+        {QStringLiteral("goods"), goods},
+        {QStringLiteral("profile"), s.profile},
+    };
+    QVariantMap body = net::envelope(data, QStringLiteral("AuthenticationVO"));
+    body.insert(QStringLiteral("fromid"), QStringLiteral("ios"));
+    body.insert(QStringLiteral("client_type"), QStringLiteral("teacher"));
+    body.insert(QStringLiteral("token"), userValue("token"));
+    body.insert(QStringLiteral("yid"),
+                platform::valueText(platform::UserDefaults::standard().objectForKey(
+                    QLatin1String(SessionManager::kDeviceIdKey))));
+    return body;
+}
+
+ApiCall submitConsultancy(const ConsultancySubmission &submission, ApiCallback done)
+{
+    return net::post(QStringLiteral("*/auth/addsave/"), submissionBody(submission), std::move(done),
+                     named(QStringLiteral("authAddSave")));
+}
+
+Submission readSubmission(const ApiResult &result)
+{
+    switch (result.outcome) {
+    case ApiResult::Outcome::TransportFailed:
+        return Submission::NoReply;
+    case ApiResult::Outcome::NotAnEnvelope:
+        return Submission::Refused;
+    case ApiResult::Outcome::Answered:
+        break;
+    }
+    return result.code == ApiResult::kSuccess ? Submission::Accepted : Submission::Refused;
+}
+
 }  // namespace certification::api
+
+namespace certification {
+
+qint64 Skill::id() const { return api::idOf(goodId); }
+qint64 ChosenSkill::id() const { return api::idOf(goodId); }
+
+}  // namespace certification

@@ -25,6 +25,7 @@
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Popup.h"
 #include "profile/GradeGroups.h"
 #include "profile/PhotoCropScreen.h"
 #include "profile/editors/FamousLabelChooserScreen.h"
@@ -314,6 +315,35 @@ void IdentityFormScreen::chooseCityNotification(const QVariantMap &userInfo)
     m_areaId = platform::valueText(userInfo.value(QStringLiteral("area_id")));
     const QString district = platform::valueText(userInfo.value(QStringLiteral("city_id")));
     m_cityId = district.isEmpty() ? std::nullopt : std::optional<QString>(district);
+}
+
+void IdentityFormScreen::takeGradeSubject(const QString &stage, const QString &subject,
+                                          bool canTeachGraduatingClass)
+{
+    m_panel->kechengLabel->setText(subject);
+    m_panel->nianjiLabel->setText(stage);
+    m_canTeachLastGrade = canTeachGraduatingClass;
+}
+
+void IdentityFormScreen::takeCity(const QString &name, const QString &areaId)
+{
+    m_panel->chengshiLabel->setText(name);
+    m_areaId = areaId;
+    m_cityId.reset();
+}
+
+void IdentityFormScreen::presentPopup(QWidget *popup)
+{
+    closePopupViews();
+    m_popup = popup;
+    platform::PopupPresenter::present(popup, true);
+}
+
+void IdentityFormScreen::closePopupViews()
+{
+    if (m_popup)
+        platform::PopupPresenter::dismiss(m_popup, true);
+    m_popup = nullptr;
 }
 
 // ---- the checks of "下一步"

@@ -60,6 +60,14 @@ public:
     void cropImageFinish(const QImage &image);
     void sendSelectedImageToForward(int tag, const QImage &image);
 
+    // What the popup pickers write, and the popup they are shown in.
+    void takeGradeSubject(const QString &stage, const QString &subject, bool canTeachGraduatingClass);
+    // A city alone (no district): its name shown, its code sent.
+    void takeCity(const QString &name, const QString &areaId);
+    void presentPopup(QWidget *popup);
+    QWidget *presentedPopup() const { return m_popup; }
+    void closePopupViews();
+
     // The name of a city or district code in the shipped area database; "" when none.
     static QString cityByCityId(const QString &code);
 
@@ -97,6 +105,7 @@ private:
     QString m_bigString;
     QString m_littleString;
     std::optional<IdentityFormRecord::Position> m_position;
+    QPointer<QWidget> m_popup;
 };
 
 }  // namespace certification

@@ -1,0 +1,246 @@
+#include "certification/ConsultancyFormScreen.h"
+
+#include "certification/LevelPickerScreens.h"
+#include "certification/OrganizationSearchScreen.h"
+#include "certification/SkillsScreens.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/Style.h"
+#include "platform/core/Device.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/NumberText.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/NavigationController.h"
+#include "profile/ProfileUi.h"
+#include "shell/ScreenFactory.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace certification {
+
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
+using platform::Notification;
+
+const QString ConsultancyFormScreen::kHeaderText =
+    QStringLiteral("完善基本资料后可接受学生及家长咨询,增加曝光度。   ");
+
+namespace {
+// What a row keeps for its title, margins and arrow.
+constexpr int kValueInset = 150;
+}  // namespace
+
+ConsultancyFormScreen::ConsultancyFormScreen(QWidget *parent) : BaseScreen(parent) {}
+
+void ConsultancyFormScreen::viewDidLoad()
+{
+    BaseScreen::viewDidLoad();
+    platform::reportEvent("jibenziliao_enter", "基本资料_进入");
+    profile::setScreenTitle(this, QStringLiteral("咨询认证"));
+    m_submit = setRightButton(QStringLiteral("提交"), style::white());
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = kit::label(kHeaderText, kit::TextRole::Caption);
+    header->setObjectName(QStringLiteral("consultancyHeader"));
+    header->setFont(style::systemFont(13));
+    header->setFixedHeight(50);
+    header->setContentsMargins(style::kMargin, 0, 0, 0);
+    header->setStyleSheet(QStringLiteral("#consultancyHeader { background: %1; color: %2; }")
+                              .arg(QLatin1String(style::kBackground), QLatin1String(style::kSecondary)));
+    column->addWidget(header);
+    const QStringList titles = {QStringLiteral("服务机构"), QStringLiteral("专业级别"),
+                                QStringLiteral("个人擅长"), QStringLiteral("教师简介")};
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *row = new kit::ValueRow(titles.at(i));
+        row->valueLabel()->setFont(style::systemFont(13));
+        // A long value ends in "…" inside the row instead of widening it.
+        row->valueLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        connect(row, &kit::ValueRow::clicked, this, [this, i] { chooseRow(i); });
+        column->addWidget(row);
+        m_rows.append(row);
+    }
+    column->addStretch(1);
+    addObservers();
+    for (int i = 0; i < m_rows.size(); ++i)
+        refreshRow(i);
+}
+
+void ConsultancyFormScreen::addObservers()
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(QStringLiteral("agency"), this, [this](const Notification &n) {
+        m_agency = n.userInfo.value(QStringLiteral("agency")).value<ServiceOrganization>();
+        refreshRow(0);
+    });
+    center.addObserver(QStringLiteral("major"), this, [this](const Notification &n) {
+        m_major = n.userInfo.value(QStringLiteral("major")).value<ProfessionalMajor>();
+        m_title = n.userInfo.value(QStringLiteral("title")).value<ProfessionalTitle>();
+        m_rank = n.userInfo.value(QStringLiteral("rank")).value<ProfessionalRank>();
+        refreshRow(1);
+    });
+    center.addObserver(QStringLiteral("good"), this, [this](const Notification &n) {
+        // A later choice replaces the earlier one whole: the "most" skills, then the "better".
+        m_goods.clear();
+        for (const char *level : {"most", "better"})
+            for (const QVariant &v : n.userInfo.value(QLatin1String(level)).toList())
+                if (v.canConvert<ChosenSkill>())
+                    m_goods.append(v.value<ChosenSkill>());
+        refreshRow(2);
+    });
+    center.addObserver(QStringLiteral("profile"), this, [this](const Notification &n) {
+        m_profile = platform::valueText(n.userInfo.value(QStringLiteral("profile")));
+        refreshRow(3);
+    });
+}
+
+void ConsultancyFormScreen::refreshRow(int index)
+{
+    kit::ValueRow *row = m_rows.value(index);
+    if (!row)
+        return;
+    QString value;
+    switch (index) {
+    case 0:
+        value = m_agency.agencyName;
+        break;
+    case 1:
+        if (!m_major.majorName.isEmpty())
+            value = QStringLiteral("%1-%2-%3").arg(m_major.majorName, m_title.titleName, m_rank.rankName);
+        break;
+    case 2: {
+        QStringList names;
+        for (const ChosenSkill &good : std::as_const(m_goods))
+            names << good.goodName;
+        value = names.join(QStringLiteral("  "));
+        break;
+    }
+    case 3:
+        value = m_profile;
+        break;
+    }
+    // Cut at whole characters: an emoji is kept or dropped whole, never halved.
+    const int room = platform::Device::screenSizePoints().width() - kValueInset;
+    row->setValue(QFontMetrics(row->valueLabel()->font()).elidedText(value, Qt::ElideRight, room));
+    row->valueLabel()->setAccessibleName(value);
+    row->valueLabel()->setToolTip(value);
+}
+
+void ConsultancyFormScreen::chooseRow(int index)
+{
+    platform::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    switch (index) {
+    case 0:
+        platform::reportEvent("jibenziliao_fuwujigou_click", "基本资料_服务机构_点击");
+        nav->pushViewController(new OrganizationSearchScreen, true);
+        break;
+    case 1: {
+        platform::reportEvent("jibenziliao_zhuanyejibie_click", "基本资料_专业级别_点击");
+        auto *majors = new MajorPickerScreen;
+        majors->setReturnTo(this);
+        nav->pushViewController(majors, true);
+        break;
+    }
+    case 2: {
+        platform::reportEvent("jibenziliao_gerenshanchang_click", "基本资料_个人擅长_点击");
+        auto *skills = new BestSkillsScreen;
+        skills->setReturnTo(this);
+        nav->pushViewController(skills, true);
+        break;
+    }
+    case 3:
+        platform::reportEvent("jibenziliao_jiaoshijianjie_click", "基本资料_教师简介_点击");
+        profile::pushRegisteredScreen(nav, QStringLiteral("personalLntroductionViewController"));
+        break;
+    default:
+        break;
+    }
+}
+
+QString ConsultancyFormScreen::firstMissing() const
+{
+    if (m_agency.agencyId == 0)
+        return QStringLiteral("请填写服务机构");
+    // The title and the rank come only together with the major.
+    if (m_major.majorId == 0)
+        return QStringLiteral("请填写专业级别");
+    if (m_goods.isEmpty())
+        return QStringLiteral("请填写个人擅长");
+    if (m_profile.isEmpty())
+        return QStringLiteral("请填写个人简介");
+    return {};
+}
+
+ConsultancySubmission ConsultancyFormScreen::submission() const
+{
+    ConsultancySubmission s;
+    s.teacherId = foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id"));
+    s.authTypeId = 1;
+    s.agencyId = m_agency.agencyId;
+    s.majorId = m_major.majorId;
+    s.titleId = m_title.titleId;
+    s.rankId = m_rank.rankId;
+    s.goods = m_goods;
+    s.profile = m_profile;
+    return s;
+}
+
+void ConsultancyFormScreen::completeButtonAction()
+{
+    if (m_call.isPending())
+        return;
+    // Off from the tap until the checks fail or the reply comes.
+    m_submit->setEnabled(false);
+    if (!checkNetwork()) {
+        m_submit->setEnabled(true);
+        return;
+    }
+    const QString missing = firstMissing();
+    if (!missing.isEmpty()) {
+        foundation::hud::showError(missing, this);
+        m_submit->setEnabled(true);
+        return;
+    }
+    foundation::ui::showLoading(this);
+    platform::reportEvent("jibenziliao_tijiao_click", "基本资料_提交_点击");
+    m_call = api::submitConsultancy(submission(), [this](const api::ApiResult &r) { answered(r); });
+}
+
+void ConsultancyFormScreen::answered(const api::ApiResult &result)
+{
+    foundation::ui::hideLoading(this);
+    m_submit->setEnabled(true);
+    switch (api::readSubmission(result)) {
+    case api::Submission::Accepted:
+        foundation::hud::showSuccess(QStringLiteral("提交成功"));
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+        if (auto *nav = navigationController())
+            nav->popToRootViewController(true);
+        break;
+    case api::Submission::Refused:
+        // The reply's own words are not shown.
+        foundation::hud::showError(QStringLiteral("提交失败"), this);
+        break;
+    case api::Submission::NoReply:
+        break;
+    }
+}
+
+void ConsultancyFormScreen::backToBeforeView()
+{
+    platform::reportEvent("jibenziliao_back", "基本资料_返回");
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    BaseScreen::backToBeforeView();
+}
+
+KW_REGISTER_CLASS(ConsultancyFormScreen, "ConsultancyCertViewController")
+
+}  // namespace certification

@@ -1,0 +1,72 @@
+#pragma once
+
+// "咨询认证": the consultancy certification in four rows (service organisation, professional
+// level, personal skills, introduction), each filled by a screen of its own that answers with a
+// notification ("agency", "major", "good", "profile"). "提交" checks the rows in a fixed order
+// and sends them as one "AuthenticationVO"; it stays disabled from the tap until the checks
+// fail or the reply comes, so a submission is never sent twice or replaced. A successful one
+// returns to the root of the stack.
+
+#include "certification/CertificationApi.h"
+#include "shell/BaseScreen.h"
+
+class QPushButton;
+
+namespace foundation::ui::kit {
+class ValueRow;
+}
+
+namespace certification {
+
+class ConsultancyFormScreen : public shell::BaseScreen
+{
+    Q_OBJECT
+public:
+    QString pageName() const override { return QStringLiteral("ConsultancyCertViewController"); }
+
+    static const QString kHeaderText;
+
+    explicit ConsultancyFormScreen(QWidget *parent = nullptr);
+
+    const ServiceOrganization &agencyModel() const { return m_agency; }
+    const ProfessionalMajor &majorModel() const { return m_major; }
+    const ProfessionalTitle &titleModel() const { return m_title; }
+    const ProfessionalRank &rankModel() const { return m_rank; }
+    const QList<ChosenSkill> &myPersonalGoodArray() const { return m_goods; }
+    QString myProfile() const { return m_profile; }
+
+    // The rows in order: 服务机构, 专业级别, 个人擅长, 教师简介.
+    foundation::ui::kit::ValueRow *row(int index) const { return m_rows.value(index); }
+    QPushButton *submitButton() const { return m_submit; }
+    bool isSubmitting() const { return m_call.isPending(); }
+
+    // The submission as it would be sent now.
+    ConsultancySubmission submission() const;
+
+    void chooseRow(int index);
+    void completeButtonAction();
+    void clickRightButton(QAbstractButton *) override { completeButtonAction(); }
+    void backToBeforeView() override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void addObservers();
+    void refreshRow(int index);
+    void answered(const api::ApiResult &result);
+    // The first check that fails, or "".
+    QString firstMissing() const;
+
+    ServiceOrganization m_agency;
+    ProfessionalMajor m_major;
+    ProfessionalTitle m_title;
+    ProfessionalRank m_rank;
+    QList<ChosenSkill> m_goods;
+    QString m_profile;
+    QList<foundation::ui::kit::ValueRow *> m_rows;
+    QPushButton *m_submit = nullptr;
+    api::ApiCall m_call;
+};
+
+}  // namespace certification

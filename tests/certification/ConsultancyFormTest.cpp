@@ -1,0 +1,189 @@
+// The consultancy form: its rows as the choosers fill them, the checks of "提交" in order, the
+// submission's body, and what each reply does.
+#include "ConsultancyFixture.h"
+#include "profile/IntroductionEditorScreen.h"
+#include "foundation/ui/PlaceholderTextEdit.h"
+
+using namespace certification;
+
+class ConsultancyFormTest : public ConsultancyTest
+{
+protected:
+    static void post(const QString &name, const QVariantMap &userInfo)
+    {
+        platform::NotificationCenter::defaultCenter().post(name, QVariant(), userInfo);
+    }
+    static QVariant chosen(const char *level, int id, const char *name)
+    {
+        return QVariant::fromValue(ChosenSkill{QString::fromLatin1(level), id, QString::fromUtf8(name)});
+    }
+    static void agency(qint64 id = 104) { post("agency", {{"agency", QVariant::fromValue(ServiceOrganization{id, "石家庄博学教育咨询中心"})}}); }
+    static void level(qint64 majorId = 1, qint64 titleId = 2, qint64 rankId = 21)
+    {
+        post("major", {{"major", QVariant::fromValue(ProfessionalMajor{majorId, "数学"})},
+                       {"title", QVariant::fromValue(ProfessionalTitle{titleId, "中级职称"})},
+                       {"rank", QVariant::fromValue(ProfessionalRank{rankId, "一级教师"})}});
+    }
+    static void goods()
+    {
+        post("good", {{"most", QVariantList{chosen("most", 122, "数学"), chosen("most", 123, "物理"), chosen("most", 32, "考试焦虑")}},
+                      {"better", QVariantList{chosen("better", 21, "小升初"), chosen("better", 411, "预习复习")}}});
+    }
+    static void introduction(const QString &text = "八年初中数学教学") { post("profile", {{"profile", text}}); }
+    // "提交" and the HUDs it leaves once the form has settled.
+    QStringList submit(ConsultancyFormScreen *form)
+    {
+        click(form->submitButton());
+        settle();
+        return huds();
+    }
+};
+
+TEST_F(ConsultancyFormTest, ChecksRunInOrderAndTheFirstFailureStops)
+{
+    auto *form = openForm();
+    EXPECT_EQ(form->title(), "咨询认证");
+    struct Step { std::function<void()> fill; const char *message; };
+    const Step steps[] = {
+        {[] {}, "请填写服务机构"},
+        {[] { agency(); }, "请填写专业级别"},
+        {[] { level(); }, "请填写个人擅长"},
+        {[] { goods(); }, "请填写个人简介"},
+        // An introduction saved empty counts as none.
+        {[] { introduction(""); }, "请填写个人简介"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.message);
+        s.fill();
+        EXPECT_EQ(submit(form), QStringList({s.message}));
+        EXPECT_TRUE(form->submitButton()->isEnabled());
+        clearHuds();
+    }
+    // Offline, the network comes first whatever the form holds.
+    introduction();
+    platform::Reachability::setForcedOffline(true);
+    EXPECT_EQ(submit(form), QStringList({shell::BaseScreen::kNoNetworkMessage}));
+    EXPECT_TRUE(server.requestsTo(cms("/auth/addsave/")).isEmpty());
+    EXPECT_FALSE(events().contains("jibenziliao_tijiao_click"));
+}
+
+TEST_F(ConsultancyFormTest, ASubmissionSendsTheFourRowsAndSucceedsToTheRoot)
+{
+    auto *form = openForm();
+    agency();
+    // A title or rank whose id is 0 goes as 0, without a word.
+    level(1, 0, 0);
+    goods();
+    goods();  // a second "good" replaces the first
+    introduction();
+    EXPECT_EQ(rowValue(form, 0), "石家庄博学教育咨询中心");
+    EXPECT_EQ(rowValue(form, 1), "数学-中级职称-一级教师");
+    EXPECT_EQ(rowValue(form, 2), "数学  物理  考试焦虑  小升初  预习复习");
+    EXPECT_EQ(rowValue(form, 3), "八年初中数学教学");
+
+    server.setValue("consultancy/answerDelayMs", 300);
+    click(form->submitButton());
+    settle();
+    // Off until the reply: a second tap sends nothing more.
+    EXPECT_FALSE(form->submitButton()->isEnabled());
+    click(form->submitButton());
+    ASSERT_TRUE(waitForRequest(cms("/auth/addsave/")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 1; }));
+    settle();
+    EXPECT_EQ(server.requestsTo(cms("/auth/addsave/")).size(), 1);
+    EXPECT_TRUE(huds().contains("提交成功"));
+    EXPECT_TRUE(events().contains("jibenziliao_tijiao_click"));
+
+    const QJsonObject body = lastBody(cms("/auth/addsave/"));
+    EXPECT_EQ(body.value("objId"), "AuthenticationVO");
+    EXPECT_EQ(body.value("fromid"), "ios");
+    EXPECT_EQ(body.value("client_type"), "teacher");
+    EXPECT_EQ(body.value("yid"), "device-7");
+    EXPECT_FALSE(body.value("token").toString().isEmpty());
+    EXPECT_TRUE(body.contains("version"));
+    const QJsonObject data = body.value("data").toObject();
+    EXPECT_EQ(data.value("teacherId"), userId());
+    EXPECT_EQ(data.value("authTypeId"), 1);
+    EXPECT_EQ(data.value("agencyId"), 104);
+    EXPECT_EQ(data.value("majorId"), 1);
+    EXPECT_EQ(data.value("titleId"), 0);
+    EXPECT_EQ(data.value("rankId"), 0);
+    EXPECT_EQ(data.value("profile"), "八年初中数学教学");
+    const QJsonArray sent = data.value("goods").toArray();
+    ASSERT_EQ(sent.size(), 5);
+    EXPECT_EQ(sent.at(0).toObject(), (QJsonObject{{"goodLevelDesc", "most"}, {"goodName", "数学"}, {"goodId", 122}}));
+    EXPECT_EQ(sent.at(4).toObject(), (QJsonObject{{"goodLevelDesc", "better"}, {"goodName", "预习复习"}, {"goodId", 411}}));
+}
+
+TEST_F(ConsultancyFormTest, AFailedSubmissionKeepsTheFormAndItsValues)
+{
+    struct Case { const char *answer; QStringList shown; };
+    const Case cases[] = {
+        {"refused", {"提交失败"}},   // never the reply's own "msg"
+        {"garbage", {"提交失败"}},
+    };
+    auto *form = openForm();
+    agency();
+    level();
+    goods();
+    introduction();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        server.setValue("consultancy/answer", c.answer);
+        const qsizetype before = server.requestsTo(cms("/auth/addsave/")).size();
+        click(form->submitButton());
+        ASSERT_TRUE(waitForRequests(cms("/auth/addsave/"), int(before) + 1));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !form->isSubmitting(); }));
+        settle();
+        EXPECT_EQ(huds(), c.shown);
+        EXPECT_EQ(top(), form);
+        EXPECT_TRUE(form->submitButton()->isEnabled());
+        EXPECT_EQ(rowValue(form, 0), "石家庄博学教育咨询中心");
+        clearHuds();
+    }
+    // No answer at all: no word, the form stays as it was.
+    server.stop();
+    click(form->submitButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !form->isSubmitting(); }, 20000));
+    settle();
+    EXPECT_TRUE(huds().isEmpty());
+    EXPECT_EQ(top(), form);
+    EXPECT_TRUE(form->submitButton()->isEnabled());
+}
+
+TEST_F(ConsultancyFormTest, TheIntroductionComesOnlyFromASavedEdit)
+{
+    auto *form = openForm();
+    tap(form->row(3));
+    auto *editor = waitForTop<profile::IntroductionEditorScreen>();
+    ASSERT_TRUE(editor);
+    // Leaving by the back button hands nothing over.
+    editor->backToBeforeView();
+    EXPECT_EQ(waitForTop<ConsultancyFormScreen>(), form);
+    EXPECT_EQ(rowValue(form, 3), "");
+
+    tap(form->row(3));
+    editor = waitForTop<profile::IntroductionEditorScreen>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->record() != nullptr; }));
+    editor->textView()->setText("擅长几何 📐 与函数");
+    click(editor->saveButton());
+    EXPECT_EQ(waitForTop<ConsultancyFormScreen>(), form);
+    EXPECT_EQ(form->row(3)->valueLabel()->text(), "擅长几何 📐 与函数");
+    EXPECT_EQ(form->myProfile(), "擅长几何 📐 与函数");
+
+    // A long one ends in "…" within the row, never on half an emoji; the whole text is sent.
+    QString longText;
+    for (int i = 0; i < 40; ++i)
+        longText += QStringLiteral("数😀");
+    introduction(longText);
+    const QString shown = form->row(3)->valueLabel()->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LT(shown.size(), longText.size());
+    EXPECT_FALSE(shown.at(shown.size() - 2).isHighSurrogate());
+    EXPECT_TRUE(longText.startsWith(shown.chopped(1)));
+    EXPECT_EQ(form->myProfile(), longText);
+    EXPECT_LE(form->row(3)->width(), window.width());
+    for (const char *e : {"jibenziliao_enter", "jibenziliao_jiaoshijianjie_click"})
+        EXPECT_TRUE(events().contains(e)) << e;
+}

@@ -1,0 +1,160 @@
+// Consultancy certification in the whole client: me tab → certification overview → the
+// consultancy form, whose rows are filled one by one (the introduction written in the profile's
+// editor, the organisation searched, the professional level in three steps, the skills in two)
+// and submitted; back on the me tab, the next overview shows the certification under review.
+#include "JourneyFixture.h"
+
+#include "certification/CertificationOverviewScreen.h"
+#include "certification/ConsultancyFormScreen.h"
+#include "certification/LevelPickerScreens.h"
+#include "certification/NameList.h"
+#include "certification/OrganizationSearchScreen.h"
+#include "certification/SkillsScreens.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/PlaceholderTextEdit.h"
+#include "mine/CertificationRow.h"
+#include "mine/MeTabScreen.h"
+#include "profile/IntroductionEditorScreen.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace journey;
+using namespace certification;
+
+class ConsultancyJourney : public Journey
+{
+protected:
+    template <class T> T *waitForTop()
+    {
+        T *found = nullptr;
+        kwtest::waitUntil([&] {
+            settle();
+            found = topAs<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    void tapName(NameList *list, const QString &name)
+    {
+        ASSERT_TRUE(kwtest::waitUntil([&] { return list->names().contains(name); }))
+            << name.toStdString() << " not in " << list->names().join(',').toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(int(list->names().indexOf(name))).center());
+        settle();
+    }
+    void tapSkill(SkillsScreenBase *s, const QString &category, const QString &name)
+    {
+        tapName(s->mytableview1(), category);
+        for (SkillRow *row : s->rows())
+            if (row->skill().goodName == name) {
+                click(row);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no skill " << name.toStdString();
+    }
+    mine::MeTabScreen *meTab()
+    {
+        QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
+        settle();
+        return topAs<mine::MeTabScreen>();
+    }
+    static QString rowValue(ConsultancyFormScreen *form, int row)
+    {
+        return form->row(row)->valueLabel()->accessibleName();
+    }
+};
+
+TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
+{
+    server.setValue("mine/authResult", "not_auth");
+    launchSignedIn();
+    mine::MeTabScreen *me = meTab();
+    ASSERT_TRUE(me);
+
+    click(me->certificationRow());
+    auto *overview = waitForTop<CertificationOverviewScreen>();
+    ASSERT_TRUE(overview);
+    ASSERT_EQ(overview->zixunAuthStateButton()->text(), "未认证");
+    click(overview->zixunOprateButton());
+    auto *form = waitForTop<ConsultancyFormScreen>();
+    ASSERT_TRUE(form);
+    expectBarWithBack(form, "咨询认证");
+
+    // The introduction, written and saved in the profile's editor.
+    click(form->row(3));
+    auto *editor = waitForTop<profile::IntroductionEditorScreen>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->record() != nullptr; }));
+    editor->textView()->setFocus();
+    editor->textView()->selectAll();
+    kwtest::typeText(editor->textView(), "八年初中数学教学，擅长几何");
+    click(editor->saveButton());
+    ASSERT_EQ(waitForTop<ConsultancyFormScreen>(), form);
+    EXPECT_EQ(rowValue(form, 3), "八年初中数学教学，擅长几何");
+
+    // The organisation, found by a part of its name.
+    click(form->row(0));
+    auto *search = waitForTop<OrganizationSearchScreen>();
+    ASSERT_TRUE(search);
+    expectBarWithBack(search, "服务机构");
+    type(search->textField(), "育才");
+    tapName(search->myTableView(), "石家庄育才家教服务中心");
+    ASSERT_EQ(waitForTop<ConsultancyFormScreen>(), form);
+
+    // The professional level: major, title, rank.
+    click(form->row(1));
+    auto *majors = waitForTop<MajorPickerScreen>();
+    ASSERT_TRUE(majors);
+    expectBarWithBack(majors, "专业级别");
+    tapName(majors->myTableView(), "数学");
+    auto *titles = waitForTop<TitlePickerScreen>();
+    ASSERT_TRUE(titles);
+    tapName(titles->myTableView(), "中级职称");
+    auto *ranks = waitForTop<RankPickerScreen>();
+    ASSERT_TRUE(ranks);
+    tapName(ranks->myTableView(), "一级教师");
+    ASSERT_EQ(waitForTop<ConsultancyFormScreen>(), form);
+    EXPECT_EQ(rowValue(form, 1), "数学-中级职称-一级教师");
+
+    // The skills: best at, then good at.
+    click(form->row(2));
+    auto *best = waitForTop<BestSkillsScreen>();
+    ASSERT_TRUE(best);
+    expectBarWithBack(best, "个人擅长");
+    tapSkill(best, "学科辅导", "奥数");
+    tapSkill(best, "升学规划", "中考志愿填报");
+    click(best->rightButton());
+    auto *better = waitForTop<BetterSkillsScreen>();
+    ASSERT_TRUE(better);
+    tapSkill(better, "心理辅导", "考试焦虑");
+    click(better->rightButton());
+    ASSERT_EQ(waitForTop<ConsultancyFormScreen>(), form);
+    EXPECT_EQ(rowValue(form, 2), "奥数  中考志愿填报  考试焦虑");
+
+    // Submitted: back on the me tab, and the certification is under review.
+    const auto submissions = devserver::DevServer::path('*', "/auth/addsave/");
+    click(form->submitButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();
+        return top() == me;
+    }));
+    EXPECT_TRUE(showsMessage("提交成功"));
+    const QJsonObject data = server.requestsTo(submissions).last().jsonObject().value("data").toObject();
+    EXPECT_EQ(data.value("agencyId"), 105);
+    EXPECT_EQ(data.value("majorId"), 1);
+    EXPECT_EQ(data.value("titleId"), 2);
+    EXPECT_EQ(data.value("rankId"), 21);
+    EXPECT_EQ(data.value("goods").toArray().size(), 3);
+    EXPECT_EQ(data.value("profile"), "八年初中数学教学，擅长几何");
+
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        click(me->certificationRow());
+        auto *next = waitForTop<CertificationOverviewScreen>();
+        const bool underReview = next && next->zixunAuthStateButton()->text() == "认证中";
+        if (next)
+            tapBack(next);
+        return underReview;
+    }, 10000));
+}
