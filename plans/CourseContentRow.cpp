@@ -31,7 +31,7 @@ CourseContentRow::CourseContentRow(const QString &name, bool usedElsewhere, bool
     texts->setSpacing(2);
     m_title->setFont(style::systemFont(15));
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(m_title);
+    texts->addWidget(m_title, 0, Qt::AlignLeft);
     if (usedElsewhere) {
         m_tag = new QLabel(QStringLiteral("已选择过"));
         m_tag->setObjectName(QStringLiteral("usedTag"));
@@ -41,7 +41,7 @@ CourseContentRow::CourseContentRow(const QString &name, bool usedElsewhere, bool
         m_tag->setStyleSheet(QStringLiteral("#usedTag { color: %1; background: %2; border-radius: 3px; }")
                                  .arg(QLatin1String(style::kText), QLatin1String(style::kSeparator)));
         m_tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-        texts->addWidget(m_tag);
+        texts->addWidget(m_tag, 0, Qt::AlignLeft);
     }
     row->addLayout(texts, 1);
     auto *check = kit::label(selected ? QStringLiteral("☑") : QStringLiteral("☐"),

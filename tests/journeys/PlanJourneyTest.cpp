@@ -3,6 +3,7 @@
 // lesson's contents, and a content's handout.
 #include "JourneyFixture.h"
 
+#include "foundation/ui/InputRow.h"
 #include "foundation/ui/Kit.h"
 #include "orders/CourseCardRowDelegate.h"
 #include "orders/CoursesTabScreen.h"
@@ -14,6 +15,7 @@
 #include "plans/PlanSetupScreen.h"
 #include "plans/StartUnitListScreen.h"
 #include "plans/TextbookPickerScreen.h"
+#include "platform/ui/WebView.h"
 
 #include <QListView>
 #include <QPushButton>

@@ -346,13 +346,17 @@ TEST_F(CoursesTabTest, RowTaps)
     openTab();
     const QRect cardRow = tab->visualRectOfCard(0);
 
-    // The plan link of a card without a plan: the set-up screen is asked for by name; with none
-    // registered nothing opens and nothing on the tab changes.
+    // The plan link of a card without a plan: the set-up screen, asked for by name.
     const auto link = CoursesTabScreen::planLinkFor(true, tab->planStates(), "8001", std::nullopt);
     ASSERT_TRUE(link);
     const auto l = CourseCardRowDelegate::layout(tab->courseCards().first(), cardRow.width(), link);
     tapList(cardRow.topLeft() + l.plan.topLeft() + QPoint(5, 8));
     EXPECT_TRUE(eventIds().contains("kechengliebiaoye_shezhijiaoxuejihua_keshika_click"));
+    nav->finishTransition();
+    ASSERT_TRUE(nav->topViewController());
+    EXPECT_EQ(nav->topViewController()->pageName(), QStringLiteral("KWSetTeachingPlanViewController"));
+    nav->popViewController(false);
+    nav->finishTransition();
     EXPECT_EQ(nav->topViewController(), tab);
 
     // A contacted order: the acceptance screen for it, without animation.

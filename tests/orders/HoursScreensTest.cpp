@@ -143,11 +143,15 @@ TEST_F(HoursScreensTest, HoursAndPlanScreenReadsTheHoursBackAndChecksBeforeThePl
     EXPECT_EQ(screen->visitRow()->valueLabel()->text(), QStringLiteral("9月8日(周四)14:00"));
     EXPECT_EQ(screen->doorTimeString(), QStringLiteral("9月8日(周四)14:00"));
 
-    // With both set the plan set-up screen is asked for by name; none is registered here, so
-    // the screen stays.
+    // With both set the plan set-up screen is asked for by name and pushed.
     clock->advance(5000);
     click(screen->nextButton());
     EXPECT_TRUE(hudTexts().isEmpty());
+    nav->finishTransition();
+    ASSERT_TRUE(nav->topViewController());
+    EXPECT_EQ(nav->topViewController()->pageName(), QStringLiteral("KWSetTeachingPlanViewController"));
+    nav->popViewController(false);
+    nav->finishTransition();
     EXPECT_EQ(nav->topViewController(), screen);
 
     // Leaving forgets the hours.
