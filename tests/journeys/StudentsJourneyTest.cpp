@@ -1,9 +1,13 @@
-// The students in the whole client, as a teacher goes through them: me tab → "我的学生" → a
+// The students in the whole client, as a teacher goes through them: messages tab → "联系人" → a
+// student → the chat with that student; me tab → "我的学生" → a
 // student's row → the chat with that student; me tab → "我的评价" → the evaluations, paging
 // and a picture's pager.
 #include "JourneyFixture.h"
 
 #include "messaging/ChatScreen.h"
+#include "messaging/MessagesTabScreen.h"
+#include "messaging/SegmentSwitch.h"
+#include "students/ContactsScreen.h"
 #include "mine/MeTabScreen.h"
 #include "mine/MenuRow.h"
 #include "students/EvaluationsScreen.h"
@@ -19,6 +23,44 @@ namespace {
 void clickAt(QWidget *widget, const QPoint &at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
 
 }  // namespace
+
+TEST_F(Journey, ATeacherChatsWithAStudentFromTheContacts)
+{
+    noPendingOrders();
+    launchSignedIn();
+    click(mainScreen()->tabButton(0));
+    settle();
+    auto *tab = topAs<messaging::MessagesTabScreen>();
+    ASSERT_NE(tab, nullptr);
+    QTest::mouseClick(tab->segmentSwitch(), Qt::LeftButton, {},
+                      tab->segmentSwitch()->segmentRect(1).center());
+    auto *contacts = qobject_cast<students::ContactsScreen *>(tab->contacts());
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_EQ(tab->currentPage(), contacts);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !contacts->model()->students().isEmpty(); }, 10000));
+
+    // The first student's row, by a tap.
+    int row = -1;
+    for (int i = 0; i < contacts->model()->rowCount() && row < 0; ++i) {
+        const auto &item = contacts->model()->item(i);
+        if (!item.isHeader && item.contact.userId == contacts->model()->students().first().userId)
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    QListView *list = contacts->listView();
+    const QRect rect = list->visualRect(contacts->model()->index(row));
+    clickAt(list->viewport(), rect.center());
+    settle();
+    auto *chat = topAs<messaging::ChatScreen>();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->chatter(), contacts->model()->students().first().chatUserName);
+    EXPECT_FALSE(tabBarShown());
+
+    tapBack(chat);
+    settle();
+    EXPECT_EQ(top(), tab);
+    EXPECT_TRUE(tabBarShown());
+}
 
 TEST_F(Journey, ATeacherChatsWithAStudentFromTheStudentsList)
 {
