@@ -61,7 +61,7 @@ void ConsultancyFormScreen::viewDidLoad()
         auto *row = new kit::ValueRow(titles.at(i));
         row->valueLabel()->setFont(style::systemFont(13));
         // A long value ends in "…" inside the row instead of widening it.
-        row->valueLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->valueLabel()->setMaximumWidth(platform::Device::screenSizePoints().width() - kValueInset);
         connect(row, &kit::ValueRow::clicked, this, [this, i] { chooseRow(i); });
         column->addWidget(row);
         m_rows.append(row);

@@ -33,19 +33,21 @@ TEST_F(OrganizationSearchTest, EveryKeystrokeAsksAndOnlyTheLatestAnswerShows)
     EXPECT_TRUE(events().contains("fuwujigou_enter"));
 
     // The first character's answer comes late, after the answer for both: it is not shown.
-    server.setValue("consultancy/slowMatch", "石");
+    server.setValue("consultancy/slowMatch", "北");
     search->textField()->setFocus();
-    kwtest::typeText(search->textField(), "石家");
+    kwtest::typeText(search->textField(), "北");
+    ASSERT_TRUE(waitForRequests(cms("/auth/agency/match"), 1));
+    kwtest::typeText(search->textField(), "京");
     ASSERT_TRUE(waitForRequests(cms("/auth/agency/match"), 2));
-    EXPECT_EQ(searchTexts(), QStringList({"石", "石家"}));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return search->myTableView()->count() == 2; }));
+    EXPECT_EQ(searchTexts(), QStringList({"北", "北京"}));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return search->myTableView()->count() == 3; }));
     // A search of our own for the slow text, sent after the screen's: once it is answered, the
     // screen's late answer has come too.
     bool ours = false;
-    api::ApiCall probe = api::matchOrganizations("石", [&](const api::ApiResult &) { ours = true; });
+    api::ApiCall probe = api::matchOrganizations("北", [&](const api::ApiResult &) { ours = true; });
     ASSERT_TRUE(kwtest::waitUntil([&] { return ours; }));
     settle();
-    EXPECT_EQ(search->myTableView()->names(), QStringList({"石家庄博学教育咨询中心", "石家庄育才家教服务中心"}));
+    EXPECT_EQ(search->myTableView()->names(), QStringList({"北京新东方学校", "北京学而思教育", "北京四中网校"}));
 
     // Deleting everything asks nothing and keeps the list.
     const QStringList shown = search->myTableView()->names();
@@ -57,7 +59,7 @@ TEST_F(OrganizationSearchTest, EveryKeystrokeAsksAndOnlyTheLatestAnswerShows)
 
     // A refusal says the marketplace's words and keeps the list.
     server.setValue("consultancy/organizations", QString("机构库维护中"));
-    kwtest::typeText(search->textField(), "北");
+    kwtest::typeText(search->textField(), "石");
     ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("机构库维护中"); }));
     EXPECT_EQ(search->myTableView()->names(), shown);
 }
