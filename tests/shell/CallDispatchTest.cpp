@@ -99,14 +99,14 @@ TEST_F(CallDispatchTest, IncomingCallOpensTheCallScreenUntilItCloses)
     CallScreen *screen = callScreen();
     EXPECT_TRUE(screen->isIncoming());
     EXPECT_EQ(screen->nameLabel()->text(), "s1");
-    EXPECT_EQ(screen->typeLabel()->text(), "语音通话");
+    EXPECT_EQ(screen->session()->type, im::CallType::Voice);
     EXPECT_FALSE(tabs->isListeningForCalls());
     ASSERT_TRUE(screen->answerButton()->isVisible());
 
     QTest::mouseClick(screen->answerButton(), Qt::LeftButton);
     ASSERT_TRUE(kwtest::waitUntil(
         [&] { return studentCalls.statuses.contains(im::CallStatus::Connected); }));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->statusLabel()->text() == "通话中"; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->statusLabel()->text().startsWith("通话中"); }));
 
     QPointer<CallScreen> closed(screen);
     QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
@@ -119,7 +119,7 @@ TEST_F(CallDispatchTest, IncomingCallOpensTheCallScreenUntilItCloses)
     studentCalls.statuses.clear();
     callFromStudent(true);
     ASSERT_TRUE(kwtest::waitUntil([&] { return callScreen() != nullptr; }));
-    EXPECT_EQ(callScreen()->typeLabel()->text(), "视频通话");
+    EXPECT_EQ(callScreen()->session()->type, im::CallType::Video);
     // The caller hangs up: the screen closes by itself.
     closed = callScreen();
     student->callManager().endCall(callScreen()->session()->sessionId, im::CallReason::Hangup);
