@@ -164,8 +164,10 @@ LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> 
     });
     // The area sets its range whenever its content or size changes; the footer's room is added
     // again each time.
-    connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this] { reserveSpace(); });
+    connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        reserveSpace();
+        place();  // rows came or went: whether the list's bottom is in view may have changed
+    });
     setState(Idle);
 }
 
@@ -297,6 +299,12 @@ bool LoadMoreFooter::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (watched == m_area && event->type() == QEvent::Resize) {
         reserveSpace();
+        place();
+        return false;
+    }
+    // The area lays its viewport out after its own size is known (and again when its scroll
+    // bars come and go): the footer follows the viewport, or it stays where it was first put.
+    if (watched == m_area->viewport() && event->type() == QEvent::Resize) {
         place();
         return false;
     }
