@@ -11,6 +11,8 @@
 #include <QJsonObject>
 
 #ifdef KW_HAVE_QTKEYCHAIN
+#include <optional>
+
 #include <QEventLoop>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
@@ -31,26 +33,36 @@ const bool g_secretsReset = sharedState::registerReset(
 QString keyringKey() { return QStringLiteral("secrets:") + AppPaths::root(); }
 
 // Runs a keyring job to its end, bounded so that a keyring that never answers cannot hold the
-// client up.
+// client up; a job that did not finish in time counts as failed.
 bool runJob(QKeychain::Job &job)
 {
     job.setAutoDelete(false);
+    bool finished = false;
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
     QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     job.start();
-    loop.exec();
-    return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
+    if (!finished)
+        loop.exec();
+    return finished &&
+           (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
 }
 
-bool keyringAnswers()
+// The secrets kept in the keyring (none when it has no entry yet), or nothing when there is no
+// keyring to ask or it does not answer. The one read both chooses the road and loads them.
+std::optional<QVariantMap> readKeyring()
 {
     // Without a session bus there is no keyring service to reach; asking would only wait.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
-    QKeychain::ReadPasswordJob probe(QString::fromLatin1(kService));
-    probe.setKey(keyringKey());
-    return runJob(probe);
+        return std::nullopt;
+    QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
+    job.setKey(keyringKey());
+    if (!runJob(job))
+        return std::nullopt;
+    return QJsonDocument::fromJson(job.textData().toUtf8()).object().toVariantMap();
 }
 #endif
 
@@ -70,9 +82,14 @@ void SecretStore::choose()
         return;
     m_road = QStringLiteral("file");
 #ifdef KW_HAVE_QTKEYCHAIN
-    if (Config::string(QStringLiteral("secrets/keyring"), QStringLiteral("auto")) != QLatin1String("off") &&
-        keyringAnswers())
-        m_road = QStringLiteral("keyring");
+    if (Config::string(QStringLiteral("secrets/keyring"), QStringLiteral("auto")) !=
+        QLatin1String("off")) {
+        if (std::optional<QVariantMap> kept = readKeyring()) {
+            m_road = QStringLiteral("keyring");
+            m_cache = *kept;
+            m_loaded = true;
+        }
+    }
 #endif
     if (m_road == QLatin1String("keyring"))
         qCInfo(lcStore) << "secrets are kept in the desktop keyring";
@@ -91,19 +108,9 @@ QVariantMap SecretStore::load()
     choose();
     if (m_loaded)
         return m_cache;
+    // The keyring's secrets were read when its road was chosen; this is the file road.
     m_loaded = true;
-#ifdef KW_HAVE_QTKEYCHAIN
-    if (m_road == QLatin1String("keyring")) {
-        QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
-        job.setKey(keyringKey());
-        if (runJob(job))
-            m_cache = QJsonDocument::fromJson(job.textData().toUtf8()).object().toVariantMap();
-        return m_cache;
-    }
-#endif
-    Plist::FileState state = Plist::FileState::Missing;
-    const QVariant read = Plist::readFile(filePath(), &state);
-    m_cache = read.toMap();
+    m_cache = Plist::readFile(filePath()).toMap();
     return m_cache;
 }
 
