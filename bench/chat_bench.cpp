@@ -7,6 +7,7 @@
 //
 //   build/bench/chat_bench [--runs N]
 
+#include "bench/BareNewestPage.h"
 #include "bench/BenchSupport.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
@@ -35,7 +36,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -99,39 +99,18 @@ bool buildFixture(const QString &teacher)
 // The floor: the newest page as one prepared statement, every column of the 20 rows read.
 double bareQueryMs(const QString &file, int runs)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, "
-                       "is_read, is_acked, delivery, encrypted, bodies, ext FROM messages "
-                       "WHERE chatter=? AND conv_type=? AND ts<? ORDER BY ts DESC, seq DESC LIMIT ?",
-                       -1, &st, nullptr);
+    benchsupport::BareNewestPage query(file);
     const QByteArray chatter = kStudent.toUtf8();
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        sqlite3_bind_text(st, 1, chatter.constData(), int(chatter.size()), SQLITE_STATIC);
-        sqlite3_bind_int(st, 2, 0);
-        sqlite3_bind_int64(st, 3, QDateTime::currentMSecsSinceEpoch() + 1);
-        sqlite3_bind_int(st, 4, kPage);
-        int rows = 0;
         size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 13; ++c) {
-                sqlite3_column_text(st, c);
-                bytes += size_t(sqlite3_column_bytes(st, c));
-            }
-            ++rows;
-        }
-        sqlite3_reset(st);
+        const int rows = query.read(chatter, kPage, bytes);
         times.push_back(double(t.nsecsElapsed()) / 1e6);
         if (rows != kPage || bytes == 0)
             std::fprintf(stderr, "bare query read %d rows\n", rows);
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     return median(times);
 }
 

@@ -5,6 +5,7 @@
 // - the unread total of 10,000 conversations (the badge), through the client and as one bare
 //   SQL count (the floor).
 
+#include "bench/BareNewestPage.h"
 #include "devserver/DevServer.h"
 #include "devserver/im/ImRelay.h"
 #include "platform/core/Config.h"
@@ -161,36 +162,15 @@ BENCHMARK(BM_OpenConversationNewest20_Store)->Unit(benchmark::kMicrosecond);
 // The floor: the same query on a prepared statement, reading every column of the 20 rows.
 void BM_OpenConversationNewest20_BareSqlite(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(storeFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, "
-                       "is_read, is_acked, delivery, encrypted, bodies, ext FROM messages "
-                       "WHERE chatter=? AND conv_type=? AND ts<? ORDER BY ts DESC, seq DESC LIMIT ?",
-                       -1, &st, nullptr);
+    benchsupport::BareNewestPage query(storeFile());
     const QByteArray chatter = kChatter.toUtf8();
     for (auto _ : state) {
-        sqlite3_bind_text(st, 1, chatter.constData(), int(chatter.size()), SQLITE_STATIC);
-        sqlite3_bind_int(st, 2, 0);
-        sqlite3_bind_int64(st, 3, QDateTime::currentMSecsSinceEpoch() + 1);
-        sqlite3_bind_int(st, 4, 20);
-        int rows = 0;
         size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 13; ++c) {
-                sqlite3_column_text(st, c);
-                bytes += size_t(sqlite3_column_bytes(st, c));
-            }
-            ++rows;
-        }
-        sqlite3_reset(st);
+        const int rows = query.read(chatter, 20, bytes);
         benchmark::DoNotOptimize(bytes);
         if (rows != 20)
             state.SkipWithError("short page");
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 BENCHMARK(BM_OpenConversationNewest20_BareSqlite)->Unit(benchmark::kMicrosecond);
 
