@@ -161,6 +161,8 @@ QNetworkReply *startLookUp()
 {
     QNetworkRequest request{QUrl(ServerDirectory::directoryUrl())};
     request.setTransferTimeout(ServerDirectory::timeoutMs());
+    // Logged like every named request, so the request log shows the order things were sent in.
+    qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1").arg(request.url().toString());
     QNetworkReply *reply = network()->get(request);
     g_reply = reply;
     return reply;

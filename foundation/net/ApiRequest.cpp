@@ -161,14 +161,16 @@ QString maskedUrl(const QString &url) { return platform::maskSecretsInText(url);
 
 // A reply as the log shows it. A large one (a reference list of megabytes) is shown by its head
 // and its size: masking and indenting all of it would hold the main thread for seconds.
-QString loggedReply(const QString &text, const QByteArray &requestBody)
+// Only the head is decoded: turning megabytes of UTF-8 into text just to cut it would cost the
+// main thread as much as parsing them.
+QString loggedReply(const QByteArray &bytes, const QByteArray &requestBody)
 {
     constexpr qsizetype kShown = 4096;
-    if (text.size() < kLargeReplyBytes)
-        return platform::maskSecretsInReply(text, requestBody);
-    return QStringLiteral("%1… (%2 characters in all)")
-        .arg(platform::maskSecretsInReply(text.left(kShown), requestBody))
-        .arg(text.size());
+    if (bytes.size() < kLargeReplyBytes)
+        return platform::maskSecretsInReply(QString::fromUtf8(bytes), requestBody);
+    return QStringLiteral("%1… (%2 bytes in all)")
+        .arg(platform::maskSecretsInReply(QString::fromUtf8(bytes.left(kShown)), requestBody))
+        .arg(bytes.size());
 }
 
 }  // namespace
@@ -390,7 +392,7 @@ void ApiRequest::requestFinish(const ApiReply &request)
     const ApiReply::Data &d = request.data();
     const QString url = d.userInfo.value(QStringLiteral("url")).toString();
     qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nRESPONSE JSON:%2")
-                                    .arg(maskedUrl(url), loggedReply(request.responseString(), d.postBody));
+                                    .arg(maskedUrl(url), loggedReply(d.responseData, d.postBody));
     if (d.userInfo.value(QStringLiteral("isCache")).toBool())
         ReplyCache::shared().write(pathWithUrlString(url, d.postBody), d.responseData);
     perform(m_successAction, request);
@@ -399,7 +401,7 @@ void ApiRequest::requestFinish(const ApiReply &request)
 void ApiRequest::requestFail(const ApiReply &request)
 {
     qCDebug(lcNet).noquote() << QStringLiteral("RESPONSE JSON:%1")
-                                    .arg(loggedReply(request.responseString(), request.data().postBody));
+                                    .arg(loggedReply(request.data().responseData, request.data().postBody));
     perform(m_failedAction, request);
 }
 

@@ -211,13 +211,11 @@ TEST_F(RefDataTest, EmptyFailedAndNullRepliesKeepTheFiles)
     // An empty list empties the field for this run but leaves the file.
     server.route("POST", path(ReferenceLists::Gradetype),
                  [](const Request &) { return Reply::envelope(QJsonArray()); });
-    // A refusal, an HTML error page and a dropped connection change nothing.
+    // A refusal and an HTML error page change nothing (a dropped connection: below).
     server.route("POST", path(ReferenceLists::TeacherTag),
                  [](const Request &) { return Reply::failure(5001, "系统繁忙"); });
     server.route("POST", path(ReferenceLists::GetArea),
                  [](const Request &) { return Reply::html("<h1>502</h1>", 502); });
-    server.route("POST", path(ReferenceLists::FamousTag),
-                 [](const Request &) { return Reply::drop(); });
     // Nulls inside rows arrive as empty texts and the rows are still cached.
     server.route("POST", path(ReferenceLists::LevelList), [](const Request &) {
         return Reply::envelope(QJsonArray{QJsonObject{{"id", 1}, {"level_name", QJsonValue()}}});
@@ -228,7 +226,6 @@ TEST_F(RefDataTest, EmptyFailedAndNullRepliesKeepTheFiles)
     EXPECT_EQ(platform::Plist::readFile(file).toList(), rows);
     EXPECT_EQ(d->teacherTag(), tags);
     EXPECT_EQ(d->getArea(), cities);
-    EXPECT_TRUE(names(d->famousTag(), "name").contains("特级教师"));
     const QVariantMap level = d->levelList().value_or(QVariantList{QVariant()}).first().toMap();
     EXPECT_EQ(level.value("level_name"), QVariant(QStringLiteral("")));
     EXPECT_EQ(platform::Plist::readFile(ReferenceLists::cacheFilePath(ReferenceLists::LevelList))
@@ -239,6 +236,15 @@ TEST_F(RefDataTest, EmptyFailedAndNullRepliesKeepTheFiles)
               QVariant(QStringLiteral("")));
     // With the field emptied, look-ups find nothing this run; the next launch has the file.
     EXPECT_EQ(foundation::codes::getSubjectCode("数学"), "");
+
+    // A dropped connection changes nothing either. It gets a batch of its own: when the
+    // server cuts a connection, the network stack may fail the requests still queued behind
+    // it on that host as well, and those lists would keep their rows for that reason.
+    server.route("POST", path(ReferenceLists::FamousTag),
+                 [](const Request &) { return Reply::drop(); });
+    downloadAll();
+    EXPECT_TRUE(names(d->famousTag(), "name").contains("特级教师"));
+    server.removeRoutes(path(ReferenceLists::FamousTag));
     ReferenceLists::resetShared();
     server.route("POST", path(ReferenceLists::Gradetype),
                  [](const Request &) { return Reply::envelope(QJsonArray()).after(3000); });
@@ -479,8 +485,10 @@ TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
         },
         60000));
     ticker.stop();
-    // Parsed on the main thread, each list would hold it for a whole parse at once.
-    EXPECT_LT(longestBurst, std::max<qint64>(oneParse / 2, 5))
+    // Parsed on the main thread, each list would hold it for a whole parse at once. Taking in
+    // nine replies of megabytes is work of its own (copies, page faults that a machine short of
+    // memory makes dear), so the bound stays clear of it.
+    EXPECT_LT(longestBurst, std::max<qint64>(oneParse * 3 / 4, 5))
         << "the main thread parsed a list: one parse takes " << oneParse << " ms";
     // The files follow (written off the main thread too) and hold the same rows.
     ASSERT_TRUE(kwtest::waitUntil(

@@ -71,7 +71,8 @@ static void recordSentUrls(QtMsgType type, const QMessageLogContext &context, co
     static const QRegularExpression url(QStringLiteral("^REQUEST URL:(\\S+)"));
     g_logLines.append(message);
     const auto match = url.match(message);
-    if (match.hasMatch())
+    // A completed request is logged again with its reply: only the first line is a send.
+    if (match.hasMatch() && !message.contains(QLatin1String("\nRESPONSE JSON:")))
         g_sentUrls.append(match.captured(1));
     if (g_previousHandler)
         g_previousHandler(type, context, message);
@@ -397,22 +398,26 @@ TEST_F(StartupTest, FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
     EXPECT_TRUE(platform::Analytics::shared().isStarted());
 
     // The pinned order: the directory (refreshed in the background), the registration, then
-    // the named requests carrying the device id it stored.
-    // The first screen (the me tab, for a signed-out teacher) asks for its own records as it
-    // appears; of the launch's requests, the directory leads.
+    // the named requests carrying the device id it stored. They travel on separate
+    // connections, so the order shows in the client's request log, not in the order of
+    // arrival. The first screen (the me tab, for a signed-out teacher) asks for its own
+    // records as it appears; of the launch's requests, the directory leads.
     const QStringList firstScreen = {"/cms-api/auth/status", "/main/api/teacher/videvez/profile/detail/",
                                      "/main/api/user/pay/newaccountInfo/", "/main/api/share/info",
                                      "/cms-api/article/count"};
-    QList<devserver::Request> requests;
-    for (const auto &r : server.requests())
-        if (!firstScreen.contains(r.path))
-            requests.append(r);
-    ASSERT_FALSE(requests.isEmpty());
-    EXPECT_EQ(requests.first().path, devserver::DevServer::kDirectoryPath);
-    EXPECT_GE(sequenceOf(requests, devicePath()), 0);
+    // Compared without their slashes: the me tab's paths are joined to a base address that
+    // ends without one.
+    QStringList firstScreenKeys;
+    for (QString p : firstScreen)
+        firstScreenKeys.append(p.remove(QLatin1Char('/')));
+    QStringList launchSent;
+    for (const QString &url : g_sentUrls)
+        if (!firstScreenKeys.contains(QUrl(url).path().remove(QLatin1Char('/'))))
+            launchSent.append(QUrl(url).path());
+    ASSERT_FALSE(launchSent.isEmpty());
+    EXPECT_EQ(launchSent.first(), devserver::DevServer::kDirectoryPath) << qPrintable(launchSent.join(' '));
+    EXPECT_FALSE(server.requestsTo(devicePath()).isEmpty());
     ASSERT_GE(sentIndexOf(teachPlanPath()), 0);
-    EXPECT_LT(sequenceOf(requests, devserver::DevServer::kDirectoryPath),
-              sequenceOf(requests, devicePath()));
     const QString yid = platform::UserDefaults::standard().stringForKey("currentDeviceIdNumber");
     ASSERT_FALSE(yid.isEmpty());
     EXPECT_EQ(server.requestsTo(teachPlanPath()).first().jsonObject().value("yid").toString(),
