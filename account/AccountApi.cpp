@@ -4,7 +4,11 @@
 #include "foundation/net/ApiRequest.h"
 #include "foundation/model/SessionManager.h"
 #include "platform/core/Device.h"
+#include "platform/core/Logging.h"
 #include "platform/core/NumberText.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace account::api {
 
@@ -18,6 +22,13 @@ constexpr const char *kBindSignInPath = "~/api/bind/third/login/signIn";
 constexpr const char *kBindCodePath = "~/api/bind/third/login";
 constexpr const char *kBindCodeCheckPath = "~/api/bind/third/smssign";
 constexpr const char *kRegisterPath = "~/videvez/ubus/services/register";
+constexpr const char *kCaptchaCheckPath = "~/api/imagecode/checkcode";
+constexpr const char *kBoundPhoneCheckPath = "~/ubus/services/check/useraccount";
+constexpr const char *kPhoneChangePath = "~/ubus/services/update/useraccount";
+constexpr const char *kPhoneResetPath = "~/ubus/services/userinfo/resetPhonenum/";
+constexpr const char *kPasswordChangePath = "~/ubus/services/resetLoginPassPwd";
+constexpr const char *kPasswordResetPath = "~/ubus/services/userinfo/resetLoginPwd/";
+constexpr const char *kPayPasswordPath = "~/api/user/pay/setpayPwd/";
 
 CallOptions named(const QString &name)
 {
@@ -84,6 +95,78 @@ OutsideSignInReply signInReplyOf(const ApiResult &r)
     return reply;
 }
 
+// Some envelopes go to the console before they are sent, their codes and token masked.
+void logEnvelope(const QVariantMap &body)
+{
+    const QJsonObject masked =
+        QJsonObject::fromVariantMap(platform::maskSecretsVariant(body).toMap());
+    qCInfo(lcNet).noquote() << QJsonDocument(masked).toJson(QJsonDocument::Compact);
+}
+
+SmsCodeReply smsCodeReplyOf(const ApiResult &r)
+{
+    SmsCodeReply reply;
+    reply.message = r.msg;
+    if (r.outcome == ApiResult::Outcome::TransportFailed)
+        reply.outcome = SmsCodeReply::Outcome::TransportFailed;
+    else if (r.outcome == ApiResult::Outcome::NotAnEnvelope)
+        reply.outcome = SmsCodeReply::Outcome::NotAnswered;
+    else if (r.succeeded())
+        reply.outcome = SmsCodeReply::Outcome::Sent;
+    else if (r.code == 5555) {
+        reply.outcome = SmsCodeReply::Outcome::CaptchaRequired;
+        reply.captchaId = platform::valueText(r.data);
+    } else
+        reply.outcome = SmsCodeReply::Outcome::Refused;
+    return reply;
+}
+
+ApiCall postVerdict(const QString &path, const QVariantMap &body, const QString &name,
+                    std::function<void(const Verdict &)> done)
+{
+    return foundation::net::post(
+        path, body,
+        [done = std::move(done)](const ApiResult &r) {
+            if (done)
+                done(verdictOf(r));
+        },
+        named(name));
+}
+
+// A text member of the reply object; null when it is missing or not a text.
+QString textOf(const ApiResult &r, const char *key)
+{
+    const QVariant v = r.envelope.value(QLatin1String(key));
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+// `accepted` tells from the reply whether the password was taken.
+ApiCall postPassword(const QString &path, const QVariantMap &body, const QString &name,
+                     bool (*accepted)(const PasswordReply &),
+                     std::function<void(const PasswordReply &)> done)
+{
+    return foundation::net::post(
+        path, body,
+        [accepted, done = std::move(done)](const ApiResult &r) {
+            PasswordReply reply;
+            if (r.outcome == ApiResult::Outcome::TransportFailed) {
+                reply.outcome = PasswordReply::Outcome::TransportFailed;
+            } else {
+                // A body that is not a JSON object reads as one without members: a refusal.
+                reply.errorMsg = textOf(r, "Error_msg");
+                reply.msg = textOf(r, "msg");
+                const bool statusOk = textOf(r, "status") == QLatin1String("ok");
+                reply.outcome = accepted ? (accepted(reply) ? PasswordReply::Outcome::Changed
+                                                            : PasswordReply::Outcome::Refused)
+                                         : (statusOk ? PasswordReply::Outcome::Changed
+                                                     : PasswordReply::Outcome::Refused);
+            }
+            if (done)
+                done(reply);
+        },
+        named(name));
+}
+
 }  // namespace
 
 CaptchaAnswer storedCaptchaAnswer()
@@ -106,21 +189,8 @@ ApiCall requestSmsCode(const QString &phone, CodeBody form,
     return foundation::net::post(
         QString::fromLatin1(smsRequests::kObtainCodePath), body,
         [done = std::move(done)](const ApiResult &r) {
-            SmsCodeReply reply;
-            reply.message = r.msg;
-            if (r.outcome == ApiResult::Outcome::TransportFailed)
-                reply.outcome = SmsCodeReply::Outcome::TransportFailed;
-            else if (r.outcome == ApiResult::Outcome::NotAnEnvelope)
-                reply.outcome = SmsCodeReply::Outcome::NotAnswered;
-            else if (r.succeeded())
-                reply.outcome = SmsCodeReply::Outcome::Sent;
-            else if (r.code == 5555) {
-                reply.outcome = SmsCodeReply::Outcome::CaptchaRequired;
-                reply.captchaId = platform::valueText(r.data);
-            } else
-                reply.outcome = SmsCodeReply::Outcome::Refused;
             if (done)
-                done(reply);
+                done(smsCodeReplyOf(r));
         },
         named(QStringLiteral("getNumber")));
 }
@@ -264,6 +334,132 @@ ApiCall bindOutsideAccount(const OutsideAccount &account, const QString &phone,
                 done(signInReplyOf(r));
         },
         named(QStringLiteral("sureButtonRequest")));
+}
+
+ApiCall requestRecoveryCode(const QString &phone, bool afterCaptcha,
+                            std::function<void(const SmsCodeReply &)> done)
+{
+    return foundation::net::post(
+        QString::fromLatin1(smsRequests::kCreateObtainCodePath),
+        afterCaptcha ? smsRequests::codeRequestAfterCaptcha(phone) : smsRequests::codeRequest(phone),
+        [done = std::move(done)](const ApiResult &r) {
+            if (done)
+                done(smsCodeReplyOf(r));
+        },
+        named(QStringLiteral("getNumber")));
+}
+
+ApiCall checkRecoveryCode(const QString &phone, const QString &code,
+                          std::function<void(const Verdict &)> done)
+{
+    const QVariantMap body = smsRequests::codeCheck(phone, code);
+    logEnvelope(body);
+    return postVerdict(QString::fromLatin1(smsRequests::kCodeCheckPath), body,
+                       QStringLiteral("getValidateContentCode"), std::move(done));
+}
+
+ApiCall checkCaptcha(std::function<void(const Verdict &)> done)
+{
+    const QVariantMap body{{"data", QVariantMap{{"yzmid", smsRequests::captchaId()},
+                                                {"code", smsRequests::captchaCode()}}},
+                           {"objId", "ImageCode"},
+                           {"token", SessionManager::shared().userInfoValueForKey("token")},
+                           {"yid", smsRequests::deviceId()}};
+    return postVerdict(QString::fromLatin1(kCaptchaCheckPath), body,
+                       QStringLiteral("setCheckCodeRequest"), std::move(done));
+}
+
+ApiCall checkBoundPhone(const QString &phone, std::function<void(const Verdict &)> done)
+{
+    // The account check names the server's protocol version "29", not the build number.
+    const QVariantMap body{
+        {"data", QVariantMap{{"user_account", phone}, {"idcardnum", "0"}, {"achievenum", "0"}}},
+        {"objId", "UserAccountVO"},
+        {"fromid", "iOS"},
+        {"token", SessionManager::shared().userInfoValueForKey("token")},
+        {"yid", smsRequests::deviceId()},
+        {"version", "29"}};
+    logEnvelope(body);
+    return postVerdict(QString::fromLatin1(kBoundPhoneCheckPath), body,
+                       QStringLiteral("changeTelRequest"), std::move(done));
+}
+
+ApiCall changePhoneNumber(const QString &phone, const QString &code,
+                          std::function<void(const Verdict &)> done)
+{
+    const QVariantMap body{{"data", QVariantMap{{"user_account", phone},
+                                                {"remark", code},
+                                                {"idcardnum", "0"},
+                                                {"achievenum", "0"}}},
+                           {"fromid", "ios"},
+                           {"objId", "UserAccountVO"},
+                           {"token", SessionManager::shared().userInfoValueForKey("token")},
+                           {"yid", smsRequests::deviceId()},
+                           {"version", ""}};
+    return postVerdict(QString::fromLatin1(kPhoneChangePath), body,
+                       QStringLiteral("getNewPhoneNumber"), std::move(done));
+}
+
+ApiCall resetPhoneNumber(const QString &phone, const QString &oldNumberCode,
+                         std::function<void(const Verdict &)> done)
+{
+    SessionManager &login = SessionManager::shared();
+    QString account = login.userInfoValueForKey("userAccount");
+    if (account.isEmpty())
+        account = login.userInfoValueForKey("user_account");
+    const QVariantMap body{
+        {"objId", "ResetPhoneNumVO"},
+        {"yid", smsRequests::deviceId()},
+        {"token", login.userInfoValueForKey("token")},
+        {"data", QVariantMap{{"origphoneno", login.userInfoValueForKey("priMobile")},
+                             {"newphoneno", phone},
+                             {"vercode", oldNumberCode},
+                             {"useraccount", account},
+                             {"phonetype", "teacher"}}}};
+    return postVerdict(QString::fromLatin1(kPhoneResetPath), body,
+                       QStringLiteral("getNewPhoneNumber"), std::move(done));
+}
+
+ApiCall changeLoginPassword(const QString &oldPassword, const QString &newPassword,
+                            std::function<void(const PasswordReply &)> done)
+{
+    // The old password is not checked here: the server compares it.
+    const QVariantMap body{
+        {"userid", SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id"))},
+        {"newpwd", SessionManager::saltedPasswordHash(newPassword)},
+        {"oldpwd", SessionManager::saltedPasswordHash(oldPassword)},
+        {"type", "login"},
+    };
+    return postPassword(QString::fromLatin1(kPasswordChangePath), body,
+                        QStringLiteral("repetUserPassword"), nullptr, std::move(done));
+}
+
+ApiCall resetLoginPassword(const QString &account, const QString &newPassword,
+                           std::function<void(const PasswordReply &)> done)
+{
+    const QVariantMap body{
+        {"newpwd", SessionManager::saltedPasswordHash(newPassword)},
+        {"useraccount", account},
+    };
+    return postPassword(QString::fromLatin1(kPasswordResetPath), body,
+                        QStringLiteral("findUserPassword"), nullptr, std::move(done));
+}
+
+ApiCall setPayPassword(const QString &newPassword, std::function<void(const PasswordReply &)> done)
+{
+    SessionManager &login = SessionManager::shared();
+    const QVariantMap body{
+        {"objId", "SetpayPwdRequest"},
+        {"token", login.userInfoValueForKey(QStringLiteral("token"))},
+        {"data",
+         QVariantMap{
+             {"userid", login.userInfoValueForKey(QStringLiteral("user_id"))},
+             {"newpaypwd", SessionManager::saltedPasswordHash(newPassword)},
+         }},
+    };
+    return postPassword(
+        QString::fromLatin1(kPayPasswordPath), body, QStringLiteral("findUserPayPassword"),
+        [](const PasswordReply &r) { return r.msg == QStringLiteral("成功"); }, std::move(done));
 }
 
 }  // namespace account::api

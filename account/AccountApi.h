@@ -65,6 +65,58 @@ struct SmsCodeReply
 [[nodiscard]] ApiCall checkSmsCode(const QString &phone, const QString &code, const QString &name,
                                    std::function<void(const Verdict &)> done);
 
+// "getNumber" as the recovery screens send it (the "create" path): with the device and the
+// version in "data", or, after a solved captcha, with the stored captcha answer instead.
+[[nodiscard]] ApiCall requestRecoveryCode(const QString &phone, bool afterCaptcha,
+                                          std::function<void(const SmsCodeReply &)> done);
+
+// "getValidateContentCode": the recovery screens' code check, its envelope logged (masked)
+// before it goes.
+[[nodiscard]] ApiCall checkRecoveryCode(const QString &phone, const QString &code,
+                                        std::function<void(const Verdict &)> done);
+
+// --- Image captcha ------------------------------------------------------------------------------
+
+// "setCheckCodeRequest": whether the characters typed for the stored captcha are right.
+[[nodiscard]] ApiCall checkCaptcha(std::function<void(const Verdict &)> done);
+
+// --- Phone number -------------------------------------------------------------------------------
+
+// "changeTelRequest": whether `phone` is the number the teacher is bound to (logged, masked).
+[[nodiscard]] ApiCall checkBoundPhone(const QString &phone,
+                                      std::function<void(const Verdict &)> done);
+// "getNewPhoneNumber": moves the account to `phone`, proved by the SMS `code`.
+[[nodiscard]] ApiCall changePhoneNumber(const QString &phone, const QString &code,
+                                        std::function<void(const Verdict &)> done);
+// "getNewPhoneNumber" by the older reset path: from the stored number to `phone`, with the code
+// sent to the old one.
+[[nodiscard]] ApiCall resetPhoneNumber(const QString &phone, const QString &oldNumberCode,
+                                       std::function<void(const Verdict &)> done);
+
+// --- Passwords ----------------------------------------------------------------------------------
+
+// How a password request came back. These replies are not the usual envelope: a change or reset
+// is accepted by "status" "ok", a pay password by "msg" "成功".
+struct PasswordReply
+{
+    enum class Outcome { Changed, Refused, TransportFailed };
+    Outcome outcome = Outcome::TransportFailed;
+    QString errorMsg;  // the reply's "Error_msg" when it is a text
+    QString msg;       // the reply's "msg" when it is a text
+    bool changed() const { return outcome == Outcome::Changed; }
+};
+
+// "repetUserPassword": the signed-in teacher's login password, given the old one (the passwords
+// as typed; only their salted hashes are sent).
+[[nodiscard]] ApiCall changeLoginPassword(const QString &oldPassword, const QString &newPassword,
+                                          std::function<void(const PasswordReply &)> done);
+// "findUserPassword": the login password of `account` after its phone was proved.
+[[nodiscard]] ApiCall resetLoginPassword(const QString &account, const QString &newPassword,
+                                         std::function<void(const PasswordReply &)> done);
+// "findUserPayPassword": the signed-in teacher's pay password.
+[[nodiscard]] ApiCall setPayPassword(const QString &newPassword,
+                                     std::function<void(const PasswordReply &)> done);
+
 // --- Registration -------------------------------------------------------------------------------
 
 struct Registration

@@ -1,13 +1,11 @@
 #include "account/CaptchaPopup.h"
 
+#include "account/AccountApi.h"
 #include "account/SmsRequests.h"
 #include "foundation/model/UiState.h"
-#include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/ReplyParser.h"
-#include "foundation/model/SessionManager.h"
-#include "foundation/ui/Buttons.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
@@ -16,6 +14,7 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,39 +23,41 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace account {
 
 using foundation::model::UiState;
-using foundation::net::ApiReply;
-using foundation::net::ApiRequest;
 using foundation::net::BaseAddresses;
-using foundation::model::SessionManager;
 using foundation::ui::PopupBox;
 using foundation::ui::SeparatorLine;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
 constexpr int kCardInset = 10;
 constexpr int kCardHeight = 125;
 constexpr int kCardLift = 60;  // the card sits this much above the middle, clear of the keyboard
+constexpr int kFieldRowHeight = 45;
+constexpr int kButtonRowHeight = 49;
 constexpr int kPictureTimeoutMs = 10000;
 constexpr int kSlideMs = 200;
-const char *const kLine = "#c7c7c7";
 
-QPushButton *cardButton(QWidget *parent, const QRect &frame, const QString &title)
+QPushButton *cardButton(const QString &title)
 {
-    QPushButton *button = foundation::buttons::noActionTitleButtonWithFrame(
-        frame, title, Qt::black, foundation::style::systemFont(15), Qt::transparent);
-    button->setParent(parent);
+    QPushButton *button = kit::button(title, kit::ButtonRole::Plain);
     button->setObjectName(title);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return button;
 }
 
-SeparatorLine *line(QWidget *parent, const QRect &frame)
+SeparatorLine *line(Qt::Orientation orientation)
 {
-    auto *view = new SeparatorLine(QColor(QString::fromLatin1(kLine)), parent);
-    view->setGeometry(frame);
+    auto *view = new SeparatorLine(foundation::style::placeholder());
+    if (orientation == Qt::Horizontal)
+        view->setFixedHeight(1);
+    else
+        view->setFixedWidth(1);
     return view;
 }
 
@@ -86,7 +87,7 @@ CaptchaPopup *CaptchaPopup::showOnKeyWindow()
 
 QColor CaptchaPopup::dimColor()
 {
-    QColor grey(170, 170, 170);  // the platform's light grey
+    QColor grey = foundation::style::color(foundation::style::kLightGrey);
     grey.setAlphaF(0.6);
     return grey;
 }
@@ -99,51 +100,80 @@ void CaptchaPopup::setBackgroundColor(const QColor &color)
 
 void CaptchaPopup::createViews()
 {
-    const int cardWidth = width() - 2 * kCardInset;
+    // The card spans the width less its insets and sits kCardLift above the middle: equal
+    // stretches above and below, with twice the lift kept free under the lower one.
+    auto *screen = new QVBoxLayout(this);
+    screen->setContentsMargins(kCardInset, 0, kCardInset, 2 * kCardLift);
+    screen->setSpacing(0);
     auto *card = new PopupBox(this, 0);
     card->setObjectName(QStringLiteral("backview"));
     card->setBorder(foundation::style::separator(), 0.5);
-    card->setGeometry(kCardInset, (height() - kCardHeight) / 2 - kCardLift, cardWidth, kCardHeight);
+    card->setFixedHeight(kCardHeight);
     m_backview = card;
+    screen->addStretch(1);
+    screen->addWidget(card);
+    screen->addStretch(1);
+
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
     // Upper row: the field (half the inner width), the picture and "换一张" (a quarter each).
-    const int inner = cardWidth - 20;
-    const int rowY = 15;
-    const int rowH = 45;
+    auto *upper = new QHBoxLayout;
+    upper->setContentsMargins(10, 15, 10, 15);
+    upper->setSpacing(0);
     m_imaCodeTF = new QLineEdit(card);
     m_imaCodeTF->setObjectName(QStringLiteral("imaCodeTF"));
-    m_imaCodeTF->setGeometry(10, rowY, inner / 2 - 6, rowH);
+    m_imaCodeTF->setFixedHeight(kFieldRowHeight);
     m_imaCodeTF->setPlaceholderText(QStringLiteral("输入图片验证码"));
     m_imaCodeTF->setAccessibleName(QStringLiteral("输入图片验证码"));
-    m_imaCodeTF->setFont(foundation::style::systemFont(15));
+    m_imaCodeTF->setFont(foundation::style::systemFont(foundation::style::kBodyPoints));
     m_imaCodeTF->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhPreferLatin);
     m_imaCodeTF->setTextMargins(6, 0, 0, 0);
     m_imaCodeTF->setStyleSheet(
-        QStringLiteral("QLineEdit { background: white; color: #333333; "
-                       "border: 0.5px solid #eaeaea; }"));
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 0.5px solid %3; }")
+            .arg(QLatin1String(foundation::style::kWhite), QLatin1String(foundation::style::kText),
+                 QLatin1String(foundation::style::kSeparator)));
+    upper->addWidget(m_imaCodeTF, 2);
+    upper->addSpacing(6);
 
     m_imageV = new QLabel(card);
     m_imageV->setObjectName(QStringLiteral("imageV"));
     m_imageV->setAccessibleName(QStringLiteral("图片验证码"));
-    m_imageV->setGeometry(10 + inner / 2, rowY, inner / 4, rowH);
+    m_imageV->setFixedHeight(kFieldRowHeight);
+    m_imageV->setMinimumWidth(1);
+    m_imageV->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_imageV->setScaledContents(true);
-    m_imageV->setPixmap(
-        platform::Images::named(QStringLiteral("btnselectecolor.png"), m_imageV->size()));
+    m_imageV->setPixmap(platform::Images::named(QStringLiteral("btnselectecolor.png"),
+                                                QSize((width() - 40) / 4, kFieldRowHeight)));
+    upper->addWidget(m_imageV, 1);
 
-    m_refreshBtn = cardButton(card, QRect(10 + inner * 3 / 4, rowY, inner / 4, rowH),
-                              QStringLiteral("换一张"));
+    m_refreshBtn = cardButton(QStringLiteral("换一张"));
+    m_refreshBtn->setFixedHeight(kFieldRowHeight);
+    m_refreshBtn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(m_refreshBtn, &QPushButton::clicked, this, [this] { clickRefreshButton(); });
+    upper->addWidget(m_refreshBtn, 1);
+    column->addLayout(upper);
 
     // A line across the card, then "取消" | "确定" under it.
-    const int lowerY = kCardHeight - 50;
-    line(card, QRect(0, lowerY, cardWidth, 1));
-    m_cancelBtn = cardButton(card, QRect(0, lowerY + 1, cardWidth / 2, 49), QStringLiteral("取消"));
-    m_trueBtn =
-        cardButton(card, QRect(cardWidth / 2 + 1, lowerY + 1, cardWidth - cardWidth / 2 - 1, 49),
-                   QStringLiteral("确定"));
-    line(card, QRect(cardWidth / 2, lowerY + 1, 1, 49));
+    column->addWidget(line(Qt::Horizontal));
+    auto *lower = new QHBoxLayout;
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->setSpacing(0);
+    m_cancelBtn = cardButton(QStringLiteral("取消"));
+    m_trueBtn = cardButton(QStringLiteral("确定"));
+    for (QPushButton *button : {m_cancelBtn, m_trueBtn}) {
+        button->setFixedHeight(kButtonRowHeight);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    lower->addWidget(m_cancelBtn, 1);
+    lower->addWidget(line(Qt::Vertical));
+    lower->addWidget(m_trueBtn, 1);
+    column->addLayout(lower);
     connect(m_cancelBtn, &QPushButton::clicked, this, [this] { clickCancelButton(); });
     connect(m_trueBtn, &QPushButton::clicked, this, [this] { clickTrueButton(); });
+    // The layout places the controls before the popup is first shown.
+    screen->activate();
 }
 
 QString CaptchaPopup::replaceAddressUrl(const QString &url)
@@ -217,35 +247,27 @@ void CaptchaPopup::clickTrueButton()
 
 void CaptchaPopup::checkCodeData()
 {
-    // A new check replaces the one still under way, whose reply then never arrives.
-    m_setCardDataRequest = std::make_unique<ApiRequest>(
-        this, &CaptchaPopup::postSetCodeRequestSuccess, &CaptchaPopup::postSetCodeRequestFailed);
-    const QVariantMap body{{"data", QVariantMap{{"yzmid", smsRequests::captchaId()},
-                                                {"code", smsRequests::captchaCode()}}},
-                           {"objId", "ImageCode"},
-                           {"token", SessionManager::shared().userInfoValueForKey("token")},
-                           {"yid", smsRequests::deviceId()}};
-    m_setCardDataRequest->addRequestWithUrlString(QStringLiteral("~/api/imagecode/checkcode"), body,
-                                                  false, true,
-                                                  QStringLiteral("setCheckCodeRequest"));
-}
-
-void CaptchaPopup::postSetCodeRequestSuccess(const ApiReply &request)
-{
-    foundation::net::parseReply(
-        request, QStringLiteral("setCheckCodeRequest"),
-        [this](const QVariantList &) {
+    // A new check replaces the one still under way, whose answer then never arrives.
+    m_check = api::checkCaptcha([this](const api::Verdict &verdict) {
+        switch (verdict.outcome) {
+        case api::Verdict::Outcome::Accepted: {
             QPointer<CaptchaPopup> self = this;
             emit solved();
             if (self)
                 moveAlertView(m_pubBtn);
-        },
-        [](const QString &msg) { foundation::hud::showAlert(msg); });
-}
-
-void CaptchaPopup::postSetCodeRequestFailed(const ApiReply &)
-{
-    foundation::hud::showAlert(QStringLiteral("请求失败，请重试"));
+            break;
+        }
+        case api::Verdict::Outcome::Refused:
+            foundation::hud::showAlert(verdict.message);
+            break;
+        case api::Verdict::Outcome::NotAnswered:
+            // An answer that is not an envelope says nothing to show.
+            break;
+        case api::Verdict::Outcome::TransportFailed:
+            foundation::hud::showAlert(QStringLiteral("请求失败，请重试"));
+            break;
+        }
+    });
 }
 
 void CaptchaPopup::moveAlertView(QPushButton *)

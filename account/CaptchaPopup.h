@@ -10,20 +10,16 @@
 //   auto *captcha = CaptchaPopup::showOnKeyWindow();   // it removes itself when done
 //   connect(captcha, &CaptchaPopup::solved, this, &Host::repeatGetCode);
 
+#include "foundation/net/Api.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
 class QPushButton;
-
-namespace foundation::net {
-class ApiReply;
-class ApiRequest;
-}  // namespace foundation::net
 
 namespace account {
 
@@ -65,8 +61,8 @@ public:
     void checkCodeData();
     void moveAlertView(QPushButton *button);
 
-    // The latest check's request object (tests watch it being replaced).
-    foundation::net::ApiRequest *setCardDataRequest() const { return m_setCardDataRequest.get(); }
+    // Whether a check of the typed characters is under way.
+    bool isChecking() const { return m_check.isPending(); }
 
 signals:
     // The server accepted the typed characters: the host sends the code request again with them.
@@ -81,8 +77,6 @@ protected:
 
 private:
     void createViews();
-    void postSetCodeRequestSuccess(const foundation::net::ApiReply &request);
-    void postSetCodeRequestFailed(const foundation::net::ApiReply &request);
 
     QColor m_background;
     QWidget *m_backview = nullptr;
@@ -92,7 +86,7 @@ private:
     QPushButton *m_cancelBtn = nullptr;
     QPushButton *m_trueBtn = nullptr;
     QPushButton *m_pubBtn = nullptr;
-    std::unique_ptr<foundation::net::ApiRequest> m_setCardDataRequest;
+    foundation::net::ApiCall m_check;
     QNetworkAccessManager *m_pictureClient = nullptr;
     bool m_leaving = false;
 };
