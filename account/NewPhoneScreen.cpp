@@ -1,20 +1,17 @@
 #include "account/NewPhoneScreen.h"
 
+#include "account/AccountApi.h"
 #include "account/RepeatingTimer.h"
 #include "account/SmsCodeButton.h"
-#include "account/SmsRequests.h"
 #include "foundation/model/UiState.h"
-#include "foundation/net/ApiRequest.h"
-#include "foundation/net/ReplyEnvelope.h"
-#include "foundation/net/ReplyParser.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/core/TextChecks.h"
 #include "foundation/ui/WidgetFactory.h"
 #include "platform/core/Device.h"
-#include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
@@ -29,11 +26,9 @@
 namespace account {
 
 using foundation::model::UiState;
-using foundation::net::ApiReply;
-using foundation::net::ApiRequest;
-using foundation::net::ReplyEnvelope;
 using foundation::model::SessionManager;
 using shell::BaseScreen;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -66,8 +61,6 @@ void NewPhoneScreen::viewDidLoad()
     setNavTitle(this, title());
     platform::Analytics::shared().event(QStringLiteral("huoquyanzhengma_enter"),
                                         QStringLiteral("获取验证码_进入"));
-    m_alterPhoneNumberPost = std::make_unique<ApiRequest>(
-        this, &NewPhoneScreen::postChangeRequestFinished, &NewPhoneScreen::postChangeRequestFailed);
     createViews();
 }
 
@@ -98,10 +91,7 @@ void NewPhoneScreen::createViews()
     m_newTelTextField->setTextMargins(10, 0, 100, 0);
     column->addWidget(m_newTelTextField);
 
-    auto *separator = new QWidget;
-    separator->setFixedHeight(1);  // 0.6 points on the phone
-    separator->setStyleSheet(QStringLiteral("background: #eaeaea;"));
-    column->addWidget(separator);
+    column->addWidget(kit::separator());  // 0.6 points on the phone
 
     m_verifyCode = rowField(QStringLiteral("请输入验证码"));
     m_verifyCode->setObjectName(QStringLiteral("verifyCode"));
@@ -109,11 +99,9 @@ void NewPhoneScreen::createViews()
                                        foundation::ui::editRules::refuseInsertFrom(4));
     column->addWidget(m_verifyCode);
 
-    m_doneButton = foundation::widgets::createButtonWithType(
-        foundation::widgets::ButtonType::Custom, QRect(0, 0, 345, 44), QStringLiteral("完成"),
-        Qt::white, this, [this] { nextAction(); });
+    m_doneButton = kit::button(QStringLiteral("完成"), kit::ButtonRole::Primary);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
-    m_doneButton->setFixedHeight(44);
+    connect(m_doneButton, &QPushButton::clicked, this, [this] { nextAction(); });
     auto *buttonRow = new QVBoxLayout;
     buttonRow->setContentsMargins(15, 20, 15, 0);
     buttonRow->addWidget(m_doneButton);
@@ -134,21 +122,36 @@ void NewPhoneScreen::verClick()
         m_verBtn->setEnabled(true);
         return;
     }
-    sendCode(smsRequests::plainCodeRequest(m_newTelTextField->text()));
+    sendCode(false);
 }
 
-void NewPhoneScreen::repeatGetCode()
-{
-    QVariantMap body = smsRequests::codeRequestAfterCaptcha(m_newTelTextField->text());
-    sendCode(body);
-}
+void NewPhoneScreen::repeatGetCode() { sendCode(true); }
 
-void NewPhoneScreen::sendCode(const QVariantMap &body)
+void NewPhoneScreen::sendCode(bool afterCaptcha)
 {
-    m_getNumPost = std::make_unique<ApiRequest>(this, &NewPhoneScreen::postChangeRequestFinished,
-                                                &NewPhoneScreen::postChangeRequestFailed);
-    m_getNumPost->addRequestWithUrlString(QString::fromLatin1(smsRequests::kObtainCodePath), body,
-                                          false, true, QStringLiteral("getNumber"));
+    std::optional<api::CaptchaAnswer> captcha;
+    if (afterCaptcha)
+        captcha = api::storedCaptchaAnswer();
+    m_getNumPost = api::requestSmsCode(
+        m_newTelTextField->text(), api::CodeBody::Plain, captcha,
+        [this](const api::SmsCodeReply &r) {
+            if (r.outcome == api::SmsCodeReply::Outcome::Sent) {
+                foundation::hud::showMessage(QStringLiteral("发送成功"), this);
+                startGetVer();
+                m_verBtn->setEnabled(false);
+                smsCodeButton::setColor(m_verBtn, foundation::style::kBorder);
+                return;
+            }
+            // Nothing is under way any more: the button can be tapped again.
+            m_verBtn->setEnabled(true);
+            stopTimer();
+            if (r.outcome == api::SmsCodeReply::Outcome::CaptchaRequired) {
+                UiState::shared().setTokenidStr(r.captchaId);
+                showCodeAlertView();
+            } else if (r.outcome == api::SmsCodeReply::Outcome::Refused) {
+                foundation::hud::showMessage(r.message, this);
+            }
+        });
     createTimer();
 }
 
@@ -203,98 +206,40 @@ void NewPhoneScreen::nextAction()
                                         QStringLiteral("获取验证码_保存_点击"));
     // The number changes on the server: no second update while one is under way.
     m_doneButton->setEnabled(false);
-    m_changeTelNum = std::make_unique<ApiRequest>(this, &NewPhoneScreen::postChangeRequestFinished,
-                                                  &NewPhoneScreen::postChangeRequestFailed);
-    const QVariantMap body{{"data", QVariantMap{{"user_account", m_newTelTextField->text()},
-                                                {"remark", m_verifyCode->text()},
-                                                {"idcardnum", "0"},
-                                                {"achievenum", "0"}}},
-                           {"fromid", "ios"},
-                           {"objId", "UserAccountVO"},
-                           {"token", SessionManager::shared().userInfoValueForKey("token")},
-                           {"yid", smsRequests::deviceId()},
-                           {"version", ""}};
-    m_changeTelNum->addRequestWithUrlString(QStringLiteral("~/ubus/services/update/useraccount"),
-                                            body, false, true, QStringLiteral("getNewPhoneNumber"));
+    m_changeTelNum = api::changePhoneNumber(
+        m_newTelTextField->text(), m_verifyCode->text(),
+        [this](const api::Verdict &verdict) { numberChanged(verdict); });
 }
 
 void NewPhoneScreen::alterPhoneNumber()
 {
-    SessionManager &login = SessionManager::shared();
-    QString account = login.userInfoValueForKey("userAccount");
-    if (account.isEmpty())
-        account = login.userInfoValueForKey("user_account");
-    const QVariantMap body{
-        {"objId", "ResetPhoneNumVO"},
-        {"yid", smsRequests::deviceId()},
-        {"token", login.userInfoValueForKey("token")},
-        {"data", QVariantMap{{"origphoneno", login.userInfoValueForKey("priMobile")},
-                             {"newphoneno", m_newTelTextField->text()},
-                             {"vercode", m_vercode},
-                             {"useraccount", account},
-                             {"phonetype", "teacher"}}}};
-    m_alterPhoneNumberPost->addRequestWithUrlString(
-        QStringLiteral("~/ubus/services/userinfo/resetPhonenum/"), body, false, true,
-        QStringLiteral("getNewPhoneNumber"));
+    m_alterPhoneNumberPost = api::resetPhoneNumber(
+        m_newTelTextField->text(), m_vercode,
+        [this](const api::Verdict &verdict) { numberChanged(verdict); });
 }
 
-void NewPhoneScreen::postChangeRequestFinished(const ApiReply &request)
+void NewPhoneScreen::numberChanged(const api::Verdict &verdict)
 {
-    if (request.name() == QLatin1String("getNumber")) {
-        ReplyEnvelope model;
-        QVariantMap envelope;
-        if (!foundation::net::parseEnvelope(request.responseData(), &model, &envelope))
-            return;
-        const QString code = platform::valueText(envelope.value("code"));
-        if (code == QLatin1String("2001")) {
-            foundation::hud::showMessage(QStringLiteral("发送成功"), this);
-            startGetVer();
-            m_verBtn->setEnabled(false);
-            smsCodeButton::setColor(m_verBtn, "#cdcdcd");
-            return;
-        }
-        m_verBtn->setEnabled(true);
-        stopTimer();
-        if (code == QLatin1String("5555")) {
-            UiState::shared().setTokenidStr(platform::valueText(envelope.value("data")));
-            showCodeAlertView();
-        } else {
-            foundation::hud::showMessage(envelope.value("msg").toString(), this);
-        }
-        return;
-    }
     m_doneButton->setEnabled(true);
+    if (verdict.outcome == api::Verdict::Outcome::Refused)
+        foundation::hud::showError(verdict.message, this);
+    if (!verdict.accepted())
+        return;
     QPointer<NewPhoneScreen> self = this;
-    foundation::net::parseReply(
-        request, QStringLiteral("getNewPhoneNumber"),
-        [self](const QVariantList &) {
-            SessionManager &login = SessionManager::shared();
-            login.loginWithToken(
-                login.userInfoValueForKey("token"),
-                [self] {
-                    if (self && self->navigationController())
-                        self->navigationController()->popToRootViewController(true);
-                },
-                [self](const QString &) {
-                    // The number moved but the session could not follow: signed out for good,
-                    // never "signed in" without a user.
-                    SessionManager::shared().logOffCompleted();
-                    if (self)
-                        foundation::hud::showError(QStringLiteral("手机号已更换，请重新登录"), self);
-                });
+    SessionManager &login = SessionManager::shared();
+    login.loginWithToken(
+        login.userInfoValueForKey("token"),
+        [self] {
+            if (self && self->navigationController())
+                self->navigationController()->popToRootViewController(true);
         },
-        [this](const QString &msg) { foundation::hud::showError(msg, this); });
-}
-
-void NewPhoneScreen::postChangeRequestFailed(const ApiReply &request)
-{
-    // A failed send leaves nothing under way: the button can be tapped again.
-    if (request.name() == QLatin1String("getNumber")) {
-        m_verBtn->setEnabled(true);
-        stopTimer();
-    } else {
-        m_doneButton->setEnabled(true);
-    }
+        [self](const QString &) {
+            // The number moved but the session could not follow: signed out for good, never
+            // "signed in" without a user.
+            SessionManager::shared().logOffCompleted();
+            if (self)
+                foundation::hud::showError(QStringLiteral("手机号已更换，请重新登录"), self);
+        });
 }
 
 void NewPhoneScreen::backToBeforeView()

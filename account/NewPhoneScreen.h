@@ -6,19 +6,17 @@
 // carries the new number, and the navigation stack returns to its root.
 
 #include "account/CaptchaPopup.h"
+#include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
-
-#include <memory>
 
 class QLineEdit;
 class QPushButton;
 
-namespace foundation::net {
-class ApiReply;
-class ApiRequest;
-}  // namespace foundation::net
-
 namespace account {
+
+namespace api {
+struct Verdict;
+}
 
 class RepeatingTimer;
 
@@ -62,9 +60,8 @@ private:
     void createViews();
     void tick();
     void stopTimer();
-    void sendCode(const QVariantMap &body);
-    void postChangeRequestFinished(const foundation::net::ApiReply &request);
-    void postChangeRequestFailed(const foundation::net::ApiReply &request);
+    void sendCode(bool afterCaptcha);
+    void numberChanged(const api::Verdict &verdict);
 
     QString m_vercode;
     QLineEdit *m_newTelTextField = nullptr;
@@ -73,9 +70,9 @@ private:
     QPushButton *m_doneButton = nullptr;
     int m_num = 60;
     RepeatingTimer *m_timer = nullptr;
-    std::unique_ptr<foundation::net::ApiRequest> m_getNumPost;
-    std::unique_ptr<foundation::net::ApiRequest> m_changeTelNum;
-    std::unique_ptr<foundation::net::ApiRequest> m_alterPhoneNumberPost;
+    foundation::net::ApiCall m_getNumPost;
+    foundation::net::ApiCall m_changeTelNum;
+    foundation::net::ApiCall m_alterPhoneNumberPost;
 };
 
 }  // namespace account

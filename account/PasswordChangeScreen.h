@@ -12,20 +12,21 @@
 // After a success the screen shows "密码重置成功" for a second and returns the navigation stack
 // to its root, taking the screens that led here with it.
 
+#include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
 
 #include <QString>
 #include <functional>
 
 class QLineEdit;
+class QVBoxLayout;
 class QPushButton;
 
-namespace foundation::net {
-class ApiReply;
-class ApiRequest;
-}  // namespace foundation::net
-
 namespace account {
+
+namespace api {
+struct PasswordReply;
+}
 
 class PasswordChangeScreen : public shell::BaseScreen
 {
@@ -68,8 +69,6 @@ public:
     void findPayPwd();
     void alterPassword();
 
-    void getUserPwdSuccess(const foundation::net::ApiReply &request);
-    void getUserPwdFailed(const foundation::net::ApiReply &request);
     void popAction();
 
 protected:
@@ -79,9 +78,11 @@ private:
     void createViewsOnce();
     void createOldPasswordField();
     void createViews();
-    QLineEdit *makeField(int tag, int top, const QString &placeholder);
+    QLineEdit *makeField(int tag, const QString &placeholder);
     void textFieldDidChange(QLineEdit *field);
-    foundation::net::ApiRequest *freshRequest(foundation::net::ApiRequest *&slot);
+    void changeAnswered(const api::PasswordReply &reply);
+    void resetAnswered(const api::PasswordReply &reply);
+    void payPasswordAnswered(const api::PasswordReply &reply);
     void succeeded();
     void setSending(bool sending);
 
@@ -90,10 +91,9 @@ private:
     QString m_primobile;
     std::function<void()> m_lookForBackPassWordBlock;
     bool m_isPostRequest = false;
-    foundation::net::ApiRequest *m_alterRequest = nullptr;
-    foundation::net::ApiRequest *m_findRequest = nullptr;
-    foundation::net::ApiRequest *m_findPayRequest = nullptr;
-    int m_nextTop = 0;
+    // The button is held disabled while one of these is under way.
+    foundation::net::ApiCall m_request;
+    QVBoxLayout *m_column = nullptr;
     QString m_buttonText;
     QLineEdit *m_oldField = nullptr;
     QLineEdit *m_newField = nullptr;

@@ -1,5 +1,6 @@
 #include "account/PhoneVerificationScreen.h"
 
+#include "account/AccountApi.h"
 #include "account/NewPhoneScreen.h"
 #include "account/PasswordScreens.h"
 #include "account/RepeatingTimer.h"
@@ -7,29 +8,23 @@
 #include "account/SmsRequests.h"
 #include "foundation/model/Codes.h"
 #include "foundation/model/UiState.h"
-#include "foundation/net/ApiRequest.h"
-#include "foundation/net/ReplyEnvelope.h"
-#include "foundation/net/ReplyParser.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/AnimatedImage.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/Helpers.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
 #include "foundation/core/TextChecks.h"
 #include "foundation/ui/WidgetFactory.h"
 #include "platform/core/Device.h"
-#include "platform/core/Logging.h"
-#include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,12 +33,10 @@
 namespace account {
 
 using foundation::model::UiState;
-using foundation::net::ApiReply;
-using foundation::net::ApiRequest;
-using foundation::net::ReplyEnvelope;
 using foundation::model::SessionManager;
 using foundation::ui::LoadingOverlay;
 using shell::BaseScreen;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -56,14 +49,6 @@ constexpr int kCodeLength = 4;
 
 // The validation alerts: no title, the single button "确定".
 void alert(const QString &message) { platform::AlertController::showMessage(QString(), message); }
-
-// The check envelopes go to the console before they are sent, their codes and token masked.
-void logEnvelope(const QVariantMap &body)
-{
-    const QJsonObject masked =
-        QJsonObject::fromVariantMap(platform::maskSecretsVariant(body).toMap());
-    qCInfo(lcNet).noquote() << QJsonDocument(masked).toJson(QJsonDocument::Compact);
-}
 
 QLineEdit *formField(const QString &placeholder, const QString &icon)
 {
@@ -100,12 +85,6 @@ void PhoneVerificationScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     m_mode();
-    m_codeRequest =
-        std::make_unique<ApiRequest>(this, &PhoneVerificationScreen::postChangeRequestFinished,
-                                     &PhoneVerificationScreen::postChangeRequestFailed);
-    m_checkRequest =
-        std::make_unique<ApiRequest>(this, &PhoneVerificationScreen::postChangeRequestFinished,
-                                     &PhoneVerificationScreen::postChangeRequestFailed);
 }
 
 void PhoneVerificationScreen::m_mode()
@@ -130,14 +109,20 @@ void PhoneVerificationScreen::m_mode()
 void PhoneVerificationScreen::createLabels()
 {
     const QString stored = SessionManager::shared().userInfoValueForKey("priMobile");
-    m_phoneLabel = new QLabel(QStringLiteral("当前绑定手机号：%1").arg(maskedBoundNumber(stored)));
+    m_phoneLabel = kit::label(QStringLiteral("当前绑定手机号：%1").arg(maskedBoundNumber(stored)),
+                              kit::TextRole::Body);
     m_phoneLabel->setObjectName(QStringLiteral("boundPhoneLabel"));
     m_phoneLabel->setWordWrap(true);  // up to three lines
+    m_phoneLabel->setMargin(15);
     m_phoneLabel->setMaximumHeight(
-        3 * QFontMetrics(foundation::style::systemFont(15)).lineSpacing() + 30);
-    m_phoneLabel->setFont(foundation::style::systemFont(15));
-    m_phoneLabel->setStyleSheet(
-        QStringLiteral("QLabel { color: #333333; background: white; padding: 15px; }"));
+        3 * QFontMetrics(foundation::style::systemFont(foundation::style::kBodyPoints))
+                .lineSpacing() +
+        30);
+    // The number stands on a white band across the screen.
+    m_phoneLabel->setAutoFillBackground(true);
+    QPalette band = m_phoneLabel->palette();
+    band.setColor(QPalette::Window, foundation::style::white());
+    m_phoneLabel->setPalette(band);
 }
 
 QWidget *PhoneVerificationScreen::createCodeRow()
@@ -181,24 +166,20 @@ void PhoneVerificationScreen::createViews()
         form->addWidget(createCodeRow());
     } else if (m_isFindPayPwd) {
         const QString stored = SessionManager::shared().userInfoValueForKey("priMobile");
-        m_phoneLabel = new QLabel(
+        m_phoneLabel = kit::label(
             QStringLiteral("验证码将发送到注册手机号：%1")
-                .arg(foundation::helpers::changePhoneNumberToSecureWithPhoneNumber(stored)));
+                .arg(foundation::helpers::changePhoneNumberToSecureWithPhoneNumber(stored)),
+            kit::TextRole::Body);
         m_phoneLabel->setObjectName(QStringLiteral("payPhoneLabel"));
-        m_phoneLabel->setFont(foundation::style::systemFont(15));
         m_phoneLabel->setWordWrap(true);
-        m_phoneLabel->setStyleSheet(QStringLiteral("QLabel { color: #333333; }"));
         form->addWidget(m_phoneLabel);
         form->addWidget(createCodeRow());
     } else if (m_changePhoneNum) {
         form->setContentsMargins(0, 0, 0, 0);
         form->setSpacing(0);
         form->addWidget(m_phoneLabel);
-        auto *rule = new QWidget;
-        rule->setFixedHeight(1);
-        rule->setStyleSheet(QStringLiteral("background: #eaeaea;"));
         form->addSpacing(15);
-        form->addWidget(rule);
+        form->addWidget(kit::separator());
         m_currentPhoneField = formField(QStringLiteral("请输入您当前绑定的手机号码"), QString());
         m_currentPhoneField->setObjectName(QStringLiteral("currentPhoneTextField"));
         m_currentPhoneField->setFixedHeight(50);
@@ -209,16 +190,14 @@ void PhoneVerificationScreen::createViews()
         form->addWidget(m_currentPhoneField);
     }
 
-    m_nextButton = foundation::widgets::createButtonWithType(
-        foundation::widgets::ButtonType::Custom, QRect(0, 0, 345, 44), QStringLiteral("下一步"),
-        Qt::white, this, [this] {
-            if (m_changePhoneNum && !m_isFindPassword && !m_isFindPayPwd)
-                nextActionTel();
-            else
-                nextAction();
-        });
+    m_nextButton = kit::button(QStringLiteral("下一步"), kit::ButtonRole::Primary);
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
-    m_nextButton->setFixedHeight(44);
+    connect(m_nextButton, &QPushButton::clicked, this, [this] {
+        if (m_changePhoneNum && !m_isFindPassword && !m_isFindPayPwd)
+            nextActionTel();
+        else
+            nextAction();
+    });
     auto *buttonRow = new QVBoxLayout;
     buttonRow->setContentsMargins(15, 25, 15, 0);
     buttonRow->addWidget(m_nextButton);
@@ -259,16 +238,38 @@ void PhoneVerificationScreen::huoquyanzhengmaButtonClick()
             return;
         }
     }
-    m_codeRequest->addRequestWithUrlString(QString::fromLatin1(smsRequests::kCreateObtainCodePath),
-                                           smsRequests::codeRequest(phone()), false, true,
-                                           QStringLiteral("getNumber"));
+    sendCode(false);
 }
 
-void PhoneVerificationScreen::repeatGetCode()
+void PhoneVerificationScreen::repeatGetCode() { sendCode(true); }
+
+void PhoneVerificationScreen::sendCode(bool afterCaptcha)
 {
-    m_codeRequest->addRequestWithUrlString(QString::fromLatin1(smsRequests::kCreateObtainCodePath),
-                                           smsRequests::codeRequestAfterCaptcha(phone()), false,
-                                           true, QStringLiteral("getNumber"));
+    m_codeCall = api::requestRecoveryCode(phone(), afterCaptcha, [this](const api::SmsCodeReply &r) {
+        switch (r.outcome) {
+        case api::SmsCodeReply::Outcome::Sent:
+            startGetVer();
+            break;
+        case api::SmsCodeReply::Outcome::CaptchaRequired:
+            enableCodeButton();
+            UiState::shared().setTokenidStr(r.captchaId);
+            showCodeAlertView();
+            break;
+        case api::SmsCodeReply::Outcome::Refused:
+            enableCodeButton();
+            stopLoading();
+            foundation::hud::showError(r.message, this);
+            break;
+        case api::SmsCodeReply::Outcome::NotAnswered:
+            foundation::hud::showError(QString(), this);
+            enableCodeButton();
+            break;
+        case api::SmsCodeReply::Outcome::TransportFailed:
+            enableCodeButton();
+            break;
+        }
+        stopLoading();
+    });
 }
 
 void PhoneVerificationScreen::showCodeAlertView()
@@ -299,7 +300,7 @@ void PhoneVerificationScreen::run()
     if (m_time > 0) {
         m_codeButton->setEnabled(false);
         m_codeButton->setText(QStringLiteral("%1秒").arg(m_time));
-        smsCodeButton::setColor(m_codeButton, "#cdcdcd");
+        smsCodeButton::setColor(m_codeButton, foundation::style::kBorder);
         --m_time;
         return;
     }
@@ -330,10 +331,15 @@ void PhoneVerificationScreen::postCheckRequest()
     }
     showLoading();
     m_codeTextField->clearFocus();
-    const QVariantMap body = smsRequests::codeCheck(phone(), code);
-    logEnvelope(body);
-    m_checkRequest->addRequestWithUrlString(QString::fromLatin1(smsRequests::kCodeCheckPath), body,
-                                            false, true, QStringLiteral("getValidateContentCode"));
+    m_checkCall = api::checkRecoveryCode(phone(), code, [this](const api::Verdict &verdict) {
+        stopLoading();
+        if (verdict.outcome == api::Verdict::Outcome::Accepted)
+            openPasswordScreen();
+        else if (verdict.outcome == api::Verdict::Outcome::Refused)
+            foundation::hud::showError(verdict.message, this);
+        else if (verdict.outcome == api::Verdict::Outcome::TransportFailed)
+            enableCodeButton();
+    });
     platform::reportEvent("zhaohuimima_xiayibu_click", "找回密码_下一步_点击");
 }
 
@@ -347,84 +353,28 @@ void PhoneVerificationScreen::postCheckRequestTel()
         return;
     }
     showLoading();
-    // The account check names the server's protocol version "29", not the build number.
-    const QVariantMap body{
-        {"data", QVariantMap{{"user_account", typed}, {"idcardnum", "0"}, {"achievenum", "0"}}},
-        {"objId", "UserAccountVO"},
-        {"fromid", "iOS"},
-        {"token", SessionManager::shared().userInfoValueForKey("token")},
-        {"yid", smsRequests::deviceId()},
-        {"version", "29"}};
-    logEnvelope(body);
-    m_checkRequest->addRequestWithUrlString(QStringLiteral("~/ubus/services/check/useraccount"),
-                                            body, false, true, QStringLiteral("changeTelRequest"));
+    m_checkCall = api::checkBoundPhone(typed, [this](const api::Verdict &verdict) {
+        stopLoading();
+        switch (verdict.outcome) {
+        case api::Verdict::Outcome::Accepted:
+            if (auto *nav = navigationController())
+                nav->pushViewController(new NewPhoneScreen, true);
+            break;
+        case api::Verdict::Outcome::Refused:
+            foundation::hud::showMessage(verdict.message, this);
+            break;
+        case api::Verdict::Outcome::NotAnswered:
+            foundation::hud::showMessage(QString(), this);
+            break;
+        case api::Verdict::Outcome::TransportFailed:
+            enableCodeButton();
+            break;
+        }
+    });
     platform::reportEvent("bangdingshouji_xiayibu_click", "绑定手机_下一步_点击");
 }
 
-// ---- Replies ----------------------------------------------------------------------------------
-
-void PhoneVerificationScreen::postChangeRequestFinished(const ApiReply &request)
-{
-    const QString name = request.name();
-    if (name == QLatin1String("changeTelRequest")) {
-        handleAccountCheckReply(request);
-    } else if (name == QLatin1String("getNumber")) {
-        handleCodeReply(request);
-    } else {
-        foundation::net::parseReply(
-            request, QStringLiteral("getValidateContentCode"),
-            [this](const QVariantList &) { openPasswordScreen(); },
-            [this](const QString &msg) { foundation::hud::showError(msg, this); });
-    }
-    stopLoading();
-}
-
-void PhoneVerificationScreen::handleCodeReply(const ApiReply &request)
-{
-    ReplyEnvelope model;
-    QVariantMap envelope;
-    if (!foundation::net::parseEnvelope(request.responseData(), &model, &envelope)) {
-        foundation::hud::showError(QString(), this);
-        enableCodeButton();
-        return;
-    }
-    const QString code = platform::valueText(envelope.value("code"));
-    if (code == QLatin1String("2001")) {
-        startGetVer();
-        return;
-    }
-    enableCodeButton();
-    if (code == QLatin1String("5555")) {
-        UiState::shared().setTokenidStr(platform::valueText(envelope.value("data")));
-        showCodeAlertView();
-        return;
-    }
-    stopLoading();
-    foundation::hud::showError(envelope.value("msg").toString(), this);
-}
-
-void PhoneVerificationScreen::handleAccountCheckReply(const ApiReply &request)
-{
-    stopLoading();
-    ReplyEnvelope model;
-    QVariantMap envelope;
-    if (!foundation::net::parseEnvelope(request.responseData(), &model, &envelope)) {
-        foundation::hud::showMessage(QString(), this);
-        return;
-    }
-    if (platform::valueText(envelope.value("code")) == QLatin1String("2001")) {
-        if (auto *nav = navigationController())
-            nav->pushViewController(new NewPhoneScreen, true);
-        return;
-    }
-    foundation::hud::showMessage(envelope.value("msg").toString(), this);
-}
-
-void PhoneVerificationScreen::postChangeRequestFailed(const ApiReply &)
-{
-    stopLoading();
-    enableCodeButton();
-}
+// ---- Next screens ---------------------------------------------------------------------------
 
 void PhoneVerificationScreen::openPasswordScreen()
 {

@@ -12,6 +12,7 @@
 // and, once solved, calls repeatGetCode(), which sends the request again with it.
 
 #include "account/CaptchaPopup.h"
+#include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
 
 #include <QPointer>
@@ -21,11 +22,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace foundation::net {
-class ApiReply;
-class ApiRequest;
-}  // namespace foundation::net
 
 namespace foundation::ui {
 class LoadingOverlay;
@@ -89,10 +85,7 @@ private:
     void createLabels();
     void createViews();
     QWidget *createCodeRow();
-    void postChangeRequestFinished(const foundation::net::ApiReply &request);
-    void postChangeRequestFailed(const foundation::net::ApiReply &request);
-    void handleCodeReply(const foundation::net::ApiReply &request);
-    void handleAccountCheckReply(const foundation::net::ApiReply &request);
+    void sendCode(bool afterCaptcha);
     void openPasswordScreen();
     void showLoading();
     void stopLoading();
@@ -115,9 +108,8 @@ private:
 
     int m_time = 60;
     RepeatingTimer *m_timer = nullptr;
-    std::unique_ptr<foundation::net::ApiRequest> m_codeRequest;  // SMS-code requests
-    std::unique_ptr<foundation::net::ApiRequest>
-        m_checkRequest;  // the code check and the account check
+    foundation::net::ApiCall m_codeCall;   // SMS-code requests
+    foundation::net::ApiCall m_checkCall;  // the code check and the account check
 };
 
 }  // namespace account

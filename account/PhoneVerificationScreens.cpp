@@ -3,6 +3,7 @@
 #include "account/NewPhoneScreen.h"
 #include "account/PhoneVerificationScreen.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -43,15 +44,15 @@ PhoneVerificationScreen *findPassword()
 QPixmap samplePicture()
 {
     QImage image(120, 44, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0xf3, 0xf6, 0xef));
+    image.fill(foundation::style::pale());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QFont f;
     f.setPixelSize(26);
     f.setBold(true);
     p.setFont(f);
-    const QColor colours[] = {QColor(0x2e, 0x7d, 0x32), QColor(0xc6, 0x28, 0x28),
-                              QColor(0x15, 0x65, 0xc0), QColor(0x6a, 0x1b, 0x9a)};
+    using namespace foundation::style;
+    const QColor colours[] = {green(), warning(), link(), dark()};
     const QString text = QStringLiteral("K7PW");
     for (int i = 0; i < text.size(); ++i) {
         p.save();

@@ -410,3 +410,26 @@ TEST_F(PhoneVerificationTest, NewNumberCountsDownFrom59AndMovesTheAccount)
     EXPECT_EQ(update.value("version").toString(), "");
     EXPECT_TRUE(labelledEvents().contains("huoquyanzhengma_baocun_click|获取验证码_保存_点击"));
 }
+
+TEST_F(PhoneVerificationTest, NewNumberCodeAnswerThatIsNoEnvelopeLeavesTheButtonTappable)
+{
+    signInDemo();
+    auto *screen = new NewPhoneScreen;
+    push(screen);
+    constexpr const char *obtainPath = "/videvez/ubus/services/obtainCode";
+    server.route("POST", devserver::DevServer::path('~', obtainPath), [](const devserver::Request &) {
+        return devserver::Reply::text("busy");
+    });
+    type(screen->newTelTextField(), "13912345678");
+    tap(screen->verBtn());
+    EXPECT_FALSE(screen->verBtn()->isEnabled());
+    ASSERT_TRUE(waitForRequests(obtainPath, 1));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->verBtn()->isEnabled(); }));
+    EXPECT_EQ(screen->verBtn()->text(), "验证码");
+    EXPECT_TRUE(hudText(screen).isNull());
+
+    // The next tap sends again.
+    server.removeRoutes(devserver::DevServer::path('~', obtainPath));
+    tap(screen->verBtn());
+    ASSERT_TRUE(waitForRequests(obtainPath, 2));
+}
