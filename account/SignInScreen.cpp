@@ -39,6 +39,7 @@ using foundation::model::SessionManager;
 using shell::AppDelegate;
 using shell::BaseScreen;
 using shell::ScreenFactory;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -59,22 +60,6 @@ platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); 
 QString lastAccount()
 {
     return defaults().stringForKey(QLatin1String(SessionManager::kLastAccountKey));
-}
-
-QPushButton *textButton(const QString &title, const char *color, int points,
-                        Qt::Alignment alignment)
-{
-    auto *button = new QPushButton(title);
-    button->setAccessibleName(title);
-    button->setFont(foundation::style::systemFont(points));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
-                                         "color: %1; text-align: %2; padding: 0px; }")
-                              .arg(QLatin1String(color), alignment & Qt::AlignRight
-                                                             ? QStringLiteral("right")
-                                                             : QStringLiteral("center")));
-    return button;
 }
 
 }  // namespace
@@ -145,8 +130,18 @@ void SignInScreen::uiConfig()
     QWidget *content = bgContentView();
     m_form = content;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(kSideMargin, 40, kSideMargin, 20);
+    column->setContentsMargins(kSideMargin, 10, kSideMargin, 20);
     column->setSpacing(0);
+
+    // The top band holds "切换账户" at its right end while a last account is shown; it keeps its
+    // height without it, so the logo stays where it is.
+    auto *switchRow = new QWidget(content);
+    switchRow->setObjectName(QStringLiteral("switchRow"));
+    switchRow->setFixedHeight(30);
+    auto *switchLayout = new QHBoxLayout(switchRow);
+    switchLayout->setContentsMargins(0, 0, 0, 0);
+    switchLayout->addStretch();
+    column->addWidget(switchRow);
 
     m_logo = new QLabel(content);
     m_logo->setObjectName(QStringLiteral("logo"));
@@ -159,18 +154,15 @@ void SignInScreen::uiConfig()
 
     const QString last = lastAccount();
     if (!last.isEmpty()) {
-        m_switchButton =
-            textButton(QStringLiteral("切换账户"), foundation::style::kGreen, 14, Qt::AlignCenter);
+        m_switchButton = kit::button(QStringLiteral("切换账户"), kit::ButtonRole::Text, switchRow);
         m_switchButton->setObjectName(QStringLiteral("switchButton"));
-        m_switchButton->setParent(content);
-        m_switchButton->setGeometry(content->width() - 80 - 10, 10, 80, 30);
+        m_switchButton->setFixedHeight(30);
+        switchLayout->addWidget(m_switchButton);
         connect(m_switchButton, &QPushButton::clicked, this, [this] { swiftAccount(); });
-        m_accountLabel = new QLabel(last, content);
+        m_accountLabel = kit::label(last, kit::TextRole::Body, content);
         m_accountLabel->setObjectName(QStringLiteral("accountLabel"));
         m_accountLabel->setAlignment(Qt::AlignCenter);
-        m_accountLabel->setFont(foundation::style::systemFont(17));
-        m_accountLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg(QLatin1String(foundation::style::kText)));
+        m_accountLabel->setFont(foundation::style::systemFont(foundation::style::kTitlePoints));
         m_accountLabel->setFixedHeight(kFieldHeight);
         column->addWidget(m_accountLabel);
     } else {
@@ -189,30 +181,18 @@ void SignInScreen::uiConfig()
     column->addWidget(m_passwordField);
     column->addSpacing(25);
 
-    m_loginButton = foundation::widgets::createButtonWithType(
-        foundation::widgets::ButtonType::Custom,
-        QRect(0, 0, content->width() - 2 * kSideMargin, 44), QStringLiteral("登  录"),
-        foundation::style::color("#f9fbfe"), this, [this] { loginButtonClick(); });
+    m_loginButton = kit::button(QStringLiteral("登  录"), kit::ButtonRole::Primary, content);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setFixedHeight(44);
-    // A disabled button (sign-in in flight) looks it.
-    m_loginButton->setStyleSheet(m_loginButton->styleSheet() +
-                                 QStringLiteral(" QPushButton:disabled { background-color: "
-                                                "#9fdfe0; }"));
+    connect(m_loginButton, &QPushButton::clicked, this, [this] { loginButtonClick(); });
     column->addWidget(m_loginButton);
     column->addSpacing(15);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
-    m_rememberBox = new QPushButton(content);
+    m_rememberBox = kit::iconButton(QStringLiteral("多选2@3x.png"), QStringLiteral("自动登录"),
+                                    QSize(20, 20), content);
     m_rememberBox->setObjectName(QStringLiteral("rememberBox"));
-    m_rememberBox->setAccessibleName(QStringLiteral("自动登录"));
     m_rememberBox->setCheckable(true);
-    m_rememberBox->setFixedSize(20, 20);
-    m_rememberBox->setIconSize(QSize(20, 20));
-    m_rememberBox->setFlat(true);
-    m_rememberBox->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; }"));
     QIcon box;
     box.addPixmap(platform::Images::named(QStringLiteral("多选2@3x.png"), QSize(20, 20)),
                   QIcon::Normal, QIcon::Off);
@@ -223,17 +203,12 @@ void SignInScreen::uiConfig()
     connect(m_rememberBox, &QPushButton::clicked, this,
             [this] { m_rememberPassword = m_rememberBox->isChecked(); });
     row->addWidget(m_rememberBox);
-    auto *rememberLabel = new QLabel(QStringLiteral("自动登录"), content);
+    auto *rememberLabel = kit::label(QStringLiteral("自动登录"), kit::TextRole::Secondary, content);
     rememberLabel->setObjectName(QStringLiteral("rememberLabel"));
-    rememberLabel->setFont(foundation::style::systemFont(15));
-    rememberLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(QLatin1String(foundation::style::kSecondary)));
     row->addWidget(rememberLabel);
     row->addStretch();
-    m_forgetButton =
-        textButton(QStringLiteral("忘记密码？"), foundation::style::kGreen, 15, Qt::AlignRight);
+    m_forgetButton = kit::button(QStringLiteral("忘记密码？"), kit::ButtonRole::Text, content);
     m_forgetButton->setObjectName(QStringLiteral("forgetButton"));
-    m_forgetButton->setParent(content);
     connect(m_forgetButton, &QPushButton::clicked, this, [this] { lookForPassword(); });
     row->addWidget(m_forgetButton);
     column->addLayout(row);
@@ -382,8 +357,8 @@ void SignInScreen::swiftAccount()
     const bool created = !m_userNameField;
     if (created) {
         m_userNameField = makeAccountField();
-        // Under the logo and its spacing.
-        column->insertWidget(2, m_userNameField);
+        // Under the top band, the logo and its spacing.
+        column->insertWidget(3, m_userNameField);
     }
     m_userNameField->setPlaceholderText(QStringLiteral("手机号/账号"));
     setAccountKeyboard(m_userNameField, true);
