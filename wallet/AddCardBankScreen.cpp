@@ -72,11 +72,9 @@ void AddCardBankScreen::viewDidLoad()
     ui::setPicture(arrow, QStringLiteral("右箭头.png"), QSize(7, 12));
     line->addWidget(arrow);
     // The whole row opens the bank picker.
-    m_bankButton = new QPushButton(row);
+    m_bankButton = kit::button(QString(), kit::ButtonRole::Plain, row);
     m_bankButton->setObjectName(QStringLiteral("bankButton"));
     m_bankButton->setAccessibleName(QStringLiteral("选择银行名称"));
-    m_bankButton->setFlat(true);
-    m_bankButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     m_bankButton->setGeometry(0, 0, 375, 50);
     m_bankButton->raise();
     connect(m_bankButton, &QPushButton::clicked, this, [this] { createPickView(); });

@@ -10,12 +10,6 @@ namespace wallet {
 
 namespace style = foundation::style;
 
-namespace {
-
-const QColor kGrey(QStringLiteral("#999999"));
-
-}  // namespace
-
 CouponRow::CouponRow(const Coupon &coupon, QWidget *parent) : QWidget(parent), m_coupon(coupon)
 {
     setFixedHeight(rowHeight(375));
@@ -92,7 +86,7 @@ void CouponRow::paintEvent(QPaintEvent *)
 
     // Title, remark and validity, from the bottom up.
     p.setFont(style::systemFont(12));
-    p.setPen(kGrey);
+    p.setPen(style::muted());
     const int dateTop = (r - w * 24 / 640 - 20) - 10;
     p.drawText(QRect(x, dateTop, w - x - 20, 20), Qt::AlignLeft | Qt::AlignVCenter, validityText());
     p.drawText(QRect(x, dateTop - 20, w - x - 20, 20), Qt::AlignLeft | Qt::AlignVCenter, remarkText());
@@ -146,7 +140,7 @@ void NoCouponRow::paintEvent(QPaintEvent *)
     p.fillRect(box, style::white());
     p.setPen(QPen(style::green(), 0.5));
     p.drawRect(box);
-    p.setPen(kGrey);
+    p.setPen(style::muted());
     p.setFont(style::systemFont(14));
     p.drawText(box, Qt::AlignCenter, text());
 }

@@ -88,8 +88,9 @@ void CouponListScreen::viewDidLoad()
     m_field->setAccessibleName(QStringLiteral("兑换码"));
     m_field->setPlaceholderText(QStringLiteral("  输入兑换码立即兑换卡券或助学金"));
     m_field->setFixedHeight(100);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; color: #999999;"
-                                          " font-size: 14px; }"));
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; border: none; color: %2; font-size: 14px; }")
+            .arg(QLatin1String(style::kWhite), QLatin1String(style::kMuted)));
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_field->clearFocus(); });
     box->addWidget(m_field, 1);
     m_exchange = kit::button(QStringLiteral("兑换"), kit::ButtonRole::Primary, header);
@@ -113,13 +114,17 @@ void CouponListScreen::viewDidLoad()
     m_empty->setFixedHeight(152);
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->setContentsMargins(15, 30, 15, 0);
-    auto *emptyBox = new QLabel(QStringLiteral("暂无可用代金券哦！"), m_empty);
+    // A white box framed in the house green, the words in its middle.
+    auto *emptyBox = new QFrame(m_empty);
     emptyBox->setObjectName(QStringLiteral("emptyCouponBox"));
-    emptyBox->setAlignment(Qt::AlignCenter);
     emptyBox->setFixedHeight(122);
-    emptyBox->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid %1;"
-                                           " color: #999999; font-size: 14px; }")
-                                .arg(QLatin1String(style::kGreen)));
+    emptyBox->setStyleSheet(QStringLiteral("QFrame#emptyCouponBox { background: %1; border: 1px solid %2; }")
+                                .arg(QLatin1String(style::kWhite), QLatin1String(style::kGreen)));
+    auto *emptyWords = new QVBoxLayout(emptyBox);
+    auto *emptyText = kit::label(QStringLiteral("暂无可用代金券哦！"), kit::TextRole::Secondary, emptyBox);
+    emptyText->setFont(style::systemFont(14));
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyWords->addWidget(emptyText);
     emptyColumn->addWidget(emptyBox);
     m_empty->hide();
     column->addWidget(m_empty);

@@ -8,7 +8,6 @@
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
-#include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -41,8 +40,8 @@ QWidget *whiteRow(QWidget *parent)
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("whiteRow"));
     row->setFixedHeight(50);
-    row->setStyleSheet(QStringLiteral("#whiteRow { background: white; border: 1px solid %1; }")
-                           .arg(QLatin1String(style::kSeparator)));
+    row->setStyleSheet(QStringLiteral("#whiteRow { background: %1; border: 1px solid %2; }")
+                           .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
     return row;
 }
 
@@ -88,7 +87,8 @@ void PayPasswordPhoneScreen::viewDidLoad()
     m_code->setPlaceholderText(QStringLiteral("手机验证码"));
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     m_code->setFrame(false);
-    m_code->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14px; color: #999999; background: white; }"));
+    m_code->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14px; color: %1; background: %2; }")
+                              .arg(QLatin1String(style::kMuted), QLatin1String(style::kWhite)));
     drawButtonOnKeyBoard(m_code);
     codeLine->addWidget(m_code);
     column->addWidget(codeRow);
@@ -125,16 +125,22 @@ void PayPasswordPhoneScreen::repeatGetCode()
 void PayPasswordPhoneScreen::codeAnswered(const ApiResult &result)
 {
     m_getCode->setEnabled(true);
-    if (result.outcome == ApiResult::Outcome::TransportFailed)
-        return;
-    if (result.code == ApiResult::kSuccess) {
+    const walletApi::SmsCodeAnswer answer = walletApi::readSmsCode(result);
+    switch (answer.outcome) {
+    case walletApi::SmsCodeAnswer::Outcome::TransportFailed:
+        break;
+    case walletApi::SmsCodeAnswer::Outcome::Sent:
         startGetVer();
-    } else if (result.code == 5555) {
-        UiState::shared().setTokenidStr(platform::valueText(result.data));
+        break;
+    case walletApi::SmsCodeAnswer::Outcome::CaptchaRequired: {
+        UiState::shared().setTokenidStr(answer.captchaId);
         auto *captcha = account::CaptchaPopup::showOnKeyWindow();
         connect(captcha, &account::CaptchaPopup::solved, this, [this] { repeatGetCode(); });
-    } else {
-        foundation::hud::showError(result.msg, this);
+        break;
+    }
+    case walletApi::SmsCodeAnswer::Outcome::Refused:
+        foundation::hud::showError(answer.msg, this);
+        break;
     }
 }
 

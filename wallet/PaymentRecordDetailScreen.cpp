@@ -22,9 +22,6 @@ KW_REGISTER_CLASS(PaymentRecordDetailScreen, "KWPayDetailViewController")
 
 namespace {
 
-const QColor kIncome(QStringLiteral("#77c830"));
-const QColor kExpense(QStringLiteral("#ff3b30"));
-
 QString gradeName(const QString &code)
 {
     if (code.isEmpty())
@@ -85,7 +82,8 @@ QList<PaymentRecordDetailScreen::Row> PaymentRecordDetailScreen::rows() const
     const QString order = hasOrder ? d.orderNum : QString();
     const QString amount = d.hasAmount ? QStringLiteral("%1元").arg(d.amountText)
                                        : QStringLiteral("0元");
-    const QColor amountColor = d.amountText.startsWith(QLatin1Char('-')) ? kExpense : kIncome;
+    const QColor amountColor = d.amountText.startsWith(QLatin1Char('-')) ? style::color(style::kExpense)
+                                                                        : style::color(style::kIncome);
     const QString time =
         d.hasUpdateTime ? foundation::calendar::dayStringFromLongWithPayDetail(d.updateTimeMs)
                         : QString();
@@ -118,7 +116,10 @@ void PaymentRecordDetailScreen::showRows()
     for (const Row &row : rows()) {
         auto *widget = new QWidget(this);
         widget->setObjectName(QStringLiteral("detailRow"));
-        widget->setStyleSheet(QStringLiteral("#detailRow { background: white; }"));
+        widget->setAutoFillBackground(true);
+        QPalette band = widget->palette();
+        band.setColor(QPalette::Window, style::white());
+        widget->setPalette(band);
         widget->setFixedHeight(50);
         auto *line = new QHBoxLayout(widget);
         line->setContentsMargins(15, 0, 15, 0);
@@ -127,7 +128,10 @@ void PaymentRecordDetailScreen::showRows()
         auto *value = kit::label(row.value, kit::TextRole::Caption, widget);
         value->setObjectName(row.title);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setStyleSheet(QStringLiteral("color: %1;").arg(row.color.name()));
+        // The amount takes the colour of its direction.
+        QPalette palette = value->palette();
+        palette.setColor(QPalette::WindowText, row.color);
+        value->setPalette(palette);
         line->addWidget(value, 1);
         m_column->insertWidget(at++, widget);
         auto *rule = kit::separator(Qt::Horizontal, this);

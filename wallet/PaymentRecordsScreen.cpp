@@ -45,7 +45,7 @@ void PaymentRecordRowDelegate::paintRow(QPainter *painter, const QRect &rect,
     painter->drawText(amount, Qt::AlignRight | Qt::AlignVCenter,
                       QStringLiteral("%1元").arg(record.amountText));
     painter->setFont(style::systemFont(12));
-    painter->setPen(QColor(QStringLiteral("#999999")));
+    painter->setPen(style::muted());
     painter->drawText(date, Qt::AlignLeft | Qt::AlignVCenter, record.dateText);
     painter->drawText(balance, Qt::AlignRight | Qt::AlignVCenter,
                       QStringLiteral("余额:%1元").arg(record.accountBalance));

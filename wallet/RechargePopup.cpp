@@ -59,14 +59,13 @@ RechargePopup::RechargePopup(QWidget *parent) : PopupView(parent)
     const QString titles[] = {QStringLiteral("支付宝"), QStringLiteral("银联卡"),
                               QStringLiteral("微信    ")};
     for (int tag = 1; tag <= 3; ++tag) {
-        auto *button = new QPushButton(radio, titles[tag - 1], box());
+        QPushButton *button = kit::button(titles[tag - 1], kit::ButtonRole::Plain, box());
         button->setObjectName(QStringLiteral("way%1").arg(tag));
         button->setAccessibleName(titles[tag - 1].trimmed());
+        button->setIcon(radio);
         button->setCheckable(true);
         button->setIconSize(QSize(18, 18));
         button->setFixedHeight(32);
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
-                                             " color: black; font-size: 15px; text-align: left; }"));
         button->setProperty("tag", tag);
         connect(button, &QPushButton::clicked, this, [this, button] { buttonClick(button); });
         m_ways.append(button);

@@ -271,6 +271,22 @@ ApiCall smsCode(const QVariantMap &body, ApiCallback done)
     return send(kSmsCodePath, body, std::move(done), QStringLiteral("getNumber"));
 }
 
+SmsCodeAnswer readSmsCode(const ApiResult &result)
+{
+    SmsCodeAnswer answer;
+    answer.msg = result.msg;
+    if (result.outcome == ApiResult::Outcome::TransportFailed)
+        answer.outcome = SmsCodeAnswer::Outcome::TransportFailed;
+    else if (result.code == ApiResult::kSuccess)
+        answer.outcome = SmsCodeAnswer::Outcome::Sent;
+    else if (result.code == 5555) {
+        answer.outcome = SmsCodeAnswer::Outcome::CaptchaRequired;
+        answer.captchaId = text(result.data);
+    } else
+        answer.outcome = SmsCodeAnswer::Outcome::Refused;
+    return answer;
+}
+
 QVariantMap smsCheckBody(const QString &phone, const QString &code)
 {
     return {{QStringLiteral("client_type"), QStringLiteral("teacher")},

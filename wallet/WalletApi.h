@@ -194,6 +194,16 @@ QVariantMap smsCodeBody(const QString &phone);
 QVariantMap smsCodeAfterCaptchaBody(const QString &phone, const QString &captchaId,
                                     const QString &captchaCode);
 [[nodiscard]] ApiCall smsCode(const QVariantMap &body, ApiCallback done);
+// How an SMS-code request came back: sent, a captcha to solve first (5555, its id the reply's
+// "data"), or refused (any other code or an unreadable reply: show `msg`).
+struct SmsCodeAnswer
+{
+    enum class Outcome { Sent, CaptchaRequired, Refused, TransportFailed };
+    Outcome outcome = Outcome::TransportFailed;
+    QString captchaId;
+    QString msg;
+};
+SmsCodeAnswer readSmsCode(const ApiResult &result);
 QVariantMap smsCheckBody(const QString &phone, const QString &code);
 [[nodiscard]] ApiCall smsCheck(const QString &phone, const QString &code, ApiCallback done);
 QVariantMap setPayPasswordBody(const QString &typed);

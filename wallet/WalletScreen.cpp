@@ -45,13 +45,12 @@ bool signedIn()
         QLatin1String(foundation::model::SessionManager::kIsLoginKey));
 }
 
-QLabel *centred(const QString &text, int points, const char *colour, QWidget *parent)
+// The header's figures and captions: centred, in the body colour (figures) or the secondary
+// one (captions), at the header's own sizes.
+QLabel *centred(QLabel *label, int points)
 {
-    auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(style::systemFont(points));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QLatin1String(colour)));
     return label;
 }
 
@@ -159,11 +158,11 @@ void WalletScreen::buildViews()
     caption->setContentsMargins(10, 0, 0, 0);
     caption->setFixedHeight(30);
     top->addWidget(caption);
-    m_amountLabel = centred(QStringLiteral("0.0"), 37, style::kText, header);
+    m_amountLabel = centred(kit::label(QStringLiteral("0.0"), kit::TextRole::Body, header), 37);
     m_amountLabel->setObjectName(QStringLiteral("amountLabel"));
     m_amountLabel->setFixedHeight(50);
     top->addWidget(m_amountLabel);
-    m_frozenLabel = centred(QStringLiteral("待入账0.0"), 14, style::kSecondary, header);
+    m_frozenLabel = centred(kit::label(QStringLiteral("待入账0.0"), kit::TextRole::Secondary, header), 14);
     m_frozenLabel->setObjectName(QStringLiteral("frozenLabel"));
     m_frozenLabel->setFixedHeight(30);
     top->addWidget(m_frozenLabel);
@@ -181,21 +180,20 @@ void WalletScreen::buildViews()
     QLabel **values[] = {&m_totalAmountLabel, &m_achievementAmountLabel, &m_rankLabel};
     const char *names[] = {"totalAmountLabel", "achievementAmountLabel", "ranklabel"};
     for (int i = 0; i < 3; ++i) {
-        *values[i] = centred(QStringLiteral("0"), 20, style::kText, band);
+        *values[i] = centred(kit::label(QStringLiteral("0"), kit::TextRole::Body, band), 20);
         (*values[i])->setObjectName(QLatin1String(names[i]));
         grid->addWidget(*values[i], 0, i * 2);
-        grid->addWidget(centred(captions[i], 12, style::kSecondary, band), 1, i * 2);
+        grid->addWidget(centred(kit::label(captions[i], kit::TextRole::Caption, band), 12), 1, i * 2);
         if (i < 2)
             grid->addWidget(kit::separator(Qt::Vertical, band), 0, i * 2 + 1, 2, 1);
         grid->setColumnStretch(i * 2, 1);
     }
     top->addWidget(band);
     // The middle column opens the recommendation records: a clear button over it.
-    auto *achievement = new QPushButton(band);
+    QPushButton *achievement = kit::button(QString(), kit::ButtonRole::Plain, band);
     achievement->setObjectName(QStringLiteral("achievementButton"));
     achievement->setAccessibleName(QStringLiteral("业绩收入"));
-    achievement->setFlat(true);
-    achievement->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    achievement->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(achievement, &QPushButton::clicked, this, [this] { achievementButtonClick(); });
     grid->addWidget(achievement, 0, 2, 2, 1);
     top->addSpacing(5);
