@@ -50,7 +50,6 @@ inline constexpr const char *kCallRed = "#bf3031";    // the call screen's answe
 inline constexpr const char *kCallBackdrop = "#1e2a33"; // behind the call screen's picture
 inline constexpr const char *kCallStats = "#ff0000";    // the call statistics
 inline constexpr const char *kStar = "#ffb400";          // a lit star of a score
-inline constexpr const char *kCyanDisabled = "#9fdfe0"; // a filled button while it waits
 inline constexpr const char *kIncome = "#77c830";        // money that came in
 inline constexpr const char *kExpense = "#ff3b30";       // money that went out
 inline constexpr const char *kLightGrey = "#aaaaaa";     // the veil behind the image captcha
