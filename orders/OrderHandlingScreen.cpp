@@ -176,8 +176,13 @@ void OrderHandlingScreen::clickNoSendButton()
             [this] { closeRefusal("jujueliyouceng_quxiao_click", "拒绝理由层_取消_点击"); });
     connect(popup->closeBtn(), &QPushButton::clicked, this,
             [this] { closeRefusal("jujueliyouceng_dismiss", "关闭拒绝理由层"); });
-    connect(popup->tureBtn(), &QPushButton::clicked, this, [this] {
-        if (UiState::shared().nIndex() == 0) {
+    // This screen has its own rules for "确定": every tap comes as an answer.
+    popup->setChecksChoice(false);
+    connect(popup, &RefusalPopup::answered, this,
+            [this, popup](shell::OrderAnswer answer, const QString &reason) {
+        if (answer != shell::OrderAnswer::Refused)
+            return;
+        if (popup->selectIndex() == 0) {
             foundation::hud::showAlert(QStringLiteral("请选择拒绝的理由"));
             return;
         }
@@ -185,7 +190,7 @@ void OrderHandlingScreen::clickNoSendButton()
         platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
         if (m_refusal)
             m_refusal->slideOut();
-        rejectAcceptOrder();
+        rejectAcceptOrder(reason);
     });
 }
 
@@ -196,12 +201,10 @@ void OrderHandlingScreen::closeRefusal(const char *event, const char *label)
         m_refusal->slideOut();
 }
 
-void OrderHandlingScreen::rejectAcceptOrder()
+void OrderHandlingScreen::rejectAcceptOrder(const QString &reason)
 {
     if (!m_order || m_refuseCall.isPending())
         return;
-    const UiState &shared = UiState::shared();
-    const QString reason = RefusalPopup::reasonText(shared.nIndex(), shared.textStr());
     showLoading();
     setBusy(true);
     m_refuseCall = ordersApi::refuseOrder(m_order->orderid, reason, [this](const net::ApiResult &r) {

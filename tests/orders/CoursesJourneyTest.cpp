@@ -85,8 +85,8 @@ protected:
     {
         QWidget *found = nullptr;
         kwtest::waitUntil([&] {
-            for (QWidget *o : delegate.window()->overlays())
-                if (o->property("kwOrderPopup").toBool() && o->isVisible())
+            for (QWidget *o : delegate.orderPopups()->onScreen())
+                if (o->isVisible())
                     found = o;
             return found != nullptr;
         }, 5000);
