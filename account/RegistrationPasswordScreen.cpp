@@ -11,6 +11,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -195,7 +196,7 @@ void RegistrationPasswordScreen::signIn()
 
 void RegistrationPasswordScreen::registerSuccessed()
 {
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("zhucehwancheng"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kRegistrationFinished);
     platform::NavigationController *nav = navigationController();
     if (!nav)
         return;

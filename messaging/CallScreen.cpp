@@ -16,6 +16,8 @@
 #include "platform/ui/UiClock.h"
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,7 +98,7 @@ bool CallScreen::canVideo()
 
 bool CallScreen::isShowCallInfo()
 {
-    return platform::UserDefaults::standard().boolForKey(QStringLiteral("showCallInfo"));
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kShowCallInfo);
 }
 
 QString CallScreen::talkTimeText(int t)
@@ -575,7 +577,7 @@ void CallScreen::insertMessageWithStr(const QString &text)
     // chat only shows it.
     if (!client.chatManager().insertWithoutSending(record))
         qCWarning(lcIm) << "the call record could not be stored";
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("insertCallMessage"),
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kInsertCallMessage,
                                                        QVariant::fromValue(record));
 }
 
@@ -641,7 +643,7 @@ void CallScreen::close()
         if (!guard)
             return;
         callManager().removeDelegate(guard);
-        platform::NotificationCenter::defaultCenter().post(QStringLiteral("callControllerClose"));
+        platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kCallScreenClosed);
         guard->dismissViewController(true);
     });
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QDateTime>
 #include <QListView>
@@ -112,7 +113,7 @@ KW_REGISTER_SCREEN("ChatListViewController.swiped",
 KW_REGISTER_SCREEN("ChatListViewController.empty",
                    "conversation list without conversations, signed out: \"登录\"",
                    [](platform::ScreenStage &stage) {
-                       platform::UserDefaults::standard().setBool(false, QStringLiteral("isLogin"));
+                       platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kIsLogin);
                        openList(stage);
                    })
 

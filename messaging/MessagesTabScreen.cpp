@@ -8,6 +8,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QStackedLayout>
 
@@ -35,7 +36,7 @@ MessagesTabScreen::MessagesTabScreen(QWidget *parent) : BaseScreen(parent) {}
 void MessagesTabScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kMainAppeared);
 
     m_switch = new SegmentSwitch({QStringLiteral("消息"), QStringLiteral("联系人")}, this);
     m_switch->setObjectName(QStringLiteral("messagesSwitch"));

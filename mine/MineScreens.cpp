@@ -23,6 +23,7 @@
 #include "platform/ui/Window.h"
 #include "shell/MainTabController.h"
 #include "shell/TabButton.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -52,19 +53,19 @@ public:
                                            {"nickname", QStringLiteral("王老师")},
                                            {"techRangeId", "6"},
                                            {"subject", "2,3"}}}});
-        platform::UserDefaults::standard().setBool(true, QStringLiteral("isLogin"));
+        platform::UserDefaults::standard().setBool(true, foundation::defaultsKeys::kIsLogin);
     }
     ~SignedIn() override
     {
         SessionManager::shared().clearLoginInfo();
-        platform::UserDefaults::standard().setBool(false, QStringLiteral("isLogin"));
+        platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kIsLogin);
     }
 };
 
 void signOut()
 {
     SessionManager::shared().clearLoginInfo();
-    platform::UserDefaults::standard().setBool(false, QStringLiteral("isLogin"));
+    platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kIsLogin);
 }
 
 // The main screen on its me tab.

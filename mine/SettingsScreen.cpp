@@ -19,6 +19,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ScreenFactory.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -249,8 +250,8 @@ void SettingsScreen::signOut()
     SessionManager::shared().logOffWithSuccessBlock(
         [self] {
             auto &center = platform::NotificationCenter::defaultCenter();
-            center.post(QStringLiteral("cleanDataSource"));
-            center.post(QStringLiteral("resetPopDataNoty"));
+            center.post(foundation::notificationNames::kCleanDataSource);
+            center.post(foundation::notificationNames::kResetOrderPopups);
             if (self)
                 self->backToRootVC();
         },

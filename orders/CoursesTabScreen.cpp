@@ -28,6 +28,9 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QLabel>
@@ -116,7 +119,7 @@ CoursesTabScreen::Source CoursesTabScreen::Source::marketplace()
                                                 .userInfoValueForKey(QStringLiteral("status")));
     };
     s.signedIn = [] {
-        return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+        return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
     };
     return s;
 }
@@ -218,7 +221,7 @@ void CoursesTabScreen::viewDidLoad()
     m_loading->show();
     m_loading->raise();
 
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("UpdateNewPushMessage"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kNewPushMessage);
 }
 
 void CoursesTabScreen::resizeEvent(QResizeEvent *event)
@@ -251,7 +254,7 @@ void CoursesTabScreen::viewWillAppear(bool animated)
             m_loading->hide();
         createNoLoginStateView();
     }
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kMainAppeared);
 }
 
 void CoursesTabScreen::viewWillDisappear(bool animated)
@@ -422,13 +425,13 @@ void CoursesTabScreen::createNoCourseView()
 void CoursesTabScreen::clickLoginButton()
 {
     if (platform::ViewController *signIn =
-            shell::ScreenFactory::make(QStringLiteral("KWLoginViewController")))
+            shell::ScreenFactory::make(shell::screenNames::kSignIn))
         pushHidingTabBar(signIn, true);
 }
 
 void CoursesTabScreen::clickOnceToVerifyButton()
 {
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("notifactionChangeView"),
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kChangeTab,
                                                        QStringLiteral("2"));
 }
 
@@ -505,7 +508,7 @@ void CoursesTabScreen::cardTapped(int row)
     switch (card.kind()) {
     case CourseCard::Kind::WebPage: {
         platform::ViewController *page =
-            shell::ScreenFactory::make(QStringLiteral("KWWodeWebViewController"));
+            shell::ScreenFactory::make(shell::screenNames::kWebPage);
         if (!page) {
             qCInfo(lcUi).noquote() << "no web page screen in this build for card" << card.order_id;
             return;

@@ -5,11 +5,12 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/TabPush.h"
+#include "shell/ScreenNames.h"
 
 namespace orders {
 
 namespace {
-const QString kChatScreen = QStringLiteral("ChatViewController");
+const QString kChatScreen = shell::screenNames::kChat;
 }  // namespace
 
 bool canOpenChat() { return shell::tabPush::canPush(kChatScreen); }

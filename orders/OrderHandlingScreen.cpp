@@ -17,6 +17,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QPushButton>
 
@@ -121,7 +123,7 @@ void OrderHandlingScreen::clickSayButton()
     platform::reportEvent("shezhikeshi_xinxi_click", "设置课时_信息_点击");
     auto *nav = navigationController();
     m_isBool = true;
-    if (platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"))) {
+    if (platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin)) {
         const auto text = [](const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; };
         openChat(m_order->student_id,
                  {{QStringLiteral("tag_avatar"), text(m_order->student_avatar)},
@@ -131,7 +133,7 @@ void OrderHandlingScreen::clickSayButton()
                   {QStringLiteral("tag_gender"), text(m_order->student_gender)},
                   {QStringLiteral("type"), 0}});
     } else if (platform::ViewController *signIn =
-                   shell::ScreenFactory::make(QStringLiteral("KWLoginViewController"))) {
+                   shell::ScreenFactory::make(shell::screenNames::kSignIn)) {
         if (nav)
             nav->pushViewController(signIn, true);
         else

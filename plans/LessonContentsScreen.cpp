@@ -17,6 +17,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,7 +138,7 @@ void LessonContentsScreen::viewWillAppear(bool animated)
     if (!m_observing) {
         m_observing = true;
         platform::NotificationCenter::defaultCenter().addObserver(
-            QStringLiteral("showTableView"), this, [this](const platform::Notification &) {
+            foundation::notificationNames::kShowLessonContents, this, [this](const platform::Notification &) {
                 loadCourses(m_unit.unitId, false);
             });
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,7 +101,7 @@ void StartUnitListScreen::unitTapped(int row)
 void StartUnitListScreen::backToBeforeView()
 {
     platform::reportEvent("jiaoxuejihuaqishineirong_back", "教学计划起始内容_返回");
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("showTableView"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kShowLessonContents);
     BaseScreen::backToBeforeView();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "profile/GuaranteeRow.h"
 #include "profile/ProfileUi.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -129,7 +130,7 @@ void GuaranteesEditorScreen::saveAnswered(const api::ApiResult &result)
         return;
     }
     m_data.clear();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("updateTeachingGuaranteeData"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kGuaranteesChanged);
     if (auto *nav = navigationController())
         nav->popViewController(true);
 }

@@ -21,6 +21,7 @@
 #include "profile/ProfileUi.h"
 #include "profile/TeachingFeaturesEditorScreen.h"
 #include "shell/ScreenFactory.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -134,7 +135,7 @@ void ProfileHubScreen::viewDidLoad()
     refreshDots();
     requestNetwork();
     platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("updateTeachingGuaranteeData"), this,
+        foundation::notificationNames::kGuaranteesChanged, this,
         [this](const platform::Notification &) { requestNetwork(); });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -226,13 +227,13 @@ void AdCarouselScreen::bannerBtnClick(int index)
     if (link.isEmpty())
         return;
     platform::NotificationCenter::defaultCenter().post(
-        QStringLiteral("fullScreenAd"),
+        foundation::notificationNames::kFullScreenAd,
         QVariantMap{{QStringLiteral("adTitle"), title}, {QStringLiteral("adUrl"), link}});
 }
 
 void AdCarouselScreen::skipTheAD()
 {
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("skipTheAD"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kSkipAd);
 }
 
 void AdCarouselScreen::scrollViewWillBeginDragging() { stopTimer(); }

@@ -4,6 +4,7 @@
 #include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "shell/OrderPopupQueue.h"
+#include "foundation/core/DefaultsKeys.h"
 
 namespace shell {
 
@@ -23,7 +24,7 @@ void AppDelegate::updateMessagePopData(const platform::Notification &notificatio
 {
     Q_UNUSED(notification);
     qCInfo(lcApp) << "=====updateMessagePopData=====";
-    if (platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"))) {
+    if (platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin)) {
         m_nPull = 13;
         loadData();
     }

@@ -9,6 +9,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -178,7 +179,7 @@ void BannerPopup::bannerButtonClicked(int index)
         return;
     invalidateTimer();
     platform::NotificationCenter::defaultCenter().post(
-        QStringLiteral("fullScreenAd"),
+        foundation::notificationNames::kFullScreenAd,
         QVariantMap{{QStringLiteral("adTitle"), titleArr.value(index)},
                     {QStringLiteral("adUrl"), link},
                     {QStringLiteral("adRemark"), remarkArray.value(index)}});
@@ -187,7 +188,7 @@ void BannerPopup::bannerButtonClicked(int index)
 void BannerPopup::skipTheAD()
 {
     invalidateTimer();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("skipTheAD"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kSkipAd);
 }
 
 void BannerPopup::createTimer()

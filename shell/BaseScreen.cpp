@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -284,7 +285,7 @@ void BaseScreen::showWhatIsBehind()
 
 bool BaseScreen::checkLoginStatus()
 {
-    return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
 }
 
 bool BaseScreen::isTeacher()

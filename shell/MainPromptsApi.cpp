@@ -5,6 +5,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
+#include "foundation/core/DefaultsKeys.h"
 
 namespace shell::mainPromptsApi {
 
@@ -15,7 +16,7 @@ namespace {
 
 QString yid()
 {
-    return platform::UserDefaults::standard().stringForKey(QStringLiteral("currentDeviceIdNumber"));
+    return platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);
 }
 QString token() { return SessionManager::shared().userInfoValueForKey(QStringLiteral("token")); }
 QString userId() { return SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id")); }

@@ -21,6 +21,9 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/TabPush.h"
+#include "shell/ScreenNames.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,7 +87,7 @@ OrderPopupQueue::OrderPopupQueue(std::function<int()> pullReason, QObject *paren
     // Every road out (the sign-out, a sign-in elsewhere, a refused remembered sign-in, the
     // companion client) ends in this notification.
     platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("LOGOFF_SUCCESS_NOTIFICATION"), this,
+        foundation::notificationNames::kLogoffSucceeded, this,
         [this](const platform::Notification &) { signedOut(); });
 }
 
@@ -110,7 +113,7 @@ OrderPopupQueue::~OrderPopupQueue()
 QVariantMap OrderPopupQueue::envelope(const QString &objId, const QVariant &data) const
 {
     const QString yid =
-        platform::UserDefaults::standard().stringForKey(QStringLiteral("currentDeviceIdNumber"));
+        platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);
     return {{QStringLiteral("data"), data},
             {QStringLiteral("objId"), objId},
             {QStringLiteral("token"),
@@ -137,7 +140,7 @@ void OrderPopupQueue::pullFinished(const ApiReply &request)
     if (request.name() != QLatin1String("getInfoByUserId"))
         return;
     // Orders are the signed-in teacher's: a reply that arrives after a sign-out shows nothing.
-    if (!platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")))
+    if (!platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin))
         return;
     const ReplyHead reply = readReply(request);
     if (reply.code != 2001)
@@ -210,7 +213,7 @@ OrderPopup *OrderPopupQueue::build(const QString &className, const QVariantMap &
         return nullptr;
     }
     foundation::ui::viewTag::setTag(popup, index);
-    const bool reservation = className == QLatin1String("ReservationBillView");
+    const bool reservation = className == shell::screenNames::kReservationPopup;
     connect(popup, &OrderPopup::answered, this,
             [this, popup, index, order = argument, reservation](OrderAnswer answer) {
                 queuedAnswer(popup, index, order, reservation, answer);
@@ -236,14 +239,14 @@ void OrderPopupQueue::append(const QString &className, const QVariantMap &argume
 void OrderPopupQueue::createReservationPopup(const QVariantMap &order)
 {
     platform::reportEvent("jiedanceng_show", "进入接单层");
-    append(QStringLiteral("ReservationBillView"), order);
+    append(shell::screenNames::kReservationPopup, order);
 }
 
 void OrderPopupQueue::createNoticePopup(const QVariantList &orders)
 {
     const QString when =
         foundation::calendar::onlyDayAndMonthAndHourStringFromDate(DeviceClock::now());
-    append(QStringLiteral("WarmPromptView"),
+    append(shell::screenNames::kNoticePopup,
            QVariantMap{{QStringLiteral("picture"), QStringLiteral("老师列表空@3x.png")},
                        {QStringLiteral("text"),
                         QStringLiteral("您在%1之前错过了%2个大单知屿再给您派单时要及时接单哦！")
@@ -282,7 +285,7 @@ void OrderPopupQueue::createRefusalPopup(const QVariantMap &order)
     platform::reportEvent("jujueliyouceng_show", "进入拒绝理由层");
     if (m_refuseView)
         foundation::ui::slideOut::removeFromSuperview(m_refuseView);
-    m_refuseView = showOnKeyWindow(QStringLiteral("RefuseGroundsView"), {});
+    m_refuseView = showOnKeyWindow(shell::screenNames::kRefusalPopup, {});
     if (!m_refuseView)
         setShowing(false);
 }
@@ -290,7 +293,7 @@ void OrderPopupQueue::createRefusalPopup(const QVariantMap &order)
 QWidget *OrderPopupQueue::createSingleNoticePopup(const QString &text)
 {
     OrderPopup *prompt =
-        showOnKeyWindow(QStringLiteral("WarmPromptView"),
+        showOnKeyWindow(shell::screenNames::kNoticePopup,
                         {{QStringLiteral("picture"), QStringLiteral("老师列表空@3x.png")},
                          {QStringLiteral("text"), text}});
     if (!prompt) {
@@ -572,7 +575,7 @@ void OrderPopupQueue::openOrderAcceptance()
 {
     const QString orderId = platform::valueText(m_pubDict.value(QStringLiteral("orderid")));
     platform::ViewController *screen = tabPush::pushScreen(
-        QStringLiteral("TSetLessonsViewController"),
+        shell::screenNames::kOrderAcceptance,
         [&orderId](platform::ViewController *made) {
             if (auto *inputs = dynamic_cast<OrderAcceptanceInputs *>(made))
                 inputs->setWithOrder(orderId);

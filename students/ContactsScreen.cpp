@@ -7,6 +7,7 @@
 #include "foundation/ui/Style.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QLabel>
 #include <QListView>
@@ -282,7 +283,7 @@ void ContactsScreen::refreshBackview()
 
 void ContactsScreen::clickLoginButton()
 {
-    ui::pushByName(this, QStringLiteral("KWLoginViewController"));
+    ui::pushByName(this, shell::screenNames::kSignIn);
 }
 
 void ContactsScreen::openRow(int row)

@@ -16,6 +16,7 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -84,7 +85,7 @@ bool openChat(platform::ViewController *from, const QString &chatter, const QVar
         qCInfo(lcUi) << "no chat without the other party's account";
         return false;
     }
-    return pushByName(from, QStringLiteral("ChatViewController"),
+    return pushByName(from, shell::screenNames::kChat,
                       [&](platform::ViewController *chat) {
                           if (auto *inputs = dynamic_cast<shell::ChatInputs *>(chat)) {
                               inputs->setChatter(chatter, false);

@@ -11,6 +11,7 @@
 #include "wallet/CardText.h"
 #include "wallet/WalletApi.h"
 #include "wallet/WalletUi.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -87,7 +88,7 @@ void PayPasswordSetScreen::answered(const ApiResult &result)
         QStringLiteral("upPayPwd"), QVariant::fromValue<QObject *>(this),
         {{QStringLiteral("pay_pwd"), walletApi::payPasswordHash(m_password->text())}});
     auto &defaults = platform::UserDefaults::standard();
-    defaults.setObject(walletApi::userId(), QStringLiteral("payPasswordFirstSetUserId"));
+    defaults.setObject(walletApi::userId(), foundation::defaultsKeys::kPayPasswordSetBy);
     defaults.synchronize();
     foundation::hud::showSuccess(QStringLiteral("密码设置成功"));
     auto *nav = navigationController();

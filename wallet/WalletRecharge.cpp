@@ -13,6 +13,7 @@
 #include "wallet/RechargePopup.h"
 #include "wallet/WalletScreen.h"
 #include "wallet/WalletUi.h"
+#include "foundation/core/NotificationNames.h"
 
 #include <QPushButton>
 
@@ -105,7 +106,7 @@ void WalletScreen::orderAnswered(PayWay way, const ApiResult &result)
     if (way == PayWay::Alipay) {
         platform::Alipay::shared().payOrder(*tn, kAlipayScheme, [self](const QVariantMap &r) {
             if (self)
-                self->alipayFinish({QStringLiteral("alipayCallback"), {}, r});
+                self->alipayFinish({foundation::notificationNames::kAlipayAnswered, {}, r});
         });
         return;
     }

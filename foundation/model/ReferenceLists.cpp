@@ -9,6 +9,7 @@
 #include "platform/core/PlistFile.h"
 #include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
+#include "foundation/core/DefaultsKeys.h"
 
 #include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>
@@ -155,7 +156,7 @@ QVariantMap ReferenceLists::districtRequestBody()
     if (area.isNull())
         area = QStringLiteral("110000");
     QString yid =
-        platform::UserDefaults::standard().stringForKey(QStringLiteral("currentDeviceIdNumber"));
+        platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);
     if (yid.isNull())
         yid = QStringLiteral("");
     return QVariantMap{

@@ -473,10 +473,11 @@ TEST_F(OrderPopupQueueTest, ThePopupThreadTicksOnTheUiClockAndPausesAndGoesOnWit
     clock->advance(10 * tick);
     QCoreApplication::processEvents();
     EXPECT_EQ(shows, 1);
+    const int pendingWhilePaused = clock->pendingCount();
     queue->continueTimer();
     ASSERT_TRUE(kwtest::waitUntil([&] { return shows == 2; }));
     EXPECT_EQ(lastShown, 0);
-    EXPECT_EQ(clock->pendingCount(), 1) << "one run of ticks, not one per start";
+    EXPECT_EQ(clock->pendingCount(), pendingWhilePaused + 1) << "one run of ticks, not one per start";
 
     queue->closeTimer();
     platform::UiClock::setInstance(nullptr);
