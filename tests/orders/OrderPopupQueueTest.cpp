@@ -109,6 +109,7 @@ protected:
     void TearDown() override
     {
         queue.reset();
+        platform::UiClock::setInstance(nullptr);
         platform::Config::reset();
     }
 
@@ -480,5 +481,4 @@ TEST_F(OrderPopupQueueTest, ThePopupThreadTicksOnTheUiClockAndPausesAndGoesOnWit
     EXPECT_EQ(clock->pendingCount(), pendingWhilePaused + 1) << "one run of ticks, not one per start";
 
     queue->closeTimer();
-    platform::UiClock::setInstance(nullptr);
 }
