@@ -4,8 +4,9 @@
 #include "account/PhoneBindingScreen.h"
 #include "account/PhoneVerificationScreen.h"
 #include "account/ScreenParts.h"
-#include "foundation/model/UiState.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -22,7 +23,6 @@
 #include "shell/AppDelegate.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,10 +51,7 @@ constexpr int kLogoSide = 103;
 constexpr int kOutsideButtonSide = 55;
 constexpr int kOutsideLabelHeight = 30;
 
-void post(QLatin1String name)
-{
-    platform::NotificationCenter::defaultCenter().post(name);
-}
+void post(QLatin1String name) { platform::NotificationCenter::defaultCenter().post(name); }
 
 platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
 
@@ -462,8 +459,7 @@ void SignInScreen::pushRegistration()
     platform::NavigationController *nav = navigationController();
     if (!nav)
         return;
-    if (platform::ViewController *screen =
-            ScreenFactory::make(shell::screenNames::kPhoneSettings))
+    if (platform::ViewController *screen = ScreenFactory::make(shell::screenNames::kPhoneSettings))
         nav->pushViewController(screen, true);
 }
 

@@ -160,7 +160,8 @@ void CertificationOverviewScreen::render(const Badge &badge, QPushButton *state,
 void CertificationOverviewScreen::editAdvisoryAuthenticate()
 {
     platform::reportEvent("renzheng_zixunrenzheng_click", "认证_咨询认证_点击");
-    platform::ViewController *form = shell::ScreenFactory::make(shell::screenNames::kConsultancyCertification);
+    platform::ViewController *form =
+        shell::ScreenFactory::make(shell::screenNames::kConsultancyCertification);
     if (!form) {
         qCInfo(lcUi).noquote() << "no screen of class ConsultancyCertViewController in this build";
         return;

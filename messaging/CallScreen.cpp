@@ -1,5 +1,7 @@
 #include "messaging/CallScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "messaging/CallPictures.h"
@@ -16,8 +18,6 @@
 #include "platform/ui/UiClock.h"
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -577,8 +577,8 @@ void CallScreen::insertMessageWithStr(const QString &text)
     // chat only shows it.
     if (!client.chatManager().insertWithoutSending(record))
         qCWarning(lcIm) << "the call record could not be stored";
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kInsertCallMessage,
-                                                       QVariant::fromValue(record));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kInsertCallMessage, QVariant::fromValue(record));
 }
 
 void CallScreen::watchCellularCalls()
@@ -643,7 +643,8 @@ void CallScreen::close()
         if (!guard)
             return;
         callManager().removeDelegate(guard);
-        platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kCallScreenClosed);
+        platform::NotificationCenter::defaultCenter().post(
+            foundation::notificationNames::kCallScreenClosed);
         guard->dismissViewController(true);
     });
 }

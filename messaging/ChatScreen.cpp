@@ -2,6 +2,8 @@
 #include "messaging/ChatScreen.h"
 
 #include "foundation/core/DateTexts.h"
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "messaging/ChatDeviceManager.h"
@@ -22,8 +24,6 @@
 #include "platform/ui/Refresh.h"
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,6 +2,8 @@
 // calls and the contact registration.
 #include "messaging/ChatScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "messaging/ChatDeviceManager.h"
@@ -22,8 +24,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "shell/LocalizedString.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "messaging/ConversationListScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -17,7 +18,6 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QLabel>
 #include <QListView>

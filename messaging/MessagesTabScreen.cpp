@@ -1,5 +1,6 @@
 #include "messaging/MessagesTabScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "messaging/ConversationListScreen.h"
 #include "messaging/ConversationSamples.h"
 #include "messaging/SegmentSwitch.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QStackedLayout>
 
@@ -36,7 +36,8 @@ MessagesTabScreen::MessagesTabScreen(QWidget *parent) : BaseScreen(parent) {}
 void MessagesTabScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kMainAppeared);
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kMainAppeared);
 
     m_switch = new SegmentSwitch({QStringLiteral("消息"), QStringLiteral("联系人")}, this);
     m_switch->setObjectName(QStringLiteral("messagesSwitch"));

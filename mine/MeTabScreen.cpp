@@ -1,6 +1,8 @@
 #include "mine/MeTabScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/model/TeacherSummary.h"
 #include "foundation/net/BaseAddresses.h"
@@ -34,8 +36,6 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -77,8 +77,15 @@ QWidget *gap(int height, QWidget *parent)
     return w;
 }
 
-bool isLogin() { return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin); }
-int launchTimes() { return int(platform::UserDefaults::standard().integerForKey(foundation::defaultsKeys::kLaunchCount)); }
+bool isLogin()
+{
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
+}
+int launchTimes()
+{
+    return int(
+        platform::UserDefaults::standard().integerForKey(foundation::defaultsKeys::kLaunchCount));
+}
 
 }  // namespace
 
@@ -263,7 +270,8 @@ void MeTabScreen::viewWillAppear(bool animated)
     BaseScreen::viewWillAppear(animated);
     platform::reportEvent("wode_enter", "我的_进入");
     showCustomTabBar();
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kMainAppeared);
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kMainAppeared);
     teacherInfoPost();
     if (launchTimes() == 1 && m_loginTimes == 100) {
         m_loginTimes = 0;

@@ -1,12 +1,12 @@
 #include "mine/MineApi.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/model/SessionManager.h"
 #include "platform/core/Device.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
-#include "foundation/core/DefaultsKeys.h"
 
 namespace mine::api {
 

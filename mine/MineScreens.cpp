@@ -1,6 +1,7 @@
 // The me pages in the `screens` tool. The tool runs a marketplace stand-in, so the pages show
 // what its default data brings; the signed-in variants sign the demo teacher in locally for as
 // long as the shown screen lives.
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/model/TeacherSummary.h"
 #include "mine/AddCoursePanel.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Window.h"
 #include "shell/MainTabController.h"
 #include "shell/TabButton.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

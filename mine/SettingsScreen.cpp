@@ -2,6 +2,7 @@
 
 #include "account/PasswordChangeScreen.h"
 #include "account/PhoneVerificationScreen.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ScreenFactory.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QCoreApplication>
 #include <QDir>

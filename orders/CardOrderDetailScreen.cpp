@@ -384,8 +384,7 @@ void CardOrderDetailScreen::payClick()
 
 void CardOrderDetailScreen::teacherClicked()
 {
-    platform::ViewController *page =
-        shell::ScreenFactory::make(shell::screenNames::kTeacherPage);
+    platform::ViewController *page = shell::ScreenFactory::make(shell::screenNames::kTeacherPage);
     if (!page)
         return;
     auto teacher = std::make_shared<foundation::model::TeacherSummary>();

@@ -6,6 +6,7 @@
 #include "orders/RemindHoursPopup.h"
 #include "plans/PlanScreens.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/HudMessages.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QLabel>
 #include <QPushButton>

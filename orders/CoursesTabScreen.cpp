@@ -8,13 +8,15 @@
 #include "orders/RowPictures.h"
 #include "plans/PlanScreens.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
-#include "foundation/core/LeadingNumber.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Config.h"
@@ -29,8 +31,6 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QLabel>
@@ -221,7 +221,8 @@ void CoursesTabScreen::viewDidLoad()
     m_loading->show();
     m_loading->raise();
 
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kNewPushMessage);
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kNewPushMessage);
 }
 
 void CoursesTabScreen::resizeEvent(QResizeEvent *event)
@@ -254,7 +255,8 @@ void CoursesTabScreen::viewWillAppear(bool animated)
             m_loading->hide();
         createNoLoginStateView();
     }
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kMainAppeared);
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kMainAppeared);
 }
 
 void CoursesTabScreen::viewWillDisappear(bool animated)
@@ -424,8 +426,7 @@ void CoursesTabScreen::createNoCourseView()
 
 void CoursesTabScreen::clickLoginButton()
 {
-    if (platform::ViewController *signIn =
-            shell::ScreenFactory::make(shell::screenNames::kSignIn))
+    if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn))
         pushHidingTabBar(signIn, true);
 }
 
@@ -507,8 +508,7 @@ void CoursesTabScreen::cardTapped(int row)
     platform::reportEvent("kechengliebiaoye_keshika_click", "课程列表页_课时卡_点击");
     switch (card.kind()) {
     case CourseCard::Kind::WebPage: {
-        platform::ViewController *page =
-            shell::ScreenFactory::make(shell::screenNames::kWebPage);
+        platform::ViewController *page = shell::ScreenFactory::make(shell::screenNames::kWebPage);
         if (!page) {
             qCInfo(lcUi).noquote() << "no web page screen in this build for card" << card.order_id;
             return;

@@ -4,8 +4,8 @@
 #include "platform/ui/ViewController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
-#include "shell/TabPush.h"
 #include "shell/ScreenNames.h"
+#include "shell/TabPush.h"
 
 namespace orders {
 

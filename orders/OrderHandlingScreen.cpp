@@ -6,8 +6,9 @@
 #include "orders/StudentBlock.h"
 #include "orders/VisitTimePicker.h"
 
-#include "foundation/model/UiState.h"
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/DeviceClock.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PickerPopup.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QPushButton>
 
@@ -182,18 +182,18 @@ void OrderHandlingScreen::clickNoSendButton()
     popup->setChecksChoice(false);
     connect(popup, &RefusalPopup::answered, this,
             [this, popup](shell::OrderAnswer answer, const QString &reason) {
-        if (answer != shell::OrderAnswer::Refused)
-            return;
-        if (popup->selectIndex() == 0) {
-            foundation::hud::showAlert(QStringLiteral("请选择拒绝的理由"));
-            return;
-        }
-        // "其他" with nothing typed goes out as the empty reason; the server judges it.
-        platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
-        if (m_refusal)
-            m_refusal->slideOut();
-        rejectAcceptOrder(reason);
-    });
+                if (answer != shell::OrderAnswer::Refused)
+                    return;
+                if (popup->selectIndex() == 0) {
+                    foundation::hud::showAlert(QStringLiteral("请选择拒绝的理由"));
+                    return;
+                }
+                // "其他" with nothing typed goes out as the empty reason; the server judges it.
+                platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
+                if (m_refusal)
+                    m_refusal->slideOut();
+                rejectAcceptOrder(reason);
+            });
 }
 
 void OrderHandlingScreen::closeRefusal(const char *event, const char *label)

@@ -1,5 +1,6 @@
 #include "plans/LessonContentsScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,9 +138,8 @@ void LessonContentsScreen::viewWillAppear(bool animated)
     if (!m_observing) {
         m_observing = true;
         platform::NotificationCenter::defaultCenter().addObserver(
-            foundation::notificationNames::kShowLessonContents, this, [this](const platform::Notification &) {
-                loadCourses(m_unit.unitId, false);
-            });
+            foundation::notificationNames::kShowLessonContents, this,
+            [this](const platform::Notification &) { loadCourses(m_unit.unitId, false); });
     }
 }
 

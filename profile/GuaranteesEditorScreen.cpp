@@ -1,5 +1,6 @@
 #include "profile/GuaranteesEditorScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/NavigationController.h"
 #include "profile/GuaranteeRow.h"
 #include "profile/ProfileUi.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -130,7 +130,8 @@ void GuaranteesEditorScreen::saveAnswered(const api::ApiResult &result)
         return;
     }
     m_data.clear();
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kGuaranteesChanged);
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kGuaranteesChanged);
     if (auto *nav = navigationController())
         nav->popViewController(true);
 }

@@ -1,5 +1,6 @@
 #include "profile/ProfileHubScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
@@ -21,7 +22,6 @@
 #include "profile/ProfileUi.h"
 #include "profile/TeachingFeaturesEditorScreen.h"
 #include "shell/ScreenFactory.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>

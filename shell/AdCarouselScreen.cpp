@@ -2,13 +2,13 @@
 
 #include "shell/PictureButton.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/WebImage.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QMouseEvent>
 #include <QNetworkAccessManager>

@@ -1,10 +1,12 @@
 #include "shell/AppDelegate.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/ReferenceLists.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
@@ -25,8 +27,6 @@
 #include "shell/LaunchScreen.h"
 #include "shell/MainTabController.h"
 #include "shell/ServerDirectory.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -260,8 +260,10 @@ void AppDelegate::finishLaunching()
                 foundation::notificationNames::kLoginSucceeded);
         },
         [](const QString &message) {
-            platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kLoginFailed);
-            if (!platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin) &&
+            platform::NotificationCenter::defaultCenter().post(
+                foundation::notificationNames::kLoginFailed);
+            if (!platform::UserDefaults::standard().boolForKey(
+                    foundation::defaultsKeys::kIsLogin) &&
                 !message.isEmpty())
                 foundation::hud::showError(message);
         });

@@ -2,13 +2,13 @@
 // device to the main API. A plain POST of the delegate's own, fire-and-forget.
 #include "shell/AppDelegate.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
 #include "platform/core/UserDefaults.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

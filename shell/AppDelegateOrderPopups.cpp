@@ -1,10 +1,10 @@
 // The application delegate's part in the order popups: its hooks hand over to the queue.
+#include "foundation/core/DefaultsKeys.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "shell/OrderPopupQueue.h"
-#include "foundation/core/DefaultsKeys.h"
 
 namespace shell {
 

@@ -5,8 +5,10 @@
 
 #include "shell/AppDelegate.h"
 
-#include "foundation/model/UiState.h"
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/SlideOut.h"
@@ -30,10 +32,8 @@
 #include "shell/MainTabController.h"
 #include "shell/OrderPopupQueue.h"
 #include "shell/ScreenFactory.h"
-#include "shell/TabPush.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
+#include "shell/TabPush.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -78,7 +78,10 @@ QString extText(const QVariantMap &ext, const QString &key)
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-bool isSignedIn() { return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin); }
+bool isSignedIn()
+{
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
+}
 
 MainTabController *mainTabs() { return UiState::shared().mydelegateAs<MainTabController>(); }
 
@@ -94,7 +97,8 @@ void pushScreen(const QString &className) { tabPush::pushScreen(className); }
 
 void postChangeView(const QString &tab)
 {
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kChangeTab, tab);
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kChangeTab,
+                                                       tab);
 }
 
 // The confirmation prompt of a class notice on `window`: "暂不确认" slides it out, "立即确认"
@@ -275,7 +279,8 @@ void AppDelegate::didLoginFromOtherDevice()
     });
     alert->show(m_window.get());
     SessionManager::shared().logOffCompleted();
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kResetOrderPopups);
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kResetOrderPopups);
 }
 
 void AppDelegate::alertToLoginUI() { pushScreen(shell::screenNames::kSignIn); }
@@ -316,8 +321,8 @@ bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication)
     if (url.host() == QLatin1String("safepay")) {
         platform::Alipay::shared().processOrderWithPaymentResult(url, [](const QVariantMap &result) {
             qCInfo(lcApp).noquote() << "result = " + platform::maskSecretsInText(textOf(result));
-            platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kAlipayAnswered, {},
-                                                               result);
+            platform::NotificationCenter::defaultCenter().post(
+                foundation::notificationNames::kAlipayAnswered, {}, result);
         });
         return true;
     }
@@ -364,8 +369,8 @@ void AppDelegate::onResp(const platform::WeChatResponse &resp)
 
 void AppDelegate::didReceiveWeiboResponse(const platform::WeiboResponse &response)
 {
-    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kWeiboAnswered,
-                                                       QVariant::fromValue(response));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kWeiboAnswered, QVariant::fromValue(response));
 }
 
 void AppDelegate::delayProcessingLog()

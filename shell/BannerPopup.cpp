@@ -1,5 +1,6 @@
 #include "shell/BannerPopup.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,5 +1,6 @@
 #include "shell/BaseScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/Codes.h"
 #include "foundation/model/PlaceDatabase.h"
 #include "foundation/net/Connectivity.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "shell/MainPromptsApi.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/model/SessionManager.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
-#include "foundation/core/DefaultsKeys.h"
 
 namespace shell::mainPromptsApi {
 

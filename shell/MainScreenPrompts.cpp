@@ -1,5 +1,7 @@
 #include "shell/MainScreenPrompts.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Style.h"
@@ -19,10 +21,8 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
-#include "shell/UpgradePopup.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
+#include "shell/UpgradePopup.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -44,7 +44,8 @@ QRect screenBounds() { return QRect(QPoint(), platform::Device::screenSizePoints
 
 bool isFirstLaunch()
 {
-    return platform::UserDefaults::standard().integerForKey(foundation::defaultsKeys::kLaunchCount) == 1;
+    return platform::UserDefaults::standard().integerForKey(
+               foundation::defaultsKeys::kLaunchCount) == 1;
 }
 
 platform::Window *keyWindow() { return platform::Window::keyWindow(); }

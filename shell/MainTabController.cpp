@@ -1,7 +1,9 @@
 #include "shell/MainTabController.h"
 
-#include "foundation/model/SessionManager.h"
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -15,8 +17,6 @@
 #include "shell/ScreenNames.h"
 #include "shell/TabButton.h"
 #include "shell/TabRoot.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -90,7 +90,8 @@ void MainTabController::viewDidLoad()
     // 4. The three tab roots, each in its own navigation stack. Only the tab that shows first
     // is built now; the other two when first selected (makeViewController).
     // 6. The first tab: courses for a signed-in teacher whose status is 1, else me.
-    const bool signedIn = platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
+    const bool signedIn =
+        platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
     const int status =
         foundation::text::leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("status")));
     const int first = signedIn && status == 1 ? CoursesTab : MeTab;

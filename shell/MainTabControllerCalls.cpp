@@ -5,6 +5,8 @@
 
 #include "shell/MainTabController.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -15,8 +17,6 @@
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 namespace shell {
 

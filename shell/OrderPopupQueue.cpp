@@ -1,9 +1,11 @@
 #include "shell/OrderPopupQueue.h"
 
 #include "foundation/core/Calendar.h"
-#include "foundation/model/UiState.h"
-#include "foundation/model/SessionManager.h"
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/DeviceClock.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/ViewTag.h"
@@ -20,10 +22,8 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
-#include "shell/TabPush.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
+#include "shell/TabPush.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -202,8 +202,7 @@ void OrderPopupQueue::changeReservationStatus(const QString &orderIds)
 // ---------------------------------------------------------------------------------------------
 // Building popups
 
-OrderPopup *OrderPopupQueue::build(const QString &className, const QVariantMap &argument,
-                                   int index)
+OrderPopup *OrderPopupQueue::build(const QString &className, const QVariantMap &argument, int index)
 {
     QWidget *made = ViewFactory::make(className, argument);
     auto *popup = qobject_cast<OrderPopup *>(made);
@@ -376,8 +375,7 @@ void OrderPopupQueue::backMainTHShow(const QString &indexText)
     {
         QMutexLocker lock(&m_mutex);
         // The entry may have been dealt with, or the queue reset, since the tick.
-        if (index < 0 || index >= m_pullMutableArra.size() ||
-            !m_pullMutableArra.at(index).waiting)
+        if (index < 0 || index >= m_pullMutableArra.size() || !m_pullMutableArra.at(index).waiting)
             return;
         // A pull may have queued newer popups since the tick looked: the newest goes first.
         for (int i = int(m_pullMutableArra.size()) - 1; i > index; --i) {

@@ -110,10 +110,10 @@ signals:
 private:
     struct Entry
     {
-        QString className;          // the popup view's class
-        QVariantMap argument;       // what it was made from (an order, a prompt's fields)
-        QPointer<OrderPopup> popup; // main thread only; made again if it went without an answer
-        bool waiting = true;        // false once dealt with (the empty place)
+        QString className;           // the popup view's class
+        QVariantMap argument;        // what it was made from (an order, a prompt's fields)
+        QPointer<OrderPopup> popup;  // main thread only; made again if it went without an answer
+        bool waiting = true;         // false once dealt with (the empty place)
     };
 
     // Makes a queued popup for the entry at `index` and listens to its answers.
@@ -169,8 +169,8 @@ private:
 
     int m_timerMs = kDefaultTimerMs;
     QThread *m_thread = nullptr;
-    QPointer<QObject> m_ticker;        // lives on the popup thread: the ticks' context
-    std::atomic<int> m_tickRun{0};     // the run of ticks that may go on; others stop
+    QPointer<QObject> m_ticker;     // lives on the popup thread: the ticks' context
+    std::atomic<int> m_tickRun{0};  // the run of ticks that may go on; others stop
 };
 
 }  // namespace shell

@@ -281,10 +281,7 @@ void ContactsScreen::refreshBackview()
     m_loginButton = login;
 }
 
-void ContactsScreen::clickLoginButton()
-{
-    ui::pushByName(this, shell::screenNames::kSignIn);
-}
+void ContactsScreen::clickLoginButton() { ui::pushByName(this, shell::screenNames::kSignIn); }
 
 void ContactsScreen::openRow(int row)
 {

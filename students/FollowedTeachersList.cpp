@@ -1,6 +1,8 @@
 #include "students/FollowedTeachersList.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/Codes.h"
 #include "foundation/model/TeacherSummary.h"
 #include "foundation/ui/HudMessages.h"
@@ -15,8 +17,6 @@
 #include "platform/ui/ViewController.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -307,7 +307,8 @@ void FollowedTeachersList::unfollowAction(int row)
                 break;
             }
         }
-        platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kUnfollowed, row);
+        platform::NotificationCenter::defaultCenter().post(
+            foundation::notificationNames::kUnfollowed, row);
     });
 }
 
@@ -358,8 +359,10 @@ public:
 
 KW_REGISTER_SCREEN("FollowedTeachersList", "teachers the user follows, with unfollow and distance",
                    [](platform::ScreenStage &stage) {
-                       platform::UserDefaults::standard().setObject(QStringLiteral("38.05"), foundation::defaultsKeys::kLatitude);
-                       platform::UserDefaults::standard().setObject(QStringLiteral("114.50"), foundation::defaultsKeys::kLongitude);
+                       platform::UserDefaults::standard().setObject(
+                           QStringLiteral("38.05"), foundation::defaultsKeys::kLatitude);
+                       platform::UserDefaults::standard().setObject(
+                           QStringLiteral("114.50"), foundation::defaultsKeys::kLongitude);
                        stage.push(new FollowedTeachersPreview(false));
                        stage.settle(100);
                    })

@@ -1,5 +1,6 @@
 #include "wallet/PayPasswordSetScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -11,7 +12,6 @@
 #include "wallet/CardText.h"
 #include "wallet/WalletApi.h"
 #include "wallet/WalletUi.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

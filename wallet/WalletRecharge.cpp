@@ -1,5 +1,6 @@
 // The wallet's recharge: the popup, the order for the chosen way and the payment services'
 // answers.
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NotificationCenter.h"
@@ -13,7 +14,6 @@
 #include "wallet/RechargePopup.h"
 #include "wallet/WalletScreen.h"
 #include "wallet/WalletUi.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QPushButton>
 

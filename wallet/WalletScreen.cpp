@@ -1,6 +1,7 @@
 #include "wallet/WalletScreen.h"
 
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 #include "wallet/BankCardsScreen.h"
 #include "wallet/CouponsScreen.h"
 #include "wallet/Money.h"
@@ -21,8 +23,6 @@
 #include "wallet/RechargePopup.h"
 #include "wallet/WalletUi.h"
 #include "wallet/WithdrawalScreen.h"
-#include "shell/ScreenNames.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QGridLayout>
 #include <QLabel>

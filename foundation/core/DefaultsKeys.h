@@ -8,14 +8,20 @@
 
 namespace foundation::defaultsKeys {
 
-inline constexpr QLatin1String kIsLogin{"isLogin"};                          // a teacher is signed in
-inline constexpr QLatin1String kDeviceId{"currentDeviceIdNumber"};           // the device's id for requests
-inline constexpr QLatin1String kServerTime{"currentTime"};                   // the server's time in its last reply
-inline constexpr QLatin1String kLaunchCount{"times"};                        // launches so far
-inline constexpr QLatin1String kCallPickerShown{"isShowPicker"};             // a call or chat picker is up
-inline constexpr QLatin1String kShowCallInfo{"showCallInfo"};
+// Whether a teacher is signed in.
+inline constexpr QLatin1String kIsLogin{"isLogin"};
+// The device's id, sent with every request.
+inline constexpr QLatin1String kDeviceId{"currentDeviceIdNumber"};
 inline constexpr QLatin1String kDeviceUuid{"idfauuid"};
-inline constexpr QLatin1String kLongitude{"mylon"};                          // where the teacher is, as text
+// The server's time in its last reply.
+inline constexpr QLatin1String kServerTime{"currentTime"};
+// Launches so far.
+inline constexpr QLatin1String kLaunchCount{"times"};
+// Whether a call or chat picker is up.
+inline constexpr QLatin1String kCallPickerShown{"isShowPicker"};
+inline constexpr QLatin1String kShowCallInfo{"showCallInfo"};
+// Where the teacher is, as text.
+inline constexpr QLatin1String kLongitude{"mylon"};
 inline constexpr QLatin1String kLatitude{"mylat"};
 inline constexpr QLatin1String kLocationAddress{"locationAddress"};
 inline constexpr QLatin1String kPayPasswordSetBy{"payPasswordFirstSetUserId"};

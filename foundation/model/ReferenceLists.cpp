@@ -1,15 +1,15 @@
 #include "foundation/model/ReferenceLists.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/model/SessionManager.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>

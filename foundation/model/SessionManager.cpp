@@ -2,9 +2,10 @@
 
 #include "foundation/net/Network.h"
 
+#include "foundation/core/Hashing.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/core/Hashing.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -15,7 +16,6 @@
 #include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
-#include "foundation/core/NotificationNames.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,10 +44,7 @@ const QString kNoToken = QStringLiteral("登录已失效，请重新登录");
 
 platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
 
-void post(QLatin1String name)
-{
-    platform::NotificationCenter::defaultCenter().post(name);
-}
+void post(QLatin1String name) { platform::NotificationCenter::defaultCenter().post(name); }
 
 QString deviceId()
 {

@@ -1,12 +1,12 @@
 #include "foundation/net/Api.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/LeadingNumber.h"
 #include "foundation/net/Network.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/core/LeadingNumber.h"
 #include "platform/core/Logging.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkReply>

@@ -1,10 +1,10 @@
 #include "foundation/net/ReplyParser.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyJson.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/UserDefaults.h"
-#include "foundation/core/DefaultsKeys.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>

@@ -5,15 +5,15 @@
 #include "account/PhoneVerificationScreen.h"
 #include "devserver/handlers/Verification.h"
 #include "mine/MeTabScreen.h"
-#include "orders/ReservationPopup.h"
 #include "orders/CoursesTabScreen.h"
 #include "orders/OrderAcceptanceScreen.h"
+#include "orders/ReservationPopup.h"
 #include "platform/core/Reachability.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "shell/ScreenFactory.h"
 #include "shell/FirstGuideScreen.h"
 #include "shell/FourthGuideScreen.h"
+#include "shell/ScreenFactory.h"
 
 #include <QPushButton>
 

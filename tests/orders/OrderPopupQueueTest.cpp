@@ -478,7 +478,8 @@ TEST_F(OrderPopupQueueTest, ThePopupThreadTicksOnTheUiClockAndPausesAndGoesOnWit
     queue->continueTimer();
     ASSERT_TRUE(kwtest::waitUntil([&] { return shows == 2; }));
     EXPECT_EQ(lastShown, 0);
-    EXPECT_EQ(clock->pendingCount(), pendingWhilePaused + 1) << "one run of ticks, not one per start";
+    EXPECT_EQ(clock->pendingCount(), pendingWhilePaused + 1)
+        << "one run of ticks, not one per start";
 
     queue->closeTimer();
 }

@@ -3,9 +3,9 @@
 #include "RoutingTestSupport.h"
 
 #include "foundation/ui/ConfirmPopup.h"
-#include "shell/OrderPopup.h"
-#include "shell/BaseScreen.h"
 #include "platform/ui/Alert.h"
+#include "shell/BaseScreen.h"
+#include "shell/OrderPopup.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -20,11 +20,10 @@ namespace {
 
 // Names asked for whose screens a later subsystem registers; each line says which. Asking for
 // one changes nothing on screen until then (the openers log the name and stay put).
-const QStringList kRegisteredLater = {
-};
+const QStringList kRegisteredLater = {};
 
-const QStringList kLibraries = {"account",  "app",   "articles", "certification", "foundation",
-                                "messaging", "mine", "orders",   "plans",         "profile",
+const QStringList kLibraries = {"account",   "app",      "articles", "certification", "foundation",
+                                "messaging", "mine",     "orders",   "plans",         "profile",
                                 "shell",     "students", "wallet"};
 
 QString sourceRoot() { return QDir(kwtest::fixturePath(QStringLiteral("../.."))).absolutePath(); }
@@ -44,9 +43,11 @@ void collect(const QString &root, const QString &file, Asked &asked)
         R"re(\s*(?:[A-Za-z_>.-]+(?:\(\))?,\s*)?(?:QStringLiteral|QLatin1String|QLatin1StringView)?)re"
         R"re(\(?\s*"([^"]+)")re"));
     // A screen's class name kept in a constant or a table for a later call.
-    static const QRegularExpression className(QStringLiteral(R"re("([A-Z][A-Za-z0-9_]*ViewController)")re"));
+    static const QRegularExpression className(
+        QStringLiteral(R"re("([A-Z][A-Za-z0-9_]*ViewController)")re"));
     // The names of the registry-names header, asked for wherever they are used.
-    static const QRegularExpression constant(QStringLiteral(R"re(QLatin1String\s*k\w+\s*\{\s*"([^"]+)")re"));
+    static const QRegularExpression constant(
+        QStringLiteral(R"re(QLatin1String\s*k\w+\s*\{\s*"([^"]+)")re"));
     const bool namesHeader = file.endsWith(QLatin1String("/shell/ScreenNames.h"));
     const QString relative = QDir(root).relativeFilePath(file);
     int lineNo = 0;
@@ -57,7 +58,8 @@ void collect(const QString &root, const QString &file, Asked &asked)
         if (code.trimmed().isEmpty())
             continue;
         // Registrations and a screen's own name are not asks.
-        if (code.contains(QLatin1String("KW_REGISTER")) || code.contains(QLatin1String("pageName()")))
+        if (code.contains(QLatin1String("KW_REGISTER")) ||
+            code.contains(QLatin1String("pageName()")))
             continue;
         QStringList names;
         for (const auto &re : {call, className})
@@ -77,8 +79,9 @@ Asked namesAskedFor()
     const QString root = sourceRoot();
     Asked asked;
     for (const QString &library : kLibraries) {
-        QDirIterator it(root + QLatin1Char('/') + library, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(root + QLatin1Char('/') + library,
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             collect(root, it.next(), asked);
     }
@@ -91,15 +94,19 @@ TEST(RegistryNames, EveryNameTheCodeAsksForIsRegistered)
 {
     const Asked asked = namesAskedFor();
     // The scan reads what it should: a screen, a popup and a tab root it must find.
-    for (const char *known : {"KWLoginViewController", "ReservationBillView", "MyCourseCardViewController"})
-        ASSERT_TRUE(asked.contains(QLatin1String(known))) << known << " not found under " << sourceRoot().toStdString();
+    for (const char *known :
+         {"KWLoginViewController", "ReservationBillView", "MyCourseCardViewController"})
+        ASSERT_TRUE(asked.contains(QLatin1String(known)))
+            << known << " not found under " << sourceRoot().toStdString();
 
     QStringList unknown;
     for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
         const QString &name = it.key();
-        if (ScreenFactory::contains(name) || ViewFactory::contains(name) || kRegisteredLater.contains(name))
+        if (ScreenFactory::contains(name) || ViewFactory::contains(name) ||
+            kRegisteredLater.contains(name))
             continue;
-        unknown.append(name + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QLatin1Char(')'));
+        unknown.append(name + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) +
+                       QLatin1Char(')'));
     }
     EXPECT_TRUE(unknown.isEmpty()) << "asked for, never registered:\n"
                                    << unknown.join(QLatin1Char('\n')).toStdString();
@@ -119,11 +126,12 @@ TEST(RegistryNames, TheScanCatchesANameThatIsNeverRegistered)
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/shell")));
     QFile f(dir + QStringLiteral("/shell/Caller.cpp"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("void open() {\n"
-            "    // ScreenFactory::make(QStringLiteral(\"OnlyInAComment\"));\n"
-            "    tabPush::pushScreen(QStringLiteral(\"KWLoginViewControler\"));\n"
-            "    pushByName(this, QStringLiteral(\"TeacherDetainH5ViewController\"));\n"
-            "}\n");
+    f.write(
+        "void open() {\n"
+        "    // ScreenFactory::make(QStringLiteral(\"OnlyInAComment\"));\n"
+        "    tabPush::pushScreen(QStringLiteral(\"KWLoginViewControler\"));\n"
+        "    pushByName(this, QStringLiteral(\"TeacherDetainH5ViewController\"));\n"
+        "}\n");
     f.close();
     Asked asked;
     collect(dir, f.fileName(), asked);
