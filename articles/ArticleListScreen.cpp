@@ -14,6 +14,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -161,7 +162,7 @@ void ArticleListScreen::writeTapped()
         if (!completeNow)
             return;
         platform::ViewController *cert =
-            shell::ScreenFactory::make(QStringLiteral("ConsultancyCertViewController"));
+            shell::ScreenFactory::make(shell::screenNames::kConsultancyCertification);
         if (!cert)
             return;
         if (auto *nav = navigationController())

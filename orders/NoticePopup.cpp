@@ -83,6 +83,10 @@ NoticePopup::NoticePopup(const QRect &frame, QWidget *parent)
     m_understoodBtn->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
             .arg(foundation::style::kSecondary));
+    connect(m_understoodBtn, &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Accepted, QString()); });
+    connect(closeBtn(), &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
     closeBtn()->raise();
 }
 

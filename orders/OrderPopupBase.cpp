@@ -12,14 +12,13 @@
 
 namespace orders {
 
-using foundation::ui::BaseWidget;
 using foundation::ui::PopupBox;
 using foundation::ui::SeparatorLine;
 
 OrderPopupBase::OrderPopupBase(const QRect &frame, int cardHeight, int cardTop,
                                const QString &title, int titleFontSize, const QColor &titleColor,
                                QWidget *parent)
-    : BaseWidget(frame, parent)
+    : shell::OrderPopup(frame, parent)
 {
     m_backview = new PopupBox(this, 3);
     m_backview->setObjectName(QStringLiteral("backview"));

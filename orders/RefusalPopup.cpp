@@ -1,7 +1,7 @@
 #include "orders/RefusalPopup.h"
 
-#include "foundation/model/UiState.h"
 #include "foundation/ui/Buttons.h"
+#include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
@@ -15,7 +15,6 @@
 
 namespace orders {
 
-using foundation::model::UiState;
 using foundation::ui::SeparatorLine;
 
 namespace {
@@ -63,10 +62,6 @@ RefusalPopup::RefusalPopup(const QRect &frame, QWidget *parent)
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
                      QStringLiteral("拒绝理由"), 15, Qt::black, parent)
 {
-    UiState &shared = UiState::shared();
-    shared.setNIndex(0);
-    shared.setTextStr(QStringLiteral(""));
-
     QWidget *card = backview();
     const int cardW = card->width();
     ruleAt(40, kRuleGrey);
@@ -119,7 +114,27 @@ RefusalPopup::RefusalPopup(const QRect &frame, QWidget *parent)
     m_tureBtn =
         bottomButton(QStringLiteral("确定"), foundation::style::green(), QStringLiteral("tureBtn"));
     layOutBottom(kTextTop);
+    connect(m_tureBtn, &QPushButton::clicked, this, &RefusalPopup::confirm);
+    for (QPushButton *b : {m_noPayBtn, closeBtn()})
+        connect(b, &QPushButton::clicked, this,
+                [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
     closeBtn()->raise();
+}
+
+void RefusalPopup::confirm()
+{
+    if (m_checksChoice) {
+        if (m_selectIndex == 0) {
+            foundation::hud::showMessage(QStringLiteral("请选择拒绝的理由"));
+            return;
+        }
+        // Blanks alone are no reason either.
+        if (m_selectIndex == 5 && m_typed.trimmed().isEmpty()) {
+            foundation::hud::showAlert(QStringLiteral("请输入拒绝理由"));
+            return;
+        }
+    }
+    emit answered(shell::OrderAnswer::Refused, reason());
 }
 
 QPushButton *RefusalPopup::selectButton(int tag) const
@@ -146,7 +161,6 @@ void RefusalPopup::centreCard()
 void RefusalPopup::clickSelectButton(int tag)
 {
     m_selectIndex = tag;
-    UiState::shared().setNIndex(tag);
     if (tag == 5) {
         m_contentView->show();
         layOutBottom(kTextTop + kTextHeight + 10);
@@ -190,7 +204,7 @@ void RefusalPopup::textViewDidChange()
     colourText();
     const QString text = m_contentView->toPlainText();
     if (text != QString::fromUtf8(kPlaceholder))
-        UiState::shared().setTextStr(text);
+        m_typed = text;
 }
 
 void RefusalPopup::textViewDidEndEditing()

@@ -167,6 +167,13 @@ ReservationPopup::ReservationPopup(const QRect &frame, const QString &title, boo
     m_descriptionLabel->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(foundation::style::kSecondary));
 
+    connect(m_nowContactBtn, &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Accepted, QString()); });
+    connect(m_noContactBtn, &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Refused, QString()); });
+    connect(closeBtn(), &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
+
     closeBtn()->raise();
     if (reportShow)
         platform::Analytics::shared().event(QStringLiteral("yuyuexinxiceng_show"),
@@ -236,7 +243,7 @@ void ReservationPopup::messageClick()
     const QString chatter = chatterOf(m_orderDict);
     const QVariantMap ext = chatExtDict(m_orderDict);
     removeActionWithAnimation();
-    emit chatOpened();
+    emit answered(shell::OrderAnswer::Chat, QString());
     openChat(chatter, ext);
 }
 

@@ -1,5 +1,6 @@
 #include "profile/GuaranteesEditorScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
@@ -129,7 +130,8 @@ void GuaranteesEditorScreen::saveAnswered(const api::ApiResult &result)
         return;
     }
     m_data.clear();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("updateTeachingGuaranteeData"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kGuaranteesChanged);
     if (auto *nav = navigationController())
         nav->popViewController(true);
 }

@@ -1,8 +1,9 @@
 #include "foundation/model/ReferenceLists.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/model/SessionManager.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
@@ -155,7 +156,7 @@ QVariantMap ReferenceLists::districtRequestBody()
     if (area.isNull())
         area = QStringLiteral("110000");
     QString yid =
-        platform::UserDefaults::standard().stringForKey(QStringLiteral("currentDeviceIdNumber"));
+        platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);
     if (yid.isNull())
         yid = QStringLiteral("");
     return QVariantMap{
