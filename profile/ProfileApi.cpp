@@ -1,5 +1,9 @@
 #include "profile/ProfileApi.h"
 
+#include "foundation/model/ReferenceLists.h"
+
+#include <QJsonDocument>
+
 #include "foundation/model/SessionManager.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
@@ -35,6 +39,29 @@ QVariant codeOf(const ApiResult &result)
 }
 
 }  // namespace
+
+namespace {
+
+QStringList namesOf(const std::optional<QVariantList> &rows, const char *key)
+{
+    QStringList names;
+    if (rows)
+        for (const QVariant &row : *rows)
+            names.append(platform::valueText(row.toMap().value(QLatin1String(key))));
+    return names;
+}
+
+}  // namespace
+
+QStringList teachingTagNames()
+{
+    return namesOf(foundation::model::ReferenceLists::shared()->teacherTag(), "tag_name");
+}
+
+QStringList famousLabelNames()
+{
+    return namesOf(foundation::model::ReferenceLists::shared()->famousTag(), "name");
+}
 
 bool codeTextIs2001(const ApiResult &result)
 {
@@ -238,6 +265,19 @@ std::optional<QList<Achievement>> readAchievements(const ApiResult &result)
     for (const QVariant &row : result.data.toList())
         out.append(Achievement::fromReply(row.toMap()));
     return out;
+}
+
+ApiResult achievementsReply(const QList<Achievement> &achievements)
+{
+    QVariantList rows;
+    for (const Achievement &a : achievements) {
+        rows.append(QVariantMap{{QStringLiteral("id"), a.ID},
+                                {QStringLiteral("title"), a.title},
+                                {QStringLiteral("url_new"), a.url_new}});
+    }
+    const QVariantMap reply{{QStringLiteral("code"), ApiResult::kSuccess},
+                            {QStringLiteral("data"), rows}};
+    return net::readReply(QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact));
 }
 
 ApiCall deleteAchievement(const QVariant &id, ApiCallback done)
