@@ -63,6 +63,30 @@ QStringList famousLabelNames()
     return namesOf(foundation::model::ReferenceLists::shared()->famousTag(), "name");
 }
 
+QString gradeGroupName(const QString &code)
+{
+    if (const auto rows = foundation::model::ReferenceLists::shared()->gradetype()) {
+        for (const QVariant &row : *rows) {
+            const QVariantMap map = row.toMap();
+            if (platform::valueText(map.value(QStringLiteral("subjectcode"))) == code)
+                return platform::valueText(map.value(QStringLiteral("subjectname")));
+        }
+    }
+    return QString(QLatin1String(""));
+}
+
+std::optional<QString> cityName(int areaId)
+{
+    if (const auto cities = foundation::model::ReferenceLists::shared()->getArea()) {
+        for (const QVariant &row : *cities) {
+            const QVariantMap city = row.toMap();
+            if (platform::valueText(city.value(QStringLiteral("city_code"))).toInt() == areaId)
+                return platform::valueText(city.value(QStringLiteral("city")));
+        }
+    }
+    return std::nullopt;
+}
+
 bool codeTextIs2001(const ApiResult &result)
 {
     return result.answered() && platform::valueText(codeOf(result)) == QLatin1String("2001");

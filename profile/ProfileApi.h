@@ -37,6 +37,10 @@ QString deviceId();  // "currentDeviceIdNumber", "" when there is none
 QStringList teachingTagNames();
 // The names of the well-known-teacher labels, in the cached list's order.
 QStringList famousLabelNames();
+// The name the grade-type list gives the subject group `code`; "" when it has none.
+QString gradeGroupName(const QString &code);
+// The name of the city whose code is `areaId` in the area list; no value when none is.
+std::optional<QString> cityName(int areaId);
 
 // ---- the teacher record ("details")
 
