@@ -35,7 +35,7 @@ void ArticleListScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     platform::reportEvent("wenzhang_enter", "文章_进入");
-    m_write = setRightButton(QStringLiteral("写文章"), Qt::white);
+    m_write = setRightButton(QStringLiteral("写文章"), foundation::style::white());
     m_write->setObjectName(QStringLiteral("writeButton"));
     disconnect(m_write, &QPushButton::clicked, this, nullptr);
     connect(m_write, &QPushButton::clicked, this, [this] { writeTapped(); });
@@ -75,7 +75,8 @@ void ArticleListScreen::viewDidLoad()
     m_empty = new QWidget(this);
     m_empty->setObjectName(QStringLiteral("articleEmptyView"));
     m_empty->setAttribute(Qt::WA_StyledBackground, true);
-    m_empty->setStyleSheet(QStringLiteral("#articleEmptyView { background: rgb(240, 240, 240); }"));
+    m_empty->setStyleSheet(QStringLiteral("#articleEmptyView { background: %1; }")
+                               .arg(QLatin1String(foundation::style::kEmptyFill)));
     auto *column = new QVBoxLayout(m_empty);
     column->setContentsMargins(0, 50, 0, 0);
     column->setSpacing(20);

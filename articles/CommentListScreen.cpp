@@ -72,7 +72,8 @@ void CommentListScreen::viewDidLoad()
     m_empty = new QWidget(area);
     m_empty->setObjectName(QStringLiteral("commentEmptyView"));
     m_empty->setAttribute(Qt::WA_StyledBackground, true);
-    m_empty->setStyleSheet(QStringLiteral("#commentEmptyView { background: rgb(240, 240, 240); }"));
+    m_empty->setStyleSheet(QStringLiteral("#commentEmptyView { background: %1; }")
+                               .arg(QLatin1String(foundation::style::kEmptyFill)));
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->setContentsMargins(0, 50, 0, 0);
     emptyColumn->setSpacing(20);

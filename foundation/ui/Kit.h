@@ -51,6 +51,9 @@ QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,
                     QWidget *parent = nullptr);
 // Gives an existing button the look of a role (its size policy and height too).
 void style(QPushButton *button, ButtonRole role);
+// The colours of a role with titles of `points`, leaving the button's size to whoever places it:
+// popups drawn to fixed measures.
+void styleLook(QPushButton *button, ButtonRole role, int points);
 
 // A button showing a bundled picture (by name, as the pictures are named); `accessibleName`
 // says what it does. `size` 0 × 0 takes the picture's size.
