@@ -429,26 +429,31 @@ void ArticleDetailScreen::deleteArticle()
 
 // --- Comments -----------------------------------------------------------------------------------
 
+namespace {
+
+// Opens `next` about the same article over `from`, titled `title`; with nowhere to push it is
+// dropped.
+template <class Next>
+void openOnArticle(ArticleDetailScreen *from, Next *next, const QString &title)
+{
+    next->setArticle(from->article());
+    from->setNavTitle(next, title);
+    if (auto *nav = from->navigationController())
+        nav->pushViewController(next, true);
+    else
+        delete next;
+}
+
+}  // namespace
+
 void ArticleDetailScreen::openComments()
 {
-    auto *list = new CommentListScreen;
-    list->setArticle(m_article);
-    setNavTitle(list, QStringLiteral("评论"));
-    if (auto *nav = navigationController())
-        nav->pushViewController(list, true);
-    else
-        delete list;
+    openOnArticle(this, new CommentListScreen, QStringLiteral("评论"));
 }
 
 void ArticleDetailScreen::writeComment()
 {
-    auto *editor = new CommentEditorScreen;
-    editor->setArticle(m_article);
-    setNavTitle(editor, QStringLiteral("发表评论"));
-    if (auto *nav = navigationController())
-        nav->pushViewController(editor, true);
-    else
-        delete editor;
+    openOnArticle(this, new CommentEditorScreen, QStringLiteral("发表评论"));
 }
 
 void ArticleDetailScreen::backToBeforeView()

@@ -42,6 +42,8 @@ ButtonLook lookOf(ButtonRole role)
         return {kWhite, kGreen, nullptr, kTitlePoints, true};
     case ButtonRole::Call:
         return {kCallRed, kWhite, nullptr, kBodyPoints, true};
+    case ButtonRole::Service:
+        return {kServiceOrange, kWhite, kSeparator, kTitlePoints, true};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }

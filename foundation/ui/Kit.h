@@ -35,6 +35,7 @@ enum class ButtonRole {
     PopupLeft,    // the left button of a popup's button row (secondary grey)
     PopupRight,   // the right (or only) button of a popup's button row (house green)
     Call,         // filled deep red: answer, reject and hang-up on the call screen
+    Service,      // filled orange: the answers of the call-service tips
 };
 
 enum class TextRole {

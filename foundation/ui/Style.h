@@ -71,6 +71,7 @@ inline constexpr int kVeilAlpha = 153;
 inline constexpr const char *kVeilMid = "#808080";    // over a picture being uploaded (50 %)
 inline constexpr const char *kVeilLight = "#d3d3d3";  // behind the student's order popups (50 %)
 inline constexpr int kCropLineAlpha = 153;            // the white frame of the crop window
+inline constexpr const char *kVeilService = "#7d7d7d"; // behind the call-service tips (40 %)
 
 inline QColor color(const char *hex) { return QColor(QString::fromLatin1(hex)); }
 inline QColor green() { return color(kGreen); }
