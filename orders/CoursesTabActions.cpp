@@ -5,6 +5,7 @@
 // front of the teacher, the order-popup queue's showing flag is set; every path that ends one
 // clears it, so the queue never stays blocked.
 #include "orders/CoursesTabScreen.h"
+#include "foundation/ui/Style.h"
 
 #include "orders/AwaitingVisitPopup.h"
 #include "orders/CallServicePopup.h"
@@ -51,7 +52,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        foundation::ui::paintDim(this, QColor(0, 0, 0, 128));
+        foundation::ui::paintDim(this, foundation::style::halfDim());
     }
 };
 

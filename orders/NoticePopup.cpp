@@ -14,7 +14,7 @@ namespace orders {
 
 namespace {
 
-const QColor kRuleGrey(0xcc, 0xcc, 0xcc);
+const QColor kRuleGrey = foundation::style::color(foundation::style::kRuleGrey);
 
 // A centred text that breaks lines at any character and shows only the whole lines its
 // height holds, centred vertically as a group.
@@ -55,7 +55,7 @@ public:
 
 NoticePopup::NoticePopup(const QRect &frame, QWidget *parent)
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
-                     QStringLiteral("温馨提示"), 15, Qt::black, parent)
+                     QStringLiteral("温馨提示"), 15, foundation::style::color(foundation::style::kBlack), parent)
 {
     QWidget *card = backview();
     const int cardW = card->width();

@@ -26,7 +26,7 @@ class OrderPopupBase : public shell::OrderPopup
     Q_OBJECT
 public:
     // Light grey at alpha 0.6: the overlay every creator of an order popup sets.
-    static QColor overlayColor() { return QColor(170, 170, 170, 153); }
+    static QColor overlayColor();
     // The screen's bounds, the frame every creator gives an order popup.
     static QRect screenBounds();
 

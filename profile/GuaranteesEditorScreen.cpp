@@ -1,4 +1,5 @@
 #include "profile/GuaranteesEditorScreen.h"
+#include "foundation/ui/Style.h"
 
 #include "foundation/core/NotificationNames.h"
 #include "foundation/net/Connectivity.h"
@@ -36,7 +37,7 @@ void GuaranteesEditorScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("教师保障"));
-    m_save = setRightButton(QStringLiteral("保存"), Qt::white);
+    m_save = setRightButton(QStringLiteral("保存"), foundation::style::white());
 
     // An empty text is one empty entry (it matches no row); a missing one is no entry.
     if (m_protection.isValid())

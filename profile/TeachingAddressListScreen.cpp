@@ -36,7 +36,7 @@ void TeachingAddressListScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("地址"));
-    m_edit = setRightButton(QStringLiteral("编辑"), Qt::white);
+    m_edit = setRightButton(QStringLiteral("编辑"), foundation::style::white());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
