@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QSettings>
 
 namespace platform {
@@ -16,6 +17,26 @@ QHash<QString, QVariant> &overrides()
     static QHash<QString, QVariant> map;
     return map;
 }
+// The settings file is a person's, not the client's: one that cannot be read (or only in part)
+// stays where it is for them to mend, and the lines that can be read still count, the defaults
+// for the rest. Told once per file and process, not on every setting asked.
+void reportUnreadable(QSettings::Status status)
+{
+    static QSet<QString> told;
+    const QString path = Config::filePath();
+    {
+        QMutexLocker lock(&g_mutex);
+        if (told.contains(path))
+            return;
+        told.insert(path);
+    }
+    qCWarning(lcApp).noquote()
+        << QStringLiteral("settings file %1 is unreadable (%2): the defaults stand in for what "
+                          "cannot be read")
+               .arg(path, status == QSettings::AccessError ? QStringLiteral("cannot be opened")
+                                                           : QStringLiteral("not in INI form"));
+}
+
 }  // namespace
 
 QString Config::filePath() { return AppPaths::root() + QStringLiteral("/config.ini"); }
@@ -42,6 +63,8 @@ QVariant Config::value(const QString &key, const QVariant &defaultValue)
     if (!env.isNull())
         return QString::fromUtf8(env);
     QSettings file(filePath(), QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        reportUnreadable(file.status());
     return file.value(key, defaultValue);
 }
 
