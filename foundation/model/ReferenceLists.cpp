@@ -245,9 +245,16 @@ void ReferenceLists::postRequestFailed(const ApiReply &)
 
 std::optional<QVariantList> ReferenceLists::readCache(List which)
 {
-    const QVariant v = platform::Plist::readFile(cacheFilePath(which));
-    if (v.typeId() != QMetaType::QVariantList)
+    // A property list that is no list is kept aside like an unreadable file; the next reply
+    // writes the file afresh.
+    const QString path = cacheFilePath(which);
+    platform::Plist::FileState state = platform::Plist::FileState::Missing;
+    const QVariant v = platform::Plist::readFile(path, &state);
+    if (v.typeId() != QMetaType::QVariantList) {
+        if (state == platform::Plist::FileState::Read)
+            platform::Plist::keepAside(path, QStringLiteral("not an array"));
         return std::nullopt;
+    }
     return v.toList();
 }
 
