@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenNames.h"
 
 #include <QListView>
 #include <QVBoxLayout>
@@ -118,7 +119,7 @@ void AreaChooserScreen::finishChoice(const AreaRow &row)
     auto &center = platform::NotificationCenter::defaultCenter();
     const QString name = QStringLiteral("areaChooseViewNotifation");
     if (isCityLevel(row.code.toLongLong())) {
-        center.post(name, QStringLiteral("KWTelSettingViewController"),
+        center.post(name, shell::screenNames::kPhoneSettings,
                     {{QStringLiteral("title"), title}, {QStringLiteral("area_id"), row.code}});
     } else if (!m_parentDict.isEmpty()) {
         center.post(name, {},

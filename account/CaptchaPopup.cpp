@@ -87,8 +87,8 @@ CaptchaPopup *CaptchaPopup::showOnKeyWindow()
 
 QColor CaptchaPopup::dimColor()
 {
-    QColor grey = foundation::style::color(foundation::style::kLightGrey);
-    grey.setAlphaF(0.6);
+    QColor grey = foundation::style::color(foundation::style::kVeilGrey);
+    grey.setAlpha(foundation::style::kVeilAlpha);
     return grey;
 }
 

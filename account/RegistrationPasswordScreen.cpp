@@ -1,6 +1,7 @@
 #include "account/RegistrationPasswordScreen.h"
 
 #include "account/ScreenParts.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
@@ -195,7 +196,8 @@ void RegistrationPasswordScreen::signIn()
 
 void RegistrationPasswordScreen::registerSuccessed()
 {
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("zhucehwancheng"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kRegistrationFinished);
     platform::NavigationController *nav = navigationController();
     if (!nav)
         return;

@@ -4,8 +4,9 @@
 #include "account/PhoneBindingScreen.h"
 #include "account/PhoneVerificationScreen.h"
 #include "account/ScreenParts.h"
-#include "foundation/model/UiState.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,10 +52,7 @@ constexpr int kLogoSide = 103;
 constexpr int kOutsideButtonSide = 55;
 constexpr int kOutsideLabelHeight = 30;
 
-void post(const char *name)
-{
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
-}
+void post(QLatin1String name) { platform::NotificationCenter::defaultCenter().post(name); }
 
 platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
 
@@ -87,12 +86,12 @@ void SignInScreen::viewDidLoad()
     connect(m_outside, &OutsideSignIn::signedIn, this, &SignInScreen::outsideSignedIn);
     connect(m_outside, &OutsideSignIn::needsBinding, this, &SignInScreen::outsideNeedsBinding);
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(QStringLiteral("postRequestNot"), this,
+    center.addObserver(foundation::notificationNames::kWeChatAnswered, this,
                        [this](const platform::Notification &n) {
                            if (n.object.canConvert<platform::WeChatResponse>())
                                m_outside->weChatResponse(n.object.value<platform::WeChatResponse>());
                        });
-    center.addObserver(QStringLiteral("SinaPostRequestNot"), this,
+    center.addObserver(foundation::notificationNames::kWeiboAnswered, this,
                        [this](const platform::Notification &n) {
                            if (n.object.canConvert<platform::WeiboResponse>())
                                m_outside->weiboResponse(n.object.value<platform::WeiboResponse>());
@@ -394,7 +393,7 @@ void SignInScreen::loginButtonClick()
         return;
     }
     m_loginButton->setEnabled(false);
-    post("resetPopDataNoty");
+    post(foundation::notificationNames::kResetOrderPopups);
     platform::reportEvent("dengluyemian_denglu_click", "登陆页面_登陆_点击");
 
     QString account;
@@ -412,8 +411,8 @@ void SignInScreen::loginButtonClick()
         [self, button] {
             if (button)
                 button->setEnabled(true);
-            post("updateMessagePopData");
-            post("resetPopDataNoty");
+            post(foundation::notificationNames::kUpdateOrderPopups);
+            post(foundation::notificationNames::kResetOrderPopups);
             // A new main screen as the window's root; this screen goes with the old one.
             if (AppDelegate *app = AppDelegate::shared()) {
                 app->resetStopTag(true);
@@ -435,8 +434,7 @@ void SignInScreen::pushRegistration()
     platform::NavigationController *nav = navigationController();
     if (!nav)
         return;
-    if (platform::ViewController *screen =
-            ScreenFactory::make(QStringLiteral("KWTelSettingViewController")))
+    if (platform::ViewController *screen = ScreenFactory::make(shell::screenNames::kPhoneSettings))
         nav->pushViewController(screen, true);
 }
 

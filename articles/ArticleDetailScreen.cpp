@@ -65,8 +65,8 @@ public:
         item->setFont(style::systemFont(13));
         item->setIcon(QIcon(pictures::named(picture)));
         item->setCursor(Qt::PointingHandCursor);
-        item->setStyleSheet(QStringLiteral("QPushButton { background: #2f2f2f; color: %1; border: none; }")
-                                .arg(QLatin1String(style::kWhite)));
+        item->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
+                                .arg(QLatin1String(style::kMenuDark), QLatin1String(style::kWhite)));
         static_cast<QVBoxLayout *>(layout())->addWidget(item, 0, Qt::AlignRight);
         m_items.append(item);
         return item;
@@ -160,8 +160,8 @@ void ArticleDetailScreen::viewDidLoad()
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("articleBottomBar"));
     bar->setAttribute(Qt::WA_StyledBackground, true);
-    bar->setStyleSheet(QStringLiteral("#articleBottomBar { background: %1; border-top: 1px solid #dedede; }")
-                           .arg(QLatin1String(style::kCardFill)));
+    bar->setStyleSheet(QStringLiteral("#articleBottomBar { background: %1; border-top: 1px solid %2; }")
+                           .arg(QLatin1String(style::kCardFill), QLatin1String(style::kBarRule)));
     bar->setFixedHeight(49);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
@@ -189,25 +189,24 @@ void ArticleDetailScreen::viewDidLoad()
     // The button's checked state follows the record, never the click alone.
     connect(m_praise, &QPushButton::clicked, this, [this] { praiseTapped(); });
     row->addWidget(m_praise);
-    m_praiseCount = new AutoWidthLabel(bar);
-    m_praiseCount->setObjectName(QStringLiteral("praiseCount"));
-    m_praiseCount->setFont(style::systemFont(14));
-    m_praiseCount->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
-    m_praiseCount->resize(1, 40);
-    m_praiseCount->setText(QStringLiteral("0"));
-    row->addWidget(m_praiseCount);
+    // The count beside each of the two buttons.
+    auto addCount = [bar, row](const QString &name) {
+        auto *count = new AutoWidthLabel(bar);
+        count->setObjectName(name);
+        kit::style(count, kit::TextRole::Secondary);
+        count->setFont(style::systemFont(14));
+        count->resize(1, 40);
+        count->setText(QStringLiteral("0"));
+        row->addWidget(count);
+        return count;
+    };
+    m_praiseCount = addCount(QStringLiteral("praiseCount"));
     m_commentButton = kit::iconButton(QString(), QStringLiteral("评论"), QSize(28, 28), bar);
     m_commentButton->setObjectName(QStringLiteral("commentButton"));
     m_commentButton->setIcon(QIcon(pictures::named(QStringLiteral("评论@2x"))));
     connect(m_commentButton, &QPushButton::clicked, this, [this] { openComments(); });
     row->addWidget(m_commentButton);
-    m_commentCount = new AutoWidthLabel(bar);
-    m_commentCount->setObjectName(QStringLiteral("commentCount"));
-    m_commentCount->setFont(style::systemFont(14));
-    m_commentCount->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
-    m_commentCount->resize(1, 40);
-    m_commentCount->setText(QStringLiteral("0"));
-    row->addWidget(m_commentCount);
+    m_commentCount = addCount(QStringLiteral("commentCount"));
     column->addWidget(bar);
 
     if (isWebAddress(m_article->htmlUrl))
@@ -430,26 +429,31 @@ void ArticleDetailScreen::deleteArticle()
 
 // --- Comments -----------------------------------------------------------------------------------
 
+namespace {
+
+// Opens `next` about the same article over `from`, titled `title`; with nowhere to push it is
+// dropped.
+template <class Next>
+void openOnArticle(ArticleDetailScreen *from, Next *next, const QString &title)
+{
+    next->setArticle(from->article());
+    from->setNavTitle(next, title);
+    if (auto *nav = from->navigationController())
+        nav->pushViewController(next, true);
+    else
+        delete next;
+}
+
+}  // namespace
+
 void ArticleDetailScreen::openComments()
 {
-    auto *list = new CommentListScreen;
-    list->setArticle(m_article);
-    setNavTitle(list, QStringLiteral("评论"));
-    if (auto *nav = navigationController())
-        nav->pushViewController(list, true);
-    else
-        delete list;
+    openOnArticle(this, new CommentListScreen, QStringLiteral("评论"));
 }
 
 void ArticleDetailScreen::writeComment()
 {
-    auto *editor = new CommentEditorScreen;
-    editor->setArticle(m_article);
-    setNavTitle(editor, QStringLiteral("发表评论"));
-    if (auto *nav = navigationController())
-        nav->pushViewController(editor, true);
-    else
-        delete editor;
+    openOnArticle(this, new CommentEditorScreen, QStringLiteral("发表评论"));
 }
 
 void ArticleDetailScreen::backToBeforeView()

@@ -70,7 +70,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 128));
+        p.fillRect(rect(), foundation::style::halfDim());
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -114,7 +114,7 @@ void ArticleEditorScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     platform::reportEvent("fabiaowenzhang_enter", "发表文章_进入");
-    m_publish = setRightButton(QStringLiteral("发表"), Qt::white);
+    m_publish = setRightButton(QStringLiteral("发表"), foundation::style::white());
     m_publish->setObjectName(QStringLiteral("publishButton"));
     disconnect(m_publish, &QPushButton::clicked, this, nullptr);
     connect(m_publish, &QPushButton::clicked, this, [this] { publishTapped(); });

@@ -3,6 +3,7 @@
 #include "articles/ArticleDetailScreen.h"
 #include "articles/ArticlePreviews.h"
 #include "articles/CategoryChoiceScreen.h"
+#include "articles/ListParts.h"
 #include "articles/WriteGatePopup.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,7 +37,7 @@ void ArticleListScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     platform::reportEvent("wenzhang_enter", "文章_进入");
-    m_write = setRightButton(QStringLiteral("写文章"), Qt::white);
+    m_write = setRightButton(QStringLiteral("写文章"), foundation::style::white());
     m_write->setObjectName(QStringLiteral("writeButton"));
     disconnect(m_write, &QPushButton::clicked, this, nullptr);
     connect(m_write, &QPushButton::clicked, this, [this] { writeTapped(); });
@@ -55,14 +57,8 @@ void ArticleListScreen::viewDidLoad()
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("articleList"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list = plainList(QStringLiteral("articleList"), this);
     m_list->setUniformItemSizes(true);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(QLatin1String(style::kBackground)));
     m_list->setModel(m_model);
     auto *delegate = new ArticleRowDelegate(m_list);
     connect(delegate, &ArticleRowDelegate::changed, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -72,18 +68,9 @@ void ArticleListScreen::viewDidLoad()
     grid->addWidget(m_list, 0, 0);
 
     // The empty list: a picture and "暂无文章，您可以" followed by the write gate's button.
-    m_empty = new QWidget(this);
-    m_empty->setObjectName(QStringLiteral("articleEmptyView"));
-    m_empty->setAttribute(Qt::WA_StyledBackground, true);
-    m_empty->setStyleSheet(QStringLiteral("#articleEmptyView { background: rgb(240, 240, 240); }"));
-    auto *column = new QVBoxLayout(m_empty);
-    column->setContentsMargins(0, 50, 0, 0);
-    column->setSpacing(20);
-    auto *picture = new QLabel(m_empty);
-    picture->setPixmap(foundation::images::imageNamed(QStringLiteral("失望表情@3x")));
-    picture->setFixedSize(100, 100);
-    picture->setScaledContents(true);
-    column->addWidget(picture, 0, Qt::AlignHCenter);
+    const EmptyState empty = emptyState(QStringLiteral("articleEmptyView"), this);
+    m_empty = empty.view;
+    QVBoxLayout *column = empty.column;
     auto *line = new QHBoxLayout;
     line->setSpacing(0);
     line->addStretch(1);
@@ -161,7 +148,7 @@ void ArticleListScreen::writeTapped()
         if (!completeNow)
             return;
         platform::ViewController *cert =
-            shell::ScreenFactory::make(QStringLiteral("ConsultancyCertViewController"));
+            shell::ScreenFactory::make(shell::screenNames::kConsultancyCertification);
         if (!cert)
             return;
         if (auto *nav = navigationController())

@@ -86,7 +86,7 @@ QPixmap drawn(const QString &name)
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
+        p.setBrush(foundation::style::white());
         for (int i = 0; i < 3; ++i)
             p.drawEllipse(QPointF(5 + i * 7, 12), 2, 2);
         return pm;
@@ -96,7 +96,7 @@ QPixmap drawn(const QString &name)
         QPixmap pm = canvas(16, 16);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(pressed ? style::color(style::kPlaceholder) : QColor(Qt::white), 1.4));
+        p.setPen(QPen(pressed ? style::color(style::kPlaceholder) : foundation::style::white(), 1.4));
         if (name.contains(QStringLiteral("分享"))) {
             p.drawLine(QPointF(4, 8), QPointF(12, 4));
             p.drawLine(QPointF(4, 8), QPointF(12, 12));
@@ -120,7 +120,7 @@ QPixmap drawn(const QString &name)
         p.setPen(Qt::NoPen);
         p.setBrush(style::warning());
         p.drawEllipse(QRectF(5, 5, 20, 20));
-        p.setPen(QPen(Qt::white, 2));
+        p.setPen(QPen(foundation::style::white(), 2));
         p.drawLine(QPointF(11, 11), QPointF(19, 19));
         p.drawLine(QPointF(19, 11), QPointF(11, 19));
         return pm;

@@ -45,7 +45,7 @@ CommentEditorScreen::~CommentEditorScreen()
 void CommentEditorScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
-    m_publish = setRightButton(QStringLiteral("发表"), Qt::white);
+    m_publish = setRightButton(QStringLiteral("发表"), foundation::style::white());
     m_publish->setObjectName(QStringLiteral("publishButton"));
     disconnect(m_publish, &QPushButton::clicked, this, nullptr);
     connect(m_publish, &QPushButton::clicked, this, [this] { publishTapped(); });

@@ -2,6 +2,7 @@
 
 #include "articles/ArticlePreviews.h"
 #include "articles/CommentEditorScreen.h"
+#include "articles/ListParts.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
@@ -54,13 +55,7 @@ void CommentListScreen::viewDidLoad()
     auto *area = new QWidget(this);
     auto *grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_list = new QListView(area);
-    m_list->setObjectName(QStringLiteral("commentList"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(QLatin1String(style::kBackground)));
+    m_list = plainList(QStringLiteral("commentList"), area);
     m_list->setModel(m_model);
     auto *delegate = new CommentRowDelegate(m_list);
     connect(delegate, &CommentRowDelegate::deleteTapped, this, &CommentListScreen::deleteTapped);
@@ -69,18 +64,9 @@ void CommentListScreen::viewDidLoad()
     foundation::ui::attachRefresh(m_list, m_model);
     grid->addWidget(m_list, 0, 0);
 
-    m_empty = new QWidget(area);
-    m_empty->setObjectName(QStringLiteral("commentEmptyView"));
-    m_empty->setAttribute(Qt::WA_StyledBackground, true);
-    m_empty->setStyleSheet(QStringLiteral("#commentEmptyView { background: rgb(240, 240, 240); }"));
-    auto *emptyColumn = new QVBoxLayout(m_empty);
-    emptyColumn->setContentsMargins(0, 50, 0, 0);
-    emptyColumn->setSpacing(20);
-    auto *picture = new QLabel(m_empty);
-    picture->setPixmap(foundation::images::imageNamed(QStringLiteral("失望表情@3x")));
-    picture->setFixedSize(100, 100);
-    picture->setScaledContents(true);
-    emptyColumn->addWidget(picture, 0, Qt::AlignHCenter);
+    const EmptyState empty = emptyState(QStringLiteral("commentEmptyView"), area);
+    m_empty = empty.view;
+    QVBoxLayout *emptyColumn = empty.column;
     auto *none = kit::label(QStringLiteral("暂无评论，您可以发表几篇评论"), kit::TextRole::Body, m_empty);
     none->setFont(style::systemFont(14));
     none->setAlignment(Qt::AlignCenter);

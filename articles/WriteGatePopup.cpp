@@ -73,7 +73,7 @@ WriteGatePopup::WriteGatePopup(QWidget *parent) : QWidget(parent)
 void WriteGatePopup::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
+    p.fillRect(rect(), foundation::style::halfDim());
 }
 
 void WriteGatePopup::mousePressEvent(QMouseEvent *event)

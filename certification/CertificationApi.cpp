@@ -3,6 +3,7 @@
 #include "certification/GradeCodes.h"
 #include "certification/IdentityFormRecord.h"
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/model/ReferenceLists.h"
 #include "foundation/model/SessionManager.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
@@ -323,6 +324,36 @@ Submission readSubmission(const ApiResult &result)
         break;
     }
     return result.code == ApiResult::kSuccess ? Submission::Accepted : Submission::Refused;
+}
+
+QList<GradeGroup> gradeGroups()
+{
+    QList<GradeGroup> out;
+    const auto list = foundation::model::ReferenceLists::shared()->gradetype();
+    if (!list)
+        return out;
+    for (const QVariant &entry : *list) {
+        const QVariantMap e = entry.toMap();
+        out.append({platform::valueText(e.value(QStringLiteral("gradetype"))),
+                    platform::valueText(e.value(QStringLiteral("subjectname")))});
+    }
+    return out;
+}
+
+QList<City> cities()
+{
+    QList<City> out;
+    const auto list = foundation::model::ReferenceLists::shared()->getArea();
+    if (!list)
+        return out;
+    for (const QVariant &entry : *list) {
+        const QVariantMap e = entry.toMap();
+        if (!e.contains(QStringLiteral("city")))
+            continue;
+        out.append({platform::valueText(e.value(QStringLiteral("city"))),
+                    platform::valueText(e.value(QStringLiteral("city_code")))});
+    }
+    return out;
 }
 
 }  // namespace certification::api

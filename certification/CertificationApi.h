@@ -180,6 +180,26 @@ Submission readSubmission(const ApiResult &result);
 // An id as the records take it: a number as it is, a text by its leading number, else 0.
 qint64 idOf(const QVariant &value);
 
+// ---- reference lists the forms choose from (cached downloads, read here like replies)
+
+// One entry of the grade-type list: the group's code ("11", "21", …; its first digit the stage)
+// and the name shown for it.
+struct GradeGroup
+{
+    QString gradeType;
+    QString subjectName;
+};
+// The grade-type list in its order; none before it arrives.
+QList<GradeGroup> gradeGroups();
+
+struct City
+{
+    QString name;
+    QString code;
+};
+// The entries of the area list that name a city, in its order.
+QList<City> cities();
+
 }  // namespace api
 }  // namespace certification
 

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "profile/ProfileUi.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -159,7 +160,8 @@ void CertificationOverviewScreen::render(const Badge &badge, QPushButton *state,
 void CertificationOverviewScreen::editAdvisoryAuthenticate()
 {
     platform::reportEvent("renzheng_zixunrenzheng_click", "认证_咨询认证_点击");
-    platform::ViewController *form = shell::ScreenFactory::make(QStringLiteral("ConsultancyCertViewController"));
+    platform::ViewController *form =
+        shell::ScreenFactory::make(shell::screenNames::kConsultancyCertification);
     if (!form) {
         qCInfo(lcUi).noquote() << "no screen of class ConsultancyCertViewController in this build";
         return;

@@ -1,6 +1,7 @@
 // The certification screens in the `screens` tool, each with sample data in the states worth
 // seeing.
 #include "certification/CertificationOverviewScreen.h"
+#include "foundation/ui/Style.h"
 #include "certification/DocumentSamplePanel.h"
 #include "certification/GradeSubjectChooserScreen.h"
 #include "certification/IdentityFormPanel.h"
@@ -52,10 +53,10 @@ QImage samplePicture(QSize size, const QString &caption)
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);
     QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(QStringLiteral("#3fc9cb")));
-    g.setColorAt(1, QColor(QStringLiteral("#f39800")));
+    g.setColorAt(0, foundation::style::cyan());
+    g.setColorAt(1, foundation::style::orange());
     p.fillRect(image.rect(), g);
-    p.setPen(Qt::white);
+    p.setPen(foundation::style::white());
     QFont f = p.font();
     f.setPixelSize(size.height() / 5);
     p.setFont(f);

@@ -1,4 +1,5 @@
 #include "certification/GradeSubjectChooserScreen.h"
+#include "certification/CertificationApi.h"
 
 #include "certification/ChoiceGrid.h"
 #include "foundation/model/ReferenceLists.h"
@@ -67,19 +68,14 @@ void GradeSubjectChooserScreen::initData()
     }
     if (m_selectSubject.isEmpty())
         m_selectSubject = QStringLiteral("数学");
-    const QVariantList list =
-        foundation::model::ReferenceLists::shared()->gradetype().value_or(QVariantList());
+    const QList<api::GradeGroup> list = api::gradeGroups();
     // The distinct names of each stage's grade groups, in the order the list first names them.
     QStringList *byStage[] = {&m_primary, &m_junior, &m_senior};
     for (int stage = 0; stage < 3; ++stage) {
         const QString digit = QString::number(stage + 1);
-        for (const QVariant &entry : list) {
-            const QVariantMap map = entry.toMap();
-            if (!platform::valueText(map.value(QStringLiteral("gradetype"))).startsWith(digit))
-                continue;
-            const QString name = platform::valueText(map.value(QStringLiteral("subjectname")));
-            if (!byStage[stage]->contains(name))
-                byStage[stage]->append(name);
+        for (const api::GradeGroup &group : list) {
+            if (group.gradeType.startsWith(digit) && !byStage[stage]->contains(group.subjectName))
+                byStage[stage]->append(group.subjectName);
         }
     }
 }

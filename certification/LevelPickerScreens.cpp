@@ -60,6 +60,25 @@ void LevelListScreen::answered(const api::ApiResult &result)
     m_list->setNames(*names);
 }
 
+namespace {
+
+// Keeps the records read from an answer and gives the names the list shows for them; no value
+// (and nothing kept) when the answer could not be read.
+template <class Record>
+std::optional<QStringList> keepNames(std::optional<QList<Record>> read, QList<Record> &into,
+                                     QString Record::*name)
+{
+    if (!read)
+        return std::nullopt;
+    into = std::move(*read);
+    QStringList names;
+    for (const Record &record : into)
+        names << record.*name;
+    return names;
+}
+
+}  // namespace
+
 // ---- majors
 
 MajorPickerScreen::MajorPickerScreen(QWidget *parent) : LevelListScreen(parent) {}
@@ -84,14 +103,7 @@ api::ApiCall MajorPickerScreen::request(api::ApiCallback done) { return api::maj
 
 std::optional<QStringList> MajorPickerScreen::take(const api::ApiResult &result)
 {
-    const auto majors = api::readMajors(result);
-    if (!majors)
-        return std::nullopt;
-    m_dataSource = *majors;
-    QStringList names;
-    for (const auto &m : m_dataSource)
-        names << m.majorName;
-    return names;
+    return keepNames(api::readMajors(result), m_dataSource, &ProfessionalMajor::majorName);
 }
 
 void MajorPickerScreen::tapped(int row)
@@ -122,14 +134,9 @@ api::ApiCall TitlePickerScreen::request(api::ApiCallback done)
 
 std::optional<QStringList> TitlePickerScreen::take(const api::ApiResult &result)
 {
-    const auto titles = api::readTitles(result);
-    if (!titles)
-        return std::nullopt;
-    m_dataSource = *titles;
-    m_list->setDefaultAccessory(NameList::Accessory::Disclosure);
-    QStringList names;
-    for (const auto &t : m_dataSource)
-        names << t.titleName;
+    auto names = keepNames(api::readTitles(result), m_dataSource, &ProfessionalTitle::titleName);
+    if (names)
+        m_list->setDefaultAccessory(NameList::Accessory::Disclosure);
     return names;
 }
 
@@ -155,14 +162,7 @@ api::ApiCall RankPickerScreen::request(api::ApiCallback done)
 
 std::optional<QStringList> RankPickerScreen::take(const api::ApiResult &result)
 {
-    const auto ranks = api::readRanks(result);
-    if (!ranks)
-        return std::nullopt;
-    m_dataSource = *ranks;
-    QStringList names;
-    for (const auto &r : m_dataSource)
-        names << r.rankName;
-    return names;
+    return keepNames(api::readRanks(result), m_dataSource, &ProfessionalRank::rankName);
 }
 
 void RankPickerScreen::tapped(int row)

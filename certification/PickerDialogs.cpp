@@ -1,4 +1,5 @@
 #include "certification/PickerDialogs.h"
+#include "certification/CertificationApi.h"
 
 #include "certification/GradeCodes.h"
 #include "certification/IdentityFormPanel.h"
@@ -85,13 +86,9 @@ QStringList GradeSubjectPickerDialog::subjectsOfStage(int stageRow)
     QStringList out;
     if (stageRow < 0 || stageRow > 2)
         return out;
-    const auto list = foundation::model::ReferenceLists::shared()->gradetype();
-    if (!list)
-        return out;
-    for (const QVariant &entry : *list) {
-        const QVariantMap e = entry.toMap();
-        if (platform::valueText(e.value(QStringLiteral("gradetype"))) == QLatin1String(kGroupOfStage[stageRow]))
-            out << platform::valueText(e.value(QStringLiteral("subjectname")));
+    for (const api::GradeGroup &group : api::gradeGroups()) {
+        if (group.gradeType == QLatin1String(kGroupOfStage[stageRow]))
+            out << group.subjectName;
     }
     return out;
 }
@@ -258,14 +255,9 @@ void CityPickerDialog::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
     setAttribute(Qt::WA_TranslucentBackground);
-    if (const auto cities = foundation::model::ReferenceLists::shared()->getArea()) {
-        for (const QVariant &entry : *cities) {
-            const QVariantMap e = entry.toMap();
-            if (!e.contains(QStringLiteral("city")))
-                continue;
-            m_names << platform::valueText(e.value(QStringLiteral("city")));
-            m_codes << platform::valueText(e.value(QStringLiteral("city_code")));
-        }
+    for (const api::City &city : api::cities()) {
+        m_names << city.name;
+        m_codes << city.code;
     }
     m_boxPanel = makeBox(this, QSize(280, 260));
     auto *column = new QVBoxLayout(m_boxPanel);

@@ -199,7 +199,10 @@ void QualificationsScreen::xuanqufujian(int slot)
     m_overlay = new QPushButton(this);
     m_overlay->setGeometry(0, 0, width(), height());
     m_overlay->setAccessibleName(QStringLiteral("关闭"));
-    m_overlay->setStyleSheet(QStringLiteral("QPushButton { border: none; background: rgba(128, 128, 128, 128); }"));
+    m_overlay->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; }")
+                                 .arg(foundation::style::color(foundation::style::kVeilMid,
+                                                               foundation::style::kHalfDimAlpha)
+                                          .name(QColor::HexArgb)));
     connect(m_overlay, &QPushButton::clicked, this, [this] { closeSamplePanel(); });
     m_overlay->show();
     m_panel = new DocumentSamplePanel(slot, screen.width() - 30, this);

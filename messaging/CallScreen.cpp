@@ -1,5 +1,7 @@
 #include "messaging/CallScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "messaging/CallPictures.h"
@@ -96,7 +98,7 @@ bool CallScreen::canVideo()
 
 bool CallScreen::isShowCallInfo()
 {
-    return platform::UserDefaults::standard().boolForKey(QStringLiteral("showCallInfo"));
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kShowCallInfo);
 }
 
 QString CallScreen::talkTimeText(int t)
@@ -575,8 +577,8 @@ void CallScreen::insertMessageWithStr(const QString &text)
     // chat only shows it.
     if (!client.chatManager().insertWithoutSending(record))
         qCWarning(lcIm) << "the call record could not be stored";
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("insertCallMessage"),
-                                                       QVariant::fromValue(record));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kInsertCallMessage, QVariant::fromValue(record));
 }
 
 void CallScreen::watchCellularCalls()
@@ -641,7 +643,8 @@ void CallScreen::close()
         if (!guard)
             return;
         callManager().removeDelegate(guard);
-        platform::NotificationCenter::defaultCenter().post(QStringLiteral("callControllerClose"));
+        platform::NotificationCenter::defaultCenter().post(
+            foundation::notificationNames::kCallScreenClosed);
         guard->dismissViewController(true);
     });
 }

@@ -2,6 +2,7 @@
 // (voice and video), connected (voice with its talk time, video with the statistics), failed
 // under the error alert, and ended.
 
+#include "foundation/core/DefaultsKeys.h"
 #include "messaging/CallScreen.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -66,13 +67,15 @@ KW_REGISTER_SCREEN("CallViewController.connected",
 KW_REGISTER_SCREEN("CallViewController.video",
                    "call screen: a connected video call with the statistics (\"showCallInfo\")",
                    [](platform::ScreenStage &stage) {
-                       platform::UserDefaults::standard().setBool(true, QStringLiteral("showCallInfo"));
+                       platform::UserDefaults::standard().setBool(
+                           true, foundation::defaultsKeys::kShowCallInfo);
                        CallScreen *screen = open(stage, im::CallType::Video, false);
                        connect(stage, screen, 12);
                        stage.settle(300);
                        screen->reloadPropertyData();
                        stage.settle(50);
-                       platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("showCallInfo"));
+                       platform::UserDefaults::standard().removeObjectForKey(
+                           foundation::defaultsKeys::kShowCallInfo);
                    })
 
 KW_REGISTER_SCREEN("CallViewController.failed",

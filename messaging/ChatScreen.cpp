@@ -2,6 +2,8 @@
 #include "messaging/ChatScreen.h"
 
 #include "foundation/core/DateTexts.h"
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "messaging/ChatDeviceManager.h"
@@ -205,17 +207,17 @@ void ChatScreen::viewDidLoad()
             &ChatScreen::proximitySensorChanged);
 
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(QStringLiteral("insertCallMessage"), this,
+    center.addObserver(foundation::notificationNames::kInsertCallMessage, this,
                        [this](const platform::Notification &n) { insertCallMessage(n.object); });
     m_isScrollToBottom = true;
     buildViews();
     loadMoreMessagesFrom(QDateTime::currentMSecsSinceEpoch() + 1, kPageSize, false);
-    center.addObserver(QStringLiteral("callOutWithChatter"), this,
+    center.addObserver(foundation::notificationNames::kCallOutWithChatter, this,
                        [this](const platform::Notification &n) {
                            if (n.object.typeId() == QMetaType::QVariantMap)
                                setIsInvisible(true);
                        });
-    center.addObserver(QStringLiteral("callControllerClose"), this,
+    center.addObserver(foundation::notificationNames::kCallScreenClosed, this,
                        [this](const platform::Notification &n) {
                            if (!n.object.isValid())
                                setIsInvisible(false);
@@ -314,7 +316,7 @@ void ChatScreen::resizeEvent(QResizeEvent *event)
 void ChatScreen::viewWillAppear(bool animated)
 {
     shell::BaseScreen::viewWillAppear(animated);
-    platform::UserDefaults::standard().setBool(false, QStringLiteral("isShowPicker"));
+    platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kCallPickerShown);
     if (m_isScrollToBottom)
         scrollViewToBottom(false);
     else

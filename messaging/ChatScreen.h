@@ -228,7 +228,8 @@ private:
     void chatVideoCellPressed(const MessageItemPtr &item);
     void chatLocationCellBubblePressed(const MessageItemPtr &item);
     void resend(const MessageItemPtr &item);
-    void showPicture(const QString &path);
+    // False (and nothing shown) when the file cannot be read as a picture.
+    bool showPicture(const QString &path);
     void ackOpened(const im::MessagePtr &message);
 
     QString m_chatter;

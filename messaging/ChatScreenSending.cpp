@@ -2,6 +2,8 @@
 // calls and the contact registration.
 #include "messaging/ChatScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "messaging/ChatDeviceManager.h"
@@ -128,7 +130,7 @@ void ChatScreen::keyBoardHidden()
 
 void ChatScreen::openPicker(bool camera)
 {
-    platform::UserDefaults::standard().setBool(true, QStringLiteral("isShowPicker"));
+    platform::UserDefaults::standard().setBool(true, foundation::defaultsKeys::kCallPickerShown);
     keyBoardHidden();
     if (!m_imagePicker) {
         m_imagePicker = new platform::ImagePicker(this);
@@ -153,7 +155,7 @@ void ChatScreen::moreViewTakePicAction() { openPicker(true); }
 
 void ChatScreen::pickerFinished(const QImage &image, const QString &moviePath)
 {
-    platform::UserDefaults::standard().setBool(false, QStringLiteral("isShowPicker"));
+    platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kCallPickerShown);
     if (!moviePath.isEmpty()) {
         platform::Analytics::shared().event(QStringLiteral("chat_send_video"));
         const QPointer<ChatScreen> guard(this);
@@ -175,7 +177,7 @@ void ChatScreen::pickerFinished(const QImage &image, const QString &moviePath)
 
 void ChatScreen::pickerCancelled()
 {
-    platform::UserDefaults::standard().setBool(false, QStringLiteral("isShowPicker"));
+    platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kCallPickerShown);
     setIsInvisible(false);
 }
 
@@ -232,7 +234,7 @@ void ChatScreen::callOut(int type)
 {
     keyBoardHidden();
     platform::NotificationCenter::defaultCenter().post(
-        QStringLiteral("callOutWithChatter"),
+        foundation::notificationNames::kCallOutWithChatter,
         QVariantMap{{QStringLiteral("chatter"), m_chatter}, {QStringLiteral("type"), type}});
 }
 

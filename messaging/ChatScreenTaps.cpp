@@ -1,10 +1,12 @@
 // The chat screen: taps on rows, attachments of loaded messages, playback and resend.
 #include "messaging/ChatScreen.h"
 
+#include "messaging/AmrConverter.h"
 #include "messaging/ChatDeviceManager.h"
 #include "messaging/LocationScreen.h"
 #include "messaging/MessageListView.h"
 #include "messaging/MessageReadManager.h"
+#include "platform/core/FileAside.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/services/Application.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/LocalizedString.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace messaging {
@@ -28,6 +31,23 @@ im::Client &client() { return im::Client::shared(); }
 using Status = im::AttachmentDownloadStatus;
 
 bool missing(Status status) { return status == Status::Failed || status == Status::Pending; }
+
+// A kept voice that cannot be played any more (cut short, overwritten, a folder in its place)
+// is kept aside and fetched again, as one never downloaded is; the teacher taps again once it
+// is there.
+void fetchVoiceAgain(const im::MessagePtr &message, const QString &path, const QString &why)
+{
+    platform::keepFileAside(path, why);
+    chatHud::showHint(localized("message.downloadingAudio"));
+    client().chatManager().fetchAttachment(message, nullptr, nullptr);
+}
+
+// A file of the length it had when it was kept (when that is known).
+bool isWholeFile(const QString &path, qint64 length)
+{
+    const QFileInfo info(path);
+    return info.isFile() && (length <= 0 || info.size() == length);
+}
 
 // The local path of the message's first body, else the item's.
 QString localPathOf(const im::MessagePtr &message, const MessageItem &item)
@@ -89,6 +109,11 @@ void ChatScreen::chatAudioCellBubblePressed(const MessageItemPtr &item)
     }
     if (item->type != 5)
         return;
+    if (status == Status::Successed && body && !body->localPath.isEmpty() &&
+        QFileInfo::exists(body->localPath) && !isWholeFile(body->localPath, body->fileLength)) {
+        fetchVoiceAgain(message, body->localPath, QStringLiteral("voice of a message is not whole"));
+        return;
+    }
     ackOpened(message);
     const QPointer<ChatScreen> guard(this);
     const bool play = MessageReadManager::shared().prepareMessageAudioModel(
@@ -107,15 +132,21 @@ void ChatScreen::chatAudioCellBubblePressed(const MessageItemPtr &item)
     m_isPlayingAudio = true;
     ChatDeviceManager::shared().enableProximitySensor();
     const QString path = body ? body->localPath : item->localPath;
-    ChatDeviceManager::shared().asyncPlayingWithPath(path, [guard](const OptionalVoiceError &) {
+    ChatDeviceManager::shared().asyncPlayingWithPath(path, [guard, message, path](
+                                                               const OptionalVoiceError &error) {
         const MessageItemPtr stopped = MessageReadManager::shared().stopMessageAudioModel();
-        platform::runOnMain([guard, stopped] {
+        // No sound could be made of the file.
+        const bool unplayable = error && error->code == VoiceError::noPlayableFile().code;
+        platform::runOnMain([guard, stopped, message, path, unplayable] {
             if (!guard)
                 return;
             if (stopped)
                 guard->m_rows->itemChanged(stopped->messageId());
             guard->m_isPlayingAudio = false;
             ChatDeviceManager::shared().disableProximitySensor();
+            // Only a file that is no AMR at all is damaged: a full disk also fails the sound.
+            if (unplayable && QFileInfo(path).isFile() && !AmrConverter::isAmrFile(path))
+                fetchVoiceAgain(message, path, QStringLiteral("voice of a message cannot be played"));
         });
     });
 }
@@ -175,17 +206,18 @@ void ChatScreen::chatVideoCellPressed(const MessageItemPtr &item)
         });
 }
 
-void ChatScreen::showPicture(const QString &path)
+bool ChatScreen::showPicture(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
         qCInfo(lcUi).noquote() << QStringLiteral("Read %1 failed!").arg(path);
-        return;
+        return false;
     }
     m_isScrollToBottom = false;
     MessageReadManager::shared().showBrowserWithImages({QVariant(image)});
+    return true;
 }
 
 void ChatScreen::chatImageCellBubblePressed(const MessageItemPtr &item)
@@ -219,9 +251,16 @@ void ChatScreen::chatImageCellBubblePressed(const MessageItemPtr &item)
     }
     const QString local = localPathOf(message, *item);
     if (body.attachmentDownloadStatus == Status::Successed && !local.isEmpty()) {
-        ackOpened(message);
-        showPicture(local);
-        return;
+        // A copy of another length than the one downloaded was cut short or overwritten, even
+        // when what is left still reads as (part of) a picture.
+        const bool whole = body.fileLength <= 0 || QFileInfo(local).size() == body.fileLength;
+        if (whole && showPicture(local)) {
+            ackOpened(message);
+            return;
+        }
+        // The kept copy cannot be read (cut short, overwritten, gone): it is kept aside and the
+        // picture is fetched again, as if it had never been downloaded.
+        platform::keepFileAside(local, QStringLiteral("picture of a message cannot be read"));
     }
     m_progress.showHudInView(this, localized("message.downloadingImage"));
     client().chatManager().fetchAttachment(
@@ -235,7 +274,8 @@ void ChatScreen::chatImageCellBubblePressed(const MessageItemPtr &item)
                 return;
             }
             guard->ackOpened(fetched ? fetched : item->message);
-            guard->showPicture(path);
+            if (!guard->showPicture(path))
+                chatHud::showHint(localized("message.imageFail"));
         });
 }
 

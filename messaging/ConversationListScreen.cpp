@@ -1,5 +1,6 @@
 #include "messaging/ConversationListScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -16,6 +17,7 @@
 #include "shell/LocalizedString.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QLabel>
 #include <QListView>
@@ -34,7 +36,7 @@ im::ChatManager &chats() { return im::Client::shared().chatManager(); }
 
 bool isSignedIn()
 {
-    return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
 }
 
 // How far a finger moves sideways before a press counts as a swipe, and how far it may move
@@ -304,7 +306,7 @@ void ConversationListScreen::resizeEvent(QResizeEvent *event)
 
 void ConversationListScreen::loginAction()
 {
-    pushOnTab(shell::ScreenFactory::make(QStringLiteral("KWLoginViewController")));
+    pushOnTab(shell::ScreenFactory::make(shell::screenNames::kSignIn));
 }
 
 void ConversationListScreen::pushOnTab(platform::ViewController *screen)

@@ -3,10 +3,11 @@
 // notice, customer service, a student whose last message was a call record), the empty state
 // with its sign-in button, and a row swiped aside for deletion.
 
+#include "messaging/ConversationSamples.h"
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/SessionManager.h"
 #include "messaging/ChatExtension.h"
 #include "messaging/ConversationListScreen.h"
-#include "messaging/ConversationSamples.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -112,7 +113,8 @@ KW_REGISTER_SCREEN("ChatListViewController.swiped",
 KW_REGISTER_SCREEN("ChatListViewController.empty",
                    "conversation list without conversations, signed out: \"登录\"",
                    [](platform::ScreenStage &stage) {
-                       platform::UserDefaults::standard().setBool(false, QStringLiteral("isLogin"));
+                       platform::UserDefaults::standard().setBool(
+                           false, foundation::defaultsKeys::kIsLogin);
                        openList(stage);
                    })
 

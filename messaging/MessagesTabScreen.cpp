@@ -1,5 +1,6 @@
 #include "messaging/MessagesTabScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "messaging/ConversationListScreen.h"
 #include "messaging/ConversationSamples.h"
 #include "messaging/SegmentSwitch.h"
@@ -35,7 +36,8 @@ MessagesTabScreen::MessagesTabScreen(QWidget *parent) : BaseScreen(parent) {}
 void MessagesTabScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kMainAppeared);
 
     m_switch = new SegmentSwitch({QStringLiteral("消息"), QStringLiteral("联系人")}, this);
     m_switch->setObjectName(QStringLiteral("messagesSwitch"));

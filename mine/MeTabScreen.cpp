@@ -1,6 +1,8 @@
 #include "mine/MeTabScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/model/TeacherSummary.h"
 #include "foundation/net/BaseAddresses.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -74,8 +77,15 @@ QWidget *gap(int height, QWidget *parent)
     return w;
 }
 
-bool isLogin() { return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")); }
-int launchTimes() { return int(platform::UserDefaults::standard().integerForKey(QStringLiteral("times"))); }
+bool isLogin()
+{
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
+}
+int launchTimes()
+{
+    return int(
+        platform::UserDefaults::standard().integerForKey(foundation::defaultsKeys::kLaunchCount));
+}
 
 }  // namespace
 
@@ -173,12 +183,12 @@ void MeTabScreen::viewDidLoad()
     }
 
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(QStringLiteral("cleanDataSource"), this,
+    center.addObserver(foundation::notificationNames::kCleanDataSource, this,
                        [this](const platform::Notification &) { cleanDataSource(); });
     // Any sign-out forgets the records of the teacher who left, not only the settings one.
-    center.addObserver(QStringLiteral("LOGOFF_SUCCESS_NOTIFICATION"), this,
+    center.addObserver(foundation::notificationNames::kLogoffSucceeded, this,
                        [this](const platform::Notification &) { cleanDataSource(); });
-    center.addObserver(QStringLiteral("zhucehwancheng"), this,
+    center.addObserver(foundation::notificationNames::kRegistrationFinished, this,
                        [this](const platform::Notification &) { registrationCompleted(); });
     reloadTable();
 }
@@ -260,7 +270,8 @@ void MeTabScreen::viewWillAppear(bool animated)
     BaseScreen::viewWillAppear(animated);
     platform::reportEvent("wode_enter", "我的_进入");
     showCustomTabBar();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kMainAppeared);
     teacherInfoPost();
     if (launchTimes() == 1 && m_loginTimes == 100) {
         m_loginTimes = 0;
@@ -406,7 +417,7 @@ void MeTabScreen::reloadTable()
 void MeTabScreen::certificationRowTapped()
 {
     if (!signedIn()) {
-        pushByName(this, QStringLiteral("KWLoginViewController"));
+        pushByName(this, shell::screenNames::kSignIn);
         return;
     }
     const int state = texts::certificationState(m_teacher ? m_teacher->status : QString());
@@ -430,23 +441,23 @@ void MeTabScreen::menuRowTapped(Row row)
         return;
     }
     if (!signedIn()) {
-        pushByName(this, QStringLiteral("KWLoginViewController"));
+        pushByName(this, shell::screenNames::kSignIn);
         return;
     }
     switch (row) {
     case Wallet:
         platform::reportEvent("wode_wodeqianbao_click", "wode_wodeqianbao_click");
-        pushByName(this, QStringLiteral("KWMyWalletViewController"));
+        pushByName(this, shell::screenNames::kWallet);
         break;
     case Students:
         platform::reportEvent("wode_wodexuesheng_click", "的_我的学生_点击");
-        pushByName(this, QStringLiteral("MyStudentsViewController"));
+        pushByName(this, shell::screenNames::kMyStudents);
         break;
     case Evaluations: {
         platform::reportEvent("wode_wodepingjia_click", "我的_我的评价_点击");
         const int score = m_teacher ? leadingInt(platform::valueText(m_teacher->avgScore)) : 0;
         const QString count = m_teacher ? platform::valueText(m_teacher->snratingNum) : QString();
-        pushByName(this, QStringLiteral("NewMyEvaluationViewController"),
+        pushByName(this, shell::screenNames::kEvaluations,
                    [score, count](platform::ViewController *screen) {
                        if (auto *inputs = dynamic_cast<shell::EvaluationsInputs *>(screen)) {
                            inputs->setScoreNum(score);
@@ -474,7 +485,7 @@ void MeTabScreen::menuRowTapped(Row row)
     case Profile:
         platform::reportEvent("wode_gerenziliao_click", "我的_个人资料_点击");
         if (leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("role"))) == 2)
-            pushByName(this, QStringLiteral("PersonalCenterViewController"));
+            pushByName(this, shell::screenNames::kPersonalCenter);
         else
             createGray(2);
         break;
@@ -494,7 +505,7 @@ void MeTabScreen::twoBarCodeClick()
 {
     platform::reportEvent("wode_erweima_click", "我的_二维码_点击");
     if (!signedIn()) {
-        pushByName(this, QStringLiteral("KWLoginViewController"));
+        pushByName(this, shell::screenNames::kSignIn);
         return;
     }
     if (!certifiedForHeader())
@@ -507,7 +518,7 @@ void MeTabScreen::hostClick()
 {
     platform::reportEvent("wode_wodezhuye_click", "我的_我的主页_点击");
     if (!signedIn()) {
-        pushByName(this, QStringLiteral("KWLoginViewController"));
+        pushByName(this, shell::screenNames::kSignIn);
         return;
     }
     if (!certifiedForHeader())
@@ -571,10 +582,10 @@ void MeTabScreen::promptNow(int variant)
         m_loginTimes = 100;
         pushScreen(this, new TutorialScreen);
     } else if (variant == 3) {
-        pushByName(this, QStringLiteral("KWLoginViewController"));
+        pushByName(this, shell::screenNames::kSignIn);
     } else {
         platform::reportEvent("shifourenzhengceng_lijirenzheng_click", "是否认证层_立即认证_点击");
-        if (!pushByName(this, QStringLiteral("KWRenzhengJiaoshiViewController")))
+        if (!pushByName(this, shell::screenNames::kIdentityCertification))
             removeGray();
     }
 }

@@ -1,5 +1,6 @@
 #include "mine/MineApi.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/model/SessionManager.h"
 #include "platform/core/Device.h"
@@ -41,7 +42,7 @@ QString defaultsText(const char *key)
 
 QString yid()
 {
-    return platform::UserDefaults::standard().stringForKey(QStringLiteral("currentDeviceIdNumber"));
+    return platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);
 }
 QString token() { return SessionManager::shared().userInfoValueForKey(QStringLiteral("token")); }
 QString userId() { return SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id")); }

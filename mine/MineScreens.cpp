@@ -1,6 +1,7 @@
 // The me pages in the `screens` tool. The tool runs a marketplace stand-in, so the pages show
 // what its default data brings; the signed-in variants sign the demo teacher in locally for as
 // long as the shown screen lives.
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/model/TeacherSummary.h"
 #include "mine/AddCoursePanel.h"
@@ -52,19 +53,19 @@ public:
                                            {"nickname", QStringLiteral("王老师")},
                                            {"techRangeId", "6"},
                                            {"subject", "2,3"}}}});
-        platform::UserDefaults::standard().setBool(true, QStringLiteral("isLogin"));
+        platform::UserDefaults::standard().setBool(true, foundation::defaultsKeys::kIsLogin);
     }
     ~SignedIn() override
     {
         SessionManager::shared().clearLoginInfo();
-        platform::UserDefaults::standard().setBool(false, QStringLiteral("isLogin"));
+        platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kIsLogin);
     }
 };
 
 void signOut()
 {
     SessionManager::shared().clearLoginInfo();
-    platform::UserDefaults::standard().setBool(false, QStringLiteral("isLogin"));
+    platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kIsLogin);
 }
 
 // The main screen on its me tab.

@@ -2,6 +2,7 @@
 
 #include "account/PasswordChangeScreen.h"
 #include "account/PhoneVerificationScreen.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
@@ -249,8 +250,8 @@ void SettingsScreen::signOut()
     SessionManager::shared().logOffWithSuccessBlock(
         [self] {
             auto &center = platform::NotificationCenter::defaultCenter();
-            center.post(QStringLiteral("cleanDataSource"));
-            center.post(QStringLiteral("resetPopDataNoty"));
+            center.post(foundation::notificationNames::kCleanDataSource);
+            center.post(foundation::notificationNames::kResetOrderPopups);
             if (self)
                 self->backToRootVC();
         },

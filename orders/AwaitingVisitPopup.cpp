@@ -41,7 +41,7 @@ AwaitingVisitPopup::AwaitingVisitPopup(const QRect &frame, QWidget *parent)
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
                      QStringLiteral("等待老师上门"), 16, style::text(), parent)
 {
-    setBackgroundColor(QColor(0, 0, 0, 128));
+    setBackgroundColor(foundation::style::halfDim());
     QWidget *card = backview();
     card->setObjectName(QStringLiteral("infomationView"));
     const int cardW = card->width();

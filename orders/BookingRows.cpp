@@ -25,11 +25,9 @@ int screenWidth() { return platform::Device::screenSizePoints().width(); }
 
 QLabel *infoLabel(QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(parent);
+    QLabel *label = kit::label(QString(), kit::TextRole::Body, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
-    label->setFont(style::systemFont(15));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kText));
     return label;
 }
 
@@ -263,7 +261,7 @@ void ContactPanel::closeBtnAction()
 
 void ContactPanel::paintEvent(QPaintEvent *)
 {
-    foundation::ui::paintDim(this, QColor(0, 0, 0, 128));
+    foundation::ui::paintDim(this, foundation::style::halfDim());
 }
 
 }  // namespace orders

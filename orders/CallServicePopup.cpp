@@ -26,11 +26,8 @@ namespace {
 
 QPushButton *orangeButton(const QString &title, const QString &name, QWidget *parent)
 {
-    auto *b = kit::button(title, kit::ButtonRole::Primary, parent);
+    auto *b = kit::button(title, kit::ButtonRole::Service, parent);
     b->setObjectName(name);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; "
-                                    "border-radius: 5px; }")
-                         .arg(style::kWhite, style::kServiceOrange, style::kSeparator));
     return b;
 }
 
@@ -40,7 +37,7 @@ CallServicePopup::CallServicePopup(const QRect &frame, QWidget *parent)
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
                      QStringLiteral("温馨提示"), 16, style::text(), parent)
 {
-    setBackgroundColor(QColor::fromRgbF(0.49f, 0.49f, 0.49f, 0.4f));
+    setBackgroundColor(style::color(style::kVeilService, style::kDimAlpha));
     QWidget *card = backview();
     card->setObjectName(QStringLiteral("backView"));
     backview()->setRadius(5);

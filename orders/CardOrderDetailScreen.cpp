@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -383,8 +384,7 @@ void CardOrderDetailScreen::payClick()
 
 void CardOrderDetailScreen::teacherClicked()
 {
-    platform::ViewController *page =
-        shell::ScreenFactory::make(QStringLiteral("TeacherDetainH5ViewController"));
+    platform::ViewController *page = shell::ScreenFactory::make(shell::screenNames::kTeacherPage);
     if (!page)
         return;
     auto teacher = std::make_shared<foundation::model::TeacherSummary>();

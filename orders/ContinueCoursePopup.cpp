@@ -177,7 +177,7 @@ void ContinueCoursePopup::moveBox(int top)
 
 void ContinueCoursePopup::paintEvent(QPaintEvent *)
 {
-    foundation::ui::paintDim(this, QColor(0, 0, 0, 128));
+    foundation::ui::paintDim(this, foundation::style::halfDim());
 }
 
 bool ContinueCoursePopup::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,7 @@
 #include "orders/RemindHoursPopup.h"
 #include "plans/PlanScreens.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/HudMessages.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -233,9 +235,9 @@ void CourseCardDetailScreen::callClick()
 void CourseCardDetailScreen::talkClick()
 {
     platform::reportEvent("keshika_jiaotan_click", "课时卡_交谈_点击");
-    if (!platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"))) {
+    if (!platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin)) {
         if (platform::ViewController *signIn =
-                shell::ScreenFactory::make(QStringLiteral("KWLoginViewController"))) {
+                shell::ScreenFactory::make(shell::screenNames::kSignIn)) {
             if (auto *nav = navigationController())
                 nav->pushViewController(signIn, true);
             else

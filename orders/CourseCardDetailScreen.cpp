@@ -242,10 +242,10 @@ void CourseCardDetailScreen::createViews()
         m_continueBar->setAccessibleName(m_hours.continueText);
         m_continueBar->setCursor(Qt::PointingHandCursor);
         m_continueBar->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                            " text-align: left; padding-left: 10px; padding-right: 29px;"
                            " font-size: 14px; }")
-                .arg(QLatin1String(style::kContinueBar)));
+                .arg(QLatin1String(style::kContinueBar), QLatin1String(style::kBlack)));
         auto *arrow = new QLabel(m_continueBar);
         arrow->setPixmap(foundation::images::imageNamed(QStringLiteral("右箭头.png")));
         arrow->setScaledContents(true);

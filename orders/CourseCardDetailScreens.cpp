@@ -1,15 +1,13 @@
 // The course-card detail in the `screens` tool, with canned answers in place of the
 // marketplace's: hours in every state, the remind-to-continue bar, and the hours dialog.
 #include "orders/CourseCardDetailScreen.h"
+#include "orders/OrdersApi.h"
 #include "orders/RemindHoursPopup.h"
 
 #include "foundation/model/UiState.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/BaseScreen.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
 
 namespace orders {
@@ -19,37 +17,32 @@ using foundation::model::UiState;
 
 namespace {
 
-net::ApiCall canned(const QJsonValue &data, net::ApiCallback done)
-{
-    const QJsonObject reply{{"code", 2001}, {"msg", QStringLiteral("成功")}, {"data", data}};
-    return net::answer(net::readReply(QJsonDocument(reply).toJson()), std::move(done));
-}
-
 // Twelve hours: five confirmed, two reminded, three pending, one of each refund state.
-QJsonArray sampleHours(int istip)
+CardHours sampleHours(int istip)
 {
     const char *states[] = {"1", "1", "1", "1", "1", "3", "3", "2", "5", "6", "0", "0", "0"};
-    QJsonArray hours;
+    CardHours card;
     int i = 0;
     for (const char *status : states) {
         ++i;
-        QJsonObject h{{"id", QString::number(50000 + i)},
-                      {"teacher_id", "10001"},
-                      {"student_id", "20011"},
-                      {"order_id", "8001"},
-                      {"hours", "1"},
-                      {"status", status},
-                      {"door_time", QStringLiteral("12月1日(周一)15:00")},
-                      {"address", QStringLiteral("北京市朝阳区望京街道 望京花园 1 号楼 2 单元 301")},
-                      {"student_mobile", "139-0000-0011"},
-                      {"txxkhours", 10},
-                      {"txxkcontents", QStringLiteral("李同学的课时快用完了，提醒学生续课吧")},
-                      {"istip", istip}};
-        if (QLatin1String(status) == QLatin1String("1"))
-            h.insert("confirm_time", QStringLiteral("12-%1 17:00").arg(i, 2, 10, QLatin1Char('0')));
-        hours.append(h);
+        CourseHour h;
+        h.courseCardId = QString::number(50000 + i);
+        h.teacher_id = QStringLiteral("10001");
+        h.student_id = QStringLiteral("20011");
+        h.order_id = QStringLiteral("8001");
+        h.hours = QStringLiteral("1");
+        h.status = QLatin1String(status);
+        if (h.status == QLatin1String("1"))
+            h.confirm_time = QStringLiteral("12-%1 17:00").arg(i, 2, 10, QLatin1Char('0'));
+        card.hours.append(h);
     }
-    return hours;
+    card.doorTime = QStringLiteral("12月1日(周一)15:00");
+    card.address = QStringLiteral("北京市朝阳区望京街道 望京花园 1 号楼 2 单元 301");
+    card.studentMobile = QStringLiteral("139-0000-0011");
+    card.continueHours = 10;
+    card.continueText = QStringLiteral("李同学的课时快用完了，提醒学生续课吧");
+    card.continueTip = istip;
+    return card;
 }
 
 CourseCardDetailScreen *detail(int istip)
@@ -58,17 +51,17 @@ CourseCardDetailScreen *detail(int istip)
     auto *screen = new CourseCardDetailScreen;
     CourseCardDetailScreen::Source source;
     source.hours = [istip](const QString &, net::ApiCallback done) {
-        return canned(sampleHours(istip), std::move(done));
+        return net::answer(ordersApi::cardHoursReply(sampleHours(istip)), std::move(done));
     };
     source.profile = [](const QString &, net::ApiCallback done) {
-        return canned(QJsonObject{{"nickname", QStringLiteral("李同学")}, {"gender", "M"}},
-                      std::move(done));
+        return net::answer(ordersApi::studentProfileReply({QStringLiteral("李同学"), QStringLiteral("M")}),
+                           std::move(done));
     };
     source.planStates = [](const QStringList &, net::ApiCallback done) {
-        return canned(QJsonArray{QStringLiteral("null")}, std::move(done));
+        return net::answer(ordersApi::planStatesReply({}), std::move(done));
     };
     source.remind = [](const Reminder &, net::ApiCallback done) {
-        return canned(QJsonValue(), std::move(done));
+        return net::answer(ordersApi::plainSuccessReply(QStringLiteral("成功")), std::move(done));
     };
     screen->setSource(std::move(source));
     CourseCard card;

@@ -4,15 +4,14 @@
 #include "orders/HoursAndPlanScreen.h"
 #include "orders/HoursTierScreen.h"
 #include "orders/OrderAcceptanceScreen.h"
+#include "orders/OrdersApi.h"
 
+#include "foundation/model/Codes.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/PickerPopup.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/BaseScreen.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
 
 namespace orders {
@@ -23,40 +22,56 @@ using shell::BaseScreen;
 
 namespace {
 
-net::ApiCall canned(const QJsonValue &data, net::ApiCallback done)
+net::ApiCall canned(net::ApiResult reply, net::ApiCallback done)
 {
-    const QJsonObject reply{{"code", 2001}, {"msg", QStringLiteral("成功")}, {"data", data}};
-    return net::answer(net::readReply(QJsonDocument(reply).toJson()), std::move(done));
+    return net::answer(std::move(reply), std::move(done));
 }
 
-QJsonObject card(const char *id, const QString &name, int total, const QString &left,
-                 const char *subject, const QString &grade, const char *gender,
-                 const QString &tag)
+CourseCard card(const char *id, const QString &name, int total, const char *left,
+                const char *subject, const QString &grade, const char *gender, const QString &tag)
 {
-    return {{"order_id", id}, {"nickname", name},     {"total_hours", total},
-            {"sy_hours", left}, {"subject", subject}, {"grade", grade},
-            {"gender", gender}, {"tag", tag},         {"type", "1"},
-            {"teacher_id", "10001"}};
+    CourseCard c;
+    c.order_id = QLatin1String(id);
+    c.nickname = name;
+    c.total_hours = QString::number(total);
+    c.sy_hours = QLatin1String(left);
+    c.subject = QLatin1String(subject);
+    c.grade = grade;
+    c.gender = QLatin1String(gender);
+    c.tag = tag;
+    c.type = QStringLiteral("1");
+    c.teacher_id = QStringLiteral("10001");
+    return c;
 }
 
-QJsonArray sampleCards()
+QList<CourseCard> sampleCards()
 {
     return {card("8001", QStringLiteral("李同学"), 20, "14", "SX", QStringLiteral("初二"), "M",
                  QStringLiteral("续课")),
-            card("8002", QStringLiteral("赵同学"), 12, "0", "YY", QStringLiteral("高一"), "F", ""),
+            card("8002", QStringLiteral("赵同学"), 12, "0", "YY", QStringLiteral("高一"), "F",
+                 QStringLiteral("")),
             card("8003", QStringLiteral("孙小美"), 10, "10", "YW", QStringLiteral("五年级"), "F",
                  QStringLiteral("新生")),
-            card("8004", QStringLiteral("周子轩"), 0, "4", "WL", QStringLiteral("初三"), "M", "")};
+            card("8004", QStringLiteral("周子轩"), 0, "4", "WL", QStringLiteral("初三"), "M",
+                 QStringLiteral(""))};
 }
 
-QJsonArray sampleMessages()
+QList<OrderMessage> sampleMessages()
 {
-    auto message = [](const char *id, const QString &name, const char *subject,
+    auto message = [](const char *id, const QString &name, const char *subjectCode,
                       const QString &status, const char *code, const char *contact,
                       const char *success, const char *hours) {
-        return QJsonObject{{"order_id", id}, {"nickname", name}, {"subject", subject},
-                           {"status", status}, {"status_code", code}, {"contact", contact},
-                           {"issuccess", success}, {"total_hours", hours}};
+        OrderMessage m;
+        m.order_id = QLatin1String(id);
+        m.nickname = name;
+        m.subject = foundation::codes::returnObjectForSubjectWithCode(QLatin1String(subjectCode))
+                        .value_or(QString());
+        m.status = status;
+        m.status_code = QLatin1String(code);
+        m.contact = QLatin1String(contact);
+        m.issuccess = QLatin1String(success);
+        m.total_hours = QLatin1String(hours);
+        return m;
     };
     return {message("9101", QStringLiteral("钱多多"), "SX", QStringLiteral("新预约"), "1", "0", "0", "0"),
             message("9102", QStringLiteral("林小雨"), "YY", QStringLiteral("待设置课时"), "1", "1",
@@ -65,25 +80,28 @@ QJsonArray sampleMessages()
                     "0", "12")};
 }
 
-QJsonArray samplePlans()
+PlanStates samplePlans()
 {
-    return {QJsonObject{{"orderId", "8001"}, {"planStatus", "sended"}, {"planId", "7001"}},
-            QJsonObject{{"orderId", "8002"}, {"planStatus", "not_send"}, {"planId", "7002"}},
-            QJsonObject{{"orderId", "9103"}, {"planStatus", "viewed"}, {"planId", "7103"}}};
+    return {{QStringLiteral("8001"), {QStringLiteral("sended"), QStringLiteral("7001")}},
+            {QStringLiteral("8002"), {QStringLiteral("not_send"), QStringLiteral("7002")}},
+            {QStringLiteral("9103"), {QStringLiteral("viewed"), QStringLiteral("7103")}}};
 }
 
-void pushTab(platform::ScreenStage &stage, QJsonArray messages, QJsonArray cards, int status,
-             bool signedIn = true)
+void pushTab(platform::ScreenStage &stage, QList<OrderMessage> messages, QList<CourseCard> cards,
+             int status, bool signedIn = true)
 {
     UiState::shared().setIsShowPlanBool(true);
     auto *tab = new CoursesTabScreen;
     CoursesTabScreen::Source source;
     source.cards = [cards](int page, net::ApiCallback done) {
-        return canned(page == 1 ? QJsonValue(cards) : QJsonValue(QJsonArray()), std::move(done));
+        return canned(ordersApi::courseCardsReply(page == 1 ? cards : QList<CourseCard>()),
+                      std::move(done));
     };
-    source.messages = [messages](net::ApiCallback done) { return canned(messages, std::move(done)); };
+    source.messages = [messages](net::ApiCallback done) {
+        return canned(ordersApi::orderMessagesReply(messages), std::move(done));
+    };
     source.planStates = [](const QStringList &, net::ApiCallback done) {
-        return canned(samplePlans(), std::move(done));
+        return canned(ordersApi::planStatesReply(samplePlans()), std::move(done));
     };
     source.teacherStatus = [status] { return status; };
     source.signedIn = [signedIn] { return signedIn; };
@@ -91,32 +109,42 @@ void pushTab(platform::ScreenStage &stage, QJsonArray messages, QJsonArray cards
     stage.push(tab);
 }
 
-QJsonObject sampleOrder()
+RegistrationOrder sampleOrder()
 {
-    auto option = [](const char *hours, const QJsonValue &reward, const QJsonValue &tag, int chosen) {
-        QJsonObject o{{"total_hours", hours}, {"reward_money", reward}, {"isselect", chosen}};
-        if (!tag.isNull())
-            o.insert("tag", tag);
+    auto option = [](const char *hours, const char *reward, const QString &tag, bool chosen) {
+        HourOption o;
+        o.total_hours = QLatin1String(hours);
+        o.reward_money = QLatin1String(reward);
+        o.tag = tag;
+        o.isselect = chosen;
         return o;
     };
-    return {{"orderid", "9001"},
-            {"student_nick_name", QStringLiteral("小明")},
-            {"address", QStringLiteral("北京市朝阳区望京街道 望京花园 3 号楼")},
-            {"student_mobile", "139-0000-0001"},
-            {"student_id", "20001"},
-            {"fdsubject", QStringLiteral("初二数学")},
-            {"list", QJsonObject{{"list", QJsonArray{option("10", 0, QStringLiteral("推荐"), 1),
-                                                      option("20", "25", QStringLiteral("常用"), 0),
-                                                      option("30", "27.5", QStringLiteral("超值"), 0),
-                                                      option("40", "30", QJsonValue(), 0)}}}}};
+    RegistrationOrder o;
+    o.orderid = QStringLiteral("9001");
+    o.student_nick_name = QStringLiteral("小明");
+    o.address = QStringLiteral("北京市朝阳区望京街道 望京花园 3 号楼");
+    o.student_mobile = QStringLiteral("139-0000-0001");
+    o.student_id = QStringLiteral("20001");
+    o.fdsubject = QStringLiteral("初二数学");
+    o.options = {option("10", "0", QStringLiteral("推荐"), true),
+                 option("20", "25", QStringLiteral("常用"), false),
+                 option("30", "27.5", QStringLiteral("超值"), false),
+                 option("40", "30", QString(), false)};
+    return o;
 }
 
-QJsonArray sampleTiers()
+QList<RewardTier> sampleTiers()
 {
-    return {QJsonObject{{"unit_reward", 20}, {"ifbig", 0}, {"min_hours", 2}, {"max_hours", 9},
-                        {"min_hour", 2}},
-            QJsonObject{{"unit_reward", "22.5"}, {"ifbig", 0}, {"min_hours", 10}, {"max_hours", 19}},
-            QJsonObject{{"unit_reward", 25}, {"ifbig", 1}, {"min_hours", 20}}};
+    auto tier = [](qint64 cents, bool open, int from, int to, int floor) {
+        RewardTier t;
+        t.unitRewardCents = cents;
+        t.openEnded = open;
+        t.minHours = from;
+        t.maxHours = to;
+        t.minHour = floor;
+        return t;
+    };
+    return {tier(2000, false, 2, 9, 2), tier(2250, false, 10, 19, 0), tier(2500, true, 20, 0, 0)};
 }
 
 template <class Screen>
@@ -124,9 +152,11 @@ Screen *withSampleOrder(Screen *screen)
 {
     OrderHandlingScreen::Source source;
     source.order = [](const QString &, net::ApiCallback done) {
-        return canned(QJsonArray{sampleOrder()}, std::move(done));
+        return canned(ordersApi::orderInfoReply(sampleOrder()), std::move(done));
     };
-    source.tiers = [](net::ApiCallback done) { return canned(sampleTiers(), std::move(done)); };
+    source.tiers = [](net::ApiCallback done) {
+        return canned(ordersApi::rewardTiersReply(sampleTiers()), std::move(done));
+    };
     screen->setSource(std::move(source));
     screen->setWithOrder(QStringLiteral("9001"));
     screen->setHidesBottomBarWhenPushed(true);
@@ -173,15 +203,9 @@ KW_REGISTER_SCREEN("OrderAcceptanceScreen.picker", "order acceptance with the fi
                    })
 
 KW_REGISTER_SCREEN("HoursTierScreen", "hours and reward-tier screen", [](platform::ScreenStage &stage) {
-    const QJsonObject order = sampleOrder();
     auto *screen = new HoursTierScreen;
-    QList<HourOption> options =
-        ordersApi::registrationOrderFrom(order.toVariantMap()).options;
-    QList<RewardTier> tiers;
-    for (const QJsonValue &t : sampleTiers())
-        tiers.append(ordersApi::rewardTierFrom(t.toObject().toVariantMap()));
-    screen->setSourceArra(options);
-    screen->setDiscountPriceArra(tiers);
+    screen->setSourceArra(sampleOrder().options);
+    screen->setDiscountPriceArra(sampleTiers());
     screen->setHidesBottomBarWhenPushed(true);
     stage.push(screen, {new BaseScreen});
 })

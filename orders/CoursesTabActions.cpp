@@ -5,6 +5,7 @@
 // front of the teacher, the order-popup queue's showing flag is set; every path that ends one
 // clears it, so the queue never stays blocked.
 #include "orders/CoursesTabScreen.h"
+#include "foundation/ui/Style.h"
 
 #include "orders/AwaitingVisitPopup.h"
 #include "orders/CallServicePopup.h"
@@ -51,7 +52,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        foundation::ui::paintDim(this, QColor(0, 0, 0, 128));
+        foundation::ui::paintDim(this, foundation::style::halfDim());
     }
 };
 
@@ -110,7 +111,10 @@ void CoursesTabScreen::openReservationPopup(const OrderMessage &message)
     connect(popup->noContactBtn(), &QPushButton::clicked, this, &CoursesTabScreen::noContactBtn);
     connect(popup->closeBtn(), &QPushButton::clicked, this, [this, guard] { closeBtn(guard); });
     // The chat takes the popup away: the popup is over, so the queue may go on.
-    connect(popup, &ReservationPopup::chatOpened, this, [] { setShowing(false); });
+    connect(popup, &ReservationPopup::answered, this, [](shell::OrderAnswer answer) {
+        if (answer == shell::OrderAnswer::Chat)
+            setShowing(false);
+    });
 }
 
 void CoursesTabScreen::closeBtn(QWidget *popup)
@@ -189,26 +193,21 @@ void CoursesTabScreen::createRefuseGroundsView()
     layOnWindow(popup, this);
     QPointer<RefusalPopup> guard(popup);
     connect(popup->noPayBtn(), &QPushButton::clicked, this, &CoursesTabScreen::noPayBtn);
-    connect(popup->tureBtn(), &QPushButton::clicked, this, &CoursesTabScreen::tureBtn);
+    // The popup holds back "确定" until a reason is chosen (and typed, for "其他").
+    connect(popup, &RefusalPopup::answered, this,
+            [this](shell::OrderAnswer answer, const QString &reason) {
+                if (answer == shell::OrderAnswer::Refused)
+                    tureBtn(reason);
+            });
     connect(popup->closeBtn(), &QPushButton::clicked, this, [this, guard] { closeBtn(guard); });
 }
 
-void CoursesTabScreen::tureBtn()
+void CoursesTabScreen::tureBtn(const QString &reason)
 {
-    const UiState &shared = UiState::shared();
-    if (shared.nIndex() == 0) {
-        foundation::hud::showMessage(QStringLiteral("请选择拒绝的理由"));
-        return;
-    }
-    // Blanks alone are no reason either.
-    if (shared.nIndex() == 5 && shared.textStr().trimmed().isEmpty()) {
-        foundation::hud::showAlert(QStringLiteral("请输入拒绝理由"));
-        return;
-    }
     platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
     if (m_refusalView)
         m_refusalView->slideOut();
-    rejectAcceptOrder();
+    rejectAcceptOrder(reason);
     setShowing(false);
 }
 
@@ -220,10 +219,8 @@ void CoursesTabScreen::noPayBtn()
     setShowing(false);
 }
 
-void CoursesTabScreen::rejectAcceptOrder()
+void CoursesTabScreen::rejectAcceptOrder(const QString &reason)
 {
-    const UiState &shared = UiState::shared();
-    const QString reason = RefusalPopup::reasonText(shared.nIndex(), shared.textStr());
     m_refuseCall = ordersApi::refuseOrder(m_orderId, reason, [this](const net::ApiResult &r) {
         if (r.succeeded())
             refreshData();  // the refused order's message goes

@@ -8,13 +8,15 @@
 #include "orders/RowPictures.h"
 #include "plans/PlanScreens.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
-#include "foundation/core/LeadingNumber.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Config.h"
@@ -28,6 +30,7 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QLabel>
@@ -116,7 +119,7 @@ CoursesTabScreen::Source CoursesTabScreen::Source::marketplace()
                                                 .userInfoValueForKey(QStringLiteral("status")));
     };
     s.signedIn = [] {
-        return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+        return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
     };
     return s;
 }
@@ -218,7 +221,8 @@ void CoursesTabScreen::viewDidLoad()
     m_loading->show();
     m_loading->raise();
 
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("UpdateNewPushMessage"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kNewPushMessage);
 }
 
 void CoursesTabScreen::resizeEvent(QResizeEvent *event)
@@ -251,7 +255,8 @@ void CoursesTabScreen::viewWillAppear(bool animated)
             m_loading->hide();
         createNoLoginStateView();
     }
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("mainAppear"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kMainAppeared);
 }
 
 void CoursesTabScreen::viewWillDisappear(bool animated)
@@ -421,14 +426,13 @@ void CoursesTabScreen::createNoCourseView()
 
 void CoursesTabScreen::clickLoginButton()
 {
-    if (platform::ViewController *signIn =
-            shell::ScreenFactory::make(QStringLiteral("KWLoginViewController")))
+    if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn))
         pushHidingTabBar(signIn, true);
 }
 
 void CoursesTabScreen::clickOnceToVerifyButton()
 {
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("notifactionChangeView"),
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kChangeTab,
                                                        QStringLiteral("2"));
 }
 
@@ -504,8 +508,7 @@ void CoursesTabScreen::cardTapped(int row)
     platform::reportEvent("kechengliebiaoye_keshika_click", "课程列表页_课时卡_点击");
     switch (card.kind()) {
     case CourseCard::Kind::WebPage: {
-        platform::ViewController *page =
-            shell::ScreenFactory::make(QStringLiteral("KWWodeWebViewController"));
+        platform::ViewController *page = shell::ScreenFactory::make(shell::screenNames::kWebPage);
         if (!page) {
             qCInfo(lcUi).noquote() << "no web page screen in this build for card" << card.order_id;
             return;

@@ -92,8 +92,8 @@ public:
     void nowContactBtn();
     void noContactBtn();
     void createRefuseGroundsView();
-    // The refusal popup's "确定" and "取消".
-    void tureBtn();
+    // The refusal popup's "确定" with a complete choice, and "取消".
+    void tureBtn(const QString &reason);
     void noPayBtn();
     // The tips over a course card without a teacher; one tips view at a time.
     void createCourseCardTipsView();
@@ -172,7 +172,7 @@ private:
     void openCustomCardPopup(const CourseCard &card);
     void pushAcceptance(const QString &orderId);
     void verifyOrderExpired();
-    void rejectAcceptOrder();
+    void rejectAcceptOrder(const QString &reason);
     void textViewShouldBeginEditing();
     void textViewShouldEndEditing();
     void removeComplainLoading();

@@ -1,4 +1,5 @@
 #include "orders/CustomCardPopup.h"
+#include "foundation/ui/Kit.h"
 
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
@@ -7,6 +8,8 @@
 #include <QPushButton>
 
 namespace orders {
+
+namespace kit = foundation::ui::kit;
 
 namespace style = foundation::style;
 
@@ -17,14 +20,12 @@ constexpr int kFirstRow = 60;
 constexpr int kRowHeight = 20;
 constexpr int kRowGap = 10;
 constexpr int kValueLeft = 85;
-const QColor kRuleColor(0xe3, 0xe3, 0xe3);
+const QColor kRuleColor = foundation::style::color(foundation::style::kRuleLight);
 
-QLabel *plainLabel(const QString &text, int points, const QColor &color, QWidget *parent)
+QLabel *plainLabel(const QString &text, int points, kit::TextRole role, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = kit::label(text, role, parent);
     label->setFont(style::systemFont(points));
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     return label;
 }
 
@@ -34,7 +35,7 @@ CustomCardPopup::CustomCardPopup(const QRect &frame, QWidget *parent)
     // The card's top leaves room for 300 points although it is 200 high, so it sits 50 points
     // above the screen's centre.
     : OrderPopupBase(frame, kCardHeight, (frame.height() - 300) / 2, QStringLiteral("定制卡"), 15,
-                     Qt::black, parent)
+                     foundation::style::color(foundation::style::kBlack), parent)
 {
     QWidget *card = backview();
     card->setGeometry(kSide, card->y(), frame.width() - 2 * kSide, kCardHeight);
@@ -45,7 +46,7 @@ CustomCardPopup::CustomCardPopup(const QRect &frame, QWidget *parent)
     titleLabel()->setAlignment(Qt::AlignCenter);
 
     auto *note = plainLabel(QStringLiteral("定制卡仅为有特殊需求的学生量身制作"), 13,
-                            style::secondary(), card);
+                            kit::TextRole::Secondary, card);
     note->setGeometry(0, 30, cardW, 20);
     note->setAlignment(Qt::AlignCenter);
 
@@ -54,8 +55,8 @@ CustomCardPopup::CustomCardPopup(const QRect &frame, QWidget *parent)
     QList<QLabel *> values;
     for (int i = 0; i < captions.size(); ++i) {
         const int top = kFirstRow + i * (kRowHeight + kRowGap);
-        plainLabel(captions[i], 15, Qt::black, card)->setGeometry(10, top, 80, kRowHeight);
-        auto *value = plainLabel(QString(), 15, Qt::black, card);
+        plainLabel(captions[i], 15, kit::TextRole::Body, card)->setGeometry(10, top, 80, kRowHeight);
+        auto *value = plainLabel(QString(), 15, kit::TextRole::Body, card);
         value->setGeometry(kValueLeft, top, cardW - kValueLeft - 15, kRowHeight);
         values.append(value);
     }
@@ -70,13 +71,8 @@ CustomCardPopup::CustomCardPopup(const QRect &frame, QWidget *parent)
     ruleAt(ruleTop, kRuleColor);
     m_nowContactBtn = new QPushButton(QStringLiteral("确定"), card);
     m_nowContactBtn->setObjectName(QStringLiteral("nowContactBtn"));
-    m_nowContactBtn->setAccessibleName(m_nowContactBtn->text());
+    kit::styleLook(m_nowContactBtn, kit::ButtonRole::Plain, 15);
     m_nowContactBtn->setGeometry(0, ruleTop + 1, cardW, kCardHeight - ruleTop - 1);
-    m_nowContactBtn->setFont(style::systemFont(15));
-    m_nowContactBtn->setCursor(Qt::PointingHandCursor);
-    m_nowContactBtn->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
-            .arg(QColor(Qt::black).name()));
 }
 
 QString CustomCardPopup::hoursText(qint64 hours)

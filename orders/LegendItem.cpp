@@ -40,7 +40,7 @@ void LegendItem::paintEvent(QPaintEvent *)
     p.setFont(style::systemFont(15));
     p.setPen(style::secondary());
     p.drawText(m_titleRect, Qt::AlignLeft | Qt::AlignVCenter, m_title);
-    p.setPen(Qt::black);
+    p.setPen(foundation::style::color(foundation::style::kBlack));
     p.drawText(m_valueRect, Qt::AlignLeft | Qt::AlignVCenter, m_value);
 }
 

@@ -87,7 +87,7 @@ void LessonComplaintScreen::creatViews()
         b->setIcon(QIcon(foundation::images::imageNamed(QStringLiteral("单选按钮1"))));
         b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                                         "text-align: left; }")
-                             .arg(QColor(Qt::black).name()));
+                             .arg(QLatin1String(foundation::style::kBlack)));
         connect(b, &QPushButton::clicked, this, [this, tag = o.tag] { clickSelectButton(tag); });
         column->addWidget(b);
         m_options.append(b);
@@ -96,11 +96,11 @@ void LessonComplaintScreen::creatViews()
     m_contentView = new foundation::ui::PlaceholderTextEdit(panel);
     m_contentView->setObjectName(QStringLiteral("contentView"));
     m_contentView->setPlaceholder(QString::fromUtf8(kPlaceholder));
-    m_contentView->setPlaceholderTextColor(QColor(Qt::lightGray));
+    m_contentView->setPlaceholderTextColor(foundation::style::color(foundation::style::kHintLight));
     m_contentView->setFont(style::systemFont(18));
     m_contentView->setFixedHeight(150);
     m_contentView->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; color: %2; }")
-                                     .arg(style::kSeparator, QColor(Qt::black).name()));
+                                     .arg(style::kSeparator, QLatin1String(foundation::style::kBlack)));
     m_contentView->installEventFilter(this);
     drawButtonOnKeyBoard(m_contentView);
     m_contentView->hide();

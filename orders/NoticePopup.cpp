@@ -14,7 +14,7 @@ namespace orders {
 
 namespace {
 
-const QColor kRuleGrey(0xcc, 0xcc, 0xcc);
+const QColor kRuleGrey = foundation::style::color(foundation::style::kRuleGrey);
 
 // A centred text that breaks lines at any character and shows only the whole lines its
 // height holds, centred vertically as a group.
@@ -55,7 +55,7 @@ public:
 
 NoticePopup::NoticePopup(const QRect &frame, QWidget *parent)
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
-                     QStringLiteral("温馨提示"), 15, Qt::black, parent)
+                     QStringLiteral("温馨提示"), 15, foundation::style::color(foundation::style::kBlack), parent)
 {
     QWidget *card = backview();
     const int cardW = card->width();
@@ -83,6 +83,10 @@ NoticePopup::NoticePopup(const QRect &frame, QWidget *parent)
     m_understoodBtn->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
             .arg(foundation::style::kSecondary));
+    connect(m_understoodBtn, &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Accepted, QString()); });
+    connect(closeBtn(), &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
     closeBtn()->raise();
 }
 

@@ -10,7 +10,8 @@ class QPushButton;
 namespace orders {
 
 // The "温馨提示" prompt: a picture, a short text and "知道了", plus the close button. The
-// creator sets the picture and the text and adds its own targets to both buttons.
+// creator sets the picture and the text; "知道了" says OrderAnswer::Accepted and the close button
+// Closed.
 class NoticePopup : public OrderPopupBase
 {
     Q_OBJECT

@@ -4,12 +4,13 @@
 #include "platform/ui/ViewController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 #include "shell/TabPush.h"
 
 namespace orders {
 
 namespace {
-const QString kChatScreen = QStringLiteral("ChatViewController");
+const QString kChatScreen = shell::screenNames::kChat;
 }  // namespace
 
 bool canOpenChat() { return shell::tabPush::canPush(kChatScreen); }

@@ -5,6 +5,7 @@
 #include "orders/CardOrderDetailScreen.h"
 #include "orders/ContinueCoursePopup.h"
 #include "orders/LessonComplaintScreen.h"
+#include "orders/OrdersApi.h"
 #include "orders/StudentOrderPopups.h"
 
 #include "foundation/ui/PlaceholderTextEdit.h"
@@ -45,13 +46,12 @@ void cardOrder(platform::ScreenStage &stage, bool paid)
     screen->setMyOrderModel(*CardOrder::initWithDataDic(cardOrderRecord(paid)));
     CardOrderDetailScreen::Source source;
     source.detail = [](const QString &, net::ApiCallback done) {
-        net::ApiResult r = net::readReply(
-            QStringLiteral(R"({"code":2001,"msg":"成功","data":{"bodyStr":"每次上门2小时，按课时扣费","way":"1,7"}})")
-                .toUtf8());
-        return net::answer(r, std::move(done));
+        return net::answer(ordersApi::cardOrderDetailReply(QStringLiteral("每次上门2小时，按课时扣费"),
+                                                           QStringLiteral("1,7")),
+                           std::move(done));
     };
     source.continueOrder = [](const QString &, qint64, net::ApiCallback done) {
-        return net::answer(net::readReply(R"({"code":2001,"msg":""})"), std::move(done));
+        return net::answer(ordersApi::plainSuccessReply(), std::move(done));
     };
     screen->setSource(source);
     stage.push(screen);

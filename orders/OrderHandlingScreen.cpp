@@ -6,8 +6,9 @@
 #include "orders/StudentBlock.h"
 #include "orders/VisitTimePicker.h"
 
-#include "foundation/model/UiState.h"
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/DeviceClock.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PickerPopup.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QPushButton>
 
@@ -121,7 +123,7 @@ void OrderHandlingScreen::clickSayButton()
     platform::reportEvent("shezhikeshi_xinxi_click", "设置课时_信息_点击");
     auto *nav = navigationController();
     m_isBool = true;
-    if (platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"))) {
+    if (platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin)) {
         const auto text = [](const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; };
         openChat(m_order->student_id,
                  {{QStringLiteral("tag_avatar"), text(m_order->student_avatar)},
@@ -131,7 +133,7 @@ void OrderHandlingScreen::clickSayButton()
                   {QStringLiteral("tag_gender"), text(m_order->student_gender)},
                   {QStringLiteral("type"), 0}});
     } else if (platform::ViewController *signIn =
-                   shell::ScreenFactory::make(QStringLiteral("KWLoginViewController"))) {
+                   shell::ScreenFactory::make(shell::screenNames::kSignIn)) {
         if (nav)
             nav->pushViewController(signIn, true);
         else
@@ -176,17 +178,22 @@ void OrderHandlingScreen::clickNoSendButton()
             [this] { closeRefusal("jujueliyouceng_quxiao_click", "拒绝理由层_取消_点击"); });
     connect(popup->closeBtn(), &QPushButton::clicked, this,
             [this] { closeRefusal("jujueliyouceng_dismiss", "关闭拒绝理由层"); });
-    connect(popup->tureBtn(), &QPushButton::clicked, this, [this] {
-        if (UiState::shared().nIndex() == 0) {
-            foundation::hud::showAlert(QStringLiteral("请选择拒绝的理由"));
-            return;
-        }
-        // "其他" with nothing typed goes out as the empty reason; the server judges it.
-        platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
-        if (m_refusal)
-            m_refusal->slideOut();
-        rejectAcceptOrder();
-    });
+    // This screen has its own rules for "确定": every tap comes as an answer.
+    popup->setChecksChoice(false);
+    connect(popup, &RefusalPopup::answered, this,
+            [this, popup](shell::OrderAnswer answer, const QString &reason) {
+                if (answer != shell::OrderAnswer::Refused)
+                    return;
+                if (popup->selectIndex() == 0) {
+                    foundation::hud::showAlert(QStringLiteral("请选择拒绝的理由"));
+                    return;
+                }
+                // "其他" with nothing typed goes out as the empty reason; the server judges it.
+                platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
+                if (m_refusal)
+                    m_refusal->slideOut();
+                rejectAcceptOrder(reason);
+            });
 }
 
 void OrderHandlingScreen::closeRefusal(const char *event, const char *label)
@@ -196,12 +203,10 @@ void OrderHandlingScreen::closeRefusal(const char *event, const char *label)
         m_refusal->slideOut();
 }
 
-void OrderHandlingScreen::rejectAcceptOrder()
+void OrderHandlingScreen::rejectAcceptOrder(const QString &reason)
 {
     if (!m_order || m_refuseCall.isPending())
         return;
-    const UiState &shared = UiState::shared();
-    const QString reason = RefusalPopup::reasonText(shared.nIndex(), shared.textStr());
     showLoading();
     setBusy(true);
     m_refuseCall = ordersApi::refuseOrder(m_order->orderid, reason, [this](const net::ApiResult &r) {

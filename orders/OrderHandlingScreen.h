@@ -16,6 +16,7 @@
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PickerPopup.h"
 #include "shell/BaseScreen.h"
+#include "shell/ScreenInputs.h"
 
 #include <QPointer>
 #include <memory>
@@ -23,7 +24,7 @@
 
 namespace orders {
 
-class OrderHandlingScreen : public shell::BaseScreen
+class OrderHandlingScreen : public shell::BaseScreen, public shell::OrderAcceptanceInputs
 {
     Q_OBJECT
 public:
@@ -45,7 +46,7 @@ public:
 
     QString ordStr() const { return m_ordStr; }
     // `setWithOrder:`: the order id, given before the screen is pushed.
-    Q_INVOKABLE void setWithOrder(const QString &orderId) { m_ordStr = orderId; }
+    void setWithOrder(const QString &orderId) override { m_ordStr = orderId; }
 
     const std::optional<RegistrationOrder> &order() const { return m_order; }
     const QList<RewardTier> &tiers() const { return m_tiers; }
@@ -85,7 +86,7 @@ protected:
     bool isRequestPending() const { return m_refuseCall.isPending(); }
 
 private:
-    void rejectAcceptOrder();
+    void rejectAcceptOrder(const QString &reason);
     void closeRefusal(const char *event, const char *label);
 
     Source m_source;

@@ -1,6 +1,7 @@
 #include "orders/OrderPopupBase.h"
 
 #include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/Style.h"
@@ -12,42 +13,39 @@
 
 namespace orders {
 
-using foundation::ui::BaseWidget;
 using foundation::ui::PopupBox;
 using foundation::ui::SeparatorLine;
+namespace kit = foundation::ui::kit;
 
 OrderPopupBase::OrderPopupBase(const QRect &frame, int cardHeight, int cardTop,
                                const QString &title, int titleFontSize, const QColor &titleColor,
                                QWidget *parent)
-    : BaseWidget(frame, parent)
+    : shell::OrderPopup(frame, parent)
 {
     m_backview = new PopupBox(this, 3);
     m_backview->setObjectName(QStringLiteral("backview"));
     m_backview->setGeometry(10, cardTop, width() - 20, cardHeight);
     const int cardW = m_backview->width();
 
-    m_titleLabel = new QLabel(title, m_backview);
+    m_titleLabel = kit::label(title, kit::TextRole::Body, m_backview);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setGeometry(10, 10, 150, 20);
     m_titleLabel->setFont(foundation::style::systemFont(titleFontSize));
-    m_titleLabel->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(titleColor.name()));
+    QPalette palette = m_titleLabel->palette();
+    palette.setColor(QPalette::WindowText, titleColor);
+    m_titleLabel->setPalette(palette);
 
-    m_closeBtn = new QPushButton(m_backview);
+    m_closeBtn = kit::iconButton(QStringLiteral("pop_close@3x.png"), QStringLiteral("关闭"),
+                                 QSize(40, 40), m_backview);
     m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
     m_closeBtn->setGeometry(cardW - 40, 0, 40, 40);
-    m_closeBtn->setFlat(true);
-    m_closeBtn->setAccessibleName(QStringLiteral("关闭"));
-    m_closeBtn->setCursor(Qt::PointingHandCursor);
-    m_closeBtn->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    const QPixmap cross = foundation::images::imageNamed(QStringLiteral("pop_close@3x.png"));
-    if (!cross.isNull()) {
-        m_closeBtn->setIcon(QIcon(cross));
-        m_closeBtn->setIconSize(QSize(40, 40));
-    } else {
+    if (m_closeBtn->icon().isNull())
         m_closeBtn->setText(QStringLiteral("×"));
-    }
+}
+
+QColor OrderPopupBase::overlayColor()
+{
+    return foundation::style::color(foundation::style::kVeilGrey, foundation::style::kVeilAlpha);
 }
 
 QRect OrderPopupBase::screenBounds()

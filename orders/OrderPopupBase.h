@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ui/BaseWidget.h"
+#include "shell/OrderPopup.h"
 
 #include <QColor>
 #include <QString>
@@ -18,15 +18,15 @@ namespace orders {
 // What the order popups share: a view over the whole screen whose dimmed background the
 // creator chooses, a white card ("backview") inset 10 points from both sides with corner radius
 // 3, a title at its top left, a 40 × 40 close button ("closeBtn") in its top right corner and a
-// rule 40 points from its top. The popups give their answer buttons no action: the creator adds
-// its own. Parts carry their property names as object names, so a creator that only knows the
-// popup by class name finds them.
-class OrderPopupBase : public foundation::ui::BaseWidget
+// rule 40 points from its top. The popups give their answer buttons no action of their own: a
+// creator in this library connects to the buttons it knows, and one that only knows the popup by
+// class name (the shell's queue) listens to `answered`.
+class OrderPopupBase : public shell::OrderPopup
 {
     Q_OBJECT
 public:
     // Light grey at alpha 0.6: the overlay every creator of an order popup sets.
-    static QColor overlayColor() { return QColor(170, 170, 170, 153); }
+    static QColor overlayColor();
     // The screen's bounds, the frame every creator gives an order popup.
     static QRect screenBounds();
 

@@ -1,5 +1,6 @@
 // The order popups and the order-acceptance screen in the `screens` tool.
 #include "orders/AwaitingVisitPopup.h"
+#include "foundation/ui/Style.h"
 #include "orders/CallServicePopup.h"
 #include "orders/CustomCardPopup.h"
 #include "orders/HotlineBar.h"
@@ -168,7 +169,7 @@ void visitFailure(platform::ScreenStage &stage, const QString &typed)
     auto *layer = new QWidget;
     layer->setAutoFillBackground(true);
     QPalette pal = layer->palette();
-    pal.setColor(QPalette::Window, QColor(0, 0, 0, 128));
+    pal.setColor(QPalette::Window, foundation::style::halfDim());
     layer->setPalette(pal);
     stage.window()->addOverlay(layer);
     auto *card = new VisitFailurePopup(layer);

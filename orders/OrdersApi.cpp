@@ -6,6 +6,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QJsonDocument>
 #include <QtMath>
 
 #include <limits>
@@ -712,6 +713,198 @@ std::optional<qint64> amountCents(const QString &amount)
 qint64 wholeYuan(qint64 cents)
 {
     return cents >= 0 ? (cents + 50) / 100 : -((-cents + 50) / 100);
+}
+
+// ---- answers written from records -------------------------------------------------------------
+
+namespace {
+
+net::ApiResult succeededWith(const QVariant &data, const QString &msg = QStringLiteral("成功"))
+{
+    QVariantMap reply{{QStringLiteral("code"), net::ApiResult::kSuccess},
+                      {QStringLiteral("msg"), msg}};
+    if (data.isValid())
+        reply.insert(QStringLiteral("data"), data);
+    return net::readReply(QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact));
+}
+
+// A text field of a written record; a null text (a key the reply lacked) is left out.
+void put(QVariantMap &record, const char *key, const QString &value)
+{
+    if (!value.isNull())
+        record.insert(QLatin1String(key), value);
+}
+
+}  // namespace
+
+net::ApiResult courseCardsReply(const QList<CourseCard> &cards)
+{
+    QVariantList list;
+    for (const CourseCard &c : cards) {
+        QVariantMap r;
+        put(r, "nickname", c.nickname);
+        put(r, "total_hours", c.total_hours);
+        put(r, "order_id", c.order_id);
+        put(r, "student_id", c.student_id);
+        put(r, "teacher_id", c.teacher_id);
+        put(r, "avatar", c.avatar);
+        put(r, "avatar_new", c.avatar_new);
+        put(r, "subject", c.subject);
+        put(r, "tag", c.tag);
+        put(r, "url_link", c.url_link);
+        put(r, "grade", c.grade);
+        put(r, "type", c.type);
+        put(r, "door_time", c.door_time);
+        put(r, "address", c.address);
+        put(r, "phone", c.phone);
+        put(r, "sy_hours", c.sy_hours);
+        put(r, "gender", c.gender);
+        list.append(r);
+    }
+    return succeededWith(list);
+}
+
+net::ApiResult orderMessagesReply(const QList<OrderMessage> &messages)
+{
+    QVariantList list;
+    for (const OrderMessage &m : messages) {
+        QVariantMap r;
+        put(r, "nickname", m.nickname);
+        put(r, "total_hours", m.total_hours);
+        put(r, "order_id", m.order_id);
+        put(r, "avatar", m.avatar);
+        put(r, "avatar_new", m.avatar_new);
+        if (!m.subject.isEmpty())
+            put(r, "subject",
+                foundation::codes::returnCodeForSubjectWithObject(m.subject).value_or(QString()));
+        put(r, "student_id", m.student_id);
+        put(r, "address", m.address);
+        put(r, "phone", m.phone);
+        put(r, "status", m.status);
+        put(r, "door_time", m.door_time);
+        put(r, "status_code", m.status_code);
+        put(r, "contact", m.contact);
+        put(r, "sxtime", m.sxtime);
+        put(r, "fdsubject", m.fdsubject);
+        put(r, "issuccess", m.issuccess);
+        list.append(r);
+    }
+    return succeededWith(list);
+}
+
+net::ApiResult planStatesReply(const PlanStates &states)
+{
+    QVariantList list;
+    for (auto it = states.constBegin(); it != states.constEnd(); ++it) {
+        list.append(QVariantMap{{QStringLiteral("orderId"), it.key()},
+                                {QStringLiteral("planStatus"), it->status},
+                                {QStringLiteral("planId"), it->planId}});
+    }
+    if (list.isEmpty())
+        list.append(QStringLiteral("null"));
+    return succeededWith(list);
+}
+
+net::ApiResult cardHoursReply(const CardHours &card)
+{
+    QVariantList list;
+    for (const CourseHour &h : card.hours) {
+        QVariantMap r;
+        put(r, "id", h.courseCardId);
+        put(r, "teacher_id", h.teacher_id);
+        put(r, "student_id", h.student_id);
+        if (h.studentIdAsSent.isValid())
+            r.insert(QStringLiteral("student_id"), h.studentIdAsSent);
+        if (h.teacherIdAsSent.isValid())
+            r.insert(QStringLiteral("teacher_id"), h.teacherIdAsSent);
+        put(r, "student_card_id", h.student_card_id);
+        put(r, "order_id", h.order_id);
+        put(r, "hours", h.hours);
+        put(r, "status", h.status);
+        put(r, "confirm_time", h.confirm_time);
+        put(r, "create_time", h.create_time);
+        put(r, "teacherid", h.teacherid);
+        put(r, "phone", h.phone);
+        put(r, "nickname", h.nickname);
+        put(r, "total_hours", h.total_hours);
+        put(r, "teacher_name", h.teacher_name);
+        put(r, "txcontents", h.txcontents);
+        put(r, "txhours", h.txhours);
+        put(r, "address", card.address);
+        put(r, "door_time", card.doorTime);
+        put(r, "student_mobile", card.studentMobile);
+        r.insert(QStringLiteral("txxkhours"), card.continueHours);
+        put(r, "txxkcontents", card.continueText);
+        r.insert(QStringLiteral("istip"), card.continueTip);
+        list.append(r);
+    }
+    return succeededWith(list);
+}
+
+net::ApiResult studentProfileReply(const StudentProfile &profile)
+{
+    QVariantMap r;
+    put(r, "nickname", profile.nickname);
+    put(r, "gender", profile.gender);
+    return succeededWith(r);
+}
+
+net::ApiResult orderInfoReply(const RegistrationOrder &o)
+{
+    QVariantMap r;
+    put(r, "orderid", o.orderid);
+    put(r, "student_nick_name", o.student_nick_name);
+    put(r, "address", o.address);
+    put(r, "student_mobile", o.student_mobile);
+    put(r, "student_id", o.student_id);
+    put(r, "student_avatar", o.student_avatar);
+    put(r, "student_avatar_new", o.student_avatar_new);
+    put(r, "student_gender", o.student_gender);
+    put(r, "grade_code", o.grade_code);
+    put(r, "subject_code", o.subject_code);
+    put(r, "subject_name", o.subject_name);
+    put(r, "fdsubject", o.fdsubject);
+    put(r, "userId", o.userId);
+    put(r, "rank", o.rank);
+    QVariantList options;
+    for (const HourOption &h : o.options) {
+        QVariantMap m;
+        put(m, "total_hours", h.total_hours);
+        put(m, "reward_money", h.reward_money);
+        put(m, "tag", h.tag);
+        m.insert(QStringLiteral("isselect"), h.isselect ? 1 : 0);
+        options.append(m);
+    }
+    r.insert(QStringLiteral("list"), QVariantMap{{QStringLiteral("list"), options}});
+    return succeededWith(QVariantList{r});
+}
+
+net::ApiResult rewardTiersReply(const QList<RewardTier> &tiers)
+{
+    QVariantList list;
+    for (const RewardTier &t : tiers) {
+        QVariantMap r{{QStringLiteral("unit_reward"), t.unitRewardText()},
+                      {QStringLiteral("ifbig"), t.openEnded ? 1 : 0},
+                      {QStringLiteral("min_hours"), t.minHours},
+                      {QStringLiteral("min_hour"), t.minHour}};
+        if (!t.openEnded)
+            r.insert(QStringLiteral("max_hours"), t.maxHours);
+        list.append(r);
+    }
+    return succeededWith(list);
+}
+
+net::ApiResult cardOrderDetailReply(const QString &bodyStr, const QString &way)
+{
+    QVariantMap r;
+    put(r, "bodyStr", bodyStr);
+    put(r, "way", way);
+    return succeededWith(r);
+}
+
+net::ApiResult plainSuccessReply(const QString &msg)
+{
+    return succeededWith(QVariant(), msg.isNull() ? QString(QLatin1String("")) : msg);
 }
 
 }  // namespace ordersApi

@@ -187,6 +187,23 @@ std::optional<qint64> amountCents(const QString &amount);
 // Whole yuan of an amount in cents, rounded half away from zero.
 qint64 wholeYuan(qint64 cents);
 
+// Answers as the marketplace sends them, written from the records the readers give back (each
+// reader reads its writer's answer into the same records): canned answers for previews of the
+// screens, and fixtures.
+net::ApiResult courseCardsReply(const QList<CourseCard> &cards);
+// `subject` holds the subject's name, as the reader gives it; the answer carries its code.
+net::ApiResult orderMessagesReply(const QList<OrderMessage> &messages);
+// No states: the server's list holding the text "null".
+net::ApiResult planStatesReply(const PlanStates &states);
+// The card's own values go on every hour record, as the server repeats them.
+net::ApiResult cardHoursReply(const CardHours &card);
+net::ApiResult studentProfileReply(const StudentProfile &profile);
+net::ApiResult orderInfoReply(const RegistrationOrder &order);
+net::ApiResult rewardTiersReply(const QList<RewardTier> &tiers);
+net::ApiResult cardOrderDetailReply(const QString &bodyStr, const QString &way);
+// A success with no data ("msg" as given), the way requests that change something answer.
+net::ApiResult plainSuccessReply(const QString &msg = QString());
+
 // Readers of single records, for tests and the readers above.
 CourseCard courseCardFrom(const QVariantMap &record);
 OrderMessage orderMessageFrom(const QVariantMap &record);

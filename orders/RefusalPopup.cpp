@@ -1,8 +1,9 @@
 #include "orders/RefusalPopup.h"
 
-#include "foundation/model/UiState.h"
 #include "foundation/ui/Buttons.h"
+#include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
@@ -15,8 +16,8 @@
 
 namespace orders {
 
-using foundation::model::UiState;
 using foundation::ui::SeparatorLine;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -24,8 +25,8 @@ constexpr int kFirstReasonTop = 50;
 constexpr int kReasonHeight = 40;
 constexpr int kTextTop = kFirstReasonTop + 5 * kReasonHeight + 10;
 constexpr int kTextHeight = 70;
-const QColor kRuleGrey(0xcc, 0xcc, 0xcc);
-const QColor kPlaceholderGrey(0xaa, 0xaa, 0xaa);
+QColor ruleGrey() { return foundation::style::color(foundation::style::kRuleGrey); }
+QColor black() { return foundation::style::color(foundation::style::kBlack); }
 
 QString radioPicture(bool selected)
 {
@@ -61,22 +62,18 @@ QString RefusalPopup::reasonText(qint64 index, const QString &typed)
 
 RefusalPopup::RefusalPopup(const QRect &frame, QWidget *parent)
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
-                     QStringLiteral("拒绝理由"), 15, Qt::black, parent)
+                     QStringLiteral("拒绝理由"), 15, black(), parent)
 {
-    UiState &shared = UiState::shared();
-    shared.setNIndex(0);
-    shared.setTextStr(QStringLiteral(""));
-
     QWidget *card = backview();
     const int cardW = card->width();
-    ruleAt(40, kRuleGrey);
+    ruleAt(40, ruleGrey());
 
     const QStringList titles = reasonTitles();
     for (int i = 0; i < titles.size(); ++i) {
         const int tag = i + 1;
         QPushButton *b = foundation::buttons::checkButtonWithFrame(
             QRect(10, kFirstReasonTop + i * kReasonHeight, cardW - 20, kReasonHeight),
-            radioPicture(false), titles.at(i), Qt::black, foundation::style::systemFont(15),
+            radioPicture(false), titles.at(i), black(), foundation::style::systemFont(15),
             Qt::transparent, this, [this, tag] { clickSelectButton(tag); });
         b->setParent(card);
         b->setObjectName(QStringLiteral("selectButton%1").arg(tag));
@@ -90,36 +87,54 @@ RefusalPopup::RefusalPopup(const QRect &frame, QWidget *parent)
     m_contentView->setGeometry(20, kTextTop, cardW - 40, kTextHeight);
     m_contentView->setFont(foundation::style::systemFont(15));
     m_contentView->setAccessibleName(QString::fromUtf8(kPlaceholder));
-    m_contentView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #ffffff; border: "
-                                                "1px solid %1; border-radius: 3px; }")
-                                     .arg(foundation::style::kSeparator));
+    m_contentView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: "
+                                                "1px solid %2; border-radius: 3px; }")
+                                     .arg(QLatin1String(foundation::style::kWhite),
+                                          QLatin1String(foundation::style::kSeparator)));
     m_contentView->setPlainText(QString::fromUtf8(kPlaceholder));
     colourText();
     m_contentView->hide();
     m_contentView->installEventFilter(this);
     connect(m_contentView, &QPlainTextEdit::textChanged, this, &RefusalPopup::textViewDidChange);
 
-    m_lineLabel = new SeparatorLine(kRuleGrey, card);
+    m_lineLabel = new SeparatorLine(ruleGrey(), card);
     m_lineLabel->setObjectName(QStringLiteral("lineLabel"));
-    m_lineShuLabel = new SeparatorLine(kRuleGrey, card);
+    m_lineShuLabel = new SeparatorLine(ruleGrey(), card);
     m_lineShuLabel->setObjectName(QStringLiteral("lineShuLabel"));
-    auto bottomButton = [card](const QString &title, const QColor &color, const QString &name) {
+    // The answer row is drawn to the card's measures, so the buttons take the popup roles'
+    // colours and keep the size they are placed at.
+    auto bottomButton = [card](const QString &title, kit::ButtonRole role, const QString &name) {
         auto *b = new QPushButton(title, card);
         b->setObjectName(name);
-        b->setAccessibleName(title);
-        b->setFont(foundation::style::systemFont(15));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; "
-                                        "border: none; } QPushButton:pressed { background: "
-                                        "#f2f2f2; }")
-                             .arg(color.name()));
+        kit::styleLook(b, role, 15);
         return b;
     };
-    m_noPayBtn = bottomButton(QStringLiteral("取消"), Qt::black, QStringLiteral("noPayBtn"));
-    m_tureBtn =
-        bottomButton(QStringLiteral("确定"), foundation::style::green(), QStringLiteral("tureBtn"));
+    m_noPayBtn = bottomButton(QStringLiteral("取消"), kit::ButtonRole::PopupLeft,
+                              QStringLiteral("noPayBtn"));
+    m_tureBtn = bottomButton(QStringLiteral("确定"), kit::ButtonRole::PopupRight,
+                             QStringLiteral("tureBtn"));
     layOutBottom(kTextTop);
+    connect(m_tureBtn, &QPushButton::clicked, this, &RefusalPopup::confirm);
+    for (QPushButton *b : {m_noPayBtn, closeBtn()})
+        connect(b, &QPushButton::clicked, this,
+                [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
     closeBtn()->raise();
+}
+
+void RefusalPopup::confirm()
+{
+    if (m_checksChoice) {
+        if (m_selectIndex == 0) {
+            foundation::hud::showMessage(QStringLiteral("请选择拒绝的理由"));
+            return;
+        }
+        // Blanks alone are no reason either.
+        if (m_selectIndex == 5 && m_typed.trimmed().isEmpty()) {
+            foundation::hud::showAlert(QStringLiteral("请输入拒绝理由"));
+            return;
+        }
+    }
+    emit answered(shell::OrderAnswer::Refused, reason());
 }
 
 QPushButton *RefusalPopup::selectButton(int tag) const
@@ -146,7 +161,6 @@ void RefusalPopup::centreCard()
 void RefusalPopup::clickSelectButton(int tag)
 {
     m_selectIndex = tag;
-    UiState::shared().setNIndex(tag);
     if (tag == 5) {
         m_contentView->show();
         layOutBottom(kTextTop + kTextHeight + 10);
@@ -181,7 +195,8 @@ void RefusalPopup::colourText()
 {
     const bool placeholder = m_contentView->toPlainText() == QString::fromUtf8(kPlaceholder);
     QPalette pal = m_contentView->palette();
-    pal.setColor(QPalette::Text, placeholder ? kPlaceholderGrey : QColor(Qt::black));
+    pal.setColor(QPalette::Text, foundation::style::color(placeholder ? foundation::style::kHint
+                                                                     : foundation::style::kBlack));
     m_contentView->setPalette(pal);
 }
 
@@ -190,7 +205,7 @@ void RefusalPopup::textViewDidChange()
     colourText();
     const QString text = m_contentView->toPlainText();
     if (text != QString::fromUtf8(kPlaceholder))
-        UiState::shared().setTextStr(text);
+        m_typed = text;
 }
 
 void RefusalPopup::textViewDidEndEditing()

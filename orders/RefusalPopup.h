@@ -11,10 +11,10 @@ class SeparatorLine;
 
 namespace orders {
 
-// The refusal popup: four fixed reasons and "其他" with a reason typed in. It only records the
-// choice, in `foundation::model::UiState` `nIndex` (0 none, 1 to 5) and `textStr`; whoever opened
-// it reads them when "确定" is tapped and sends the refusal. "取消", "确定" and the close button
-// have no action of their own.
+// The refusal popup: four fixed reasons and "其他" with a reason typed in. It keeps the choice
+// itself and hands it over in its answer: "确定" says OrderAnswer::Refused with the reason, once
+// a reason is chosen ("请选择拒绝的理由" otherwise) and, for "其他", typed ("请输入拒绝理由"
+// otherwise); "取消" and the close button say Closed. Whoever opened it sends the refusal.
 class RefusalPopup : public OrderPopupBase
 {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     static constexpr int kCardHeightWithText = 380;
     static constexpr const char *kPlaceholder = "请填写其他原因";
 
-    // `initWithFrame:`: builds the card and resets the shared choice to none.
+    // `initWithFrame:`: builds the card with no reason chosen.
     explicit RefusalPopup(const QRect &frame, QWidget *parent = nullptr);
 
     // The reason sent for a choice: the title of reasons 1 to 4, `typed` for 5, empty for none.
@@ -36,7 +36,15 @@ public:
     foundation::ui::SeparatorLine *lineShuLabel() const { return m_lineShuLabel; }
     QPushButton *noPayBtn() const { return m_noPayBtn; }
     QPushButton *tureBtn() const { return m_tureBtn; }
+    // 0 none, 1 to 5 the reason buttons.
     qint64 selectIndex() const { return m_selectIndex; }
+    // What was typed for "其他" (never the placeholder); kept when another reason is chosen.
+    QString typedText() const { return m_typed; }
+    // The reason the current choice sends.
+    QString reason() const { return reasonText(m_selectIndex, m_typed); }
+    // Whether "确定" holds back an incomplete choice with its message (the default). An opener
+    // with rules of its own turns this off and gets every "确定" as an answer.
+    void setChecksChoice(bool checks) { m_checksChoice = checks; }
 
     // A reason button was tapped.
     void clickSelectButton(int tag);
@@ -56,6 +64,7 @@ private:
     void layOutBottom(int ruleTop);
     void centreCard();
     void colourText();
+    void confirm();
 
     QList<QPushButton *> m_selectButtons;
     QPlainTextEdit *m_contentView = nullptr;
@@ -64,6 +73,8 @@ private:
     QPushButton *m_noPayBtn = nullptr;
     QPushButton *m_tureBtn = nullptr;
     qint64 m_selectIndex = 0;
+    QString m_typed;
+    bool m_checksChoice = true;
 };
 
 }  // namespace orders

@@ -25,15 +25,12 @@ namespace {
 
 QColor ruleGrey() { return style::color(style::kGroupedGrey); }
 
-// A button that takes the whole half of the answer row, its title in `color` on white.
-QPushButton *answerButton(const QString &title, const QColor &color, QWidget *parent)
+// A button that takes the whole half of the answer row.
+QPushButton *answerButton(const QString &title, kit::ButtonRole role, QWidget *parent)
 {
     auto *button = kit::button(title, kit::ButtonRole::Plain, parent);
+    kit::styleLook(button, role, style::kBodyPoints);
     button->setFixedHeight(50);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                                         " font-size: %3px; }")
-                              .arg(color.name(), QLatin1String(style::kWhite))
-                              .arg(style::kBodyPoints));
     return button;
 }
 
@@ -91,9 +88,9 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
 
     auto *answers = new QHBoxLayout;
     answers->setSpacing(0);
-    m_cancel = answerButton(QStringLiteral("取消"), Qt::black, m_panel);
+    m_cancel = answerButton(QStringLiteral("取消"), kit::ButtonRole::PopupLeft, m_panel);
     m_cancel->setObjectName(QStringLiteral("cancelBtn"));
-    m_ok = answerButton(QStringLiteral("确定"), style::green(), m_panel);
+    m_ok = answerButton(QStringLiteral("确定"), kit::ButtonRole::PopupRight, m_panel);
     m_ok->setObjectName(QStringLiteral("okBtn"));
     auto *middle = new SeparatorLine(ruleGrey(), m_panel);
     middle->setFixedSize(1, 50);
@@ -172,7 +169,7 @@ void RemindHoursPopup::finish(bool confirm)
 void RemindHoursPopup::paintEvent(QPaintEvent *)
 {
     // The backdrop: black at half strength over the whole window.
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128));
+    QPainter(this).fillRect(rect(), foundation::style::halfDim());
 }
 
 void RemindHoursPopup::mouseReleaseEvent(QMouseEvent *event)

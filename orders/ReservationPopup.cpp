@@ -1,6 +1,7 @@
 #include "orders/ReservationPopup.h"
 
 #include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/Style.h"
@@ -19,6 +20,7 @@
 namespace orders {
 
 using foundation::ui::SeparatorLine;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -31,32 +33,21 @@ constexpr int kMoveUp = 20;
 
 QLabel *rowLabel(QWidget *card, const QString &text, const QRect &frame, const QString &name)
 {
-    auto *label = new QLabel(text, card);
+    QLabel *label = kit::label(text, kit::TextRole::Body, card);
     label->setObjectName(name);
     label->setGeometry(frame);
     label->setFont(foundation::style::systemFont(14));
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(foundation::style::kText));
     return label;
 }
 
 QPushButton *iconButton(QWidget *parent, const QString &picture, const QRect &frame,
                         const QString &name, const QString &accessible)
 {
-    auto *button = new QPushButton(parent);
+    QPushButton *button = kit::iconButton(picture, accessible, frame.size(), parent);
     button->setObjectName(name);
     button->setGeometry(frame);
-    button->setFlat(true);
-    button->setAccessibleName(accessible);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    const QPixmap pic = foundation::images::imageNamed(picture);
-    if (!pic.isNull()) {
-        button->setIcon(QIcon(pic));
-        button->setIconSize(frame.size());
-    } else {
+    if (button->icon().isNull())
         button->setText(accessible.left(1));
-    }
     return button;
 }
 
@@ -142,30 +133,23 @@ ReservationPopup::ReservationPopup(const QRect &frame, const QString &title, boo
     m_noContactBtn = new QPushButton(QStringLiteral("残忍拒绝"), card);
     m_noContactBtn->setObjectName(QStringLiteral("noContactBtn"));
     m_noContactBtn->setGeometry(10, buttonTop, buttonW, 40);
-    m_noContactBtn->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: #ffffff; border: 1px solid %2; "
-                       "border-radius: 3px; } QPushButton:pressed { background: #f2f2f2; }")
-            .arg(foundation::style::kText, foundation::style::kSeparator));
+    kit::styleLook(m_noContactBtn, kit::ButtonRole::Secondary, 16);
     m_nowContactBtn = new QPushButton(QStringLiteral("马上联系"), card);
     m_nowContactBtn->setObjectName(QStringLiteral("nowContactBtn"));
     m_nowContactBtn->setGeometry(cardW - 10 - buttonW, buttonTop, buttonW, 40);
-    m_nowContactBtn->setStyleSheet(
-        QStringLiteral("QPushButton { color: #ffffff; background: %1; border: none; "
-                       "border-radius: 3px; } QPushButton:pressed { background: #32a1a2; }")
-            .arg(foundation::style::kCyan));
-    for (QPushButton *b : {m_noContactBtn, m_nowContactBtn}) {
-        b->setFont(foundation::style::systemFont(16));
-        b->setAccessibleName(b->text());
-        b->setCursor(Qt::PointingHandCursor);
-    }
+    kit::styleLook(m_nowContactBtn, kit::ButtonRole::Primary, 16);
 
-    m_descriptionLabel = new QLabel(card);
+    m_descriptionLabel = kit::label(QString(), kit::TextRole::Secondary, card);
     m_descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
     m_descriptionLabel->setGeometry(0, buttonTop + 40 + 20, cardW, 20);
-    m_descriptionLabel->setFont(foundation::style::systemFont(15));
     m_descriptionLabel->setAlignment(Qt::AlignCenter);
-    m_descriptionLabel->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(foundation::style::kSecondary));
+
+    connect(m_nowContactBtn, &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Accepted, QString()); });
+    connect(m_noContactBtn, &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Refused, QString()); });
+    connect(closeBtn(), &QPushButton::clicked, this,
+            [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
 
     closeBtn()->raise();
     if (reportShow)
@@ -236,7 +220,7 @@ void ReservationPopup::messageClick()
     const QString chatter = chatterOf(m_orderDict);
     const QVariantMap ext = chatExtDict(m_orderDict);
     removeActionWithAnimation();
-    emit chatOpened();
+    emit answered(shell::OrderAnswer::Chat, QString());
     openChat(chatter, ext);
 }
 

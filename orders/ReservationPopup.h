@@ -13,11 +13,11 @@ namespace orders {
 // The reservation popup: a new order in front of the teacher (student, subject, address, phone
 // and when the order lapses), with the chat and phone icons and the answers "马上联系" and
 // "残忍拒绝". The popup shows, opens the chat and offers the call; what the answers and the
-// close button do belongs to its creator, which adds its own targets.
+// close button do belongs to its creator: "马上联系" says OrderAnswer::Accepted, "残忍拒绝"
+// Refused, the close button Closed and the chat icon, as it takes the popup away, Chat.
 class ReservationPopup : public OrderPopupBase
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap orderDict READ orderDict WRITE setOrderDict)
 public:
     // `initWithFrame:`; the creator passes the screen's bounds.
     explicit ReservationPopup(const QRect &frame, QWidget *parent = nullptr);
@@ -59,10 +59,6 @@ public:
 
     // The lapse line for an order's "sxtime".
     static QString lapseText(const QString &sxtime);
-
-signals:
-    // The chat icon took the popup away without an answer.
-    void chatOpened();
 
 protected:
     // For a popup of the same card under another title, which reports no show event.

@@ -29,12 +29,10 @@ constexpr int kValueLeft = 85;
 
 QLabel *rowLabel(QWidget *card, const QString &text, const QRect &frame, const QString &name = {})
 {
-    auto *label = new QLabel(text, card);
+    QLabel *label = kit::label(text, kit::TextRole::Body, card);
     if (!name.isEmpty())
         label->setObjectName(name);
     label->setGeometry(frame);
-    label->setFont(style::systemFont(15));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor(Qt::black).name()));
     return label;
 }
 
@@ -66,14 +64,11 @@ void showCheck(QLabel *check, bool chosen)
     check->setStyleSheet(QStringLiteral("color: %1;").arg(style::kGreen));
 }
 
-QPushButton *flatButton(const QString &title, const QColor &color, QWidget *parent)
+// A button of the popup's answer row, placed by the popup at its measures.
+QPushButton *flatButton(const QString &title, kit::ButtonRole role, QWidget *parent)
 {
     auto *b = new QPushButton(title, parent);
-    b->setAccessibleName(title);
-    b->setFont(style::systemFont(15));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
-                         .arg(color.name()));
+    kit::styleLook(b, role, 15);
     return b;
 }
 
@@ -83,7 +78,7 @@ QPushButton *flatButton(const QString &title, const QColor &color, QWidget *pare
 
 StudentAwaitingVisitPopup::StudentAwaitingVisitPopup(const QRect &frame, QWidget *parent)
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
-                     QStringLiteral("等待老师上门"), 15, Qt::black, parent)
+                     QStringLiteral("等待老师上门"), 15, foundation::style::color(foundation::style::kBlack), parent)
 {
     QWidget *card = backview();
     const int cardW = card->width();
@@ -121,10 +116,10 @@ StudentAwaitingVisitPopup::StudentAwaitingVisitPopup(const QRect &frame, QWidget
 
     ruleAt(kCardHeight - 40, style::separator());
     const int half = cardW / 2;
-    m_noPayBtn = flatButton(QStringLiteral("稍后支付"), Qt::black, card);
+    m_noPayBtn = flatButton(QStringLiteral("稍后支付"), kit::ButtonRole::PopupLeft, card);
     m_noPayBtn->setObjectName(QStringLiteral("noPayBtn"));
     m_noPayBtn->setGeometry(5, kCardHeight - 40, half - 10, 40);
-    m_payBtn = flatButton(QStringLiteral("支付"), style::green(), card);
+    m_payBtn = flatButton(QStringLiteral("支付"), kit::ButtonRole::PopupRight, card);
     m_payBtn->setObjectName(QStringLiteral("payBtn"));
     m_payBtn->setGeometry(half + 5, kCardHeight - 40, half - 10, 40);
     auto *divider = new foundation::ui::SeparatorLine(style::separator(), card);
@@ -158,7 +153,7 @@ void StudentAwaitingVisitPopup::updateLabel()
 
 FreeReservationPopup::FreeReservationPopup(const QRect &frame, QWidget *parent)
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
-                     QStringLiteral("预约信息"), 15, Qt::black, parent)
+                     QStringLiteral("预约信息"), 15, foundation::style::color(foundation::style::kBlack), parent)
 {
     backview()->setBorder(style::separator(), 0.5);
     QWidget *card = backview();
@@ -173,7 +168,7 @@ FreeReservationPopup::FreeReservationPopup(const QRect &frame, QWidget *parent)
     m_subjectAddreeLabel->setWordWrap(true);
     m_subjectAddreeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ruleAt(kCardHeight - 45, style::separator());
-    m_understoodBtn = flatButton(QStringLiteral("知道了"), style::green(), card);
+    m_understoodBtn = flatButton(QStringLiteral("知道了"), kit::ButtonRole::PopupRight, card);
     m_understoodBtn->setObjectName(QStringLiteral("understoodBtn"));
     m_understoodBtn->setGeometry(10, kCardHeight - 42, cardW - 20, 40);
     closeBtn()->raise();
@@ -221,7 +216,7 @@ AfterPaymentPopup::AfterPaymentPopup(const QRect &frame, QWidget *parent) : Base
 
 void AfterPaymentPopup::paintEvent(QPaintEvent *)
 {
-    foundation::ui::paintDim(this, QColor(211, 211, 211, 128));
+    foundation::ui::paintDim(this, foundation::style::color(foundation::style::kVeilLight, foundation::style::kHalfDimAlpha));
 }
 
 void AfterPaymentPopup::mousePressEvent(QMouseEvent *event)
@@ -332,7 +327,7 @@ void NoPaymentReasonPopup::cancelAction() { foundation::ui::slideOut::removeFrom
 
 void NoPaymentReasonPopup::paintEvent(QPaintEvent *)
 {
-    foundation::ui::paintDim(this, QColor(0, 0, 0, 128));
+    foundation::ui::paintDim(this, foundation::style::halfDim());
 }
 
 // ---- LessonConfirmationPopup ------------------------------------------------------------------

@@ -28,7 +28,7 @@ VisitFailurePopup::VisitFailurePopup(QWidget *parent) : PopupBox(parent, style::
     m_complianTextView = new foundation::ui::PlaceholderTextEdit(this);
     m_complianTextView->setObjectName(QStringLiteral("complianTextView"));
     m_complianTextView->setFont(style::systemFont(style::kBodyPoints));
-    m_complianTextView->setPlaceholderTextColor(QColor(Qt::lightGray));
+    m_complianTextView->setPlaceholderTextColor(foundation::style::color(foundation::style::kHintLight));
     m_complianTextView->setXOffest(5);
     m_complianTextView->setYOffest(5);
     m_complianTextView->setStyleSheet(

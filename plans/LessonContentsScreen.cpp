@@ -1,5 +1,6 @@
 #include "plans/LessonContentsScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -137,9 +138,8 @@ void LessonContentsScreen::viewWillAppear(bool animated)
     if (!m_observing) {
         m_observing = true;
         platform::NotificationCenter::defaultCenter().addObserver(
-            QStringLiteral("showTableView"), this, [this](const platform::Notification &) {
-                loadCourses(m_unit.unitId, false);
-            });
+            foundation::notificationNames::kShowLessonContents, this,
+            [this](const platform::Notification &) { loadCourses(m_unit.unitId, false); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "plans/StartUnitListScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
@@ -100,7 +101,8 @@ void StartUnitListScreen::unitTapped(int row)
 void StartUnitListScreen::backToBeforeView()
 {
     platform::reportEvent("jiaoxuejihuaqishineirong_back", "教学计划起始内容_返回");
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("showTableView"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kShowLessonContents);
     BaseScreen::backToBeforeView();
 }
 

@@ -65,7 +65,7 @@ void AchievementRowDelegate::paintRow(QPainter *painter, const QRect &rect,
         painter->restore();
     }
     const QRect titleBar(picture.left(), picture.bottom() - 30, picture.width(), 31);
-    painter->fillRect(titleBar, QColor(0, 0, 0, 110));
+    painter->fillRect(titleBar, foundation::style::color(foundation::style::kBlack, foundation::style::kCaptionDimAlpha));
     painter->setPen(style::white());
     painter->setFont(style::systemFont(14));
     painter->drawText(titleBar, Qt::AlignLeft | Qt::AlignVCenter,

@@ -50,7 +50,7 @@ void AchievementsScreen::viewDidLoad()
     platform::Analytics::shared().event(QStringLiteral("tianjiajiaoxuechenguo_enter"),
                                         QStringLiteral("添加教学成果_进入"));
     if (m_nextStep)
-        m_next = setRightButton(QStringLiteral("下一步"), Qt::white);
+        m_next = setRightButton(QStringLiteral("下一步"), foundation::style::white());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -62,8 +62,8 @@ void AchievementsScreen::viewDidLoad()
     m_add->setIcon(platform::Images::icon(QStringLiteral("teacher_result_add")));
     m_add->setFont(style::systemFont(15));
     m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; color: black; }")
-                             .arg(QLatin1String(style::kWhite)));
+    m_add->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; color: %2; }")
+                             .arg(QLatin1String(style::kWhite), QLatin1String(style::kBlack)));
     column->addWidget(m_add);
     auto *least = kit::label(QStringLiteral("最少3条成果"), kit::TextRole::Secondary, this);
     least->setFont(style::systemFont(14));

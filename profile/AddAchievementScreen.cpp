@@ -48,7 +48,7 @@ void AddAchievementScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("教学成果"));
-    m_done = setRightButton(QStringLiteral("完成"), Qt::white);
+    m_done = setRightButton(QStringLiteral("完成"), foundation::style::white());
     const int w = platform::Device::screenSizePoints().width();
 
     // The description, with the picture bar along its lower edge and the counter above it.
@@ -56,7 +56,7 @@ void AddAchievementScreen::viewDidLoad()
     m_text->setGeometry(0, 15, w, 200);
     m_text->setFont(style::systemFont(style::kBodyPoints));
     m_text->setPlaceholder(QStringLiteral("   请输入图片的描述"));
-    m_text->setPlaceholderTextColor(Qt::lightGray);
+    m_text->setPlaceholderTextColor(foundation::style::color(foundation::style::kHintLight));
     m_text->setYOffest(7);
     m_text->setAccessibleName(QStringLiteral("图片的描述"));
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; }")
@@ -68,7 +68,8 @@ void AddAchievementScreen::viewDidLoad()
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pictureBar"));
     bar->setGeometry(0, m_text->geometry().bottom() + 1 - 50, w, 50);
-    bar->setStyleSheet(QStringLiteral("#pictureBar { background: rgb(245, 246, 247); }"));
+    bar->setStyleSheet(QStringLiteral("#pictureBar { background: %1; }")
+                          .arg(QLatin1String(foundation::style::kPictureBar)));
     m_pictureView = new QLabel(bar);
     m_pictureView->setGeometry(15, 2, 45, 45);
     m_pictureView->setScaledContents(true);

@@ -1,4 +1,5 @@
 #include "profile/GradeGroups.h"
+#include "profile/ProfileApi.h"
 
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/model/ReferenceLists.h"
@@ -54,17 +55,7 @@ QString shownCode(const QString &grade)
     return parts.value(0);
 }
 
-QString subjectName(const QString &code)
-{
-    if (const auto rows = foundation::model::ReferenceLists::shared()->gradetype()) {
-        for (const QVariant &row : *rows) {
-            const QVariantMap map = row.toMap();
-            if (platform::valueText(map.value(QStringLiteral("subjectcode"))) == code)
-                return platform::valueText(map.value(QStringLiteral("subjectname")));
-        }
-    }
-    return QString(QLatin1String(""));
-}
+QString subjectName(const QString &code) { return api::gradeGroupName(code); }
 
 bool isYes(const QVariant &value)
 {

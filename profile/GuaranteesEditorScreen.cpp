@@ -1,5 +1,7 @@
 #include "profile/GuaranteesEditorScreen.h"
+#include "foundation/ui/Style.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
@@ -35,7 +37,7 @@ void GuaranteesEditorScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("教师保障"));
-    m_save = setRightButton(QStringLiteral("保存"), Qt::white);
+    m_save = setRightButton(QStringLiteral("保存"), foundation::style::white());
 
     // An empty text is one empty entry (it matches no row); a missing one is no entry.
     if (m_protection.isValid())
@@ -129,7 +131,8 @@ void GuaranteesEditorScreen::saveAnswered(const api::ApiResult &result)
         return;
     }
     m_data.clear();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("updateTeachingGuaranteeData"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kGuaranteesChanged);
     if (auto *nav = navigationController())
         nav->popViewController(true);
 }

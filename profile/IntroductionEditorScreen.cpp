@@ -25,7 +25,7 @@ void IntroductionEditorScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("个人简介"));
-    m_save = setRightButton(QStringLiteral("保存"), Qt::white);
+    m_save = setRightButton(QStringLiteral("保存"), foundation::style::white());
     const QSize screen = platform::Device::screenSizePoints();
 
     auto *column = new QVBoxLayout(this);
@@ -35,7 +35,7 @@ void IntroductionEditorScreen::viewDidLoad()
     m_text->setFixedHeight(screen.height() / 4);
     m_text->setFont(style::systemFont(14));
     m_text->setPlaceholder(QStringLiteral("   请输入个人简介"));
-    m_text->setPlaceholderTextColor(Qt::lightGray);
+    m_text->setPlaceholderTextColor(foundation::style::color(foundation::style::kHintLight));
     m_text->setYOffest(7);
     m_text->setAccessibleName(QStringLiteral("个人简介"));
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: %1; color: %2; }")

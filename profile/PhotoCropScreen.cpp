@@ -1,4 +1,5 @@
 #include "profile/PhotoCropScreen.h"
+#include "foundation/ui/Style.h"
 
 #include "platform/core/Device.h"
 #include "platform/ui/NavigationController.h"
@@ -55,7 +56,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::black);
+        p.fillRect(rect(), foundation::style::color(foundation::style::kBlack));
         if (m_image.isNull())
             return;
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -140,14 +141,14 @@ void CropMask::paintEvent(QPaintEvent *)
     if (!window.isEmpty())
         dim.addRect(window);
     dim.setFillRule(Qt::OddEvenFill);
-    p.fillPath(dim, QColor(0, 0, 0, 102));
+    p.fillPath(dim, foundation::style::dim());
     if (window.isEmpty())
         return;
     QPainterPath line;
     line.addRect(window);
     line.addRect(window.adjusted(1, 1, -1, -1));
     line.setFillRule(Qt::OddEvenFill);
-    p.fillPath(line, QColor(255, 255, 255, 153));
+    p.fillPath(line, foundation::style::color(foundation::style::kWhite, foundation::style::kCropLineAlpha));
 }
 
 PhotoCropScreen::PhotoCropScreen(QWidget *parent) : BaseScreen(parent) {}
@@ -162,10 +163,10 @@ void PhotoCropScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("剪切图片"));
-    m_saveButton = setRightButton(QStringLiteral("保存"), Qt::white);
+    m_saveButton = setRightButton(QStringLiteral("保存"), foundation::style::white());
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, foundation::style::color(foundation::style::kBlack));
     setPalette(pal);
 
     m_canvas = new CropCanvas(this);
@@ -205,7 +206,7 @@ void PhotoCropScreen::clickRightButton(QAbstractButton *button)
     if (!window.isEmpty()) {
         // What the teacher sees, mask and frame line included, at one pixel per point.
         QImage whole(size(), QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::black);
+        whole.fill(foundation::style::color(foundation::style::kBlack));
         render(&whole, QPoint(), QRegion(rect()), QWidget::DrawChildren);
         cut = QImage(window.size().toSize(), QImage::Format_ARGB32_Premultiplied);
         QPainter p(&cut);

@@ -69,7 +69,7 @@ void PictureSlideshowScreen::viewDidLoad()
     setScreenTitle(this, m_slideTitle);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, foundation::style::color(foundation::style::kBlack));
     setPalette(pal);
 
     const QSize screen = platform::Device::screenSizePoints();
@@ -80,7 +80,8 @@ void PictureSlideshowScreen::viewDidLoad()
     m_scroll->setGeometry(0, 0, w, h);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("background: black;"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("background: %1;").arg(QLatin1String(foundation::style::kBlack)));
     auto *strip = new QWidget;
     strip->setFixedSize(w * std::max(n, 1), h);
     for (int i = 0; i < n; ++i) {
@@ -102,7 +103,8 @@ void PictureSlideshowScreen::viewDidLoad()
             t->setFrameShape(QFrame::NoFrame);
             t->setGeometry(frame);
             t->setPlainText(text);
-            t->setStyleSheet(QStringLiteral("QTextEdit { color: white; background: transparent; }"));
+            t->setStyleSheet(QStringLiteral("QTextEdit { color: %1; background: transparent; }")
+                                 .arg(QLatin1String(foundation::style::kWhite)));
             t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             return t;
         };

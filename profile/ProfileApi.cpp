@@ -1,5 +1,9 @@
 #include "profile/ProfileApi.h"
 
+#include "foundation/model/ReferenceLists.h"
+
+#include <QJsonDocument>
+
 #include "foundation/model/SessionManager.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
@@ -35,6 +39,53 @@ QVariant codeOf(const ApiResult &result)
 }
 
 }  // namespace
+
+namespace {
+
+QStringList namesOf(const std::optional<QVariantList> &rows, const char *key)
+{
+    QStringList names;
+    if (rows)
+        for (const QVariant &row : *rows)
+            names.append(platform::valueText(row.toMap().value(QLatin1String(key))));
+    return names;
+}
+
+}  // namespace
+
+QStringList teachingTagNames()
+{
+    return namesOf(foundation::model::ReferenceLists::shared()->teacherTag(), "tag_name");
+}
+
+QStringList famousLabelNames()
+{
+    return namesOf(foundation::model::ReferenceLists::shared()->famousTag(), "name");
+}
+
+QString gradeGroupName(const QString &code)
+{
+    if (const auto rows = foundation::model::ReferenceLists::shared()->gradetype()) {
+        for (const QVariant &row : *rows) {
+            const QVariantMap map = row.toMap();
+            if (platform::valueText(map.value(QStringLiteral("subjectcode"))) == code)
+                return platform::valueText(map.value(QStringLiteral("subjectname")));
+        }
+    }
+    return QString(QLatin1String(""));
+}
+
+std::optional<QString> cityName(int areaId)
+{
+    if (const auto cities = foundation::model::ReferenceLists::shared()->getArea()) {
+        for (const QVariant &row : *cities) {
+            const QVariantMap city = row.toMap();
+            if (platform::valueText(city.value(QStringLiteral("city_code"))).toInt() == areaId)
+                return platform::valueText(city.value(QStringLiteral("city")));
+        }
+    }
+    return std::nullopt;
+}
 
 bool codeTextIs2001(const ApiResult &result)
 {
@@ -238,6 +289,19 @@ std::optional<QList<Achievement>> readAchievements(const ApiResult &result)
     for (const QVariant &row : result.data.toList())
         out.append(Achievement::fromReply(row.toMap()));
     return out;
+}
+
+ApiResult achievementsReply(const QList<Achievement> &achievements)
+{
+    QVariantList rows;
+    for (const Achievement &a : achievements) {
+        rows.append(QVariantMap{{QStringLiteral("id"), a.ID},
+                                {QStringLiteral("title"), a.title},
+                                {QStringLiteral("url_new"), a.url_new}});
+    }
+    const QVariantMap reply{{QStringLiteral("code"), ApiResult::kSuccess},
+                            {QStringLiteral("data"), rows}};
+    return net::readReply(QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact));
 }
 
 ApiCall deleteAchievement(const QVariant &id, ApiCallback done)

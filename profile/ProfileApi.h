@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,17 @@ bool codeNumberIs2001(const ApiResult &result);
 QString userId();
 QString token();
 QString deviceId();  // "currentDeviceIdNumber", "" when there is none
+
+// ---- reference lists the profile editors choose from
+
+// The names of the teaching-feature tags, in the cached list's order; none before it arrives.
+QStringList teachingTagNames();
+// The names of the well-known-teacher labels, in the cached list's order.
+QStringList famousLabelNames();
+// The name the grade-type list gives the subject group `code`; "" when it has none.
+QString gradeGroupName(const QString &code);
+// The name of the city whose code is `areaId` in the area list; no value when none is.
+std::optional<QString> cityName(int areaId);
 
 // ---- the teacher record ("details")
 
@@ -77,6 +89,9 @@ QVariantMap achievementsBody();
 [[nodiscard]] ApiCall achievements(ApiCallback done);
 // The achievements of an answer whose "code" reads as "2001"; no value otherwise.
 std::optional<QList<Achievement>> readAchievements(const ApiResult &result);
+// The answer the achievements request gets for these records (their id, title and picture),
+// as the server sends it: canned answers for previews of the screens.
+ApiResult achievementsReply(const QList<Achievement> &achievements);
 [[nodiscard]] ApiCall deleteAchievement(const QVariant &id, ApiCallback done);
 // The picture as a JPEG (quality 0.03) with its title; "mobile" is the teacher's account.
 QList<foundation::net::UploadPart> achievementUploadParts(const QString &title,

@@ -1,5 +1,6 @@
 #include "profile/ProfileHubScreen.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
@@ -134,7 +135,7 @@ void ProfileHubScreen::viewDidLoad()
     refreshDots();
     requestNetwork();
     platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("updateTeachingGuaranteeData"), this,
+        foundation::notificationNames::kGuaranteesChanged, this,
         [this](const platform::Notification &) { requestNetwork(); });
 }
 

@@ -1,5 +1,6 @@
 // The profile screens in the `screens` tool, each with fixture data in the states worth seeing.
 #include "foundation/model/ReferenceLists.h"
+#include "foundation/ui/Style.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/Api.h"
 #include "foundation/ui/HudMessages.h"
@@ -22,6 +23,7 @@
 #include "profile/LegacyBasicInfoScreen.h"
 #include "profile/PhotoCropScreen.h"
 #include "profile/PictureSlideshowScreen.h"
+#include "profile/ProfileApi.h"
 #include "profile/ProfileHubScreen.h"
 #include "profile/TeachingAddressListScreen.h"
 #include "profile/TeachingFeaturesEditorScreen.h"
@@ -36,9 +38,6 @@
 #include "profile/editors/TeachingAddressChooserScreen.h"
 #include "profile/editors/TeachingAgeEditorScreen.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -113,10 +112,10 @@ QImage samplePicture(QSize size)
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);
     QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(QStringLiteral("#3fc9cb")));
-    g.setColorAt(1, QColor(QStringLiteral("#f39800")));
+    g.setColorAt(0, foundation::style::cyan());
+    g.setColorAt(1, foundation::style::orange());
     p.fillRect(image.rect(), g);
-    p.setPen(Qt::white);
+    p.setPen(foundation::style::white());
     QFont f = p.font();
     f.setPixelSize(size.height() / 6);
     p.setFont(f);
@@ -294,13 +293,17 @@ KW_REGISTER_SCREEN("AchievementsScreen", "achievements list with two records (ce
                        auto *list = new AchievementsScreen;
                        list->setNextStep(true);
                        stage.push(list, {new BaseScreen});
-                       const QJsonArray rows{
-                           QJsonObject{{"id", 601}, {"title", QStringLiteral("学生家长赠送的锦旗")},
-                                       {"url_new", QStringLiteral("$/achieve/demo1.jpg")}},
-                           QJsonObject{{"id", 602}, {"title", QStringLiteral("期末考试全班平均分提高15分")},
-                                       {"url_new", QStringLiteral("$/achieve/demo2.jpg")}}};
-                       list->model()->showReply(foundation::net::readReply(
-                           QJsonDocument(QJsonObject{{"code", 2001}, {"data", rows}}).toJson()));
+                       auto achievement = [](int id, const QString &title, const char *url) {
+                           Achievement a;
+                           a.ID = id;
+                           a.title = title;
+                           a.url_new = QLatin1String(url);
+                           return a;
+                       };
+                       list->model()->showReply(api::achievementsReply(
+                           {achievement(601, QStringLiteral("学生家长赠送的锦旗"), "$/achieve/demo1.jpg"),
+                            achievement(602, QStringLiteral("期末考试全班平均分提高15分"),
+                                        "$/achieve/demo2.jpg")}));
                        foundation::ui::hideLoading(list);
                    })
 
@@ -308,8 +311,7 @@ KW_REGISTER_SCREEN("AchievementsScreen.empty", "achievements list, empty, with t
                    [](platform::ScreenStage &stage) {
                        auto *list = new AchievementsScreen;
                        stage.push(list, {new BaseScreen});
-                       list->model()->showReply(foundation::net::readReply(
-                           QJsonDocument(QJsonObject{{"code", 2001}, {"data", QJsonArray()}}).toJson()));
+                       list->model()->showReply(api::achievementsReply({}));
                        list->emptyFooter()->show();
                        foundation::ui::hideLoading(list);
                    })

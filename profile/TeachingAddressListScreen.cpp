@@ -1,5 +1,6 @@
 #include "profile/TeachingAddressListScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -35,7 +36,7 @@ void TeachingAddressListScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("地址"));
-    m_edit = setRightButton(QStringLiteral("编辑"), Qt::white);
+    m_edit = setRightButton(QStringLiteral("编辑"), foundation::style::white());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -121,7 +122,8 @@ void TeachingAddressListScreen::rowTapped(int row)
     if (!isSignalConnected(QMetaMethod::fromSignal(&TeachingAddressListScreen::addressPicked)))
         return;
     emit addressPicked(address.text);
-    platform::UserDefaults::standard().setObject(address.text, QStringLiteral("locationAddress"));
+    platform::UserDefaults::standard().setObject(address.text,
+                                                 foundation::defaultsKeys::kLocationAddress);
     if (auto *nav = navigationController())
         nav->popViewController(true);
 }
@@ -150,9 +152,11 @@ void TeachingAddressListScreen::openChooser()
     chooser->setOnConfirmed([](const TeachingAddressChooserScreen::Place &place,
                                const QString &placeText, const QString &) {
         auto &defaults = platform::UserDefaults::standard();
-        defaults.setObject(QString::asprintf("%f", place.longitude), QStringLiteral("mylon"));
-        defaults.setObject(QString::asprintf("%f", place.latitude), QStringLiteral("mylat"));
-        defaults.setObject(placeText, QStringLiteral("locationAddress"));
+        defaults.setObject(QString::asprintf("%f", place.longitude),
+                           foundation::defaultsKeys::kLongitude);
+        defaults.setObject(QString::asprintf("%f", place.latitude),
+                           foundation::defaultsKeys::kLatitude);
+        defaults.setObject(placeText, foundation::defaultsKeys::kLocationAddress);
     });
     nav->pushViewController(chooser, true);
 }

@@ -1,4 +1,5 @@
 #include "profile/TeachingFeaturesEditorScreen.h"
+#include "profile/ProfileApi.h"
 
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/ui/HudMessages.h"
@@ -36,16 +37,13 @@ void TeachingFeaturesEditorScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("教学特点"));
-    m_done = setRightButton(QStringLiteral("完成"), Qt::white);
+    m_done = setRightButton(QStringLiteral("完成"), foundation::style::white());
     const int w = platform::Device::screenSizePoints().width();
 
     auto *hint = kit::label(QStringLiteral("最多可3个"), kit::TextRole::Body, this);
     hint->setGeometry(15, 20, 150, 30);
 
-    QStringList names;
-    if (const auto tags = foundation::model::ReferenceLists::shared()->teacherTag())
-        for (const QVariant &row : *tags)
-            names.append(platform::valueText(row.toMap().value(QStringLiteral("tag_name"))));
+    QStringList names = api::teachingTagNames();
     // The grid has places for forty tags.
     names = names.mid(0, kMaxTags);
     auto *grid = new QWidget(this);

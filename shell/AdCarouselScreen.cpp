@@ -2,6 +2,7 @@
 
 #include "shell/PictureButton.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/WebImage.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
@@ -226,13 +227,13 @@ void AdCarouselScreen::bannerBtnClick(int index)
     if (link.isEmpty())
         return;
     platform::NotificationCenter::defaultCenter().post(
-        QStringLiteral("fullScreenAd"),
+        foundation::notificationNames::kFullScreenAd,
         QVariantMap{{QStringLiteral("adTitle"), title}, {QStringLiteral("adUrl"), link}});
 }
 
 void AdCarouselScreen::skipTheAD()
 {
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("skipTheAD"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kSkipAd);
 }
 
 void AdCarouselScreen::scrollViewWillBeginDragging() { stopTimer(); }

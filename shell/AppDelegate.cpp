@@ -1,10 +1,12 @@
 #include "shell/AppDelegate.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/ReferenceLists.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
@@ -134,9 +136,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
         ServerDirectory::Refresh::WhenAsked, launchAge);
 
     // 13. The launch count, which chooses the first screen.
-    m_times = int(defaults.integerForKey(QStringLiteral("times"))) + 1;
+    m_times = int(defaults.integerForKey(foundation::defaultsKeys::kLaunchCount)) + 1;
     qCInfo(lcApp).noquote() << QStringLiteral("这是第%1次执行程序").arg(m_times);
-    defaults.setInteger(m_times, QStringLiteral("times"));
+    defaults.setInteger(m_times, foundation::defaultsKeys::kLaunchCount);
     defaults.synchronize();
 
     // 15.
@@ -255,11 +257,13 @@ void AppDelegate::finishLaunching()
     SessionManager::shared().autoLoginWithSuccess(
         [] {
             platform::NotificationCenter::defaultCenter().post(
-                QStringLiteral("LOGIN_SUCCESS_NOTIFICATION"));
+                foundation::notificationNames::kLoginSucceeded);
         },
         [](const QString &message) {
-            platform::NotificationCenter::defaultCenter().post(QStringLiteral("LOGIN_FAILED_NOTIFICATION"));
-            if (!platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")) &&
+            platform::NotificationCenter::defaultCenter().post(
+                foundation::notificationNames::kLoginFailed);
+            if (!platform::UserDefaults::standard().boolForKey(
+                    foundation::defaultsKeys::kIsLogin) &&
                 !message.isEmpty())
                 foundation::hud::showError(message);
         });
@@ -271,14 +275,14 @@ void AppDelegate::finishLaunching()
     platform::UrlCache::setShared(4 * 1024 * 1024, 32 * 1024 * 1024, QStringLiteral("nsurlcache"));
 
     // 21.–24. The order-popup machinery.
-    center.removeObserver(this, QStringLiteral("resetPopDataNoty"));
-    center.addObserver(QStringLiteral("resetPopDataNoty"), this,
+    center.removeObserver(this, foundation::notificationNames::kResetOrderPopups);
+    center.addObserver(foundation::notificationNames::kResetOrderPopups, this,
                        [this](const platform::Notification &) { resetPopDataNoty(); });
-    if (defaults.boolForKey(QStringLiteral("isLogin"))) {
+    if (defaults.boolForKey(foundation::defaultsKeys::kIsLogin)) {
         m_nPull = 13;
         loadData();
     }
-    center.addObserver(QStringLiteral("updateMessagePopData"), this,
+    center.addObserver(foundation::notificationNames::kUpdateOrderPopups, this,
                        [this](const platform::Notification &n) { updateMessagePopData(n); });
     multiThread();
     emit launchFinished();
@@ -440,8 +444,9 @@ void AppDelegate::umengTrack()
     checkUpdates();
     analytics.updateOnlineConfig();
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, QStringLiteral("OnlineConfigDidFinishedNotification"));
-    center.addObserver(QStringLiteral("OnlineConfigDidFinishedNotification"), this,
+    const QString onlineConfig = QLatin1String(platform::Analytics::kOnlineConfigNotification);
+    center.removeObserver(this, onlineConfig);
+    center.addObserver(onlineConfig, this,
                        [this](const platform::Notification &n) { onlineConfigCallBack(n); });
 
     // The service's answers come from the marketplace stand-in, later, as the SDK's would: the

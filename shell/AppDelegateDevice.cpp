@@ -2,6 +2,7 @@
 // device to the main API. A plain POST of the delegate's own, fire-and-forget.
 #include "shell/AppDelegate.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
@@ -54,12 +55,12 @@ std::optional<QString> AppDelegate::macAddress(const QString &interfaceName)
 QJsonObject AppDelegate::deviceRegistrationBody()
 {
     auto &defaults = platform::UserDefaults::standard();
-    const QString yid = defaults.stringForKey(QStringLiteral("currentDeviceIdNumber"));
+    const QString yid = defaults.stringForKey(foundation::defaultsKeys::kDeviceId);
     // An interface without a readable address still needs a text here: the first
     // non-loopback interface's address stands in for it.
     const auto mac = [] { return macAddress().value_or(platform::Device::macAddress()); };
     const QSize screen = platform::Device::screenSizePoints();
-    const QString idfa = defaults.stringForKey(QStringLiteral("idfauuid"));
+    const QString idfa = defaults.stringForKey(foundation::defaultsKeys::kDeviceUuid);
     const auto param = [](const QString &name, const QString &value) {
         return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
     };
@@ -86,10 +87,10 @@ void AppDelegate::startDeviceConnect()
 
     const QString idfa = platform::Device::advertisingId();
     if (idfa.isEmpty())
-        defaults.removeObjectForKey(QStringLiteral("idfauuid"));
+        defaults.removeObjectForKey(foundation::defaultsKeys::kDeviceUuid);
     else
-        defaults.setObject(idfa, QStringLiteral("idfauuid"));
-    defaults.setObject(platform::Device::vendorId(), QStringLiteral("currentDeviceIdNumber"));
+        defaults.setObject(idfa, foundation::defaultsKeys::kDeviceUuid);
+    defaults.setObject(platform::Device::vendorId(), foundation::defaultsKeys::kDeviceId);
     defaults.synchronize();
 
     const QByteArray json = QJsonDocument(deviceRegistrationBody()).toJson(QJsonDocument::Indented);

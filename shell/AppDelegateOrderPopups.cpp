@@ -1,4 +1,5 @@
 // The application delegate's part in the order popups: its hooks hand over to the queue.
+#include "foundation/core/DefaultsKeys.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -23,7 +24,7 @@ void AppDelegate::updateMessagePopData(const platform::Notification &notificatio
 {
     Q_UNUSED(notification);
     qCInfo(lcApp) << "=====updateMessagePopData=====";
-    if (platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"))) {
+    if (platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin)) {
         m_nPull = 13;
         loadData();
     }

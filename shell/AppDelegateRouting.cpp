@@ -5,8 +5,10 @@
 
 #include "shell/AppDelegate.h"
 
-#include "foundation/model/UiState.h"
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/SlideOut.h"
@@ -30,6 +32,7 @@
 #include "shell/MainTabController.h"
 #include "shell/OrderPopupQueue.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 #include "shell/TabPush.h"
 
 #include <QAbstractButton>
@@ -75,7 +78,10 @@ QString extText(const QVariantMap &ext, const QString &key)
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-bool isSignedIn() { return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")); }
+bool isSignedIn()
+{
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
+}
 
 MainTabController *mainTabs() { return UiState::shared().mydelegateAs<MainTabController>(); }
 
@@ -91,7 +97,8 @@ void pushScreen(const QString &className) { tabPush::pushScreen(className); }
 
 void postChangeView(const QString &tab)
 {
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("notifactionChangeView"), tab);
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kChangeTab,
+                                                       tab);
 }
 
 // The confirmation prompt of a class notice on `window`: "暂不确认" slides it out, "立即确认"
@@ -224,7 +231,7 @@ void AppDelegate::didUnreadMessagesCountChanged()
 {
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(QStringLiteral("HXReceiveOfflineMessages"));
-    center.post(QStringLiteral("UpdateNewPushMessage"));
+    center.post(foundation::notificationNames::kNewPushMessage);
 }
 
 void AppDelegate::willReceiveOfflineMessages() { qCInfo(lcIm) << "开始接收离线消息"; }
@@ -272,10 +279,11 @@ void AppDelegate::didLoginFromOtherDevice()
     });
     alert->show(m_window.get());
     SessionManager::shared().logOffCompleted();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("resetPopDataNoty"));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kResetOrderPopups);
 }
 
-void AppDelegate::alertToLoginUI() { pushScreen(QStringLiteral("KWLoginViewController")); }
+void AppDelegate::alertToLoginUI() { pushScreen(shell::screenNames::kSignIn); }
 
 // ---------------------------------------------------------------------------------------------
 // Push and local notifications
@@ -313,8 +321,8 @@ bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication)
     if (url.host() == QLatin1String("safepay")) {
         platform::Alipay::shared().processOrderWithPaymentResult(url, [](const QVariantMap &result) {
             qCInfo(lcApp).noquote() << "result = " + platform::maskSecretsInText(textOf(result));
-            platform::NotificationCenter::defaultCenter().post(QStringLiteral("alipayCallback"), {},
-                                                               result);
+            platform::NotificationCenter::defaultCenter().post(
+                foundation::notificationNames::kAlipayAnswered, {}, result);
         });
         return true;
     }
@@ -353,23 +361,23 @@ void AppDelegate::onResp(const platform::WeChatResponse &resp)
             info.insert(QStringLiteral("errStr"), resp.errStr);
             info.insert(QStringLiteral("type"), QString::number(resp.type));
         }
-        center.post(QStringLiteral("weiXinPayCallback"), {}, info);
+        center.post(foundation::notificationNames::kWeChatPayAnswered, {}, info);
         return;
     }
-    center.post(QStringLiteral("postRequestNot"), QVariant::fromValue(resp));
+    center.post(foundation::notificationNames::kWeChatAnswered, QVariant::fromValue(resp));
 }
 
 void AppDelegate::didReceiveWeiboResponse(const platform::WeiboResponse &response)
 {
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("SinaPostRequestNot"),
-                                                       QVariant::fromValue(response));
+    platform::NotificationCenter::defaultCenter().post(
+        foundation::notificationNames::kWeiboAnswered, QVariant::fromValue(response));
 }
 
 void AppDelegate::delayProcessingLog()
 {
     SessionManager::shared().logOffCompleted();
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.post(QStringLiteral("resetPopDataNoty"));
+    center.post(foundation::notificationNames::kResetOrderPopups);
     postChangeView(QStringLiteral("2"));
 }
 
@@ -393,21 +401,21 @@ void AppDelegate::performActionForShortcutItem(const QString &type)
         SessionManager::shared().userInfoValueForKey(QStringLiteral("status")).toInt() == 1;
     const auto pushOrMeTab = [&](const QString &className) {
         if (!signedIn)
-            pushScreen(QStringLiteral("KWLoginViewController"));
+            pushScreen(shell::screenNames::kSignIn);
         else if (statusOne)
             pushScreen(className);
         else
             postChangeView(QStringLiteral("2"));
     };
     if (type == QLatin1String("com.quorvia.findteacher")) {
-        pushOrMeTab(QStringLiteral("MyStudentsViewController"));
+        pushOrMeTab(shell::screenNames::kMyStudents);
     } else if (type == QLatin1String("com.quorvia.myorder")) {
-        pushOrMeTab(QStringLiteral("KWMyWalletViewController"));
+        pushOrMeTab(shell::screenNames::kWallet);
     } else if (type == QLatin1String("com.quorvia.mycourses")) {
         if (signedIn)
             postChangeView(QStringLiteral("1"));
         else
-            pushScreen(QStringLiteral("KWLoginViewController"));
+            pushScreen(shell::screenNames::kSignIn);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/BannerPopup.h"
 
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
@@ -178,7 +179,7 @@ void BannerPopup::bannerButtonClicked(int index)
         return;
     invalidateTimer();
     platform::NotificationCenter::defaultCenter().post(
-        QStringLiteral("fullScreenAd"),
+        foundation::notificationNames::kFullScreenAd,
         QVariantMap{{QStringLiteral("adTitle"), titleArr.value(index)},
                     {QStringLiteral("adUrl"), link},
                     {QStringLiteral("adRemark"), remarkArray.value(index)}});
@@ -187,7 +188,7 @@ void BannerPopup::bannerButtonClicked(int index)
 void BannerPopup::skipTheAD()
 {
     invalidateTimer();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("skipTheAD"));
+    platform::NotificationCenter::defaultCenter().post(foundation::notificationNames::kSkipAd);
 }
 
 void BannerPopup::createTimer()

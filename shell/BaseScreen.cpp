@@ -1,5 +1,6 @@
 #include "shell/BaseScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/Codes.h"
 #include "foundation/model/PlaceDatabase.h"
 #include "foundation/net/Connectivity.h"
@@ -284,7 +285,7 @@ void BaseScreen::showWhatIsBehind()
 
 bool BaseScreen::checkLoginStatus()
 {
-    return platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
 }
 
 bool BaseScreen::isTeacher()

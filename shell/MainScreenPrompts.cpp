@@ -1,5 +1,7 @@
 #include "shell/MainScreenPrompts.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Style.h"
@@ -19,6 +21,7 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 #include "shell/UpgradePopup.h"
 
 #include <QCoreApplication>
@@ -41,7 +44,8 @@ QRect screenBounds() { return QRect(QPoint(), platform::Device::screenSizePoints
 
 bool isFirstLaunch()
 {
-    return platform::UserDefaults::standard().integerForKey(QStringLiteral("times")) == 1;
+    return platform::UserDefaults::standard().integerForKey(
+               foundation::defaultsKeys::kLaunchCount) == 1;
 }
 
 platform::Window *keyWindow() { return platform::Window::keyWindow(); }
@@ -123,13 +127,13 @@ void MainScreenPrompts::initMethod()
 {
     auto &center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this);
-    center.addObserver(QStringLiteral("fullScreenAd"), this,
+    center.addObserver(foundation::notificationNames::kFullScreenAd, this,
                        [this](const platform::Notification &n) { fullScreenAd(n); });
-    center.addObserver(QStringLiteral("skipTheAD"), this,
+    center.addObserver(foundation::notificationNames::kSkipAd, this,
                        [this](const platform::Notification &) { skipTheAD(); });
-    center.addObserver(QStringLiteral("mainAppear"), this,
+    center.addObserver(foundation::notificationNames::kMainAppeared, this,
                        [this](const platform::Notification &) { popBanner(); });
-    center.addObserver(QStringLiteral("LOGIN_SUCCESS_NOTIFICATION"), this,
+    center.addObserver(foundation::notificationNames::kLoginSucceeded, this,
                        [this](const platform::Notification &) { popRecommendLogic(); });
 
     getFullScreenBanner();
@@ -260,7 +264,7 @@ void MainScreenPrompts::fullScreenAd(const platform::Notification &notification)
     // Not marked closed: the banner comes back the next time a tab root shows.
     removeBanner();
     const QVariantMap ad = notification.object.toMap();
-    pushByName(QStringLiteral("KWWodeWebViewController"), [&ad](platform::ViewController *screen) {
+    pushByName(shell::screenNames::kWebPage, [&ad](platform::ViewController *screen) {
         if (auto *page = dynamic_cast<WebPageInputs *>(screen)) {
             page->setUrl(ad.value(QStringLiteral("adUrl")).toString());
             page->setAtitle(ad.value(QStringLiteral("adTitle")).toString());
@@ -343,13 +347,13 @@ void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &pro
             prompts->removeBanner();
         if (auto *tabs = UiState::shared().mydelegateAs<MainTabController>())
             tabs->isHiddenCustomTabBarByBoolean(true);
-        if (platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"))) {
+        if (platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin)) {
             pushByName(QStringLiteral("KWAccurateRecommentWebViewController"));
             platform::reportEvent("tuijianlaoshiceng_dismiss", "关闭推荐老师弹层");
             platform::reportEvent("tuijianlaoshiceng_jingzhuntuijian_click",
                                   "推荐老师弹层_精准推荐_点击");
         } else {
-            pushByName(QStringLiteral("KWLoginViewController"));
+            pushByName(shell::screenNames::kSignIn);
         }
     });
     info->setRightButtonBlock([remove, id] {

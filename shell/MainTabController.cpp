@@ -1,7 +1,9 @@
 #include "shell/MainTabController.h"
 
-#include "foundation/model/SessionManager.h"
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -12,6 +14,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainScreenPrompts.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 #include "shell/TabButton.h"
 #include "shell/TabRoot.h"
 
@@ -29,13 +32,13 @@ struct TabSpec
     const char *title;
     const char *normal;
     const char *selected;
-    const char *rootClass;
+    QLatin1String rootClass;
 };
 
 const TabSpec kTabs[] = {
-    {"消息", "tabbar_info", "tabbar_info_selected", "KWLianxirenViewController"},
-    {"课程", "tabbar_course", "tabbar_course_selected", "MyCourseCardViewController"},
-    {"我", "tabbar_my", "tabbar_my_selected", "KWTeacherMineViewController"},
+    {"消息", "tabbar_info", "tabbar_info_selected", screenNames::kMessagesTab},
+    {"课程", "tabbar_course", "tabbar_course_selected", screenNames::kCoursesTab},
+    {"我", "tabbar_my", "tabbar_my_selected", screenNames::kMeTab},
 };
 
 // A tab whose root screen is not part of this build: an empty screen keeps the tab usable.
@@ -66,11 +69,11 @@ void MainTabController::viewDidLoad()
     setPalette(pal);
 
     // 2. Observe each notification exactly once.
-    center.removeObserver(this, QStringLiteral("notifactionChangeView"));
-    center.removeObserver(this, QStringLiteral("UpdateNewPushMessage"));
-    center.addObserver(QStringLiteral("notifactionChangeView"), this,
+    center.removeObserver(this, foundation::notificationNames::kChangeTab);
+    center.removeObserver(this, foundation::notificationNames::kNewPushMessage);
+    center.addObserver(foundation::notificationNames::kChangeTab, this,
                        [this](const platform::Notification &n) { notifChangeViewController(n); });
-    center.addObserver(QStringLiteral("UpdateNewPushMessage"), this,
+    center.addObserver(foundation::notificationNames::kNewPushMessage, this,
                        [this](const platform::Notification &) { refreshBadge(); });
 
     // 3. The platform bar gives way to the custom one, which keeps its room.
@@ -87,7 +90,8 @@ void MainTabController::viewDidLoad()
     // 4. The three tab roots, each in its own navigation stack. Only the tab that shows first
     // is built now; the other two when first selected (makeViewController).
     // 6. The first tab: courses for a signed-in teacher whose status is 1, else me.
-    const bool signedIn = platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin"));
+    const bool signedIn =
+        platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
     const int status =
         foundation::text::leadingInt(SessionManager::shared().userInfoValueForKey(QStringLiteral("status")));
     const int first = signedIn && status == 1 ? CoursesTab : MeTab;
@@ -123,7 +127,7 @@ platform::ViewController *MainTabController::makeViewController(int index)
     if (index < 0 || index >= int(std::size(kTabs)))
         return nullptr;
     const TabSpec &tab = kTabs[index];
-    platform::ViewController *root = ScreenFactory::make(QLatin1String(tab.rootClass));
+    platform::ViewController *root = ScreenFactory::make(tab.rootClass);
     if (!root)
         root = new EmptyTabRoot(QString::fromUtf8(tab.title));
     if (auto *tabRoot = dynamic_cast<TabRoot *>(root))

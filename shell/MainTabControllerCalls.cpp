@@ -5,6 +5,8 @@
 
 #include "shell/MainTabController.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/NotificationNames.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -14,12 +16,13 @@
 #include "shell/CallScreenInterface.h"
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 namespace shell {
 
 namespace {
 
-const QString kCallScreenClass = QStringLiteral("CallViewController");
+const QString kCallScreenClass = shell::screenNames::kCall;
 // An outgoing call that nobody answers ends after this many seconds.
 constexpr int kCallTimeoutSeconds = 50;
 
@@ -37,11 +40,11 @@ void refuse(const im::CallSessionPtr &session)
 void MainTabController::addChaterObserver()
 {
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, QStringLiteral("callOutWithChatter"));
-    center.removeObserver(this, QStringLiteral("callControllerClose"));
-    center.addObserver(QStringLiteral("callOutWithChatter"), this,
+    center.removeObserver(this, foundation::notificationNames::kCallOutWithChatter);
+    center.removeObserver(this, foundation::notificationNames::kCallScreenClosed);
+    center.addObserver(foundation::notificationNames::kCallOutWithChatter, this,
                        [this](const platform::Notification &n) { callOutWithChatter(n); });
-    center.addObserver(QStringLiteral("callControllerClose"), this,
+    center.addObserver(foundation::notificationNames::kCallScreenClosed, this,
                        [this](const platform::Notification &n) { callControllerClose(n); });
     listenForCalls(true);
 }
@@ -118,7 +121,7 @@ void MainTabController::callSessionStatusChanged(const im::CallSessionPtr &sessi
     // Status 5 is a new call ringing here; every other change is the call screen's business.
     if (!session || session->status != im::CallStatus::Accepted)
         return;
-    if (platform::UserDefaults::standard().boolForKey(QStringLiteral("isShowPicker"))) {
+    if (platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kCallPickerShown)) {
         refuse(session);
         return;
     }

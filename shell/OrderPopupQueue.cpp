@@ -1,9 +1,11 @@
 #include "shell/OrderPopupQueue.h"
 
 #include "foundation/core/Calendar.h"
-#include "foundation/model/UiState.h"
-#include "foundation/model/SessionManager.h"
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/DeviceClock.h"
+#include "foundation/core/NotificationNames.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/model/UiState.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/ViewTag.h"
@@ -15,16 +17,17 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Telephony.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 #include "shell/TabPush.h"
 
-#include <QAbstractButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
-#include <QTimer>
 
 namespace shell {
 
@@ -36,7 +39,6 @@ using foundation::model::SessionManager;
 
 namespace {
 
-constexpr const char *kPopupMark = "kwOrderPopup";
 const QString kNetworkFailed = QStringLiteral("网络连接失败");
 
 struct ReplyHead
@@ -85,13 +87,14 @@ OrderPopupQueue::OrderPopupQueue(std::function<int()> pullReason, QObject *paren
     // Every road out (the sign-out, a sign-in elsewhere, a refused remembered sign-in, the
     // companion client) ends in this notification.
     platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("LOGOFF_SUCCESS_NOTIFICATION"), this,
+        foundation::notificationNames::kLogoffSucceeded, this,
         [this](const platform::Notification &) { signedOut(); });
 }
 
 OrderPopupQueue::~OrderPopupQueue()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    ++m_tickRun;
     if (m_thread) {
         m_thread->quit();
         m_thread->wait();
@@ -110,7 +113,7 @@ OrderPopupQueue::~OrderPopupQueue()
 QVariantMap OrderPopupQueue::envelope(const QString &objId, const QVariant &data) const
 {
     const QString yid =
-        platform::UserDefaults::standard().stringForKey(QStringLiteral("currentDeviceIdNumber"));
+        platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);
     return {{QStringLiteral("data"), data},
             {QStringLiteral("objId"), objId},
             {QStringLiteral("token"),
@@ -137,7 +140,7 @@ void OrderPopupQueue::pullFinished(const ApiReply &request)
     if (request.name() != QLatin1String("getInfoByUserId"))
         return;
     // Orders are the signed-in teacher's: a reply that arrives after a sign-out shows nothing.
-    if (!platform::UserDefaults::standard().boolForKey(QStringLiteral("isLogin")))
+    if (!platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin))
         return;
     const ReplyHead reply = readReply(request);
     if (reply.code != 2001)
@@ -199,49 +202,35 @@ void OrderPopupQueue::changeReservationStatus(const QString &orderIds)
 // ---------------------------------------------------------------------------------------------
 // Building popups
 
-QWidget *OrderPopupQueue::build(Entry &entry, int index)
+OrderPopup *OrderPopupQueue::build(const QString &className, const QVariantMap &argument, int index)
 {
-    QWidget *popup = ViewFactory::make(entry.className, entry.argument);
+    QWidget *made = ViewFactory::make(className, argument);
+    auto *popup = qobject_cast<OrderPopup *>(made);
     if (!popup) {
-        qCWarning(lcUi) << "no popup view" << entry.className;
+        qCWarning(lcUi) << "no order popup view" << className;
+        delete made;
         return nullptr;
     }
-    popup->setProperty(kPopupMark, true);
     foundation::ui::viewTag::setTag(popup, index);
-    const bool reservation = entry.className == QLatin1String("ReservationBillView");
-    const QList<QPair<const char *, void (OrderPopupQueue::*)(QAbstractButton *)>> wiring =
-        reservation
-            ? QList<QPair<const char *, void (OrderPopupQueue::*)(
-                                            QAbstractButton *)>>{{"nowContactBtn",
-                                                                  &OrderPopupQueue::nowContactBtn},
-                                                                 {"noContactBtn",
-                                                                  &OrderPopupQueue::noContactBtn},
-                                                                 {"closeBtn",
-                                                                  &OrderPopupQueue::closeBtn}}
-            : QList<QPair<const char *, void (OrderPopupQueue::*)(QAbstractButton *)>>{
-                  {"understoodBtn", &OrderPopupQueue::understoodOneBtn},
-                  {"closeBtn", &OrderPopupQueue::closeBtn}};
-    for (const auto &[name, action] : wiring) {
-        auto *button = popup->findChild<QAbstractButton *>(QString::fromLatin1(name));
-        if (!button)
-            continue;
-        foundation::ui::viewTag::setTag(button, index);
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button, action = action] { (this->*action)(button); });
-    }
-    entry.popup = popup;
+    const bool reservation = className == shell::screenNames::kReservationPopup;
+    connect(popup, &OrderPopup::answered, this,
+            [this, popup, index, order = argument, reservation](OrderAnswer answer) {
+                queuedAnswer(popup, index, order, reservation, answer);
+            });
     return popup;
 }
 
 void OrderPopupQueue::append(const QString &className, const QVariantMap &argument)
 {
-    QMutexLocker lock(&m_mutex);
+    // Only the main thread adds to the queue, so the index stays the entry's while the view is
+    // made outside the lock.
+    const int index = count();
     Entry entry;
     entry.className = className;
     entry.argument = argument;
+    entry.popup = build(className, argument, index);
+    QMutexLocker lock(&m_mutex);
     // The entry's place is its index: the queue and the counter grow together.
-    const int index = int(m_pullMutableArra.size());
-    build(entry, index);
     m_pullMutableArra.append(entry);
     m_nIndex = index + 1;
 }
@@ -249,14 +238,14 @@ void OrderPopupQueue::append(const QString &className, const QVariantMap &argume
 void OrderPopupQueue::createReservationPopup(const QVariantMap &order)
 {
     platform::reportEvent("jiedanceng_show", "进入接单层");
-    append(QStringLiteral("ReservationBillView"), order);
+    append(shell::screenNames::kReservationPopup, order);
 }
 
 void OrderPopupQueue::createNoticePopup(const QVariantList &orders)
 {
     const QString when =
         foundation::calendar::onlyDayAndMonthAndHourStringFromDate(DeviceClock::now());
-    append(QStringLiteral("WarmPromptView"),
+    append(shell::screenNames::kNoticePopup,
            QVariantMap{{QStringLiteral("picture"), QStringLiteral("老师列表空@3x.png")},
                        {QStringLiteral("text"),
                         QStringLiteral("您在%1之前错过了%2个大单知屿再给您派单时要及时接单哦！")
@@ -265,20 +254,27 @@ void OrderPopupQueue::createNoticePopup(const QVariantList &orders)
                        {QStringLiteral("arra"), orders}});
 }
 
-QWidget *OrderPopupQueue::showOnKeyWindow(const QString &className, const QVariantMap &argument,
-                                          const QStringList &toCloseSingle)
+void OrderPopupQueue::putOnWindow(platform::Window *window, OrderPopup *popup)
+{
+    m_onScreen.removeAll(nullptr);
+    m_onScreen.append(popup);
+    window->addOverlay(popup);
+}
+
+OrderPopup *OrderPopupQueue::showOnKeyWindow(const QString &className, const QVariantMap &argument)
 {
     platform::Window *window = platform::Window::keyWindow();
-    QWidget *popup = window ? ViewFactory::make(className, argument) : nullptr;
-    if (!popup)
+    QWidget *made = window ? ViewFactory::make(className, argument) : nullptr;
+    auto *popup = qobject_cast<OrderPopup *>(made);
+    if (!popup) {
+        delete made;
         return nullptr;
-    popup->setProperty(kPopupMark, true);
-    for (const QString &name : toCloseSingle) {
-        if (auto *button = popup->findChild<QAbstractButton *>(name))
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, button] { closeRefuseSingleBtn(button); });
     }
-    window->addOverlay(popup);
+    connect(popup, &OrderPopup::answered, this,
+            [this, popup](OrderAnswer answer, const QString &reason) {
+                singleAnswer(popup, answer, reason);
+            });
+    putOnWindow(window, popup);
     return popup;
 }
 
@@ -288,23 +284,17 @@ void OrderPopupQueue::createRefusalPopup(const QVariantMap &order)
     platform::reportEvent("jujueliyouceng_show", "进入拒绝理由层");
     if (m_refuseView)
         foundation::ui::slideOut::removeFromSuperview(m_refuseView);
-    m_refuseView = showOnKeyWindow(QStringLiteral("RefuseGroundsView"), {},
-                                   {QStringLiteral("noPayBtn"), QStringLiteral("closeBtn")});
-    if (!m_refuseView) {
+    m_refuseView = showOnKeyWindow(shell::screenNames::kRefusalPopup, {});
+    if (!m_refuseView)
         setShowing(false);
-        return;
-    }
-    if (auto *ok = m_refuseView->findChild<QAbstractButton *>(QStringLiteral("tureBtn")))
-        connect(ok, &QAbstractButton::clicked, this, [this, ok] { tureBtn(ok); });
 }
 
 QWidget *OrderPopupQueue::createSingleNoticePopup(const QString &text)
 {
-    QWidget *prompt =
-        showOnKeyWindow(QStringLiteral("WarmPromptView"),
+    OrderPopup *prompt =
+        showOnKeyWindow(shell::screenNames::kNoticePopup,
                         {{QStringLiteral("picture"), QStringLiteral("老师列表空@3x.png")},
-                         {QStringLiteral("text"), text}},
-                        {QStringLiteral("understoodBtn"), QStringLiteral("closeBtn")});
+                         {QStringLiteral("text"), text}});
     if (!prompt) {
         qCWarning(lcApp) << "no warm prompt to show the notice in";
         return nullptr;
@@ -322,27 +312,42 @@ void OrderPopupQueue::multiThread()
         return;
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("popupThread"));
-    auto *timer = new QTimer;
-    timer->setInterval(m_timerMs);
-    timer->moveToThread(m_thread);
-    // The tick runs on the popup thread: it only reads the queue and the flag under the lock.
-    connect(
-        timer, &QTimer::timeout, timer, [this] { timerAdvanced(); }, Qt::DirectConnection);
-    connect(m_thread, &QThread::started, timer, qOverload<>(&QTimer::start));
-    connect(m_thread, &QThread::finished, timer, &QObject::deleteLater);
-    m_timerTH = timer;
+    auto *ticker = new QObject;
+    ticker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, ticker, &QObject::deleteLater);
+    m_ticker = ticker;
     m_thread->start();
+    startTicks();
 }
 
 bool OrderPopupQueue::isThreadRunning() const { return m_thread && m_thread->isRunning(); }
 
+void OrderPopupQueue::startTicks()
+{
+    if (m_ticker)
+        scheduleTick(m_ticker, ++m_tickRun);
+}
+
+void OrderPopupQueue::scheduleTick(QObject *context, int run)
+{
+    // With the real clock the tick runs on the popup thread (the context's); a hand-moved clock
+    // runs it where the clock is moved. Either way each tick asks for the next one.
+    platform::UiClock::instance().singleShot(m_timerMs, context, [this, context, run] {
+        if (m_tickRun.load() != run)
+            return;
+        timerAdvanced();
+        scheduleTick(context, run);
+    });
+}
+
 void OrderPopupQueue::timerAdvanced()
 {
+    // The flag is read whole, outside the lock.
+    if (UiState::shared().isShowBool())
+        return;
     int index = -1;
     {
         QMutexLocker lock(&m_mutex);
-        if (UiState::shared().isShowBool())
-            return;
         for (int i = int(m_pullMutableArra.size()) - 1; i >= 0; --i) {
             if (m_pullMutableArra.at(i).waiting) {
                 index = i;
@@ -362,12 +367,15 @@ void OrderPopupQueue::backMainTHShow(const QString &indexText)
     bool ok = false;
     int index = indexText.toInt(&ok);
     platform::Window *window = platform::Window::keyWindow();
-    QWidget *popup = nullptr;
+    if (!ok || !window || UiState::shared().isShowBool())
+        return;
+    QPointer<OrderPopup> popup;
+    QString className;
+    QVariantMap argument;
     {
         QMutexLocker lock(&m_mutex);
         // The entry may have been dealt with, or the queue reset, since the tick.
-        if (!ok || !window || UiState::shared().isShowBool() || index < 0 ||
-            index >= m_pullMutableArra.size() || !m_pullMutableArra.at(index).waiting)
+        if (index < 0 || index >= m_pullMutableArra.size() || !m_pullMutableArra.at(index).waiting)
             return;
         // A pull may have queued newer popups since the tick looked: the newest goes first.
         for (int i = int(m_pullMutableArra.size()) - 1; i > index; --i) {
@@ -376,18 +384,25 @@ void OrderPopupQueue::backMainTHShow(const QString &indexText)
                 break;
             }
         }
-        Entry &entry = m_pullMutableArra[index];
-        // A popup taken away without an answer (the chat icon) comes back as it was.
-        popup = entry.popup ? entry.popup.data() : build(entry, index);
+        const Entry &entry = m_pullMutableArra.at(index);
+        popup = entry.popup;
+        className = entry.className;
+        argument = entry.argument;
+    }
+    // A popup taken away without an answer (the chat icon) comes back as it was. Only the main
+    // thread changes the queue, so the entry is still there once the view is made.
+    if (!popup) {
+        popup = build(className, argument, index);
         if (!popup)
             return;
-        UiState::shared().setIsShowBool(true);
+        QMutexLocker lock(&m_mutex);
+        m_pullMutableArra[index].popup = popup;
     }
-    window->addOverlay(popup);
+    UiState::shared().setIsShowBool(true);
+    putOnWindow(window, popup);
     // Whatever takes the popup away without one of the queue's answers must not leave the
     // flag set, or no other popup would ever show.
     connect(popup, &QObject::destroyed, this, [this](QObject *gone) {
-        QMutexLocker lock(&m_mutex);
         if (!m_answered.remove(gone))
             UiState::shared().setIsShowBool(false);
     });
@@ -396,46 +411,29 @@ void OrderPopupQueue::backMainTHShow(const QString &indexText)
 
 void OrderPopupQueue::continueTimer()
 {
-    if (m_timerTH)
-        QMetaObject::invokeMethod(m_timerTH, [this, t = m_timerTH] {
-            timerAdvanced();
-            t->start();
-        });
+    if (!m_ticker)
+        return;
+    timerAdvanced();
+    startTicks();
 }
 
-void OrderPopupQueue::pauseTimer()
-{
-    if (m_timerTH)
-        QMetaObject::invokeMethod(m_timerTH, [t = m_timerTH] { t->stop(); });
-}
+void OrderPopupQueue::pauseTimer() { ++m_tickRun; }
 
 void OrderPopupQueue::closeTimer()
 {
-    if (m_timerTH)
-        QMetaObject::invokeMethod(m_timerTH, [t = m_timerTH] {
-            t->stop();
-            t->deleteLater();
-        });
-    m_timerTH = nullptr;
+    ++m_tickRun;
+    if (m_ticker)
+        m_ticker->deleteLater();
+    m_ticker = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Popup actions
+// Popup answers
 
-QWidget *OrderPopupQueue::popupOf(QAbstractButton *button)
+void OrderPopupQueue::markDone(OrderPopup *popup, int index)
 {
-    for (QWidget *w = button; w; w = w->parentWidget()) {
-        if (w->property(kPopupMark).toBool())
-            return w;
-    }
-    return nullptr;
-}
-
-void OrderPopupQueue::markDone(QAbstractButton *sender, QWidget *popup)
-{
-    QMutexLocker lock(&m_mutex);
     m_answered.insert(popup);
-    const int index = foundation::ui::viewTag::tag(sender);
+    QMutexLocker lock(&m_mutex);
     // After a reset the index may name another popup, or none: then the queue stays as it is.
     if (index < 0 || index >= m_pullMutableArra.size() ||
         m_pullMutableArra.at(index).popup != popup)
@@ -451,107 +449,76 @@ void OrderPopupQueue::dismiss(QWidget *popup)
     foundation::ui::slideOut::slideOut(popup, popup, 200);
 }
 
-void OrderPopupQueue::setShowing(bool showing)
+void OrderPopupQueue::setShowing(bool showing) { UiState::shared().setIsShowBool(showing); }
+
+bool OrderPopupQueue::takeOnce(OrderPopup *popup)
 {
-    QMutexLocker lock(&m_mutex);
-    UiState::shared().setIsShowBool(showing);
+    return popup && !foundation::ui::slideOut::isLeaving(popup);
 }
 
-QWidget *OrderPopupQueue::takeOnce(QAbstractButton *sender)
+void OrderPopupQueue::finish(OrderPopup *popup, int index, bool endsShowing)
 {
-    QWidget *popup = popupOf(sender);
-    // A second tap while the popup leaves does nothing.
-    return popup && !foundation::ui::slideOut::isLeaving(popup) ? popup : nullptr;
-}
-
-void OrderPopupQueue::finish(QAbstractButton *sender, QWidget *popup, bool endsShowing)
-{
-    markDone(sender, popup);
+    markDone(popup, index);
     dismiss(popup);
     if (endsShowing)
         setShowing(false);
 }
 
-bool OrderPopupQueue::takeOrder(QAbstractButton *sender, const char *answer)
+void OrderPopupQueue::queuedAnswer(OrderPopup *popup, int index, const QVariantMap &order,
+                                   bool reservation, OrderAnswer answer)
 {
-    QWidget *popup = takeOnce(sender);
-    if (!popup)
-        return false;
-    qCInfo(lcApp) << answer;
-    m_pubDict = popup->property("orderDict").toMap();
-    const QJsonValue order = platform::maskSecrets(QJsonObject::fromVariantMap(m_pubDict));
-    qCInfo(lcApp).noquote() << QStringLiteral("======%1=====%2")
-                                   .arg(QString::fromUtf8(answer),
-                                        QString::fromUtf8(QJsonDocument(order.toObject())
-                                                              .toJson(QJsonDocument::Compact)));
-    finish(sender, popup, false);
-    return true;
-}
-
-void OrderPopupQueue::closeBtn(QAbstractButton *sender)
-{
-    if (QWidget *popup = takeOnce(sender)) {
+    // The chat icon takes the popup away itself; its order waits and comes back later.
+    if (answer == OrderAnswer::Chat || !takeOnce(popup))
+        return;
+    if (answer == OrderAnswer::Closed) {
         qCInfo(lcApp) << "关闭";
         platform::reportEvent("jiedanceng_dismiss", "关闭接单层");
-        finish(sender, popup, true);
+        finish(popup, index, true);
+        return;
+    }
+    if (!reservation) {
+        // "知道了" on the missed-orders prompt.
+        finish(popup, index, true);
+        return;
+    }
+    // "马上联系" or "残忍拒绝": the popup's order becomes the current one.
+    const char *said = answer == OrderAnswer::Accepted ? "马上联系" : "残忍拒绝";
+    qCInfo(lcApp) << said;
+    m_pubDict = order;
+    const QJsonValue masked = platform::maskSecrets(QJsonObject::fromVariantMap(m_pubDict));
+    qCInfo(lcApp).noquote() << QStringLiteral("======%1=====%2")
+                                   .arg(QString::fromUtf8(said),
+                                        QString::fromUtf8(QJsonDocument(masked.toObject())
+                                                              .toJson(QJsonDocument::Compact)));
+    finish(popup, index, false);
+    if (answer == OrderAnswer::Accepted) {
+        platform::reportEvent("jiedanceng_mashanglianxi_click", "接单层_马上联系_点击");
+        // The flag stays set until the contact check is answered.
+        verifyOrderExpired();
+    } else {
+        platform::reportEvent("jiedanceng_jujue_click", "接单层_拒绝_点击");
+        createRefusalPopup(m_pubDict);
     }
 }
 
-void OrderPopupQueue::understoodOneBtn(QAbstractButton *sender)
+void OrderPopupQueue::singleAnswer(OrderPopup *popup, OrderAnswer answer, const QString &reason)
 {
-    if (QWidget *popup = takeOnce(sender))
-        finish(sender, popup, true);
-}
-
-void OrderPopupQueue::nowContactBtn(QAbstractButton *sender)
-{
-    if (!takeOrder(sender, "马上联系"))
+    if (!takeOnce(popup))
         return;
-    platform::reportEvent("jiedanceng_mashanglianxi_click", "接单层_马上联系_点击");
-    // The flag stays set until the contact check is answered.
-    verifyOrderExpired();
-}
-
-void OrderPopupQueue::noContactBtn(QAbstractButton *sender)
-{
-    if (!takeOrder(sender, "残忍拒绝"))
+    if (answer == OrderAnswer::Refused) {
+        // The refusal reasons' "确定": the popup let it through only with a reason.
+        qCInfo(lcApp) << "老师拒绝理由";
+        platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
+        dismiss(popup);
+        m_refuseView = nullptr;
+        rejectAcceptOrder(reason);
+        setShowing(false);
         return;
-    platform::reportEvent("jiedanceng_jujue_click", "接单层_拒绝_点击");
-    createRefusalPopup(m_pubDict);
-}
-
-void OrderPopupQueue::closeRefuseSingleBtn(QAbstractButton *sender)
-{
-    QWidget *popup = takeOnce(sender);
-    if (!popup)
-        return;
+    }
     qCInfo(lcApp) << "关闭拒单理由窗口";
     platform::reportEvent("jujueliyouceng_dismiss", "关闭拒绝理由层");
     platform::reportEvent("jujueliyouceng_quxiao_click", "拒绝理由层_取消_点击");
     dismiss(popup);
-    setShowing(false);
-}
-
-void OrderPopupQueue::tureBtn(QAbstractButton *sender)
-{
-    QWidget *popup = takeOnce(sender);
-    if (!popup)
-        return;
-    qCInfo(lcApp) << "老师拒绝理由";
-    const UiState &shared = UiState::shared();
-    if (shared.nIndex() == 0) {
-        foundation::hud::showMessage(QStringLiteral("请选择拒绝的理由"));
-        return;
-    }
-    // Blanks alone are no reason either.
-    if (shared.nIndex() == 5 && shared.textStr().trimmed().isEmpty()) {
-        foundation::hud::showAlert(QStringLiteral("请输入拒绝理由"));
-        return;
-    }
-    platform::reportEvent("jujueliyouceng_queding_click", "拒绝理由层_确定_点击");
-    dismiss(popup);
-    m_refuseView = nullptr;
-    rejectAcceptOrder();
     setShowing(false);
 }
 
@@ -606,9 +573,10 @@ void OrderPopupQueue::openOrderAcceptance()
 {
     const QString orderId = platform::valueText(m_pubDict.value(QStringLiteral("orderid")));
     platform::ViewController *screen = tabPush::pushScreen(
-        QStringLiteral("TSetLessonsViewController"),
+        shell::screenNames::kOrderAcceptance,
         [&orderId](platform::ViewController *made) {
-            QMetaObject::invokeMethod(made, "setWithOrder", Q_ARG(QString, orderId));
+            if (auto *inputs = dynamic_cast<OrderAcceptanceInputs *>(made))
+                inputs->setWithOrder(orderId);
         },
         false);
     if (!screen) {
@@ -619,29 +587,8 @@ void OrderPopupQueue::openOrderAcceptance()
     m_tsetLessons = screen;
 }
 
-void OrderPopupQueue::rejectAcceptOrder()
+void OrderPopupQueue::rejectAcceptOrder(const QString &reason)
 {
-    const UiState &shared = UiState::shared();
-    QString reason;
-    switch (shared.nIndex()) {
-    case 1:
-        reason = QStringLiteral("首次上门时间与我的时间不相符");
-        break;
-    case 2:
-        reason = QStringLiteral("距离太远");
-        break;
-    case 3:
-        reason = QStringLiteral("科目/年级与所教不匹配");
-        break;
-    case 4:
-        reason = QStringLiteral("临时有事");
-        break;
-    case 5:
-        reason = shared.textStr();
-        break;
-    default:
-        break;
-    }
     m_rejectAcceptOrderRequest = std::make_unique<ApiRequest>(
         this, [this](const ApiReply &r) { refusalFinished(r); },
         [this](const ApiReply &r) { refusalFailed(r); });
@@ -700,31 +647,23 @@ void OrderPopupQueue::signedOut()
     m_changeReservationStatusRequest.reset();
     m_verifyOrderExpiredRequest.reset();
     m_rejectAcceptOrderRequest.reset();
-    QList<QPointer<QWidget>> onScreen;
-    if (platform::Window *window = platform::Window::keyWindow()) {
-        for (QWidget *overlay : window->overlays()) {
-            if (overlay->property(kPopupMark).toBool())
-                onScreen.append(overlay);
-        }
-    }
-    if (m_refuseView)
-        onScreen.append(m_refuseView);
+    const QList<QPointer<OrderPopup>> onScreen = m_onScreen;
     resetPopDataNoty();
     m_refuseView = nullptr;
     m_tsetLessons = nullptr;
-    for (const QPointer<QWidget> &popup : std::as_const(onScreen)) {
-        if (!popup)
+    int closed = 0;
+    for (const QPointer<OrderPopup> &popup : onScreen) {
+        if (!popup || !popup->parentWidget())
             continue;
-        {
-            QMutexLocker lock(&m_mutex);
-            m_answered.insert(popup);
-        }
+        ++closed;
+        m_answered.insert(popup);
         popup->hide();
         popup->deleteLater();
     }
     setShowing(false);
-    if (!onScreen.isEmpty())
-        qCInfo(lcApp) << "signed out: closed" << onScreen.size() << "order popup(s)";
+    m_onScreen.clear();
+    if (closed > 0)
+        qCInfo(lcApp) << "signed out: closed" << closed << "order popup(s)";
 }
 
 int OrderPopupQueue::count() const
@@ -740,6 +679,16 @@ QList<int> OrderPopupQueue::waitingIndexes() const
     for (int i = 0; i < m_pullMutableArra.size(); ++i) {
         if (m_pullMutableArra.at(i).waiting)
             out.append(i);
+    }
+    return out;
+}
+
+QList<OrderPopup *> OrderPopupQueue::onScreen() const
+{
+    QList<OrderPopup *> out;
+    for (const QPointer<OrderPopup> &popup : m_onScreen) {
+        if (popup && popup->parentWidget() && !popup->isHidden())
+            out.append(popup);
     }
     return out;
 }

@@ -12,11 +12,16 @@
 // keeps its index.
 //
 // The popup views belong to the course orders above the shell: they are made by class name
-// (ViewFactory) and their parts found by object name. The queue, the list of orders
-// seen, the next index and the showing flag are shared with the popup thread under one lock;
-// everything else (requests, views, handlers) runs on the main thread.
+// (ViewFactory) as `shell::OrderPopup`s, and each says what the teacher answered through its
+// `answered` signal. The queue, the list of orders seen and the next index are shared with the
+// popup thread under one lock, which is never held while the queue calls out (views, the
+// showing flag, requests); everything but the tick runs on the main thread. The tick goes
+// through the UI clock (`platform::UiClock`), with the popup thread as its context: a test
+// that installs a hand-moved clock moves the queue's time with it.
 
 #include "foundation/net/ApiRequest.h"
+
+#include "shell/OrderPopup.h"
 
 #include <QMutex>
 #include <QObject>
@@ -24,13 +29,16 @@
 #include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
+#include <atomic>
 #include <functional>
 #include <memory>
 
-class QAbstractButton;
 class QThread;
-class QTimer;
 class QWidget;
+
+namespace platform {
+class Window;
+}
 
 namespace shell {
 
@@ -62,7 +70,7 @@ public:
     void multiThread();
     bool isThreadRunning() const;
     // What a tick does (also called by tests): unless a popup shows, asks the main thread to
-    // show the newest waiting one.
+    // show the newest waiting one. Safe on any thread.
     void timerAdvanced();
     // On the main thread: shows the popup at `index` if it still waits and none shows.
     void backMainTHShow(const QString &index);
@@ -70,17 +78,9 @@ public:
     void pauseTimer();
     void closeTimer();
 
-    // --- Popup actions (the button's tag is its popup's queue index) ------------------------
-    void closeBtn(QAbstractButton *sender);
-    void understoodOneBtn(QAbstractButton *sender);
-    void nowContactBtn(QAbstractButton *sender);
-    void noContactBtn(QAbstractButton *sender);
-    void closeRefuseSingleBtn(QAbstractButton *sender);
-    void tureBtn(QAbstractButton *sender);
-
-    // --- Order requests ---------------------------------------------------------------------
+    // --- Order requests (for the current order) ---------------------------------------------
     void verifyOrderExpired();
-    void rejectAcceptOrder();
+    void rejectAcceptOrder(const QString &reason);
 
     // Empties the queue and the list of orders seen, sets the next index to 0 and forgets the
     // current order. A popup on screen stays until the teacher answers it.
@@ -94,6 +94,8 @@ public:
     int count() const;                  // entries in the queue, waiting or dealt with
     QList<int> waitingIndexes() const;  // entries not yet dealt with
     QWidget *popupAt(int index) const;  // the view of an entry not yet dealt with
+    // The queue's popups on the window now (queued ones, the refusal reasons, single notices).
+    QList<OrderPopup *> onScreen() const;
     QVariantList pullArra() const;      // orders seen in this run
     int nIndex() const;
     QVariantMap pubDict() const { return m_pubDict; }
@@ -108,27 +110,31 @@ signals:
 private:
     struct Entry
     {
-        QString className;        // the popup view's class
-        QVariantMap argument;     // what it was made from (an order, a prompt's fields)
-        QPointer<QWidget> popup;  // main thread only; made again if it went without an answer
-        bool waiting = true;      // false once dealt with (the empty place)
+        QString className;           // the popup view's class
+        QVariantMap argument;        // what it was made from (an order, a prompt's fields)
+        QPointer<OrderPopup> popup;  // main thread only; made again if it went without an answer
+        bool waiting = true;         // false once dealt with (the empty place)
     };
 
-    // Makes the entry's view, tagged with `index`, its buttons wired to the actions.
-    QWidget *build(Entry &entry, int index);
+    // Makes a queued popup for the entry at `index` and listens to its answers.
+    OrderPopup *build(const QString &className, const QVariantMap &argument, int index);
     void append(const QString &className, const QVariantMap &argument);
-    // A popup straight onto the key window (not queued); the named buttons close it.
-    QWidget *showOnKeyWindow(const QString &className, const QVariantMap &argument,
-                             const QStringList &toCloseSingle);
-    // The popup of a tapped button, unless it is already leaving.
-    static QWidget *takeOnce(QAbstractButton *sender);
+    // A popup straight onto the key window (not queued): any answer but a refusal closes it.
+    OrderPopup *showOnKeyWindow(const QString &className, const QVariantMap &argument);
+    // What a queued popup's answer does.
+    void queuedAnswer(OrderPopup *popup, int index, const QVariantMap &order, bool reservation,
+                      OrderAnswer answer);
+    // What an answer on a popup shown straight onto the window does.
+    void singleAnswer(OrderPopup *popup, OrderAnswer answer, const QString &reason);
+    // Whether the popup may still answer: a second tap while it leaves does nothing.
+    static bool takeOnce(OrderPopup *popup);
     // Marks the popup's entry dealt with and slides it out; clears the flag when asked to.
-    void finish(QAbstractButton *sender, QWidget *popup, bool endsShowing);
-    // "马上联系" or "残忍拒绝" on a reservation popup: its order becomes the current one.
-    bool takeOrder(QAbstractButton *sender, const char *answer);
-    void markDone(QAbstractButton *sender, QWidget *popup);
+    void finish(OrderPopup *popup, int index, bool endsShowing);
+    void markDone(OrderPopup *popup, int index);
     void dismiss(QWidget *popup);
     void setShowing(bool showing);
+    // Puts the popup on the key window and keeps track of it until it goes.
+    void putOnWindow(platform::Window *window, OrderPopup *popup);
     QVariantMap envelope(const QString &objId, const QVariant &data) const;
     void pullFinished(const foundation::net::ApiReply &request);
     void contactFinished(const foundation::net::ApiReply &request);
@@ -136,7 +142,10 @@ private:
     void refusalFinished(const foundation::net::ApiReply &request);
     void refusalFailed(const foundation::net::ApiReply &request);
     void openOrderAcceptance();
-    static QWidget *popupOf(QAbstractButton *button);
+    // Starts a run of ticks every timerInterval() on the UI clock; a newer run, a pause or the
+    // end of the timer ends the older one.
+    void startTicks();
+    void scheduleTick(QObject *context, int run);
 
     std::function<int()> m_pullReason;
 
@@ -146,8 +155,9 @@ private:
     int m_nIndex = 0;
 
     QVariantMap m_pubDict;
-    QPointer<QWidget> m_refuseView;
+    QPointer<OrderPopup> m_refuseView;
     QPointer<QWidget> m_tsetLessons;
+    QList<QPointer<OrderPopup>> m_onScreen;  // main thread only
     // Popups that got one of the queue's answers, until they are gone (main thread only). The
     // answer, not the queue entry, tells: after a reset the entry may be gone or another's.
     QSet<const QObject *> m_answered;
@@ -159,7 +169,8 @@ private:
 
     int m_timerMs = kDefaultTimerMs;
     QThread *m_thread = nullptr;
-    QPointer<QTimer> m_timerTH;  // lives on the popup thread
+    QPointer<QObject> m_ticker;     // lives on the popup thread: the ticks' context
+    std::atomic<int> m_tickRun{0};  // the run of ticks that may go on; others stop
 };
 
 }  // namespace shell

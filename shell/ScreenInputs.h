@@ -95,6 +95,15 @@ public:
                               std::function<void()> close) = 0;
 };
 
+// The order-acceptance screen ("TSetLessonsViewController").
+class OrderAcceptanceInputs
+{
+public:
+    virtual ~OrderAcceptanceInputs() = default;
+    // The order the teacher is about to accept, given before the screen is pushed.
+    virtual void setWithOrder(const QString &orderId) = 0;
+};
+
 // The chat with one party ("ChatViewController").
 class ChatInputs
 {

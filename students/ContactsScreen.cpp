@@ -7,6 +7,7 @@
 #include "foundation/ui/Style.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QLabel>
 #include <QListView>
@@ -280,10 +281,7 @@ void ContactsScreen::refreshBackview()
     m_loginButton = login;
 }
 
-void ContactsScreen::clickLoginButton()
-{
-    ui::pushByName(this, QStringLiteral("KWLoginViewController"));
-}
+void ContactsScreen::clickLoginButton() { ui::pushByName(this, shell::screenNames::kSignIn); }
 
 void ContactsScreen::openRow(int row)
 {

@@ -1,6 +1,8 @@
 #include "students/FollowedTeachersList.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/Codes.h"
 #include "foundation/model/TeacherSummary.h"
 #include "foundation/ui/HudMessages.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -273,7 +276,7 @@ void FollowedTeachersList::openTeacherPage(int row)
     teacher->level = t.level;
     teacher->avatar = t.avatar;
     teacher->avatar_new = t.avatar_new;
-    ui::pushByName(owningScreen(this), QStringLiteral("TeacherDetainH5ViewController"),
+    ui::pushByName(owningScreen(this), shell::screenNames::kTeacherPage,
                    [teacher](platform::ViewController *page) {
                        if (auto *inputs = dynamic_cast<shell::TeacherPageInputs *>(page))
                            inputs->setTeacherModel(teacher);
@@ -304,7 +307,8 @@ void FollowedTeachersList::unfollowAction(int row)
                 break;
             }
         }
-        platform::NotificationCenter::defaultCenter().post(QStringLiteral("quxiaoguanzhu"), row);
+        platform::NotificationCenter::defaultCenter().post(
+            foundation::notificationNames::kUnfollowed, row);
     });
 }
 
@@ -355,8 +359,10 @@ public:
 
 KW_REGISTER_SCREEN("FollowedTeachersList", "teachers the user follows, with unfollow and distance",
                    [](platform::ScreenStage &stage) {
-                       platform::UserDefaults::standard().setObject(QStringLiteral("38.05"), QStringLiteral("mylat"));
-                       platform::UserDefaults::standard().setObject(QStringLiteral("114.50"), QStringLiteral("mylon"));
+                       platform::UserDefaults::standard().setObject(
+                           QStringLiteral("38.05"), foundation::defaultsKeys::kLatitude);
+                       platform::UserDefaults::standard().setObject(
+                           QStringLiteral("114.50"), foundation::defaultsKeys::kLongitude);
                        stage.push(new FollowedTeachersPreview(false));
                        stage.settle(100);
                    })

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QListView>
 #include <QMouseEvent>
@@ -181,7 +182,7 @@ void MyStudentsScreen::talkClick(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!checkLoginStatus()) {
-        ui::pushByName(this, QStringLiteral("KWLoginViewController"));
+        ui::pushByName(this, shell::screenNames::kSignIn);
         return;
     }
     const Student &s = m_model->row(row);

@@ -3,19 +3,20 @@
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
-#include "platform/core/Config.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/WebImage.h"
+#include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/services/Telephony.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -84,13 +85,12 @@ bool openChat(platform::ViewController *from, const QString &chatter, const QVar
         qCInfo(lcUi) << "no chat without the other party's account";
         return false;
     }
-    return pushByName(from, QStringLiteral("ChatViewController"),
-                      [&](platform::ViewController *chat) {
-                          if (auto *inputs = dynamic_cast<shell::ChatInputs *>(chat)) {
-                              inputs->setChatter(chatter, false);
-                              inputs->setExtDict(extDict);
-                          }
-                      });
+    return pushByName(from, shell::screenNames::kChat, [&](platform::ViewController *chat) {
+        if (auto *inputs = dynamic_cast<shell::ChatInputs *>(chat)) {
+            inputs->setChatter(chatter, false);
+            inputs->setExtDict(extDict);
+        }
+    });
 }
 
 bool dial(const QString &number, QWidget *view)

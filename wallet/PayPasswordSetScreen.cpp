@@ -1,5 +1,6 @@
 #include "wallet/PayPasswordSetScreen.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -87,7 +88,7 @@ void PayPasswordSetScreen::answered(const ApiResult &result)
         QStringLiteral("upPayPwd"), QVariant::fromValue<QObject *>(this),
         {{QStringLiteral("pay_pwd"), walletApi::payPasswordHash(m_password->text())}});
     auto &defaults = platform::UserDefaults::standard();
-    defaults.setObject(walletApi::userId(), QStringLiteral("payPasswordFirstSetUserId"));
+    defaults.setObject(walletApi::userId(), foundation::defaultsKeys::kPayPasswordSetBy);
     defaults.synchronize();
     foundation::hud::showSuccess(QStringLiteral("密码设置成功"));
     auto *nav = navigationController();

@@ -1,5 +1,6 @@
 // The wallet's recharge: the popup, the order for the chosen way and the payment services'
 // answers.
+#include "foundation/core/NotificationNames.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "platform/core/NotificationCenter.h"
@@ -105,7 +106,7 @@ void WalletScreen::orderAnswered(PayWay way, const ApiResult &result)
     if (way == PayWay::Alipay) {
         platform::Alipay::shared().payOrder(*tn, kAlipayScheme, [self](const QVariantMap &r) {
             if (self)
-                self->alipayFinish({QStringLiteral("alipayCallback"), {}, r});
+                self->alipayFinish({foundation::notificationNames::kAlipayAnswered, {}, r});
         });
         return;
     }

@@ -1,6 +1,7 @@
 #include "wallet/WalletScreen.h"
 
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 #include "wallet/BankCardsScreen.h"
 #include "wallet/CouponsScreen.h"
 #include "wallet/Money.h"
@@ -90,14 +92,14 @@ void WalletScreen::viewDidLoad()
     setNavTitle(this, QStringLiteral("钱包"));
     platform::reportEvent("wodeqianbao_enter", "我的钱包_进入");
     if (!signedIn()) {
-        push(QStringLiteral("KWLoginViewController"));
+        push(shell::screenNames::kSignIn);
         return;
     }
     m_signedIn = true;
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(QStringLiteral("alipayCallback"), this,
+    center.addObserver(foundation::notificationNames::kAlipayAnswered, this,
                        [this](const platform::Notification &n) { alipayFinish(n); });
-    center.addObserver(QStringLiteral("weiXinPayCallback"), this,
+    center.addObserver(foundation::notificationNames::kWeChatPayAnswered, this,
                        [this](const platform::Notification &n) { weChatPayResult(n); });
     m_payPwd.clear();
     buildViews();
@@ -106,7 +108,7 @@ void WalletScreen::viewDidLoad()
 void WalletScreen::viewWillAppear(bool animated)
 {
     if (!signedIn()) {
-        push(QStringLiteral("KWLoginViewController"));
+        push(shell::screenNames::kSignIn);
         return;
     }
     BaseScreen::viewWillAppear(animated);

@@ -1,8 +1,9 @@
 #include "foundation/model/ReferenceLists.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/model/SessionManager.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
@@ -155,7 +156,7 @@ QVariantMap ReferenceLists::districtRequestBody()
     if (area.isNull())
         area = QStringLiteral("110000");
     QString yid =
-        platform::UserDefaults::standard().stringForKey(QStringLiteral("currentDeviceIdNumber"));
+        platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);
     if (yid.isNull())
         yid = QStringLiteral("");
     return QVariantMap{
@@ -244,9 +245,16 @@ void ReferenceLists::postRequestFailed(const ApiReply &)
 
 std::optional<QVariantList> ReferenceLists::readCache(List which)
 {
-    const QVariant v = platform::Plist::readFile(cacheFilePath(which));
-    if (v.typeId() != QMetaType::QVariantList)
+    // A property list that is no list is kept aside like an unreadable file; the next reply
+    // writes the file afresh.
+    const QString path = cacheFilePath(which);
+    platform::Plist::FileState state = platform::Plist::FileState::Missing;
+    const QVariant v = platform::Plist::readFile(path, &state);
+    if (v.typeId() != QMetaType::QVariantList) {
+        if (state == platform::Plist::FileState::Read)
+            platform::Plist::keepAside(path, QStringLiteral("not an array"));
         return std::nullopt;
+    }
     return v.toList();
 }
 

@@ -2,9 +2,10 @@
 
 #include "foundation/net/Network.h"
 
+#include "foundation/core/Hashing.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/core/Hashing.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -43,10 +44,7 @@ const QString kNoToken = QStringLiteral("登录已失效，请重新登录");
 
 platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
 
-void post(const char *name)
-{
-    platform::NotificationCenter::defaultCenter().post(QLatin1String(name));
-}
+void post(QLatin1String name) { platform::NotificationCenter::defaultCenter().post(name); }
 
 QString deviceId()
 {
@@ -344,7 +342,7 @@ void SessionManager::signInRefused(const QString &name, const QString &message)
         qCWarning(lcApp).noquote() << "the remembered sign-in was refused:" << message;
         logOffCompleted();
     }
-    post("LOGIN_FAILED_NOTIFICATION");
+    post(foundation::notificationNames::kLoginFailed);
     takeSuccess(name);
     if (FailedBlock failed = takeFailed(name))
         failed(message);
@@ -362,7 +360,7 @@ void SessionManager::handleSignOutReply(const ApiReply &request)
         return;
     }
     // Another status, an empty reply or one that is not JSON: the teacher stays signed in.
-    post("LOGOFF_FAILED_NOTIFICATION");
+    post(QLatin1String("LOGOFF_FAILED_NOTIFICATION"));
     takeSuccess(name);
     if (FailedBlock failed = takeFailed(name))
         failed(textOf(reply.value(QStringLiteral("Error_msg")).toVariant()));
@@ -374,9 +372,9 @@ void SessionManager::loginRequestFailed(const ApiReply &request)
     if (name == m_autoLoginName)
         m_autoLoginName.clear();
     if (name.startsWith(kLoginPrefix))
-        post("LOGIN_FAILED_NOTIFICATION");
+        post(foundation::notificationNames::kLoginFailed);
     else if (name.startsWith(kLogoutPrefix))
-        post("LOGOFF_FAILED_NOTIFICATION");
+        post(QLatin1String("LOGOFF_FAILED_NOTIFICATION"));
     takeSuccess(name);
     if (FailedBlock failed = takeFailed(name))
         failed(kNetworkFailed);
@@ -387,12 +385,12 @@ void SessionManager::loginRequestFailed(const ApiReply &request)
 void SessionManager::loginCompletedWithUserInfoDict(const QVariantMap &userInfo)
 {
     saveLoginInfo(userInfo);
-    post("LOGIN_USERDATA_UPDATE");
+    post(QLatin1String("LOGIN_USERDATA_UPDATE"));
     imLogin();
     if (!defaults().boolForKey(QLatin1String(kIsLoginKey))) {
         changeLoginStatus(true);
         postFirstLoginRequest();
-        post("LOGIN_SUCCESS_NOTIFICATION");
+        post(foundation::notificationNames::kLoginSucceeded);
     }
 }
 
@@ -513,7 +511,7 @@ void SessionManager::logOffCompleted()
     imLogOff();
     changeLoginStatus(false);
     clearLoginInfo();
-    post("LOGOFF_SUCCESS_NOTIFICATION");
+    post(foundation::notificationNames::kLogoffSucceeded);
 }
 
 void SessionManager::clearLoginInfo()
@@ -612,7 +610,7 @@ void SessionManager::imLogin()
             qCInfo(lcIm) << "EaseMobLogin Success";
             self->imClient().updatePushOptions(options);
             self->imClient().chatManager().loadAllConversationsFromDatabase(false);
-            post("UpdateNewPushMessage");
+            post(foundation::notificationNames::kNewPushMessage);
         });
 }
 
@@ -632,7 +630,7 @@ void SessionManager::imLogOff()
                        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(info))
                                              .toJson(QJsonDocument::Compact));
             self->imClient().chatManager().loadAllConversationsFromDatabase(false);
-            post("UpdateNewPushMessage");
+            post(foundation::notificationNames::kNewPushMessage);
         });
 }
 

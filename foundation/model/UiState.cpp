@@ -22,8 +22,6 @@ void UiState::reset()
     m_navCenter = nullptr;
     m_tokenidStr = QString();
     m_codeStr = QString();
-    m_textStr = QString();
-    m_nIndex.store(0);
     m_selectLessons.reset();
     m_isShowBool.store(false);
     m_isShowPlanBool.store(false);

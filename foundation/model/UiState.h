@@ -13,11 +13,11 @@ namespace foundation::model {
 
 // Short-lived values that screens hand to each other and to the application delegate: the
 // navigation controller of the tab shown last, the main tab controller, the captcha id and
-// code, the refusal reason, the hours chosen for an order and three flags. Nothing is kept on
+// code, the hours chosen for an order and three flags. Nothing is kept on
 // disk; every field starts empty, zero or false at each launch.
 //
 // Everyone but the popup thread uses it on the main thread; the popup thread reads
-// `isShowBool`, which (like the other flags and `nIndex`) is read and written whole.
+// `isShowBool`, which (like the other flags) is read and written whole.
 // The navigation controllers and the tab controller are held weakly: a controller that is gone
 // reads as none.
 class UiState final
@@ -54,11 +54,6 @@ public:
     void setTokenidStr(const QString &text) { m_tokenidStr = text; }
     QString codeStr() const { return m_codeStr; }
     void setCodeStr(const QString &text) { m_codeStr = text; }
-    QString textStr() const { return m_textStr; }
-    void setTextStr(const QString &text) { m_textStr = text; }
-
-    qint64 nIndex() const { return m_nIndex.load(); }
-    void setNIndex(qint64 index) { m_nIndex.store(index); }
 
     std::shared_ptr<SelectedLessons> selectLessonsModel() const { return m_selectLessons; }
     void setSelectLessonsModel(std::shared_ptr<SelectedLessons> model)
@@ -90,8 +85,6 @@ private:
     QPointer<QObject> m_navCenter;
     QString m_tokenidStr;
     QString m_codeStr;
-    QString m_textStr;
-    std::atomic<qint64> m_nIndex{0};
     std::shared_ptr<SelectedLessons> m_selectLessons;
     std::atomic<bool> m_isShowBool{false};
     std::atomic<bool> m_isShowPlanBool{false};

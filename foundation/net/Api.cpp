@@ -1,8 +1,9 @@
 #include "foundation/net/Api.h"
 
+#include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/LeadingNumber.h"
 #include "foundation/net/Network.h"
 #include "foundation/net/ReplyParser.h"
-#include "foundation/core/LeadingNumber.h"
 #include "platform/core/Logging.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
@@ -57,9 +58,9 @@ ApiResult readReply(const QByteArray &body)
     auto &defaults = platform::UserDefaults::standard();
     const QString timeKey = QStringLiteral("time");
     if (parsed.contains(timeKey))
-        defaults.setObject(parsed.value(timeKey), QStringLiteral("currentTime"));
+        defaults.setObject(parsed.value(timeKey), foundation::defaultsKeys::kServerTime);
     else
-        defaults.removeObjectForKey(QStringLiteral("currentTime"));
+        defaults.removeObjectForKey(foundation::defaultsKeys::kServerTime);
     return result;
 }
 

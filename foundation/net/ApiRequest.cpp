@@ -173,6 +173,14 @@ QString loggedReply(const QByteArray &bytes, const QByteArray &requestBody)
         .arg(bytes.size());
 }
 
+// Whether `bytes` are one JSON object, the only reply the envelope reader can use.
+bool isJsonObject(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    return error.error == QJsonParseError::NoError && doc.isObject();
+}
+
 }  // namespace
 
 // ---- ApiReply ---------------------------------------------------------------------------
@@ -339,7 +347,13 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
     const ApiReply request(data);
 
     if (!isRefresh && needCache && !cachePath.isEmpty()) {
-        if (std::optional<QByteArray> cached = ReplyCache::shared().read(cachePath)) {
+        std::optional<QByteArray> cached = ReplyCache::shared().read(cachePath);
+        if (cached && !isJsonObject(*cached)) {
+            // Cut short or overwritten on disk: it would answer with nothing usable every time.
+            ReplyCache::shared().keepAside(cachePath, QStringLiteral("cached reply is no JSON object"));
+            cached.reset();
+        }
+        if (cached) {
             data->responseData = *cached;
             data->fromCache = true;
             perform(m_successAction, request);
@@ -393,7 +407,8 @@ void ApiRequest::requestFinish(const ApiReply &request)
     const QString url = d.userInfo.value(QStringLiteral("url")).toString();
     qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1\nRESPONSE JSON:%2")
                                     .arg(maskedUrl(url), loggedReply(d.responseData, d.postBody));
-    if (d.userInfo.value(QStringLiteral("isCache")).toBool())
+    // Only a reply the reader can use is kept: anything else would be kept aside when read.
+    if (d.userInfo.value(QStringLiteral("isCache")).toBool() && isJsonObject(d.responseData))
         ReplyCache::shared().write(pathWithUrlString(url, d.postBody), d.responseData);
     perform(m_successAction, request);
 }

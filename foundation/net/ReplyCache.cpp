@@ -1,6 +1,7 @@
 #include "foundation/net/ReplyCache.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/FileAside.h"
 #include "platform/core/Logging.h"
 
 #include <QDir>
@@ -98,8 +99,15 @@ std::optional<QByteArray> ReplyCache::read(const QString &path)
     QMutexLocker lock(&m_mutex);
     ensureIndexed(info.absolutePath());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return std::nullopt;
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        // A folder (or anything else) in an entry's place would also fail every write to it.
+        forgetLocked(info.fileName());
+        lock.unlock();
+        platform::keepFileAside(path, QStringLiteral("reply cache entry cannot be opened"));
+        return std::nullopt;
+    }
     QByteArray data = file.readAll();
     file.close();
     touch(path);
@@ -125,6 +133,12 @@ bool ReplyCache::write(const QString &path, const QByteArray &data)
         qCInfo(lcNet) << "reply of" << data.size() << "bytes is larger than the reply cache";
         return false;
     }
+    if (info.exists() && !info.isFile()) {
+        // A folder in the entry's place would fail this write and every later one.
+        forgetLocked(info.fileName());
+        if (platform::keepFileAside(path, QStringLiteral("reply cache entry is not a file")).isEmpty())
+            return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -137,6 +151,26 @@ bool ReplyCache::write(const QString &path, const QByteArray &data)
     used(info.fileName(), data.size());
     trim(bound, info.fileName());
     return true;
+}
+
+void ReplyCache::keepAside(const QString &path, const QString &why)
+{
+    const QFileInfo info(path);
+    {
+        QMutexLocker lock(&m_mutex);
+        ensureIndexed(info.absolutePath());
+        forgetLocked(info.fileName());
+    }
+    platform::keepFileAside(path, why);
+}
+
+void ReplyCache::forgetLocked(const QString &name)
+{
+    if (auto it = m_entries.find(name); it != m_entries.end()) {
+        m_total -= it.value()->bytes;
+        m_order.erase(it.value());
+        m_entries.erase(it);
+    }
 }
 
 qint64 ReplyCache::totalBytes()

@@ -27,6 +27,10 @@ public:
     std::optional<QByteArray> read(const QString &path);
     // Keeps `data` at `path` (atomically, owner-only), then trims the cache to its bound.
     bool write(const QString &path, const QByteArray &data);
+    // The entry at `path` cannot serve as a reply: it leaves the cache, renamed next to it with
+    // a log line (platform::keepFileAside). A read does the same with an entry that cannot be
+    // opened.
+    void keepAside(const QString &path, const QString &why);
 
     // What the cache holds now (tests, diagnostics).
     qint64 totalBytes();
@@ -44,6 +48,7 @@ private:
 
     void ensureIndexed(const QString &folder);  // under m_mutex
     void used(const QString &name, qint64 bytes);
+    void forgetLocked(const QString &name);  // under m_mutex
     void trim(qint64 bound, const QString &keep);
 
     QMutex m_mutex;

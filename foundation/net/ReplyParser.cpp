@@ -1,5 +1,6 @@
 #include "foundation/net/ReplyParser.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyJson.h"
 #include "platform/core/MainThread.h"
@@ -56,9 +57,9 @@ static void deliver(const ReplyEnvelope &model, const QVariantMap &envelope, con
     auto &defaults = platform::UserDefaults::standard();
     const QString timeKey = QStringLiteral("time");
     if (envelope.contains(timeKey))
-        defaults.setObject(envelope.value(timeKey), QStringLiteral("currentTime"));
+        defaults.setObject(envelope.value(timeKey), foundation::defaultsKeys::kServerTime);
     else
-        defaults.removeObjectForKey(QStringLiteral("currentTime"));
+        defaults.removeObjectForKey(foundation::defaultsKeys::kServerTime);
 
     if (model.isSuccess()) {
         if (success)

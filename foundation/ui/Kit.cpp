@@ -42,19 +42,29 @@ ButtonLook lookOf(ButtonRole role)
         return {kWhite, kGreen, nullptr, kTitlePoints, true};
     case ButtonRole::Call:
         return {kCallRed, kWhite, nullptr, kBodyPoints, true};
+    case ButtonRole::Service:
+        return {kServiceOrange, kWhite, kSeparator, kTitlePoints, true};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }
 
 }  // namespace
 
-QString styleSheet(ButtonRole role)
+namespace {
+QString styleSheetAt(ButtonRole role, int points);
+}
+
+QString styleSheet(ButtonRole role) { return styleSheetAt(role, lookOf(role).points); }
+
+namespace {
+
+QString styleSheetAt(ButtonRole role, int points)
 {
     const ButtonLook look = lookOf(role);
     const bool filled = look.background && role != ButtonRole::PopupLeft &&
                         role != ButtonRole::PopupRight;
     QString css = QStringLiteral("QPushButton { color: %1; font-size: %2; ")
-                      .arg(QLatin1String(look.text), px(look.points));
+                      .arg(QLatin1String(look.text), px(points));
     css += look.background ? QStringLiteral("background: %1; ").arg(QLatin1String(look.background))
                            : QStringLiteral("background: transparent; ");
     css += look.border ? QStringLiteral("border: 1px solid %1; ").arg(QLatin1String(look.border))
@@ -72,6 +82,16 @@ QString styleSheet(ButtonRole role)
         css += QStringLiteral(" QPushButton:disabled { background: %1; }")
                    .arg(QLatin1String(style::kPlaceholder));
     return css;
+}
+
+}  // namespace
+
+void styleLook(QPushButton *button, ButtonRole role, int points)
+{
+    button->setStyleSheet(styleSheetAt(role, points));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(!lookOf(role).background);
+    button->setAccessibleName(button->text());
 }
 
 void style(QPushButton *button, ButtonRole role)

@@ -35,6 +35,7 @@ enum class ButtonRole {
     PopupLeft,    // the left button of a popup's button row (secondary grey)
     PopupRight,   // the right (or only) button of a popup's button row (house green)
     Call,         // filled deep red: answer, reject and hang-up on the call screen
+    Service,      // filled orange: the answers of the call-service tips
 };
 
 enum class TextRole {
@@ -51,6 +52,9 @@ QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,
                     QWidget *parent = nullptr);
 // Gives an existing button the look of a role (its size policy and height too).
 void style(QPushButton *button, ButtonRole role);
+// The colours of a role with titles of `points`, leaving the button's size to whoever places it:
+// popups drawn to fixed measures.
+void styleLook(QPushButton *button, ButtonRole role, int points);
 
 // A button showing a bundled picture (by name, as the pictures are named); `accessibleName`
 // says what it does. `size` 0 × 0 takes the picture's size.

@@ -50,11 +50,30 @@ inline constexpr const char *kCallRed = "#bf3031";    // the call screen's answe
 inline constexpr const char *kCallBackdrop = "#1e2a33"; // behind the call screen's picture
 inline constexpr const char *kCallStats = "#ff0000";    // the call statistics
 inline constexpr const char *kStar = "#ffb400";          // a lit star of a score
-inline constexpr const char *kIncome = "#77c830";        // money that came in
-inline constexpr const char *kExpense = "#ff3b30";       // money that went out
-inline constexpr const char *kLightGrey = "#aaaaaa";     // the veil behind the image captcha
+inline constexpr const char *kBlack = "#000000";       // titles and body text of the order popups
+inline constexpr const char *kRuleGrey = "#cccccc";    // rules inside the order popups
+inline constexpr const char *kRuleLight = "#e3e3e3";   // rules between the custom card's rows
+inline constexpr const char *kHint = "#aaaaaa";        // the hint inside the refusal's text box
+inline constexpr const char *kHintLight = "#c0c0c0";   // hints of multi-line text views
+inline constexpr const char *kCyanPressed = "#32a1a2"; // a cyan button while pressed
+inline constexpr const char *kMenuDark = "#2f2f2f";    // the article's drop-down menu
+inline constexpr const char *kBarRule = "#dedede";     // the rule above the article's bottom bar
+inline constexpr const char *kEmptyFill = "#f0f0f0";   // behind the empty state of a list
+inline constexpr const char *kPictureBar = "#f5f6f7";  // the bar of picked pictures
+inline constexpr const char *kIncome = "#77c830";      // money that came in
+inline constexpr const char *kExpense = "#ff3b30";     // money that went out
 // The dimmed backdrop behind popups: black at 40 %.
 inline constexpr int kDimAlpha = 102;
+// Heavier backdrops: black at 50 % behind the order popups, 43 % under a picture's title.
+inline constexpr int kHalfDimAlpha = 128;
+inline constexpr int kCaptionDimAlpha = 110;
+// The light grey veil every order popup lays over the screen (grey at 60 %), and the other veils.
+inline constexpr const char *kVeilGrey = "#aaaaaa";
+inline constexpr int kVeilAlpha = 153;
+inline constexpr const char *kVeilMid = "#808080";    // over a picture being uploaded (50 %)
+inline constexpr const char *kVeilLight = "#d3d3d3";  // behind the student's order popups (50 %)
+inline constexpr int kCropLineAlpha = 153;            // the white frame of the crop window
+inline constexpr const char *kVeilService = "#7d7d7d"; // behind the call-service tips (40 %)
 
 inline QColor color(const char *hex) { return QColor(QString::fromLatin1(hex)); }
 inline QColor green() { return color(kGreen); }
@@ -74,6 +93,14 @@ inline QColor muted() { return color(kMuted); }
 inline QColor link() { return color(kLink); }
 inline QColor linkPressed() { return color(kLinkPressed); }
 inline QColor dim() { return QColor(0, 0, 0, kDimAlpha); }
+inline QColor halfDim() { return QColor(0, 0, 0, kHalfDimAlpha); }
+// A colour of the table at an alpha (0–255).
+inline QColor color(const char *hex, int alpha)
+{
+    QColor c = color(hex);
+    c.setAlpha(alpha);
+    return c;
+}
 
 // Sizes the screens share, in points.
 inline constexpr int kMargin = 15;         // left and right margin of forms and lists

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WebView.h"
+#include "shell/ScreenNames.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -204,7 +205,7 @@ void CheckedPageScreen::closeCommand()
         nav->popViewController(true);
 }
 
-void CheckedPageScreen::loginCommand() { pushByName(this, QStringLiteral("KWLoginViewController")); }
+void CheckedPageScreen::loginCommand() { pushByName(this, shell::screenNames::kSignIn); }
 
 void CheckedPageScreen::shareClicked(const QString &title, const QString &text, const QString &link,
                                      const QString &image)

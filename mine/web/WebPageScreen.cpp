@@ -18,6 +18,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
@@ -150,10 +151,10 @@ void WebPageScreen::act(const BridgeAction &action)
             nav->popViewController(true);
         return;
     case Kind::Login:
-        pushByName(this, QStringLiteral("KWLoginViewController"));
+        pushByName(this, shell::screenNames::kSignIn);
         return;
     case Kind::CheckPurse:
-        pushByName(this, QStringLiteral("KWMyWalletViewController"), [](platform::ViewController *s) {
+        pushByName(this, shell::screenNames::kWallet, [](platform::ViewController *s) {
             if (auto *wallet = dynamic_cast<shell::WalletInputs *>(s))
                 wallet->setIsPopRootBool(true);
         });

@@ -5,7 +5,11 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 
 namespace platform {
 
@@ -16,6 +20,62 @@ QHash<QString, QVariant> &overrides()
     static QHash<QString, QVariant> map;
     return map;
 }
+// Whether every line is one an INI file holds (blank, a comment, a [section] or key=value) in
+// UTF-8: Qt's reader passes over any other line in silence.
+bool looksLikeIni(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError() || text.contains(QChar(0)))
+        return false;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')) ||
+            (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) ||
+            line.contains(QLatin1Char('=')))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// The settings file is a person's, not the client's: one that cannot be read (or only in part)
+// stays where it is for them to mend, and the lines that can be read still count, the defaults
+// for the rest. Each version of the file is looked at, and told, once, not on every setting
+// asked.
+void checkReadable(const QSettings &file)
+{
+    static QHash<QString, QPair<qint64, QDateTime>> checked;  // path → size and time looked at
+    const QString path = file.fileName();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    {
+        const QPair<qint64, QDateTime> version(info.size(), info.lastModified());
+        QMutexLocker lock(&g_mutex);
+        auto it = checked.find(path);
+        if (it != checked.end() && *it == version)
+            return;
+        checked.insert(path, version);
+    }
+    QString why;
+    if (file.status() == QSettings::AccessError) {
+        why = QStringLiteral("cannot be opened");
+    } else if (file.status() == QSettings::FormatError) {
+        why = QStringLiteral("not in INI form");
+    } else {
+        QFile raw(path);
+        if (raw.open(QIODevice::ReadOnly) && !looksLikeIni(raw.readAll()))
+            why = QStringLiteral("not in INI form");
+    }
+    if (why.isEmpty())
+        return;
+    qCWarning(lcApp).noquote()
+        << QStringLiteral("settings file %1 is unreadable (%2): the defaults stand in for what "
+                          "cannot be read")
+               .arg(path, why);
+}
+
 }  // namespace
 
 QString Config::filePath() { return AppPaths::root() + QStringLiteral("/config.ini"); }
@@ -42,6 +102,7 @@ QVariant Config::value(const QString &key, const QVariant &defaultValue)
     if (!env.isNull())
         return QString::fromUtf8(env);
     QSettings file(filePath(), QSettings::IniFormat);
+    checkReadable(file);
     return file.value(key, defaultValue);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/PlistFile.h"
 
+#include "platform/core/FileAside.h"
 #include "platform/core/Logging.h"
 
 #include <plist/plist.h>
@@ -540,6 +541,11 @@ bool writeFile(const QString &path, const QVariant &value)
     const QByteArray xml = toXml(value);
     if (xml.isEmpty())
         return false;
+    // A folder (or anything but a file) in the file's place would fail this write and every
+    // later one: it is kept aside first.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile() && keepAside(path, QStringLiteral("not a file")).isEmpty())
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -553,18 +559,7 @@ bool writeFile(const QString &path, const QVariant &value)
 
 QString keepAside(const QString &path, const QString &why)
 {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmss"));
-    QString target = path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
-    if (!QFile::rename(path, target)) {
-        qCWarning(lcStore).noquote()
-            << QStringLiteral("unreadable file %1 (%2) could not be kept aside").arg(path, why);
-        return {};
-    }
-    qCWarning(lcStore).noquote() << QStringLiteral("unreadable file kept aside: %1 -> %2 (%3)")
-                                        .arg(path, QFileInfo(target).fileName(), why);
-    return target;
+    return keepFileAside(path, why);
 }
 
 QVariant readFile(const QString &path, FileState *state)
@@ -600,16 +595,28 @@ QVariant readFile(const QString &path, FileState *state)
     return {};
 }
 
+// A file of the other kind is of no use to its reader and would only be overwritten by the next
+// write: it is kept aside like an unreadable one.
 QVariantMap readDictionary(const QString &path)
 {
-    const QVariant v = readFile(path);
-    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap{};
+    FileState state = FileState::Missing;
+    const QVariant v = readFile(path, &state);
+    if (v.typeId() == QMetaType::QVariantMap)
+        return v.toMap();
+    if (state == FileState::Read && !path.startsWith(QLatin1Char(':')))
+        keepAside(path, QStringLiteral("not a dictionary"));
+    return {};
 }
 
 QVariantList readArray(const QString &path)
 {
-    const QVariant v = readFile(path);
-    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList{};
+    FileState state = FileState::Missing;
+    const QVariant v = readFile(path, &state);
+    if (v.typeId() == QMetaType::QVariantList)
+        return v.toList();
+    if (state == FileState::Read && !path.startsWith(QLatin1Char(':')))
+        keepAside(path, QStringLiteral("not an array"));
+    return {};
 }
 
 }  // namespace platform::Plist

@@ -47,8 +47,9 @@ bool writeFile(const QString &path, const QVariant &value);
 // A file that is present but unreadable is moved aside (keepAside) so that nothing is lost
 // without a trace and the next write starts afresh; a resource (":/…") is left where it is.
 QVariant readFile(const QString &path, FileState *state = nullptr);
-QVariantMap readDictionary(const QString &path);  // empty when missing or not a dictionary
-QVariantList readArray(const QString &path);      // empty when missing or not an array
+// Empty when missing or not a dictionary (an array); a file of the other kind is kept aside too.
+QVariantMap readDictionary(const QString &path);
+QVariantList readArray(const QString &path);
 
 // Renames `path` to "<path>.unreadable-<UTC time>" (a number added when that name is taken),
 // logs one line with `why`, and answers the new path (empty when the file could not be moved).

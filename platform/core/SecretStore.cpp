@@ -110,7 +110,7 @@ QVariantMap SecretStore::load()
         return m_cache;
     // The keyring's secrets were read when its road was chosen; this is the file road.
     m_loaded = true;
-    m_cache = Plist::readFile(filePath()).toMap();
+    m_cache = Plist::readDictionary(filePath());
     return m_cache;
 }
 

@@ -1266,7 +1266,8 @@ void ClientImpl::fetch(const MessagePtr &message, bool thumbnail, ProgressCallba
             return;
         }
         QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(reply->readAll()) < 0 || !out.commit()) {
+        const QByteArray bytes = reply->readAll();
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit()) {
             fail(ErrorAttachmentNotFound, QStringLiteral("Cannot write the attachment"));
             return;
         }
@@ -1275,6 +1276,8 @@ void ClientImpl::fetch(const MessagePtr &message, bool thumbnail, ProgressCallba
             body.thumbnailLocalPath = target;
             body.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
         } else {
+            // The length of the copy kept: a copy found shorter or longer later is damaged.
+            body.fileLength = bytes.size();
             body.localPath = target;
             body.attachmentDownloadStatus = AttachmentDownloadStatus::Successed;
         }

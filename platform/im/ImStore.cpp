@@ -1,9 +1,11 @@
 #include "platform/im/ImStore.h"
 
+#include "platform/core/FileAside.h"
 #include "platform/core/Logging.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -72,6 +74,27 @@ bool hasTable(sqlite3 *db, const char *name)
     const bool found = sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
     return found;
+}
+
+// Tables of our names made by something else (CREATE TABLE IF NOT EXISTS leaves them as they
+// are) would fail every statement later: every column a statement names must be there.
+bool hasOurColumns(sqlite3 *db)
+{
+    static const char *const kProbes[] = {
+        "SELECT seq, msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+        "is_acked, delivery, encrypted, bodies, ext FROM messages LIMIT 0",
+        "SELECT chatter, conv_type, ext FROM conversations LIMIT 0",
+        "SELECT name, value FROM kv LIMIT 0",
+        "SELECT chatter, conv_type FROM removed_conversations LIMIT 0",
+    };
+    for (const char *sql : kProbes) {
+        sqlite3_stmt *st = nullptr;
+        const int code = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        sqlite3_finalize(st);
+        if (code != SQLITE_OK)
+            return false;
+    }
+    return true;
 }
 
 int countRows(sqlite3 *db, const char *sql)
@@ -387,23 +410,24 @@ ImStore::~ImStore()
 bool ImStore::open(const QString &path, const QString &account)
 {
     QMutexLocker lock(&m_mutex);
+    const QFileInfo before(path);
+    const bool existed = before.exists();
     int code = openLocked(path);
-    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
-        // An unreadable store would fail every sign-in of the session: it is kept aside for
-        // inspection and a fresh one takes its place. Only the local copy of the messages is
-        // lost; the file itself is not.
-        const QString aside = path + QStringLiteral(".unreadable-") +
-                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        const bool moved = QFile::rename(path, aside);
-        for (const char *suffix : {"-wal", "-shm", "-journal"})
-            QFile::remove(path + QLatin1String(suffix));
-        qCWarning(lcIm).noquote() << "message store" << path << "is unreadable ("
-                                  << sqlite3_errstr(code) << "):"
-                                  << (moved ? QStringLiteral("kept as ") + aside
-                                            : QStringLiteral("could not be moved aside"))
-                                  << "and a new one is started";
-        if (!moved)
+    // Not a database, damaged or cut short, a database of other tables by our tables' names, or
+    // a folder in the file's place: no sign-in of the session could use it. It is kept aside
+    // for inspection with its journal, and a fresh store takes its place; only the local copy
+    // of the messages is lost, the file itself is not. A full disk or a busy file is no reason.
+    const bool unreadable = code == SQLITE_NOTADB || code == SQLITE_CORRUPT ||
+                            code == SQLITE_CANTOPEN || code == SQLITE_ERROR ||
+                            (code != SQLITE_OK && !before.isFile());
+    if (existed && unreadable) {
+        const QString why = QStringLiteral("message store: ") + QString::fromUtf8(sqlite3_errstr(code));
+        const QString aside = platform::keepFileAside(path, why);
+        if (aside.isEmpty())
             return false;
+        for (const char *suffix : {"-wal", "-journal"})
+            platform::keepFileAside(path + QLatin1String(suffix), why);
+        QFile::remove(path + QLatin1String("-shm"));  // an index of the journal, nothing more
         code = openLocked(path);
     }
     if (code != SQLITE_OK)
@@ -437,6 +461,10 @@ int ImStore::openLocked(const QString &path)
     code = sqlite3_exec(m_db, kSchema, nullptr, nullptr, &err);
     if (code == SQLITE_OK && !hasTable(m_db, "removed_conversations"))
         code = sqlite3_exec(m_db, kRemovedSchema, nullptr, nullptr, &err);
+    if (code == SQLITE_OK && !hasOurColumns(m_db)) {
+        code = SQLITE_ERROR;
+        err = sqlite3_mprintf("%s", "a table of the store lacks a column it needs");
+    }
     if (code != SQLITE_OK) {
         qCWarning(lcIm) << "message store:" << err;
         sqlite3_free(err);

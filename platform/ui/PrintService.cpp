@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace platform {
 
@@ -34,24 +32,16 @@ void PrintService::printWebView(WebView *view, const QString &jobName, Done done
                 done(r);
         });
     };
-    if (!view || !view->engineView()) {
+    if (!view) {
         finish({false, QString(), QStringLiteral("nothing to print")});
         return;
     }
-    QWebEnginePage *page = view->engineView()->page();
     const QString path = outputPath(jobName);
-    auto *connection = new QMetaObject::Connection;
-    *connection = QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
-                                   [done, path, connection](const QString &file, bool ok) {
-                                       if (file != path)
-                                           return;
-                                       QObject::disconnect(*connection);
-                                       delete connection;
-                                       if (done)
-                                           done({ok, ok ? file : QString(),
-                                                 ok ? QString() : QStringLiteral("the PDF could not be written")});
-                                   });
-    page->printToPdf(path);
+    view->printToPdf(path, [done, path](bool ok) {
+        if (done)
+            done({ok, ok ? path : QString(),
+                  ok ? QString() : QStringLiteral("the PDF could not be written")});
+    });
 }
 
 }  // namespace platform

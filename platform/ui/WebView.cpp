@@ -1,22 +1,18 @@
 #include "platform/ui/WebView.h"
 
 #include "platform/core/Logging.h"
+#include "platform/ui/WebEngineBackend.h"
 
-#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QSet>
 #include <QTimer>
-#include <QWebEngineCookieStore>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
+
+#ifndef KW_WEBENGINE_MODULE
+#define KW_WEBENGINE_MODULE ""
+#endif
 
 namespace platform {
 
@@ -27,171 +23,102 @@ bool isBridge(const QUrl &url)
     return url.scheme().compare(QLatin1String(WebView::kBridgeScheme), Qt::CaseInsensitive) == 0;
 }
 
-// Nothing is ever served for the bridge scheme: a request that reaches the handler fails.
-class BridgeSchemeHandler final : public QWebEngineUrlSchemeHandler
-{
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob *job) override
-    {
-        job->fail(QWebEngineUrlRequestJob::UrlInvalid);
-    }
-};
+const webengine::Engine *g_engine = nullptr;
+bool g_engineTried = false;
 
-QPointer<QWebEngineProfile> g_profile;
-
-// Chromium's network error numbers, as the phone's error codes.
-int phoneErrorCode(const QWebEngineLoadingInfo &info)
+// The engine's library: beside the program first (an installed client), then where the build
+// put it. Loaded once; a failure is logged once and leaves every view blank.
+const webengine::Engine *engine()
 {
-    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
-        return WebView::kErrorCancelled;
-    switch (info.errorCode()) {
-    case -3: return WebView::kErrorCancelled;                  // ERR_ABORTED
-    case -7:                                                   // ERR_TIMED_OUT
-    case -118: return WebView::kErrorTimedOut;                 // ERR_CONNECTION_TIMED_OUT
-    case -100:                                                 // ERR_CONNECTION_CLOSED
-    case -101: return WebView::kErrorConnectionLost;           // ERR_CONNECTION_RESET
-    case -102:                                                 // ERR_CONNECTION_REFUSED
-    case -104: return WebView::kErrorCannotConnectToHost;      // ERR_CONNECTION_FAILED
-    case -105: return WebView::kErrorCannotFindHost;           // ERR_NAME_NOT_RESOLVED
-    case -106: return WebView::kErrorNotConnected;             // ERR_INTERNET_DISCONNECTED
-    case -300: return WebView::kErrorBadUrl;                   // ERR_INVALID_URL
-    case -301:                                                 // ERR_DISALLOWED_URL_SCHEME
-    case -302: return WebView::kErrorCannotShowUrl;            // ERR_UNKNOWN_URL_SCHEME
-    default: return WebView::kErrorUnknown;
+    if (g_engineTried)
+        return g_engine;
+    g_engineTried = true;
+    const QString name = QStringLiteral("kw_webengine");
+    QStringList candidates{QDir(QCoreApplication::applicationDirPath()).filePath(name)};
+    const QString built = QString::fromUtf8(KW_WEBENGINE_MODULE);
+    if (!built.isEmpty())
+        candidates.append(built);
+    QString errors;
+    for (const QString &path : candidates) {
+        QLibrary library(path);
+        using Entry = const webengine::Engine *(*)();
+        auto entry = reinterpret_cast<Entry>(library.resolve(webengine::kEntryPoint));
+        if (!entry) {
+            errors += QLatin1Char(' ') + library.errorString();
+            continue;
+        }
+        const webengine::Engine *found = entry();
+        if (found && found->version == webengine::kEngineVersion) {
+            g_engine = found;  // the library stays loaded for the rest of the run
+            return g_engine;
+        }
+        errors += QStringLiteral(" %1: another version").arg(path);
     }
-}
-
-WebView::Navigation navigationOf(QWebEnginePage::NavigationType type)
-{
-    switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked: return WebView::Navigation::LinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted: return WebView::Navigation::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward: return WebView::Navigation::BackForward;
-    case QWebEnginePage::NavigationTypeReload: return WebView::Navigation::Reload;
-    default: return WebView::Navigation::Other;
-    }
+    qCWarning(lcUi).noquote() << "web pages cannot be shown: the browser engine did not load:"
+                              << errors;
+    return nullptr;
 }
 
 }  // namespace
 
-class WebPage final : public QWebEnginePage
-{
-public:
-    WebPage(QWebEngineProfile *profile, WebView *owner) : QWebEnginePage(profile, owner), m_owner(owner)
-    {}
-
-    // Whether a load event belongs to a navigation this page refused (a bridge address or one
-    // the owner declined): the engine may still report it as started and aborted, but for the
-    // owner nothing was loaded, so nothing started and nothing failed.
-    bool isRefusedLoad(const QWebEngineLoadingInfo &info)
-    {
-        if (!m_refused.contains(info.url()))
-            return false;
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-            m_refused.remove(info.url());
-        return true;
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        const bool accepted =
-            m_owner ? m_owner->acceptNavigation(url, navigationOf(type), isMainFrame) : false;
-        if (!accepted && isMainFrame)
-            m_refused.insert(url);
-        return accepted;
-    }
-
-private:
-    QPointer<WebView> m_owner;
-    QSet<QUrl> m_refused;
-};
-
 void WebView::registerSchemes()
 {
-    if (QWebEngineUrlScheme::schemeByName(kBridgeScheme).name().isEmpty()) {
-        // Path syntax and no local flag: a page on any origin may navigate to it (with the
-        // local flag Chromium refuses the link as a local resource).
-        QWebEngineUrlScheme scheme(kBridgeScheme);
-        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-        QWebEngineUrlScheme::registerScheme(scheme);
-    }
+    // The engine draws through OpenGL contexts shared with the application's; Qt can set this
+    // up only before the application object exists, and the engine is loaded long after.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-QWebEngineProfile *WebView::profile()
-{
-    if (!g_profile) {
-        // Off the record: cookies and cache live in memory for this run only.
-        g_profile = new QWebEngineProfile(QCoreApplication::instance());
-        g_profile->installUrlSchemeHandler(kBridgeScheme, new BridgeSchemeHandler(g_profile));
-    }
-    return g_profile;
-}
+bool WebView::isEngineLoaded() { return g_engine != nullptr; }
 
 void WebView::clearCookies()
 {
-    if (g_profile)
-        g_profile->cookieStore()->deleteAllCookies();
+    if (g_engine)
+        g_engine->clearCookies();
 }
 
 void WebView::clearCache()
 {
-    if (g_profile)
-        g_profile->clearHttpCache();
+    if (g_engine)
+        g_engine->clearCache();
 }
 
 WebView::WebView(QWidget *parent) : QWidget(parent) { build(Settings{}); }
 
 WebView::WebView(const Settings &settings, QWidget *parent) : QWidget(parent) { build(settings); }
 
-WebView::~WebView()
-{
-    // The view goes before its page, and both before the profile.
-    delete m_view;
-    m_view = nullptr;
-    delete m_page;
-    m_page = nullptr;
-}
+WebView::~WebView() = default;
 
 void WebView::build(const Settings &settings)
 {
-    m_view = new QWebEngineView(this);
-    m_page = new WebPage(profile(), this);
-    QWebEngineSettings *s = m_page->settings();
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, settings.javaScript);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, settings.localFileAccess);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    m_view->setPage(m_page);
-    m_view->setGeometry(rect());
-
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (m_page->isRefusedLoad(info))
+    const webengine::Engine *e = engine();
+    if (!e)
+        return;
+    QPointer<WebView> self(this);
+    webengine::ViewHooks hooks;
+    hooks.accept = [self](const QUrl &url, int navigation, bool isMainFrame) {
+        return self ? self->acceptNavigation(url, Navigation(navigation), isMainFrame) : false;
+    };
+    hooks.started = [self] {
+        if (!self)
             return;
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            m_loading = true;
-            emit loadStarted();
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            m_loading = false;
-            emit loadFinished();
-            break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            m_loading = false;
-            // An HTTP error page is a page that loaded, as on the phone.
-            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-                emit loadFinished();
-                break;
-            }
-            qCInfo(lcUi).noquote() << "web page failed" << info.errorCode() << info.errorString();
-            emit loadFailed(phoneErrorCode(info), info.errorString());
-            break;
-        }
-    });
+        self->m_loading = true;
+        emit self->loadStarted();
+    };
+    hooks.finished = [self] {
+        if (!self)
+            return;
+        self->m_loading = false;
+        emit self->loadFinished();
+    };
+    hooks.failed = [self](int code, const QString &description) {
+        if (!self)
+            return;
+        self->m_loading = false;
+        emit self->loadFailed(code, description);
+    };
+    m_engine.reset(e->createView(this, settings.javaScript, settings.localFileAccess,
+                                 std::move(hooks)));
+    m_engine->widget()->setGeometry(rect());
 }
 
 bool WebView::acceptNavigation(const QUrl &url, Navigation navigation, bool isMainFrame)
@@ -209,33 +136,68 @@ bool WebView::acceptNavigation(const QUrl &url, Navigation navigation, bool isMa
     return false;
 }
 
-void WebView::loadUrl(const QUrl &url) { m_page->load(url); }
+// Without the engine a load fails at once (later, as a load would), so no caller waits forever.
+static void failWithoutEngine(WebView *view)
+{
+    QTimer::singleShot(0, view, [view] {
+        emit view->loadFailed(WebView::kErrorUnknown,
+                              QStringLiteral("The browser engine is not available"));
+    });
+}
+
+void WebView::loadUrl(const QUrl &url)
+{
+    if (!m_engine)
+        return failWithoutEngine(this);
+    m_engine->load(url);
+}
 
 void WebView::loadHtml(const QString &html, const QUrl &baseUrl)
 {
+    if (!m_engine)
+        return failWithoutEngine(this);
     // A style rule, not a script, so that it holds in pages without scripts too.
     const QString fixed = m_scrollEnabled
                               ? html
                               : QStringLiteral("<style>html,body{overflow:hidden}</style>") + html;
-    m_page->setHtml(fixed, baseUrl);
+    m_engine->setHtml(fixed, baseUrl);
 }
 
-void WebView::reload() { m_page->triggerAction(QWebEnginePage::Reload); }
+void WebView::reload()
+{
+    if (m_engine)
+        m_engine->reload();
+}
 
-void WebView::stopLoading() { m_page->triggerAction(QWebEnginePage::Stop); }
+void WebView::stopLoading()
+{
+    if (m_engine)
+        m_engine->stop();
+}
 
-bool WebView::canGoBack() const { return m_page->action(QWebEnginePage::Back)->isEnabled(); }
+bool WebView::canGoBack() const { return m_engine && m_engine->canGoBack(); }
 
-void WebView::goBack() { m_page->triggerAction(QWebEnginePage::Back); }
+void WebView::goBack()
+{
+    if (m_engine)
+        m_engine->goBack();
+}
 
-QUrl WebView::url() const { return m_page->url(); }
+QUrl WebView::url() const { return m_engine ? m_engine->url() : QUrl(); }
 
-QString WebView::title() const { return m_page->title(); }
+QString WebView::title() const { return m_engine ? m_engine->title() : QString(); }
 
 void WebView::evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> done)
 {
+    if (!m_engine) {
+        QTimer::singleShot(0, this, [done = std::move(done)] {
+            if (done)
+                done(QVariant());
+        });
+        return;
+    }
     QPointer<WebView> guard(this);
-    m_page->runJavaScript(script, [guard, done = std::move(done)](const QVariant &value) {
+    m_engine->runJavaScript(script, [guard, done = std::move(done)](const QVariant &value) {
         if (done)
             done(guard ? value : QVariant());
     });
@@ -250,20 +212,38 @@ void WebView::documentTitle(std::function<void(const QString &)> done)
                        });
 }
 
-QImage WebView::snapshot() const { return m_view->grab().toImage(); }
+QImage WebView::snapshot() const
+{
+    return m_engine ? m_engine->widget()->grab().toImage()
+                    : const_cast<WebView *>(this)->grab().toImage();
+}
+
+void WebView::printToPdf(const QString &path, std::function<void(bool)> done)
+{
+    if (!m_engine) {
+        QTimer::singleShot(0, this, [done = std::move(done)] {
+            if (done)
+                done(false);
+        });
+        return;
+    }
+    m_engine->printToPdf(path, std::move(done));
+}
 
 void WebView::setScrollEnabled(bool enabled)
 {
     if (m_scrollEnabled == enabled)
         return;
     m_scrollEnabled = enabled;
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, enabled);
+    if (m_engine)
+        m_engine->setScrollBars(enabled);
 }
 
 void WebView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_view->setGeometry(rect());
+    if (m_engine)
+        m_engine->widget()->setGeometry(rect());
 }
 
 }  // namespace platform

@@ -18,8 +18,12 @@
 //
 // Every navigation, the page's own loads included, asks shouldStartLoad first. Addresses of the
 // bridge scheme ("kz") are never shown: once shouldStartLoad has allowed one, the load ends in
-// loadFailed(kErrorCannotShowUrl), as on the phone, and the page stays as it was. The scheme
-// must be registered before the application object exists (registerSchemes()).
+// loadFailed(kErrorCannotShowUrl), as on the phone, and the page stays as it was. Call
+// registerSchemes() before the application object exists.
+//
+// The engine (Qt WebEngine) lives in a library of its own, loaded when the first view is made,
+// so that a start that shows no page does not pay for it (see WebEngineBackend.h). Without that
+// library a view stays blank and every load fails.
 //
 // All views share one profile that keeps nothing on disk; clearCookies() and clearCache() empty
 // it (sign-out clears the cookies).
@@ -31,12 +35,13 @@
 #include <QWidget>
 #include <functional>
 
-class QWebEngineProfile;
-class QWebEngineView;
+#include <memory>
 
 namespace platform {
 
-class WebPage;
+namespace webengine {
+class View;
+}
 
 class WebView : public QWidget
 {
@@ -72,8 +77,12 @@ public:
 
     // The bridge scheme that pages use to ask the client for services.
     static constexpr const char *kBridgeScheme = "kz";
-    // Registers the bridge scheme with WebEngine; call once before the QApplication exists.
+    // Asks Qt for what the engine needs of the application object (shared OpenGL contexts);
+    // call once before the QApplication exists. The bridge scheme itself is registered when the
+    // engine is loaded, before its first page.
     static void registerSchemes();
+    // Whether the engine's library is loaded (it is once a view has been made).
+    static bool isEngineLoaded();
 
     void loadUrl(const QUrl &url);
     // `html` shown as a page of `baseUrl` (none: an empty origin, which reaches no server).
@@ -100,11 +109,9 @@ public:
     // Off: no scroll bars, and HTML loaded afterwards does not scroll.
     void setScrollEnabled(bool enabled);
 
-    // The engine's own view (tests click into the page through it).
-    QWebEngineView *engineView() const { return m_view; }
+    // Writes what the view shows as a PDF at `path`; `done(ok)` later on the main thread.
+    void printToPdf(const QString &path, std::function<void(bool ok)> done);
 
-    // The profile all views share (made on first use).
-    static QWebEngineProfile *profile();
     // Cookies of every page; safe to call before any view exists (then there is nothing to
     // clear).
     static void clearCookies();
@@ -120,12 +127,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    friend class WebPage;
     bool acceptNavigation(const QUrl &url, Navigation navigation, bool isMainFrame);
     void build(const Settings &settings);
 
-    QWebEngineView *m_view = nullptr;
-    WebPage *m_page = nullptr;
+    std::unique_ptr<webengine::View> m_engine;  // null when the engine could not be loaded
     ShouldStartLoad m_shouldStartLoad;
     bool m_loading = false;
     bool m_scrollEnabled = true;

@@ -1,4 +1,5 @@
 #include "profile/editors/FamousLabelChooserScreen.h"
+#include "profile/ProfileApi.h"
 
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/ui/HudMessages.h"
@@ -29,7 +30,7 @@ void FamousLabelChooserScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("名师标签"));
-    m_confirm = setRightButton(QStringLiteral("确定"), Qt::white);
+    m_confirm = setRightButton(QStringLiteral("确定"), foundation::style::white());
     const int w = platform::Device::screenSizePoints().width();
 
     auto *column = new QVBoxLayout(this);
@@ -47,10 +48,7 @@ void FamousLabelChooserScreen::viewDidLoad()
 
     // The labels as a grid of three columns, in the order of the reference list: the list
     // cached before the screen opened (asking for it starts a fresh download too).
-    QStringList names;
-    if (const auto list = foundation::model::ReferenceLists::shared()->famousTag())
-        for (const QVariant &row : *list)
-            names.append(platform::valueText(row.toMap().value(QStringLiteral("name"))));
+    const QStringList names = api::famousLabelNames();
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);

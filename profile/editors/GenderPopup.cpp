@@ -17,9 +17,10 @@ QPushButton *choice(const QString &title, QWidget *parent)
     b->setAccessibleName(title);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(style::systemFont(style::kBodyPoints));
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; color: black; "
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; color: %3; "
                                     "background: %1; } QPushButton:pressed { background: %2; }")
-                         .arg(QLatin1String(style::kWhite), QLatin1String(style::kBackground)));
+                         .arg(QLatin1String(style::kWhite), QLatin1String(style::kBackground),
+                              QLatin1String(style::kBlack)));
     return b;
 }
 
@@ -33,7 +34,8 @@ GenderPopup::GenderPopup(const QRect &frame, QWidget *parent) : QWidget(parent)
     m_backView = new QPushButton(this);
     m_backView->setAccessibleName(QStringLiteral("关闭"));
     m_backView->setGeometry(rect());
-    m_backView->setStyleSheet(QStringLiteral("QPushButton { border: none; background: rgba(0, 0, 0, 128); }"));
+    m_backView->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; }")
+                                  .arg(foundation::style::halfDim().name(QColor::HexArgb)));
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("genderCard"));
     m_card->setGeometry((w - 250) / 2, h / 2 - 100, 250, 100);

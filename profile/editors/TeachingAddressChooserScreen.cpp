@@ -1,4 +1,5 @@
 #include "profile/editors/TeachingAddressChooserScreen.h"
+#include "profile/ProfileApi.h"
 
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
@@ -146,14 +147,7 @@ QString TeachingAddressChooserScreen::returnCityName() const
         return m_cityName;
     const int areaId =
         foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("area_id")).toInt();
-    if (const auto cities = foundation::model::ReferenceLists::shared()->getArea()) {
-        for (const QVariant &row : *cities) {
-            const QVariantMap city = row.toMap();
-            if (platform::valueText(city.value(QStringLiteral("city_code"))).toInt() == areaId)
-                return platform::valueText(city.value(QStringLiteral("city")));
-        }
-    }
-    return QStringLiteral("石家庄");
+    return api::cityName(areaId).value_or(QStringLiteral("石家庄"));
 }
 
 void TeachingAddressChooserScreen::placeEdited(const QString &text)

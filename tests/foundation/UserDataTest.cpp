@@ -15,8 +15,6 @@ TEST(UserData, StartsEmptyAndKeepsWhatIsWritten)
     EXPECT_EQ(state.navCenter(), nullptr);
     EXPECT_TRUE(state.tokenidStr().isNull());
     EXPECT_TRUE(state.codeStr().isNull());
-    EXPECT_TRUE(state.textStr().isNull());
-    EXPECT_EQ(state.nIndex(), 0);
     EXPECT_FALSE(state.selectLessonsModel());
     EXPECT_FALSE(state.isShowBool());
     EXPECT_FALSE(state.isShowPlanBool());
@@ -29,13 +27,11 @@ TEST(UserData, StartsEmptyAndKeepsWhatIsWritten)
     state.setSelectLessonsModel(nullptr);
     EXPECT_FALSE(state.selectLessonsModel());
 
-    state.setNIndex(5);
-    state.setTextStr(QStringLiteral("太远"));
     state.setCodeStr(QStringLiteral("ab12"));
+    state.setIsShowBool(true);
     state.reset();
-    EXPECT_EQ(state.nIndex(), 0);
-    EXPECT_TRUE(state.textStr().isNull());
     EXPECT_TRUE(state.codeStr().isNull());
+    EXPECT_FALSE(state.isShowBool());
 }
 
 TEST(UserData, ControllersAreHeldWeakly)

@@ -142,21 +142,23 @@ protected:
         return out;
     }
     bool showsMessage(const QString &text) const { return messages().contains(text); }
-    // The order popups on the window.
+    // The order popups of the queue on the window.
     QList<QWidget *> orderPopups() const
     {
         QList<QWidget *> out;
-        for (QWidget *o : window()->overlays()) {
-            if (o->property("kwOrderPopup").toBool() && o->isVisible())
+        for (QWidget *o : delegate->orderPopups()->onScreen()) {
+            if (o->isVisible())
                 out.append(o);
         }
         return out;
     }
+    // The queue's popup thread ticks on the UI clock: it is moved on while waiting.
     QWidget *waitForOrderPopup(int timeoutMs = 10000)
     {
         QWidget *found = nullptr;
         kwtest::waitUntil(
             [&] {
+                clock->advance(delegate->orderPopups()->timerInterval());
                 const auto popups = orderPopups();
                 found = popups.isEmpty() ? nullptr : popups.last();
                 return found != nullptr;

@@ -7,12 +7,13 @@
 #include "mine/MeTabScreen.h"
 #include "orders/CoursesTabScreen.h"
 #include "orders/OrderAcceptanceScreen.h"
+#include "orders/ReservationPopup.h"
 #include "platform/core/Reachability.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "shell/ScreenFactory.h"
 #include "shell/FirstGuideScreen.h"
 #include "shell/FourthGuideScreen.h"
+#include "shell/ScreenFactory.h"
 
 #include <QPushButton>
 
@@ -147,7 +148,9 @@ TEST_F(Journey, ANewOrderPopsUpAndContactingTheStudentOpensTheAcceptanceScreen)
     const QJsonObject order = postNewOrder({{"student_nick_name", "小李"}});
     QWidget *popup = waitForOrderPopup();
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->property("orderDict").toMap().value("orderid").toString(),
+    auto *reservation = qobject_cast<orders::ReservationPopup *>(popup);
+    ASSERT_TRUE(reservation);
+    EXPECT_EQ(reservation->orderDict().value("orderid").toString(),
               order.value("orderid").toString());
     EXPECT_TRUE(popup->findChild<QLabel *>() != nullptr);
 

@@ -8,6 +8,7 @@
 #include "orders/OrdersApi.h"
 #include "support/TestSupport.h"
 
+#include "foundation/model/Codes.h"
 #include "foundation/ui/Style.h"
 #include "foundation/net/Api.h"
 
@@ -280,4 +281,108 @@ TEST(CourseRecordsTest, OrderRecordsFillByKeyAndKeepTheirOwnRules)
     EXPECT_EQ(listed.serverOrderListArr, (QVariantList{"a", "b"}));
     const BookingOrder text = BookingOrder::fromRecord({{"serverOrderList", "a,b"}});
     EXPECT_TRUE(text.serverOrderListArr.isEmpty());
+}
+
+// Canned answers for the previews are written from records: a key the writer spells differently
+// from the reader would leave the preview's rows empty.
+TEST(CourseRecordsTest, WrittenAnswersReadBackIntoTheSameRecords)
+{
+    CourseCard card;
+    card.order_id = "8001";
+    card.nickname = "李同学";
+    card.total_hours = "20";
+    card.sy_hours = "14";
+    card.subject = "SX";
+    card.tag = "续课";
+    card.type = "5";
+    card.url_link = "https://example.com/p";
+    card.gender = "F";
+    card.teacher_id = "10001";
+    const auto cards = ordersApi::readCourseCards(ordersApi::courseCardsReply({card}));
+    ASSERT_TRUE(cards);
+    ASSERT_EQ(cards->size(), 1);
+    const CourseCard &c = cards->first();
+    EXPECT_EQ(c.order_id, "8001");
+    EXPECT_EQ(c.nickname, "李同学");
+    EXPECT_EQ(c.remainingHours(), 14);
+    EXPECT_EQ(c.kind(), CourseCard::Kind::WebPage);
+    EXPECT_EQ(c.url_link, card.url_link);
+    EXPECT_TRUE(c.isFemale());
+    EXPECT_TRUE(c.hasTeacher());
+    EXPECT_TRUE(c.avatar.isNull());  // a field left unset stays a missing key
+
+    OrderMessage message;
+    message.order_id = "9101";
+    message.subject = foundation::codes::returnObjectForSubjectWithCode("SX").value_or("");
+    message.status_code = "3";
+    message.issuccess = "1";
+    message.total_hours = "12";
+    const auto messages = ordersApi::readOrderMessages(ordersApi::orderMessagesReply({message}));
+    ASSERT_TRUE(messages && messages->size() == 1);
+    EXPECT_FALSE(message.subject.isEmpty());
+    EXPECT_EQ(messages->first().subject, message.subject);  // the name goes out as its code
+    EXPECT_EQ(messages->first().tap(), OrderMessage::Tap::PaymentReminder);
+    EXPECT_EQ(messages->first().totalHours(), 12);
+
+    EXPECT_FALSE(ordersApi::readPlanStates(ordersApi::planStatesReply({})));
+    const auto plans = ordersApi::readPlanStates(
+        ordersApi::planStatesReply({{"8001", {"sended", "7001"}}}));
+    ASSERT_TRUE(plans);
+    EXPECT_EQ(plans->value("8001").status, "sended");
+    EXPECT_EQ(plans->value("8001").planId, "7001");
+
+    CardHours hours;
+    CourseHour hour;
+    hour.courseCardId = "50001";
+    hour.status = "3";
+    hour.studentIdAsSent = 20011;  // a number stays a number for the reminders
+    hours.hours = {hour, hour};
+    hours.address = "望京";
+    hours.continueHours = 10;
+    hours.continueText = "续课吧";
+    hours.continueTip = 2;
+    const auto read = ordersApi::readCardHours(ordersApi::cardHoursReply(hours));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->hours.size(), 2);
+    EXPECT_EQ(read->hours.first().courseCardId, "50001");
+    EXPECT_EQ(read->hours.first().stateCode(), 3);
+    EXPECT_EQ(read->hours.first().studentIdAsSent.toInt(), 20011);
+    EXPECT_EQ(read->address, "望京");
+    EXPECT_EQ(read->continueHours, 10);
+    EXPECT_EQ(read->continueText, "续课吧");
+    EXPECT_EQ(read->continueTip, 2);
+
+    RegistrationOrder order;
+    order.orderid = "9001";
+    order.fdsubject = "初二数学";
+    order.options = {{"10", "0", "推荐", true}, {"40", "27.5", QString(), false}};
+    const auto readOrder = ordersApi::readOrderInfo(ordersApi::orderInfoReply(order));
+    ASSERT_TRUE(readOrder);
+    EXPECT_EQ(readOrder->orderid, "9001");
+    ASSERT_EQ(readOrder->options.size(), 2);
+    EXPECT_TRUE(readOrder->options.at(0).isselect);
+    EXPECT_EQ(readOrder->options.at(1).rewardCents(), 2750);
+    EXPECT_FALSE(readOrder->options.at(1).isselect);
+
+    RewardTier closed;
+    closed.unitRewardCents = 2250;
+    closed.minHours = 10;
+    closed.maxHours = 19;
+    RewardTier open;
+    open.unitRewardCents = 2500;
+    open.openEnded = true;
+    open.minHours = 20;
+    const auto tiers = ordersApi::readRewardTiers(ordersApi::rewardTiersReply({closed, open}));
+    ASSERT_TRUE(tiers && tiers->size() == 2);
+    EXPECT_EQ(RewardTier::lookUp(*tiers, 19)->unitRewardText(), "22.5");
+    EXPECT_EQ(RewardTier::lookUp(*tiers, 90)->unitRewardCents, 2500);
+
+    const auto profile = ordersApi::readStudentProfile(ordersApi::studentProfileReply({"小明", "M"}));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->nickname, "小明");
+    const CardOrderDetail detail =
+        ordersApi::readCardOrderDetail(ordersApi::cardOrderDetailReply("说明", "1,7"));
+    EXPECT_EQ(detail.bodyStr, "说明");
+    EXPECT_EQ(detail.way, "1,7");
+    EXPECT_TRUE(ordersApi::plainSuccessReply().succeeded());
 }

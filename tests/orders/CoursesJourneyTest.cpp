@@ -84,12 +84,14 @@ protected:
     static QWidget *shownPopup(AppDelegate &delegate)
     {
         QWidget *found = nullptr;
-        kwtest::waitUntil([&] {
-            for (QWidget *o : delegate.window()->overlays())
-                if (o->property("kwOrderPopup").toBool() && o->isVisible())
-                    found = o;
-            return found != nullptr;
-        }, 5000);
+        kwtest::waitUntil(
+            [&] {
+                for (QWidget *o : delegate.orderPopups()->onScreen())
+                    if (o->isVisible())
+                        found = o;
+                return found != nullptr;
+            },
+            5000);
         return found;
     }
 };

@@ -109,6 +109,7 @@ protected:
     void TearDown() override
     {
         queue.reset();
+        platform::UiClock::setInstance(nullptr);
         platform::Config::reset();
     }
 
@@ -441,4 +442,44 @@ TEST_F(OrderPopupQueueTest, RefusingAPopupFromBeforeAResetKeepsTheFlagWhileTheRe
     queue->timerAdvanced();
     kwtest::spin(100);
     EXPECT_EQ(shows, shown);
+}
+
+TEST_F(OrderPopupQueueTest, ThePopupThreadTicksOnTheUiClockAndPausesAndGoesOnWithIt)
+{
+    auto clock = std::make_shared<platform::ManualUiClock>();
+    platform::UiClock::setInstance(clock);
+    setPending({order("9001", 0), order("9002", 0)});
+    pull(13);
+    ASSERT_EQ(queue->count(), 2);
+    queue->multiThread();
+    ASSERT_TRUE(queue->isThreadRunning());
+    const int tick = queue->timerInterval();
+
+    // Nothing shows until a whole interval has gone by.
+    clock->advance(tick - 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shows, 0);
+    clock->advance(1);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return shows == 1; }));
+    EXPECT_EQ(lastShown, 1);
+
+    // While one shows, the ticks leave the other waiting.
+    clock->advance(5 * tick);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shows, 1);
+    QTest::mouseClick(child<QPushButton>(queue->popupAt(1), "closeBtn"), Qt::LeftButton);
+
+    // Paused, time passes without a tick; going on looks at once and then every interval again.
+    queue->pauseTimer();
+    clock->advance(10 * tick);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shows, 1);
+    const int pendingWhilePaused = clock->pendingCount();
+    queue->continueTimer();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return shows == 2; }));
+    EXPECT_EQ(lastShown, 0);
+    EXPECT_EQ(clock->pendingCount(), pendingWhilePaused + 1)
+        << "one run of ticks, not one per start";
+
+    queue->closeTimer();
 }

@@ -133,7 +133,9 @@ TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTi
     std::unique_ptr<platform::NavigationController> ownNav(nav);
     UiState::shared().setNav(nav);
     bool chatOpened = false;
-    QObject::connect(popup, &ReservationPopup::chatOpened, [&] { chatOpened = true; });
+    QObject::connect(popup, &ReservationPopup::answered, [&](shell::OrderAnswer answer) {
+        chatOpened = answer == shell::OrderAnswer::Chat;
+    });
     QTest::mouseClick(popup->messageClickBtn(), Qt::LeftButton);
     EXPECT_TRUE(chatOpened);
     EXPECT_EQ(nav->topViewController()->pageName(), "ChatViewController");
@@ -145,14 +147,12 @@ TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTi
     }, 3000));
 }
 
-TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
+TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoice)
 {
-    UiState::shared().setNIndex(3);
-    UiState::shared().setTextStr("old");
     Host host;
     auto *popup = host.lay(new RefusalPopup(kScreen));
-    EXPECT_EQ(UiState::shared().nIndex(), 0);
-    EXPECT_EQ(UiState::shared().textStr(), "");
+    EXPECT_EQ(popup->selectIndex(), 0);
+    EXPECT_EQ(popup->typedText(), "");
     EXPECT_EQ(popup->backview()->geometry(), QRect(10, 183, 355, 300));
     EXPECT_TRUE(popup->contentView()->isHidden());
     EXPECT_EQ(popup->selectButton(1)->text(), "首次上门时间与我的时间不相符");
@@ -160,12 +160,11 @@ TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
     EXPECT_EQ(popup->tureBtn()->text(), "确定");
 
     QTest::mouseClick(popup->selectButton(2), Qt::LeftButton);
-    EXPECT_EQ(UiState::shared().nIndex(), 2);
     EXPECT_EQ(popup->selectIndex(), 2);
 
     // "其他" shows the text view and grows the card to 380, centred again.
     QTest::mouseClick(popup->selectButton(5), Qt::LeftButton);
-    EXPECT_EQ(UiState::shared().nIndex(), 5);
+    EXPECT_EQ(popup->selectIndex(), 5);
     EXPECT_FALSE(popup->contentView()->isHidden());
     EXPECT_EQ(popup->backview()->geometry(), QRect(10, (667 - 380) / 2, 355, 380));
     EXPECT_EQ(popup->lineLabel()->y(), 340);
@@ -179,13 +178,13 @@ TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
     EXPECT_EQ(popup->backview()->y(), (667 - 380) / 2 - 130);
     EXPECT_EQ(text->toPlainText(), "");
     QTest::keyClicks(text, "busy");
-    EXPECT_EQ(UiState::shared().textStr(), "busy");
+    EXPECT_EQ(popup->typedText(), "busy");
     // Deleting it all leaves the text empty; the placeholder itself never counts.
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(text, Qt::Key_Backspace);
-    EXPECT_EQ(UiState::shared().textStr(), "");
+    EXPECT_EQ(popup->typedText(), "");
     text->setPlainText("请填写其他原因");
-    EXPECT_EQ(UiState::shared().textStr(), "");
+    EXPECT_EQ(popup->typedText(), "");
     text->setPlainText("x");
     // A tap outside ends editing and centres the card; an empty text gets its placeholder back.
     text->setPlainText("");
@@ -199,8 +198,70 @@ TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoiceAndResetsAnEarlierOne)
     QTest::mouseClick(popup->selectButton(2), Qt::LeftButton);
     EXPECT_TRUE(text->isHidden());
     EXPECT_EQ(popup->backview()->geometry(), QRect(10, 183, 355, 300));
-    EXPECT_EQ(UiState::shared().textStr(), "typed");
-    EXPECT_EQ(RefusalPopup::reasonText(UiState::shared().nIndex(), "typed"), "距离太远");
+    EXPECT_EQ(popup->typedText(), "typed");
+    EXPECT_EQ(popup->reason(), "距离太远");
+}
+
+// What the shell's queue learns from a popup it only knows as a shell::OrderPopup.
+TEST(OrderPopupViewsTest, EachButtonSaysItsAnswerAndTheRefusalCarriesItsReason)
+{
+    using shell::OrderAnswer;
+    Host host;
+    QList<QPair<OrderAnswer, QString>> heard;
+    auto listen = [&](shell::OrderPopup *popup) {
+        QObject::connect(popup, &shell::OrderPopup::answered,
+                         [&](OrderAnswer answer, const QString &reason) {
+                             heard.append({answer, reason});
+                         });
+        return popup;
+    };
+    auto expectHeard = [&](OrderAnswer answer, const QString &reason) {
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_EQ(heard.first().first, answer);
+        EXPECT_EQ(heard.first().second, reason);
+        heard.clear();
+    };
+
+    auto *reservation = host.lay(new ReservationPopup(kScreen));
+    listen(reservation);
+    QTest::mouseClick(reservation->nowContactBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Accepted, "");
+    QTest::mouseClick(reservation->noContactBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Refused, "");
+    QTest::mouseClick(reservation->closeBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Closed, "");
+
+    auto *notice = host.lay(new NoticePopup(kScreen));
+    listen(notice);
+    QTest::mouseClick(notice->understoodBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Accepted, "");
+    QTest::mouseClick(notice->closeBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Closed, "");
+
+    // "确定" is held back, with its message, until the choice is complete.
+    auto *refusal = host.lay(new RefusalPopup(kScreen));
+    listen(refusal);
+    QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+    EXPECT_TRUE(heard.isEmpty());
+    QTest::mouseClick(refusal->selectButton(5), Qt::LeftButton);
+    refusal->contentView()->setPlainText("  ");
+    QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+    EXPECT_TRUE(heard.isEmpty());
+    refusal->contentView()->setPlainText("这周出差");
+    QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Refused, "这周出差");
+    QTest::mouseClick(refusal->selectButton(3), Qt::LeftButton);
+    QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Refused, "科目/年级与所教不匹配");
+    QTest::mouseClick(refusal->noPayBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Closed, "");
+
+    // An opener with rules of its own gets every "确定".
+    auto *lenient = host.lay(new RefusalPopup(kScreen));
+    lenient->setChecksChoice(false);
+    listen(lenient);
+    QTest::mouseClick(lenient->tureBtn(), Qt::LeftButton);
+    expectHeard(OrderAnswer::Refused, "");
 }
 
 TEST(OrderPopupViewsTest, RefusalReasonsByIndex)

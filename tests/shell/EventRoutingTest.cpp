@@ -3,8 +3,9 @@
 #include "RoutingTestSupport.h"
 
 #include "foundation/ui/ConfirmPopup.h"
-#include "shell/BaseScreen.h"
 #include "platform/ui/Alert.h"
+#include "shell/BaseScreen.h"
+#include "shell/OrderPopup.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -27,13 +28,19 @@ const QString kSignIn = devserver::DevServer::path('~', "/videvez/ubus/second/se
 // The warm prompt as the shell sees it: a picture, the text, "知道了" and close.
 QWidget *makeTestWarmPrompt(const QVariantMap &arguments)
 {
-    auto *prompt = new QWidget;
+    auto *prompt = new shell::OrderPopup;
     auto *box = new QWidget(prompt);
     box->setObjectName("backview");
     auto *label = new QLabel(arguments.value("text").toString(), box);
     label->setObjectName("descriptionLabel");
-    (new QPushButton("知道了", box))->setObjectName("understoodBtn");
-    (new QPushButton("关闭", box))->setObjectName("closeBtn");
+    auto *understood = new QPushButton("知道了", box);
+    understood->setObjectName("understoodBtn");
+    auto *close = new QPushButton("关闭", box);
+    close->setObjectName("closeBtn");
+    QObject::connect(understood, &QPushButton::clicked, prompt,
+                     [prompt] { emit prompt->answered(shell::OrderAnswer::Accepted, {}); });
+    QObject::connect(close, &QPushButton::clicked, prompt,
+                     [prompt] { emit prompt->answered(shell::OrderAnswer::Closed, {}); });
     return prompt;
 }
 

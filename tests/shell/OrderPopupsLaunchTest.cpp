@@ -5,9 +5,10 @@
 
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/model/SessionManager.h"
+#include "orders/ReservationPopup.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
@@ -64,13 +65,15 @@ protected:
     QWidget *shownPopup(AppDelegate &delegate)
     {
         QWidget *found = nullptr;
-        kwtest::waitUntil([&] {
-            for (QWidget *o : delegate.window()->overlays()) {
-                if (o->property("kwOrderPopup").toBool() && o->isVisible())
-                    found = o;
-            }
-            return found != nullptr;
-        }, 3000);
+        kwtest::waitUntil(
+            [&] {
+                for (QWidget *o : delegate.orderPopups()->onScreen()) {
+                    if (o->isVisible())
+                        found = o;
+                }
+                return found != nullptr;
+            },
+            3000);
         return found;
     }
 };
@@ -100,7 +103,10 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     }, 3000));
     QWidget *next = shownPopup(delegate);
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->property("orderDict").toMap().value("orderid").toString(), "9003");
+    ASSERT_TRUE(qobject_cast<orders::ReservationPopup *>(next));
+    EXPECT_EQ(
+        qobject_cast<orders::ReservationPopup *>(next)->orderDict().value("orderid").toString(),
+        "9003");
 
     // A reset empties the queue; the sign-in's "updateMessagePopData" pulls again, and the
     // orders count as new once more.
@@ -151,6 +157,9 @@ TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen
     QWidget *popup = shownPopup(delegate);
     ASSERT_TRUE(popup);
     EXPECT_EQ(queue->count(), 4);
-    EXPECT_EQ(popup->property("orderDict").toMap().value("orderid").toString(), "9004");
+    ASSERT_TRUE(qobject_cast<orders::ReservationPopup *>(popup));
+    EXPECT_EQ(
+        qobject_cast<orders::ReservationPopup *>(popup)->orderDict().value("orderid").toString(),
+        "9004");
     EXPECT_EQ(delegate.nPull(), 7);
 }

@@ -1,0 +1,260 @@
+// The browser engine behind platform::WebView, built as a library of its own and loaded on the
+// first page (see platform/ui/WebEngineBackend.h).
+#include "platform/ui/WebEngineBackend.h"
+#include "platform/ui/WebView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSet>
+#include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+namespace {
+
+using platform::WebView;
+using platform::webengine::ViewHooks;
+
+Q_LOGGING_CATEGORY(lcWeb, "kw.ui")
+
+// Nothing is ever served for the bridge scheme: a request that reaches the handler fails.
+class BridgeSchemeHandler final : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+    }
+};
+
+QPointer<QWebEngineProfile> g_profile;
+
+// The scheme must be known before the engine starts, that is before the first profile.
+void registerBridgeScheme()
+{
+    if (QWebEngineUrlScheme::schemeByName(WebView::kBridgeScheme).name().isEmpty()) {
+        // Path syntax and no local flag: a page on any origin may navigate to it (with the
+        // local flag Chromium refuses the link as a local resource).
+        QWebEngineUrlScheme scheme(WebView::kBridgeScheme);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+QWebEngineProfile *profile()
+{
+    if (!g_profile) {
+        registerBridgeScheme();
+        // The engine draws through Qt Quick on OpenGL; loaded after the application object,
+        // it cannot choose that itself (the shared contexts are asked for in main()).
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+        // Off the record: cookies and cache live in memory for this run only.
+        g_profile = new QWebEngineProfile(QCoreApplication::instance());
+        g_profile->installUrlSchemeHandler(WebView::kBridgeScheme,
+                                           new BridgeSchemeHandler(g_profile));
+    }
+    return g_profile;
+}
+
+// Chromium's network error numbers, as the phone's error codes.
+int phoneErrorCode(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+        return WebView::kErrorCancelled;
+    switch (info.errorCode()) {
+    case -3: return WebView::kErrorCancelled;                  // ERR_ABORTED
+    case -7:                                                   // ERR_TIMED_OUT
+    case -118: return WebView::kErrorTimedOut;                 // ERR_CONNECTION_TIMED_OUT
+    case -100:                                                 // ERR_CONNECTION_CLOSED
+    case -101: return WebView::kErrorConnectionLost;           // ERR_CONNECTION_RESET
+    case -102:                                                 // ERR_CONNECTION_REFUSED
+    case -104: return WebView::kErrorCannotConnectToHost;      // ERR_CONNECTION_FAILED
+    case -105: return WebView::kErrorCannotFindHost;           // ERR_NAME_NOT_RESOLVED
+    case -106: return WebView::kErrorNotConnected;             // ERR_INTERNET_DISCONNECTED
+    case -300: return WebView::kErrorBadUrl;                   // ERR_INVALID_URL
+    case -301:                                                 // ERR_DISALLOWED_URL_SCHEME
+    case -302: return WebView::kErrorCannotShowUrl;            // ERR_UNKNOWN_URL_SCHEME
+    default: return WebView::kErrorUnknown;
+    }
+}
+
+WebView::Navigation navigationOf(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked: return WebView::Navigation::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted: return WebView::Navigation::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward: return WebView::Navigation::BackForward;
+    case QWebEnginePage::NavigationTypeReload: return WebView::Navigation::Reload;
+    default: return WebView::Navigation::Other;
+    }
+}
+
+class Page final : public QWebEnginePage
+{
+public:
+    Page(QWebEngineProfile *profile, const ViewHooks *hooks, QObject *parent)
+        : QWebEnginePage(profile, parent), m_hooks(hooks)
+    {}
+
+    // Whether a load event belongs to a navigation this page refused (a bridge address or one
+    // the owner declined): the engine may still report it as started and aborted, but for the
+    // owner nothing was loaded, so nothing started and nothing failed.
+    bool isRefusedLoad(const QWebEngineLoadingInfo &info)
+    {
+        if (!m_refused.contains(info.url()))
+            return false;
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            m_refused.remove(info.url());
+        return true;
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        const bool accepted =
+            m_hooks->accept ? m_hooks->accept(url, int(navigationOf(type)), isMainFrame) : true;
+        if (!accepted && isMainFrame)
+            m_refused.insert(url);
+        return accepted;
+    }
+
+private:
+    const ViewHooks *m_hooks;
+    QSet<QUrl> m_refused;
+};
+
+class EngineView final : public platform::webengine::View
+{
+public:
+    EngineView(QWidget *parent, bool javaScript, bool localFileAccess, ViewHooks hooks)
+        : m_hooks(std::move(hooks))
+    {
+        m_view = new QWebEngineView(parent);
+        m_page = new Page(profile(), &m_hooks, m_view);
+        QWebEngineSettings *s = m_page->settings();
+        s->setAttribute(QWebEngineSettings::JavascriptEnabled, javaScript);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, localFileAccess);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        m_view->setPage(m_page);
+
+        QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,
+                         [this](const QWebEngineLoadingInfo &info) { loadingChanged(info); });
+    }
+    ~EngineView() override
+    {
+        // The view goes before its page, and both before the profile.
+        QPointer<Page> page = m_page;
+        m_page->setParent(nullptr);
+        delete m_view;
+        delete page;
+    }
+
+    QWidget *widget() override { return m_view; }
+    void load(const QUrl &url) override { m_page->load(url); }
+    void setHtml(const QString &html, const QUrl &baseUrl) override { m_page->setHtml(html, baseUrl); }
+    void reload() override { m_page->triggerAction(QWebEnginePage::Reload); }
+    void stop() override { m_page->triggerAction(QWebEnginePage::Stop); }
+    bool canGoBack() const override { return m_page->action(QWebEnginePage::Back)->isEnabled(); }
+    void goBack() override { m_page->triggerAction(QWebEnginePage::Back); }
+    QUrl url() const override { return m_page->url(); }
+    QString title() const override { return m_page->title(); }
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override
+    {
+        m_page->runJavaScript(script, [done = std::move(done)](const QVariant &value) {
+            if (done)
+                done(value);
+        });
+    }
+    void setScrollBars(bool shown) override
+    {
+        m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, shown);
+    }
+    void printToPdf(const QString &path, std::function<void(bool)> done) override
+    {
+        auto *connection = new QMetaObject::Connection;
+        *connection = QObject::connect(
+            m_page, &QWebEnginePage::pdfPrintingFinished, m_page,
+            [done = std::move(done), path, connection](const QString &file, bool ok) {
+                if (file != path)
+                    return;
+                QObject::disconnect(*connection);
+                delete connection;
+                if (done)
+                    done(ok);
+            });
+        m_page->printToPdf(path);
+    }
+
+private:
+    void loadingChanged(const QWebEngineLoadingInfo &info)
+    {
+        if (m_page->isRefusedLoad(info))
+            return;
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            if (m_hooks.started)
+                m_hooks.started();
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            if (m_hooks.finished)
+                m_hooks.finished();
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            // An HTTP error page is a page that loaded, as on the phone.
+            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                if (m_hooks.finished)
+                    m_hooks.finished();
+                break;
+            }
+            qCInfo(lcWeb).noquote() << "web page failed" << info.errorCode() << info.errorString();
+            if (m_hooks.failed)
+                m_hooks.failed(phoneErrorCode(info), info.errorString());
+            break;
+        }
+    }
+
+    ViewHooks m_hooks;
+    QWebEngineView *m_view = nullptr;
+    Page *m_page = nullptr;
+};
+
+platform::webengine::View *createView(QWidget *parent, bool javaScript, bool localFileAccess,
+                                      ViewHooks hooks)
+{
+    return new EngineView(parent, javaScript, localFileAccess, std::move(hooks));
+}
+
+void clearCookies()
+{
+    if (g_profile)
+        g_profile->cookieStore()->deleteAllCookies();
+}
+
+void clearCache()
+{
+    if (g_profile)
+        g_profile->clearHttpCache();
+}
+
+const platform::webengine::Engine g_engine{platform::webengine::kEngineVersion, &createView,
+                                           &clearCookies, &clearCache};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT const platform::webengine::Engine *kw_webengine_engine()
+{
+    return &g_engine;
+}
