@@ -100,6 +100,7 @@ protected:
         QStringList out = messages();
         for (platform::AlertController *alert : platform::AlertController::visibleAlerts())
             out << alert->title() + " " + alert->message();
+        out.removeIf([](const QString &text) { return text.trimmed().isEmpty(); });
         return out;
     }
     // Dismisses every HUD and alert so that the next road shows its own.
