@@ -115,7 +115,7 @@ protected:
     }
     // Runs the event loop for a road's replies: until `done` or the step's bound.
     void road(const char *what, const std::function<bool()> &done = [] { return false; },
-              int ms = 1500)
+              int ms = 900)
     {
         QElapsedTimer t;
         t.start();
