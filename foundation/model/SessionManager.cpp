@@ -361,9 +361,10 @@ void SessionManager::handleSignInReply(const ApiReply &request)
                 signInRefused(name, kNoUserRecord);
                 return;
             }
-            // A record whose token or messaging account is not a usable text cannot sign
-            // anyone in: nothing of it is kept.
-            if (!isUsableText(record.value(QStringLiteral("token"))) ||
+            // A record whose token or messaging account is there but not a usable text (null,
+            // a number, garbage) cannot sign anyone in: nothing of it is kept.
+            if ((record.contains(QStringLiteral("token")) &&
+                 !isUsableText(record.value(QStringLiteral("token")))) ||
                 !isUsableText(record.value(QStringLiteral("chatUsername")), true)) {
                 qCWarning(lcApp) << "sign-in reply with an unusable token or account";
                 loginRequestFailed(request);

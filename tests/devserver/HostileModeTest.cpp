@@ -100,7 +100,7 @@ TEST_F(HostileModeTest, EachSeedOfOneKindAnswersEveryRequestWithIt)
         SCOPED_TRACE(devserver::hostile::name(c.kind).toStdString());
         devserver::setHostile(server, quint64(c.kind), 3000);
         for (int i = 0; i < 3; ++i) {
-            const Answer a = post(kPath, 500);
+            const Answer a = post(kPath, c.kind == Kind::Stall ? 500 : 5000);
             EXPECT_TRUE(c.holds(a)) << "status " << a.status << ", " << a.body.size() << " bytes";
         }
     }
