@@ -248,7 +248,8 @@ void HostileJourney::expectNothingPlanted(const QVariantMap &directory)
     if (userInfo.isValid()) {
         ASSERT_EQ(userInfo.typeId(), QMetaType::QVariantMap);
         const QVariantMap record = userInfo.toMap();
-        EXPECT_FALSE(record.value("token").toString().isEmpty());
+        // The token lives in the secret store, not in the file.
+        EXPECT_FALSE(foundation::model::SessionManager::shared().userInfoValueForKey("token").isEmpty());
         EXPECT_FALSE(record.value("chatUsername").toString().isEmpty());
     }
     for (const QString &key : {QStringLiteral("userInfo"), QStringLiteral("passDict"),
