@@ -127,10 +127,18 @@ TEST(PlistFileTest, ArrayFilesRoundTripAndUnreadableFilesAreEmpty)
     const QVariantList list{QVariantMap{{"id", "1"}, {"name", "一年级"}}, QVariantMap{{"id", "2"}}};
     ASSERT_TRUE(platform::Plist::writeFile(path, list));
     EXPECT_EQ(platform::Plist::readArray(path), list);
-    EXPECT_TRUE(platform::Plist::readDictionary(path).isEmpty());  // wrong kind
 
     EXPECT_FALSE(platform::Plist::writeFile(path, QVariantList{QVariant::fromValue(nullptr)}));
     EXPECT_EQ(platform::Plist::readArray(path), list);  // refused write kept the old file
+
+    // A file of the wrong kind reads as empty and is kept aside whole, not overwritten later.
+    EXPECT_TRUE(platform::Plist::readDictionary(path).isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    const QStringList aside = QDir(platform::AppPaths::documents())
+                                  .entryList({QStringLiteral("grades.plist.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(platform::Plist::readArray(platform::AppPaths::documents() + "/" + aside.first()),
+              list);
 
     QFile junk(platform::AppPaths::documents() + "/junk.plist");
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
