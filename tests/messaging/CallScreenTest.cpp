@@ -73,7 +73,10 @@ protected:
     }
 
     // The teacher calls the student and the call screen shows.
-    CallScreen *callStudent(im::CallType type = im::CallType::Voice, const QString &to = kStudent)
+    // A call the relay ends at once (busy) may close its screen within present()'s spin: the
+    // screen is handed back guarded, never as a pointer that may already dangle.
+    QPointer<CallScreen> callStudent(im::CallType type = im::CallType::Voice,
+                                     const QString &to = kStudent)
     {
         im::OptionalError error;
         auto &calls = im::Client::shared().callManager();
@@ -83,9 +86,9 @@ protected:
         EXPECT_FALSE(error);
         return present(session, false);
     }
-    CallScreen *present(const im::CallSessionPtr &session, bool incoming)
+    QPointer<CallScreen> present(const im::CallSessionPtr &session, bool incoming)
     {
-        auto *screen = new CallScreen;
+        QPointer<CallScreen> screen = new CallScreen;
         screen->initWithSession(session, incoming);
         nav->presentViewController(screen, false);
         kwtest::spin(10);
