@@ -1,5 +1,7 @@
 #include "devserver/DevServer.h"
 
+#include "devserver/Hostile.h"
+
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -246,7 +248,34 @@ struct DevServer::Impl {
         }
     }
 
+    // The route's answer, turned hostile when the hostile mode is on (never on the admin
+    // routes, which tests and the demo drive the stand-in with).
     Reply answer(const Request &request)
+    {
+        Reply normal = routeAnswer(request);
+        if (DevServer::isAdminPath(request.path))
+            return normal;
+        quint64 seed = 0;
+        int stallMs = 0;
+        qint64 n = 0;
+        {
+            QMutexLocker lock(&mutex);
+            seed = state.value(QStringLiteral("hostile/seed")).toULongLong();
+            if (seed == 0)
+                return normal;
+            stallMs = state.value(QStringLiteral("hostile/stallMs")).toInt();
+            const QString countKey = QStringLiteral("hostile/n") + request.path;
+            n = state.value(countKey).toLongLong();
+            state.insert(countKey, n + 1);
+        }
+        const std::optional<hostile::Kind> kind = hostile::kindFor(seed, request.path, n);
+        if (!kind)
+            return normal;
+        qCInfo(lcStandIn).noquote() << "hostile:" << request.path << hostile::name(*kind);
+        return hostile::apply(*kind, normal, hostile::mix(seed, request.path, n) >> 16, stallMs);
+    }
+
+    Reply routeAnswer(const Request &request)
     {
         if (DevServer::isAdminPath(request.path)) {
             QString token;

@@ -1,9 +1,12 @@
-// devserver [--port N] [--fixtures DIR]... [--admin-token TOKEN]
+// devserver [--port N] [--fixtures DIR]... [--admin-token TOKEN] [--hostile SEED]
 // Serves the loopback marketplace on 127.0.0.1 (port 0: any free one), with every handler
 // group and the fixtures of the given folders. The port it took is printed alone on the first
 // line of standard output and the admin routes' token (random unless given) alone on the
-// second, so a script can read both.
+// second, so a script can read both. --hostile (or KW_DEVSERVER_HOSTILE) answers every route
+// but the admin ones with replies nobody planned for, chosen by the seed (see Hostile.h); the
+// stall time of that mode is KW_DEVSERVER_STALL_MS (30 s unless set).
 #include "devserver/DevServer.h"
+#include "devserver/Hostile.h"
 #include "devserver/im/ImRelay.h"
 
 #include <QCommandLineParser>
@@ -35,7 +38,12 @@ int main(int argc, char **argv)
         QStringLiteral("TOKEN"));
     parser.addOption(portOption);
     parser.addOption(fixturesOption);
+    const QCommandLineOption hostileOption(
+        QStringLiteral("hostile"),
+        QStringLiteral("Hostile replies chosen by SEED (1-8 one kind each, others mixed)."),
+        QStringLiteral("SEED"), qEnvironmentVariable("KW_DEVSERVER_HOSTILE"));
     parser.addOption(tokenOption);
+    parser.addOption(hostileOption);
     parser.process(app);
 
     bool ok = false;
@@ -64,6 +72,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "devserver: %d fixtures from %s\n", n, qPrintable(dir));
     }
     devserver::useDemoConversations(server);
+    if (!parser.value(hostileOption).isEmpty()) {
+        const quint64 seed = parser.value(hostileOption).toULongLong(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "devserver: bad seed \"%s\"\n",
+                         qPrintable(parser.value(hostileOption)));
+            return 2;
+        }
+        const int stallMs = qEnvironmentVariableIsSet("KW_DEVSERVER_STALL_MS")
+                                ? qEnvironmentVariableIntValue("KW_DEVSERVER_STALL_MS")
+                                : 30000;
+        devserver::setHostile(server, seed, stallMs);
+        if (seed != 0)
+            std::fprintf(stderr, "devserver: hostile replies, seed %llu\n",
+                         static_cast<unsigned long long>(seed));
+    }
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -1,5 +1,7 @@
 #include "devserver/im/ImRelay.h"
 
+#include "devserver/Hostile.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWebSocket>
@@ -148,6 +151,7 @@ void ImRelay::acceptSocket(QWebSocket *socket)
 void ImRelay::onClosed(QWebSocket *socket)
 {
     QMutexLocker lock(&m_mutex);
+    m_held.remove(socket);
     const Session session = m_sessions.take(socket);
     if (session.account.isEmpty())
         return;
@@ -162,20 +166,93 @@ void ImRelay::write(QWebSocket *socket, const QJsonObject &frame)
 {
     if (!socket)
         return;
-    const QString text = QString::fromUtf8(json(frame));
-    if (QThread::currentThread() == socket->thread()) {
-        socket->sendTextMessage(text);
-        return;
+    QList<Outgoing> out{{QString::fromUtf8(json(frame)), {}}};
+    bool hold = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_hostileSeed != 0)
+            out = hostileFrames(frame, out.first().text, &hold);
     }
     // Admin calls come from other threads; the socket is written on its own.
     QPointer<QWebSocket> guard(socket);
-    QMetaObject::invokeMethod(
-        socket,
-        [guard, text] {
-            if (guard)
-                guard->sendTextMessage(text);
-        },
-        Qt::QueuedConnection);
+    auto sendAll = [this, guard, out, hold] {
+        if (!guard)
+            return;
+        if (hold) {
+            // Out of order: this frame goes after the next one, or a little later.
+            {
+                QMutexLocker lock(&m_mutex);
+                m_held[guard.data()].append(out);
+            }
+            QTimer::singleShot(300, guard.data(), [this, guard] { flushHeld(guard.data()); });
+            return;
+        }
+        for (const Outgoing &o : out) {
+            if (o.binary.isEmpty())
+                guard->sendTextMessage(o.text);
+            else
+                guard->sendBinaryMessage(o.binary);
+        }
+        flushHeld(guard.data());
+    };
+    if (QThread::currentThread() == socket->thread())
+        sendAll();
+    else
+        QMetaObject::invokeMethod(socket, sendAll, Qt::QueuedConnection);
+}
+
+void ImRelay::flushHeld(QWebSocket *socket)
+{
+    QList<Outgoing> held;
+    {
+        QMutexLocker lock(&m_mutex);
+        held = m_held.take(socket);
+    }
+    for (const Outgoing &o : held) {
+        if (o.binary.isEmpty())
+            socket->sendTextMessage(o.text);
+        else
+            socket->sendBinaryMessage(o.binary);
+    }
+}
+
+void ImRelay::setHostile(quint64 seed)
+{
+    QMutexLocker lock(&m_mutex);
+    m_hostileSeed = seed;
+    m_hostileCount = 0;
+}
+
+QList<ImRelay::Outgoing> ImRelay::hostileFrames(const QJsonObject &frame, const QString &text,
+                                                bool *hold)
+{
+    const quint64 h = hostile::mix(m_hostileSeed, QStringLiteral("/im"), m_hostileCount++);
+    static const QStringList malformed = {
+        QStringLiteral("not a frame {"),
+        QStringLiteral(R"({"op":"message","message":5})"),
+        // A message with an empty "to" and wrong types in every other field.
+        QStringLiteral(R"({"op":"message","message":{"id":5,"from":[],"to":"","chatType":"x",)"
+                       R"("bodies":"x","ext":5,"timestamp":"soon"}})"),
+        QStringLiteral(R"({"op":"message","message":{"id":"m-empty-to","from":"s20011","to":"",)"
+                       R"("chatType":0,"bodies":[{"type":"txt","text":"x"}]}})"),
+        QStringLiteral(R"({"op":"message","message":{"id":"m-bad-bodies","from":"s20011",)"
+                       R"("to":"t","chatType":0,"bodies":[5,null,{"type":7}],"ext":[]}})"),
+        QStringLiteral(R"({"op":5})"),
+        QStringLiteral("[]"),
+        QStringLiteral(R"({"op":"sent","id":[],"error":"x"})"),
+        QStringLiteral(R"({"op":"readAck","from":null,"id":{}})"),
+    };
+    const Outgoing bad{malformed.at(int((h >> 8) % quint64(malformed.size()))), {}};
+    const Outgoing binary{{}, QByteArray("\x00\xff\xfe garbage", 11)};
+    const Outgoing same{text, {}};
+    if (frame.value("op").toString() != QLatin1String("message"))
+        return (h % 4 == 0) ? QList<Outgoing>{bad, same} : QList<Outgoing>{same};
+    switch (h % 6) {
+    case 0: return {bad, (h >> 16) % 2 ? binary : bad, same};
+    case 1: return {same, same};  // a duplicate
+    case 2: *hold = true; return {same};
+    default: return {same};
+    }
 }
 
 QWebSocket *ImRelay::socketOf(const QString &account) const

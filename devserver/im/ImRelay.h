@@ -103,6 +103,10 @@ public:
     void setGroups(const QJsonArray &groups);   // [{"id","subject","isPublic"}]
     void removeFromChatroom(const QString &room, const QString &username);
 
+    // Hostile (a seed other than 0): before some frames a malformed one (not JSON, wrong types,
+    // a message with an empty "to", a binary frame), some messages twice, some after the next.
+    void setHostile(quint64 seed);
+
 private:
     struct Session {
         QString account;
@@ -134,6 +138,12 @@ private:
     QString deliver(QJsonObject message);
     void deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline);
     void write(QWebSocket *socket, const QJsonObject &frame);
+    struct Outgoing {
+        QString text;
+        QByteArray binary;  // a binary frame when not empty
+    };
+    QList<Outgoing> hostileFrames(const QJsonObject &frame, const QString &text, bool *hold);
+    void flushHeld(QWebSocket *socket);
     QWebSocket *socketOf(const QString &account) const;
 
     mutable QRecursiveMutex m_mutex;
@@ -154,6 +164,9 @@ private:
     QSet<QString> m_adminCallAccounts;
     std::function<QJsonArray()> m_demoSource;
     QSet<QString> m_demoDelivered;
+    quint64 m_hostileSeed = 0;
+    qint64 m_hostileCount = 0;
+    QHash<QWebSocket *, QList<Outgoing>> m_held;
 };
 
 // The relay of a running stand-in (made by its "Im" handler group), and the address the

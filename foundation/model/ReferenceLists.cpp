@@ -12,6 +12,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QMutex>
+#include <algorithm>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace foundation::model {
@@ -205,8 +206,15 @@ void ReferenceLists::postRequestFinished(const ApiReply &request)
                 self->m_takenSerial[which] = serial;
                 self->m_fields[which] = rows;
                 // An empty reply empties the list for this run but keeps the file, so the next
-                // launch starts from the last rows the server gave.
-                if (!rows.isEmpty())
+                // launch starts from the last rows the server gave. So does a reply of another
+                // shape than rows of fields (a number, texts, lists): it is no list to keep.
+                const bool allRows = std::all_of(rows.begin(), rows.end(), [](const QVariant &r) {
+                    return r.typeId() == QMetaType::QVariantMap;
+                });
+                if (!allRows)
+                    qCWarning(lcStore) << "reference list of another shape not cached:"
+                                       << requestName(which);
+                if (!rows.isEmpty() && allRows)
                     self->writeCache(which, rows, serial, large);
             },
             [](const QString &) {});

@@ -18,6 +18,7 @@
 #include "platform/im/ImClient.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 #include <QJsonObject>
 #include <QMutex>
 
@@ -50,6 +51,32 @@ QString deviceId()
 {
     const QString id = defaults().stringForKey(QLatin1String(SessionManager::kDeviceIdKey));
     return id.isNull() ? QString(QLatin1String("")) : id;
+}
+
+// A reply code as the marketplace writes one: a number, or a text of digits.
+bool isReplyCode(const QVariant &code)
+{
+    if (code.typeId() == QMetaType::QString) {
+        const QString text = code.toString();
+        return !text.isEmpty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    }
+    return code.typeId() == QMetaType::LongLong || code.typeId() == QMetaType::Int ||
+           code.typeId() == QMetaType::Double;
+}
+
+// A token or account name as a reply may hand one over: text, of a sane length, printable.
+// `mayBeEmpty`: absent or "" is fine (older replies carry no messaging account).
+bool isUsableText(const QVariant &value, bool mayBeEmpty = false)
+{
+    if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        return mayBeEmpty;
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    return text.size() <= 1024 && std::none_of(text.begin(), text.end(), [](QChar c) {
+               return c.isNull() || c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control;
+           });
 }
 
 QString textOf(const QVariant &value)
@@ -313,13 +340,32 @@ void SessionManager::loginRequestFinished(const ApiReply &request)
 void SessionManager::handleSignInReply(const ApiReply &request)
 {
     const QString name = request.name();
+    // A reply that is not the marketplace's envelope with a code (an error page of a proxy,
+    // nothing at all, garbage) refuses nothing: it fails as a lost exchange does, so the sign-in
+    // screen hears of it and a remembered teacher stays signed in.
+    ReplyEnvelope probe;
+    if (!name.startsWith(kLoginPrefix) ||
+        !net::parseEnvelope(request.responseData(), &probe) || !isReplyCode(probe.code)) {
+        qCWarning(lcApp) << "sign-in reply that is not an envelope";
+        loginRequestFailed(request);
+        return;
+    }
     parseReply(
         request, kLoginPrefix,
-        [this, name](const QVariantList &data) {
+        [this, name, request](const QVariantList &data) {
             const QVariantMap record = data.isEmpty() ? QVariantMap() : data.first().toMap();
             if (record.isEmpty()) {
                 qCWarning(lcApp) << "sign-in reply without a user record";
                 signInRefused(name, kNoUserRecord);
+                return;
+            }
+            // A record whose token or messaging account is there but not a usable text (null,
+            // a number, garbage) cannot sign anyone in: nothing of it is kept.
+            if ((record.contains(QStringLiteral("token")) &&
+                 !isUsableText(record.value(QStringLiteral("token")))) ||
+                !isUsableText(record.value(QStringLiteral("chatUsername")), true)) {
+                qCWarning(lcApp) << "sign-in reply with an unusable token or account";
+                loginRequestFailed(request);
                 return;
             }
             if (name == m_autoLoginName)
@@ -329,7 +375,9 @@ void SessionManager::handleSignInReply(const ApiReply &request)
                 success();
             takeFailed(name);
         },
-        [this, name](const QString &msg) { signInRefused(name, msg); });
+        [this, name](const QString &msg) {
+            signInRefused(name, msg.trimmed().isEmpty() ? kNoUserRecord : msg);
+        });
 }
 
 void SessionManager::signInRefused(const QString &name, const QString &message)

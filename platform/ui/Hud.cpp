@@ -169,8 +169,16 @@ void Hud::setMode(Mode mode)
 
 void Hud::setLabelText(const QString &text)
 {
-    m_label = text;
-    setAccessibleName(text);
+    // A HUD holds a line or two; a message of megabytes (a server's "msg") would cost seconds
+    // of text layout on the main thread at every paint.
+    constexpr qsizetype kMaxChars = 200;
+    if (text.size() > kMaxChars) {
+        const qsizetype keep = text.at(kMaxChars - 1).isHighSurrogate() ? kMaxChars - 1 : kMaxChars;
+        m_label = text.left(keep) + QChar(0x2026);
+    } else {
+        m_label = text;
+    }
+    setAccessibleName(m_label);
     update();
 }
 

@@ -260,6 +260,25 @@ TEST_F(RefDataTest, EmptyFailedAndNullRepliesKeepTheFiles)
     EXPECT_TRUE(foundation::codes::returnSubjectArrayWithGradeIndex(1).isEmpty());
 }
 
+TEST_F(RefDataTest, ARepliedListOfAnotherShapeNeverReplacesItsFile)
+{
+    downloadAll();
+    const QString file = ReferenceLists::cacheFilePath(ReferenceLists::Gradetype);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return QFile::exists(file); }));
+    const QVariant kept = platform::Plist::readFile(file);
+    ASSERT_FALSE(kept.toList().isEmpty());
+    const QList<QJsonValue> shapes = {QJsonValue(5), QJsonValue(QStringLiteral("rows")),
+                                      QJsonArray{QJsonArray{1, 2}, QJsonObject{{"id", 1}}}};
+    for (const QJsonValue &data : shapes) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{data}).toJson().toStdString());
+        ReferenceLists::resetShared();
+        server.route("POST", path(ReferenceLists::Gradetype),
+                     [data](const Request &) { return Reply::envelope(data); });
+        downloadAll();
+        EXPECT_EQ(platform::Plist::readFile(file), kept);
+    }
+}
+
 TEST_F(RefDataTest, ANewerBatchSupersedesAnUnfinishedOne)
 {
     std::atomic<int> calls{0};

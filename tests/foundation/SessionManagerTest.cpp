@@ -259,6 +259,51 @@ TEST_F(SessionManagerTest, RefusedAndFailedSignInsChangeNothing)
              s.route("POST", kSignIn, [](const Request &) { return Reply::drop(); });
          },
          devserver::kDemoPassword, QStringLiteral("网络连接失败")},
+        // Replies that are no envelope at all fail as a lost exchange does, never in silence.
+        {"an error page",
+         [](DevServer &s) {
+             s.route("POST", kSignIn,
+                     [](const Request &) { return Reply::html("<html>502 Bad Gateway</html>"); });
+         },
+         devserver::kDemoPassword, QStringLiteral("网络连接失败")},
+        {"an empty body",
+         [](DevServer &s) {
+             s.route("POST", kSignIn, [](const Request &) { return Reply::text(""); });
+         },
+         devserver::kDemoPassword, QStringLiteral("网络连接失败")},
+        {"a code that is a list",
+         [](DevServer &s) {
+             s.route("POST", kSignIn, [](const Request &) {
+                 return Reply::json(QJsonObject{{"code", QJsonArray()}, {"msg", QJsonObject()}});
+             });
+         },
+         devserver::kDemoPassword, QStringLiteral("网络连接失败")},
+        {"a refusal without a message",
+         [](DevServer &s) {
+             s.route("POST", kSignIn, [](const Request &) { return Reply::failure(5001, ""); });
+         },
+         devserver::kDemoPassword, QStringLiteral("登录失败，请重试")},
+        // A record that cannot sign anyone in is kept nowhere.
+        {"a record whose token is null",
+         [](DevServer &s) {
+             s.route("POST", kSignIn, [&s](const Request &) {
+                 QJsonObject record = devserver::addTeacherAccount(s, devserver::kDemoAccount,
+                                                                   devserver::kDemoPassword);
+                 record.insert("token", QJsonValue::Null);
+                 return Reply::envelope(QJsonArray{record});
+             });
+         },
+         devserver::kDemoPassword, QStringLiteral("网络连接失败")},
+        {"a record whose token is a number",
+         [](DevServer &s) {
+             s.route("POST", kSignIn, [&s](const Request &) {
+                 QJsonObject record = devserver::addTeacherAccount(s, devserver::kDemoAccount,
+                                                                   devserver::kDemoPassword);
+                 record.insert("token", 12345);
+                 return Reply::envelope(QJsonArray{record});
+             });
+         },
+         devserver::kDemoPassword, QStringLiteral("网络连接失败")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,6 +394,25 @@ TEST_F(SessionManagerTest, StartUpSignsInByTokenOnlyWhenThePasswordWasRemembered
     EXPECT_FALSE(defaults().contains("passDict"));
     EXPECT_FALSE(defaults().boolForKey("isLogin"));
     EXPECT_TRUE(kwtest::waitUntil([&] { return !im::Client::shared().isLoggedIn(); }));
+}
+
+TEST_F(SessionManagerTest, AGarbledReplyToTheRememberedSignInKeepsTheTeacherSignedIn)
+{
+    QVariantMap record =
+        storable(devserver::addTeacherAccount(server, "13900000000", "pw").toVariantMap()).toMap();
+    record.insert("token", devserver::issueToken(server, "13900000000"));
+    defaults().setObject(record, "userInfo");
+    defaults().setBool(true, "isLogin");
+    defaults().setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
+    server.route("POST", kSignIn,
+                 [](const Request &) { return Reply::html("<html>502 Bad Gateway</html>"); });
+
+    Outcome o;
+    manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    EXPECT_EQ(o.failures, QStringList({QStringLiteral("网络连接失败")}));
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(manager().userInfoValueForKey("token"), record.value("token").toString());
 }
 
 TEST_F(SessionManagerTest, SignInWithoutATokenIsNotSent)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
@@ -212,6 +214,25 @@ TEST_F(UiOverlayTest, HudTextShowsForItsDurationOnTheClock)
         EXPECT_EQ(Hud::HUDForView(view), nullptr);
         EXPECT_TRUE(hud->isHidden());
     }
+}
+
+TEST_F(UiOverlayTest, AHudMessageOfMegabytesShowsItsBeginningAndPaintsAtOnce)
+{
+    // A server's message of 10 MB: laid out whole, it held the main thread for seconds.
+    QWidget *view = window.rootViewController();
+    const QString huge(10 * 1024 * 1024, QLatin1Char('x'));
+    QElapsedTimer t;
+    t.start();
+    Hud *hud = Hud::text(huge, view, 2000);
+    hud->grab();
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(hud->labelText(), QString(200, QLatin1Char('x')) + QChar(0x2026));
+    // A message that fits is shown as it is, and a cut never splits a character in two.
+    const QString emoji = QString(199, QLatin1Char('a')) + QString::fromUtf8("😀😀");
+    EXPECT_EQ(Hud::text(emoji, view, 2000)->labelText(),
+              QString(199, QLatin1Char('a')) + QChar(0x2026));
+    EXPECT_EQ(Hud::text(QString(200, QLatin1Char('y')), view, 2000)->labelText(),
+              QString(200, QLatin1Char('y')));
 }
 
 TEST_F(UiOverlayTest, ProgressHudEndsWithACheckMarkAndNoViewMeansTheKeyWindow)
