@@ -1,6 +1,7 @@
 // Device registration: the device id that every request carries, and the announcement of the
 // device to the main API. A plain POST of the delegate's own, fire-and-forget.
 #include "shell/AppDelegate.h"
+#include "shell/ShellApi.h"
 
 #include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/ReferenceLists.h"
@@ -121,9 +122,7 @@ void AppDelegate::deviceConnectDone(QNetworkReply *reply)
         emit deviceConnectFinished(false);
         return;
     }
-    const QJsonObject answer = QJsonDocument::fromJson(m_downloadData).object();
-    const bool ok = answer.value(QStringLiteral("status")).toString() == QLatin1String("ok");
-    emit deviceConnectFinished(ok);
+    emit deviceConnectFinished(shellApi::deviceRegistered(m_downloadData));
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 // items.
 
 #include "shell/AppDelegate.h"
+#include "shell/ShellApi.h"
 
 #include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/NotificationNames.h"
@@ -61,23 +62,6 @@ QString textOf(const QVariantMap &map)
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
 }
 
-// "type" of an extension dictionary as an integer, whether text or number; 0 when absent.
-int eventType(const std::optional<QVariantMap> &ext)
-{
-    if (!ext)
-        return 0;
-    const QVariant type = ext->value(QStringLiteral("type"));
-    if (type.typeId() == QMetaType::QString)
-        return type.toString().trimmed().toInt();
-    return type.toInt();
-}
-
-QString extText(const QVariantMap &ext, const QString &key)
-{
-    const QVariant v = ext.value(key);
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
-}
-
 bool isSignedIn()
 {
     return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
@@ -113,6 +97,7 @@ ConfirmPopup *showConfirmationPrompt(platform::Window *window, const QString &te
     qCInfo(lcApp).noquote() << QString::number(double(screenHeight), 'f', 6);
     if (screenHeight > 730) {
         const int boxWidth = alert->littleBackView()->width();
+        // The confirmation popup places its label by coordinates; a tall screen gets it wider.
         alert->contentLabel()->setGeometry(50, 30, boxWidth - 100, 44);
     }
     alert->cancelButton()->setText(QStringLiteral("暂不确认"));
@@ -153,7 +138,7 @@ void AppDelegate::didReceiveMessage(const im::MessagePtr &message)
         return;
     const QVariantMap ext = message->ext.value_or(QVariantMap());
     qCInfo(lcIm).noquote() << platform::maskSecretsInText(textOf(ext));
-    const int type = eventType(message->ext);
+    const int type = shellApi::eventType(message->ext);
     if (type != 1 && type != 3)
         return;  // the messaging screens show it
     // A notice that makes the client act comes from the marketplace only; a peer cannot send
@@ -164,22 +149,19 @@ void AppDelegate::didReceiveMessage(const im::MessagePtr &message)
         return;
     }
     if (type == 1) {
-        const QVariant code = ext.value(QStringLiteral("code"));
-        if (code.typeId() == QMetaType::QString && code.toString() == QLatin1String("0"))
+        if (shellApi::asksSignInAgain(ext))
             SessionManager::shared().login();
         return;
     }
-    m_ids = extText(ext, QStringLiteral("ids"));
-    m_order_id = extText(ext, QStringLiteral("order_id"));
-    m_teacher_id = extText(ext, QStringLiteral("teacher_id"));
-    m_teacher_name = extText(ext, QStringLiteral("teacher_name"));
-    m_hoursCount = extText(ext, QStringLiteral("hours"));
+    const shellApi::HoursNotice notice = shellApi::hoursNotice(ext);
+    m_ids = notice.ids;
+    m_order_id = notice.orderId;
+    m_teacher_id = notice.teacherId;
+    m_teacher_name = notice.teacherName;
+    m_hoursCount = notice.hours;
     QString messageText;
-    if (const im::MessageBody *body = message->firstBody()) {
-        const QJsonDocument doc = QJsonDocument::fromJson(body->text.toUtf8());
-        if (doc.isObject())
-            messageText = doc.object().value(QStringLiteral("msg")).toVariant().toString();
-    }
+    if (const im::MessageBody *body = message->firstBody())
+        messageText = shellApi::bodyMessage(body->text);
     qCInfo(lcIm).noquote() << "messageText===" + messageText;
     createMessageTipsView(messageText);
 }
@@ -190,7 +172,7 @@ void AppDelegate::didReceiveCmdMessage(const im::MessagePtr &message)
         return;
     const QVariantMap ext = message->ext.value_or(QVariantMap());
     qCInfo(lcIm).noquote() << "=====透传消息返回===" + platform::maskSecretsInText(textOf(ext));
-    const int type = eventType(message->ext);
+    const int type = shellApi::eventType(message->ext);
     if (type != 7 && type != 8 && type != 9 && type != 11 && type != 12 && type != 100)
         return;
     if (message->from != systemAccount()) {
@@ -208,7 +190,7 @@ void AppDelegate::didReceiveCmdMessage(const im::MessagePtr &message)
             loadData();
         break;
     case 12:
-        createSingleNoticePopup(extText(ext, QStringLiteral("msg")));
+        createSingleNoticePopup(shellApi::commandMessage(ext));
         break;
     case 100:
         platform::NotificationCenter::defaultCenter().post(QStringLiteral("pushNotifation"), {},

@@ -17,6 +17,7 @@
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
+#include "shell/ShellApi.h"
 
 namespace shell {
 
@@ -77,12 +78,11 @@ void MainTabController::callOutWithChatter(const platform::Notification &notific
         return;
     if (!canRecord())
         return;
-    const QVariantMap call = notification.object.toMap();
-    const QString chatter = call.value(QStringLiteral("chatter")).toString();
-    bool ok = false;
-    const int type = call.value(QStringLiteral("type")).toInt(&ok);
-    if (!ok || (type != 0 && type != 1))
+    const std::optional<shellApi::CallRequest> call = shellApi::callRequest(notification.object);
+    if (!call)
         return;
+    const QString chatter = call->chatter;
+    const int type = call->type;
     if (!ScreenFactory::contains(kCallScreenClass)) {
         qCWarning(lcIm) << "no call screen in this build: the call is not started";
         return;

@@ -23,6 +23,7 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
+#include "shell/ShellApi.h"
 #include "shell/TabPush.h"
 
 #include <QJsonDocument>
@@ -40,25 +41,6 @@ using foundation::model::SessionManager;
 namespace {
 
 const QString kNetworkFailed = QStringLiteral("网络连接失败");
-
-struct ReplyHead
-{
-    int code = 0;
-    QString msg;
-    QJsonValue data;
-};
-
-// The reply as the delegate reads it: "code" compared as an integer (a reply that is not JSON
-// has none).
-ReplyHead readReply(const ApiReply &request)
-{
-    const QJsonObject reply = QJsonDocument::fromJson(request.responseData()).object();
-    ReplyHead head;
-    head.code = reply.value(QStringLiteral("code")).toVariant().toInt();
-    head.msg = platform::valueText(reply.value(QStringLiteral("msg")));
-    head.data = reply.value(QStringLiteral("data"));
-    return head;
-}
 
 // The body of an order request with its URL; the token masked.
 void logRequest(const char *label, const QVariantMap &body, const QString &url)
@@ -110,28 +92,13 @@ OrderPopupQueue::~OrderPopupQueue()
 // ---------------------------------------------------------------------------------------------
 // The pull
 
-QVariantMap OrderPopupQueue::envelope(const QString &objId, const QVariant &data) const
-{
-    const QString yid =
-        platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);
-    return {{QStringLiteral("data"), data},
-            {QStringLiteral("objId"), objId},
-            {QStringLiteral("token"),
-             SessionManager::shared().userInfoValueForKey(QStringLiteral("token"))},
-            {QStringLiteral("yid"), yid.isNull() ? QString() : yid}};
-}
-
 void OrderPopupQueue::loadData()
 {
     // A failed pull is dropped without a word.
     m_apFuncPullNewInfoRequest = std::make_unique<ApiRequest>(
         this, [this](const ApiReply &r) { pullFinished(r); }, ApiRequest::Action());
-    const QVariantMap data{{QStringLiteral("userId"), SessionManager::shared().userInfoValueForKey(
-                                                          QStringLiteral("user_id"))},
-                           {QStringLiteral("role"), QStringLiteral("2")}};
     m_apFuncPullNewInfoRequest->addRequestWithUrlString(
-        QStringLiteral("~/api/registrationOrder/getInfoByUserId"),
-        envelope(QStringLiteral("CourseCardRegisTrationOrderForTeacherVO"), data), false, true,
+        QString::fromLatin1(shellApi::kOrderPullPath), shellApi::orderPullBody(), false, true,
         QStringLiteral("getInfoByUserId"));
 }
 
@@ -142,58 +109,56 @@ void OrderPopupQueue::pullFinished(const ApiReply &request)
     // Orders are the signed-in teacher's: a reply that arrives after a sign-out shows nothing.
     if (!platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin))
         return;
-    const ReplyHead reply = readReply(request);
-    if (reply.code != 2001)
+    const std::optional<QList<shellApi::PulledOrder>> orders =
+        shellApi::pulledOrders(request.responseData());
+    if (!orders)
         return;
-    const QVariantList orders = reply.data.toArray().toVariantList();
     QStringList ids;
-    for (const QVariant &o : orders)
-        ids.append(platform::valueText(o.toMap().value(QStringLiteral("orderid"))));
-    if (!orders.isEmpty())
-        changeReservationStatus(ids.join(QLatin1Char(',')));
+    for (const shellApi::PulledOrder &o : *orders)
+        ids.append(o.id);
+    if (!orders->isEmpty())
+        changeReservationStatus(ids);
 
-    QVariantList fresh;
+    QList<shellApi::PulledOrder> fresh;
     {
         QMutexLocker lock(&m_mutex);
         QSet<QString> seen;
         for (const QVariant &o : std::as_const(m_pullArra))
-            seen.insert(platform::valueText(o.toMap().value(QStringLiteral("orderid"))));
-        for (int i = 0; i < orders.size(); ++i) {
-            if (!seen.contains(ids.at(i))) {
-                seen.insert(ids.at(i));
-                fresh.append(orders.at(i));
+            seen.insert(shellApi::orderId(o.toMap()));
+        for (const shellApi::PulledOrder &o : *orders) {
+            if (!seen.contains(o.id)) {
+                seen.insert(o.id);
+                fresh.append(o);
+                // Seen from now on, whether or not a popup is queued for it below.
+                m_pullArra.append(o.record);
             }
         }
-        // Seen from now on, whether or not a popup is queued for them below.
-        m_pullArra.append(fresh);
     }
     if (!isPullReason(m_pullReason ? m_pullReason() : 0))
         return;
     QVariantList missed;
-    for (const QVariant &o : std::as_const(fresh)) {
-        const QVariantMap order = o.toMap();
-        if (order.value(QStringLiteral("flag")).toInt() == 1)
-            missed.append(order);
+    for (const shellApi::PulledOrder &o : std::as_const(fresh)) {
+        if (o.missed)
+            missed.append(o.record);
         else
-            createReservationPopup(order);
+            createReservationPopup(o.record);
     }
     if (!missed.isEmpty())
         createNoticePopup(missed);
 }
 
-void OrderPopupQueue::changeReservationStatus(const QString &orderIds)
+void OrderPopupQueue::changeReservationStatus(const QStringList &orderIds)
 {
     m_changeReservationStatusRequest = std::make_unique<ApiRequest>(
         this,
         [](const ApiReply &r) {
             if (r.name() == QLatin1String("changeReservationStatus"))
-                qCDebug(lcApp) << "seen-report answered" << readReply(r).code;
+                qCDebug(lcApp) << "seen-report answered"
+                               << shellApi::readAnswer(r.responseData()).code;
         },
         ApiRequest::Action());
-    const QVariantMap body = envelope(QStringLiteral("CourseCardRegisTrationOrderForTeacherVO"),
-                                      QVariantMap{{QStringLiteral("orderid"), orderIds},
-                                                  {QStringLiteral("role"), QStringLiteral("2")}});
-    const QString url = QStringLiteral("~/api/update/yuyue/iscontact");
+    const QVariantMap body = shellApi::seenReportBody(orderIds);
+    const QString url = QString::fromLatin1(shellApi::kSeenReportPath);
     logRequest("=====rejectAcceptOrder888====", body, url);
     m_changeReservationStatusRequest->addRequestWithUrlString(
         url, body, false, true, QStringLiteral("changeReservationStatus"));
@@ -531,27 +496,24 @@ void OrderPopupQueue::verifyOrderExpired()
         this, [this](const ApiReply &r) { contactFinished(r); },
         [this](const ApiReply &r) { contactFailed(r); });
     m_verifyOrderExpiredRequest->addRequestWithUrlString(
-        QStringLiteral("~/api/update/yuyue/contact"),
-        envelope(QStringLiteral("String"),
-                 platform::valueText(m_pubDict.value(QStringLiteral("orderid")))),
-        false, true, QStringLiteral("iscourseCardContact"));
+        QString::fromLatin1(shellApi::kContactPath),
+        shellApi::contactBody(shellApi::orderId(m_pubDict)), false, true,
+        QStringLiteral("iscourseCardContact"));
 }
 
 void OrderPopupQueue::contactFinished(const ApiReply &request)
 {
     if (request.name() != QLatin1String("iscourseCardContact"))
         return;
-    const ReplyHead reply = readReply(request);
-    if (reply.code == 2001) {
+    const shellApi::Answer reply = shellApi::readAnswer(request.responseData());
+    if (reply.outcome == shellApi::Outcome::Succeeded) {
         auto &phone = platform::Telephony::shared();
         if (!phone.canCall()) {
             setShowing(false);
             foundation::hud::showError(QStringLiteral("设备不能拨打电话!"));
             return;
         }
-        QString mobile = platform::valueText(m_pubDict.value(QStringLiteral("student_mobile")));
-        mobile.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-        phone.dial(mobile, false);
+        phone.dial(shellApi::studentMobile(m_pubDict), false);
         openOrderAcceptance();
         return;
     }
@@ -571,7 +533,7 @@ void OrderPopupQueue::contactFailed(const ApiReply &request)
 
 void OrderPopupQueue::openOrderAcceptance()
 {
-    const QString orderId = platform::valueText(m_pubDict.value(QStringLiteral("orderid")));
+    const QString orderId = shellApi::orderId(m_pubDict);
     platform::ViewController *screen = tabPush::pushScreen(
         shell::screenNames::kOrderAcceptance,
         [&orderId](platform::ViewController *made) {
@@ -592,12 +554,8 @@ void OrderPopupQueue::rejectAcceptOrder(const QString &reason)
     m_rejectAcceptOrderRequest = std::make_unique<ApiRequest>(
         this, [this](const ApiReply &r) { refusalFinished(r); },
         [this](const ApiReply &r) { refusalFailed(r); });
-    const QVariantMap body =
-        envelope(QStringLiteral("CourseCardRegisTrationOrderForTeacherVO"),
-                 QVariantMap{{QStringLiteral("orderid"),
-                              platform::valueText(m_pubDict.value(QStringLiteral("orderid")))},
-                             {QStringLiteral("cancel_reason"), reason}});
-    const QString url = QStringLiteral("~/api/registrationOrders/courseCardRefuse");
+    const QVariantMap body = shellApi::refusalBody(shellApi::orderId(m_pubDict), reason);
+    const QString url = QString::fromLatin1(shellApi::kRefusalPath);
     logRequest("=====rejectAcceptOrder3====", body, url);
     m_rejectAcceptOrderRequest->addRequestWithUrlString(url, body, false, true,
                                                         QStringLiteral("rejectAcceptOrder"));
@@ -609,8 +567,8 @@ void OrderPopupQueue::refusalFinished(const ApiReply &request)
         return;
     // The refusal is judged by its reply: a refused refusal leaves the order open, and the
     // teacher must know.
-    const ReplyHead reply = readReply(request);
-    if (reply.code != 2001 && !reply.msg.isEmpty())
+    const shellApi::Answer reply = shellApi::readAnswer(request.responseData());
+    if (reply.outcome != shellApi::Outcome::Succeeded && !reply.msg.isEmpty())
         foundation::hud::showError(reply.msg);
 }
 

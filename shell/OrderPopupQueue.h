@@ -55,7 +55,7 @@ public:
 
     // --- The pull ---------------------------------------------------------------------------
     void loadData();
-    void changeReservationStatus(const QString &orderIds);
+    void changeReservationStatus(const QStringList &orderIds);
 
     // --- Building popups (main thread); each goes to the end of the queue --------------------
     void createReservationPopup(const QVariantMap &order);
@@ -135,7 +135,6 @@ private:
     void setShowing(bool showing);
     // Puts the popup on the key window and keeps track of it until it goes.
     void putOnWindow(platform::Window *window, OrderPopup *popup);
-    QVariantMap envelope(const QString &objId, const QVariant &data) const;
     void pullFinished(const foundation::net::ApiReply &request);
     void contactFinished(const foundation::net::ApiReply &request);
     void contactFailed(const foundation::net::ApiReply &request);
