@@ -1,33 +1,22 @@
 #include "account/SmsCodeButton.h"
 
-#include "foundation/ui/Style.h"
+#include "foundation/ui/Kit.h"
 
 #include <QPushButton>
-#include <QVariant>
 
 namespace account::smsCodeButton {
 
+namespace kit = foundation::ui::kit;
+
 QPushButton *make(const QString &title, const QSize &size)
 {
-    auto *button = new QPushButton(title);
+    QPushButton *button = kit::button(title, kit::ButtonRole::Code);
     button->setFixedSize(size);
-    button->setFont(foundation::style::systemFont(14));
-    button->setCursor(Qt::PointingHandCursor);
-    setColor(button, foundation::style::kGreen);
     return button;
 }
 
-void setColor(QPushButton *button, const char *hex)
-{
-    button->setProperty("backgroundColor", QString::fromLatin1(hex));
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; "
-                                         "border: none; border-radius: 3px; }")
-                              .arg(QLatin1String(hex)));
-}
+void setColor(QPushButton *button, const char *hex) { kit::setCodeFill(button, hex); }
 
-QString color(const QPushButton *button)
-{
-    return button->property("backgroundColor").toString();
-}
+QString color(const QPushButton *button) { return kit::codeFill(button); }
 
 }  // namespace account::smsCodeButton

@@ -1,7 +1,8 @@
 #pragma once
 
-// The SMS-code button of the phone screens: a white 14-point title on a filled, slightly
-// rounded background whose colour tells its state (green ready, grey counting, cyan ready again).
+// The SMS-code button of the phone screens, in the kit's Code look: a white title on a filled,
+// slightly rounded face whose colour tells its state (green ready, grey counting, cyan ready
+// again). Each screen keeps its own size and its own colours for the states.
 
 #include <QSize>
 #include <QString>

@@ -1,14 +1,17 @@
 #include "shell/AdCarouselScreen.h"
 
+#include "shell/AdFrame.h"
 #include "shell/PictureButton.h"
 
 #include "foundation/core/NotificationNames.h"
+#include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "shell/ShellApi.h"
 
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -39,8 +42,10 @@ protected:
         const int left = (width() - count * step) / 2;
         for (int i = 0; i < count; ++i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(i == current ? QColor(QStringLiteral("#50c291"))
-                                    : QColor(255, 255, 255, 160));
+            p.setBrush(i == current
+                           ? foundation::style::green()
+                           : foundation::style::color(foundation::style::kWhite,
+                                                      foundation::style::kCarouselDotAlpha));
             p.drawEllipse(QPointF(left + i * step + step / 2.0, height() / 2.0), 3.5, 3.5);
         }
     }
@@ -62,19 +67,11 @@ void AdCarouselScreen::viewDidLoad()
         createTimer();
     setAttribute(Qt::WA_TranslucentBackground);
 
-    m_backView = new QWidget(this);
-    m_backView->setObjectName(QStringLiteral("backView"));
-    m_backView->setGeometry(rect());
-    m_backView->setAutoFillBackground(true);
-    QPalette pal = m_backView->palette();
-    pal.setColor(QPalette::Window, QColor(0, 0, 0, 128));
-    m_backView->setPalette(pal);
-
     const int w = pageWidth();
     const int h = int(w * 1.5);
     m_scrollView = new QWidget(this);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    m_scrollView->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+    m_scrollView->resize(w, h);
     // Rounded corners of radius 10.
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, w, h), 10, 10);
@@ -84,7 +81,7 @@ void AdCarouselScreen::viewDidLoad()
     auto *network = new QNetworkAccessManager(this);
     for (int i = 0; i < pageCount(); ++i) {
         auto *page = new PictureButton(m_scrollView);
-        page->backdrop = Qt::black;
+        page->backdrop = foundation::style::color(foundation::style::kBlack);
         page->setProperty("tag", i);
         page->setObjectName(QStringLiteral("adPage%1").arg(i));
         page->installEventFilter(this);
@@ -113,24 +110,29 @@ void AdCarouselScreen::viewDidLoad()
         }
         m_pages.append(page);
     }
-    layoutPages();
 
     auto *dots = new PageDots(this);
     dots->count = pageCount();
-    dots->setGeometry(m_scrollView->x(), m_scrollView->geometry().bottom() - 20, w, 12);
     m_pageControl = dots;
 
     auto *close = new QLabel(this);
     close->setObjectName(QStringLiteral("GuangGaoClose"));
     close->setPixmap(platform::Images::named(QStringLiteral("GuangGaoClose"), QSize(80, 32)));
-    close->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    close->setGeometry(m_scrollView->geometry().right() + 1 - 80, m_scrollView->y() - 32, 80, 32);
+    const adFrame::Frame placed =
+        adFrame::place(this, m_scrollView, QSize(w, h), dots, 12, 9, close, QSize(80, 32));
+    m_backView = placed.backdrop;
+    layoutPages();
+
+    // The close area, 120 × 80, ends on the card's top edge, 80 points left of its right edge:
+    // larger than the picture, for a finger.
     m_skip = new QPushButton(this);
     m_skip->setObjectName(QStringLiteral("skip"));
     m_skip->setAccessibleName(QStringLiteral("关闭"));
     m_skip->setFlat(true);
     m_skip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    m_skip->setGeometry(m_scrollView->geometry().right() + 1 - 80, m_scrollView->y() - 80, 120, 80);
+    adFrame::follow(m_skip, placed.cardSlot, [](const QRect &card) {
+        return QRect(card.right() + 1 - 80, card.top() - 80, 120, 80);
+    });
     connect(m_skip, &QPushButton::clicked, this, &AdCarouselScreen::skipTheAD);
 }
 
@@ -212,6 +214,7 @@ void AdCarouselScreen::layoutPages()
         return;
     const int w = m_scrollView->width();
     const int h = m_scrollView->height();
+    // Side by side, shifted by the carousel's offset.
     for (int i = 0; i < m_pages.size(); ++i) {
         if (m_pages[i])
             m_pages[i]->setGeometry(int(i * w - m_offset), 0, w, h);
@@ -228,7 +231,7 @@ void AdCarouselScreen::bannerBtnClick(int index)
         return;
     platform::NotificationCenter::defaultCenter().post(
         foundation::notificationNames::kFullScreenAd,
-        QVariantMap{{QStringLiteral("adTitle"), title}, {QStringLiteral("adUrl"), link}});
+        shellApi::adLinkPayload({link, title, QString()}));
 }
 
 void AdCarouselScreen::skipTheAD()

@@ -1,97 +1,138 @@
 #include "shell/AlertBox.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace shell::alertBox {
 
+namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
+
 namespace {
 
-// The platform's grouped-table background, the colour of the lines.
-const QColor kLineColor(239, 239, 244);
+constexpr int kSideInset = 20;
+constexpr int kBoxRadius = 3;
 
-QPushButton *rowButton(QWidget *box, const QString &title, const char *color)
+QString cssColor(const QColor &c)
 {
-    auto *b = new QPushButton(title, box);
-    b->setFont(foundation::style::systemFont(17));
-    b->setAccessibleName(title);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: #ffffff; border: none; "
-                                    "border-radius: 3px; color: %1; } QPushButton:pressed { "
-                                    "background-color: #f2f2f2; }")
-                         .arg(QLatin1String(color)));
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
+}
+
+void keepRoomWhenHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+QPushButton *rowButton(QWidget *box, const QString &title, kit::ButtonRole role)
+{
+    QPushButton *b = kit::button(title, role, box);
+    keepRoomWhenHidden(b);
     return b;
 }
 
 }  // namespace
 
-QPushButton *dimmingButton(QWidget *popup)
+Frame frame(QWidget *popup)
 {
-    auto *dim = new QPushButton(popup);
-    dim->setGeometry(popup->rect());
-    dim->setFocusPolicy(Qt::NoFocus);
-    dim->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: rgba(0, 0, 0, 128); "
-                       "border: none; }"));
-    dim->setAccessibleName(QStringLiteral("dimming"));
-    return dim;
+    Frame f;
+    auto *stack = new QGridLayout(popup);
+    stack->setContentsMargins(0, 0, 0, 0);
+
+    f.dim = new QPushButton(popup);
+    f.dim->setFocusPolicy(Qt::NoFocus);
+    f.dim->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    f.dim->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; }")
+                             .arg(cssColor(style::halfDim())));
+    f.dim->setAccessibleName(QStringLiteral("dimming"));
+    stack->addWidget(f.dim, 0, 0);
+
+    f.box = new foundation::ui::PopupBox(popup, kBoxRadius, style::white());
+    f.box->setFixedWidth(popup->width() - 2 * kSideInset);
+    stack->addWidget(f.box, 0, 0, Qt::AlignCenter);
+
+    f.column = new QVBoxLayout(f.box);
+    f.column->setContentsMargins(0, 0, 0, 0);
+    f.column->setSpacing(0);
+    f.head = new QGridLayout;
+    f.head->setContentsMargins(0, 0, 0, 0);
+    f.column->addLayout(f.head);
+    return f;
 }
 
-QWidget *box(QWidget *popup)
+QLabel *title(const Frame &frame, const QString &text)
 {
-    auto *b = new foundation::ui::PopupBox(popup, 3, Qt::white);
-    b->setGeometry(20, 0, popup->width() - 40, 0);
-    return b;
-}
-
-QLabel *title(QWidget *box, const QString &text)
-{
-    auto *label = new QLabel(text, box);
-    const int w = box->width() - 20;
-    label->setGeometry(10, 12, w, 20);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(foundation::style::kSecondary));
+    QLabel *label = kit::label(text, kit::TextRole::Secondary, frame.box);
+    const int w = frame.box->width() - 20;
+    label->setFixedSize(w, 20);
     // Shrinks the font until the title fits its width.
-    int size = 17;
-    QFont f = foundation::style::systemFont(size);
-    while (size > 8 && QFontMetrics(f).horizontalAdvance(text) > w) {
-        f = foundation::style::systemFont(--size);
-    }
+    int size = style::kTitlePoints;
+    QFont f = style::systemFont(size);
+    while (size > 8 && QFontMetrics(f).horizontalAdvance(text) > w)
+        f = style::systemFont(--size);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
     label->setFont(f);
+    auto *cell = new QVBoxLayout;
+    cell->setContentsMargins(10, 12, 10, 8);
+    cell->addWidget(label);
+    frame.head->addLayout(cell, 0, 0);
+    frame.column->addWidget(line(frame.box));
     return label;
 }
 
-QWidget *line(QWidget *box, const QRect &frame)
+QWidget *line(QWidget *box, bool vertical)
 {
-    auto *l = new foundation::ui::SeparatorLine(kLineColor, box);
-    l->setGeometry(frame);
+    auto *l = new foundation::ui::SeparatorLine(style::color(style::kGroupedGrey), box);
+    if (vertical)
+        l->setFixedWidth(1);
+    else
+        l->setFixedHeight(1);
+    keepRoomWhenHidden(l);
     return l;
 }
 
-Row buttonRow(QWidget *box, int top, bool onlyOne, const QString &leftTitle,
+Row buttonRow(const Frame &frame, bool onlyOne, const QString &leftTitle,
               const QString &rightTitle)
 {
     Row row;
-    const int w = box->width();
-    const int y = top + 1;
-    row.lines.append(line(box, QRect(0, top, w, 1)));
-    row.right = rowButton(box, rightTitle, foundation::style::kGreen);
+    row.lines.append(line(frame.box));
+    frame.column->addWidget(row.lines.last());
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    row.right = rowButton(frame.box, rightTitle, kit::ButtonRole::PopupRight);
     if (onlyOne) {
-        row.right->setGeometry(7, y, w - 20, kButtonHeight);
-        return row;
+        // The only button sits 7 points from the left and 13 from the right, as it always has.
+        buttons->setContentsMargins(7, 0, 13, 0);
+        buttons->addWidget(row.right);
+    } else {
+        buttons->setContentsMargins(0, 0, 0, 0);
+        row.left = rowButton(frame.box, leftTitle, kit::ButtonRole::PopupLeft);
+        buttons->addWidget(row.left, 1);
+        row.lines.append(line(frame.box, true));
+        buttons->addWidget(row.lines.last());
+        buttons->addWidget(row.right, 1);
     }
-    row.left = rowButton(box, leftTitle, foundation::style::kSecondary);
-    row.left->setGeometry(0, y, w / 2, kButtonHeight);
-    row.right->setGeometry(w / 2 + 1, y, w - w / 2 - 1, kButtonHeight);
-    row.lines.append(line(box, QRect(w / 2, y, 1, kButtonHeight)));
+    frame.column->addLayout(buttons);
     return row;
 }
 
-int placeBox(QWidget *popup, QWidget *box, QWidget *right)
+int placeBox(const Frame &frame)
 {
-    const int height = right->geometry().bottom() + 1;
-    box->setGeometry(box->x(), (popup->height() - height) / 2, box->width(), height);
+    const int height = frame.column->sizeHint().height();
+    frame.box->setFixedHeight(height);
+    if (QLayout *stack = frame.box->parentWidget()->layout())
+        stack->activate();
     return height;
 }
 

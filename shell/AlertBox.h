@@ -1,26 +1,34 @@
 #pragma once
 
-#include <QRect>
+#include <QList>
 #include <QString>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The parts the upgrade prompt and the basic-information popup share: the dimming button, the
-// box, the title, the lines and the button row.
+// box, the title, the lines and the button row, stacked in the box's column from top to bottom.
 namespace shell::alertBox {
 
 inline constexpr int kButtonHeight = 44;
 
-// A full-screen button of black at 50 % that swallows taps and does nothing with them.
-QPushButton *dimmingButton(QWidget *popup);
-// The white box, 20 points in from both screen edges (its height set later).
-QWidget *box(QWidget *popup);
-// The grey title at (10, 12), box width − 20 wide, 20 high, its font shrunk to fit.
-QLabel *title(QWidget *box, const QString &text);
-// A 1-point separator line.
-QWidget *line(QWidget *box, const QRect &frame);
+struct Frame
+{
+    QPushButton *dim = nullptr;     // full screen, black at 50 %: swallows taps, does nothing
+    QWidget *box = nullptr;         // white, 20 points in from both screen edges, centred
+    QVBoxLayout *column = nullptr;  // the box's content, top to bottom
+    QGridLayout *head = nullptr;    // the title's row: a corner button may sit over it
+};
+Frame frame(QWidget *popup);
+
+// The grey title (10 points in, 12 down, box width − 20 wide, 20 high, its font shrunk to fit)
+// and the line 8 points under it.
+QLabel *title(const Frame &frame, const QString &text);
+// A 1-point separator line across the column (or, vertical, between two buttons).
+QWidget *line(QWidget *box, bool vertical = false);
 
 struct Row
 {
@@ -28,10 +36,11 @@ struct Row
     QPushButton *right = nullptr;  // the right or only button
     QList<QWidget *> lines;
 };
-// The button row starting at `top` (a line, then the 44-point buttons under it).
-Row buttonRow(QWidget *box, int top, bool onlyOne, const QString &leftTitle,
+// The button row at the bottom of the column: a line, then the 44-point buttons under it. Its
+// controls keep their room when hidden.
+Row buttonRow(const Frame &frame, bool onlyOne, const QString &leftTitle,
               const QString &rightTitle);
-// Sets the box's height to the bottom of `right` and centres it vertically in the popup.
-int placeBox(QWidget *popup, QWidget *box, QWidget *right);
+// Gives the box the height of its column and places it; returns that height.
+int placeBox(const Frame &frame);
 
 }  // namespace shell::alertBox

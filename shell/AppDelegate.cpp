@@ -8,6 +8,7 @@
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
@@ -27,6 +28,7 @@
 #include "shell/LaunchScreen.h"
 #include "shell/MainTabController.h"
 #include "shell/ServerDirectory.h"
+#include "shell/ShellApi.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -152,7 +154,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
         m_window->setStyleSheet(QString());
         m_window->setAutoFillBackground(true);
         QPalette pal = m_window->palette();
-        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::Window, foundation::style::white());
         m_window->setPalette(pal);
         m_window->makeKeyAndVisible();
     } else {
@@ -396,7 +398,7 @@ void AppDelegate::goToMainView()
     m_window->setRootViewController(new MainTabController);
     m_window->setAutoFillBackground(true);
     QPalette pal = m_window->palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, foundation::style::white());
     m_window->setPalette(pal);
     m_window->makeKeyAndVisible();
 }
@@ -458,16 +460,16 @@ void AppDelegate::umengTrack()
         m_network.get(QNetworkRequest(QUrl(base + QStringLiteral("/analytics/app"))));
     connect(reply, &QNetworkReply::finished, this, [reply, checkUpdates] {
         reply->deleteLater();
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        if (answer.isEmpty())
+        const std::optional<shellApi::AnalyticsAnswer> answer =
+            shellApi::analyticsAnswer(reply->readAll());
+        if (!answer)
             return;
         auto &a = platform::Analytics::shared();
-        const QVariantMap update = answer.value(QStringLiteral("update")).toObject().toVariantMap();
-        if (!update.isEmpty()) {
-            a.setUpdateInfo(update);
+        if (!answer->update.isEmpty()) {
+            a.setUpdateInfo(answer->update);
             checkUpdates();
         }
-        a.setOnlineParameters(answer.value(QStringLiteral("online")).toObject().toVariantMap());
+        a.setOnlineParameters(answer->online);
     });
 }
 
@@ -519,18 +521,11 @@ void AppDelegate::onlineConfigCallBack(const platform::Notification &notificatio
     const QVariantMap params = notification.userInfo;
     qCInfo(lcApp).noquote() << "ConfigParams====" << QJsonDocument(QJsonObject::fromVariantMap(params)).toJson(QJsonDocument::Compact);
     const QString local = bundleVersion();
-    const QString offered = m_UMappInfo.value(QStringLiteral("version")).toString();
-    m_path = m_UMappInfo.value(QStringLiteral("path")).toString();
-    const QVariant flag = params.value(compulsoryUpdateParameter());
-    const bool compulsory = flag.typeId() == QMetaType::QString
-                                ? (flag.toString().trimmed().toInt() != 0
-                                   || flag.toString().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                                   || flag.toString().trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-                                : flag.toBool();
-    const QString log = m_UMappInfo.value(QStringLiteral("update_log")).toString();
-    const bool hasUpdate = m_UMappInfo.contains(QStringLiteral("update"));
-    if (!offered.isEmpty() && compareVersions(local, offered) < 0 && hasUpdate)
-        showUpdateAlert(compulsory, log);
+    const shellApi::UpdateOffer offer = shellApi::updateOffer(m_UMappInfo);
+    m_path = offer.path;
+    const bool compulsory = shellApi::compulsoryFlag(params, compulsoryUpdateParameter());
+    if (!offer.version.isEmpty() && compareVersions(local, offer.version) < 0 && offer.isUpdate)
+        showUpdateAlert(compulsory, offer.log);
 }
 
 void AppDelegate::showUpdateAlert(bool compulsory, const QString &log)
@@ -557,17 +552,8 @@ void AppDelegate::getTeachPlanShowState()
     m_getTeachPlanStateRequest = std::make_unique<ApiRequest>(
         this, [this](const ApiReply &request) { postRequestFinished(request); },
         ApiRequest::Action());
-    const QString yid = platform::UserDefaults::standard().stringForKey(
-        QStringLiteral("currentDeviceIdNumber"));
-    QVariantMap body{
-        {QStringLiteral("data"), QString()},
-        {QStringLiteral("objId"), QStringLiteral("String")},
-        {QStringLiteral("token"),
-         SessionManager::shared().userInfoValueForKey(QStringLiteral("token"))},
-        {QStringLiteral("yid"), yid.isNull() ? QString() : yid},
-    };
     m_getTeachPlanStateRequest->addRequestWithUrlString(
-        QStringLiteral("#/teachplan/init"), body, false, true,
+        QString::fromLatin1(shellApi::kPlanStatePath), shellApi::planStateBody(), false, true,
         QStringLiteral("getTeachPlanStateRequest"));
 }
 
@@ -576,10 +562,9 @@ void AppDelegate::postRequestFinished(const ApiReply &request)
     const QString name = request.name();
     const QByteArray body = request.responseData();
     if (name == QLatin1String("getTeachPlanStateRequest")) {
-        const QJsonObject reply = QJsonDocument::fromJson(body).object();
-        if (reply.value(QStringLiteral("code")).toVariant().toInt() == 2001)
-            UiState::shared().setIsShowPlanBool(reply.value(QStringLiteral("data")).toString() ==
-                                                QLatin1String("on"));
+        const shellApi::PlanSwitch state = shellApi::planSwitch(body);
+        if (state != shellApi::PlanSwitch::Unknown)
+            UiState::shared().setIsShowPlanBool(state == shellApi::PlanSwitch::On);
         return;
     }
     handleNamedReply(name, body);

@@ -10,6 +10,8 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
+#include "shell/AdFrame.h"
+#include "shell/ShellApi.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -56,7 +58,8 @@ protected:
         const int total = m_pages * kDot + (m_pages - 1) * kGap;
         int x = (width() - total) / 2;
         for (int i = 0; i < m_pages; ++i, x += kDot + kGap) {
-            p.setBrush(i == m_current ? style::green() : QColor(255, 255, 255, 150));
+            p.setBrush(i == m_current ? style::green()
+                                          : style::color(style::kWhite, style::kBannerDotAlpha));
             p.drawEllipse(QRect(x, (height() - kDot) / 2, kDot, kDot));
         }
     }
@@ -82,23 +85,13 @@ void BannerPopup::initUI(const QRect &frame)
     setAttribute(Qt::WA_TranslucentBackground);
     const QSize screen = platform::Device::screenSizePoints();
 
-    m_backView = new QWidget(this);
-    m_backView->setGeometry(QRect(QPoint(), screen));
-    m_backView->setAutoFillBackground(true);
-    QPalette dim = m_backView->palette();
-    dim.setColor(QPalette::Window, QColor(0, 0, 0, 128));
-    m_backView->setPalette(dim);
-
     // A 3.5-inch screen gets a narrower card.
     const bool small = screen == QSize(320, 480);
     m_cardWidth = screen.width() - (small ? 80 : 60);
     const int cardHeight = qRound(1.5 * m_cardWidth);
-    const QRect cardFrame((frame.width() - m_cardWidth) / 2, (frame.height() - cardHeight) / 2,
-                          m_cardWidth, cardHeight);
 
-    m_scrollView = new QScrollArea(this);
+    m_scrollView = new QScrollArea;
     m_scrollView->setObjectName(QStringLiteral("bannerCard"));
-    m_scrollView->setGeometry(cardFrame);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -106,13 +99,15 @@ void BannerPopup::initUI(const QRect &frame)
                                                " border-radius: 10px; }"));
     auto *content = new QWidget;
     content->setFixedSize(m_cardWidth * qMax(count, 1), cardHeight);
+    // The pages stand side by side on the scrolled strip, one card width apart: the carousel's
+    // page offsets.
     for (int i = 0; i < count; ++i) {
         auto *page = new QLabel(content);
         page->setGeometry(i * m_cardWidth, 0, m_cardWidth, cardHeight);
         page->setScaledContents(true);
         page->setAutoFillBackground(true);
         QPalette black = page->palette();
-        black.setColor(QPalette::Window, Qt::black);
+        black.setColor(QPalette::Window, style::color(style::kBlack));
         page->setPalette(black);
         const QString picture = image_newArr.at(i);
         if (picture.startsWith(QLatin1Char('/')) || picture.startsWith(QLatin1String("http:")))
@@ -135,29 +130,28 @@ void BannerPopup::initUI(const QRect &frame)
             &BannerPopup::scrollViewDidScroll);
 
     m_pageControl = new BannerPageDots(this);
-    m_pageControl->setGeometry(cardFrame.x(), cardFrame.bottom() + 1 - 20, m_cardWidth, 10);
     m_pageControl->setNumberOfPages(count);
 
     // The close picture sits on the card's top right corner, under the close area's corner.
     m_closePicture = new QLabel(this);
-    m_closePicture->setGeometry(cardFrame.right() + 1 - 80, cardFrame.top() - 32, 80, 32);
-    m_closePicture->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     m_closePicture->setPixmap(platform::Images::named(QStringLiteral("GuangGaoClose"), QSize(30, 30)));
+    const adFrame::Frame placed =
+        adFrame::place(this, m_scrollView, QSize(m_cardWidth, cardHeight), m_pageControl, 10, 10,
+                       m_closePicture, QSize(80, 32));
+    m_backView = placed.backdrop;
 
+    // The close area reaches from the top of the screen down to the card, from 80 points left
+    // of the card's right edge to the screen's.
     m_skip = new QPushButton(this);
     m_skip->setObjectName(QStringLiteral("bannerSkip"));
     m_skip->setAccessibleName(QStringLiteral("关闭"));
     m_skip->setFlat(true);
     m_skip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    m_skip->setGeometry(cardFrame.right() + 1 - 80, 0, screen.width() - (cardFrame.right() + 1 - 80),
-                        cardFrame.top());
+    adFrame::follow(m_skip, placed.cardSlot, [this](const QRect &card) {
+        const int left = card.right() + 1 - 80;
+        return QRect(left, 0, width() - left, card.top());
+    });
     connect(m_skip, &QPushButton::clicked, this, &BannerPopup::skipTheAD);
-
-    // Back to front: backdrop, card, dots, close picture, close area.
-    m_backView->lower();
-    m_scrollView->raise();
-    m_pageControl->raise();
-    m_closePicture->raise();
     m_skip->raise();
 }
 
@@ -180,9 +174,7 @@ void BannerPopup::bannerButtonClicked(int index)
     invalidateTimer();
     platform::NotificationCenter::defaultCenter().post(
         foundation::notificationNames::kFullScreenAd,
-        QVariantMap{{QStringLiteral("adTitle"), titleArr.value(index)},
-                    {QStringLiteral("adUrl"), link},
-                    {QStringLiteral("adRemark"), remarkArray.value(index)}});
+        shellApi::adLinkPayload({link, titleArr.value(index), remarkArray.value(index)}));
 }
 
 void BannerPopup::skipTheAD()

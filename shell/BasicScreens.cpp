@@ -1,5 +1,6 @@
 // The base screen and its network explanation in the `screens` tool.
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Style.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
@@ -16,7 +17,7 @@ BaseScreen *sampleScreen()
     auto *screen = new BaseScreen;
     screen->loadViewIfNeeded();
     screen->setTitle(QStringLiteral("基础页面"));
-    screen->setRightButton(QStringLiteral("保存"), Qt::white);
+    screen->setRightButton(QStringLiteral("保存"), foundation::style::white());
     return screen;
 }
 

@@ -1,7 +1,9 @@
 #include "shell/ContentPopup.h"
 
 #include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/SlideOut.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/Logging.h"
 #include "shell/AlertBox.h"
 
@@ -23,7 +25,7 @@ QPixmap drawnClose()
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x88, 0x88, 0x88), 1.5));
+    p.setPen(QPen(foundation::style::secondary(), 1.5));
     p.drawLine(QPointF(14, 14), QPointF(26, 26));
     p.drawLine(QPointF(26, 14), QPointF(14, 26));
     return pm;
@@ -44,41 +46,36 @@ void ContentPopup::initUIFrame(const QRect &frame, float contentViewHeight, cons
                                bool isShowCloseButton)
 {
     Q_UNUSED(frame)
-    alertBox::dimmingButton(this);
-    m_underView = alertBox::box(this);
-    const int boxW = m_underView->width();
+    const alertBox::Frame box = alertBox::frame(this);
+    m_underView = box.box;
 
-    m_titleLabel = alertBox::title(m_underView, tipTitle);
+    m_titleLabel = alertBox::title(box, tipTitle);
     m_titleLabel->setAutoFillBackground(true);
     m_titleLabel->setStyleSheet(m_titleLabel->styleSheet() +
-                                QStringLiteral("background: #ffffff;"));
+                                QStringLiteral("background: %1;")
+                                    .arg(QLatin1String(foundation::style::kWhite)));
 
     if (isShowCloseButton) {
-        m_closeBtn = new QPushButton(m_underView);
-        m_closeBtn->setGeometry(boxW - 40, 0, 40, 40);
-        m_closeBtn->setFlat(true);
-        m_closeBtn->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: transparent; }"));
-        m_closeBtn->setAccessibleName(QStringLiteral("关闭"));
-        const QPixmap pic = foundation::images::imageNamed(QStringLiteral("pop_close@3x.png"));
-        m_closeBtn->setIcon(QIcon(pic.isNull() ? drawnClose() : pic));
-        m_closeBtn->setIconSize(QSize(40, 40));
+        m_closeBtn = foundation::ui::kit::iconButton(QStringLiteral("pop_close@3x.png"),
+                                                     QStringLiteral("关闭"), QSize(40, 40),
+                                                     m_underView);
+        if (m_closeBtn->icon().isNull())
+            m_closeBtn->setIcon(QIcon(drawnClose()));
+        // Over the title's right end, in the box's top corner.
+        box.head->addWidget(m_closeBtn, 0, 0, Qt::AlignTop | Qt::AlignRight);
         connect(m_closeBtn, &QPushButton::clicked, this, &ContentPopup::closeClick);
     }
 
-    const int lineY = m_titleLabel->geometry().bottom() + 1 + 8;
-    alertBox::line(m_underView, QRect(0, lineY, boxW, 1));
-
     m_contentView = new QWidget(m_underView);
-    m_contentView->setGeometry(0, lineY + 1, boxW, qRound(contentViewHeight));
+    m_contentView->setFixedHeight(qRound(contentViewHeight));
     m_contentView->setAutoFillBackground(true);
     QPalette pal = m_contentView->palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, foundation::style::white());
     m_contentView->setPalette(pal);
+    box.column->addWidget(m_contentView);
 
     const alertBox::Row row =
-        alertBox::buttonRow(m_underView, m_contentView->geometry().bottom() + 1, onlyOneButton,
-                            leftButtonTitle, rightButtonTitle);
+        alertBox::buttonRow(box, onlyOneButton, leftButtonTitle, rightButtonTitle);
     m_cancelButton = row.left;
     m_okBtn = row.right;
     connect(m_okBtn, &QPushButton::clicked, this, &ContentPopup::rightClick);
@@ -95,7 +92,7 @@ void ContentPopup::initUIFrame(const QRect &frame, float contentViewHeight, cons
             l->hide();
         }
     }
-    m_underViewHeight = float(alertBox::placeBox(this, m_underView, m_okBtn));
+    m_underViewHeight = float(alertBox::placeBox(box));
     if (m_closeBtn) {
         m_closeBtn->raise();
     }

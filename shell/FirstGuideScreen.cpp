@@ -1,5 +1,6 @@
 #include "shell/FirstGuideScreen.h"
 
+#include "foundation/ui/Style.h"
 #include "platform/services/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -10,7 +11,7 @@
 namespace shell {
 
 FirstGuideScreen::FirstGuideScreen(QWidget *parent)
-    : GuideScreen(QStringLiteral("引导页1"), QColor(87, 188, 189), parent)
+    : GuideScreen(QStringLiteral("引导页1"), foundation::style::color(foundation::style::kGuideCyan), parent)
 {}
 
 QWidget *FirstGuideScreen::okImageView(int i) const
@@ -31,6 +32,7 @@ void FirstGuideScreen::buildViews()
 {
     m_dhView = new GuideArt(GuideArt::orderCard(), this);
     m_dhView->setObjectName(QStringLiteral("dhView"));
+    // The guide's art is animated: its pieces are placed by coordinates, as drawn.
     m_dhView->setGeometry(-width(), 150, 320, 186);
     const int left = (width() - 3 * 44 - 2 * 40) / 2;
     m_okImageView1 = new GuideArt(GuideArt::tick(), this);

@@ -1,5 +1,6 @@
 #include "shell/FourthGuideScreen.h"
 
+#include "foundation/ui/Style.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
@@ -13,7 +14,7 @@
 namespace shell {
 
 FourthGuideScreen::FourthGuideScreen(QWidget *parent)
-    : GuideScreen(QStringLiteral("引导页4"), QColor(0xe6, 0x87, 0x6b), parent)
+    : GuideScreen(QStringLiteral("引导页4"), foundation::style::color(foundation::style::kGuideCoral), parent)
 {}
 
 QWidget *FourthGuideScreen::handImageView() const { return m_handImageView; }
@@ -23,12 +24,17 @@ void FourthGuideScreen::buildViews()
     m_button = new QPushButton(QStringLiteral("立即体验"), this);
     m_button->setObjectName(QStringLiteral("startButton"));
     m_button->setAccessibleName(QStringLiteral("立即体验"));
+    // The button flies off with the hand when tapped: part of the guide's animated art, so it
+    // is placed by coordinates.
     m_button->setGeometry((width() - 180) / 2, 520, 180, 46);
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setStyleSheet(
-        QStringLiteral("QPushButton { background: white; color: #e6876b; border-radius: 23px;"
+        QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 23px;"
                        " font-size: 18px; font-weight: bold; }"
-                       "QPushButton:pressed { background: #fbe3dc; }"));
+                       "QPushButton:pressed { background: %3; }")
+            .arg(QLatin1String(foundation::style::kWhite),
+                 QLatin1String(foundation::style::kGuideCoral),
+                 QLatin1String(foundation::style::kGuideCoralPressed)));
     connect(m_button, &QPushButton::clicked, this, &FourthGuideScreen::clickOnePeople);
 
     m_handImageView = new GuideArt(GuideArt::hand(), this);

@@ -1,10 +1,14 @@
 #include "shell/GuideArt.h"
 
+#include "foundation/ui/Style.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 
 namespace shell {
+
+namespace style = foundation::style;
 
 GuideArt::GuideArt(Painter painter, QWidget *parent)
     : QWidget(parent), m_painter(std::move(painter))
@@ -36,33 +40,33 @@ GuideArt::Painter GuideArt::orderCard()
 {
     return [](QPainter &p, const QRectF &r) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 40));
+        p.setBrush(style::color(style::kBlack, style::kArtShadowAlpha));
         p.drawRoundedRect(r.adjusted(4, 6, -2, 0), 14, 14);
-        p.setBrush(Qt::white);
+        p.setBrush(style::white());
         p.drawRoundedRect(r.adjusted(0, 0, -6, -6), 14, 14);
-        p.setBrush(QColor(QStringLiteral("#50c291")));
+        p.setBrush(style::green());
         p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() - 6, 40), 14, 14);
         p.drawRect(QRectF(r.left(), r.top() + 26, r.width() - 6, 14));
         QFont f = p.font();
         f.setPixelSize(16);
         f.setBold(true);
         p.setFont(f);
-        p.setPen(Qt::white);
+        p.setPen(style::white());
         p.drawText(QRectF(r.left() + 16, r.top(), r.width() - 40, 40), Qt::AlignVCenter,
                    QStringLiteral("预约信息"));
         f.setBold(false);
         f.setPixelSize(14);
         p.setFont(f);
-        p.setPen(QColor(QStringLiteral("#333333")));
+        p.setPen(style::text());
         const QStringList lines = {QStringLiteral("学生：小明"), QStringLiteral("科目：初二数学"),
                                    QStringLiteral("地址：朝阳区望京街道")};
         for (int i = 0; i < lines.size(); ++i)
             p.drawText(QRectF(r.left() + 16, r.top() + 52 + i * 26, r.width() - 40, 24),
                        Qt::AlignVCenter, lines[i]);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(QStringLiteral("#3fc9cb")));
+        p.setBrush(style::cyan());
         p.drawRoundedRect(QRectF(r.right() - 116, r.bottom() - 44, 96, 30), 15, 15);
-        p.setPen(Qt::white);
+        p.setPen(style::white());
         p.drawText(QRectF(r.right() - 116, r.bottom() - 44, 96, 30), Qt::AlignCenter,
                    QStringLiteral("马上联系"));
     };
@@ -72,9 +76,9 @@ GuideArt::Painter GuideArt::tick()
 {
     return [](QPainter &p, const QRectF &r) {
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
+        p.setBrush(style::white());
         p.drawEllipse(r.adjusted(1, 1, -1, -1));
-        QPen pen(QColor(QStringLiteral("#50c291")), r.width() / 9.0, Qt::SolidLine, Qt::RoundCap,
+        QPen pen(style::green(), r.width() / 9.0, Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
         p.setPen(pen);
         QPainterPath path;
@@ -89,14 +93,14 @@ GuideArt::Painter GuideArt::tick()
 GuideArt::Painter GuideArt::coin()
 {
     return [](QPainter &p, const QRectF &r) {
-        p.setPen(QPen(QColor(214, 150, 20), 2));
-        p.setBrush(QColor(255, 206, 68));
+        p.setPen(QPen(style::color(style::kGuideCoinRim), 2));
+        p.setBrush(style::color(style::kGuideCoin));
         p.drawEllipse(r.adjusted(2, 2, -2, -2));
         QFont f = p.font();
         f.setPixelSize(int(r.height() * 0.5));
         f.setBold(true);
         p.setFont(f);
-        p.setPen(QColor(190, 120, 10));
+        p.setPen(style::color(style::kGuideCoinMark));
         p.drawText(r, Qt::AlignCenter, QStringLiteral("¥"));
     };
 }
@@ -106,7 +110,7 @@ GuideArt::Painter GuideArt::bell()
     return [](QPainter &p, const QRectF &r) {
         const qreal w = r.width();
         const qreal h = r.height();
-        p.setPen(QPen(Qt::white, 4));
+        p.setPen(QPen(style::white(), 4));
         p.drawLine(QPointF(w / 2, 0), QPointF(w / 2, h * 0.18));
         QPainterPath body;
         body.moveTo(w * 0.18, h * 0.78);
@@ -114,11 +118,11 @@ GuideArt::Painter GuideArt::bell()
         body.cubicTo(w * 0.70, h * 0.18, w * 0.78, h * 0.35, w * 0.82, h * 0.78);
         body.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
+        p.setBrush(style::white());
         p.drawPath(body);
         p.drawRoundedRect(QRectF(w * 0.10, h * 0.76, w * 0.80, h * 0.08), 4, 4);
         p.drawEllipse(QPointF(w / 2, h * 0.90), w * 0.08, w * 0.08);
-        p.setBrush(QColor(251, 173, 62));
+        p.setBrush(style::color(style::kGuideAmber));
         p.drawEllipse(QPointF(w / 2, h * 0.50), w * 0.12, w * 0.12);
     };
 }
@@ -128,8 +132,8 @@ GuideArt::Painter GuideArt::hand()
     return [](QPainter &p, const QRectF &r) {
         const qreal w = r.width();
         const qreal h = r.height();
-        p.setPen(QPen(QColor(200, 110, 90), 2));
-        p.setBrush(Qt::white);
+        p.setPen(QPen(style::color(style::kGuideFaceLine), 2));
+        p.setBrush(style::white());
         QPainterPath path;
         path.addRoundedRect(QRectF(w * 0.38, 0, w * 0.24, h * 0.6), w * 0.12, w * 0.12);
         path.addRoundedRect(QRectF(w * 0.15, h * 0.38, w * 0.70, h * 0.58), w * 0.2, w * 0.2);

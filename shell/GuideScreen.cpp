@@ -47,8 +47,9 @@ void GuideScreen::viewDidLoad()
     buildViews();
     m_guildView = new QLabel(this);
     m_guildView->setObjectName(QStringLiteral("guildView"));
+    // The picture lies over the animated views, on the same page coordinates; taps go to the
+    // page.
     m_guildView->setGeometry(rect());
-    // The picture lies over the animated views; taps go to the page.
     m_guildView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_guildView->setPixmap(aspectFill(platform::Images::named(m_pictureName, size()), size()));
     m_guildView->raise();

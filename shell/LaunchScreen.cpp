@@ -1,5 +1,6 @@
 #include "shell/LaunchScreen.h"
 
+#include "foundation/ui/Style.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -17,7 +18,7 @@ LaunchScreen::LaunchScreen(QWidget *parent)
 void LaunchScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), foundation::style::white());
     if (!m_picture.isNull())
         painter.drawPixmap(rect(), m_picture);
 }

@@ -22,6 +22,7 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
+#include "shell/ShellApi.h"
 #include "shell/UpgradePopup.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <list>
 
@@ -263,12 +265,12 @@ void MainScreenPrompts::fullScreenAd(const platform::Notification &notification)
 {
     // Not marked closed: the banner comes back the next time a tab root shows.
     removeBanner();
-    const QVariantMap ad = notification.object.toMap();
+    const shellApi::AdLink ad = shellApi::adLink(notification.object);
     pushByName(shell::screenNames::kWebPage, [&ad](platform::ViewController *screen) {
         if (auto *page = dynamic_cast<WebPageInputs *>(screen)) {
-            page->setUrl(ad.value(QStringLiteral("adUrl")).toString());
-            page->setAtitle(ad.value(QStringLiteral("adTitle")).toString());
-            page->setADescription(ad.value(QStringLiteral("adRemark")).toString());
+            page->setUrl(ad.url);
+            page->setAtitle(ad.title);
+            page->setADescription(ad.remark);
         }
     });
 }
@@ -312,17 +314,21 @@ void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &pro
     foundation::ui::viewTag::setTag(info, kRecommendationTag);
 
     QWidget *content = info->contentView();
-    const int width = info->underView()->width() - 24;
-    // The server's HTML runs no script and reads no local file.
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 0, 12, 0);
+    column->setSpacing(0);
+    // The server's HTML runs no script and reads no local file. It takes the upper half of the
+    // content, the rules the rest.
     auto *label = new platform::WebView(platform::WebView::Settings::untrusted(), content);
     label->setObjectName(QStringLiteral("recommendationHtml"));
-    label->setGeometry(12, 0, width, content->height() / 2);
+    label->setFixedHeight(content->height() / 2);
+    column->addWidget(label);
     label->setScrollEnabled(false);
     label->loadHtml(prompt.content);
 
     auto *rules = new QTextEdit(content);
     rules->setObjectName(QStringLiteral("recommendationRules"));
-    rules->setGeometry(12, label->geometry().bottom() + 1, width, 80);
+    column->addWidget(rules, 1);
     rules->setReadOnly(true);
     rules->setFrameShape(QFrame::NoFrame);
     rules->setFont(foundation::style::systemFont(13));

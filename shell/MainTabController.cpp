@@ -4,6 +4,8 @@
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -18,6 +20,7 @@
 #include "shell/TabButton.h"
 #include "shell/TabRoot.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -26,6 +29,8 @@ namespace shell {
 using foundation::model::SessionManager;
 
 namespace {
+
+constexpr int kBadgeSize = 20;
 
 struct TabSpec
 {
@@ -65,7 +70,7 @@ void MainTabController::viewDidLoad()
     // 1. Black behind everything.
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, foundation::style::color(foundation::style::kBlack));
     setPalette(pal);
 
     // 2. Observe each notification exactly once.
@@ -85,7 +90,9 @@ void MainTabController::viewDidLoad()
         platform::Images::named(QStringLiteral("tab_background"), QSize(375, kBarHeight)));
     m_tabBarView->setScaledContents(true);
     m_tabBarView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    layoutBar();
+    auto *buttons = new QHBoxLayout(m_tabBarView);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
 
     // 4. The three tab roots, each in its own navigation stack. Only the tab that shows first
     // is built now; the other two when first selected (makeViewController).
@@ -103,6 +110,7 @@ void MainTabController::viewDidLoad()
     for (int i = 0; i < 3; ++i)
         createButtonWithNormalName(QLatin1String(kTabs[i].normal), QLatin1String(kTabs[i].selected),
                                    QString::fromUtf8(kTabs[i].title), i);
+    layoutBar();
     changeViewController(tabButton(first));
 
     // 7. Every navigation bar's background picture.
@@ -154,16 +162,17 @@ void MainTabController::initMethod()
 void MainTabController::createButtonWithNormalName(const QString &normal, const QString &selected,
                                                    const QString &title, int index)
 {
-    const int barWidth = m_tabBarView->width();
     auto *button = new TabButton(m_tabBarView);
     button->setProperty("tag", index);
     button->setObjectName(QStringLiteral("tabButton%1").arg(index));
-    button->setGeometry(index * (barWidth / 3), 0, barWidth / 3, m_tabBarView->height());
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_tabBarView->layout()->addWidget(button);
     button->setImage(platform::Images::named(normal, QSize(25, 25)),
                      platform::Images::named(selected, QSize(25, 25)));
     button->setText(title);
     button->setAccessibleName(title);
-    button->setTitleColors(Qt::black, QColor(QStringLiteral("#50c291")));
+    button->setTitleColors(foundation::style::color(foundation::style::kBlack),
+                           foundation::style::green());
     QFont f = button->font();
     f.setPixelSize(10);
     button->setFont(f);
@@ -172,12 +181,16 @@ void MainTabController::createButtonWithNormalName(const QString &normal, const 
             [this, button] { changeViewController(button); });
 
     if (index == 0) {
-        m_mesNumL = new QLabel(button);
+        // The badge is a round 20-point label over the picture's top right corner (placed in
+        // layoutBar once the button has its width); its text size follows the count.
+        m_mesNumL = foundation::ui::kit::badge(QString(), button);
         m_mesNumL->setObjectName(QStringLiteral("mesNumL"));
-        m_mesNumL->setGeometry(button->width() / 2 + 10, 3, 20, 20);
-        m_mesNumL->setAlignment(Qt::AlignCenter);
-        m_mesNumL->setStyleSheet(
-            QStringLiteral("QLabel { background: red; color: white; border-radius: 10px; }"));
+        m_mesNumL->setFixedSize(kBadgeSize, kBadgeSize);
+        m_mesNumL->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; "
+                                                "border-radius: %3px; }")
+                                     .arg(QLatin1String(foundation::style::kWarning),
+                                          QLatin1String(foundation::style::kWhite))
+                                     .arg(kBadgeSize / 2));
         m_mesNumL->hide();
     }
     button->show();
@@ -277,14 +290,13 @@ void MainTabController::layoutBar()
 {
     if (!m_tabBarView)
         return;
+    // The platform controller places its own content; the custom bar lies over its bottom strip,
+    // which setCustomBarHeight keeps free.
     m_tabBarView->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
-    const int w = width() / 3;
-    for (int i = 0; i < 3; ++i) {
-        if (TabButton *b = tabButton(i))
-            b->setGeometry(i * w, 0, w, kBarHeight);
-    }
-    if (m_mesNumL)
-        m_mesNumL->move(w / 2 + 10, 3);
+    m_tabBarView->layout()->setGeometry(m_tabBarView->rect());
+    // Over the messages picture's corner: half the button's width plus 10, 3 from the top.
+    if (m_mesNumL && m_mesNumL->parentWidget())
+        m_mesNumL->move(m_mesNumL->parentWidget()->width() / 2 + 10, 3);
 }
 
 void MainTabController::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #include "shell/SecondGuideScreen.h"
 
+#include "foundation/ui/Style.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
@@ -10,7 +11,7 @@
 namespace shell {
 
 SecondGuideScreen::SecondGuideScreen(QWidget *parent)
-    : GuideScreen(QStringLiteral("引导页2"), QColor(61, 131, 196), parent)
+    : GuideScreen(QStringLiteral("引导页2"), foundation::style::color(foundation::style::kGuideBlue), parent)
 {}
 
 QWidget *SecondGuideScreen::moneyImageView(int i) const
@@ -30,7 +31,7 @@ void SecondGuideScreen::buildViews()
     for (GuideArt *coin :
          {m_money1ImageView.data(), m_money2ImageView.data(), m_money3ImageView.data()}) {
         coin->setObjectName(QStringLiteral("money%1ImageView").arg(i + 1));
-        coin->setGeometry(xs[i], 110, 44, 44);
+        coin->setGeometry(xs[i], 110, 44, 44);  // the coins fall from here: animated art
         ++i;
     }
 }

@@ -1,5 +1,5 @@
 // The upgrade prompt and the basic-information popup as the `screens` tool shows them.
-#include "foundation/ui/Style.h"
+#include "foundation/ui/Kit.h"
 #include "platform/core/Device.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
@@ -8,6 +8,7 @@
 #include "shell/UpgradePopup.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace shell {
 
@@ -49,14 +50,14 @@ KW_REGISTER_SCREEN("ContentPopup", "recommendation popup with close button",
                        info->initUIFrame(screenBounds(), 150, QStringLiteral("温馨提示"), false,
                                          QStringLiteral("精准推荐"), QStringLiteral("立即推荐"),
                                          true, true);
-                       auto *text = new QLabel(
+                       auto *text = foundation::ui::kit::label(
                            QStringLiteral("推荐好友成为知屿老师，双方都可获得奖励。"),
-                           info->contentView());
-                       text->setGeometry(20, 20, info->contentView()->width() - 40, 110);
+                           foundation::ui::kit::TextRole::Body, info->contentView());
                        text->setWordWrap(true);
                        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-                       text->setStyleSheet(
-                           QStringLiteral("color: %1;").arg(foundation::style::kText));
+                       auto *column = new QVBoxLayout(info->contentView());
+                       column->setContentsMargins(20, 20, 20, 20);
+                       column->addWidget(text, 1);
                        stage.window()->addOverlay(info);
                    })
 

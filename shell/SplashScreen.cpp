@@ -2,15 +2,25 @@
 
 #include "shell/PictureButton.h"
 
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/AppDelegate.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace shell {
+
+namespace kit = foundation::ui::kit;
+
+namespace {
+constexpr int kSkipPoints = 16;
+}
 
 SplashScreen::SplashScreen(QWidget *parent) : platform::ViewController(parent) {}
 
@@ -24,13 +34,15 @@ void SplashScreen::viewDidLoad()
     platform::ViewController::viewDidLoad();
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, foundation::style::white());
     setPalette(pal);
     resize(375, 667);
 
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
     auto *picture = new PictureButton(this);
     picture->setObjectName(QStringLiteral("adImgeView"));
-    picture->setGeometry(rect());
+    fill->addWidget(picture);
     m_adImgeView = picture;
 
     // The stored name only ever names a file inside the splash folder.
@@ -44,23 +56,17 @@ void SplashScreen::viewDidLoad()
         m_picture = platform::Images::named(QStringLiteral("launchSreen.png"), QSize(375, 667));
     picture->picture = m_picture;
 
-    m_skipButton = new QPushButton(QStringLiteral("跳过"), picture);
+    // "跳过" in the top right corner, 20 points in from the top and the right.
+    m_skipButton = kit::button(QStringLiteral("跳过"), kit::ButtonRole::Link, picture);
+    kit::styleLook(m_skipButton, kit::ButtonRole::Link, kSkipPoints);
     m_skipButton->setObjectName(QStringLiteral("skipButton"));
-    m_skipButton->setGeometry(width() - 60, 20, 40, 20);
-    m_skipButton->setFlat(true);
-    m_skipButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: #007aff; font-size: 16px; border: none; }"));
+    m_skipButton->setFixedSize(40, 20);
+    auto *corner = new QHBoxLayout(picture);
+    corner->setContentsMargins(0, 20, 20, 0);
+    corner->addStretch(1);
+    corner->addWidget(m_skipButton, 0, Qt::AlignTop);
     m_skipButton->hide();
     connect(m_skipButton, &QPushButton::clicked, this, &SplashScreen::skipButtonClick);
-}
-
-void SplashScreen::resizeEvent(QResizeEvent *event)
-{
-    platform::ViewController::resizeEvent(event);
-    if (m_adImgeView)
-        m_adImgeView->setGeometry(rect());
-    if (m_skipButton)
-        m_skipButton->move(width() - 60, 20);
 }
 
 void SplashScreen::skipButtonClick()

@@ -33,7 +33,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPointer<QPushButton> m_adImgeView;

@@ -1,5 +1,6 @@
 #include "shell/ThirdGuideScreen.h"
 
+#include "foundation/ui/Style.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/FirstGuideScreen.h"
@@ -13,7 +14,7 @@
 namespace shell {
 
 ThirdGuideScreen::ThirdGuideScreen(QWidget *parent)
-    : GuideScreen(QStringLiteral("引导页3"), QColor(251, 173, 62), parent)
+    : GuideScreen(QStringLiteral("引导页3"), foundation::style::color(foundation::style::kGuideAmber), parent)
 {}
 
 QWidget *ThirdGuideScreen::shakeView() const { return m_shakeView; }
@@ -22,7 +23,7 @@ void ThirdGuideScreen::buildViews()
 {
     m_shakeView = new GuideArt(GuideArt::bell(), this);
     m_shakeView->setObjectName(QStringLiteral("shakeView"));
-    m_shakeView->setGeometry((width() - 150) / 2, 170, 150, 170);
+    m_shakeView->setGeometry((width() - 150) / 2, 170, 150, 170);  // rocked by the animation
 }
 
 void ThirdGuideScreen::initViews() { returnAnimationShake(); }

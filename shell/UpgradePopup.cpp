@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace shell {
 
@@ -18,31 +19,33 @@ UpgradePopup::UpgradePopup(const QRect &frame, const QString &upGradeText, bool 
                            QWidget *parent)
     : BaseWidget(frame, parent)
 {
-    alertBox::dimmingButton(this);
-    m_underView = alertBox::box(this);
-    const int boxW = m_underView->width();
+    const alertBox::Frame box = alertBox::frame(this);
+    m_underView = box.box;
+    m_titleLabel = alertBox::title(box, QStringLiteral("软件更新"));
 
-    m_titleLabel = alertBox::title(m_underView, QStringLiteral("软件更新"));
-    const int lineY = m_titleLabel->geometry().bottom() + 1 + 8;
-    alertBox::line(m_underView, QRect(0, lineY, boxW, 1));
-
-    // The notes can be read and scrolled, not changed.
+    // The notes can be read and scrolled, not changed; the box does not grow with them.
     m_textView = new QTextEdit(m_underView);
-    m_textView->setGeometry(20, lineY + 1 + 20, boxW - 40, 100);
+    m_textView->setFixedHeight(100);
     m_textView->setReadOnly(true);
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setFont(foundation::style::systemFont(14));
+    const QColor handle = foundation::style::color(foundation::style::kBlack,
+                                                   foundation::style::kScrollHandleAlpha);
     m_textView->setStyleSheet(
         QStringLiteral("QTextEdit { color: %1; background: transparent; }"
                        // The phone's thin scroll indicator, not a desktop scroll bar.
                        " QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
-                       " QScrollBar::handle:vertical { background: rgba(0, 0, 0, 80);"
+                       " QScrollBar::handle:vertical { background: rgba(%2, %3, %4, %5);"
                        " border-radius: 1px; min-height: 20px; }"
                        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
                        " { height: 0; border: none; }"
                        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: transparent; }")
-            .arg(foundation::style::kSecondary));
+            .arg(QLatin1String(foundation::style::kSecondary))
+            .arg(handle.red())
+            .arg(handle.green())
+            .arg(handle.blue())
+            .arg(handle.alpha()));
     m_textView->setPlainText(upGradeText);
     QTextCursor cursor(m_textView->document());
     cursor.select(QTextCursor::Document);
@@ -50,13 +53,17 @@ UpgradePopup::UpgradePopup(const QRect &frame, const QString &upGradeText, bool 
     spacing.setLineHeight(15, QTextBlockFormat::LineDistanceHeight);
     cursor.mergeBlockFormat(spacing);
     m_textView->setAccessibleName(upGradeText);
+    auto *notes = new QVBoxLayout;
+    notes->setContentsMargins(20, 20, 20, 20);
+    notes->addWidget(m_textView);
+    box.column->addLayout(notes);
 
-    const int rowTop = m_textView->geometry().bottom() + 1 + 20;
-    const alertBox::Row row = alertBox::buttonRow(
-        m_underView, rowTop, onlyOneButton, QStringLiteral("忽略此版本"), QStringLiteral("去升级"));
+    const alertBox::Row row = alertBox::buttonRow(box, onlyOneButton,
+                                                  QStringLiteral("忽略此版本"),
+                                                  QStringLiteral("去升级"));
     m_cancelButton = row.left;
     m_okBtn = row.right;
-    m_underViewHeight = float(alertBox::placeBox(this, m_underView, m_okBtn));
+    m_underViewHeight = float(alertBox::placeBox(box));
 }
 
 void UpgradePopup::removeFromSuperview() { foundation::ui::slideOut::removeFromSuperview(this); }

@@ -34,6 +34,8 @@ ButtonLook lookOf(ButtonRole role)
         return {nullptr, kGreen, nullptr, kBodyPoints, false};
     case ButtonRole::Plain:
         return {nullptr, kText, nullptr, kBodyPoints, false};
+    case ButtonRole::Link:
+        return {nullptr, kLink, nullptr, kBodyPoints, false};
     case ButtonRole::Destructive:
         return {kWarning, kWhite, nullptr, kTitlePoints, true};
     case ButtonRole::PopupLeft:
@@ -44,6 +46,8 @@ ButtonLook lookOf(ButtonRole role)
         return {kCallRed, kWhite, nullptr, kBodyPoints, true};
     case ButtonRole::Service:
         return {kServiceOrange, kWhite, kSeparator, kTitlePoints, true};
+    case ButtonRole::Code:
+        return {kGreen, kWhite, nullptr, kCodePoints, false};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }
@@ -58,9 +62,23 @@ QString styleSheet(ButtonRole role) { return styleSheetAt(role, lookOf(role).poi
 
 namespace {
 
+constexpr const char *kCodeFillProperty = "kwCodeFill";
+
+// The code button keeps one look whatever its state: only its fill changes, and a disabled
+// (counting) button shows the fill it was given, not the disabled grey of the other roles.
+QString codeStyleSheet(const char *fill)
+{
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; font-size: %3; "
+                          "border: none; border-radius: %4; }")
+        .arg(QLatin1String(fill), QLatin1String(style::kWhite), px(style::kCodePoints),
+             px(style::kCodeCornerRadius));
+}
+
 QString styleSheetAt(ButtonRole role, int points)
 {
     const ButtonLook look = lookOf(role);
+    if (role == ButtonRole::Code)
+        return codeStyleSheet(look.background);
     const bool filled = look.background && role != ButtonRole::PopupLeft &&
                         role != ButtonRole::PopupRight;
     QString css = QStringLiteral("QPushButton { color: %1; font-size: %2; ")
@@ -94,9 +112,26 @@ void styleLook(QPushButton *button, ButtonRole role, int points)
     button->setAccessibleName(button->text());
 }
 
+void setCodeFill(QPushButton *button, const char *hex)
+{
+    button->setProperty(kCodeFillProperty, QString::fromLatin1(hex));
+    button->setStyleSheet(codeStyleSheet(hex));
+}
+
+QString codeFill(const QPushButton *button)
+{
+    return button->property(kCodeFillProperty).toString();
+}
+
 void style(QPushButton *button, ButtonRole role)
 {
     const ButtonLook look = lookOf(role);
+    if (role == ButtonRole::Code) {
+        button->setFont(style::systemFont(style::kCodePoints));
+        button->setCursor(Qt::PointingHandCursor);
+        setCodeFill(button, look.background);
+        return;
+    }
     button->setStyleSheet(styleSheet(role));
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(!look.background);

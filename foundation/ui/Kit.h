@@ -31,11 +31,14 @@ enum class ButtonRole {
     Secondary,    // outlined, grey title: "取消" beside a primary action
     Text,         // a title alone in the house green: "忘记密码？", "切换账户"
     Plain,        // a title alone in the body colour: rows of choices
+    Link,         // a title alone in the link blue: "跳过", "完成" over the keyboard
     Destructive,  // filled red: refusals and deletions
     PopupLeft,    // the left button of a popup's button row (secondary grey)
     PopupRight,   // the right (or only) button of a popup's button row (house green)
     Call,         // filled deep red: answer, reject and hang-up on the call screen
     Service,      // filled orange: the answers of the call-service tips
+    Code,         // the SMS-code button: a white 14-point title on a filled, slightly rounded
+                  // face whose fill (setCodeFill) tells its state: ready, counting, ready again
 };
 
 enum class TextRole {
@@ -130,6 +133,10 @@ private:
     QLabel *m_arrow;
     QFrame *m_line;
 };
+
+// The fill of a Code button (a colour of the style table) and the fill it has now, as "#rrggbb".
+void setCodeFill(QPushButton *button, const char *hex);
+QString codeFill(const QPushButton *button);
 
 // The style sheet text of a role, for the rare control the builders do not make.
 QString styleSheet(ButtonRole role);

@@ -74,6 +74,23 @@ inline constexpr const char *kVeilMid = "#808080";    // over a picture being up
 inline constexpr const char *kVeilLight = "#d3d3d3";  // behind the student's order popups (50 %)
 inline constexpr int kCropLineAlpha = 153;            // the white frame of the crop window
 inline constexpr const char *kVeilService = "#7d7d7d"; // behind the call-service tips (40 %)
+// The shell: guide pages, the keyboard's accessory bar, the network tips bar, page dots.
+inline constexpr const char *kGuideCyan = "#57bcbd";     // guide page 1
+inline constexpr const char *kGuideBlue = "#3d83c4";     // guide page 2
+inline constexpr const char *kGuideAmber = "#fbad3e";    // guide page 3, the coins' shine
+inline constexpr const char *kGuideCoral = "#e6876b";    // guide page 4 and its button title
+inline constexpr const char *kGuideCoralPressed = "#fbe3dc";
+inline constexpr const char *kGuideCoin = "#ffce44";     // the coins of the guide's art
+inline constexpr const char *kGuideCoinRim = "#d69614";
+inline constexpr const char *kGuideCoinMark = "#be780a";
+inline constexpr const char *kGuideFaceLine = "#c86e5a"; // the faces of the guide's art
+inline constexpr const char *kKeyboardBar = "#f7f7f7";   // the bar with "完成" above the keyboard
+inline constexpr const char *kKeyboardRule = "#d0d0d0";
+inline constexpr const char *kTipsBar = "#7f7f7f";       // the "no network" bar under the title
+inline constexpr int kCarouselDotAlpha = 160;            // white page dots not chosen
+inline constexpr int kBannerDotAlpha = 150;
+inline constexpr int kArtShadowAlpha = 40;               // the shadow under the guide's art
+inline constexpr int kScrollHandleAlpha = 80;            // a thin scroll handle on white
 
 inline QColor color(const char *hex) { return QColor(QString::fromLatin1(hex)); }
 inline QColor green() { return color(kGreen); }
@@ -110,6 +127,8 @@ inline constexpr int kCornerRadius = 5;    // buttons, cards and popup boxes
 inline constexpr int kBodyPoints = 15;     // body text
 inline constexpr int kTitlePoints = 17;    // bar titles and popup titles
 inline constexpr int kCaptionPoints = 12;  // captions and badges
+inline constexpr int kCodePoints = 14;     // the SMS-code button's title
+inline constexpr int kCodeCornerRadius = 3; // the SMS-code button's corners
 
 // The phone's "system font of N points": points are pixels in this window.
 inline QFont systemFont(qreal points, bool bold = false)

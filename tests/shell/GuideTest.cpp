@@ -194,6 +194,42 @@ TEST_F(GuideTest, CarouselTurnsWrapsAndReportsTaps)
     EXPECT_EQ(single->timer(), nullptr);
 }
 
+TEST_F(GuideTest, CarouselCardSitsMidScreenWithTheCloseCornerOnIt)
+{
+    platform::Window window;
+    auto *ad = new AdCarouselScreen;
+    ad->image_newArr = {"a", "b"};
+    ad->urlArr = {"", ""};
+    ad->titleArr = {"", ""};
+    window.setRootViewController(ad);
+    window.makeKeyAndVisible();
+    auto *card = ad->findChild<QWidget *>("scrollView");
+    auto *close = ad->findChild<QLabel *>("GuangGaoClose");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(close, nullptr);
+    const QRect cardRect(card->mapTo(ad, QPoint()), card->size());
+    const QRect closeRect(close->mapTo(ad, QPoint()), close->size());
+    // 30 points in from each side, one and a half times as high as wide, in the middle.
+    EXPECT_EQ(cardRect.size(), QSize(ad->width() - 60, (ad->width() - 60) * 3 / 2));
+    EXPECT_EQ(cardRect.left(), 30);
+    EXPECT_LE(qAbs(cardRect.center().y() - ad->rect().center().y()), 1);
+    // The close picture stands on the card's top right corner; the close area ends on the
+    // card's top edge and covers the picture.
+    EXPECT_EQ(closeRect.bottom() + 1, cardRect.top());
+    EXPECT_EQ(closeRect.right(), cardRect.right());
+    const QRect skip = ad->skip()->geometry();
+    EXPECT_EQ(skip.bottom() + 1, cardRect.top());
+    EXPECT_TRUE(skip.contains(closeRect.center()));
+    // The dots lie over the card's lower edge, inside it.
+    QWidget *dots = nullptr;
+    for (QWidget *child : card->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        dots = child != card ? child : dots;
+    ASSERT_NE(dots, nullptr);
+    const QRect dotsRect(dots->mapTo(ad, QPoint()), dots->size());
+    EXPECT_TRUE(cardRect.contains(dotsRect));
+    EXPECT_GT(dotsRect.top(), cardRect.center().y());
+}
+
 TEST_F(GuideTest, CarouselLoadsImageServerPathsAndFullAddressesButNoLocalFile)
 {
     foundation::net::BaseAddresses::shared().setImageServerAddress(server.imageUrl());

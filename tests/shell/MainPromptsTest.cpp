@@ -201,6 +201,17 @@ TEST_F(MainPromptsTest, BannerComesBackOnEveryMainAppearUntilItsCloseAreaIsTappe
     EXPECT_EQ(request->data().toObject().value("area_id").toString(), "110000");  // signed out
     ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
 
+    // The close area reaches from the top of the screen to the card, and from 80 points left of
+    // the card's right edge to the screen's.
+    {
+        BannerPopup *pop = bannerPopup();
+        const QRect card(pop->card()->mapTo(pop, QPoint()), pop->card()->size());
+        EXPECT_EQ(pop->skipButton()->geometry(),
+                  QRect(card.right() + 1 - 80, 0, pop->width() - (card.right() + 1 - 80),
+                        card.top()));
+        EXPECT_LE(qAbs(card.center().x() - pop->rect().center().x()), 1);
+    }
+
     // A tap on the banner takes it away without closing it for good.
     QTest::mouseClick(bannerPopup()->pageButton(0), Qt::LeftButton);
     kwtest::flushDeletes();
