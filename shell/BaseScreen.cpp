@@ -2,10 +2,10 @@
 
 #include "foundation/core/DefaultsKeys.h"
 #include "foundation/model/Codes.h"
-#include "foundation/model/PlaceDatabase.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/ui/Colors.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
@@ -18,27 +18,21 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QDateTime>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
 
-#include <unicode/locid.h>
-#include <unicode/rbnf.h>
-#include <unicode/unistr.h>
 
 namespace shell {
 
-using foundation::model::PlaceDatabase;
 
 const QString BaseScreen::kNoNetworkMessage = QStringLiteral("当前网络不可用，请检查网络连接!");
 
@@ -51,15 +45,10 @@ constexpr int kBackgroundTag = 8888;
 constexpr const char *kAccessoryProperty = "kwInputAccessory";
 constexpr const char *kAdoptedProperty = "kwAdoptedField";
 
-QColor hex(const char *text) { return foundation::colors::fromHex(QString::fromLatin1(text)); }
+namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
-// The leading integer of a text (optional blanks and sign), 0 when there is none.
-qint64 leadingInteger(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-}
+constexpr int kDonePoints = 19;
 
 }  // namespace
 
@@ -82,7 +71,7 @@ void BaseScreen::viewDidLoad()
     platform::ViewController::viewDidLoad();
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, hex("f2f2f2"));
+    pal.setColor(QPalette::Window, style::background());
     setPalette(pal);
     addBackgroundVC();
 
@@ -93,6 +82,7 @@ void BaseScreen::viewDidLoad()
     m_bgScrollView->setFrameShape(QFrame::NoFrame);
     // A touch on the form area itself must not take the focus from a field.
     m_bgScrollView->setFocusPolicy(Qt::NoFocus);
+    // The base places it itself: a layout on the base would be in the way of its subclasses'.
     m_bgScrollView->setGeometry(0, 0, screen.width(), screen.height() - kViewTop);
     m_bgScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bgScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -107,7 +97,7 @@ void BaseScreen::viewDidLoad()
     im::Client::shared().chatManager().addDelegate(this);
     setLeftBackButton();
     if (auto *nav = navigationController())
-        nav->navigationBar()->setTitleColor(Qt::white);
+        nav->navigationBar()->setTitleColor(style::white());
 }
 
 // The page a page view is recorded under: the screen on top of this screen's navigation stack
@@ -165,8 +155,8 @@ void BaseScreen::setNavBackgroundColor()
 {
     if (auto *nav = navigationController()) {
         nav->navigationBar()->setBackgroundImage(
-            platform::Images::withColor(hex("#50c291"), nav->navigationBar()->size()));
-        nav->navigationBar()->setTitleColor(Qt::white);
+            platform::Images::withColor(style::green(), nav->navigationBar()->size()));
+        nav->navigationBar()->setTitleColor(style::white());
     }
 }
 
@@ -185,7 +175,10 @@ void BaseScreen::setLeftBackButton()
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     auto *arrow = new QLabel(button);
-    arrow->setGeometry(0, 10, 24, 21);
+    arrow->setFixedSize(24, 21);
+    auto *corner = new QHBoxLayout(button);
+    corner->setContentsMargins(0, 10, 0, 0);
+    corner->addWidget(arrow, 0, Qt::AlignLeft | Qt::AlignTop);
     arrow->setScaledContents(true);
     arrow->setPixmap(platform::Images::named(QStringLiteral("icon_back@3x.png"), QSize(24, 21)));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -201,7 +194,9 @@ void BaseScreen::setNavTitle(platform::ViewController *controller, const QString
     label->setObjectName(QStringLiteral("navTitle"));
     label->setFixedSize(120, 60);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: transparent; color: white; font-size: 17px;"));
+    label->setStyleSheet(QStringLiteral("background: transparent; color: %1; font-size: %2px;")
+                             .arg(QLatin1String(style::kWhite))
+                             .arg(style::kTitlePoints));
     controller->navigationItem()->setTitleView(label);
 }
 
@@ -254,8 +249,8 @@ void BaseScreen::addTitleWithTitle(const QString &title)
     font.setPixelSize(20);
     label->setFixedSize(std::max(100, QFontMetrics(font).horizontalAdvance(title) + 4), 40);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("background: transparent; color: #333333; font-size: 20px;"));
+    label->setStyleSheet(QStringLiteral("background: transparent; color: %1; font-size: 20px;")
+                             .arg(QLatin1String(style::kText)));
     navigationItem()->setTitleView(label);
 }
 
@@ -268,7 +263,8 @@ void BaseScreen::addBackgroundVC()
     background->setObjectName(QStringLiteral("backgroundView"));
     background->setProperty("tag", kBackgroundTag);
     background->setScaledContents(true);
-    background->setPixmap(platform::Images::withColor(hex("#f2f2f2")));
+    background->setPixmap(platform::Images::withColor(style::background()));
+    // Behind whatever the top screen placed, over its whole area: not part of its layout.
     background->setGeometry(QRect(QPoint(), platform::Device::screenSizePoints()));
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
     background->lower();
@@ -283,40 +279,6 @@ void BaseScreen::showWhatIsBehind()
         background->hide();
 }
 
-bool BaseScreen::checkLoginStatus()
-{
-    return platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin);
-}
-
-bool BaseScreen::isTeacher()
-{
-    return platform::UserDefaults::standard().boolForKey(QStringLiteral("isteacher"));
-}
-
-void BaseScreen::callPhoneWithStr(const QString &phone)
-{
-    // Only what a dialler understands is kept; an empty number dials nothing.
-    QString digits;
-    for (const QChar c : phone) {
-        if (c.isDigit() || c == QLatin1Char('*') || c == QLatin1Char('#') ||
-            (c == QLatin1Char('+') && digits.isEmpty()))
-            digits.append(c);
-    }
-    if (digits.isEmpty())
-        return;
-    qCInfo(lcUi) << "dial" << QStringLiteral("tel:") + digits;
-}
-
-QString BaseScreen::toLowerCase(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return out;
-}
-
 void BaseScreen::drawButtonOnKeyBoard(QWidget *field)
 {
     if (!field)
@@ -325,20 +287,19 @@ void BaseScreen::drawButtonOnKeyBoard(QWidget *field)
     // has the focus, where the phone shows it above the keyboard.
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("keyboardBar"));
-    bar->setStyleSheet(
-        QStringLiteral("#keyboardBar { background: #f7f7f7; border-top: 1px solid "
-                       "#d0d0d0; }"));
+    bar->setStyleSheet(QStringLiteral("#keyboardBar { background: %1; border-top: 1px solid %2; }")
+                           .arg(QLatin1String(style::kKeyboardBar),
+                                QLatin1String(style::kKeyboardRule)));
+    // It stands where the keyboard would be, over the screen: it is placed when a field takes the
+    // focus (see eventFilter), not laid out with the form.
     bar->resize(platform::Device::screenSizePoints().width(), 50);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 10, 0);
     row->addStretch();
-    auto *done = new QPushButton(QStringLiteral("完成"), bar);
+    QPushButton *done = kit::button(QStringLiteral("完成"), kit::ButtonRole::Link, bar);
+    kit::styleLook(done, kit::ButtonRole::Link, kDonePoints);
     done->setObjectName(QStringLiteral("keyboardDone"));
     done->setFixedSize(40, 25);
-    QFont f = done->font();
-    f.setPixelSize(19);
-    done->setFont(f);
-    done->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #007aff; }"));
     row->addWidget(done);
     connect(done, &QPushButton::clicked, this, [this] { dismissKeyBoard(); });
     bar->hide();
@@ -354,55 +315,11 @@ void BaseScreen::dismissKeyBoard()
         focus->clearFocus();
 }
 
-QString BaseScreen::changeIntToEnglish(qint64 number)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RuleBasedNumberFormat format(icu::URBNF_SPELLOUT, icu::Locale::getDefault(), status);
-    if (U_FAILURE(status))
-        return QString::number(number);
-    icu::UnicodeString out;
-    format.format(int64_t(number), out);
-    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
-}
-
-bool BaseScreen::validatePassword(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^[a-zA-Z0-9]{6,16}+$"));
-    return re.match(text).hasMatch();
-}
-
-QString BaseScreen::changeServerDate(const QString &millis)
-{
-    const qint64 seconds = leadingInteger(millis) / 1000;
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 bool BaseScreen::isiPhone4()
 {
     const QString machine = platform::Device::model();
     qCDebug(lcUi) << "machine" << machine;
     return machine.contains(QLatin1String("iPhone3"));
-}
-
-void BaseScreen::setExtraCellLineHidden(QAbstractItemView *table, bool withHeader)
-{
-    // Qt's item views draw no separator lines below the last row (nor above the first), so
-    // there is nothing to hide; the call stays for the screens that make it.
-    Q_UNUSED(table);
-    Q_UNUSED(withHeader);
-}
-
-bool BaseScreen::isPureInt(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    return re.match(text).hasMatch();
-}
-
-bool BaseScreen::isPureFloat(const QString &text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    return re.match(text).hasMatch();
 }
 
 void BaseScreen::showHUD(const QString &text)
@@ -464,10 +381,11 @@ void BaseScreen::addNetWorkTips()
 {
     auto *button = new QPushButton(QStringLiteral("网络请求失败，请您检查您的网络设置！>"), this);
     button->setObjectName(QStringLiteral("tipsButton"));
+    // A strip over the top of whatever the screen shows, not part of its layout.
     button->setGeometry(0, 0, platform::Device::screenSizePoints().width(), 20);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: #7f7f7f; "
-                       "color: white; font-size: 13px; }"));
+        QStringLiteral("QPushButton { border: none; background: %1; color: %2; font-size: 13px; }")
+            .arg(QLatin1String(style::kTipsBar), QLatin1String(style::kWhite)));
     connect(button, &QPushButton::clicked, this, [this] { showNetWorkTipsContent(); });
     button->show();
     button->raise();
@@ -530,20 +448,6 @@ bool BaseScreen::textFieldShouldReturn(QWidget *field)
     return true;
 }
 
-QString BaseScreen::queryCityId(const QString &areaName)
-{
-    m_dbManage = PlaceDatabase::shared();
-    // The name is a bound value, so a quote in it is data, never SQL.
-    const QVariantList rows =
-        PlaceDatabase::queryResource(QStringLiteral("kz67_city"), QStringLiteral("sqlite"),
-                                     QStringLiteral("SELECT * FROM city WHERE area_name = ?"),
-                                     QStringLiteral("city"), {areaName});
-    qCInfo(lcStore).noquote() << QStringLiteral("cityIds===%1").arg(rows.size());
-    if (rows.isEmpty())
-        return QString(QLatin1String(""));
-    return rows.first().toMap().value(QStringLiteral("area_code")).toString();
-}
-
 bool BaseScreen::checkNetwork()
 {
     if (foundation::net::isConnectionAvailable())
@@ -598,11 +502,15 @@ void NetworkTipsScreen::viewDidLoad()
                        "在设备的“设置”-“无线局域网”设置面板中选择一个可用的Wi-Fi热点接入；\n"
                        "或在“设置”-“蜂窝移动网络”设置面板中启用蜂窝数据。"),
         this);
+    kit::style(text, kit::TextRole::Body);
+    text->setFont(style::systemFont(14));
     text->setObjectName(QStringLiteral("tipsText"));
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px;"));
-    text->setGeometry(20, 20, platform::Device::screenSizePoints().width() - 40, 200);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(text);
+    column->addStretch(1);
 }
 
 }  // namespace shell

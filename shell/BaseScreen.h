@@ -2,8 +2,9 @@
 
 // The base of nearly every screen: the common look (grey background, back button, titles),
 // the keyboard handling of simple forms, the screen's progress HUD, analytics page timing
-// under the screen's page name, the reachability watch with its noNetWork() hook, and small
-// helpers. Every screen declares Q_OBJECT, names its analytics page (the name the screen
+// under the screen's page name and the reachability watch with its noNetWork() hook. Helpers
+// that are not about screens live where their subject does (foundation/core for texts, numbers
+// and dates, the session manager for the sign-in state, the place database for city codes). Every screen declares Q_OBJECT, names its analytics page (the name the screen
 // factory knows it by, which the marketplace's reports use) and calls the base first in
 // viewDidLoad / viewWillAppear / viewWillDisappear:
 //
@@ -26,16 +27,11 @@
 #include <QPointer>
 
 class QAbstractButton;
-class QAbstractItemView;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 namespace platform {
 class Hud;
-}
-
-namespace foundation::model {
-class PlaceDatabase;
 }
 
 namespace shell {
@@ -60,7 +56,6 @@ public:
     QWidget *bgContentView() const;  // the scrolling form area's content (375 × 604.8)
     platform::Hud *progressHUD() const { return m_progressHUD; }
     void setProgressHUD(platform::Hud *hud) { m_progressHUD = hud; }
-    foundation::model::PlaceDatabase *dbManage() const { return m_dbManage; }
     QPushButton *tipsButton() const { return m_tipsButton; }
     int status() const { return m_status; }
 
@@ -89,21 +84,11 @@ public:
     // presenter's dimmed layer and the screen below show around its box.
     void showWhatIsBehind();
 
-    static bool checkLoginStatus();
-    static bool isTeacher();
-    void callPhoneWithStr(const QString &phone);
-    static QString toLowerCase(const QString &text);
     void drawButtonOnKeyBoard(QWidget *field);
     void dismissKeyBoard();
-    static QString changeIntToEnglish(qint64 number);
-    static bool validatePassword(const QString &text);
-    static QString changeServerDate(const QString &millis);
     void appDidEnterBackground() {}
     void appDidBecomeActive() {}
     static bool isiPhone4();
-    static void setExtraCellLineHidden(QAbstractItemView *table, bool withHeader);
-    static bool isPureInt(const QString &text);
-    static bool isPureFloat(const QString &text);
 
     void showHUD(const QString &text);
     void hideHUD();
@@ -121,8 +106,6 @@ public:
     // The view's top as the phone counts it (64 under the bar) and its move.
     int viewTop() const;
     void setViewTop(int top, bool animated = true);
-
-    QString queryCityId(const QString &areaName);
 
     // The offline check screens make before a request: false, with the alert message on this
     // screen's view, when there is no network.
@@ -142,7 +125,6 @@ protected:
 private:
     QScrollArea *m_bgScrollView = nullptr;
     QPointer<platform::Hud> m_progressHUD;
-    foundation::model::PlaceDatabase *m_dbManage = nullptr;
     QPointer<QPushButton> m_tipsButton;
     int m_status = 2;
     bool m_tapInstalled = false;

@@ -1,5 +1,6 @@
 #include "students/ContactsScreen.h"
 
+#include "foundation/model/SessionManager.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
@@ -233,7 +234,7 @@ void ContactsScreen::viewDidLoad()
 void ContactsScreen::viewWillAppear(bool animated)
 {
     BaseScreen::viewWillAppear(animated);
-    m_model->setSignedIn(checkLoginStatus());
+    m_model->setSignedIn(foundation::model::SessionManager::checkLoginStatus());
     refreshBackview();
     if (!foundation::net::isConnectionAvailable()) {
         foundation::hud::showAlert(kNoNetworkMessage, this);
@@ -244,7 +245,7 @@ void ContactsScreen::viewWillAppear(bool animated)
 
 void ContactsScreen::refreshBackview()
 {
-    if (checkLoginStatus()) {
+    if (foundation::model::SessionManager::checkLoginStatus()) {
         if (m_background)
             m_background->deleteLater();
         m_background = nullptr;

@@ -1,6 +1,7 @@
 #include "students/MyStudentsScreen.h"
 
 #include "foundation/model/Codes.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
@@ -181,7 +182,7 @@ void MyStudentsScreen::talkClick(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    if (!checkLoginStatus()) {
+    if (!foundation::model::SessionManager::checkLoginStatus()) {
         ui::pushByName(this, shell::screenNames::kSignIn);
         return;
     }

@@ -199,3 +199,9 @@ unsigned foundation::dates::executeTimesWithStartDate(const QDateTime &startDate
     }
     return count;
 }
+
+QString foundation::dates::changeServerDate(const QString &millis)
+{
+    const qint64 seconds = foundation::text::leadingLongLong(millis) / 1000;
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}

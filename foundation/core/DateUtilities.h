@@ -22,6 +22,9 @@ QString dateString(const QDateTime &date);      // "yyyy/MM/dd"
 QString timeString(const QDateTime &date);      // "HH:mm:ss"
 // The text's leading integer, milliseconds since 1970.
 QDateTime dateWithTimeIntervalString(const QString &text);
+// A server time stamp in milliseconds as "yyyy-MM-dd HH:mm:ss" in the system's local time; its
+// leading number is read, so a text that is no number gives the epoch.
+QString changeServerDate(const QString &millis);
 
 QDateTime tomorrow();
 QDateTime yesterday();

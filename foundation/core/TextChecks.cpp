@@ -7,7 +7,10 @@
 #include <QMutex>
 #include <QSet>
 
+#include <unicode/locid.h>
+#include <unicode/rbnf.h>
 #include <unicode/regex.h>
+#include <unicode/unistr.h>
 
 #include <memory>
 
@@ -194,4 +197,41 @@ QString foundation::text::clearStringValue(const QString &text)
 bool foundation::text::isChinese(const QString &text)
 {
     return foundation::text::matchesWhole(text, u"(^[一-龥]+$)");
+}
+
+bool foundation::text::validatePassword(const QString &text)
+{
+    return foundation::text::matchesWhole(text, u"^[a-zA-Z0-9]{6,16}+$");
+}
+
+bool foundation::text::isPureInt(const QString &text)
+{
+    return foundation::text::matchesWhole(text, u"^\\s*[+-]?\\d+\\s*$");
+}
+
+bool foundation::text::isPureFloat(const QString &text)
+{
+    return foundation::text::matchesWhole(
+        text, u"^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$");
+}
+
+QString foundation::text::toLowerCase(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return out;
+}
+
+QString foundation::text::changeIntToEnglish(qint64 number)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RuleBasedNumberFormat format(icu::URBNF_SPELLOUT, icu::Locale::getDefault(), status);
+    if (U_FAILURE(status))
+        return QString::number(number);
+    icu::UnicodeString out;
+    format.format(int64_t(number), out);
+    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
 }

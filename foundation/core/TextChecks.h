@@ -32,5 +32,14 @@ bool matchesWhole(const QString &text, const char16_t *pattern);
 
 // Text made only of common CJK ideographs.
 bool isChinese(const QString &text);
+// 6-16 ASCII letters or digits: the sign-in password's own rule.
+bool validatePassword(const QString &text);
+// A whole integer or decimal number, blanks around it allowed ("12", " -3 ", "1.5e3").
+bool isPureInt(const QString &text);
+bool isPureFloat(const QString &text);
+// ASCII capitals made small, every other character left as it is ("0A9F" → "0a9f").
+QString toLowerCase(const QString &text);
+// The number spelled out in words in the device's language ("twenty-one").
+QString changeIntToEnglish(qint64 number);
 
 }  // namespace foundation::text

@@ -123,4 +123,17 @@ QVariantList PlaceDatabase::queryResource(const QString &name, const QString &ty
     return manager->queryTable(sql, tableName, bindings);
 }
 
+QString PlaceDatabase::queryCityId(const QString &areaName)
+{
+    // The name is a bound value, so a quote in it is data, never SQL.
+    const QVariantList rows =
+        queryResource(QStringLiteral("kz67_city"), QStringLiteral("sqlite"),
+                      QStringLiteral("SELECT * FROM city WHERE area_name = ?"),
+                      QStringLiteral("city"), {areaName});
+    qCInfo(lcStore).noquote() << QStringLiteral("cityIds===%1").arg(rows.size());
+    if (rows.isEmpty())
+        return QString(QLatin1String(""));
+    return rows.first().toMap().value(QStringLiteral("area_code")).toString();
+}
+
 }  // namespace foundation::model

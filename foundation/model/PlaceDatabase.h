@@ -49,6 +49,10 @@ public:
     static QVariantList queryResource(const QString &name, const QString &type, const QString &sql,
                                       const QString &tableName, const QVariantList &bindings = {});
 
+    // The area code of a city by its name in the shipped city table ("北京市" → "110000"); ""
+    // when the name is unknown.
+    static QString queryCityId(const QString &areaName);
+
     ~PlaceDatabase();
 
 private:

@@ -495,6 +495,13 @@ void SessionManager::storeUserInfo(QVariantMap dict) const
         qCWarning(lcStore) << "the user record could not be stored";
 }
 
+bool SessionManager::checkLoginStatus()
+{
+    return defaults().boolForKey(QLatin1String(kIsLoginKey));
+}
+
+bool SessionManager::isTeacher() { return defaults().boolForKey(QStringLiteral("isteacher")); }
+
 void SessionManager::changeLoginStatus(bool isLogin)
 {
     defaults().setBool(isLogin, QLatin1String(kIsLoginKey));

@@ -75,6 +75,11 @@ public:
     // is made when there is none), so that both keep saying the same.
     void setUserInfoValue(const QString &key, const QVariant &value);
 
+    // Whether a teacher is signed in ("isLogin" of the user defaults), and whether the stored
+    // flag says the account is a teacher's ("isteacher").
+    static bool checkLoginStatus();
+    static bool isTeacher();
+
     bool isRememberPassword() const { return m_isRememberPassword; }
     QString userAccount() const { return m_userAccount; }
     qint64 requestMarkNumber() const { return m_requestMarkNumber; }

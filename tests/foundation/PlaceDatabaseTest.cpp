@@ -227,3 +227,12 @@ TEST(PlaceDatabaseTest, OwnDatabaseInDocumentsIsWritable)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.first().toMap().value("text").toString(), "a'b");
 }
+
+TEST(PlaceDatabaseTest, CityCodeFromTheShippedDatabaseWithTheNameAsData)
+{
+    EXPECT_EQ(PlaceDatabase::queryCityId("北京市"), "110000");
+    EXPECT_TRUE(PlaceDatabase::shared()->currentPath().contains(kCity));
+    EXPECT_EQ(PlaceDatabase::queryCityId("没有这个地方"), "");
+    // A quote stays part of the name: no row, and no SQL error that matches everything.
+    EXPECT_EQ(PlaceDatabase::queryCityId("北京市' OR '1'='1"), "");
+}

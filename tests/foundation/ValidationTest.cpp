@@ -1,4 +1,5 @@
 #include "PinnedClock.h"
+#include "foundation/core/DateUtilities.h"
 #include "foundation/core/TextChecks.h"
 
 #include <functional>
@@ -148,4 +149,38 @@ TEST(ValidationTest, HelpersOfTheIdentityCheck)
     EXPECT_EQ(C::clearStringValue("张老师 "), QString::fromUtf8("张老师 "));
     EXPECT_FALSE(C::clearStringValue(QString()).isNull());
     EXPECT_EQ(C::clearStringValue(QString()), "");
+}
+
+TEST(ValidationTest, PasswordNumberAndCaseHelpers)
+{
+    EXPECT_EQ(C::toLowerCase("0A9F"), "0a9f");
+    EXPECT_EQ(C::toLowerCase("abc123"), "abc123");
+
+    for (const auto &[text, ok] :
+         std::vector<std::pair<QString, bool>>{{"abc123", true},
+                                               {"abcdefghij123456", true},
+                                               {"abc12", false},
+                                               {"abcdefghij1234567", false},
+                                               {"abc 123", false},
+                                               {"abc123!", false},
+                                               {"abc123中", false},
+                                               {"", false}}) {
+        EXPECT_EQ(C::validatePassword(text), ok) << text.toStdString();
+    }
+    EXPECT_TRUE(C::isPureInt("12"));
+    EXPECT_FALSE(C::isPureInt("12a"));
+    EXPECT_FALSE(C::isPureInt(""));
+    EXPECT_TRUE(C::isPureFloat("1.5"));
+    EXPECT_FALSE(C::isPureFloat("1.5x"));
+    EXPECT_FALSE(C::changeIntToEnglish(21).isEmpty());
+}
+
+TEST(ValidationTest, ServerMillisecondsAsLocalDateText)
+{
+    qputenv("TZ", "Asia/Shanghai");
+    const QString a = foundation::dates::changeServerDate("1500000000123");
+    EXPECT_EQ(a, foundation::dates::changeServerDate("1500000000999"));
+    EXPECT_EQ(a, QDateTime::fromSecsSinceEpoch(1500000000).toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_EQ(foundation::dates::changeServerDate("abc"),
+              QDateTime::fromSecsSinceEpoch(0).toString("yyyy-MM-dd HH:mm:ss"));
 }

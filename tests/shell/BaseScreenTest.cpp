@@ -226,45 +226,9 @@ TEST_F(BaseScreenTest, ProgressHudEndsWithACheckMark)
     EXPECT_EQ(first->progressHUD(), nullptr);
 }
 
-TEST_F(BaseScreenTest, HelpersAsTables)
+TEST_F(BaseScreenTest, OldPhoneCheck)
 {
-    EXPECT_EQ(BaseScreen::toLowerCase("0A9F"), "0a9f");
-    EXPECT_EQ(BaseScreen::toLowerCase("abc123"), "abc123");
-
-    for (const auto &[text, ok] :
-         std::vector<std::pair<QString, bool>>{{"abc123", true},
-                                               {"abcdefghij123456", true},
-                                               {"abc12", false},
-                                               {"abcdefghij1234567", false},
-                                               {"abc 123", false},
-                                               {"abc123!", false},
-                                               {"abc123中", false},
-                                               {"", false}}) {
-        EXPECT_EQ(BaseScreen::validatePassword(text), ok) << text.toStdString();
-    }
-    EXPECT_TRUE(BaseScreen::isPureInt("12"));
-    EXPECT_FALSE(BaseScreen::isPureInt("12a"));
-    EXPECT_FALSE(BaseScreen::isPureInt(""));
-    EXPECT_TRUE(BaseScreen::isPureFloat("1.5"));
-    EXPECT_FALSE(BaseScreen::isPureFloat("1.5x"));
-
-    qputenv("TZ", "Asia/Shanghai");
-    const QString a = BaseScreen::changeServerDate("1500000000123");
-    EXPECT_EQ(a, BaseScreen::changeServerDate("1500000000999"));
-    EXPECT_EQ(a, QDateTime::fromSecsSinceEpoch(1500000000).toString("yyyy-MM-dd HH:mm:ss"));
-    EXPECT_EQ(BaseScreen::changeServerDate("abc"),
-              QDateTime::fromSecsSinceEpoch(0).toString("yyyy-MM-dd HH:mm:ss"));
     EXPECT_FALSE(BaseScreen::isiPhone4());
-    EXPECT_FALSE(BaseScreen::changeIntToEnglish(21).isEmpty());
-}
-
-TEST_F(BaseScreenTest, CityCodeFromTheShippedDatabaseWithTheNameAsData)
-{
-    EXPECT_EQ(first->queryCityId("北京市"), "110000");
-    EXPECT_NE(first->dbManage(), nullptr);
-    EXPECT_EQ(first->queryCityId("没有这个地方"), "");
-    // A quote stays part of the name: no row, and no SQL error that matches everything.
-    EXPECT_EQ(first->queryCityId("北京市' OR '1'='1"), "");
 }
 
 #include "BaseScreenTest.moc"
