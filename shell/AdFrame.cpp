@@ -57,6 +57,7 @@ Frame place(QWidget *screen, QWidget *card, QSize cardSize, QWidget *dots, int d
     dim.setColor(QPalette::Window, foundation::style::halfDim());
     frame.backdrop->setPalette(dim);
     stack->addWidget(frame.backdrop, 0, 0);
+    frame.backdrop->lower();  // behind whatever the screen made before it
 
     frame.cardSlot = new QWidget(screen);
     frame.cardSlot->setFixedSize(cardSize);
