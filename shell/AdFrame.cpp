@@ -83,13 +83,21 @@ Frame place(QWidget *screen, QWidget *card, QSize cardSize, QWidget *dots, int d
     closeRow->addWidget(closePicture);
 
     // The close picture above the card is matched by as much room below it, so the card itself
-    // stays in the middle of the screen.
+    // stays in the middle of the screen; equal stretches around the column centre it.
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
     column->addLayout(closeRow);
     column->addWidget(frame.cardSlot);
     column->addSpacing(closeSize.height());
-    stack->addLayout(column, 0, 0, Qt::AlignCenter);
+    auto *across = new QHBoxLayout;
+    across->addStretch(1);
+    across->addLayout(column);
+    across->addStretch(1);
+    auto *down = new QVBoxLayout;
+    down->addStretch(1);
+    down->addLayout(across);
+    down->addStretch(1);
+    stack->addLayout(down, 0, 0);
 
     stack->activate();
     return frame;

@@ -1,5 +1,6 @@
 // The upgrade prompt and the basic-information popup as the `screens` tool shows them.
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
@@ -53,6 +54,7 @@ KW_REGISTER_SCREEN("ContentPopup", "recommendation popup with close button",
                        auto *text = foundation::ui::kit::label(
                            QStringLiteral("推荐好友成为知屿老师，双方都可获得奖励。"),
                            foundation::ui::kit::TextRole::Body, info->contentView());
+                       text->setFont(foundation::style::systemFont(14));
                        text->setWordWrap(true);
                        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
                        auto *column = new QVBoxLayout(info->contentView());

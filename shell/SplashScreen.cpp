@@ -42,6 +42,7 @@ void SplashScreen::viewDidLoad()
     fill->setContentsMargins(0, 0, 0, 0);
     auto *picture = new PictureButton(this);
     picture->setObjectName(QStringLiteral("adImgeView"));
+    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     fill->addWidget(picture);
     m_adImgeView = picture;
 
