@@ -5,6 +5,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "messaging/CallPictures.h"
+#include "messaging/MessagingApi.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
@@ -567,7 +568,7 @@ void CallScreen::insertMessageWithStr(const QString &text)
     m_recorded = true;
     auto &client = im::Client::shared();
     auto record = im::makeMessage(m_chatter, im::MessageBody::makeText(text));
-    record->from = client.loginInfo().value(QStringLiteral("username")).toString();
+    record->from = messagingApi::signedInAccount(client);
     record->to = m_chatter;
     record->conversationChatter = m_chatter;
     record->isRead = true;

@@ -8,8 +8,6 @@
 #include "mine/MineApi.h"
 #include "mine/ShareEvents.h"
 #include "platform/core/Device.h"
-#include "platform/core/NumberText.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/SocialShare.h"
@@ -33,18 +31,10 @@ namespace {
 QPushButton *boxButton(const QString &title, QWidget *parent)
 {
     auto *b = kit::button(title, kit::ButtonRole::Plain, parent);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                     " border-radius: 4px; font-size: 16px; }")
-                         .arg(style::kWhite));
+                         .arg(style::kWhite, style::kBlack));
     return b;
-}
-
-QVariantMap storedTeacherDetail()
-{
-    return platform::UserDefaults::standard()
-        .dictionaryForKey(QStringLiteral("userInfo"))
-        .value(QStringLiteral("teacherDetail"))
-        .toMap();
 }
 
 }  // namespace
@@ -62,13 +52,11 @@ QString QrCodePopup::shareLink()
 
 QString QrCodePopup::shareText()
 {
-    const QVariantMap detail = storedTeacherDetail();
-    const QString years = platform::valueText(detail.value(QStringLiteral("techRangeId")));
-    const QString name = platform::valueText(detail.value(QStringLiteral("nickname")));
+    const api::StoredTeacher teacher = api::storedTeacher();
     return QStringLiteral("%1年教龄，%2，私人订制，名师一对一。我们立志做国内最优秀的O2O课外辅导教育培训学校，"
                           "秉承“让天下没有难请的名师”的服务理念，为广大学子找到最适合自己的名师！"
                           "通过有的学习任务跟踪体系，助天下学子，直升名校!%3")
-        .arg(years, name, shareLink());
+        .arg(teacher.teachingYears, teacher.nickname, shareLink());
 }
 
 QrCodePopup::QrCodePopup(QWidget *window) : QWidget(window)
@@ -123,7 +111,7 @@ QrCodePopup::QrCodePopup(QWidget *window) : QWidget(window)
 void QrCodePopup::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 102));
+    p.fillRect(rect(), style::dim());
 }
 
 void QrCodePopup::mouseReleaseEvent(QMouseEvent *event)
