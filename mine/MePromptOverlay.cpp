@@ -85,12 +85,12 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
         auto *go = kit::label(QStringLiteral("去认证"), kit::TextRole::Body, this);
         go->setGeometry(15, headerHeight, w - 20, kStripHeight);
         go->setFont(style::systemFont(14));
-        go->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        go->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
         auto *why = kit::label(QStringLiteral("完善资料并认证通过后,学生才可以找到您!"),
                                kit::TextRole::Caption, this);
         why->setGeometry(10, headerHeight, w - 20, kStripHeight);
         why->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        why->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        why->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
         auto *arrow = new QLabel(this);
         arrow->setGeometry(w / 2 - 10, stripBottom + 3, 14, 8);
         arrow->setScaledContents(true);
@@ -161,7 +161,7 @@ void MePromptOverlay::paintEvent(QPaintEvent *)
 {
     // Black at 60 %; every touch outside the buttons lands here and does nothing.
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 153));
+    p.fillRect(rect(), style::color(style::kBlack, style::kPromptVeilAlpha));
 }
 
 }  // namespace mine

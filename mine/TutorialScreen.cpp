@@ -19,6 +19,7 @@
 namespace mine {
 
 namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
 
 namespace {
 
@@ -26,8 +27,9 @@ QPushButton *pageButton(const QString &title, QWidget *parent)
 {
     auto *b = kit::button(title, kit::ButtonRole::Secondary, parent);
     b->setFixedSize(120, 50);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: rgba(128, 128, 128, 200); color: white;"
-                                    " border: 1px solid white; border-radius: 3px; font-size: 17px; }"));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2;"
+                                    " border: 1px solid %2; border-radius: 3px; font-size: 17px; }")
+                         .arg(style::rgba(style::kVeilMid, style::kTutorialButtonAlpha), style::kWhite));
     return b;
 }
 
@@ -63,7 +65,7 @@ void TutorialScreen::viewDidLoad()
         auto *page = new QLabel(m_content);
         page->setGeometry(i * screen.width(), 0, screen.width(), screen.height());
         page->setScaledContents(true);
-        page->setStyleSheet(QStringLiteral("background: black;"));
+        page->setStyleSheet(QStringLiteral("background: %1;").arg(style::kBlack));
         page->setPixmap(platform::Images::named(images[i], screen));
 
         auto *bar = new QWidget(m_content);
