@@ -331,6 +331,8 @@ void CallScreen::setupVideo()
     m_actionView->raise();
 }
 
+// Placed by hand: the controls are layers over the other party's video, which fills the screen,
+// and the corner picture hangs under the status line whatever the top view holds.
 void CallScreen::placeViews()
 {
     if (!m_topView)

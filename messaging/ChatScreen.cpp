@@ -124,6 +124,7 @@ ChatRowMenu::ChatRowMenu(QWidget *parent) : QWidget(parent)
     hide();
 }
 
+// The menu floats over the list, above (or below) the bubble it is for.
 void ChatRowMenu::showFor(qint64 type, const QRect &bubble)
 {
     m_copy->setVisible(type == 1);
@@ -294,6 +295,8 @@ void ChatScreen::buildViews()
     placeViews();
 }
 
+// Placed by hand: the input bar moves its own top edge as it grows (its bottom stays on the
+// screen's), and the list ends wherever the bar begins.
 void ChatScreen::placeViews()
 {
     if (!m_bar)
