@@ -232,6 +232,8 @@ void MeTabScreen::buildHeader(QWidget *parent)
     QRegion circle(QRect(0, 0, 80, 80), QRegion::Ellipse);
     m_avatar->setMask(circle);
 
+    // Placed by hand: the buttons wait behind the avatar and spring apart from there
+    // (headViewButtonAnimate), the ring lies under the avatar.
     const int x = w / 2 - 20;
     const int y = m_headerHeight / 2 - 20;
     m_card->move(x, y);

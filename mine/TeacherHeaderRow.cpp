@@ -24,7 +24,8 @@ TeacherHeaderRow::TeacherHeaderRow(QWidget *parent) : QWidget(parent)
     m_background->setScaledContents(true);
     m_background->setPixmap(platform::Images::named(QStringLiteral("TeacherMineView_BG.png"), QSize(w, rowHeight())));
 
-    // Everything is centred on the avatar's centre, a quarter of the width from the top.
+    // The header's art, placed by hand: everything is centred on the avatar's centre, a quarter
+    // of the width from the top, the ring under the avatar and both buttons behind it.
     const int cy = w * 375 / 750 / 2;
     const auto caption = [this](const QString &text, int x, int y) {
         auto *l = kit::label(text, kit::TextRole::Caption, this);
