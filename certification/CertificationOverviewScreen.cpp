@@ -11,6 +11,8 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,6 +21,10 @@
 namespace certification {
 
 namespace style = foundation::style;
+
+namespace {
+constexpr int kItemHeight = 80;
+}  // namespace
 
 CertificationOverviewScreen::Badge CertificationOverviewScreen::consultancyBadge(const QString &authResult)
 {
@@ -73,67 +79,94 @@ void CertificationOverviewScreen::createSView()
     m_page = new QWidget;
     m_page->setFixedSize(screen.width(), qMax(screen.height() - 64, 560));
     scroll->setWidget(m_page);
+    m_rows = new QVBoxLayout(m_page);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
     itemRow(0, QStringLiteral("咨询认证"), QStringLiteral("完善资料后可开通咨询业务服务"), true, false);
-    itemRow(80, QStringLiteral("资料认证"), QStringLiteral("99.9%的老师通过基本资料认证"), false, true);
-    itemRow(160, QStringLiteral("身份认证"), QStringLiteral("认证后可申请开通在线授课及面授课程"), true, false);
-    itemRow(240, QStringLiteral("身份认证"), QStringLiteral("认证的教师必须通过真实的身份认证"), false, true);
-    itemRow(320, QStringLiteral("资质认证"), QStringLiteral("认证的教师必须有资质证书"), false, true);
-    itemRow(400, QStringLiteral("职称认证"), QStringLiteral("95%的用户关注教师职称"), false, true);
-    itemRow(480, QStringLiteral("学历认证"), QStringLiteral("95%的用户关注教师学历"), false, true);
+    itemRow(1, QStringLiteral("资料认证"), QStringLiteral("99.9%的老师通过基本资料认证"), false, true);
+    itemRow(2, QStringLiteral("身份认证"), QStringLiteral("认证后可申请开通在线授课及面授课程"), true, false);
+    itemRow(3, QStringLiteral("身份认证"), QStringLiteral("认证的教师必须通过真实的身份认证"), false, true);
+    itemRow(4, QStringLiteral("资质认证"), QStringLiteral("认证的教师必须有资质证书"), false, true);
+    itemRow(5, QStringLiteral("职称认证"), QStringLiteral("95%的用户关注教师职称"), false, true);
+    itemRow(6, QStringLiteral("学历认证"), QStringLiteral("95%的用户关注教师学历"), false, true);
+    m_rows->addStretch(1);
 }
 
-QWidget *CertificationOverviewScreen::itemRow(int y, const QString &title, const QString &caption,
+QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, const QString &caption,
                                               bool certification, bool icon)
 {
-    const int w = platform::Device::screenSizePoints().width();
     auto *row = new QWidget(m_page);
-    row->setGeometry(0, y, w, 80);
+    row->setFixedHeight(kItemHeight);
+    m_rows->addWidget(row);
     if (certification) {
         row->setAutoFillBackground(true);
         QPalette pal = row->palette();
         pal.setColor(QPalette::Window, style::white());
         row->setPalette(pal);
     }
-    const int textX = icon ? 55 : 15;
+    auto *stack = new QGridLayout(row);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(style::kMargin, 0, 10, 0);
+    line->setSpacing(0);
+    stack->addLayout(line, 0, 0);
     if (icon) {
         auto *picture = new QLabel(row);
-        picture->setGeometry(15, 25, 30, 30);
+        picture->setFixedSize(30, 30);
         picture->setScaledContents(true);
         picture->setPixmap(platform::Images::named(QStringLiteral("成功.png"), QSize(30, 30)));
+        line->addWidget(picture, 0, Qt::AlignVCenter);
+        line->addSpacing(10);
     }
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 15, 0, 15);
+    texts->setSpacing(10);
     auto *titleLabel = new QLabel(title, row);
-    titleLabel->setGeometry(textX, 15, 80, 20);
+    titleLabel->setFixedSize(80, 20);
     titleLabel->setFont(style::systemFont(15));
     titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kText)));
+    texts->addWidget(titleLabel);
     auto *captionLabel = new QLabel(row);
-    captionLabel->setGeometry(textX, 45, icon ? 200 : 150, 20);
+    captionLabel->setFixedSize(icon ? 200 : 150, 20);
     captionLabel->setFont(style::systemFont(12));
     // A caption longer than its room ends in "…", as a phone's label does, not cut mid-glyph.
     captionLabel->setText(
         captionLabel->fontMetrics().elidedText(caption, Qt::ElideRight, captionLabel->width()));
     captionLabel->setAccessibleName(caption);
     captionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
+    texts->addWidget(captionLabel);
+    line->addLayout(texts);
+    line->addStretch(1);
     if (!certification)
         return row;
 
     auto *state = new QPushButton(row);
-    state->setGeometry(w - 90, 25, 60, 30);
+    state->setFixedSize(60, 30);
     state->setFont(style::systemFont(12));
     state->setFocusPolicy(Qt::NoFocus);
     state->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(state, 0, Qt::AlignVCenter);
+    line->addSpacing(10);
     auto *arrow = new QLabel(row);
-    arrow->setGeometry(w - 20, 32, 10, 16);
+    arrow->setFixedSize(10, 16);
     arrow->setScaledContents(true);
     arrow->setPixmap(platform::Images::named(QStringLiteral("arrow-detail"), QSize(10, 16)));
+    // A granted state hides the arrow; the badge stays where it was.
+    QSizePolicy keep = arrow->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    arrow->setSizePolicy(keep);
+    line->addWidget(arrow, 0, Qt::AlignVCenter);
+    // The whole row is the button, over its texts.
     auto *button = new QPushButton(row);
-    button->setGeometry(0, 0, w, 80);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setAccessibleName(title);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    if (y == 0) {
+    stack->addWidget(button, 0, 0);
+    if (index == 0) {
         m_consultancyState = state;
         m_consultancyArrow = arrow;
         m_consultancyRow = button;

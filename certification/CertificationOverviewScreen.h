@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace certification {
 
@@ -50,13 +51,14 @@ protected:
 
 private:
     void createSView();
-    QWidget *itemRow(int y, const QString &title, const QString &caption, bool certification,
+    QWidget *itemRow(int index, const QString &title, const QString &caption, bool certification,
                      bool icon);
     static void render(const Badge &badge, QPushButton *state, QLabel *arrow, QPushButton *row);
 
     qint64 m_isAuthSuccess = 0;
     QString m_authResult;
     QWidget *m_page = nullptr;
+    QVBoxLayout *m_rows = nullptr;
     QPushButton *m_consultancyState = nullptr;
     QPushButton *m_identityState = nullptr;
     QLabel *m_consultancyArrow = nullptr;

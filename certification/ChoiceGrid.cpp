@@ -24,6 +24,7 @@ void ChoiceGrid::createView()
     m_buttons.clear();
     qDeleteAll(findChildren<QLabel *>(Qt::FindDirectChildrenOnly));
     const int screenWidth = platform::Device::screenSizePoints().width();
+    // Placed by hand: three columns of equal cells drawn from the grid's width.
     auto *heading = new QLabel(m_title, this);
     heading->setGeometry(0, 0, width() > 0 ? width() : screenWidth - 20, 40);
     heading->setFont(style::systemFont(textPoints()));

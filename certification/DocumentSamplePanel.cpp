@@ -28,6 +28,8 @@ QString DocumentSamplePanel::sampleNameOf(int slot)
 
 DocumentSamplePanel::DocumentSamplePanel(int slot, int w, QWidget *parent) : QWidget(parent), m_slot(slot)
 {
+    // Placed by hand: the boxes share their one-pixel borders, each overlapping its neighbour by
+    // a pixel, which a layout does not do.
     auto *heading = new QLabel(QStringLiteral("温馨提示"), this);
     heading->setGeometry(0, 0, w, 44);
     heading->setAlignment(Qt::AlignCenter);

@@ -13,6 +13,7 @@
 #include "shell/ScreenFactory.h"
 
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace certification {
 
@@ -86,22 +87,31 @@ void GradeSubjectChooserScreen::initUI()
     connect(m_save, &QPushButton::clicked, this, [this] { buttonAction(); });
 
     const int width = platform::Device::screenSizePoints().width() - 20;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 0, 10, 0);
+    column->setSpacing(0);
+    // The grids lay their choices out at the width they have when made: fixed sizes.
     m_stages = new ChoiceGrid(QStringLiteral("年级"), this);
-    m_stages->setGeometry(10, 0, width, 100);
+    m_stages->setFixedSize(width, 100);
+    column->addWidget(m_stages, 0, Qt::AlignLeft);
     m_stages->setTitles({kPrimary, kJunior, kSenior});
     m_stages->setSelectTitle(m_selectGrade);
     m_stages->setOnChosen([this](const QString &stage) { stageChosen(stage); });
     m_stages->createView();
 
     m_subjects = new ChoiceGrid(QStringLiteral("课程"), this);
-    m_subjects->setGeometry(10, 100, width, 250);
+    m_subjects->setFixedSize(width, 250);
+    column->addWidget(m_subjects, 0, Qt::AlignLeft);
     m_subjects->setTitles(subjectsOf(m_selectGrade));
     m_subjects->setSelectTitle(m_selectSubject);
     m_subjects->setOnChosen([this](const QString &subject) { m_selectSubject = subject; });
     m_subjects->createView();
 
     m_box = new QPushButton(QStringLiteral("可带毕业班"), this);
-    m_box->setGeometry(10, 100 + 250 + 20, width / 2, 40);
+    m_box->setFixedSize(width / 2, 40);
+    column->addSpacing(20);
+    column->addWidget(m_box, 0, Qt::AlignLeft);
+    column->addStretch(1);
     m_box->setFont(style::systemFont(platform::Device::screenSizePoints().width() == 320 ? 14 : 15));
     m_box->setCheckable(true);
     m_box->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; "

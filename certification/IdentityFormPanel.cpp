@@ -4,9 +4,12 @@
 #include "platform/core/Device.h"
 #include "platform/ui/Images.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace certification {
 
@@ -15,14 +18,33 @@ namespace style = foundation::style;
 namespace {
 
 constexpr int kPictureRowHeight = 72;
+constexpr int kTitleWidth = 90;         // the caption column of a text row
+constexpr int kPictureTitleWidth = 50;  // a picture row's caption, its hint starting closer
 
-QLabel *valueLabel(QWidget *row, int x, int width, int height)
+QLabel *valueLabel()
 {
-    auto *label = new QLabel(row);
-    label->setGeometry(x, 0, width, height);
+    auto *label = new QLabel;
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(style::systemFont(14));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kSecondary)));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel *hint(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setFont(style::systemFont(style::kCaptionPoints));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kPlaceholder)));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel *picture(QSize size)
+{
+    auto *label = new QLabel;
+    label->setFixedSize(size);
+    label->setScaledContents(true);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -32,35 +54,20 @@ QLabel *valueLabel(QWidget *row, int x, int width, int height)
 IdentityFormPanel::IdentityFormPanel(QWidget *parent) : QWidget(parent)
 {
     const int w = platform::Device::screenSizePoints().width();
-    const int valueX = 110;
-    const int valueW = w - valueX - 30;
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 10, 0, 10);
+    m_column->setSpacing(10);
 
-    QWidget *r = row(0, QStringLiteral("头像"), &avatorButton, kPictureRowHeight);
-    avatorSubtitle = new QLabel(QStringLiteral("请上传本人清晰正面照"), r);
-    avatorSubtitle->setGeometry(valueX - 40, 0, valueW - 40, kPictureRowHeight);
-    avatorSubtitle->setFont(style::systemFont(style::kCaptionPoints));
-    avatorSubtitle->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kPlaceholder)));
-    avatorSubtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    avatorImageView = new QLabel(r);
-    avatorImageView->setGeometry(w - 30 - 42, (kPictureRowHeight - 42) / 2, 42, 42);
-    avatorImageView->setScaledContents(true);
+    avatorSubtitle = hint(QStringLiteral("请上传本人清晰正面照"));
+    avatorImageView = picture(QSize(42, 42));
     avatorImageView->setStyleSheet(QStringLiteral("border-radius: 21px;"));
-    avatorImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row(QStringLiteral("头像"), &avatorButton, {avatorSubtitle, avatorImageView}, kPictureRowHeight);
 
-    r = row(1, QStringLiteral("生活照"), &shangchuanBtn, kPictureRowHeight);
-    backImageSubtitle = new QLabel(QStringLiteral("展示在个人主页的背景"), r);
-    backImageSubtitle->setGeometry(valueX - 40, 0, valueW - 80, kPictureRowHeight);
-    backImageSubtitle->setFont(style::systemFont(style::kCaptionPoints));
-    backImageSubtitle->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kPlaceholder)));
-    backImageSubtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    backImageView = new QLabel(r);
-    backImageView->setGeometry(w - 30 - 100, (kPictureRowHeight - 50) / 2, 100, 50);
-    backImageView->setScaledContents(true);
-    backImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    backImageSubtitle = hint(QStringLiteral("展示在个人主页的背景"));
+    backImageView = picture(QSize(100, 50));
+    row(QStringLiteral("生活照"), &shangchuanBtn, {backImageSubtitle, backImageView}, kPictureRowHeight);
 
-    r = row(2, QStringLiteral("真实姓名"), &cnameButton);
-    cnameLabel = new QLineEdit(r);
-    cnameLabel->setGeometry(valueX, 0, valueW, kRowHeight);
+    cnameLabel = new QLineEdit;
     cnameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cnameLabel->setReadOnly(true);
     cnameLabel->setFocusPolicy(Qt::NoFocus);
@@ -68,57 +75,78 @@ IdentityFormPanel::IdentityFormPanel(QWidget *parent) : QWidget(parent)
     cnameLabel->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; }")
                                   .arg(QLatin1String(style::kSecondary)));
     cnameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row(QStringLiteral("真实姓名"), &cnameButton, {cnameLabel});
 
-    r = row(3, QStringLiteral("教龄"), &jiaolingBtn);
-    jiaolingLabel = valueLabel(r, valueX, valueW, kRowHeight);
-
-    r = row(4, QStringLiteral("所授课程"), &kechengBtn);
-    nianjiLabel = valueLabel(r, valueX, valueW / 2 - 5, kRowHeight);
-    kechengLabel = valueLabel(r, valueX + valueW / 2, valueW / 2, kRowHeight);
-
-    r = row(5, QStringLiteral("所在城市"), &chengshiBtn);
-    chengshiLabel = valueLabel(r, valueX, valueW, kRowHeight);
-
-    r = row(6, QStringLiteral("上课地点"), &didianBtn);
-    dizhiLabel = valueLabel(r, valueX, valueW, kRowHeight);
-
-    r = row(7, QStringLiteral("名师标签"), &biaoqianBtn);
-    biaoqianLabel = valueLabel(r, valueX, valueW, kRowHeight);
+    jiaolingLabel = valueLabel();
+    row(QStringLiteral("教龄"), &jiaolingBtn, {jiaolingLabel});
+    nianjiLabel = valueLabel();
+    kechengLabel = valueLabel();
+    row(QStringLiteral("所授课程"), &kechengBtn, {nianjiLabel, kechengLabel});
+    chengshiLabel = valueLabel();
+    row(QStringLiteral("所在城市"), &chengshiBtn, {chengshiLabel});
+    dizhiLabel = valueLabel();
+    row(QStringLiteral("上课地点"), &didianBtn, {dizhiLabel});
+    biaoqianLabel = valueLabel();
+    row(QStringLiteral("名师标签"), &biaoqianBtn, {biaoqianLabel});
 
     setFixedSize(w, 2 * kPictureRowHeight + 6 * kRowHeight + 8 * 10 + 10);
 }
 
-QWidget *IdentityFormPanel::row(int index, const QString &caption, QPushButton **button, int height)
+// A white row that is one button: the caption, the values (a hint and a picture in a picture
+// row), the arrow and the line under it all let touches through to the button beneath.
+QWidget *IdentityFormPanel::row(const QString &caption, QPushButton **button,
+                                const QList<QWidget *> &values, int height)
 {
-    const int w = platform::Device::screenSizePoints().width();
-    int y = 10;
-    for (int i = 0; i < index; ++i)
-        y += (i < 2 ? kPictureRowHeight : kRowHeight) + 10;
     auto *r = new QWidget(this);
-    r->setGeometry(0, y, w, height);
+    r->setFixedHeight(height);
     r->setAutoFillBackground(true);
     QPalette pal = r->palette();
     pal.setColor(QPalette::Window, style::white());
     r->setPalette(pal);
+    m_column->addWidget(r);
+
+    auto *stack = new QGridLayout(r);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
     *button = new QPushButton(r);
-    (*button)->setGeometry(0, 0, w, height);
     (*button)->setAccessibleName(caption);
     (*button)->setCursor(Qt::PointingHandCursor);
     (*button)->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    (*button)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    stack->addWidget(*button, 0, 0, 2, 1);
+
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(style::kMargin, 0, 14, 0);
+    line->setSpacing(0);
+    const bool pictureRow = height == kPictureRowHeight;
     auto *title = new QLabel(caption, r);
-    title->setGeometry(style::kMargin, 0, 90, height);
+    title->setFixedWidth(pictureRow ? kPictureTitleWidth : kTitleWidth);
     title->setFont(style::systemFont(style::kBodyPoints));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kText)));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *arrow = new QLabel(r);
-    arrow->setGeometry(w - 22, (height - 14) / 2, 8, 14);
-    arrow->setScaledContents(true);
+    line->addWidget(title);
+    line->addSpacing(5);
+    for (int i = 0; i < values.size(); ++i) {
+        QWidget *value = values.at(i);
+        value->setParent(r);
+        if (i > 0 && !pictureRow)
+            line->addSpacing(5);
+        // A picture row's picture keeps its size at the right end; texts share what is left.
+        const bool isPicture = pictureRow && i == values.size() - 1;
+        line->addWidget(value, isPicture ? 0 : 1, isPicture ? Qt::AlignVCenter : Qt::Alignment());
+    }
+    line->addSpacing(8);
+    auto *arrow = picture(QSize(8, 14));
+    arrow->setParent(r);
     arrow->setPixmap(platform::Images::named(QStringLiteral("右箭头.png"), QSize(8, 14)));
-    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *line = new QWidget(r);
-    line->setGeometry(0, height - 1, w, 1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(style::kSeparator)));
-    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(arrow, 0, Qt::AlignVCenter);
+    stack->addLayout(line, 0, 0);
+
+    auto *rule = new QWidget(r);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(style::kSeparator)));
+    rule->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stack->addWidget(rule, 1, 0);
     return r;
 }
 

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace certification {
 
@@ -41,7 +42,10 @@ public:
     QLabel *biaoqianLabel = nullptr;
 
 private:
-    QWidget *row(int index, const QString &caption, QPushButton **button, int height = kRowHeight);
+    QWidget *row(const QString &caption, QPushButton **button, const QList<QWidget *> &values,
+                 int height = kRowHeight);
+
+    QVBoxLayout *m_column = nullptr;
 };
 
 }  // namespace certification

@@ -14,13 +14,19 @@
 #include "profile/ProfileUi.h"
 #include "shell/ScreenFactory.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace certification {
 
 namespace hud = foundation::hud;
 namespace style = foundation::style;
+
+namespace {
+constexpr int kCaptionHeight = 50;  // a caption stays on the first line of a taller row
+}  // namespace
 
 const QString IdentityLastStepScreen::kIntroductionPrompt = QStringLiteral("请用一段话介绍下自己");
 
@@ -28,33 +34,39 @@ IdentityLastStepScreen::IdentityLastStepScreen(QWidget *parent) : BaseScreen(par
 {
 }
 
-QPushButton *IdentityLastStepScreen::row(const QString &title, QLabel **value, int y, int height)
+QPushButton *IdentityLastStepScreen::row(const QString &title, QLabel **value, int height)
 {
-    const int w = platform::Device::screenSizePoints().width();
     auto *button = new QPushButton(this);
-    button->setGeometry(0, y, w, height);
+    button->setFixedHeight(height);
     button->setAccessibleName(title);
     button->setCursor(Qt::PointingHandCursor);
     button->setObjectName(QStringLiteral("lastStepRow"));
     button->setStyleSheet(QStringLiteral("#lastStepRow { border: none; border-bottom: 1px solid %1; background: %2; }")
                               .arg(QLatin1String(style::kSeparator), QLatin1String(style::kWhite)));
+    auto *line = new QHBoxLayout(button);
+    line->setContentsMargins(style::kMargin, 0, 14, 0);
+    line->setSpacing(0);
     auto *caption = new QLabel(title, button);
-    caption->setGeometry(style::kMargin, 0, 90, 50);
+    caption->setFixedSize(90, kCaptionHeight);
     caption->setFont(style::systemFont(style::kBodyPoints));
     caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kText)));
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(caption, 0, Qt::AlignTop);
     *value = new QLabel(button);
-    (*value)->setGeometry(105, 0, w - 105 - 30, height);
     (*value)->setWordWrap(true);
     (*value)->setFont(style::systemFont(14));
     (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     (*value)->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kSecondary)));
     (*value)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(*value, 1);
+    line->addSpacing(8);
     auto *arrow = new QLabel(button);
-    arrow->setGeometry(w - 22, (height - 14) / 2, 8, 14);
+    arrow->setFixedSize(8, 14);
     arrow->setScaledContents(true);
     arrow->setPixmap(platform::Images::named(QStringLiteral("右箭头.png"), QSize(8, 14)));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(arrow, 0, Qt::AlignVCenter);
+    m_rows->addWidget(button);
     return button;
 }
 
@@ -66,11 +78,15 @@ void IdentityLastStepScreen::viewDidLoad()
     m_complete = setRightButton(QStringLiteral("完成"), style::white());
     connect(m_complete, &QPushButton::clicked, this, [this] { completeButtonAction(); });
 
-    m_introductionRow = row(QStringLiteral("个人简介"), &m_introduction, 10, 100);
+    m_rows = new QVBoxLayout(this);
+    m_rows->setContentsMargins(0, 10, 0, 0);
+    m_rows->setSpacing(10);
+    m_introductionRow = row(QStringLiteral("个人简介"), &m_introduction, 100);
     m_introduction->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_introduction->setText(kIntroductionPrompt);
-    m_labelsRow = row(QStringLiteral("教学特点"), &m_labels, 120, 50);
-    m_guaranteesRow = row(QStringLiteral("教师保障"), &m_guarantees, 180, 50);
+    m_labelsRow = row(QStringLiteral("教学特点"), &m_labels, 50);
+    m_guaranteesRow = row(QStringLiteral("教师保障"), &m_guarantees, 50);
+    m_rows->addStretch(1);
 
     connect(m_introductionRow, &QPushButton::clicked, this, [this] {
         auto *editor = new profile::IntroductionEditorScreen;

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace certification {
 
@@ -50,7 +51,7 @@ protected:
 
 private:
     void networkRequest();
-    QPushButton *row(const QString &title, QLabel **value, int y, int height);
+    QPushButton *row(const QString &title, QLabel **value, int height);
 
     QLabel *m_introduction = nullptr;
     QLabel *m_labels = nullptr;
@@ -58,6 +59,7 @@ private:
     QPushButton *m_introductionRow = nullptr;
     QPushButton *m_labelsRow = nullptr;
     QPushButton *m_guaranteesRow = nullptr;
+    QVBoxLayout *m_rows = nullptr;
     QPushButton *m_complete = nullptr;
     QStringList m_labelList;
     QStringList m_guaranteeList;

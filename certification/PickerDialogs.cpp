@@ -36,6 +36,9 @@ QWidget *makeBox(QWidget *parent, QSize size)
                            .arg(QLatin1String(style::kWhite))
                            .arg(style::kCornerRadius));
     box->setFixedSize(size);
+    // The box stands in the middle of its dialog.
+    auto *centred = new QVBoxLayout(parent);
+    centred->addWidget(box, 0, Qt::AlignCenter);
     return box;
 }
 
@@ -50,12 +53,6 @@ QLabel *rowLabel(QWidget *reusing, QSize size)
         label->setFixedSize(size);
     }
     return label;
-}
-
-void centre(QWidget *box, QWidget *in)
-{
-    if (box)
-        box->move((in->width() - box->width()) / 2, (in->height() - box->height()) / 2);
 }
 
 const char *const kGroupOfStage[] = {"100105", "200102", "300303"};
@@ -241,12 +238,6 @@ void GradeSubjectPickerDialog::paintEvent(QPaintEvent *)
     p.fillRect(rect(), style::dim());
 }
 
-void GradeSubjectPickerDialog::resizeEvent(QResizeEvent *event)
-{
-    platform::ViewController::resizeEvent(event);
-    centre(m_boxPanel, this);
-}
-
 // ---- city
 
 CityPickerDialog::CityPickerDialog(QWidget *parent) : platform::ViewController(parent) {}
@@ -332,12 +323,6 @@ void CityPickerDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), style::dim());
-}
-
-void CityPickerDialog::resizeEvent(QResizeEvent *event)
-{
-    platform::ViewController::resizeEvent(event);
-    centre(m_boxPanel, this);
 }
 
 // ---- the identity form as client

@@ -93,7 +93,6 @@ signals:
 protected:
     void viewDidLoad() override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showStage(int row, bool fromWheel);
@@ -149,7 +148,6 @@ signals:
 protected:
     void viewDidLoad() override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     PickerClient<CityPick> m_client;

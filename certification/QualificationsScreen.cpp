@@ -22,6 +22,7 @@
 #include "profile/ProfileUi.h"
 
 #include <QFutureWatcher>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,14 +93,25 @@ void QualificationsScreen::uiConfig()
     for (int i = 0; i < kSlots; ++i) {
         const SlotText &t = kSlotTexts[i];
         auto *card = new QWidget(content);
+        // Placed by hand: the card reaches a point past both sides of the screen so that only
+        // its top and bottom rules show.
         card->setGeometry(-1, 15 + 115 * i, w + 2, 100);
+        auto *line = new QHBoxLayout(card);
+        line->setContentsMargins(15, 15, 16, 0);
+        line->setSpacing(0);
+        auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 0, 0, 0);
+        texts->setSpacing(0);
+        line->addLayout(texts);
+        line->addStretch(1);
         card->setObjectName(QStringLiteral("slotCard"));
         card->setAttribute(Qt::WA_StyledBackground);
         card->setStyleSheet(QStringLiteral("#slotCard { background: %1; border: 0.5px solid %2; }")
                                 .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
         QString title = QString::fromUtf8(t.title);
         auto *titleLabel = new QLabel(card);
-        titleLabel->setGeometry(15, 15, 160, 20);
+        titleLabel->setFixedSize(160, 20);
+        texts->addWidget(titleLabel);
         titleLabel->setFont(style::systemFont(13));
         titleLabel->setTextFormat(Qt::RichText);
         if (title.startsWith(QLatin1Char('*')))
@@ -108,7 +120,9 @@ void QualificationsScreen::uiConfig()
         titleLabel->setText(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(QLatin1String(style::kText), title));
         if (i == 0) {
             m_idField = new QLineEdit(card);
-            m_idField->setGeometry(15, 50, 180, 33);
+            m_idField->setFixedSize(180, 33);
+            texts->addSpacing(15);
+            texts->addWidget(m_idField);
             m_idField->setFont(style::systemFont(13));
             m_idField->setPlaceholderText(QStringLiteral("请输入身份证号(必填)"));
             m_idField->setAccessibleName(QStringLiteral("身份证号"));
@@ -121,19 +135,26 @@ void QualificationsScreen::uiConfig()
             connect(m_idField, &QLineEdit::textEdited, this, &QualificationsScreen::idCardEdited);
         } else {
             auto *second = new QLabel(QString::fromUtf8(t.secondLine), card);
-            second->setGeometry(15, 55, 200, 30);
+            second->setFixedSize(200, 30);
+            texts->addSpacing(20);
+            texts->addWidget(second);
             second->setFont(style::systemFont(13));
             second->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
         }
+        texts->addStretch(1);
         auto *button = new QPushButton(card);
-        button->setGeometry(w - 119 + 1, 15, 104, 68);
+        button->setFixedSize(104, 68);
+        line->addWidget(button, 0, Qt::AlignTop);
+        auto *mark = new QVBoxLayout(button);
+        mark->setContentsMargins(0, 4, 0, 8);
+        mark->setSpacing(0);
         button->setAccessibleName(QString::fromUtf8(t.caption));
         button->setIconSize(QSize(104, 68));
         button->setStyleSheet(QStringLiteral("QPushButton { border: 0.5px dashed %1; background: %2; }")
                                   .arg(QLatin1String(style::kPlaceholder), QLatin1String(style::kBackground)));
         connect(button, &QPushButton::clicked, this, [this, i] { xuanqufujian(i); });
         auto *caption = new QLabel(QString::fromUtf8(t.caption), button);
-        caption->setGeometry(0, 40, 104, 20);
+        caption->setFixedHeight(20);
         caption->setAlignment(Qt::AlignCenter);
         caption->setFont(style::systemFont(14));
         caption->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
@@ -142,7 +163,9 @@ void QualificationsScreen::uiConfig()
         // The empty slot's picture: a plus over the caption (a chosen picture covers both).
         auto *plus = new QLabel(QStringLiteral("+"), button);
         plus->setObjectName(QStringLiteral("addMark"));
-        plus->setGeometry(0, 4, 104, 36);
+        plus->setFixedHeight(36);
+        mark->addWidget(plus);
+        mark->addWidget(caption);
         plus->setAlignment(Qt::AlignCenter);
         plus->setFont(style::systemFont(30));
         plus->setStyleSheet(caption->styleSheet());
@@ -196,6 +219,7 @@ void QualificationsScreen::xuanqufujian(int slot)
     dismissKeyBoard();
     closeSamplePanel();
     const QSize screen = platform::Device::screenSizePoints();
+    // The veil lies over the whole screen and the panel over the veil, under the cards' top.
     m_overlay = new QPushButton(this);
     m_overlay->setGeometry(0, 0, width(), height());
     m_overlay->setAccessibleName(QStringLiteral("关闭"));

@@ -50,6 +50,7 @@ SkillChip::SkillChip(const QString &name, QWidget *parent)
     m_title->setFocusPolicy(Qt::NoFocus);
     m_title->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; border-radius: 5px; }")
                                .arg(QLatin1String(style::kWhite), QLatin1String(style::kCyan)));
+    // Placed by hand: the chip is measured to its name.
     const int width = qMin(QFontMetrics(font).horizontalAdvance(name) + 30, extent - 14);
     m_title->setGeometry(10, 15, width, 30);
     // The badge sits on the chip's upper end corner, overlapping it.

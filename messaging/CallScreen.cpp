@@ -5,6 +5,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "messaging/CallPictures.h"
+#include "messaging/MessagingApi.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
@@ -330,6 +331,8 @@ void CallScreen::setupVideo()
     m_actionView->raise();
 }
 
+// Placed by hand: the controls are layers over the other party's video, which fills the screen,
+// and the corner picture hangs under the status line whatever the top view holds.
 void CallScreen::placeViews()
 {
     if (!m_topView)
@@ -567,7 +570,7 @@ void CallScreen::insertMessageWithStr(const QString &text)
     m_recorded = true;
     auto &client = im::Client::shared();
     auto record = im::makeMessage(m_chatter, im::MessageBody::makeText(text));
-    record->from = client.loginInfo().value(QStringLiteral("username")).toString();
+    record->from = messagingApi::signedInAccount(client);
     record->to = m_chatter;
     record->conversationChatter = m_chatter;
     record->isRead = true;

@@ -74,6 +74,39 @@ QString senderPicture(const QVariantMap &ext)
 
 bool isNotice(int type) { return type == 1 || type == 2 || type == 3; }
 
+std::optional<RobotMenu> robotMenu(const std::optional<QVariantMap> &ext)
+{
+    if (!ext || !ext->contains(kRobotMessage) || !ext->contains(kRobotMenu))
+        return std::nullopt;
+    const QVariant menu = ext->value(kRobotMenu);
+    if (menu.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariant choice = menu.toMap().value(QStringLiteral("choice"));
+    if (choice.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap fields = choice.toMap();
+    RobotMenu out;
+    out.title = text(fields, QStringLiteral("title"));
+    const QVariant list = fields.value(QStringLiteral("list"));
+    if (list.typeId() == QMetaType::QVariantList || list.typeId() == QMetaType::QStringList)
+        for (const QVariant &item : list.toList())
+            out.items << platform::valueText(item);
+    return out;
+}
+
+std::optional<QString> handedInTitle(const QVariantMap &handedIn)
+{
+    if (!handedIn.contains(kTagNickname))
+        return std::nullopt;
+    const QVariant v = handedIn.value(kTagNickname);
+    if (v.isNull())
+        return QString();
+    const QString name = v.toString();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
 std::optional<QString> noticeMessage(const QString &body)
 {
     QString flat = body;

@@ -15,6 +15,7 @@
 #include "platform/im/ImTypes.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
@@ -78,6 +79,18 @@ bool isNotice(int type);
 // The "msg" of a notice's JSON body (line feeds read as spaces), as text; nothing when the body
 // is not a JSON object.
 std::optional<QString> noticeMessage(const QString &body);
+
+// A robot's menu message: "em_robot_message" and a "msgtype" dictionary holding a "choice"
+// dictionary with "title" and "list". Nothing when the dictionary is not one.
+struct RobotMenu {
+    QString title;      // "" when missing
+    QStringList items;  // each element of "list" as text; none when "list" is not a list
+};
+std::optional<RobotMenu> robotMenu(const std::optional<QVariantMap> &ext);
+
+// The title a chat takes from a handed-in profile's "tag_nickname": nothing when it names nobody
+// (missing or empty: the chat shows the account), "" for a null name.
+std::optional<QString> handedInTitle(const QVariantMap &handedIn);
 
 // --- Building ----------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Images.h"
 #include "shell/LocalizedString.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -49,6 +50,8 @@ ChatInputBar::ChatInputBar(const QRect &frame, QWidget *parent) : QWidget(parent
     const int w = width();
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(QStringLiteral("chatToolbar"));
+    // The bar grows upwards from its bottom edge as the text grows: the toolbar's frame is set
+    // here and in willShowInputTextViewToHeight, its content by the row below.
     m_toolbar->setGeometry(0, 0, w, kBarHeight);
 
     m_styleButton = modeButton(m_toolbar, QStringLiteral("chatBar_record"),
@@ -61,7 +64,8 @@ ChatInputBar::ChatInputBar(const QRect &frame, QWidget *parent) : QWidget(parent
         connect(b, &QPushButton::clicked, this, [this, b] { buttonAction(b); });
 
     m_input = new ChatInputEdit(m_toolbar);
-    m_input->setGeometry(50, 5, w - 148, kMinInputHeight);
+    m_input->setMinimumHeight(0);
+    m_input->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_input->setPlaceHolder(
         shell::localizedString(QStringLiteral("message.toolBar.inputPlaceHolder")));
     m_input->setAccessibleName(m_input->placeHolder());
@@ -85,10 +89,24 @@ ChatInputBar::ChatInputBar(const QRect &frame, QWidget *parent) : QWidget(parent
         kit::ButtonRole::Secondary, m_toolbar);
     m_recordButton->setObjectName(QStringLiteral("holdToTalk"));
     m_recordButton->setFocusPolicy(Qt::NoFocus);
-    m_recordButton->setGeometry(m_input->geometry());
     m_recordButton->hide();
     m_recordButton->installEventFilter(this);
     m_previousTextViewContentHeight = kMinInputHeight;
+
+    // One row: the talk switch, the line (or the hold-to-talk button in its place), the face
+    // and more switches, the switches on the bottom line as the line grows.
+    m_row = new QHBoxLayout(m_toolbar);
+    m_row->setSizeConstraint(QLayout::SetNoConstraint);
+    m_row->setContentsMargins(8, 5, 8, 5);
+    m_row->setSpacing(0);
+    m_row->addWidget(m_styleButton, 0, Qt::AlignBottom);
+    m_row->addSpacing(6);
+    m_row->addWidget(m_input, 1);
+    m_row->addWidget(m_recordButton, 1);
+    m_row->addSpacing(10);
+    m_row->addWidget(m_faceButton, 0, Qt::AlignBottom);
+    m_row->addSpacing(8);
+    m_row->addWidget(m_moreButton, 0, Qt::AlignBottom);
     placeToolbarButtons();
 }
 
@@ -210,14 +228,8 @@ void ChatInputBar::paintEvent(QPaintEvent *)
 
 void ChatInputBar::placeToolbarButtons()
 {
-    const int w = m_toolbar->width();
-    const int y = m_toolbar->height() - kBarHeight + 5;
-    m_styleButton->setGeometry(8, y, kButtonSide, kButtonSide);
-    m_faceButton->setGeometry(w - 88, y, kButtonSide, kButtonSide);
-    m_moreButton->setGeometry(w - 44, y, kButtonSide, kButtonSide);
-    const QRect input(50, 5, w - 148, m_toolbar->height() - 10);
-    m_input->setGeometry(input);
-    m_recordButton->setGeometry(input);
+    // Laid out at once, also while the bar is hidden (its resize events wait for the show).
+    m_row->setGeometry(m_toolbar->rect());
     if (m_activityBottomView)
         m_activityBottomView->move(0, m_toolbar->geometry().bottom() + 1);
     update();
@@ -227,6 +239,7 @@ void ChatInputBar::showRecordButton(bool talking)
 {
     m_recordButton->setVisible(talking);
     m_input->setVisible(!talking);
+    m_row->setGeometry(m_toolbar->rect());
     update();
 }
 

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QHBoxLayout;
+
 namespace messaging {
 
 class ChatInputEdit;
@@ -113,6 +115,7 @@ private:
     RecordingIndicator *indicator() const;
 
     QWidget *m_toolbar = nullptr;
+    QHBoxLayout *m_row = nullptr;
     QPushButton *m_styleButton = nullptr;
     QPushButton *m_faceButton = nullptr;
     QPushButton *m_moreButton = nullptr;

@@ -27,7 +27,7 @@ ChatInputEdit::ChatInputEdit(QWidget *parent)
     document()->setDocumentMargin(6);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, style::white());
-    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::Text, style::color(style::kBlack));
     setPalette(pal);
     connect(this, &QTextEdit::textChanged, viewport(), qOverload<>(&QWidget::update));
 }

@@ -11,6 +11,7 @@
 #include "messaging/ChatInputBar.h"
 #include "messaging/ChatInputEdit.h"
 #include "messaging/MessageListView.h"
+#include "messaging/MessagingApi.h"
 #include "messaging/MorePanel.h"
 #include "messaging/RobotRegistry.h"
 #include "platform/core/Logging.h"
@@ -51,7 +52,7 @@ namespace {
 
 im::Client &client() { return im::Client::shared(); }
 
-QString myAccount() { return client().loginInfo().value(QStringLiteral("username")).toString(); }
+QString myAccount() { return messagingApi::signedInAccount(client()); }
 
 QString localized(const char *key)
 {
@@ -123,6 +124,7 @@ ChatRowMenu::ChatRowMenu(QWidget *parent) : QWidget(parent)
     hide();
 }
 
+// The menu floats over the list, above (or below) the bubble it is for.
 void ChatRowMenu::showFor(qint64 type, const QRect &bubble)
 {
     m_copy->setVisible(type == 1);
@@ -231,14 +233,8 @@ void ChatScreen::makeTitle()
     QString text;
     if (const auto reserved = ext::reservedAccount(m_chatter)) {
         text = reserved->name;
-    } else if (!m_handedIn.contains(ext::kTagNickname)) {
-        text = m_chatter;
     } else {
-        const QVariant v = m_handedIn.value(ext::kTagNickname);
-        // A null name gives an empty title; an empty one the account.
-        text = v.isNull() ? QString() : v.toString();
-        if (!v.isNull() && text.isEmpty())
-            text = m_chatter;
+        text = ext::handedInTitle(m_handedIn).value_or(m_chatter);
     }
     setTitle(text);
 }
@@ -299,6 +295,8 @@ void ChatScreen::buildViews()
     placeViews();
 }
 
+// Placed by hand: the input bar moves its own top edge as it grows (its bottom stays on the
+// screen's), and the list ends wherever the bar begins.
 void ChatScreen::placeViews()
 {
     if (!m_bar)

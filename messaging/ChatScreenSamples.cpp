@@ -5,6 +5,7 @@
 #include "messaging/ChatExtension.h"
 #include "messaging/ChatScreen.h"
 #include "messaging/MessageListView.h"
+#include "messaging/MessagingApi.h"
 #include "platform/core/Config.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -46,7 +47,7 @@ QVariantMap studentProfile()
 void storeHistory()
 {
     auto &chat = im::Client::shared().chatManager();
-    const QString me = im::Client::shared().loginInfo().value(QStringLiteral("username")).toString();
+    const QString me = messagingApi::signedInAccount(im::Client::shared());
     if (auto conversation = chat.conversationForChatter(kStudent, im::ConversationType::Chat))
         conversation->removeAllMessages();
     const qint64 start = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;

@@ -247,6 +247,7 @@ void ChatScreen::startRecording()
         return;
     if (QWidget *indicator = m_bar ? m_bar->recordView() : nullptr) {
         indicator->setParent(this);
+        // It floats over the chat, in the middle of the screen.
         indicator->move((width() - indicator->width()) / 2, (height() - indicator->height()) / 2);
         indicator->show();
         indicator->raise();

@@ -1,10 +1,10 @@
 #pragma once
 
 // One application to become a contact or to join a group, as the instant-messaging service
-// describes it. Stored by ContactRequestStore under keys equal to the member names.
+// describes it. Stored by ContactRequestStore under keys equal to the member names (read and
+// written by messagingApi).
 
 #include <QString>
-#include <QVariantMap>
 
 namespace messaging {
 
@@ -18,9 +18,6 @@ struct ContactRequest {
     QString groupId;
     QString groupSubject;
 
-    QVariantMap toMap() const;
-    // Missing keys give empty fields.
-    static ContactRequest fromMap(const QVariantMap &map);
     bool operator==(const ContactRequest &) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "messaging/ContactRequestStore.h"
 
+#include "messaging/MessagingApi.h"
 #include "platform/core/Logging.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/UserDefaults.h"
@@ -34,7 +35,7 @@ ContactRequestStore::applyEntitiesWithLoginUser(const QString &loginUser) const
     QList<ContactRequest> out;
     for (const QVariant &v : archive.toList())
         if (v.typeId() == QMetaType::QVariantMap)
-            out.append(ContactRequest::fromMap(v.toMap()));
+            out.append(messagingApi::contactRequest(v.toMap()));
     return out;
 }
 
@@ -42,7 +43,7 @@ bool ContactRequestStore::store(const QList<ContactRequest> &list, const QString
 {
     QVariantList archive;
     for (const ContactRequest &r : list)
-        archive.append(r.toMap());
+        archive.append(messagingApi::contactRequestRecord(r));
     return platform::UserDefaults::standard().setObject(platform::Plist::toXml(archive), loginUser);
 }
 

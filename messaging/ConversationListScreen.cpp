@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace messaging {
@@ -74,7 +75,11 @@ void ConversationListScreen::viewDidLoad()
     m_list->viewport()->installEventFilter(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_list);
+    // The empty state, when there is one, lies over the list in the same place.
+    m_stack = new QStackedLayout;
+    m_stack->setStackingMode(QStackedLayout::StackAll);
+    m_stack->addWidget(m_list);
+    column->addLayout(m_stack);
     m_refresh = new platform::RefreshHeader(m_list, [this] { refreshDataSource(); });
 }
 
@@ -283,7 +288,12 @@ QWidget *ConversationListScreen::tableViewBackView()
         // Signed in meanwhile: the button goes; a sign-out later does not bring it back here.
         delete m_loginButton;
     }
-    m_empty->setGeometry(rect());
+    if (m_stack) {
+        if (m_stack->indexOf(m_empty) < 0)
+            m_stack->addWidget(m_empty);
+        m_stack->setCurrentWidget(m_empty);
+        m_stack->activate();
+    }
     m_empty->show();
     m_empty->raise();
     return m_empty;
@@ -295,13 +305,6 @@ void ConversationListScreen::dropEmptyState()
         m_empty->deleteLater();
     m_empty = nullptr;
     m_loginButton = nullptr;
-}
-
-void ConversationListScreen::resizeEvent(QResizeEvent *event)
-{
-    BaseScreen::resizeEvent(event);
-    if (m_empty)
-        m_empty->setGeometry(rect());
 }
 
 void ConversationListScreen::loginAction()

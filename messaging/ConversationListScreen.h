@@ -18,6 +18,7 @@
 
 class QLabel;
 class QListView;
+class QStackedLayout;
 class QPushButton;
 
 namespace platform {
@@ -58,7 +59,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -72,6 +72,7 @@ private:
 
     ConversationListModel *m_model = nullptr;
     QListView *m_list = nullptr;
+    QStackedLayout *m_stack = nullptr;
     platform::RefreshHeader *m_refresh = nullptr;
     QPointer<QWidget> m_empty;
     QPointer<QPushButton> m_loginButton;

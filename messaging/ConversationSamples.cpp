@@ -8,6 +8,7 @@
 #include "foundation/model/SessionManager.h"
 #include "messaging/ChatExtension.h"
 #include "messaging/ConversationListScreen.h"
+#include "messaging/MessagingApi.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -40,7 +41,7 @@ bool signIn(platform::ScreenStage &stage)
 void storeConversations()
 {
     auto &chats = im::Client::shared().chatManager();
-    const QString me = im::Client::shared().loginInfo().value(QStringLiteral("username")).toString();
+    const QString me = messagingApi::signedInAccount(im::Client::shared());
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     int n = 0;
     auto store = [&](const QString &chatter, bool fromThem, const QString &text, qint64 agoMinutes,

@@ -6,6 +6,7 @@
 #include "shell/LocalizedString.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace messaging {
 
@@ -98,7 +99,8 @@ void EmojiGrid::resizeEvent(QResizeEvent *event)
 }
 
 // Eight columns and five rows over the whole grid; the last row holds the three last emoji on
-// the left and the send and delete keys on the right.
+// the left and the send and delete keys on the right. The keys are placed by hand: the send key
+// straddles two cells inset from their edges, which no grid layout gives.
 void EmojiGrid::loadFacialView()
 {
     const double w = width() / 8.0;
@@ -114,6 +116,10 @@ void EmojiGrid::loadFacialView()
 
 EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_grid(new EmojiGrid(this))
 {
+    auto *frame = new QVBoxLayout(this);
+    frame->setSizeConstraint(QLayout::SetNoConstraint);
+    frame->setContentsMargins(5, 5, 5, 5);
+    frame->addWidget(m_grid);
     setObjectName(QStringLiteral("facePanel"));
     setAccessibleName(QStringLiteral("表情"));
     connect(m_grid, &EmojiGrid::selectedFacialView, this,
@@ -126,12 +132,6 @@ EmojiPanel::EmojiPanel(QWidget *parent) : QWidget(parent), m_grid(new EmojiGrid(
 bool EmojiPanel::stringIsFace(const QString &text) const
 {
     return m_grid->faces().contains(text);
-}
-
-void EmojiPanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_grid->setGeometry(rect().adjusted(5, 5, -5, -5));
 }
 
 void EmojiPanel::paintEvent(QPaintEvent *)

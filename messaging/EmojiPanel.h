@@ -60,7 +60,6 @@ signals:
     void sendFace();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

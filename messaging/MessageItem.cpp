@@ -2,6 +2,7 @@
 
 #include "messaging/ChatExtension.h"
 #include "messaging/EmojiCodes.h"
+#include "messaging/MessagingApi.h"
 
 namespace messaging {
 
@@ -67,7 +68,7 @@ MessageItemPtr makeMessageItem(const im::MessagePtr &message, im::Client &client
     if (!message)
         return item;
     const QString sender = senderOf(*message);
-    const QString me = client.loginInfo().value(QStringLiteral("username")).toString();
+    const QString me = messagingApi::signedInAccount(client);
     item->isRead = message->isRead;
     item->message = message;
     item->isSender = !me.isEmpty() && !sender.isEmpty() && me == sender;

@@ -3,6 +3,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 
+#include <QGridLayout>
 #include <QPainter>
 
 namespace messaging {
@@ -10,27 +11,36 @@ namespace messaging {
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 
+namespace {
+constexpr int kButtonSide = 50;
+}  // namespace
+
 MorePanel::MorePanel(const QRect &frame, int type, QWidget *parent)
     : QWidget(parent), m_type(type)
 {
     setObjectName(QStringLiteral("morePanel"));
     setAccessibleName(QStringLiteral("更多"));
-    const int gap = (frame.width() - 200) / 5;
-    m_photo = makeButton(QStringLiteral("chatBar_colorMore_photo"), QStringLiteral("照片"), gap,
-                         10);
-    m_location = makeButton(QStringLiteral("chatBar_colorMore_location"),
-                            QStringLiteral("位置"), 2 * gap + 50, 10);
-    m_takePic = makeButton(QStringLiteral("chatBar_colorMore_camera"), QStringLiteral("拍摄"),
-                           3 * gap + 100, 10);
+    const int gap = (frame.width() - 4 * kButtonSide) / 5;
+    m_grid = new QGridLayout(this);
+    // The panel keeps the height its type gives it, whatever the buttons would ask for.
+    m_grid->setSizeConstraint(QLayout::SetNoConstraint);
+    m_grid->setContentsMargins(gap, 10, 0, 0);
+    m_grid->setHorizontalSpacing(gap);
+    m_grid->setVerticalSpacing(20);
+    m_grid->setColumnStretch(4, 1);
+    m_grid->setRowStretch(2, 1);
+    m_photo = makeButton(QStringLiteral("chatBar_colorMore_photo"), QStringLiteral("照片"), 0, 0);
+    m_location = makeButton(QStringLiteral("chatBar_colorMore_location"), QStringLiteral("位置"), 0, 1);
+    m_takePic = makeButton(QStringLiteral("chatBar_colorMore_camera"), QStringLiteral("拍摄"), 0, 2);
     connect(m_photo, &QPushButton::clicked, this, &MorePanel::photoAction);
     connect(m_location, &QPushButton::clicked, this, &MorePanel::locationAction);
     connect(m_takePic, &QPushButton::clicked, this, &MorePanel::takePicAction);
     int height = frame.height();
     if (type == WithCalls) {
         m_audioCall = makeButton(QStringLiteral("chatBar_colorMore_audioCall"),
-                                 QStringLiteral("语音通话"), 4 * gap + 150, 10);
+                                 QStringLiteral("语音通话"), 0, 3);
         m_videoCall = makeButton(QStringLiteral("chatBar_colorMore_videoCall"),
-                                 QStringLiteral("视频通话"), gap, 80);
+                                 QStringLiteral("视频通话"), 1, 0);
         connect(m_audioCall, &QPushButton::clicked, this, &MorePanel::audioCallAction);
         connect(m_videoCall, &QPushButton::clicked, this, &MorePanel::videoCallAction);
         height = 150;
@@ -38,12 +48,15 @@ MorePanel::MorePanel(const QRect &frame, int type, QWidget *parent)
         height = 80;
     }
     setGeometry(frame.x(), frame.y(), frame.width(), height);
+    // Placed now, so the buttons stand where they belong before the panel is first shown.
+    m_grid->activate();
 }
 
-QPushButton *MorePanel::makeButton(const QString &picture, const QString &name, int x, int y)
+QPushButton *MorePanel::makeButton(const QString &picture, const QString &name, int row, int column)
 {
-    QPushButton *button = kit::iconButton(picture, name, QSize(50, 50), this);
-    button->setGeometry(x, y, 50, 50);
+    QPushButton *button = kit::iconButton(picture, name, QSize(kButtonSide, kButtonSide), this);
+    button->setFixedSize(kButtonSide, kButtonSide);
+    m_grid->addWidget(button, row, column, Qt::AlignLeft | Qt::AlignTop);
     return button;
 }
 

@@ -7,6 +7,8 @@
 // height. It only reports which button was pressed.
 
 #include <QPushButton>
+
+class QGridLayout;
 #include <QWidget>
 
 namespace messaging {
@@ -38,9 +40,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPushButton *makeButton(const QString &picture, const QString &name, int x, int y);
+    QPushButton *makeButton(const QString &picture, const QString &name, int row, int column);
 
     int m_type;
+    QGridLayout *m_grid = nullptr;
     QPushButton *m_photo = nullptr;
     QPushButton *m_location = nullptr;
     QPushButton *m_takePic = nullptr;

@@ -25,6 +25,7 @@ RecordingIndicator::RecordingIndicator(const QRect &frame, QWidget *parent)
     setGeometry(frame);
     const int w = frame.width();
     const int h = frame.height();
+    // The caption lies over the bottom of the level picture, which a layout would not overlap.
     m_levelView->setGeometry(10, 0, w - 20, h - 10);
     m_levelView->setAlignment(Qt::AlignCenter);
     m_text->setGeometry(5, h - 30, w - 10, 25);

@@ -1,30 +1,8 @@
 #include "messaging/RobotRegistry.h"
 
 #include "messaging/ChatExtension.h"
-#include "platform/core/NumberText.h"
 
 namespace messaging {
-
-namespace {
-
-// The "choice" of a menu message, or nothing.
-std::optional<QVariantMap> menuChoice(const im::MessagePtr &message)
-{
-    if (!message || !message->ext)
-        return std::nullopt;
-    const QVariantMap &ext = *message->ext;
-    if (!ext.contains(chatExtension::kRobotMessage) || !ext.contains(chatExtension::kRobotMenu))
-        return std::nullopt;
-    const QVariant menu = ext.value(chatExtension::kRobotMenu);
-    if (menu.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    const QVariant choice = menu.toMap().value(QStringLiteral("choice"));
-    if (choice.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return choice.toMap();
-}
-
-}  // namespace
 
 RobotRegistry &RobotRegistry::shared()
 {
@@ -61,37 +39,30 @@ void RobotRegistry::addRobotsToMemory(const QList<im::Robot> &robots)
 
 bool RobotRegistry::isRobotMenuMessage(const im::MessagePtr &message)
 {
-    return menuChoice(message).has_value();
+    return message && chatExtension::robotMenu(message->ext).has_value();
 }
 
 QString RobotRegistry::getRobotMenuMessageDigest(const im::MessagePtr &message)
 {
-    const std::optional<QVariantMap> choice = menuChoice(message);
-    return choice ? chatExtension::text(*choice, QStringLiteral("title")) : QStringLiteral("");
+    const auto menu = message ? chatExtension::robotMenu(message->ext) : std::nullopt;
+    return menu ? menu->title : QStringLiteral("");
 }
 
 QString RobotRegistry::getRobotMenuMessageContent(const im::MessagePtr &message)
 {
-    const std::optional<QVariantMap> choice = menuChoice(message);
-    if (!choice)
+    const auto menu = message ? chatExtension::robotMenu(message->ext) : std::nullopt;
+    if (!menu)
         return QStringLiteral("");
-    QString content = chatExtension::text(*choice, QStringLiteral("title"));
-    for (const QString &item : getRobotMenuMessageItems(message))
+    QString content = menu->title;
+    for (const QString &item : menu->items)
         content += QLatin1Char('\n') + item;
     return content;
 }
 
 QStringList RobotRegistry::getRobotMenuMessageItems(const im::MessagePtr &message)
 {
-    QStringList items;
-    const std::optional<QVariantMap> choice = menuChoice(message);
-    if (!choice)
-        return items;
-    const QVariant list = choice->value(QStringLiteral("list"));
-    if (list.typeId() == QMetaType::QVariantList || list.typeId() == QMetaType::QStringList)
-        for (const QVariant &item : list.toList())
-            items << platform::valueText(item);
-    return items;
+    const auto menu = message ? chatExtension::robotMenu(message->ext) : std::nullopt;
+    return menu ? menu->items : QStringList();
 }
 
 void RobotRegistry::reset()

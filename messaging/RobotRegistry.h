@@ -4,8 +4,7 @@
 // list comes from the instant-messaging client's store the first time a name is asked about
 // and stays for the life of the process (an empty list is asked for again next time).
 //
-// A menu message is told by its extension dictionary alone: "em_robot_message" and a
-// "msgtype" dictionary holding a "choice" dictionary with "title" and "list".
+// A menu message is told by its extension dictionary alone (chatExtension::robotMenu).
 
 #include "platform/im/ImClient.h"
 

@@ -19,8 +19,10 @@ void AppFunction::setValueForUndefinedKey(const QVariant &value, const QString &
 {
     if (key == QLatin1String("click"))
         AFclick = partOf<AppFunctionClick>(value);
-    else if (key == QLatin1String("push"))
+    else if (key == QLatin1String("push")) {
         AFpush = partOf<AppFunctionPush>(value);
+        m_pushIsRecord = value.typeId() == QMetaType::QVariantMap;
+    }
     else if (key == QLatin1String("ui"))
         AFui = partOf<AppFunctionLook>(value);
 }

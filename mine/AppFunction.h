@@ -39,6 +39,11 @@ public:
     std::shared_ptr<AppFunctionLook> AFui;
 
     void setValueForUndefinedKey(const QVariant &value, const QString &key) override;
+    // Whether "push" came as a dictionary (an empty part is made for any value).
+    bool hasPushRecord() const { return m_pushIsRecord; }
+
+private:
+    bool m_pushIsRecord = false;
 };
 
 }  // namespace mine

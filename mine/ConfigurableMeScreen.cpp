@@ -65,6 +65,7 @@ void ConfigurableMeScreen::viewDidLoad()
     navigationItem()->setRightBarItem(settings);
 
     m_loading = new LoadingOverlay(QRect(QPoint(), platform::Device::screenSizePoints()), this);
+    // It lies over the whole screen until the function list has come.
     m_loading->setGeometry(rect());
     m_loading->show();
     m_loading->raise();

@@ -62,8 +62,7 @@ QList<Item> rowsFromFunctions(const QVariantList &records)
             item.url = text(f.AFclick->url);
             item.hasUrl = f.AFclick->url.isValid() && !f.AFclick->url.isNull() && !item.url.isEmpty();
         }
-        const QVariantMap raw = record.toMap();
-        if (raw.value(QStringLiteral("push")).typeId() == QMetaType::QVariantMap && f.AFpush)
+        if (f.hasPushRecord() && f.AFpush)
             item.pushId = text(f.AFpush->push_id);
         rows.append(item);
     }

@@ -52,10 +52,10 @@ void FeedbackConversationScreen::viewDidLoad()
     connect(m_contact, &QLineEdit::returnPressed, m_contact, &QWidget::clearFocus);
     m_send = kit::button(QStringLiteral("发送"), kit::ButtonRole::Primary, this);
     m_send->setObjectName(QStringLiteral("sendButton"));
-    m_send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    m_send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none;"
                                          " border-radius: 5px; }"
                                          " QPushButton:disabled { background: %2; }")
-                              .arg(style::kGreen, style::kPlaceholder));
+                              .arg(style::kGreen, style::kPlaceholder, style::kWhite));
     m_send->setFixedHeight(40);
     connect(m_send, &QPushButton::clicked, this, &FeedbackConversationScreen::postButtonAction);
 

@@ -6,12 +6,14 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Window.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace mine {
 
@@ -25,6 +27,8 @@ constexpr int kStripHeight = 44;
 QPushButton *dialogButton(const QString &title, const char *color, QWidget *parent)
 {
     auto *b = kit::button(title, kit::ButtonRole::PopupLeft, parent);
+    b->setFixedHeight(kStripHeight);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                     " border-radius: 3px; font-size: 16px; }")
                          .arg(QLatin1String(style::kWhite), QLatin1String(color)));
@@ -65,7 +69,8 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
     const bool certification = m_variant == 2;
     const int stripBottom = headerHeight + kStripHeight;
 
-    // The strip lies over the certification row, under the dim layer.
+    // The strip, the captions and the arrow lie over the certification row of the screen
+    // beneath, so they take that row's place rather than a layout's.
     if (tableAtTop) {
         auto *strip = new QWidget(window);
         strip->setObjectName(QStringLiteral("promptStrip"));
@@ -85,12 +90,12 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
         auto *go = kit::label(QStringLiteral("去认证"), kit::TextRole::Body, this);
         go->setGeometry(15, headerHeight, w - 20, kStripHeight);
         go->setFont(style::systemFont(14));
-        go->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        go->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
         auto *why = kit::label(QStringLiteral("完善资料并认证通过后,学生才可以找到您!"),
                                kit::TextRole::Caption, this);
         why->setGeometry(10, headerHeight, w - 20, kStripHeight);
         why->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        why->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        why->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
         auto *arrow = new QLabel(this);
         arrow->setGeometry(w / 2 - 10, stripBottom + 3, 14, 8);
         arrow->setScaledContents(true);
@@ -114,18 +119,28 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
     m_message->setAccessibleName(message(m_variant));
     m_message->setFixedWidth(boxW - 40);
     m_message->adjustSize();
-    m_message->move(20, 20);
+    m_message->setFixedHeight(m_message->height());
 
-    const int buttonsTop = m_message->geometry().bottom() + 1 + 20;
+    auto *column = new QVBoxLayout(m_dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(20);
+    column->addWidget(m_message, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+    column->addWidget(kit::separator(Qt::Horizontal, m_dialog));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
     m_later = dialogButton(laterTitle(m_variant), style::kText, m_dialog);
-    m_later->setGeometry(0, buttonsTop, boxW / 2, 44);
     m_now = dialogButton(nowTitle(m_variant), style::kGreen, m_dialog);
-    m_now->setGeometry(boxW / 2, buttonsTop, boxW - boxW / 2, 44);
-    auto *hLine = kit::separator(Qt::Horizontal, m_dialog);
-    hLine->setGeometry(0, buttonsTop, boxW, 1);
-    auto *vLine = kit::separator(Qt::Vertical, m_dialog);
-    vLine->setGeometry(boxW / 2, buttonsTop, 1, 44);
-    m_dialog->setGeometry(20, stripBottom + 10, boxW, buttonsTop + 44);
+    buttons->addWidget(m_later, 1);
+    buttons->addWidget(kit::separator(Qt::Vertical, m_dialog));
+    buttons->addWidget(m_now, 1);
+    column->addLayout(buttons);
+    // The dialog hangs under the row the prompt points at, so its place follows that row; its
+    // height is what its message needs.
+    m_dialog->setFixedWidth(boxW);
+    m_dialog->move(20, stripBottom + 10);
+    m_dialog->adjustSize();
 
     connect(m_later, &QPushButton::clicked, this, [this] {
         const int v = m_variant;
@@ -161,7 +176,7 @@ void MePromptOverlay::paintEvent(QPaintEvent *)
 {
     // Black at 60 %; every touch outside the buttons lands here and does nothing.
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 153));
+    p.fillRect(rect(), style::color(style::kBlack, style::kPromptVeilAlpha));
 }
 
 }  // namespace mine

@@ -206,7 +206,7 @@ void MeTabScreen::buildHeader(QWidget *parent)
         auto *l = kit::label(text, kit::TextRole::Caption, m_headerImage);
         l->setFont(style::systemFont(10));
         l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
         l->resize(40, 20);
         return l;
     };
@@ -221,7 +221,8 @@ void MeTabScreen::buildHeader(QWidget *parent)
 
     auto *ring = new QLabel(m_headerImage);
     ring->setGeometry(w / 2 - 42, m_headerHeight / 2 - 42, 84, 84);
-    ring->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 128); border-radius: 42px;"));
+    ring->setStyleSheet(QStringLiteral("background: %1; border-radius: 42px;")
+                            .arg(style::rgba(style::kWhite, style::kAvatarRingAlpha)));
     m_avatar = new QLabel(m_headerImage);
     m_avatar->setObjectName(QStringLiteral("avatar"));
     m_avatar->setGeometry(w / 2 - 40, m_headerHeight / 2 - 40, 80, 80);
@@ -231,6 +232,8 @@ void MeTabScreen::buildHeader(QWidget *parent)
     QRegion circle(QRect(0, 0, 80, 80), QRegion::Ellipse);
     m_avatar->setMask(circle);
 
+    // Placed by hand: the buttons wait behind the avatar and spring apart from there
+    // (headViewButtonAnimate), the ring lies under the avatar.
     const int x = w / 2 - 20;
     const int y = m_headerHeight / 2 - 20;
     m_card->move(x, y);

@@ -40,6 +40,17 @@ QString defaultsText(const char *key)
 
 }  // namespace
 
+StoredTeacher storedTeacher()
+{
+    const QVariantMap detail =
+        platform::UserDefaults::standard()
+            .dictionaryForKey(QString::fromLatin1(foundation::model::SessionManager::kUserInfoKey))
+            .value(QStringLiteral("teacherDetail"))
+            .toMap();
+    return StoredTeacher{text(detail.value(QStringLiteral("techRangeId"))),
+                         text(detail.value(QStringLiteral("nickname")))};
+}
+
 QString yid()
 {
     return platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kDeviceId);

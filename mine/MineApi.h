@@ -54,6 +54,15 @@ struct ShareTexts
     std::optional<QString> url;
 };
 
+// What the QR code's share text says of the teacher, from the stored user record's
+// "teacherDetail" (texts as stored, "" when missing).
+struct StoredTeacher
+{
+    QString teachingYears;
+    QString nickname;
+};
+StoredTeacher storedTeacher();
+
 ApiCall authStatus(ApiCallback done);
 ApiCall teacherInfo(ApiCallback done);
 ApiCall accountInfo(ApiCallback done);

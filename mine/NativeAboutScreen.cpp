@@ -70,9 +70,9 @@ void NativeAboutScreen::viewDidLoad()
     m_hotline = kit::button(QStringLiteral("客服热线   %1").arg(hotline()), kit::ButtonRole::Plain, content);
     m_hotline->setObjectName(QStringLiteral("hotlineButton"));
     m_hotline->setFixedHeight(48);
-    m_hotline->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: grey; border: none;"
+    m_hotline->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                             " text-align: left; padding-left: 15px; }")
-                                 .arg(style::kWhite));
+                                 .arg(style::kWhite, style::kPlainGrey));
     connect(m_hotline, &QPushButton::clicked, this, &NativeAboutScreen::buttonAction);
     column->addWidget(m_hotline);
 

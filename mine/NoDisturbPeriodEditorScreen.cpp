@@ -27,12 +27,10 @@ namespace {
 
 QString weekdayStyle(bool selected)
 {
-    return selected ? QStringLiteral("QPushButton { background: %1; color: white; border: 0.5px solid %2;"
-                                     " font-size: 15px; }")
-                          .arg(style::kOrange, style::kSeparator)
-                    : QStringLiteral("QPushButton { background: white; color: %1; border: 0.5px solid %2;"
-                                     " font-size: 15px; }")
-                          .arg(style::kText, style::kSeparator);
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: 0.5px solid %3;"
+                          " font-size: 15px; }")
+        .arg(selected ? style::kOrange : style::kWhite, selected ? style::kWhite : style::kText,
+             style::kSeparator);
 }
 
 }  // namespace

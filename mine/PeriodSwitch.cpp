@@ -2,6 +2,7 @@
 
 #include "platform/ui/Images.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,6 +17,7 @@ QPushButton *half(const QString &name, QWidget *parent)
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     b->setIconSize(QSize(45, 25));
+    b->setFixedSize(45, 25);
     return b;
 }
 
@@ -24,13 +26,19 @@ QPushButton *half(const QString &name, QWidget *parent)
 PeriodSwitch::PeriodSwitch(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(90, 25);
+    // The two halves lie on the track picture, each over its half.
     m_track = new QLabel(this);
-    m_track->setGeometry(0, 0, 90, 25);
     m_track->setScaledContents(true);
-    m_off = half(QStringLiteral("关"), this);
-    m_off->setGeometry(0, 0, 45, 25);
-    m_onButton = half(QStringLiteral("开"), this);
-    m_onButton->setGeometry(45, 0, 45, 25);
+    auto *frame = new QHBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(m_track);
+    auto *halves = new QHBoxLayout(m_track);
+    halves->setContentsMargins(0, 0, 0, 0);
+    halves->setSpacing(0);
+    m_off = half(QStringLiteral("关"), m_track);
+    m_onButton = half(QStringLiteral("开"), m_track);
+    halves->addWidget(m_off);
+    halves->addWidget(m_onButton);
     connect(m_off, &QPushButton::clicked, this, &PeriodSwitch::offTapped);
     connect(m_onButton, &QPushButton::clicked, this, &PeriodSwitch::onTapped);
     setOnLook(false);

@@ -8,8 +8,6 @@
 #include "mine/MineApi.h"
 #include "mine/ShareEvents.h"
 #include "platform/core/Device.h"
-#include "platform/core/NumberText.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/SocialShare.h"
@@ -17,11 +15,13 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Window.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace mine {
 
@@ -30,21 +30,17 @@ namespace style = foundation::style;
 
 namespace {
 
+constexpr int kBarHeight = 40;  // the title bar and the button row of the box
+
 QPushButton *boxButton(const QString &title, QWidget *parent)
 {
     auto *b = kit::button(title, kit::ButtonRole::Plain, parent);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+    b->setFixedHeight(kBarHeight);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                     " border-radius: 4px; font-size: 16px; }")
-                         .arg(style::kWhite));
+                         .arg(style::kWhite, style::kBlack));
     return b;
-}
-
-QVariantMap storedTeacherDetail()
-{
-    return platform::UserDefaults::standard()
-        .dictionaryForKey(QStringLiteral("userInfo"))
-        .value(QStringLiteral("teacherDetail"))
-        .toMap();
 }
 
 }  // namespace
@@ -62,19 +58,16 @@ QString QrCodePopup::shareLink()
 
 QString QrCodePopup::shareText()
 {
-    const QVariantMap detail = storedTeacherDetail();
-    const QString years = platform::valueText(detail.value(QStringLiteral("techRangeId")));
-    const QString name = platform::valueText(detail.value(QStringLiteral("nickname")));
+    const api::StoredTeacher teacher = api::storedTeacher();
     return QStringLiteral("%1年教龄，%2，私人订制，名师一对一。我们立志做国内最优秀的O2O课外辅导教育培训学校，"
                           "秉承“让天下没有难请的名师”的服务理念，为广大学子找到最适合自己的名师！"
                           "通过有的学习任务跟踪体系，助天下学子，直升名校!%3")
-        .arg(years, name, shareLink());
+        .arg(teacher.teachingYears, teacher.nickname, shareLink());
 }
 
 QrCodePopup::QrCodePopup(QWidget *window) : QWidget(window)
 {
     const QSize screen = platform::Device::screenSizePoints();
-    const int w = screen.width();
     const int h = screen.height();
     setObjectName(QStringLiteral("qrCodePopup"));
 
@@ -82,35 +75,52 @@ QrCodePopup::QrCodePopup(QWidget *window) : QWidget(window)
     m_box->setObjectName(QStringLiteral("qrCodeBox"));
     m_box->setStyleSheet(
         QStringLiteral("QWidget#qrCodeBox { background: %1; border-radius: 3px; }").arg(style::kWhite));
-    m_box->setGeometry(20, h / 4, w - 40, h / 2);
-    const int boxW = m_box->width();
-    const int boxH = m_box->height();
+    // The box: 20 points from the sides, a quarter of the screen from the top, half of it high.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(20, h / 4, 20, h - h / 4 - h / 2);
+    frame->addWidget(m_box);
+    const int boxH = h / 2;
 
+    auto *column = new QVBoxLayout(m_box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(15, 0, 0, 0);
+    head->setSpacing(0);
     auto *title = kit::label(QStringLiteral("我的二维码"), kit::TextRole::Body, m_box);
-    title->setGeometry(15, 0, boxW, 40);
+    title->setFixedHeight(kBarHeight);
     title->setFont(style::systemFont(16));
     title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kMuted));
-
-    m_close = kit::iconButton(QStringLiteral("弹出框的关闭.png"), QStringLiteral("关闭"), QSize(40, 40), m_box);
-    m_close->setGeometry(boxW - 40, 0, 40, 40);
+    head->addWidget(title, 1);
+    m_close = kit::iconButton(QStringLiteral("弹出框的关闭.png"), QStringLiteral("关闭"),
+                              QSize(kBarHeight, kBarHeight), m_box);
     connect(m_close, &QPushButton::clicked, this, &QrCodePopup::clickDismiss);
-    kit::separator(Qt::Horizontal, m_box)->setGeometry(0, 40, boxW, 1);
-
-    m_share = boxButton(QStringLiteral("分享"), m_box);
-    m_share->setGeometry(0, boxH - 40, boxW / 2, 40);
-    m_save = boxButton(QStringLiteral("保存到相册"), m_box);
-    m_save->setGeometry(boxW / 2, boxH - 40, boxW - boxW / 2, 40);
-    kit::separator(Qt::Horizontal, m_box)->setGeometry(0, boxH - 40, boxW, 1);
-    kit::separator(Qt::Vertical, m_box)->setGeometry(boxW / 2, boxH - 40, 1, 40);
-    connect(m_share, &QPushButton::clicked, this, &QrCodePopup::shareQrCode);
-    connect(m_save, &QPushButton::clicked, this, &QrCodePopup::saveQrCode);
+    head->addWidget(m_close);
+    column->addLayout(head);
+    column->addWidget(kit::separator(Qt::Horizontal, m_box));
 
     const int side = boxH * 5 / 8;
     m_image = new QLabel(m_box);
     m_image->setObjectName(QStringLiteral("qrCodeImage"));
-    m_image->setGeometry((boxW - side) / 2, (boxH - side) / 2, side, side);
+    m_image->setFixedSize(side, side);
     m_image->setScaledContents(true);
     foundation::webImage::setImageWithUrl(m_image, qrCodePath(api::userId()));
+    column->addStretch(1);
+    column->addWidget(m_image, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    column->addWidget(kit::separator(Qt::Horizontal, m_box));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    m_share = boxButton(QStringLiteral("分享"), m_box);
+    m_save = boxButton(QStringLiteral("保存到相册"), m_box);
+    buttons->addWidget(m_share, 1);
+    buttons->addWidget(kit::separator(Qt::Vertical, m_box));
+    buttons->addWidget(m_save, 1);
+    column->addLayout(buttons);
+    connect(m_share, &QPushButton::clicked, this, &QrCodePopup::shareQrCode);
+    connect(m_save, &QPushButton::clicked, this, &QrCodePopup::saveQrCode);
 
     if (auto *platformWindow = qobject_cast<platform::Window *>(window))
         platformWindow->addOverlay(this);
@@ -123,7 +133,7 @@ QrCodePopup::QrCodePopup(QWidget *window) : QWidget(window)
 void QrCodePopup::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 102));
+    p.fillRect(rect(), style::dim());
 }
 
 void QrCodePopup::mouseReleaseEvent(QMouseEvent *event)

@@ -6,6 +6,8 @@
 
 namespace mine {
 
+namespace style = foundation::style;
+
 StatisticsLineChart::StatisticsLineChart(QWidget *parent) : QWidget(parent) {}
 
 int StatisticsLineChart::plotWidth() const { return qMax(0, width() - 2 * margin - 10); }
@@ -61,7 +63,7 @@ void StatisticsLineChart::paintEvent(QPaintEvent *)
         else
             path.lineTo(x, y);
     }
-    p.setPen(QPen(QColor(0x50, 0xc2, 0x91), 2));
+    p.setPen(QPen(style::green(), 2));
     p.drawPath(path);
 }
 

@@ -4,6 +4,8 @@
 // average line and a grid of vertical and horizontal lines drawn under it. No screen of the
 // client shows one yet.
 
+#include "foundation/ui/Style.h"
+
 #include <QColor>
 #include <QLineF>
 #include <QList>
@@ -28,13 +30,13 @@ public:
     int yLabelHeight = 16;    // h
     int xLabelWidth = 40;     // w
     double axisWidth = 1;
-    QColor axisColor = QColor(0xcc, 0xcc, 0xcc);
+    QColor axisColor = foundation::style::color(foundation::style::kRuleGrey);
 
     // The extras.
     double averageValue = 0;
     bool showGraticule = true;
     bool showAverage = true;
-    QColor averageColor = Qt::yellow;
+    QColor averageColor = foundation::style::color(foundation::style::kChartAverage);
 
     // The plot area: width W and height H.
     int plotWidth() const;

@@ -24,13 +24,14 @@ TeacherHeaderRow::TeacherHeaderRow(QWidget *parent) : QWidget(parent)
     m_background->setScaledContents(true);
     m_background->setPixmap(platform::Images::named(QStringLiteral("TeacherMineView_BG.png"), QSize(w, rowHeight())));
 
-    // Everything is centred on the avatar's centre, a quarter of the width from the top.
+    // The header's art, placed by hand: everything is centred on the avatar's centre, a quarter
+    // of the width from the top, the ring under the avatar and both buttons behind it.
     const int cy = w * 375 / 750 / 2;
     const auto caption = [this](const QString &text, int x, int y) {
         auto *l = kit::label(text, kit::TextRole::Caption, this);
         l->setFont(style::systemFont(10));
         l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
         l->setGeometry(x, y, 40, 20);
     };
     m_card = kit::iconButton(QStringLiteral("我的二维码.png"), QStringLiteral("二维码"), QSize(40, 40), this);
@@ -42,7 +43,8 @@ TeacherHeaderRow::TeacherHeaderRow(QWidget *parent) : QWidget(parent)
 
     auto *ring = new QLabel(this);
     ring->setGeometry(w / 2 - 42, cy - 42, 84, 84);
-    ring->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 128); border-radius: 42px;"));
+    ring->setStyleSheet(QStringLiteral("background: %1; border-radius: 42px;")
+                            .arg(style::rgba(style::kWhite, style::kAvatarRingAlpha)));
     m_avatar = new QLabel(this);
     m_avatar->setObjectName(QStringLiteral("headerAvatar"));
     m_avatar->setGeometry(w / 2 - 40, cy - 40, 80, 80);
@@ -52,7 +54,7 @@ TeacherHeaderRow::TeacherHeaderRow(QWidget *parent) : QWidget(parent)
     m_tag = kit::label(QString(), kit::TextRole::Caption, this);
     m_tag->setFont(style::systemFont(13));
     m_tag->setAlignment(Qt::AlignCenter);
-    m_tag->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_tag->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
     m_tag->setGeometry(0, cy + 40 + 10, w, 20);
 }
 

@@ -12,13 +12,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace mine {
 
 namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
 
 namespace {
 
@@ -26,8 +27,9 @@ QPushButton *pageButton(const QString &title, QWidget *parent)
 {
     auto *b = kit::button(title, kit::ButtonRole::Secondary, parent);
     b->setFixedSize(120, 50);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: rgba(128, 128, 128, 200); color: white;"
-                                    " border: 1px solid white; border-radius: 3px; font-size: 17px; }"));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2;"
+                                    " border: 1px solid %2; border-radius: 3px; font-size: 17px; }")
+                         .arg(style::rgba(style::kVeilMid, style::kTutorialButtonAlpha), style::kWhite));
     return b;
 }
 
@@ -59,15 +61,25 @@ void TutorialScreen::viewDidLoad()
     m_scrollView->verticalScrollBar()->setEnabled(false);
     m_content = new QWidget;
     m_content->setFixedSize(screen.width() * int(images.size()), screen.height());
+    auto *pages = new QHBoxLayout(m_content);
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->setSpacing(0);
     for (int i = 0; i < images.size(); ++i) {
         auto *page = new QLabel(m_content);
-        page->setGeometry(i * screen.width(), 0, screen.width(), screen.height());
+        page->setFixedSize(screen);
+        pages->addWidget(page);
         page->setScaledContents(true);
-        page->setStyleSheet(QStringLiteral("background: black;"));
+        page->setStyleSheet(QStringLiteral("background: %1;").arg(style::kBlack));
         page->setPixmap(platform::Images::named(images[i], screen));
 
-        auto *bar = new QWidget(m_content);
-        bar->setGeometry(i * screen.width(), screen.height() * 2 / 3, screen.width(), 50);
+        // The page's buttons lie on its picture, two thirds of the way down.
+        auto *onPage = new QVBoxLayout(page);
+        onPage->setContentsMargins(0, screen.height() * 2 / 3, 0, 0);
+        onPage->setSpacing(0);
+        auto *bar = new QWidget(page);
+        bar->setFixedHeight(50);
+        onPage->addWidget(bar);
+        onPage->addStretch(1);
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(50);
@@ -87,7 +99,9 @@ void TutorialScreen::viewDidLoad()
         m_next.append(next);
     }
     m_scrollView->setWidget(m_content);
-    m_scrollView->setGeometry(rect());
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(m_scrollView);
 
     m_skip = new QPushButton(this);
     m_skip->setObjectName(QStringLiteral("tutorialExit"));
@@ -97,16 +111,10 @@ void TutorialScreen::viewDidLoad()
                                          " padding-bottom: 20px; }"));
     m_skip->setIcon(platform::Images::icon(QStringLiteral("体验教程退出.png")));
     m_skip->setIconSize(QSize(40, 40));
+    // Over the pages' top right corner, reaching past the screen's edge as the picture asks.
     m_skip->setGeometry(screen.width() - 80, 0, 120, 80);
     connect(m_skip, &QPushButton::clicked, this, &TutorialScreen::exit);
     m_skip->raise();
-}
-
-void TutorialScreen::resizeEvent(QResizeEvent *event)
-{
-    BaseScreen::resizeEvent(event);
-    if (m_scrollView)
-        m_scrollView->setGeometry(rect());
 }
 
 void TutorialScreen::viewWillAppear(bool animated)

@@ -33,7 +33,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void scrollToPage(int page);

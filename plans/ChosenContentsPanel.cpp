@@ -72,6 +72,12 @@ ChosenContentsPanel::ChosenContentsPanel(const QList<CourseContent> &chosen, QWi
     connect(m_close, &QPushButton::clicked, this, &ChosenContentsPanel::closeRequested);
     connect(m_finish, &QPushButton::clicked, this, &ChosenContentsPanel::finishRequested);
     connect(m_clear, &QPushButton::clicked, this, &ChosenContentsPanel::clearAll);
+    // The sheet rises from the bottom of the window it lies over.
+    auto *sheet = new QVBoxLayout(this);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    sheet->setSpacing(0);
+    sheet->addStretch(1);
+    sheet->addWidget(m_box);
     setGeometry(window->rect());
     rebuild();
     show();
@@ -110,7 +116,8 @@ void ChosenContentsPanel::place()
     const int screen = height();
     const int h = heightFor(int(m_chosen.size()), screen);
     m_limited = h != 100 + 50 * int(m_chosen.size());
-    m_box->setGeometry(0, screen - h, width(), h);
+    m_box->setFixedHeight(h);
+    layout()->activate();
 }
 
 void ChosenContentsPanel::removeRow(int row)

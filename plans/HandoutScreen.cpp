@@ -48,7 +48,12 @@ public:
         m_box->setAttribute(Qt::WA_StyledBackground);
         m_box->setStyleSheet(QStringLiteral("#printBox { background: %1; border-radius: 3px; }")
                                  .arg(QLatin1String(style::kWhite)));
-        m_box->setGeometry(10, window->height() / 4, window->width() - 20, 100);
+        // The box: 10 points from the sides, a quarter of the window from the top.
+        auto *frame = new QVBoxLayout(this);
+        frame->setContentsMargins(10, window->height() / 4, 10, 0);
+        m_box->setFixedHeight(100);
+        frame->addWidget(m_box);
+        frame->addStretch(1);
         auto *column = new QVBoxLayout(m_box);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);

@@ -84,7 +84,9 @@ PlanLinkButton::PlanLinkButton(const QRect &frame, const QFont &font, const QCol
     connect(m_button, &QPushButton::clicked, this, &PlanLinkButton::click);
     changeBtnTextColor(textColor);
     changeBtnImageName(m_picture);
-    // Title and arrow in their first place; the button covers the whole height at first.
+    // Placed by hand: the title is measured to its text, the arrow follows it and the tap area
+    // covers both. Title and arrow in their first place; the button covers the whole height at
+    // first.
     const Geometry g = geometryFor(text, font, frame.height());
     m_title->setGeometry(g.title);
     m_arrow->setGeometry(g.arrow);

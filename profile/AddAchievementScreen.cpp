@@ -51,7 +51,8 @@ void AddAchievementScreen::viewDidLoad()
     m_done = setRightButton(QStringLiteral("完成"), foundation::style::white());
     const int w = platform::Device::screenSizePoints().width();
 
-    // The description, with the picture bar along its lower edge and the counter above it.
+    // The description, with the picture bar along its lower edge and the counter above it: both
+    // lie over the text box, so they are placed by hand against its frame.
     m_text = new foundation::ui::PlaceholderTextEdit(this);
     m_text->setGeometry(0, 15, w, 200);
     m_text->setFont(style::systemFont(style::kBodyPoints));

@@ -100,6 +100,9 @@ void DatePickerDialog::viewDidLoad()
                              .arg(QLatin1String(style::kWhite))
                              .arg(style::kCornerRadius));
     m_box->setFixedSize(kBoxWidth, kBoxHeight);
+    // The box stands in the middle of the dialog.
+    auto *centred = new QVBoxLayout(this);
+    centred->addWidget(m_box, 0, Qt::AlignCenter);
     auto *column = new QVBoxLayout(m_box);
     column->setContentsMargins(10, 10, 10, 10);
 
@@ -161,13 +164,6 @@ void DatePickerDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), style::dim());
-}
-
-void DatePickerDialog::resizeEvent(QResizeEvent *event)
-{
-    platform::ViewController::resizeEvent(event);
-    if (m_box)
-        m_box->move((width() - m_box->width()) / 2, (height() - m_box->height()) / 2);
 }
 
 void DatePickerDialog::mousePressEvent(QMouseEvent *event)

@@ -63,7 +63,6 @@ signals:
 protected:
     void viewDidLoad() override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "profile/TeachingFeaturesEditorScreen.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -50,6 +51,8 @@ QWidget *IntroductionAndLabelsScreen::sectionHeader(const QString &title, QPushB
     const int w = platform::Device::screenSizePoints().width();
     QWidget *header = whiteRow(this);
     header->setFixedHeight(26);
+    // Placed by hand: the title is centred across the whole header, the pencil and the tap area
+    // lie over it.
     auto *label = new QLabel(title, header);
     label->setGeometry(0, 0, w, 26);
     label->setAlignment(Qt::AlignCenter);
@@ -131,9 +134,17 @@ void IntroductionAndLabelsScreen::reload()
     const QStringList parts =
         m_record ? api::text(m_record->tag).split(QLatin1Char(',')) : QStringList();
     const bool fits = parts.size() <= 3;
+    auto *places = qobject_cast<QHBoxLayout *>(m_labelsRow->layout());
+    if (!places) {
+        places = new QHBoxLayout(m_labelsRow);
+        places->setContentsMargins(15, 6, 0, 0);
+        places->setSpacing(10);
+        places->addStretch(1);
+    }
     for (int i = 0; i < 3; ++i) {
         auto *b = new QPushButton(m_labelsRow);
-        b->setGeometry(15 + 100 * i, 6, 90, 30);
+        b->setFixedSize(90, 30);
+        places->insertWidget(i, b, 0, Qt::AlignTop);
         b->setFont(style::systemFont(12));
         const bool shown = fits && i < parts.size() && !parts.at(i).isEmpty();
         if (shown)
@@ -151,6 +162,7 @@ void IntroductionAndLabelsScreen::reload()
     const QString text = m_record ? api::text(m_record->adContent) : QString();
     const int height = textHeight(text, 14);
     m_introduction = new QLabel(text, m_introductionRow);
+    // Measured to its text: the row takes the same height (textHeight).
     m_introduction->setGeometry(20, 10, platform::Device::screenSizePoints().width() - 40, height);
     m_introduction->setWordWrap(true);
     m_introduction->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -179,6 +179,8 @@ void PhotoCropScreen::viewDidLoad()
         m_defaultZoom = w / shorter;
     }
     m_canvas->setImage(m_baseImage, m_defaultZoom, 0.5 * m_defaultZoom, 3 * m_defaultZoom);
+    // The crop window: the picture and the mask with its hole lie one over the other, both over
+    // the whole screen.
     m_canvas->setGeometry(rect());
     m_mask->setGeometry(rect());
     m_canvas->show();

@@ -82,6 +82,8 @@ void PictureSlideshowScreen::viewDidLoad()
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(
         QStringLiteral("background: %1;").arg(QLatin1String(foundation::style::kBlack)));
+    // Placed by hand: the pages stand side by side on one strip and each page's texts lie over
+    // its picture.
     auto *strip = new QWidget;
     strip->setFixedSize(w * std::max(n, 1), h);
     for (int i = 0; i < n; ++i) {

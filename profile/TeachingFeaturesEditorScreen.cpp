@@ -12,8 +12,10 @@
 #include "platform/ui/Window.h"
 #include "profile/ProfileUi.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace profile {
 
@@ -40,23 +42,34 @@ void TeachingFeaturesEditorScreen::viewDidLoad()
     m_done = setRightButton(QStringLiteral("完成"), foundation::style::white());
     const int w = platform::Device::screenSizePoints().width();
 
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(15, 20, 15, 0);
+    column->setSpacing(10);
     auto *hint = kit::label(QStringLiteral("最多可3个"), kit::TextRole::Body, this);
-    hint->setGeometry(15, 20, 150, 30);
+    hint->setFixedSize(150, 30);
+    column->addWidget(hint);
 
     QStringList names = api::teachingTagNames();
     // The grid has places for forty tags.
     names = names.mid(0, kMaxTags);
-    auto *grid = new QWidget(this);
+    auto *tiles = new QGridLayout;
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setHorizontalSpacing(15);
+    tiles->setVerticalSpacing(20);
+    column->addLayout(tiles);
+    column->addStretch(1);
     const int tile = (w - 60) / 3;
-    grid->setGeometry(0, 60, w, 60 * ((int(names.size()) + 2) / 3));
     for (int i = 0; i < names.size(); ++i) {
-        const QRect frame(15 + (i % 3) * (tile + 15), 60 * (i / 3), tile, 40);
-        auto *under = new QWidget(grid);
-        under->setGeometry(frame);
+        // A white tile under each button: the button's own background stays clear for its
+        // chosen border.
+        auto *under = new QWidget(this);
+        under->setFixedSize(tile, 40);
         under->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
                                  .arg(QLatin1String(style::kWhite)));
-        auto *button = new QPushButton(names.at(i), grid);
-        button->setGeometry(frame);
+        tiles->addWidget(under, i / 3, i % 3, Qt::AlignLeft | Qt::AlignTop);
+        auto *button = new QPushButton(names.at(i), this);
+        button->setFixedSize(tile, 40);
+        tiles->addWidget(button, i / 3, i % 3, Qt::AlignLeft | Qt::AlignTop);
         button->setCheckable(true);
         button->setFont(style::systemFont(12));
         button->setAccessibleName(names.at(i));

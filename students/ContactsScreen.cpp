@@ -275,6 +275,7 @@ void ContactsScreen::refreshBackview()
     connect(login, &QPushButton::clicked, this, &ContactsScreen::clickLoginButton);
     column->addWidget(login, 0, Qt::AlignHCenter);
     column->addStretch(1);
+    // It lies over the whole screen, list included, while there is nobody to list.
     background->setGeometry(rect());
     background->show();
     background->raise();

@@ -25,6 +25,7 @@
 #include "students/StudentsUi.h"
 
 #include <QBuffer>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -74,16 +75,23 @@ void StudentCenterScreen::viewDidLoad()
     m_background->setObjectName(QStringLiteral("backgroundButton"));
     m_background->setAccessibleName(QStringLiteral("背景图片"));
     m_background->setFlat(true);
-    m_background->setGeometry(0, 0, 375, 375 / 2);
+    m_background->setFixedSize(375, 375 / 2);
     m_background->setIconSize(QSize(375, 375 / 2));
     m_background->setIcon(QIcon(foundation::images::imageNamed(QStringLiteral("StudentDetail_BG.png"))));
     m_avatar = new QPushButton(header);
     m_avatar->setObjectName(QStringLiteral("avatarButton"));
     m_avatar->setAccessibleName(QStringLiteral("头像"));
     m_avatar->setFlat(true);
-    m_avatar->setGeometry((375 - 90) / 2, (375 / 2 - 90) / 2, 90, 90);
+    m_avatar->setFixedSize(90, 90);
     m_avatar->setIconSize(QSize(90, 90));
     m_avatar->setIcon(QIcon(foundation::images::imageNamed(ui::studentPlaceholder(false))));
+    // The avatar lies in the middle of the background picture, which the header leaves 21
+    // points of room under.
+    auto *art = new QGridLayout(header);
+    art->setContentsMargins(0, 0, 0, 21);
+    art->setSpacing(0);
+    art->addWidget(m_background, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    art->addWidget(m_avatar, 0, 0, Qt::AlignCenter);
     connect(m_background, &QPushButton::clicked, this, &StudentCenterScreen::backgroundAction);
     connect(m_avatar, &QPushButton::clicked, this, &StudentCenterScreen::headPortraitButtonAction);
     column->addWidget(header);

@@ -145,6 +145,7 @@ void StudentIntroductionEditorScreen::textChanged()
         m_cutting = false;
     }
     m_counter->setText(QStringLiteral("%1字").arg(kMaxLength - m_text->toPlainText().length()));
+    // The counter lies in the text box's bottom right corner.
     m_counter->move(m_text->width() - 110, m_text->height() - 30);
 }
 

@@ -45,6 +45,7 @@ QWidget *emptyState(const QString &text, QWidget *host)
     line->setFixedHeight(30);
     column->addWidget(line);
     column->addStretch(1);
+    // It lies over the top of the host's list and lets touches through to it.
     view->setGeometry(0, 0, host->width(), 250);
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
     view->show();

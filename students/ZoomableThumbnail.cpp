@@ -102,6 +102,8 @@ void ZoomPager::showPage(int index)
     layoutPages();
 }
 
+// Placed by hand: the pages stand side by side, the current one on the screen, and slide as a
+// strip when another is shown.
 void ZoomPager::layoutPages()
 {
     for (int i = 0; i < m_pages.size(); ++i)

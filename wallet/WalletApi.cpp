@@ -523,4 +523,27 @@ ApiCall exchangeCoupon(const QString &code, ApiCallback done)
                 QStringLiteral("exchangeCouponRequest"));
 }
 
+AlipayOutcome readAlipayOutcome(const QVariantMap &answer)
+{
+    switch (answer.value(QStringLiteral("resultStatus")).toString().toInt()) {
+    case 9000:
+        return AlipayOutcome::Paid;
+    case 8000:
+        return AlipayOutcome::Processing;
+    case 4000:
+        return AlipayOutcome::Failed;
+    case 6001:
+        return AlipayOutcome::Cancelled;
+    case 6002:
+        return AlipayOutcome::NetworkError;
+    default:
+        return AlipayOutcome::Unknown;
+    }
+}
+
+WeChatPayAnswer readWeChatPayAnswer(const QVariantMap &answer)
+{
+    return WeChatPayAnswer{answer.value(QStringLiteral("errCode")).toString()};
+}
+
 }  // namespace wallet::walletApi

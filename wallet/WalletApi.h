@@ -220,6 +220,17 @@ std::optional<QString> readOrderTn(const ApiResult &result);
 // WeChat Pay: the first element of a successful reply's list; nothing for an empty list.
 std::optional<WeChatPayOrder> readWeChatPayOrder(const ApiResult &result);
 
+// What the Alipay application answered ("resultStatus" of its result dictionary).
+enum class AlipayOutcome { Paid, Processing, Failed, Cancelled, NetworkError, Unknown };
+AlipayOutcome readAlipayOutcome(const QVariantMap &answer);
+// The WeChat payment answer's "errCode" as written ("0" paid; "" when missing reads as paid).
+struct WeChatPayAnswer
+{
+    QString code;
+    bool paid() const { return code.toInt() == 0; }
+};
+WeChatPayAnswer readWeChatPayAnswer(const QVariantMap &answer);
+
 // --- Records ---------------------------------------------------------------------------------
 QVariantMap recordsBody(int page);
 [[nodiscard]] ApiCall records(int page, ApiCallback done);

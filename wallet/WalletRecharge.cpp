@@ -119,30 +119,28 @@ void WalletScreen::orderAnswered(PayWay way, const ApiResult &result)
 
 void WalletScreen::alipayFinish(const platform::Notification &notification)
 {
-    const int status =
-        notification.userInfo.value(QStringLiteral("resultStatus")).toString().toInt();
-    switch (status) {
-    case 9000:
+    switch (walletApi::readAlipayOutcome(notification.userInfo)) {
+    case walletApi::AlipayOutcome::Paid:
         platform::Analytics::shared().event(QStringLiteral("mywallet_charge_success"));
         platform::Analytics::shared().event(QStringLiteral("mywallet_charge_alipay_success"));
         foundation::hud::showSuccess(QStringLiteral("充值成功！"));
         getAccountInfo();
         break;
-    case 8000:
+    case walletApi::AlipayOutcome::Processing:
         // Still being processed: not paid yet, so no success; the balance shows it once paid.
         showAlertMessage(QStringLiteral("订单正在处理中，请稍后查看"));
         getAccountInfo();
         break;
-    case 4000:
+    case walletApi::AlipayOutcome::Failed:
         showAlertMessage(QStringLiteral("订单支付失败"));
         break;
-    case 6001:
+    case walletApi::AlipayOutcome::Cancelled:
         showAlertMessage(QStringLiteral("您已取消支付"));
         break;
-    case 6002:
+    case walletApi::AlipayOutcome::NetworkError:
         showAlertMessage(QStringLiteral("网络连接出错"));
         break;
-    default:
+    case walletApi::AlipayOutcome::Unknown:
         break;
     }
 }
@@ -160,14 +158,14 @@ void WalletScreen::unionPayResult(const QString &result)
 
 void WalletScreen::weChatPayResult(const platform::Notification &notification)
 {
-    const QString code = notification.userInfo.value(QStringLiteral("errCode")).toString();
-    if (code.toInt() == 0) {
+    const walletApi::WeChatPayAnswer answer = walletApi::readWeChatPayAnswer(notification.userInfo);
+    if (answer.paid()) {
         platform::Analytics::shared().event(QStringLiteral("mywallet_charge_success"));
         platform::Analytics::shared().event(QStringLiteral("mywallet_charge_weixin_success"));
         getAccountInfo();
         return;
     }
-    foundation::hud::showError(QStringLiteral("支付失败--%1").arg(code), this);
+    foundation::hud::showError(QStringLiteral("支付失败--%1").arg(answer.code), this);
 }
 
 void WalletScreen::showAlertMessage(const QString &text)

@@ -140,3 +140,21 @@ inline QFont systemFont(qreal points, bool bold = false)
 }
 
 }  // namespace foundation::style
+
+// messaging, mine, plans
+namespace foundation::style {
+
+inline constexpr const char *kChartAverage = "#ffff00";  // the average line of a statistics chart
+inline constexpr int kPromptVeilAlpha = 153;      // black at 60 % behind the me tab's prompt
+inline constexpr int kAvatarRingAlpha = 128;      // the white ring around the me tab's avatar
+inline constexpr int kTutorialButtonAlpha = 200;  // the grey buttons over the tutorial pages
+inline constexpr const char *kPlainGrey = "#808080";  // the about screen's hotline title
+
+// A colour of the table at an alpha, written for a style sheet ("rgba(r, g, b, a)").
+inline QString rgba(const char *hex, int alpha)
+{
+    const QColor c = color(hex);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+}  // namespace foundation::style
