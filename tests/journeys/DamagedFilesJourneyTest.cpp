@@ -100,9 +100,8 @@ std::vector<Case> allCases()
             out.push_back({file, fault});
         }
     }
-    // Still open: a full disk (every write fails at once, not one file's) leaves the user
-    // defaults, a cached list and "host.plist" unreadable after the run; its row joins the
-    // table once that is mended.
+    // A full disk: every write fails at once, not one file's.
+    out.push_back({Kept::All, Fault::DiskFull});
     return out;
 }
 
