@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace im {
@@ -99,15 +100,17 @@ bool hasOurColumns(sqlite3 *db)
 }
 
 // Why the database at `path` cannot be our store, found without writing a byte to it: it is
-// opened read-only, so neither its header (the journal mode) nor a journal is touched before
-// it may be kept aside. Empty when it may be ours (tables it lacks are made later), or when
-// the read-only look cannot tell (no room for a lock, busy): the read-write open decides then.
+// opened read-only and immutable, so neither its header (the journal mode) nor a journal is
+// touched, and no journal file is made beside it, before it may be kept aside. Empty when it
+// may be ours (tables it lacks are made later), or when this look cannot tell (a database in
+// WAL mode, as ours are, cannot be read immutable): the read-write open decides then.
 QString foreignKind(const QString &path)
 {
     sqlite3 *db = nullptr;
-    const QByteArray p = QFile::encodeName(path);
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
     QString why;
-    if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+        == SQLITE_OK) {
         // The first read of the schema reads the header: noise or a cut-off file shows here.
         sqlite3_stmt *st = nullptr;
         int code = sqlite3_prepare_v2(
