@@ -168,7 +168,7 @@ void smallReplyTurns(benchmark::State &state, bool withTime)
         foundation::net::parseReplyData(
             replies[i++ % replies.size()], [&](const QVariantList &data) { count += data.size(); },
             {});
-        QCoreApplication::sendPostedEvents();  // the end of the turn
+        QCoreApplication::processEvents();  // the end of the turn: one pass of the event loop
     }
     benchmark::DoNotOptimize(count);
     platform::UserDefaults::standard().flush();

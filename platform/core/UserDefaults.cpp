@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 namespace platform {
 
@@ -194,22 +196,34 @@ void UserDefaults::changed()
         return;
     }
     hookQuit(app);
+    if (QThread::currentThread() == app->thread()) {
+        // A zero timer of the main thread ends with the turn as a posted call would, but starting
+        // it does not wake the event loop: a post does, with a system call at every turn that
+        // changed something (every reply carrying a "time").
+        if (!m_handOverTimer) {
+            auto *timer = new QTimer(app);
+            timer->setSingleShot(true);
+            timer->setInterval(0);
+            QObject::connect(timer, &QTimer::timeout, app, [this] { handOver(); });
+            m_handOverTimer = timer;
+        }
+        m_handOverTimer->start();
+        return;
+    }
     QMetaObject::invokeMethod(app, [this] { handOver(); }, Qt::QueuedConnection);
 }
 
 void UserDefaults::handOver()
 {
-    auto snapshot = std::make_unique<Snapshot>();
     {
         QMutexLocker lock(&m_mutex);
         m_handOverPosted = false;
         if (m_generation == m_writtenGeneration)
             return;  // flushed meanwhile
-        *snapshot = {m_loadedPath, m_values, m_generation};
     }
     {
         std::lock_guard lock(m_writerMutex);
-        m_pending = std::move(snapshot);  // an older snapshot not yet taken is superseded
+        m_writePending = true;  // changes made while a write is under way ride on the next one
         if (!m_writer.joinable())
             m_writer = std::thread([this] { writerLoop(); });
     }
@@ -219,15 +233,21 @@ void UserDefaults::handOver()
 void UserDefaults::writerLoop()
 {
     for (;;) {
-        std::unique_ptr<Snapshot> snapshot;
         {
             std::unique_lock lock(m_writerMutex);
-            m_writerWake.wait(lock, [this] { return m_pending || m_stopWriter; });
-            if (!m_pending)
+            m_writerWake.wait(lock, [this] { return m_writePending || m_stopWriter; });
+            if (!m_writePending)
                 return;
-            snapshot = std::move(m_pending);
+            m_writePending = false;
         }
-        writeSnapshot(snapshot->path, snapshot->values, snapshot->generation);
+        Snapshot snapshot;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_generation == m_writtenGeneration)
+                continue;  // flushed meanwhile
+            snapshot = {m_loadedPath, m_values, m_generation};
+        }
+        writeSnapshot(snapshot.path, snapshot.values, snapshot.generation);
     }
 }
 
@@ -286,7 +306,7 @@ void UserDefaults::resetAll()
     std::lock_guard fileLock(m_fileMutex);  // no write in progress, none after this
     {
         std::lock_guard lock(m_writerMutex);
-        m_pending.reset();
+        m_writePending = false;
     }
     QMutexLocker lock(&m_mutex);
     m_values.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+class QTimer;
 
 namespace platform {
 
@@ -82,8 +85,12 @@ private:
     quint64 m_generation = 0;
     quint64 m_writtenGeneration = 0;
     bool m_handOverPosted = false;
+    // The main thread's zero timer that hands a turn's changes over (made on first use).
+    QPointer<QTimer> m_handOverTimer;
 
-    // The writer thread and the snapshot it waits for.
+    // The writer thread, and whether there is a change for it to write. The writer copies the
+    // store itself when it starts a write, and lets the copy go when the file is written: a copy
+    // taken at every turn's end would make the turn's next change copy the whole store again.
     std::mutex m_writerMutex;
     std::condition_variable m_writerWake;
     struct Snapshot {
@@ -91,7 +98,7 @@ private:
         QVariantMap values;
         quint64 generation = 0;
     };
-    std::unique_ptr<Snapshot> m_pending;
+    bool m_writePending = false;
     bool m_stopWriter = false;
     std::thread m_writer;
 

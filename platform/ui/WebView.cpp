@@ -26,6 +26,17 @@ bool isBridge(const QUrl &url)
 const webengine::Engine *g_engine = nullptr;
 bool g_engineTried = false;
 
+// Without the engine a caller still gets its answer later, as the engine would give it, and
+// never inside the call that asked.
+template <typename Done, typename Value>
+void answerLater(QObject *context, Done done, Value value)
+{
+    QTimer::singleShot(0, context, [done = std::move(done), value = std::move(value)] {
+        if (done)
+            done(value);
+    });
+}
+
 // The engine's library: beside the program first (an installed client), then where the build
 // put it. Loaded once; a failure is logged once and leaves every view blank.
 const webengine::Engine *engine()
@@ -190,10 +201,7 @@ QString WebView::title() const { return m_engine ? m_engine->title() : QString()
 void WebView::evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> done)
 {
     if (!m_engine) {
-        QTimer::singleShot(0, this, [done = std::move(done)] {
-            if (done)
-                done(QVariant());
-        });
+        answerLater(this, std::move(done), QVariant());
         return;
     }
     QPointer<WebView> guard(this);
@@ -221,10 +229,7 @@ QImage WebView::snapshot() const
 void WebView::printToPdf(const QString &path, std::function<void(bool)> done)
 {
     if (!m_engine) {
-        QTimer::singleShot(0, this, [done = std::move(done)] {
-            if (done)
-                done(false);
-        });
+        answerLater(this, std::move(done), false);
         return;
     }
     m_engine->printToPdf(path, std::move(done));
