@@ -1,6 +1,7 @@
 #include "messaging/AmrConverter.h"
 
 #include "platform/core/Logging.h"
+#include "platform/core/WholeFile.h"
 #include "platform/device/WavFile.h"
 
 #include <QBuffer>
@@ -127,7 +128,7 @@ AmrConverter::Result AmrConverter::encodeWavFile(const QString &wavPath, const Q
         return {frames, writeFailed ? QStringLiteral("cannot write ") + amrSavePath
                                     : QStringLiteral("no full frame of speech")};
     }
-    if (!amr.commit())
+    if (!platform::commitWholeFile(amr))
         return {0, QStringLiteral("cannot write ") + amrSavePath};
     return {frames, {}};
 }
@@ -147,10 +148,12 @@ AmrConverter::Result AmrConverter::decodeAmrFile(const QString &amrPath, const Q
     const int frames = decodeStream(amr, wav, &writeFailed);
     const QByteArray header =
         platform::wav::header(kVoiceFormat, qint64(frames) * kPcmFrameBytes, 20);
-    if (writeFailed || !wav.seek(0) || wav.write(header) != header.size() || !wav.commit()) {
+    if (writeFailed || !wav.seek(0) || wav.write(header) != header.size()) {
         wav.cancelWriting();
         return {frames, QStringLiteral("cannot write ") + wavSavePath};
     }
+    if (!platform::commitWholeFile(wav))
+        return {frames, QStringLiteral("cannot write ") + wavSavePath};
     return {frames, {}};
 }
 

@@ -117,6 +117,8 @@ QList<Banner> banners(const net::ApiResult &reply)
 {
     QList<Banner> out;
     for (const QVariant &element : reply.list) {
+        if (out.size() == kMaxBanners)
+            break;
         const QVariantMap m = element.toMap();
         out.append(Banner{text(m.value("title")), text(m.value("url")), text(m.value("image_new")),
                           text(m.value("remark"))});

@@ -56,6 +56,9 @@ QVariantMap recommendationListBody();
 QVariantMap recommendNowBody(const QString &id);
 
 QList<VersionOffer> versionOffers(const foundation::net::ApiResult &reply);
+// The banners to show: the first kMaxBanners of the reply. Each is a page of the popup with its
+// own picture request, and a reply of thousands (a 10 MB list) held the main thread for minutes.
+inline constexpr int kMaxBanners = 10;
 QList<Banner> banners(const foundation::net::ApiResult &reply);
 RecommendationPrompt recommendationPrompt(const foundation::net::ApiResult &reply);
 

@@ -136,8 +136,8 @@ bool writeCache(const QVariantMap &source)
     ++g_cacheWrites;
     const QString path = ServerDirectory::cacheFilePath();
     cacheWriter().start([path, source] {
-        if (!platform::Plist::writeFile(path, source))
-            qCWarning(lcNet) << "server directory: host.plist could not be written";
+        // A failed write (logged by the writer) leaves the file kept before as it was.
+        platform::Plist::writeFile(path, source);
         --g_cacheWrites;
     });
     return true;

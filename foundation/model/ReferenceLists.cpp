@@ -237,8 +237,8 @@ void ReferenceLists::writeCache(List which, const QVariantList &rows, quint64 se
         if (writer->written[which] > serial)
             return;
         writer->written[which] = serial;
-        if (!platform::Plist::writeFile(path, rows))
-            qCWarning(lcStore) << "reference list not cached:" << requestName(which);
+        // A failed write (logged by the writer) leaves the list kept before as it was.
+        platform::Plist::writeFile(path, rows);
     };
     if (inBackground)
         (void)QtConcurrent::run(std::move(write));

@@ -2,13 +2,13 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/FileAside.h"
+#include "platform/core/WholeFile.h"
 #include "platform/core/Logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -139,15 +139,10 @@ bool ReplyCache::write(const QString &path, const QByteArray &data)
         if (platform::keepFileAside(path, QStringLiteral("reply cache entry is not a file")).isEmpty())
             return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // All or nothing (a failure is logged by the writer): on a full disk the entry kept before,
+    // if any, stays whole, and is counted as it was.
+    if (!platform::writeWholeFile(path, data, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(data);
-    if (!file.commit()) {
-        qCWarning(lcNet) << "reply cache not written:" << file.errorString();
-        return false;
-    }
     used(info.fileName(), data.size());
     trim(bound, info.fileName());
     return true;

@@ -3,6 +3,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/WholeFile.h"
 
 #include <QFile>
 #include <QMutex>
@@ -26,11 +27,8 @@ QString storedUuid(const QString &fileName)
         file.close();
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(id.toLatin1());
-        file.close();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    // All or nothing: on a full disk the id is used for this run and written at a later one.
+    writeWholeFile(path, id.toLatin1(), QFile::ReadOwner | QFile::WriteOwner);
     return id;
 }
 }  // namespace

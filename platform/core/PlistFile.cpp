@@ -2,13 +2,13 @@
 
 #include "platform/core/FileAside.h"
 #include "platform/core/Logging.h"
+#include "platform/core/WholeFile.h"
 
 #include <plist/plist.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <cstring>
@@ -539,22 +539,18 @@ QVariant fromData(const QByteArray &data)
 bool writeFile(const QString &path, const QVariant &value)
 {
     const QByteArray xml = toXml(value);
-    if (xml.isEmpty())
+    if (xml.isEmpty()) {
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("not written: %1 (the value is not a property list)").arg(path);
         return false;
+    }
     // A folder (or anything but a file) in the file's place would fail this write and every
     // later one: it is kept aside first.
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isFile() && keepAside(path, QStringLiteral("not a file")).isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(xml);
-    if (!file.commit())
-        return false;
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
+    // All or nothing: on a full disk the file keeps what it held.
+    return writeWholeFile(path, xml, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString keepAside(const QString &path, const QString &why)

@@ -139,11 +139,9 @@ bool SecretStore::save(const QVariantMap &all)
         QFile::remove(filePath());
         return true;
     }
-    // The property-list writer leaves its files readable by the owner only.
-    if (Plist::writeFile(filePath(), all))
-        return true;
-    qCWarning(lcStore) << "the secrets file could not be written";
-    return false;
+    // The property-list writer leaves its files readable by the owner only; a failed write
+    // is logged there (the path and the reason, no secret) and the file keeps what it held.
+    return Plist::writeFile(filePath(), all);
 }
 
 QString SecretStore::value(const QString &key) { return load().value(key).toString(); }

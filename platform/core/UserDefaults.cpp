@@ -261,10 +261,11 @@ bool UserDefaults::writeSnapshot(const QString &path, const QVariantMap &values,
             return true;  // a newer state is on disk already
     }
     AppPaths::ensureDir(QFileInfo(path).absolutePath());
-    if (!Plist::writeFile(path, values)) {
-        qCWarning(lcStore).noquote() << "user defaults: could not write" << path;
+    // A write that fails (a full disk) leaves the file as it was, logged by the writer; the
+    // change stays in memory, unwritten, and goes with the next turn's write or the flush at
+    // quit rather than being tried again at once.
+    if (!Plist::writeFile(path, values))
         return false;
-    }
     ++m_fileWrites;
     QMutexLocker lock(&m_mutex);
     m_writtenGeneration = std::max(m_writtenGeneration, generation);

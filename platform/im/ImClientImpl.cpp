@@ -5,7 +5,9 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/SharedState.h"
+#include "platform/core/WholeFile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 
@@ -833,6 +834,22 @@ MessagePtr ClientImpl::messageFromWire(const QJsonObject &o) const
     return im::messageFromWire(o);
 }
 
+namespace {
+
+// A picture kept for a message, written all or nothing: a file cut short by a full disk would
+// be sent as the picture.
+bool writeJpeg(const QString &path, const QImage &image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    return writer.write(image) && platform::writeWholeFile(path, bytes);
+}
+
+}  // namespace
+
 void ClientImpl::prepareOutgoing(const MessagePtr &m)
 {
     if (!Message::isValidMessageId(m->messageId))
@@ -853,9 +870,7 @@ void ClientImpl::prepareOutgoing(const MessagePtr &m)
         if (target.isEmpty())
             continue;
         if (b.type == MessageBodyType::Image && !b.image.isNull()) {
-            QImageWriter writer(target, "jpeg");
-            writer.setQuality(qBound(0, int(b.compressionQuality * 100), 100));
-            if (writer.write(b.image))
+            if (writeJpeg(target, b.image, qBound(0, int(b.compressionQuality * 100), 100)))
                 b.localPath = target;
             b.size = b.image.size();
             b.image = QImage();
@@ -876,7 +891,7 @@ void ClientImpl::prepareOutgoing(const MessagePtr &m)
                                                         Qt::SmoothTransformation)
                                          : image;
                 const QString thumbPath = attachmentPath(*m, true);
-                if (thumb.save(thumbPath, "jpeg", 70)) {
+                if (writeJpeg(thumbPath, thumb, 70)) {
                     b.thumbnailLocalPath = thumbPath;
                     b.thumbnailSize = thumb.size();
                     b.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
@@ -887,7 +902,7 @@ void ClientImpl::prepareOutgoing(const MessagePtr &m)
             // sides show until the movie is played.
             const QImage poster = videoPoster();
             const QString thumbPath = attachmentPath(*m, true);
-            if (poster.save(thumbPath, "jpeg", 80)) {
+            if (writeJpeg(thumbPath, poster, 80)) {
                 b.thumbnailLocalPath = thumbPath;
                 b.thumbnailSize = poster.size();
                 b.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
@@ -1265,9 +1280,9 @@ void ClientImpl::fetch(const MessagePtr &message, bool thumbnail, ProgressCallba
                  QStringLiteral("Attachment download failed"));
             return;
         }
-        QSaveFile out(target);
         const QByteArray bytes = reply->readAll();
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit()) {
+        // All or nothing: a copy cut short by a full disk would pass for the attachment.
+        if (!platform::writeWholeFile(target, bytes)) {
             fail(ErrorAttachmentNotFound, QStringLiteral("Cannot write the attachment"));
             return;
         }

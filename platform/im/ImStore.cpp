@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QStringList>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace im {
@@ -95,6 +97,61 @@ bool hasOurColumns(sqlite3 *db)
             return false;
     }
     return true;
+}
+
+// Why the database at `path` cannot be our store, found without writing a byte to it: it is
+// opened read-only and immutable, so neither its header (the journal mode) nor a journal is
+// touched, and no journal file is made beside it, before it may be kept aside. Empty when it
+// may be ours (tables it lacks are made later), or when this look cannot tell (a database in
+// WAL mode, as ours are, cannot be read immutable): the read-write open decides then.
+QString foreignKind(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    QString why;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+        == SQLITE_OK) {
+        // The first read of the schema reads the header: noise or a cut-off file shows here.
+        sqlite3_stmt *st = nullptr;
+        int code = sqlite3_prepare_v2(
+            db, "SELECT name FROM sqlite_master WHERE type='table' AND name IN "
+                "('messages', 'conversations', 'kv', 'removed_conversations')",
+            -1, &st, nullptr);
+        QStringList found;
+        if (code == SQLITE_OK) {
+            while ((code = sqlite3_step(st)) == SQLITE_ROW)
+                found.append(QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        }
+        sqlite3_finalize(st);
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+            why = QString::fromUtf8(sqlite3_errstr(code));
+        } else if (code == SQLITE_DONE) {
+            // A table of one of our names must have every column our statements name.
+            static const std::pair<const char *, const char *> kProbes[] = {
+                {"messages",
+                 "SELECT seq, msg_id, chatter, conv_type, sender, receiver, group_sender, ts, "
+                 "is_read, is_acked, delivery, encrypted, bodies, ext FROM messages LIMIT 0"},
+                {"conversations", "SELECT chatter, conv_type, ext FROM conversations LIMIT 0"},
+                {"kv", "SELECT name, value FROM kv LIMIT 0"},
+                {"removed_conversations",
+                 "SELECT chatter, conv_type FROM removed_conversations LIMIT 0"},
+            };
+            for (const auto &[table, sql] : kProbes) {
+                if (!found.contains(QLatin1String(table)))
+                    continue;
+                sqlite3_stmt *probe = nullptr;
+                const int probed = sqlite3_prepare_v2(db, sql, -1, &probe, nullptr);
+                sqlite3_finalize(probe);
+                if (probed != SQLITE_OK) {
+                    why = QStringLiteral("table %1 is not the store's").arg(QLatin1String(table));
+                    break;
+                }
+            }
+        }
+    }
+    sqlite3_close(db);
+    return why;
 }
 
 int countRows(sqlite3 *db, const char *sql)
@@ -407,11 +464,35 @@ ImStore::~ImStore()
     close();
 }
 
+namespace {
+
+// Keeps the store aside with its journal; false when the file could not be moved.
+bool keepStoreAside(const QString &path, const QString &why)
+{
+    if (platform::keepFileAside(path, why).isEmpty())
+        return false;
+    for (const char *suffix : {"-wal", "-journal"})
+        platform::keepFileAside(path + QLatin1String(suffix), why);
+    QFile::remove(path + QLatin1String("-shm"));  // an index of the journal, nothing more
+    return true;
+}
+
+}  // namespace
+
 bool ImStore::open(const QString &path, const QString &account)
 {
     QMutexLocker lock(&m_mutex);
     const QFileInfo before(path);
     const bool existed = before.exists();
+    // A database of another program, or no database, is kept aside as it was found: the
+    // read-write open below would change its header and journal first.
+    if (before.isFile()) {
+        const QString foreign = foreignKind(path);
+        if (!foreign.isEmpty()) {
+            if (!keepStoreAside(path, QStringLiteral("message store: ") + foreign))
+                return false;
+        }
+    }
     int code = openLocked(path);
     // Not a database, damaged or cut short, a database of other tables by our tables' names, or
     // a folder in the file's place: no sign-in of the session could use it. It is kept aside
@@ -421,13 +502,9 @@ bool ImStore::open(const QString &path, const QString &account)
                             code == SQLITE_CANTOPEN || code == SQLITE_ERROR ||
                             (code != SQLITE_OK && !before.isFile());
     if (existed && unreadable) {
-        const QString why = QStringLiteral("message store: ") + QString::fromUtf8(sqlite3_errstr(code));
-        const QString aside = platform::keepFileAside(path, why);
-        if (aside.isEmpty())
+        if (!keepStoreAside(path, QStringLiteral("message store: ") +
+                                      QString::fromUtf8(sqlite3_errstr(code))))
             return false;
-        for (const char *suffix : {"-wal", "-journal"})
-            platform::keepFileAside(path + QLatin1String(suffix), why);
-        QFile::remove(path + QLatin1String("-shm"));  // an index of the journal, nothing more
         code = openLocked(path);
     }
     if (code != SQLITE_OK)

@@ -5,6 +5,7 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/SharedState.h"
+#include "platform/core/WholeFile.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -77,11 +78,7 @@ QByteArray Application::deviceToken()
     QByteArray token(32, Qt::Uninitialized);
     for (char &c : token)
         c = char(QRandomGenerator::system()->bounded(256));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(token);
-        file.close();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    writeWholeFile(path, token, QFile::ReadOwner | QFile::WriteOwner);
     return token;
 }
 

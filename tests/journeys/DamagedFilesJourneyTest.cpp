@@ -92,17 +92,11 @@ std::vector<Case> allCases()
     for (Kept file : {Kept::UserDefaults, Kept::ReferenceList, Kept::ReplyCache,
                       Kept::ServerDirectory, Kept::MessageStore, Kept::Picture, Kept::Voice,
                       Kept::Settings, Kept::Secrets}) {
-        for (Fault fault : {Fault::CutShort, Fault::Noise, Fault::OtherKind, Fault::FolderInPlace}) {
-            // Still open: the open that finds a store of another kind changes its header before
-            // the file is kept aside, so the copy kept is not the file as it was found.
-            if (file == Kept::MessageStore && fault == Fault::OtherKind)
-                continue;
+        for (Fault fault : {Fault::CutShort, Fault::Noise, Fault::OtherKind, Fault::FolderInPlace})
             out.push_back({file, fault});
-        }
     }
-    // Still open: a full disk (every write fails at once, not one file's) leaves the user
-    // defaults, a cached list and "host.plist" unreadable after the run; its row joins the
-    // table once that is mended.
+    // A full disk: every write fails at once, not one file's.
+    out.push_back({Kept::All, Fault::DiskFull});
     return out;
 }
 

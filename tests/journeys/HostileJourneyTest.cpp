@@ -52,8 +52,7 @@ const Seed kSeeds[] = {
     {quint64(Kind::Stall), "stalls"},
     {quint64(Kind::Drop), "dropped_connection"},
     {1001, "mixed_1001"},
-    // Still open: mixed seed 2718 stops the client for minutes when its process runs alone on
-    // a loaded machine (a crash once, a hang once); it joins the table once that is found.
+    {2718, "mixed_2718"},
     {31415, "mixed_31415"},
     {424242, "mixed_424242"},
 };

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 using namespace im;
 
@@ -168,4 +172,53 @@ TEST(ImStoreTest, AClosedStoreAnswersNothing)
     EXPECT_FALSE(store.latestMessage({"li", ConversationType::Chat}));
     EXPECT_EQ(store.unreadCount({"li", ConversationType::Chat}), 0);
     EXPECT_EQ(store.totalUnreadCount(), 0);
+}
+
+// A database another program made, with tables by our tables' names, is kept aside exactly as
+// it was found (header, journal mode, tables and rows), and a fresh store takes its place.
+TEST(ImStoreTest, ADatabaseOfAnotherProgramIsKeptAsideUntouched)
+{
+    struct Other {
+        const char *name;
+        const char *sql;
+    };
+    const Other others[] = {
+        {"messages of other columns",
+         "CREATE TABLE messages (id INTEGER PRIMARY KEY, body TEXT);"
+         "INSERT INTO messages (body) VALUES ('not ours');"},
+        {"a key-value table of other columns",
+         "CREATE TABLE kv (k TEXT, v TEXT); INSERT INTO kv VALUES ('a', 'b');"},
+        {"conversations of other columns, in a journal of its own",
+         "PRAGMA journal_mode=TRUNCATE; CREATE TABLE conversations (who TEXT);"
+         "INSERT INTO conversations VALUES ('x');"},
+    };
+    int n = 0;
+    for (const Other &other : others) {
+        SCOPED_TRACE(other.name);
+        const QString folder = kwtest::testRoot() + QStringLiteral("/other%1").arg(++n);
+        QDir().mkpath(folder);
+        const QString path = folder + "/messages.sqlite";
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, other.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QFile found(path);
+        ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+        const QByteArray bytes = found.readAll();
+        found.close();
+
+        kwtest::LogCapture log;
+        ImStore store;
+        ASSERT_TRUE(store.open(path, "t1"));
+        const QStringList aside =
+            QDir(folder).entryList({"messages.sqlite.unreadable-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
+        QFile kept(folder + "/" + aside.first());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes) << "kept byte for byte";
+        EXPECT_EQ(log.lines().filter("kept aside: " + path + " ").size(), 1) << log.joined().toStdString();
+
+        EXPECT_TRUE(store.insertMessage(message("m1", "s1", "s1", 1, false)));
+        EXPECT_TRUE(store.messageById("m1"));
+    }
 }

@@ -238,6 +238,23 @@ TEST_F(MainPromptsTest, BannerComesBackOnEveryMainAppearUntilItsCloseAreaIsTappe
     EXPECT_EQ(bannerPopup(), nullptr);
 }
 
+// A reply of thousands of banners (what a hostile server's 10 MB list is): the popup shows the
+// first few, each a page with its own picture, instead of a page and a picture request for every
+// one, which held the main screen for minutes.
+TEST_F(MainPromptsTest, AReplyOfThousandsOfBannersShowsTheFirstFew)
+{
+    QVariantList many;
+    for (int i = 0; i < 5000; ++i)
+        many << banner(QStringLiteral("活动%1").arg(i), "@do/activity/a", "/banner/a.png");
+    server.setValue("prompts/banners", many);
+    showMain();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
+    BannerPopup *pop = bannerPopup();
+    EXPECT_TRUE(pop->pageButton(shell::mainPromptsApi::kMaxBanners - 1));
+    EXPECT_FALSE(pop->pageButton(shell::mainPromptsApi::kMaxBanners));
+    EXPECT_EQ(pop->pageButton(0)->accessibleName(), QStringLiteral("活动0"));
+}
+
 TEST_F(MainPromptsTest, FirstLaunchAsksForNoBanner)
 {
     platform::UserDefaults::standard().setInteger(1, "times");
