@@ -69,7 +69,8 @@ void TutorialScreen::viewDidLoad()
         page->setFixedSize(screen);
         pages->addWidget(page);
         page->setScaledContents(true);
-        page->setStyleSheet(QStringLiteral("background: %1;").arg(style::kBlack));
+        // Only the page itself: a bare rule would reach the row of buttons laid on it.
+        page->setStyleSheet(QStringLiteral("QLabel { background: %1; }").arg(style::kBlack));
         page->setPixmap(platform::Images::named(images[i], screen));
 
         // The page's buttons lie on its picture, two thirds of the way down.

@@ -12,6 +12,7 @@
 #include "profile/IntroductionEditorScreen.h"
 #include "profile/TeachingFeaturesEditorScreen.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -267,12 +268,15 @@ protected:
     // "保存" and "确定"; the text sent.
     QString save(GuaranteesEditorScreen *s)
     {
+        // A save that succeeds closes the screen, which may be gone by the time an answer is
+        // waited for.
+        const QPointer<GuaranteesEditorScreen> guard(s);
         const int before = int(server.requestsTo(kGuarantees).size());
         click(qobject_cast<QAbstractButton *>(s->saveButton()));
         EXPECT_EQ(alerts(), QStringList({"提示|确定修改吗?"}));
         answerAlert("确定");
         EXPECT_TRUE(waitForRequests(kGuarantees, before + 1));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return !s->isSaving(); }));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !guard || !guard->isSaving(); }));
         return lastData(kGuarantees).value("protection").toString();
     }
 };
