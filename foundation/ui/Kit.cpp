@@ -5,6 +5,8 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace foundation::ui::kit {
@@ -213,6 +215,41 @@ QLabel *label(const QString &text, TextRole role, QWidget *parent)
     l->setAccessibleName(text);
     return l;
 }
+
+namespace {
+
+QString fieldSheet(const char *widgetClass, FieldRole role)
+{
+    using namespace style;
+    QString css = QStringLiteral("%1 { color: %2; ").arg(QLatin1String(widgetClass), QLatin1String(kText));
+    switch (role) {
+    case FieldRole::Bare:
+        css += QStringLiteral("background: transparent; border: none; }");
+        break;
+    case FieldRole::Filled:
+        css += QStringLiteral("background: %1; border: none; }").arg(QLatin1String(kWhite));
+        break;
+    case FieldRole::Tinted:
+        css += QStringLiteral("background: %1; border: none; }").arg(QLatin1String(kBackground));
+        break;
+    case FieldRole::Boxed:
+        css += QStringLiteral("background: %1; border: 1px solid %2; border-radius: 3px; }")
+                   .arg(QLatin1String(kWhite), QLatin1String(kSeparator));
+        break;
+    }
+    return css;
+}
+
+}  // namespace
+
+void style(QLineEdit *field, FieldRole role) { field->setStyleSheet(fieldSheet("QLineEdit", role)); }
+
+void style(QPlainTextEdit *field, FieldRole role)
+{
+    field->setStyleSheet(fieldSheet("QPlainTextEdit", role));
+}
+
+void style(QTextEdit *field, FieldRole role) { field->setStyleSheet(fieldSheet("QTextEdit", role)); }
 
 QFrame *separator(Qt::Orientation orientation, QWidget *parent)
 {

@@ -22,6 +22,8 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QPlainTextEdit;
+class QTextEdit;
 class QVBoxLayout;
 
 namespace foundation::ui::kit {
@@ -66,6 +68,20 @@ QPushButton *iconButton(const QString &picture, const QString &accessibleName,
 
 QLabel *label(const QString &text, TextRole role = TextRole::Body, QWidget *parent = nullptr);
 void style(QLabel *label, TextRole role);
+
+// Text fields, by where they stand. The field keeps its own font; the role gives it its frame,
+// fill and text colour.
+enum class FieldRole {
+    Bare,    // no frame, transparent: inside a row or card that draws its own frame
+    Filled,  // no frame, white: a field laid on the grey page
+    Tinted,  // no frame, the page's light grey: a text area inside a white card
+    Boxed,   // a one-pixel outline with small corners, white: a field standing alone (counts,
+             // codes, complaints)
+};
+
+void style(QLineEdit *field, FieldRole role);
+void style(QPlainTextEdit *field, FieldRole role);
+void style(QTextEdit *field, FieldRole role);
 
 // A one-pixel line in the separator colour.
 QFrame *separator(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
