@@ -37,7 +37,7 @@ QString RefreshHeader::text() const { return m_label->text(); }
 
 bool RefreshHeader::atTop() const
 {
-    return !m_area || m_area->verticalScrollBar()->value() <= m_area->verticalScrollBar()->minimum();
+    return !area() || area()->verticalScrollBar()->value() <= area()->verticalScrollBar()->minimum();
 }
 
 void RefreshHeader::setState(State state)
@@ -59,8 +59,8 @@ void RefreshHeader::setState(State state)
         m_label->setText(QStringLiteral("正在刷新数据中..."));
         break;
     }
-    if (m_area) {
-        const QRect vp = m_area->viewport()->geometry();
+    if (area()) {
+        const QRect vp = area()->viewport()->geometry();
         setGeometry(vp.left(), vp.top(), vp.width(), kHeight);
         m_label->setGeometry(rect());
     }
@@ -94,15 +94,20 @@ void RefreshHeader::pull(int distance)
         setState(m_pulled >= kHeight ? WillRefresh : Pulling);
 }
 
+QAbstractScrollArea *RefreshHeader::area() const
+{
+    return qobject_cast<QAbstractScrollArea *>(m_area.data());
+}
+
 bool RefreshHeader::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_area)
+    if (!area())
         return false;
-    if (watched == m_area && event->type() == QEvent::Resize && isVisible()) {
+    if (watched == m_area.data() && event->type() == QEvent::Resize && isVisible()) {
         setState(m_state);
         return false;
     }
-    if (watched != m_area->viewport())
+    if (watched != area()->viewport())
         return false;
     switch (event->type()) {
     case QEvent::Wheel: {
@@ -159,7 +164,7 @@ LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> 
         const bool down = value > m_lastValue;
         m_lastValue = value;
         place();
-        if (down && m_state == Idle && atBottom() && m_area->verticalScrollBar()->maximum() > 0)
+        if (down && m_state == Idle && atBottom() && this->area()->verticalScrollBar()->maximum() > 0)
             beginRefreshing();
     });
     // The area sets its range whenever its content or size changes; the footer's room is added
@@ -171,11 +176,16 @@ LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> 
     setState(Idle);
 }
 
+QAbstractScrollArea *LoadMoreFooter::area() const
+{
+    return qobject_cast<QAbstractScrollArea *>(m_area.data());
+}
+
 int LoadMoreFooter::contentEnd() const
 {
-    if (!m_area)
+    if (!area())
         return -1;
-    if (auto *view = qobject_cast<QAbstractItemView *>(m_area.data())) {
+    if (auto *view = qobject_cast<QAbstractItemView *>(area())) {
         // Only a view that scrolls by pixel has a range in pixels that room can be added to.
         QAbstractItemModel *model = view->model();
         if (view->verticalScrollMode() != QAbstractItemView::ScrollPerPixel || !model)
@@ -188,20 +198,20 @@ int LoadMoreFooter::contentEnd() const
             return -1;
         return last.bottom() + 1 + view->verticalScrollBar()->value();
     }
-    if (auto *scroll = qobject_cast<QScrollArea *>(m_area.data()))
+    if (auto *scroll = qobject_cast<QScrollArea *>(area()))
         return scroll->widget() ? scroll->widget()->height() : -1;
     return -1;
 }
 
 int LoadMoreFooter::roomWanted() const
 {
-    if (!m_area || (m_state == Idle && m_idleTitle.isEmpty()))
+    if (!area() || (m_state == Idle && m_idleTitle.isEmpty()))
         return -1;
     const int end = contentEnd();
     if (end < 0)
         return -1;
-    const int wanted = end + kHeight - m_area->viewport()->height();
-    return wanted > m_area->verticalScrollBar()->maximum() ? wanted : -1;
+    const int wanted = end + kHeight - area()->viewport()->height();
+    return wanted > area()->verticalScrollBar()->maximum() ? wanted : -1;
 }
 
 void LoadMoreFooter::reserveSpace()
@@ -214,7 +224,7 @@ void LoadMoreFooter::reserveSpace()
     if (wanted < 0)
         return;
     m_reserving = true;
-    m_area->verticalScrollBar()->setMaximum(wanted);
+    area()->verticalScrollBar()->setMaximum(wanted);
     m_reserving = false;
     place();
 }
@@ -223,7 +233,7 @@ QString LoadMoreFooter::text() const { return m_label->text(); }
 
 bool LoadMoreFooter::atBottom() const
 {
-    return m_area && m_area->verticalScrollBar()->value() >= m_area->verticalScrollBar()->maximum();
+    return area() && area()->verticalScrollBar()->value() >= area()->verticalScrollBar()->maximum();
 }
 
 void LoadMoreFooter::setIdleTitle(const QString &title)
@@ -253,9 +263,9 @@ void LoadMoreFooter::setState(State state)
 
 void LoadMoreFooter::place()
 {
-    if (!m_area)
+    if (!area())
         return;
-    const QRect vp = m_area->viewport()->geometry();
+    const QRect vp = area()->viewport()->geometry();
     setGeometry(vp.left(), vp.bottom() + 1 - kHeight, vp.width(), kHeight);
     m_label->setGeometry(rect());
     // Seen while it loads; its idle and all-loaded words only at the bottom of the list, so
@@ -295,24 +305,24 @@ bool LoadMoreFooter::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::Resize && type != QEvent::Paint && type != QEvent::Wheel)
         return false;
-    if (!m_area)
+    if (!area())
         return false;
-    if (watched == m_area && event->type() == QEvent::Resize) {
+    if (watched == m_area.data() && event->type() == QEvent::Resize) {
         reserveSpace();
         place();
         return false;
     }
     // The area lays its viewport out after its own size is known (and again when its scroll
     // bars come and go): the footer follows the viewport, or it stays where it was first put.
-    if (watched == m_area->viewport() && event->type() == QEvent::Resize) {
+    if (watched == area()->viewport() && event->type() == QEvent::Resize) {
         place();
         return false;
     }
     // A new range that happens to equal the one with the room already added changes nothing
     // that the footer hears of: the paint after it is where the room is checked again.
-    if (watched == m_area->viewport() && event->type() == QEvent::Paint && roomWanted() >= 0)
+    if (watched == area()->viewport() && event->type() == QEvent::Paint && roomWanted() >= 0)
         QMetaObject::invokeMethod(this, &LoadMoreFooter::reserveSpace, Qt::QueuedConnection);
-    if (watched == m_area->viewport() && event->type() == QEvent::Wheel) {
+    if (watched == area()->viewport() && event->type() == QEvent::Wheel) {
         const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
         // A list shorter than its view never scrolls: a turn down at the bottom loads more.
         if (dy < 0 && atBottom() && m_state == Idle)

@@ -47,7 +47,10 @@ private:
     void pull(int distance);
     bool atTop() const;
 
-    QPointer<QAbstractScrollArea> m_area;
+    // The area as a scroll area, or null once it is gone or while it is destroyed: its widget
+    // destructor still sends events here after its scroll-area part has ended.
+    QAbstractScrollArea *area() const;
+    QPointer<QObject> m_area;
     std::function<void()> m_action;
     QLabel *m_label;
     State m_state = Idle;
@@ -88,7 +91,10 @@ private:
     int roomWanted() const;
     void reserveSpace();
 
-    QPointer<QAbstractScrollArea> m_area;
+    // The area as a scroll area, or null once it is gone or while it is destroyed: its widget
+    // destructor still sends events here after its scroll-area part has ended.
+    QAbstractScrollArea *area() const;
+    QPointer<QObject> m_area;
     std::function<void()> m_action;
     QLabel *m_label;
     QString m_idleTitle;

@@ -25,6 +25,7 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QWebSocketServer::newConnection, [this] {
             QWebSocket *socket = m_server.nextPendingConnection();
+            socket->setParent(&m_server);  // the server hands sockets over unowned
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                              [this, socket](const QString &text) {
                                  const QJsonObject frame =
