@@ -49,11 +49,10 @@ AddCoursePanel::~AddCoursePanel() { platform::NotificationCenter::defaultCenter(
 
 void AddCoursePanel::layoutViews()
 {
-    const QString border = QStringLiteral("border: 0.5px solid %1;").arg(foundation::style::kSeparator);
-    setStyleSheet(QStringLiteral("QWidget#addCoursePanel { %1 }").arg(border));
-    for (QLabel *label : {m_timeLabel.data(), m_overTimeLabel.data()})
-        if (label)
-            label->setStyleSheet(border);
+    // One rule of the panel frames the panel and its two time labels alike.
+    setStyleSheet(QStringLiteral("QWidget#addCoursePanel, QLabel#timeLabel, QLabel#overTimeLabel"
+                                 " { border: 0.5px solid %1; }")
+                      .arg(QLatin1String(foundation::style::kSeparator)));
 }
 
 void AddCoursePanel::alterLabelLengthAction()

@@ -23,8 +23,8 @@ QLabel *value(QWidget *parent)
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *l = kit::label(text, kit::TextRole::Caption, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kMuted));
+    auto *l = kit::label(text, kit::TextRole::Muted, parent);
+    l->setFont(style::systemFont(style::kCaptionPoints));
     l->setAlignment(Qt::AlignCenter);
     return l;
 }

@@ -19,7 +19,9 @@
 namespace mine {
 
 namespace kit = foundation::ui::kit;
-namespace style = foundation::style;
+namespace {
+constexpr int kSendPoints = 14;  // the send title keeps the window's text size
+}  // namespace
 
 FeedbackConversationScreen::FeedbackConversationScreen(QWidget *parent) : BaseScreen(parent)
 {
@@ -41,21 +43,19 @@ void FeedbackConversationScreen::viewDidLoad()
     m_question = new QPlainTextEdit(this);
     m_question->setObjectName(QStringLiteral("questionText"));
     m_question->setFrameShape(QFrame::NoFrame);
-    m_question->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(style::kWhite, style::kText));
+    kit::style(m_question, kit::FieldRole::Filled);
     m_question->installEventFilter(this);
     m_contact = new QLineEdit(this);
     m_contact->setObjectName(QStringLiteral("contactField"));
     m_contact->setPlaceholderText(QStringLiteral("请输入联系方式"));
     m_contact->setInputMethodHints(Qt::ImhDigitsOnly);
     m_contact->setFixedHeight(40);
-    m_contact->setStyleSheet(QStringLiteral("background: %1; border: none; padding-left: 8px;").arg(style::kWhite));
+    kit::style(m_contact, kit::FieldRole::Filled);
+    m_contact->setTextMargins(8, 0, 0, 0);
     connect(m_contact, &QLineEdit::returnPressed, m_contact, &QWidget::clearFocus);
-    m_send = kit::button(QStringLiteral("发送"), kit::ButtonRole::Primary, this);
+    m_send = kit::button(QStringLiteral("发送"), kit::ButtonRole::Confirm, this);
     m_send->setObjectName(QStringLiteral("sendButton"));
-    m_send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none;"
-                                         " border-radius: 5px; }"
-                                         " QPushButton:disabled { background: %2; }")
-                              .arg(style::kGreen, style::kPlaceholder, style::kWhite));
+    kit::styleLook(m_send, kit::ButtonRole::Confirm, kSendPoints);
     m_send->setFixedHeight(40);
     connect(m_send, &QPushButton::clicked, this, &FeedbackConversationScreen::postButtonAction);
 

@@ -5,6 +5,7 @@
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/InsetLabel.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "foundation/ui/Style.h"
@@ -21,6 +22,7 @@
 
 namespace mine {
 
+namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 using foundation::ui::InsetLabel;
 using foundation::ui::LoadingOverlay;
@@ -50,7 +52,7 @@ void FeedbackFormScreen::viewDidLoad()
     m_text->setObjectName(QStringLiteral("feedbackText"));
     m_text->setFont(style::systemFont(15));
     m_text->setFrameShape(QFrame::NoFrame);
-    m_text->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(style::kText));
+    kit::style(m_text, kit::FieldRole::Bare);
     m_text->setPlaceholder(QStringLiteral("   请告诉我们您的意见或建议"));
     m_text->setPlaceholderTextColor(style::secondary());
     m_text->setYOffest(7);
@@ -63,9 +65,8 @@ void FeedbackFormScreen::viewDidLoad()
     m_counter = new InsetLabel(this);
     m_counter->setObjectName(QStringLiteral("feedbackCounter"));
     m_counter->setFixedHeight(20);
-    m_counter->setFont(style::systemFont(12));
+    kit::style(m_counter, kit::TextRole::Hint);
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_counter->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kPlaceholder));
     m_counter->setInsets({0, 0, 0, 10});
 
     auto *column = new QVBoxLayout(this);

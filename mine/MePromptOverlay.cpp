@@ -23,15 +23,15 @@ namespace style = foundation::style;
 namespace {
 
 constexpr int kStripHeight = 44;
+constexpr int kButtonPoints = 16;
 
-QPushButton *dialogButton(const QString &title, const char *color, QWidget *parent)
+// The dialog's white face shows through its buttons: a body-coloured "later", a green "now".
+QPushButton *dialogButton(const QString &title, kit::ButtonRole role, QWidget *parent)
 {
-    auto *b = kit::button(title, kit::ButtonRole::PopupLeft, parent);
+    auto *b = kit::button(title, role, parent);
+    kit::styleLook(b, role, kButtonPoints);
     b->setFixedHeight(kStripHeight);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                    " border-radius: 3px; font-size: 16px; }")
-                         .arg(QLatin1String(style::kWhite), QLatin1String(color)));
     return b;
 }
 
@@ -69,8 +69,8 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
     const bool certification = m_variant == 2;
     const int stripBottom = headerHeight + kStripHeight;
 
-    // The strip, the captions and the arrow lie over the certification row of the screen
-    // beneath, so they take that row's place rather than a layout's.
+    // The strip belongs to the window, not to this overlay: it lies over the certification row
+    // of the screen beneath, so it takes that row's place rather than a layout's.
     if (tableAtTop) {
         auto *strip = new QWidget(window);
         strip->setObjectName(QStringLiteral("promptStrip"));
@@ -86,21 +86,34 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
         m_strip = strip;
     }
 
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, headerHeight, 0, 0);
+    column->setSpacing(0);
     if (certification && tableAtTop) {
-        auto *go = kit::label(QStringLiteral("去认证"), kit::TextRole::Body, this);
-        go->setGeometry(15, headerHeight, w - 20, kStripHeight);
+        // The captions read across the highlighted row; the pointer under it is painted.
+        auto *captions = new QHBoxLayout;
+        captions->setContentsMargins(15, 0, 10, 0);
+        auto *go = kit::label(QStringLiteral("去认证"), kit::TextRole::OnPicture, this);
         go->setFont(style::systemFont(14));
-        go->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
         auto *why = kit::label(QStringLiteral("完善资料并认证通过后,学生才可以找到您!"),
-                               kit::TextRole::Caption, this);
-        why->setGeometry(10, headerHeight, w - 20, kStripHeight);
+                               kit::TextRole::OnPicture, this);
         why->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        why->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
-        auto *arrow = new QLabel(this);
-        arrow->setGeometry(w / 2 - 10, stripBottom + 3, 14, 8);
-        arrow->setScaledContents(true);
-        arrow->setPixmap(platform::Images::named(QStringLiteral("pop箭头.png"), QSize(14, 8)));
+        captions->addWidget(go);
+        captions->addWidget(why, 1);
+        auto *captionRow = new QWidget(this);
+        captionRow->setFixedHeight(kStripHeight);
+        captionRow->setLayout(captions);
+        column->addWidget(captionRow);
+        m_pointer = QRect(w / 2 - 10, stripBottom + 3, 14, 8);
+        m_pointerPicture = QPixmap::fromImage(
+            platform::Images::named(QStringLiteral("pop箭头.png"), m_pointer.size())
+                .toImage()
+                .scaled(m_pointer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_pointerPicture.setDevicePixelRatio(1);
+    } else {
+        column->addSpacing(kStripHeight);
     }
+    column->addSpacing(10);
 
     m_dialog = new QWidget(this);
     m_dialog->setObjectName(QStringLiteral("promptDialog"));
@@ -109,8 +122,8 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
     const int boxW = w - 40;
     m_message = new QLabel(m_dialog);
     m_message->setWordWrap(true);
+    kit::style(m_message, kit::TextRole::Body);
     m_message->setFont(style::systemFont(14));
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(style::kText));
     m_message->setTextFormat(Qt::RichText);
     // 15 points between the lines.
     QString html = message(m_variant).toHtmlEscaped();
@@ -121,26 +134,25 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
     m_message->adjustSize();
     m_message->setFixedHeight(m_message->height());
 
-    auto *column = new QVBoxLayout(m_dialog);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addSpacing(20);
-    column->addWidget(m_message, 0, Qt::AlignHCenter);
-    column->addSpacing(20);
-    column->addWidget(kit::separator(Qt::Horizontal, m_dialog));
+    auto *inside = new QVBoxLayout(m_dialog);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->setSpacing(0);
+    inside->addSpacing(20);
+    inside->addWidget(m_message, 0, Qt::AlignHCenter);
+    inside->addSpacing(20);
+    inside->addWidget(kit::separator(Qt::Horizontal, m_dialog));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(0);
-    m_later = dialogButton(laterTitle(m_variant), style::kText, m_dialog);
-    m_now = dialogButton(nowTitle(m_variant), style::kGreen, m_dialog);
+    m_later = dialogButton(laterTitle(m_variant), kit::ButtonRole::Plain, m_dialog);
+    m_now = dialogButton(nowTitle(m_variant), kit::ButtonRole::Text, m_dialog);
     buttons->addWidget(m_later, 1);
     buttons->addWidget(kit::separator(Qt::Vertical, m_dialog));
     buttons->addWidget(m_now, 1);
-    column->addLayout(buttons);
-    // The dialog hangs under the row the prompt points at, so its place follows that row; its
-    // height is what its message needs.
+    inside->addLayout(buttons);
+    // The dialog hangs under the row the prompt points at; its height is what its message needs.
     m_dialog->setFixedWidth(boxW);
-    m_dialog->move(20, stripBottom + 10);
-    m_dialog->adjustSize();
+    column->addWidget(m_dialog, 0, Qt::AlignHCenter);
+    column->addStretch(1);
 
     connect(m_later, &QPushButton::clicked, this, [this] {
         const int v = m_variant;
@@ -151,7 +163,7 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
 
     if (auto *platformWindow = qobject_cast<platform::Window *>(window))
         platformWindow->addOverlay(this);
-    setGeometry(QRect(QPoint(), screen));
+    setGeometry(QRect(QPoint(), screen));  // the veil covers the whole screen, bars included
     show();
     raise();
 }
@@ -177,6 +189,8 @@ void MePromptOverlay::paintEvent(QPaintEvent *)
     // Black at 60 %; every touch outside the buttons lands here and does nothing.
     QPainter p(this);
     p.fillRect(rect(), style::color(style::kBlack, style::kPromptVeilAlpha));
+    if (!m_pointer.isEmpty())
+        p.drawPixmap(m_pointer.topLeft(), m_pointerPicture);
 }
 
 }  // namespace mine

@@ -9,7 +9,9 @@
 // The overlay only reports the taps: laterClicked(variant) and nowClicked(variant). The left
 // button also removes it; the right one leaves that to the owner (whose screen goes away).
 
+#include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class QLabel;
@@ -54,6 +56,8 @@ private:
     QLabel *m_message = nullptr;
     QPushButton *m_later = nullptr;
     QPushButton *m_now = nullptr;
+    QRect m_pointer;  // where the arrow under the highlighted row is painted; empty: none
+    QPixmap m_pointerPicture;
 };
 
 }  // namespace mine

@@ -11,6 +11,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
+#include "mine/AvatarRing.h"
 #include "mine/CertificationRow.h"
 #include "mine/CountersRow.h"
 #include "mine/MePromptOverlay.h"
@@ -203,10 +204,9 @@ void MeTabScreen::buildHeader(QWidget *parent)
     m_headerImage->setPixmap(platform::Images::named(QStringLiteral("MyBGImg.jpg"), QSize(w, m_headerHeight)));
 
     const auto caption = [this](const QString &text) {
-        auto *l = kit::label(text, kit::TextRole::Caption, m_headerImage);
+        auto *l = kit::label(text, kit::TextRole::OnPicture, m_headerImage);
         l->setFont(style::systemFont(10));
         l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
         l->resize(40, 20);
         return l;
     };
@@ -219,49 +219,39 @@ void MeTabScreen::buildHeader(QWidget *parent)
     connect(m_card, &QPushButton::clicked, this, &MeTabScreen::twoBarCodeClick);
     connect(m_host, &QPushButton::clicked, this, &MeTabScreen::hostClick);
 
-    auto *ring = new QLabel(m_headerImage);
-    ring->setGeometry(w / 2 - 42, m_headerHeight / 2 - 42, 84, 84);
-    ring->setStyleSheet(QStringLiteral("background: %1; border-radius: 42px;")
-                            .arg(style::rgba(style::kWhite, style::kAvatarRingAlpha)));
-    m_avatar = new QLabel(m_headerImage);
+    // The ring, made after the buttons, lies over them while they wait behind it.
+    auto *ring = new AvatarRing(m_headerImage);
+    m_avatar = ring->avatar();
     m_avatar->setObjectName(QStringLiteral("avatar"));
-    m_avatar->setGeometry(w / 2 - 40, m_headerHeight / 2 - 40, 80, 80);
-    m_avatar->setScaledContents(true);
     m_avatar->setPixmap(platform::Images::named(QStringLiteral("laoshi_notLogin.png"), QSize(80, 80)));
-    // The avatar is clipped to a circle.
-    QRegion circle(QRect(0, 0, 80, 80), QRegion::Ellipse);
-    m_avatar->setMask(circle);
+    auto *centre = new QVBoxLayout(m_headerImage);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(ring, 0, Qt::AlignCenter);
 
-    // Placed by hand: the buttons wait behind the avatar and spring apart from there
-    // (headViewButtonAnimate), the ring lies under the avatar.
-    const int x = w / 2 - 20;
+    placeHeaderButtons(0);
+}
+
+void MeTabScreen::placeHeaderButtons(double spread)
+{
+    // Placed by hand, outside the header's layout: the buttons spring apart from behind the
+    // avatar (headViewButtonAnimate), so their places are the animation's.
+    const int w = platform::Device::screenSizePoints().width();
     const int y = m_headerHeight / 2 - 20;
-    m_card->move(x, y);
-    m_host->move(x, y);
-    m_cardText->move(x, y + 40);
-    m_hostText->move(x, y + 40);
+    const int centre = w / 2 - 20;
+    const int cx = qRound(centre + (w / 4 - 30 - centre) * spread);
+    const int hx = qRound(centre + (3 * w / 4 - 10 - centre) * spread);
+    m_card->move(cx, y);
+    m_cardText->move(cx, y + 40);
+    m_host->move(hx, y);
+    m_hostText->move(hx, y + 40);
 }
 
 void MeTabScreen::headViewButtonAnimate()
 {
-    const int w = platform::Device::screenSizePoints().width();
-    const int y = m_headerHeight / 2 - 20;
-    const int centre = w / 2 - 20;
-    const int cardTo = w / 4 - 30;
-    const int hostTo = 3 * w / 4 - 10;
-    QPointer<QPushButton> card(m_card), host(m_host);
-    QPointer<QLabel> cardText(m_cardText), hostText(m_hostText);
-    const auto place = [=](double t) {
-        const int cx = qRound(centre + (cardTo - centre) * t);
-        const int hx = qRound(centre + (hostTo - centre) * t);
-        if (card && cardText) {
-            card->move(cx, y);
-            cardText->move(cx, y + 40);
-        }
-        if (host && hostText) {
-            host->move(hx, y);
-            hostText->move(hx, y + 40);
-        }
+    QPointer<MeTabScreen> self(this);
+    const auto place = [self](double t) {
+        if (self)
+            self->placeHeaderButtons(t);
     };
     place(0);
     // The buttons spring apart from behind the avatar.

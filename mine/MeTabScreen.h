@@ -95,6 +95,9 @@ private:
     void buildHeader(QWidget *parent);
     void updateHeadViewData();
     void headViewButtonAnimate();
+    // The QR-code and home-page buttons with their captions, `spread` 0 behind the avatar, 1
+    // apart.
+    void placeHeaderButtons(double spread);
     void promptNow(int variant);
     bool signedIn() const;
     bool certifiedForHeader() const;

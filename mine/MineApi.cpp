@@ -381,8 +381,11 @@ SavedPeriods savedPeriods(const ApiResult &reply)
     if (text(reply.envelope.value("status")) != QLatin1String("ok"))
         return saved;
     saved.outcome = SaveOutcome::Saved;
-    for (const QVariant &v : reply.envelope.value("echo").toMap().value("data").toList())
-        saved.records.append(v.toMap());
+    for (const QVariant &v : reply.envelope.value("echo").toMap().value("data").toList()) {
+        auto period = std::make_shared<NoDisturbPeriod>();
+        period->setValuesForKeysWithDictionary(v.toMap());
+        saved.periods.append(period);
+    }
     return saved;
 }
 

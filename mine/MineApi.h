@@ -6,12 +6,14 @@
 // records.
 
 #include "foundation/net/Api.h"
+#include "mine/NoDisturbPeriod.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 namespace mine::api {
@@ -154,7 +156,8 @@ enum class SaveOutcome { Saved, NoWeekday, Other };
 struct SavedPeriods
 {
     SaveOutcome outcome = SaveOutcome::Other;
-    QList<QVariantMap> records;  // the saved period records of "echo"."data"
+    // The saved period records of "echo"."data", as the period model reads them.
+    QList<std::shared_ptr<NoDisturbPeriod>> periods;
 };
 SavedPeriods savedPeriods(const ApiResult &reply);
 

@@ -27,8 +27,10 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace mine {
 
@@ -225,10 +227,20 @@ KW_REGISTER_SCREEN("StatisticsLineChart", "statistics chart with its average lin
                        chart->values = {20, 45, 38, 70, 62, 90};
                        chart->xLabels = {"1月", "2月", "3月", "4月", "5月", "6月"};
                        chart->averageValue = 54;
-                       chart->setGeometry(0, 40, 375, 260);
-                       chart->show();
+                       chart->setFixedSize(375, 260);
                        auto *panel = new AddCoursePanel(screen);
-                       panel->move(20, 330);
+                       panel->setFixedSize(panel->size());
+                       auto *column = new QVBoxLayout(screen);
+                       column->setContentsMargins(0, 40, 0, 0);
+                       column->setSpacing(0);
+                       column->addWidget(chart);
+                       column->addSpacing(30);
+                       auto *inset = new QHBoxLayout;
+                       inset->setContentsMargins(20, 0, 0, 0);
+                       inset->addWidget(panel, 0, Qt::AlignLeft);
+                       column->addLayout(inset);
+                       column->addStretch(1);
+                       chart->show();
                        panel->show();
                    })
 

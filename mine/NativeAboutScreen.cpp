@@ -20,6 +20,10 @@ namespace mine {
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 
+namespace {
+constexpr int kHotlinePoints = 14;  // the hotline keeps the window's text size
+}  // namespace
+
 NativeAboutScreen::NativeAboutScreen(QWidget *parent) : BaseScreen(parent) {}
 
 QString NativeAboutScreen::hotline()
@@ -59,20 +63,17 @@ void NativeAboutScreen::viewDidLoad()
     auto *name = kit::label(QStringLiteral("%1客户端").arg(QStringLiteral("知屿")), kit::TextRole::Body, header);
     name->setAlignment(Qt::AlignCenter);
     auto *version = kit::label(QStringLiteral("版本:%1").arg(shell::AppDelegate::shortVersionString()),
-                               kit::TextRole::Caption, header);
+                               kit::TextRole::Muted, header);
     version->setFont(style::systemFont(13));
-    version->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kMuted));
     version->setAlignment(Qt::AlignCenter);
     headerColumn->addWidget(name);
     headerColumn->addWidget(version);
     column->addWidget(header);
 
-    m_hotline = kit::button(QStringLiteral("客服热线   %1").arg(hotline()), kit::ButtonRole::Plain, content);
+    m_hotline = kit::button(QStringLiteral("客服热线   %1").arg(hotline()), kit::ButtonRole::Row, content);
     m_hotline->setObjectName(QStringLiteral("hotlineButton"));
+    kit::styleLook(m_hotline, kit::ButtonRole::Row, kHotlinePoints);
     m_hotline->setFixedHeight(48);
-    m_hotline->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                            " text-align: left; padding-left: 15px; }")
-                                 .arg(style::kWhite, style::kPlainGrey));
     connect(m_hotline, &QPushButton::clicked, this, &NativeAboutScreen::buttonAction);
     column->addWidget(m_hotline);
 
@@ -83,7 +84,7 @@ void NativeAboutScreen::viewDidLoad()
     m_paragraph->setContextMenuPolicy(Qt::NoContextMenu);
     m_paragraph->setFont(style::systemFont(14));
     m_paragraph->setFrameShape(QFrame::NoFrame);
-    m_paragraph->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(style::kWhite, style::kText));
+    kit::style(m_paragraph, kit::FieldRole::Filled);
     m_paragraph->setPlainText(QStringLiteral(
         "“知屿”是一个连接学生家庭与优秀老师的家教上门平台。我们希望每一位学生都能找到适合自己的老师，"
         "也希望每一位用心教学的老师都能被看见。平台为老师提供接单、课时确认、教学计划、沟通与收入管理等服务，"

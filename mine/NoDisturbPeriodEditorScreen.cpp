@@ -23,18 +23,6 @@ namespace mine {
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 
-namespace {
-
-QString weekdayStyle(bool selected)
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 0.5px solid %3;"
-                          " font-size: 15px; }")
-        .arg(selected ? style::kOrange : style::kWhite, selected ? style::kWhite : style::kText,
-             style::kSeparator);
-}
-
-}  // namespace
-
 NoDisturbPeriodEditorScreen::NoDisturbPeriodEditorScreen(QWidget *parent) : BaseScreen(parent) {}
 
 QStringList NoDisturbPeriodEditorScreen::startTimes()
@@ -105,7 +93,6 @@ void NoDisturbPeriodEditorScreen::viewDidLoad()
             label = new QLabel;
         label->setFont(style::systemFont(15));
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("background: transparent;"));
         label->setText(component == 0 ? m_starts.value(row) : m_ends.value(m_indexRow).value(row));
         label->setFixedSize(component == 0 ? 90 : 50, 60);
         return label;
@@ -125,12 +112,10 @@ void NoDisturbPeriodEditorScreen::viewDidLoad()
     auto *strip = new QHBoxLayout;
     strip->setSpacing(0);
     for (int i = 0; i < 7; ++i) {
-        auto *b = new QPushButton(periods::weekdayName(i + 1), this);
+        auto *b = kit::button(periods::weekdayName(i + 1), kit::ButtonRole::Choice, this);
         b->setProperty("tag", 101 + i);
         b->setCheckable(true);
         b->setFixedSize(41, 30);
-        b->setStyleSheet(weekdayStyle(false));
-        connect(b, &QPushButton::clicked, this, [this, b] { weekButtonAction(b); });
         strip->addWidget(b);
         m_weekdays.append(b);
     }
@@ -151,12 +136,6 @@ void NoDisturbPeriodEditorScreen::pickStart(int row)
 }
 
 void NoDisturbPeriodEditorScreen::pickEnd(int row) { m_rmyview->setText(m_ends.value(m_indexRow).value(row)); }
-
-void NoDisturbPeriodEditorScreen::weekButtonAction(QPushButton *button)
-{
-    // The button's checked state is its selection.
-    button->setStyleSheet(weekdayStyle(button->isChecked()));
-}
 
 void NoDisturbPeriodEditorScreen::offButtonAction()
 {
@@ -199,11 +178,8 @@ void NoDisturbPeriodEditorScreen::saveButtonAction()
         const api::SavedPeriods saved = api::savedPeriods(reply);
         switch (saved.outcome) {
         case api::SaveOutcome::Saved:
-            for (const QVariantMap &record : saved.records) {
-                auto model = std::make_shared<NoDisturbPeriod>();
-                model->setValuesForKeysWithDictionary(record);
-                m_saved = model;
-            }
+            if (!saved.periods.isEmpty())
+                m_saved = saved.periods.last();
             if (auto *nav = navigationController())
                 nav->popViewController(true);
             break;

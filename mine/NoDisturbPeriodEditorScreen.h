@@ -45,7 +45,6 @@ public:
 
     void pickStart(int row);
     void pickEnd(int row);
-    void weekButtonAction(QPushButton *button);
     void offButtonAction();
     void onButtonAction();
     void saveButtonAction();

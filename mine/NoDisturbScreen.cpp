@@ -51,9 +51,8 @@ void NoDisturbScreen::viewDidLoad()
     auto *title = kit::label(QStringLiteral("电话托管"), kit::TextRole::Body, trust);
     title->setFont(style::systemFont(20));
     auto *note = kit::label(QStringLiteral("开启托管后，您将不会收到学生约课的电话，会自动转接到我们的客服热线"),
-                            kit::TextRole::Caption, trust);
+                            kit::TextRole::Muted, trust);
     note->setFont(style::systemFont(14));
-    note->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kMuted));
     note->setWordWrap(true);
     m_trusteeship = new PeriodSwitch(trust);
     connect(m_trusteeship, &PeriodSwitch::offTapped, this, &NoDisturbScreen::offhoAction);

@@ -1,5 +1,6 @@
 #include "mine/PeriodSwitch.h"
 
+#include "foundation/ui/Kit.h"
 #include "platform/ui/Images.h"
 
 #include <QHBoxLayout>
@@ -8,14 +9,14 @@
 
 namespace mine {
 
+namespace kit = foundation::ui::kit;
+
 namespace {
 
 QPushButton *half(const QString &name, QWidget *parent)
 {
-    auto *b = new QPushButton(parent);
+    auto *b = kit::button(QString(), kit::ButtonRole::Plain, parent);
     b->setAccessibleName(name);
-    b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     b->setIconSize(QSize(45, 25));
     b->setFixedSize(45, 25);
     return b;

@@ -32,14 +32,14 @@ namespace {
 
 constexpr int kBarHeight = 40;  // the title bar and the button row of the box
 
+constexpr int kBoxPoints = 16;  // the box's title and button titles
+
 QPushButton *boxButton(const QString &title, QWidget *parent)
 {
-    auto *b = kit::button(title, kit::ButtonRole::Plain, parent);
+    auto *b = kit::button(title, kit::ButtonRole::Ink, parent);
+    kit::styleLook(b, kit::ButtonRole::Ink, kBoxPoints);
     b->setFixedHeight(kBarHeight);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                    " border-radius: 4px; font-size: 16px; }")
-                         .arg(style::kWhite, style::kBlack));
     return b;
 }
 
@@ -88,10 +88,9 @@ QrCodePopup::QrCodePopup(QWidget *window) : QWidget(window)
     auto *head = new QHBoxLayout;
     head->setContentsMargins(15, 0, 0, 0);
     head->setSpacing(0);
-    auto *title = kit::label(QStringLiteral("我的二维码"), kit::TextRole::Body, m_box);
+    auto *title = kit::label(QStringLiteral("我的二维码"), kit::TextRole::Muted, m_box);
     title->setFixedHeight(kBarHeight);
-    title->setFont(style::systemFont(16));
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kMuted));
+    title->setFont(style::systemFont(kBoxPoints));
     head->addWidget(title, 1);
     m_close = kit::iconButton(QStringLiteral("弹出框的关闭.png"), QStringLiteral("关闭"),
                               QSize(kBarHeight, kBarHeight), m_box);
@@ -124,7 +123,7 @@ QrCodePopup::QrCodePopup(QWidget *window) : QWidget(window)
 
     if (auto *platformWindow = qobject_cast<platform::Window *>(window))
         platformWindow->addOverlay(this);
-    else
+    else  // without the phone's window the veil covers the screen it was opened from
         setGeometry(QRect(QPoint(), screen));
     show();
     raise();

@@ -107,14 +107,8 @@ void SettingsScreen::viewDidLoad()
         m_rows.append(row);
     }
     column->addSpacing(5);
-    m_signOut = kit::button(QStringLiteral("退出登录"), kit::ButtonRole::Destructive, content);
+    m_signOut = kit::button(QStringLiteral("退出登录"), kit::ButtonRole::SignOut, content);
     m_signOut->setObjectName(QStringLiteral("signOutButton"));
-    m_signOut->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none;"
-                                            " border-radius: 3px; font-size: 17px; }"
-                                            " QPushButton:pressed { background: %2; }")
-                                 .arg(QLatin1String(style::kSoftRed), QLatin1String(style::kSoftRedPressed),
-                                      QLatin1String(style::kWhite)));
-    m_signOut->setFixedHeight(44);
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(15, 0, 15, 0);
     footer->addWidget(m_signOut);

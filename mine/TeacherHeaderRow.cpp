@@ -2,11 +2,14 @@
 
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
+#include "mine/AvatarRing.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Images.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace mine {
 
@@ -20,50 +23,56 @@ TeacherHeaderRow::TeacherHeaderRow(QWidget *parent) : QWidget(parent)
     const int w = platform::Device::screenSizePoints().width();
     setFixedHeight(rowHeight());
     m_background = new QLabel(this);
-    m_background->setGeometry(0, 0, w, rowHeight());
     m_background->setScaledContents(true);
+    m_background->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_background->setPixmap(platform::Images::named(QStringLiteral("TeacherMineView_BG.png"), QSize(w, rowHeight())));
 
-    // The header's art, placed by hand: everything is centred on the avatar's centre, a quarter
-    // of the width from the top, the ring under the avatar and both buttons behind it.
+    // The header's art lies in layers on the background: everything is centred on the avatar's
+    // centre, a quarter of the width from the top, the ring over both buttons waiting behind it.
     const int cy = w * 375 / 750 / 2;
-    const auto caption = [this](const QString &text, int x, int y) {
-        auto *l = kit::label(text, kit::TextRole::Caption, this);
-        l->setFont(style::systemFont(10));
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
-        l->setGeometry(x, y, 40, 20);
+    auto *layers = new QGridLayout(this);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->addWidget(m_background, 0, 0);
+    const auto behindAvatar = [&](const QString &picture, const QString &title) {
+        auto *button = kit::iconButton(picture, title, QSize(40, 40), this);
+        auto *caption = kit::label(title, kit::TextRole::OnPicture, this);
+        caption->setFont(style::systemFont(10));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setFixedSize(40, 20);
+        auto *column = new QVBoxLayout;
+        column->setContentsMargins(0, cy - 20, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        column->addWidget(caption, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        layers->addLayout(column, 0, 0);
+        return button;
     };
-    m_card = kit::iconButton(QStringLiteral("我的二维码.png"), QStringLiteral("二维码"), QSize(40, 40), this);
-    m_card->setGeometry(w / 2 - 20, cy - 20, 40, 40);
-    caption(QStringLiteral("二维码"), w / 2 - 20, cy + 20);
-    m_host = kit::iconButton(QStringLiteral("我的主页.png"), QStringLiteral("我的主页"), QSize(40, 40), this);
-    m_host->setGeometry(w / 2 - 20, cy - 20, 40, 40);
-    caption(QStringLiteral("我的主页"), w / 2 - 20, cy + 20);
+    m_card = behindAvatar(QStringLiteral("我的二维码.png"), QStringLiteral("二维码"));
+    m_host = behindAvatar(QStringLiteral("我的主页.png"), QStringLiteral("我的主页"));
 
-    auto *ring = new QLabel(this);
-    ring->setGeometry(w / 2 - 42, cy - 42, 84, 84);
-    ring->setStyleSheet(QStringLiteral("background: %1; border-radius: 42px;")
-                            .arg(style::rgba(style::kWhite, style::kAvatarRingAlpha)));
-    m_avatar = new QLabel(this);
+    auto *ring = new AvatarRing(this);
+    m_avatar = ring->avatar();
     m_avatar->setObjectName(QStringLiteral("headerAvatar"));
-    m_avatar->setGeometry(w / 2 - 40, cy - 40, 80, 80);
-    m_avatar->setScaledContents(true);
-    m_avatar->setMask(QRegion(QRect(0, 0, 80, 80), QRegion::Ellipse));
-
-    m_tag = kit::label(QString(), kit::TextRole::Caption, this);
+    m_tag = kit::label(QString(), kit::TextRole::OnPicture, this);
     m_tag->setFont(style::systemFont(13));
     m_tag->setAlignment(Qt::AlignCenter);
-    m_tag->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style::kWhite));
-    m_tag->setGeometry(0, cy + 40 + 10, w, 20);
+    m_tag->setFixedHeight(20);
+    auto *front = new QVBoxLayout;
+    front->setContentsMargins(0, cy - 42, 0, 0);
+    front->setSpacing(0);
+    front->addWidget(ring, 0, Qt::AlignHCenter);
+    front->addSpacing(8);
+    front->addWidget(m_tag);
+    front->addStretch(1);
+    layers->addLayout(front, 0, 0);
 }
 
 void TeacherHeaderRow::scrollViewDidScroll(int offset)
 {
-    if (offset >= 0)
-        return;
-    setFixedHeight(rowHeight() - offset);
-    m_background->setGeometry(0, 0, width(), rowHeight() - offset);
+    // The background stretches with the row; the art keeps its place from the top.
+    if (offset < 0)
+        setFixedHeight(rowHeight() - offset);
 }
 
 }  // namespace mine

@@ -25,11 +25,8 @@ namespace {
 
 QPushButton *pageButton(const QString &title, QWidget *parent)
 {
-    auto *b = kit::button(title, kit::ButtonRole::Secondary, parent);
+    auto *b = kit::button(title, kit::ButtonRole::Overlay, parent);
     b->setFixedSize(120, 50);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2;"
-                                    " border: 1px solid %2; border-radius: 3px; font-size: 17px; }")
-                         .arg(style::rgba(style::kVeilMid, style::kTutorialButtonAlpha), style::kWhite));
     return b;
 }
 
@@ -69,8 +66,11 @@ void TutorialScreen::viewDidLoad()
         page->setFixedSize(screen);
         pages->addWidget(page);
         page->setScaledContents(true);
-        // Only the page itself: a bare rule would reach the row of buttons laid on it.
-        page->setStyleSheet(QStringLiteral("QLabel { background: %1; }").arg(style::kBlack));
+        // Black behind the picture; the row of buttons laid on the page fills nothing itself.
+        page->setAutoFillBackground(true);
+        QPalette black = page->palette();
+        black.setColor(QPalette::Window, style::color(style::kBlack));
+        page->setPalette(black);
         page->setPixmap(platform::Images::named(images[i], screen));
 
         // The page's buttons lie on its picture, two thirds of the way down.
@@ -104,16 +104,15 @@ void TutorialScreen::viewDidLoad()
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(m_scrollView);
 
-    m_skip = new QPushButton(this);
+    m_skip = kit::button(QString(), kit::ButtonRole::Plain, this);
     m_skip->setObjectName(QStringLiteral("tutorialExit"));
     m_skip->setAccessibleName(QStringLiteral("退出"));
-    m_skip->setFlat(true);
-    m_skip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
-                                         " padding-bottom: 20px; }"));
     m_skip->setIcon(platform::Images::icon(QStringLiteral("体验教程退出.png")));
     m_skip->setIconSize(QSize(40, 40));
-    // Over the pages' top right corner, reaching past the screen's edge as the picture asks.
-    m_skip->setGeometry(screen.width() - 80, 0, 120, 80);
+    // Over the pages, not in their row: an 80-point square at the top right corner is its tap
+    // area, and the cross centred in a frame reaching past the top and right edges sits where
+    // the pictures leave room for it.
+    m_skip->setGeometry(screen.width() - 80, -20, 120, 100);
     connect(m_skip, &QPushButton::clicked, this, &TutorialScreen::exit);
     m_skip->raise();
 }

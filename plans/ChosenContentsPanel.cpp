@@ -78,7 +78,7 @@ ChosenContentsPanel::ChosenContentsPanel(const QList<CourseContent> &chosen, QWi
     sheet->setSpacing(0);
     sheet->addStretch(1);
     sheet->addWidget(m_box);
-    setGeometry(window->rect());
+    setGeometry(window->rect());  // the veil covers the window it lies over
     rebuild();
     show();
     raise();
@@ -92,9 +92,9 @@ void ChosenContentsPanel::rebuild()
     for (int i = 0; i < m_chosen.size(); ++i) {
         auto *row = new QPushButton;
         row->setObjectName(QStringLiteral("chosenRow"));
+        kit::styleLook(row, kit::ButtonRole::Plain, style::kBodyPoints);
         row->setAccessibleName(m_chosen.at(i).courseName);
         row->setFixedHeight(style::kRowHeight);
-        row->setStyleSheet(QStringLiteral("#chosenRow { background: transparent; border: none; }"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 0, 40, 0);
         auto *name = kit::label(m_chosen.at(i).courseName, kit::TextRole::Body);

@@ -16,11 +16,9 @@ CourseContentRow::CourseContentRow(const QString &name, bool usedElsewhere, bool
     : QPushButton(parent), m_title(kit::label(name, kit::TextRole::Body)), m_selected(selected)
 {
     setObjectName(QStringLiteral("courseContentRow"));
+    kit::styleLook(this, kit::ButtonRole::ListRow, style::kBodyPoints);
     setAccessibleName(name);
     setFixedHeight(style::kRowHeight);
-    setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#courseContentRow { background: %1; border: none; border-bottom: 1px solid %2; }")
-                      .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 0, 40, 0);
     row->setSpacing(5);
@@ -33,13 +31,11 @@ CourseContentRow::CourseContentRow(const QString &name, bool usedElsewhere, bool
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_title, 0, Qt::AlignLeft);
     if (usedElsewhere) {
-        m_tag = new QLabel(QStringLiteral("已选择过"));
+        m_tag = kit::label(QStringLiteral("已选择过"), kit::TextRole::Tag);
         m_tag->setObjectName(QStringLiteral("usedTag"));
         m_tag->setAlignment(Qt::AlignCenter);
         m_tag->setFixedWidth(56);
         m_tag->setFont(style::systemFont(11));
-        m_tag->setStyleSheet(QStringLiteral("#usedTag { color: %1; background: %2; border-radius: 3px; }")
-                                 .arg(QLatin1String(style::kText), QLatin1String(style::kSeparator)));
         m_tag->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(m_tag, 0, Qt::AlignLeft);
     }

@@ -29,12 +29,10 @@ EditableLessonRow::EditableLessonRow(int index, const QString &title, bool hasCo
     setStyleSheet(QStringLiteral("#editableLessonRow { background: %1; border-bottom: 1px solid %2; }")
                       .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
     m_badge->setObjectName(QStringLiteral("lessonBadge"));
+    kit::style(m_badge, hasContent ? kit::TextRole::Tag : kit::TextRole::TagFaint);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setFixedSize(40, 26);
     m_badge->setFont(style::systemFont(10, true));
-    m_badge->setStyleSheet(QStringLiteral("#lessonBadge { color: %1; background: %2; border-radius: 3px; }")
-                               .arg(QLatin1String(style::kText),
-                                    QLatin1String(hasContent ? style::kSeparator : style::kBackground)));
     m_title->setFont(style::systemFont(14));
     m_edit->setText(QStringLiteral("✎"));
     m_up->setAccessibleName(QStringLiteral("上移"));

@@ -42,7 +42,7 @@ public:
         : QWidget(window), m_dismiss(std::move(dismiss))
     {
         setObjectName(QStringLiteral("printChoicePopup"));
-        setGeometry(window->rect());
+        setGeometry(window->rect());  // the backdrop covers the window it lies over
         m_box = new QWidget(this);
         m_box->setObjectName(QStringLiteral("printBox"));
         m_box->setAttribute(Qt::WA_StyledBackground);

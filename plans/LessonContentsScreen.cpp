@@ -36,6 +36,7 @@ KW_REGISTER_CLASS(LessonContentsScreen, "KWTeachingContentViewController")
 
 namespace {
 constexpr int kTitleLimit = 20;
+constexpr int kBarPoints = 14;  // the count keeps the window's text size
 const QString kChooseTextbook = QStringLiteral("请选择学生信息");
 const QString kChooseUnit = QStringLiteral("请选择单元信息");
 
@@ -101,11 +102,8 @@ void LessonContentsScreen::viewDidLoad()
     bar->setStyleSheet(QStringLiteral("#contentsBar { background: %1; }").arg(QLatin1String(style::kWhite)));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(10, 10, 10, 10);
-    m_count = kit::button(QStringLiteral("已选择0个内容"), kit::ButtonRole::Primary);
-    m_count->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 3px; }"
-                                          "QPushButton:disabled { background: %3; }")
-                               .arg(QLatin1String(style::kOrange), QLatin1String(style::kWhite),
-                                    QLatin1String(style::kPlaceholder)));
+    m_count = kit::button(QStringLiteral("已选择0个内容"), kit::ButtonRole::Highlight);
+    kit::styleLook(m_count, kit::ButtonRole::Highlight, kBarPoints);
     m_count->setFixedHeight(40);
     m_count->setEnabled(false);
     m_finish = kit::button(QStringLiteral("完成"), kit::ButtonRole::Primary);

@@ -16,13 +16,11 @@ namespace {
 
 QLabel *badge(const QString &text, bool filled)
 {
-    auto *b = new QLabel(text);
+    auto *b = kit::label(text, filled ? kit::TextRole::Tag : kit::TextRole::TagFaint);
     b->setObjectName(QStringLiteral("lessonBadge"));
     b->setAlignment(Qt::AlignCenter);
     b->setFixedSize(40, 26);
     b->setFont(style::systemFont(10, true));
-    b->setStyleSheet(QStringLiteral("#lessonBadge { color: %1; background: %2; border-radius: 3px; }")
-                         .arg(QLatin1String(style::kText), QLatin1String(filled ? style::kSeparator : style::kBackground)));
     return b;
 }
 
@@ -32,11 +30,9 @@ LessonContentRow::LessonContentRow(const QString &title, QWidget *parent)
     : QPushButton(parent), m_title(kit::label(title, kit::TextRole::Secondary))
 {
     setObjectName(QStringLiteral("lessonContentRow"));
+    kit::styleLook(this, kit::ButtonRole::ListRow, style::kBodyPoints);
     setAccessibleName(title);
     setFixedHeight(style::kRowHeight);
-    setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#lessonContentRow { background: %1; border: none; border-bottom: 1px solid %2; }")
-                      .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(50, 0, style::kMargin, 0);
     row->setSpacing(10);

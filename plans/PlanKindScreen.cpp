@@ -28,11 +28,9 @@ QPushButton *panel(const QString &title, const QString &description)
 {
     auto *button = new QPushButton;
     button->setObjectName(QStringLiteral("kindPanel"));
+    kit::styleLook(button, kit::ButtonRole::ListRow, style::kBodyPoints);
     button->setAccessibleName(title);
     button->setFixedHeight(90);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("#kindPanel { background: %1; border: none; border-bottom: 1px solid %2; }")
-                              .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(10, 10, 20, 10);
     auto *texts = new QVBoxLayout;

@@ -1,6 +1,7 @@
 #include "plans/PlanLinkButton.h"
 
 #include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 
 namespace plans {
 
+namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 
 PlanLinkButton::Look PlanLinkButton::lookForState(const std::optional<QString> &state)
@@ -69,7 +71,7 @@ PlanLinkButton::PlanLinkButton(const QRect &frame, const QFont &font, const QCol
       m_color(textColor),
       m_picture(QString::fromLatin1(kDefaultArrow))
 {
-    setGeometry(frame);
+    setGeometry(frame);  // the owner's frame; an owner that lays the link out moves it
     m_title->setObjectName(QStringLiteral("buttonTextLabel"));
     m_title->setFont(font);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -77,16 +79,13 @@ PlanLinkButton::PlanLinkButton(const QRect &frame, const QFont &font, const QCol
     m_arrow->setObjectName(QStringLiteral("rightArrow"));
     m_arrow->setScaledContents(true);
     m_button->setObjectName(QStringLiteral("checkTeachPlan"));
-    m_button->setFlat(true);
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    kit::styleLook(m_button, kit::ButtonRole::Plain, style::kBodyPoints);
     m_button->setAccessibleName(text);
     connect(m_button, &QPushButton::clicked, this, &PlanLinkButton::click);
     changeBtnTextColor(textColor);
     changeBtnImageName(m_picture);
-    // Placed by hand: the title is measured to its text, the arrow follows it and the tap area
-    // covers both. Title and arrow in their first place; the button covers the whole height at
-    // first.
+    // Placed by hand with geometryFor, the measures by which list rows paint the link, so a
+    // link looks the same as a widget and painted. The button covers the whole height at first.
     const Geometry g = geometryFor(text, font, frame.height());
     m_title->setGeometry(g.title);
     m_arrow->setGeometry(g.arrow);
@@ -106,8 +105,9 @@ void PlanLinkButton::changeBtnTitle(const QString &title)
 void PlanLinkButton::changeBtnTextColor(const QColor &color)
 {
     m_color = color;
-    m_title->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, color);
+    m_title->setPalette(palette);
 }
 
 void PlanLinkButton::changeBtnImageName(const QString &picture)

@@ -71,10 +71,9 @@ void StartUnitListScreen::answered(const ApiResult &result)
     for (int i = int(m_rows.size()); i < m_units.size(); ++i) {
         auto *row = new QPushButton;
         row->setObjectName(QStringLiteral("unitRow"));
+        kit::styleLook(row, kit::ButtonRole::ListRow, style::kBodyPoints);
         row->setAccessibleName(m_units.at(i).name);
         row->setFixedHeight(style::kRowHeight);
-        row->setStyleSheet(QStringLiteral("#unitRow { background: %1; border: none; border-bottom: 1px solid %2; }")
-                               .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 0, 10, 0);
         auto *title = kit::label(m_units.at(i).name, kit::TextRole::Body);

@@ -85,11 +85,9 @@ void TextbookPickerScreen::rebuild()
     for (int i = 0; i < m_rows.size(); ++i) {
         auto *row = new QPushButton;
         row->setObjectName(QStringLiteral("pickerRow"));
+        kit::styleLook(row, kit::ButtonRole::ListRow, style::kBodyPoints);
         row->setAccessibleName(m_rows.at(i).name);
         row->setFixedHeight(style::kRowHeight);
-        row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("#pickerRow { background: %1; border: none; border-bottom: 1px solid %2; }")
-                               .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
         auto *name = kit::label(m_rows.at(i).name, kit::TextRole::Body);

@@ -37,8 +37,8 @@ public:
         avatar->setObjectName(QStringLiteral("studentAvatar"));
         avatar->setFixedSize(80, 80);
         avatar->setScaledContents(true);
-        avatar->setStyleSheet(QStringLiteral("border-radius:40px;border:1px solid %1;")
-                                  .arg(QLatin1String(style::kWhite)));
+        // The picture sits inside the white ring the header paints around it.
+        avatar->setContentsMargins(1, 1, 1, 1);
         auto *column = new QVBoxLayout(this);
         column->addWidget(avatar, 0, Qt::AlignCenter);
     }
@@ -46,6 +46,9 @@ public:
     {
         QPainter painter(this);
         painter.drawPixmap(rect(), foundation::images::imageNamed(QStringLiteral("StudentDetail_BG.png")));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(style::white(), 1));
+        painter.drawEllipse(QRectF(avatar->geometry()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     QLabel *avatar;
 };

@@ -115,6 +115,11 @@ void StudentIntroductionEditorScreen::viewDidLoad()
     m_counter->setObjectName(QStringLiteral("counter"));
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_counter->setFixedSize(100, 20);
+    // The counter lies in the text box's bottom right corner.
+    auto *corner = new QVBoxLayout(m_text);
+    corner->setContentsMargins(0, 0, 10, 10);
+    corner->addStretch(1);
+    corner->addWidget(m_counter, 0, Qt::AlignRight);
     m_save = kit::button(QStringLiteral("保存"), kit::ButtonRole::Primary, this);
     m_save->setObjectName(QStringLiteral("saveButton"));
     connect(m_save, &QPushButton::clicked, this, &StudentIntroductionEditorScreen::saveButtonAction);
@@ -145,8 +150,6 @@ void StudentIntroductionEditorScreen::textChanged()
         m_cutting = false;
     }
     m_counter->setText(QStringLiteral("%1字").arg(kMaxLength - m_text->toPlainText().length()));
-    // The counter lies in the text box's bottom right corner.
-    m_counter->move(m_text->width() - 110, m_text->height() - 30);
 }
 
 void StudentIntroductionEditorScreen::saveButtonAction()
@@ -168,7 +171,7 @@ void StudentIntroductionEditorScreen::backToBeforeView()
 // ---- the pickers
 
 ChoiceDialog::ChoiceDialog(const QStringList &entries, const QString &checkMessage,
-                           const char *confirmColor, int rowLabelWidth, QWidget *parent)
+                           kit::ButtonRole confirmRole, int rowLabelWidth, QWidget *parent)
     : platform::ViewController(parent), m_entries(entries), m_checkMessage(checkMessage)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -210,9 +213,7 @@ ChoiceDialog::ChoiceDialog(const QStringList &entries, const QString &checkMessa
     m_picker->selectRow(0, 0, false);
     column->addWidget(m_picker, 1);
     m_cancel = kit::button(QStringLiteral("取消"), kit::ButtonRole::PopupLeft);
-    m_confirm = kit::button(QStringLiteral("确定"), kit::ButtonRole::PopupRight);
-    m_confirm->setStyleSheet(m_confirm->styleSheet() +
-                             QStringLiteral("QPushButton { color: %1; }").arg(QLatin1String(confirmColor)));
+    m_confirm = kit::button(QStringLiteral("确定"), confirmRole);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
@@ -252,7 +253,7 @@ QStringList StudentGenderDialog::genders()
 }
 
 StudentGenderDialog::StudentGenderDialog(QWidget *parent)
-    : ChoiceDialog(genders(), QStringLiteral("请输入正确的性别"), style::kCyan, 50, parent)
+    : ChoiceDialog(genders(), QStringLiteral("请输入正确的性别"), kit::ButtonRole::PopupCyan, 50, parent)
 {}
 
 QStringList StudentGradeDialog::grades()
@@ -264,7 +265,7 @@ QStringList StudentGradeDialog::grades()
 }
 
 StudentGradeDialog::StudentGradeDialog(QWidget *parent)
-    : ChoiceDialog(grades(), QStringLiteral("请输入正确的年级"), style::kGreen, 80, parent)
+    : ChoiceDialog(grades(), QStringLiteral("请输入正确的年级"), kit::ButtonRole::PopupRight, 80, parent)
 {}
 
 KW_REGISTER_SCREEN("StudentNicknameEditorScreen", "the student centre's nickname editor",

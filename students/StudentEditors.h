@@ -4,6 +4,7 @@
 // hand their result back), and the gender and grade pickers (popups over the centre that hand
 // back the entry chosen). None talks to the server.
 
+#include "foundation/ui/Kit.h"
 #include "platform/ui/ViewController.h"
 #include "shell/BaseScreen.h"
 
@@ -90,8 +91,10 @@ class ChoiceDialog : public platform::ViewController
 {
     Q_OBJECT
 public:
-    ChoiceDialog(const QStringList &entries, const QString &checkMessage, const char *confirmColor,
-                 int rowLabelWidth, QWidget *parent = nullptr);
+    // `confirmRole` gives "确定" its colour.
+    ChoiceDialog(const QStringList &entries, const QString &checkMessage,
+                 foundation::ui::kit::ButtonRole confirmRole, int rowLabelWidth,
+                 QWidget *parent = nullptr);
 
     // What "确定" hands on (the entry shown); the dialog then asks to be closed.
     void setOnChosen(std::function<void(const QString &)> chosen) { m_chosen = std::move(chosen); }

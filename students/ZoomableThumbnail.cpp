@@ -73,7 +73,7 @@ ZoomPager *ZoomPager::open(QWidget *anchor, const QStringList &addresses, bool n
     auto *pager = new ZoomPager(addresses, needZoom, host);
     if (auto *window = qobject_cast<platform::Window *>(host))
         window->addOverlay(pager);
-    else if (host)
+    else if (host)  // without the phone's window the pager covers the host's window
         pager->setGeometry(host->rect());
     pager->layoutPages();
     pager->show();

@@ -50,6 +50,24 @@ ButtonLook lookOf(ButtonRole role)
         return {kServiceOrange, kWhite, kSeparator, kTitlePoints, true};
     case ButtonRole::Code:
         return {kGreen, kWhite, nullptr, kCodePoints, false};
+    case ButtonRole::Ink:
+        return {nullptr, kBlack, nullptr, kBodyPoints, false};
+    case ButtonRole::Overlay:
+        return {kVeilMid, kWhite, kWhite, kTitlePoints, true};
+    case ButtonRole::Confirm:
+        return {kGreen, kWhite, nullptr, kTitlePoints, true};
+    case ButtonRole::Highlight:
+        return {kOrange, kWhite, nullptr, kTitlePoints, true};
+    case ButtonRole::SignOut:
+        return {kSoftRed, kWhite, nullptr, kTitlePoints, true};
+    case ButtonRole::Choice:
+        return {kWhite, kText, kSeparator, kBodyPoints, false};
+    case ButtonRole::Row:
+        return {kWhite, kPlainGrey, nullptr, kBodyPoints, false};
+    case ButtonRole::PopupCyan:
+        return {kWhite, kCyan, nullptr, kTitlePoints, true};
+    case ButtonRole::ListRow:
+        return {kWhite, kText, kSeparator, kBodyPoints, false};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }
@@ -76,13 +94,59 @@ QString codeStyleSheet(const char *fill)
              px(style::kCodeCornerRadius));
 }
 
+// The roles whose face is not the plain filled, outlined or bare one.
+QString particularStyleSheet(ButtonRole role, int points)
+{
+    using namespace style;
+    // A filled face with a white title that keeps its look while disabled or pressed unless
+    // told otherwise.
+    const auto filledFace = [points](const char *fill, int corners) {
+        return QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                              "border-radius: %3; font-size: %4; }")
+            .arg(QLatin1String(fill), QLatin1String(kWhite), px(corners), px(points));
+    };
+    const QString disabledGrey =
+        QStringLiteral(" QPushButton:disabled { background: %1; }").arg(QLatin1String(kPlaceholder));
+    switch (role) {
+    case ButtonRole::Confirm:
+        return filledFace(kGreen, kCornerRadius) + disabledGrey;
+    case ButtonRole::Highlight:
+        return filledFace(kOrange, 3) + disabledGrey;
+    case ButtonRole::SignOut:
+        return filledFace(kSoftRed, 3)
+               + QStringLiteral(" QPushButton:pressed { background: %1; }")
+                     .arg(QLatin1String(kSoftRedPressed));
+    case ButtonRole::Overlay:
+        // Translucent, so the picture under it shows through.
+        return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; "
+                              "border-radius: 3px; font-size: %3; }")
+            .arg(rgba(kVeilMid, kTutorialButtonAlpha), QLatin1String(kWhite), px(points));
+    case ButtonRole::Choice:
+        return QStringLiteral("QPushButton { background: %1; color: %2; border: 0.5px solid %3; "
+                              "font-size: %4; } QPushButton:checked { background: %5; color: %1; }")
+            .arg(QLatin1String(kWhite), QLatin1String(kText), QLatin1String(kSeparator), px(points),
+                 QLatin1String(kOrange));
+    case ButtonRole::Row:
+        return QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                              "text-align: left; padding-left: %3; font-size: %4; }")
+            .arg(QLatin1String(kWhite), QLatin1String(kPlainGrey), px(kMargin), px(points));
+    case ButtonRole::ListRow:
+        return QStringLiteral("QPushButton { background: %1; border: none; border-bottom: 1px solid %2; }")
+            .arg(QLatin1String(kWhite), QLatin1String(kSeparator));
+    default:
+        return QString();
+    }
+}
+
 QString styleSheetAt(ButtonRole role, int points)
 {
     const ButtonLook look = lookOf(role);
     if (role == ButtonRole::Code)
         return codeStyleSheet(look.background);
+    if (const QString particular = particularStyleSheet(role, points); !particular.isEmpty())
+        return particular;
     const bool filled = look.background && role != ButtonRole::PopupLeft &&
-                        role != ButtonRole::PopupRight;
+                        role != ButtonRole::PopupRight && role != ButtonRole::PopupCyan;
     QString css = QStringLiteral("QPushButton { color: %1; font-size: %2; ")
                       .arg(QLatin1String(look.text), px(points));
     css += look.background ? QStringLiteral("background: %1; ").arg(QLatin1String(look.background))
@@ -200,6 +264,25 @@ void style(QLabel *label, TextRole role)
     case TextRole::Amount:
         color = kOrange;
         bold = true;
+        break;
+    case TextRole::OnPicture:
+        color = kWhite;
+        points = kCaptionPoints;
+        break;
+    case TextRole::Muted:
+        color = kMuted;
+        break;
+    case TextRole::Hint:
+        color = kPlaceholder;
+        points = kCaptionPoints;
+        break;
+    case TextRole::Tag:
+    case TextRole::TagFaint:
+        points = kCaptionPoints;
+        // A face with corners needs a style sheet; a palette fills only rectangles.
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px; }")
+                                 .arg(QLatin1String(kText),
+                                      QLatin1String(role == TextRole::Tag ? kSeparator : kBackground)));
         break;
     }
     label->setFont(systemFont(points, bold));

@@ -41,6 +41,15 @@ enum class ButtonRole {
     Service,      // filled orange: the answers of the call-service tips
     Code,         // the SMS-code button: a white 14-point title on a filled, slightly rounded
                   // face whose fill (setCodeFill) tells its state: ready, counting, ready again
+    Ink,          // a title alone in black: the choices of popups whose texts are black
+    Overlay,      // a white title framed in white on a translucent grey face: laid on a picture
+    Confirm,      // filled with the house green, white title: sending what the teacher wrote
+    Highlight,    // filled orange, white title: a count of chosen things that opens them
+    SignOut,      // filled soft red, white title: leaving the account
+    Choice,       // a checkable box with a thin rule: white, filled orange while checked
+    Row,          // a white row with its title on the left in plain grey: a row that acts
+    PopupCyan,    // the right button of a popup's button row in the cyan of filled buttons
+    ListRow,      // a white list row with a line under it, tapped anywhere; its labels lie on it
 };
 
 enum class TextRole {
@@ -51,6 +60,11 @@ enum class TextRole {
     Accent,     // body size, house green
     Warning,    // body size, red
     Amount,     // bold, orange: money and counts that matter
+    OnPicture,  // caption size, white: captions laid on a picture or a dark veil
+    Muted,      // body size, the muted grey: captions under counters, notes, light titles
+    Hint,       // caption size, the placeholder grey: counters under text areas
+    Tag,        // caption size on a light grey rounded face: marks such as a lesson's number
+    TagFaint,   // caption size on the page's grey rounded face: the mark of an empty lesson
 };
 
 QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,

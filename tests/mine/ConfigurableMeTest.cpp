@@ -1,5 +1,5 @@
 // The configurable me page: its function list rebuilt from the server, the pushes' subtitles,
-// where a tap leads, and the function-list models.
+// where a tap leads, the function-list models and the header that stretches when pulled.
 #include "MineFixture.h"
 
 #include "mine/AppFunction.h"
@@ -10,6 +10,7 @@
 #include "shell/ScreenFactory.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 using namespace mine;
 using Tap = menu::Tap;
@@ -208,4 +209,30 @@ TEST_F(MineTest, ConfigurablePageKeepsItsBuiltInMenuWithoutAList)
     nav->finishTransition();
     EXPECT_EQ(top(), "SetUpTheViewController");
     EXPECT_TRUE(events().contains("mine_click_setting"));
+}
+
+TEST(TeacherHeaderRowTest, PullingDownStretchesTheRowWhileTheArtKeepsItsPlace)
+{
+    TeacherHeaderRow row;
+    row.resize(375, TeacherHeaderRow::rowHeight());
+    row.show();
+    QCoreApplication::processEvents();
+    const auto place = [&](const QWidget *w) { return QRect(w->mapTo(&row, QPoint(0, 0)), w->size()); };
+    const QRect avatar = place(row.iconImageview());
+    // The avatar is centred across the row, a quarter of the width from the top, with the
+    // buttons waiting behind it and the line of text under it.
+    EXPECT_EQ(avatar.center().x(), row.width() / 2 - 1);
+    EXPECT_EQ(avatar.center().y(), 375 / 4 - 1);
+    for (const QWidget *button : {static_cast<QWidget *>(row.card()), static_cast<QWidget *>(row.host())})
+        EXPECT_TRUE(avatar.contains(place(button)));
+    EXPECT_GT(place(row.teacherTag()).top(), avatar.bottom());
+    EXPECT_EQ(place(row.teacherTag()).width(), row.width());
+
+    for (int offset : {-40, -90, 10}) {
+        SCOPED_TRACE(offset);
+        row.scrollViewDidScroll(offset);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row.height(), TeacherHeaderRow::rowHeight() + (offset < 0 ? -offset : 90));
+        EXPECT_EQ(place(row.iconImageview()), avatar);
+    }
 }

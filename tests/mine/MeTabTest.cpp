@@ -1,5 +1,6 @@
 // The me tab against the stand-in: its five requests on every appearance, what the rows and
-// counters show, where the rows lead, the prompt overlay and the QR code popup.
+// counters show, where the rows lead, the header, the prompt overlay, the QR code popup and
+// the tutorial.
 #include "MineFixture.h"
 
 #include "devserver/handlers/Profile.h"
@@ -13,6 +14,7 @@
 #include "mine/MeTabTexts.h"
 #include "mine/MenuRow.h"
 #include "mine/QrCodePopup.h"
+#include "mine/TutorialScreen.h"
 #include "mine/web/TeacherHomePageScreen.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Reachability.h"
@@ -485,4 +487,130 @@ TEST_F(MeTabTest, AppShareUsesTheShareTextsOrTheirFallbacks)
     sheet = platform::SocialShare::shared().lastSheet();
     EXPECT_EQ(sheet.text, "Xhttp://y.example");
     EXPECT_EQ(platform::SocialShare::shared().shareContent("wxsession").url, "http://y.example");
+}
+
+namespace {
+
+// `widget`'s rectangle in `ancestor`'s coordinates.
+QRect rectIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+QLabel *labelShowing(const QWidget *parent, const QString &text)
+{
+    for (QLabel *l : parent->findChildren<QLabel *>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(MeTabTest, PromptDialogHangsUnderTheRowItPointsAtWithEverythingInside)
+{
+    struct Case {
+        int variant;
+        bool tableAtTop;
+        bool captions;  // "去认证" and its reason read across the highlighted row
+    };
+    const Case cases[] = {{1, true, false}, {2, true, true}, {2, false, false}, {3, false, false}};
+    showStack(new shell::BaseScreen);
+    const int header = 187;
+    const QString reason = QStringLiteral("完善资料并认证通过后,学生才可以找到您!");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.variant) + (c.tableAtTop ? " at top" : " scrolled"));
+        auto *prompt = new MePromptOverlay(c.variant, header, c.tableAtTop, &window);
+        kwtest::spin(0);
+        const QRect dialog = rectIn(prompt->dialog(), prompt);
+        EXPECT_EQ(dialog.top(), header + 44 + 10);
+        EXPECT_EQ(dialog.left(), 20);
+        EXPECT_EQ(dialog.right(), prompt->width() - 21);
+        EXPECT_TRUE(prompt->rect().contains(dialog));
+
+        const QRect message = rectIn(prompt->messageLabel(), prompt);
+        const QRect later = rectIn(prompt->laterButton(), prompt);
+        const QRect now = rectIn(prompt->nowButton(), prompt);
+        for (const QRect &r : {message, later, now})
+            EXPECT_TRUE(dialog.contains(r));
+        EXPECT_GE(message.height(), prompt->messageLabel()->heightForWidth(message.width()));
+        EXPECT_LT(message.bottom(), later.top());
+        EXPECT_EQ(later.top(), now.top());
+        EXPECT_LT(later.right(), now.left());
+        EXPECT_EQ(later.height(), 44);
+        EXPECT_EQ(later.bottom(), dialog.bottom());
+
+        QLabel *go = labelShowing(prompt, QStringLiteral("去认证"));
+        QLabel *why = labelShowing(prompt, reason);
+        if (c.captions) {
+            ASSERT_NE(go, nullptr);
+            ASSERT_NE(why, nullptr);
+            const QRect row(0, header, prompt->width(), 44);
+            EXPECT_TRUE(row.contains(rectIn(go, prompt)));
+            EXPECT_TRUE(row.contains(rectIn(why, prompt)));
+            EXPECT_FALSE(rectIn(go, prompt).intersects(rectIn(why, prompt)));
+            EXPECT_EQ(rectIn(go, prompt).left(), 15);
+        } else {
+            EXPECT_EQ(go, nullptr);
+            EXPECT_EQ(why, nullptr);
+        }
+        prompt->remove();
+        kwtest::flushDeletes();
+    }
+}
+
+TEST_F(MeTabTest, HeaderButtonsSpringApartFromBehindTheCentredAvatar)
+{
+    showMeTab();
+    kwtest::spin(0);
+    QWidget *header = me->qrCodeButton()->parentWidget();
+    const QRect avatar = rectIn(me->avatarView(), header);
+    const QPointF off = QRectF(avatar).center() - QRectF(header->rect()).center();
+    EXPECT_LE(std::abs(off.x()), 1.0);
+    EXPECT_LE(std::abs(off.y()), 1.0);
+    // With the animation finished at once, the buttons rest either side of the avatar, level
+    // with each other, each with its caption right under it.
+    const QRect card = rectIn(me->qrCodeButton(), header);
+    const QRect host = rectIn(me->homePageButton(), header);
+    EXPECT_LT(card.right(), avatar.left());
+    EXPECT_GT(host.left(), avatar.right());
+    EXPECT_EQ(card.top(), host.top());
+    for (const auto &[button, caption] : {std::pair{card, QStringLiteral("二维码")},
+                                          std::pair{host, QStringLiteral("我的主页")}}) {
+        SCOPED_TRACE(caption.toStdString());
+        QLabel *label = labelShowing(header, caption);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(rectIn(label, header).topLeft(), button.bottomLeft() + QPoint(0, 1));
+        EXPECT_TRUE(header->rect().contains(rectIn(label, header)));
+    }
+}
+
+TEST_F(MeTabTest, TutorialTurnsItsPagesAndItsCornerLeaves)
+{
+    showStack(new shell::BaseScreen);
+    auto *tutorial = new mine::TutorialScreen;
+    push(tutorial);
+    EXPECT_EQ(tutorial->currentPage(), 0);
+    EXPECT_EQ(tutorial->previousButton(0), nullptr);
+    click(tutorial->nextButton(0));
+    EXPECT_EQ(tutorial->currentPage(), 1);
+    click(tutorial->previousButton(1));
+    EXPECT_EQ(tutorial->currentPage(), 0);
+
+    // The exit answers anywhere in the 80-point square of the top right corner, and only there.
+    const int w = tutorial->width();
+    struct Tap {
+        QPoint at;
+        bool exits;
+    };
+    const Tap taps[] = {{{w - 40, 40}, true},  {{w - 80, 0}, true},   {{w - 1, 79}, true},
+                        {{w - 81, 40}, false}, {{w - 40, 81}, false}, {{w / 2, 40}, false}};
+    for (const Tap &t : taps) {
+        SCOPED_TRACE(std::to_string(t.at.x()) + "," + std::to_string(t.at.y()));
+        QWidget *hit = window.childAt(tutorial->mapTo(&window, t.at));
+        EXPECT_EQ(hit == tutorial->exitButton(), t.exits);
+    }
+    click(tutorial->exitButton());
+    nav->finishTransition();
+    EXPECT_NE(nav->topViewController(), tutorial);
 }

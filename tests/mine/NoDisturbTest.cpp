@@ -1,6 +1,7 @@
 // The phone no-disturb screen and its period editor against the stand-in.
 #include "MineFixture.h"
 
+#include "foundation/ui/Style.h"
 #include "foundation/ui/WheelPicker.h"
 #include "mine/NoDisturbPeriod.h"
 #include "mine/NoDisturbPeriodEditorScreen.h"
@@ -171,6 +172,15 @@ TEST_F(MineTest, PeriodEditorSendsOneEntryPerWeekdayAndWaitsForTheReply)
     click(editor->weekdayButton(103));
     click(editor->weekdayButton(103));  // a second tap deselects
     EXPECT_EQ(editor->getSelectedButtonNameArray(), (QStringList{"周一", "周五"}));
+    // Each day's face tells whether it is chosen: orange when chosen, white when not (away from
+    // the focus frame of the day tapped last).
+    editor->weekdayButton(103)->clearFocus();
+    for (int tag = 101; tag <= 107; ++tag) {
+        SCOPED_TRACE(tag);
+        const bool chosen = tag == 101 || tag == 105;
+        const QColor face = editor->weekdayButton(tag)->grab().toImage().pixelColor(4, 4);
+        EXPECT_EQ(face.name(), chosen ? foundation::style::kOrange : foundation::style::kWhite);
+    }
     click(editor->periodSwitch()->offButton());
     click(editor->saveButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }));

@@ -291,6 +291,13 @@ TEST_F(StudentEditorsTest, IntroductionKeepsAtMost255CharactersWithoutSplittingA
     editor->setOnSaved([&](const QString &text, int h) { handed = text, height = h; });
     open(editor);
     EXPECT_EQ(editor->counter()->text(), QStringLiteral("%1字").arg(255 - 5));
+    // The counter lies inside the text box, in its bottom right corner.
+    const QRect box = editor->textView()->rect();
+    const QRect counter(editor->counter()->mapTo(editor->textView(), QPoint(0, 0)), editor->counter()->size());
+    EXPECT_TRUE(box.contains(counter));
+    EXPECT_LE(box.right() - counter.right(), 15);
+    EXPECT_LE(box.bottom() - counter.bottom(), 15);
+    EXPECT_TRUE(editor->counter()->isVisibleTo(editor->textView()));
     editor->textView()->setPlainText(QString(300, QLatin1Char('x')));
     EXPECT_EQ(editor->textView()->toPlainText(), QString(255, QLatin1Char('x')));
     EXPECT_EQ(editor->counter()->text(), "0字");

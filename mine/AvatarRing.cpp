@@ -1,0 +1,39 @@
+#include "mine/AvatarRing.h"
+
+#include "foundation/ui/Style.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace mine {
+
+namespace style = foundation::style;
+
+namespace {
+constexpr int kAvatarSide = 80;
+constexpr int kRingWidth = 2;
+}  // namespace
+
+AvatarRing::AvatarRing(QWidget *parent) : QWidget(parent), m_avatar(new QLabel(this))
+{
+    setFixedSize(kAvatarSide + 2 * kRingWidth, kAvatarSide + 2 * kRingWidth);
+    m_avatar->setFixedSize(kAvatarSide, kAvatarSide);
+    m_avatar->setScaledContents(true);
+    // The avatar is clipped to a circle.
+    m_avatar->setMask(QRegion(QRect(0, 0, kAvatarSide, kAvatarSide), QRegion::Ellipse));
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(kRingWidth, kRingWidth, kRingWidth, kRingWidth);
+    frame->addWidget(m_avatar);
+}
+
+void AvatarRing::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(style::color(style::kWhite, style::kAvatarRingAlpha));
+    p.drawEllipse(rect());
+}
+
+}  // namespace mine
