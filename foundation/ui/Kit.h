@@ -41,6 +41,14 @@ enum class ButtonRole {
     Service,      // filled orange: the answers of the call-service tips
     Code,         // the SMS-code button: a white 14-point title on a filled, slightly rounded
                   // face whose fill (setCodeFill) tells its state: ready, counting, ready again
+    Highlight,    // filled orange, white title: a second action that must stand out
+    Choice,       // a title alone in the body colour from the left edge: a row among choices
+    Option,       // a white card with a grey outline among options; checked, the outline turns
+                  // the house cyan (setCheckable)
+    OptionClear,  // the same card with no fill, on the grey page
+    Accent,       // a title alone in the house cyan: a picker's "确认", an agreement link
+    Pill,         // a green title in a green outline with round ends: a number to call
+    Compact,      // Primary with a caption-sized title and no padding: a small action in a row
 };
 
 enum class TextRole {
@@ -51,6 +59,7 @@ enum class TextRole {
     Accent,     // body size, house green
     Warning,    // body size, red
     Amount,     // bold, orange: money and counts that matter
+    Tag,        // a white caption on the house green with small corners: the kind of an order
 };
 
 QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,
@@ -77,6 +86,7 @@ enum class FieldRole {
     Tinted,  // no frame, the page's light grey: a text area inside a white card
     Boxed,   // a one-pixel outline with small corners, white: a field standing alone (counts,
              // codes, complaints)
+    Accent,  // Boxed with the outline in the house cyan: the one field a screen is about
 };
 
 void style(QLineEdit *field, FieldRole role);
