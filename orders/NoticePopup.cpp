@@ -87,14 +87,8 @@ NoticePopup::NoticePopup(const QRect &frame, QWidget *parent)
     column()->addStretch(1);
 
     addRule(kRuleGrey);
-    m_understoodBtn = new QPushButton(QStringLiteral("知道了"), card);
-    m_understoodBtn->setObjectName(QStringLiteral("understoodBtn"));
-    kit::styleLook(m_understoodBtn, kit::ButtonRole::PopupLeft, 15);
-    m_understoodBtn->setFixedHeight(39);
-    auto *answer = new QHBoxLayout;
-    answer->setContentsMargins(10, 0, 10, 0);
-    answer->addWidget(m_understoodBtn);
-    column()->addLayout(answer);
+    m_understoodBtn = addWideAnswer(QStringLiteral("知道了"), kit::ButtonRole::PopupLeft,
+                                    QStringLiteral("understoodBtn"), 39);
     connect(m_understoodBtn, &QPushButton::clicked, this,
             [this] { emit answered(shell::OrderAnswer::Accepted, QString()); });
     connect(closeBtn(), &QPushButton::clicked, this,

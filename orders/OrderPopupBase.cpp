@@ -134,13 +134,24 @@ void OrderPopupBase::fitToLines(QLabel *value, int most)
 }
 
 QPushButton *OrderPopupBase::footAnswer(const QString &title, kit::ButtonRole role,
-                                        const QString &name)
+                                        const QString &name, int points, int height)
 {
     auto *b = new QPushButton(title, m_backview);
     b->setObjectName(name);
-    kit::styleLook(b, role, 15);
-    b->setFixedHeight(39);
+    kit::styleLook(b, role, points);
+    b->setFixedHeight(height);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+}
+
+QPushButton *OrderPopupBase::addWideAnswer(const QString &title, kit::ButtonRole role,
+                                           const QString &name, int height)
+{
+    QPushButton *b = footAnswer(title, role, name, 15, height);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(10, 0, 10, 0);
+    row->addWidget(b);
+    m_column->addLayout(row);
     return b;
 }
 

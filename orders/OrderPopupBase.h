@@ -72,9 +72,12 @@ protected:
     // Gives a wrapping value the rows its text takes at its laid-out width, at most `most`.
     void fitToLines(QLabel *value, int most);
 
-    // An answer of the row at the card's foot: a title of 15 points in a popup role's colour.
+    // An answer of the card, `height` high, with a title of `points` in a role's colour.
     QPushButton *footAnswer(const QString &title, foundation::ui::kit::ButtonRole role,
-                            const QString &name);
+                            const QString &name, int points = 15, int height = 39);
+    // The only answer at the card's foot, appended to the column 10 points in from either side.
+    QPushButton *addWideAnswer(const QString &title, foundation::ui::kit::ButtonRole role,
+                               const QString &name, int height);
     // The row at the card's foot, appended to the column: the left answer, a one-point divider
     // in the middle, the right answer, 39 points high. Gives back the divider.
     foundation::ui::SeparatorLine *addFootAnswers(QPushButton *left, QPushButton *right,

@@ -14,6 +14,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -184,11 +187,19 @@ void RefusalPopup::textViewDidBeginEditing()
 
 void RefusalPopup::colourText()
 {
+    if (m_colouring)
+        return;  // the format change below reports itself as a change of the text
+    const QScopedValueRollback<bool> colouring(m_colouring, true);
+    // The field's role gives its text the body colour; the hint's grey and the typed black are
+    // the text's own format, which the role does not override.
     const bool placeholder = m_contentView->toPlainText() == QString::fromUtf8(kPlaceholder);
-    QPalette pal = m_contentView->palette();
-    pal.setColor(QPalette::Text, foundation::style::color(placeholder ? foundation::style::kHint
-                                                                     : foundation::style::kBlack));
-    m_contentView->setPalette(pal);
+    QTextCharFormat format;
+    format.setForeground(foundation::style::color(placeholder ? foundation::style::kHint
+                                                              : foundation::style::kBlack));
+    QTextCursor all(m_contentView->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    m_contentView->mergeCurrentCharFormat(format);
 }
 
 void RefusalPopup::textViewDidChange()

@@ -75,6 +75,7 @@ private:
     qint64 m_selectIndex = 0;
     QString m_typed;
     bool m_checksChoice = true;
+    bool m_colouring = false;
 };
 
 }  // namespace orders

@@ -38,18 +38,6 @@ QPushButton *iconButton(QWidget *parent, const QString &picture, const QString &
     return button;
 }
 
-// An answer of the popup: 40 points high, titles of 16 points, half the row each.
-QPushButton *answerButton(QWidget *card, const QString &title, kit::ButtonRole role,
-                          const QString &name)
-{
-    auto *button = new QPushButton(title, card);
-    button->setObjectName(name);
-    kit::styleLook(button, role, 16);
-    button->setFixedHeight(40);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return button;
-}
-
 }  // namespace
 
 ReservationPopup::ReservationPopup(const QRect &frame, QWidget *parent)
@@ -115,10 +103,10 @@ ReservationPopup::ReservationPopup(const QRect &frame, const QString &title, boo
     auto *answers = new QHBoxLayout;
     answers->setContentsMargins(10, 0, 10, 0);
     answers->setSpacing(10);
-    m_noContactBtn = answerButton(card, QStringLiteral("残忍拒绝"), kit::ButtonRole::Secondary,
-                                  QStringLiteral("noContactBtn"));
-    m_nowContactBtn = answerButton(card, QStringLiteral("马上联系"), kit::ButtonRole::Primary,
-                                   QStringLiteral("nowContactBtn"));
+    m_noContactBtn = footAnswer(QStringLiteral("残忍拒绝"), kit::ButtonRole::Secondary,
+                                QStringLiteral("noContactBtn"), 16, 40);
+    m_nowContactBtn = footAnswer(QStringLiteral("马上联系"), kit::ButtonRole::Primary,
+                                 QStringLiteral("nowContactBtn"), 16, 40);
     answers->addWidget(m_noContactBtn, 1);
     answers->addWidget(m_nowContactBtn, 1);
     column()->addLayout(answers);

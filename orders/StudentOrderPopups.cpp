@@ -133,14 +133,8 @@ FreeReservationPopup::FreeReservationPopup(const QRect &frame, QWidget *parent)
 
     addRule(style::separator());
     column()->addSpacing(2);
-    m_understoodBtn = new QPushButton(QStringLiteral("知道了"), backview());
-    m_understoodBtn->setObjectName(QStringLiteral("understoodBtn"));
-    kit::styleLook(m_understoodBtn, kit::ButtonRole::PopupRight, 15);
-    m_understoodBtn->setFixedHeight(40);
-    auto *answer = new QHBoxLayout;
-    answer->setContentsMargins(10, 0, 10, 0);
-    answer->addWidget(m_understoodBtn);
-    column()->addLayout(answer);
+    m_understoodBtn = addWideAnswer(QStringLiteral("知道了"), kit::ButtonRole::PopupRight,
+                                    QStringLiteral("understoodBtn"), 40);
     column()->addSpacing(2);
 }
 
