@@ -1,6 +1,7 @@
 #include "orders/AwaitingVisitPopup.h"
 
 #include "orders/OrderChat.h"
+#include "orders/OrdersApi.h"
 
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/PopupBox.h"
@@ -33,8 +34,6 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
     return label;
 }
 
-QString orEmpty(const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; }
-
 }  // namespace
 
 AwaitingVisitPopup::AwaitingVisitPopup(const QRect &frame, QWidget *parent)
@@ -44,19 +43,18 @@ AwaitingVisitPopup::AwaitingVisitPopup(const QRect &frame, QWidget *parent)
     setBackgroundColor(foundation::style::halfDim());
     QWidget *card = backview();
     card->setObjectName(QStringLiteral("infomationView"));
-    const int cardW = card->width();
-    titleLabel()->setGeometry(10, 15, cardW - 60, 20);
-    // The close button sits 5 points in from the card's top and right edges, on white.
-    closeBtn()->setGeometry(cardW - 45, 5, 40, 40);
-    closeBtn()->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: %1; }").arg(style::kWhite));
-    ruleAt(kRuleTop, style::separator());
+    // A taller title row: the title 15 points down, the close button 5 points in from the
+    // card's top and right edges.
+    setHeadHeight(kRuleTop);
+    head()->setContentsMargins(10, 0, 5, 0);
+    head()->setSpacing(10);
+    addRule(style::separator());
 
-    auto *content = new QWidget(card);
-    content->setGeometry(0, kRuleTop + 1, cardW, kCardHeight - kRuleTop - 1);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(15, 12, 15, 15);
-    column->setSpacing(10);
+    QWidget *content = card;
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(15, 12, 15, 15);
+    inner->setSpacing(10);
+    column()->addLayout(inner, 1);
 
     auto *rows = new QGridLayout;
     rows->setHorizontalSpacing(5);
@@ -103,12 +101,11 @@ AwaitingVisitPopup::AwaitingVisitPopup(const QRect &frame, QWidget *parent)
     m_addressLabel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_addressLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_addressLabel->document()->setDocumentMargin(0);
-    m_addressLabel->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { color: %1; background: transparent; }").arg(style::kText));
+    kit::style(m_addressLabel, kit::FieldRole::Bare);
     rows->addWidget(m_addressLabel, 4, 1);
     rows->setColumnStretch(1, 1);
-    column->addLayout(rows);
-    column->addStretch();
+    inner->addLayout(rows);
+    inner->addStretch();
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -118,23 +115,17 @@ AwaitingVisitPopup::AwaitingVisitPopup(const QRect &frame, QWidget *parent)
     m_visitSuccessBtn->setObjectName(QStringLiteral("visitSuccessBtn"));
     buttons->addWidget(m_makeSureButton);
     buttons->addWidget(m_visitSuccessBtn);
-    column->addLayout(buttons);
+    inner->addLayout(buttons);
 
     connect(m_makeSureButton, &QPushButton::clicked, this, &AwaitingVisitPopup::makeSureAction);
     connect(m_messageClickBtn, &QPushButton::clicked, this, &AwaitingVisitPopup::messageClick);
     connect(m_telphoneClickBtn, &QPushButton::clicked, this, &AwaitingVisitPopup::telphoneClick);
-    closeBtn()->raise();
     platform::reportEvent("dengdailaoshishangmenceng_show", "进入等待老师上门层");
 }
 
 QVariantMap AwaitingVisitPopup::chatExtDict() const
 {
-    return {{QStringLiteral("tag_role"), 1},
-            {QStringLiteral("tag_avatar"), orEmpty(m_tagAvatar)},
-            {QStringLiteral("tag_avatar_new"), orEmpty(m_tagAvatarNew)},
-            {QStringLiteral("tag_nickname"), orEmpty(m_tagNickname)},
-            {QStringLiteral("tag_gender"), orEmpty(m_tagGender)},
-            {QStringLiteral("type"), 0}};
+    return ordersApi::chatProfile(m_tagAvatar, m_tagAvatarNew, m_tagNickname, m_tagGender, 1);
 }
 
 void AwaitingVisitPopup::makeSureAction()

@@ -8,7 +8,6 @@
 #include "platform/core/NumberText.h"
 #include "platform/ui/UiClock.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -61,12 +60,17 @@ QString shortTeacherName(const QString &name)
 
 BookingProgressRow::BookingProgressRow(QWidget *parent) : QWidget(parent)
 {
+    // The picture spans the screen's width with a margin above and below that narrows as the
+    // screen widens.
     const int w = screenWidth();
-    resize(w, w * 102 / 320);
+    resize(w, w * 102 / 320);  // its measure until a column lays it out
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6400 / w, 0, 6400 / w);
     m_orderStatusImage = new QLabel(this);
     m_orderStatusImage->setObjectName(QStringLiteral("orderStatusImage"));
     m_orderStatusImage->setScaledContents(true);
-    m_orderStatusImage->setGeometry(0, 6400 / w, w, height());
+    m_orderStatusImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    column->addWidget(m_orderStatusImage);
 }
 
 void BookingProgressRow::reloadWithStatus(const QString &status)
@@ -81,7 +85,7 @@ void BookingProgressRow::reloadWithStatus(const QString &status)
     const int w = screenWidth();
     const QSizeF size = m_picture.deviceIndependentSize();
     const int pictureHeight = size.width() > 0 ? int(size.height() * w / size.width()) : 0;
-    m_orderStatusImage->setGeometry(0, 6400 / w, w, pictureHeight);
+    m_orderStatusImage->setFixedHeight(pictureHeight);
     setFixedHeight(pictureHeight + 12800 / w);
 }
 
@@ -89,25 +93,45 @@ void BookingProgressRow::reloadWithStatus(const QString &status)
 
 BookingInfoRow::BookingInfoRow(QWidget *parent) : QWidget(parent)
 {
-    const int w = screenWidth() - 24;
-    resize(screenWidth(), 160);
+    resize(screenWidth(), 160);  // the width its texts wrap at until a column lays it out
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 16, 12, 10);
+    column->setSpacing(0);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(0);
     m_orderID = infoLabel(this, QStringLiteral("orderID"));
-    m_orderID->setGeometry(12, 16, w / 2, 21);
     m_orderStatus = infoLabel(this, QStringLiteral("orderStatus"));
-    m_orderStatus->setGeometry(12 + w / 2, 16, w - w / 2, 21);
     m_orderStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel *l : {m_orderID, m_orderStatus}) {
+        l->setFixedHeight(21);
+        head->addWidget(l, 1);
+    }
+    column->addLayout(head);
+    column->addSpacing(13);
     m_lineImageview = new QLabel(this);
     m_lineImageview->setObjectName(QStringLiteral("lineImageview"));
     m_lineImageview->setScaledContents(true);
     m_lineImageview->setPixmap(foundation::images::imageNamed(QStringLiteral("虚线.png")));
-    m_lineImageview->setGeometry(12, 50, w, 1);
+    m_lineImageview->setFixedHeight(1);
+    m_lineImageview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    column->addWidget(m_lineImageview);
+    column->addSpacing(14);
     m_teacherInfo = infoLabel(this, QStringLiteral("teacherInfo"));
     m_teacherInfo->setTextFormat(Qt::RichText);
-    m_teacherInfo->setGeometry(12, 65, w, 21);
+    m_teacherInfo->setMinimumHeight(21);
+    column->addWidget(m_teacherInfo);
+    column->addSpacing(10);
+    // Without a visit time the address moves up into its place.
+    auto *visit = new QVBoxLayout;
+    visit->setSpacing(11);
     m_doorTime = infoLabel(this, QStringLiteral("doorTime"));
-    m_doorTime->setGeometry(12, 96, w, 21);
+    m_doorTime->setMinimumHeight(21);
     m_courseAddress = infoLabel(this, QStringLiteral("courseAddress"));
-    m_courseAddress->setGeometry(12, 128, w, 21);
+    m_courseAddress->setMinimumHeight(21);
+    visit->addWidget(m_doorTime);
+    visit->addWidget(m_courseAddress);
+    column->addLayout(visit);
+    column->addStretch(1);
 }
 
 void BookingInfoRow::reloadWithModel(const BookingOrder &o)
@@ -124,21 +148,17 @@ void BookingInfoRow::reloadWithModel(const BookingOrder &o)
     } else {
         m_teacherInfo->setText((name + rest).toHtmlEscaped());
     }
-    m_teacherInfo->resize(m_teacherInfo->width(), qMax(21, m_teacherInfo->heightForWidth(m_teacherInfo->width())));
-
     m_doorTime->setText(shownText(o.door_time));
     m_courseAddress->setText(shownText(o.address));
-    // Without a visit time the address moves up into its place.
-    if (shownText(o.door_time).isEmpty()) {
-        m_doorTime->hide();
-        m_courseAddress->move(m_doorTime->pos());
-    } else {
-        m_doorTime->show();
-        m_courseAddress->move(12, 128);
-    }
-    m_courseAddress->resize(m_courseAddress->width(),
-                            qMax(21, m_courseAddress->heightForWidth(m_courseAddress->width())));
-    setFixedHeight(m_courseAddress->geometry().bottom() + 1 + 10);
+    m_doorTime->setVisible(!shownText(o.door_time).isEmpty());
+    // As tall as its texts at its width. A row not on screen yet hears of the visit time's row
+    // only when asked, so its layout is measured afresh and then laid out at the new height.
+    layout()->invalidate();
+    layout()->activate();
+    const int fitted = layout()->totalHeightForWidth(width());
+    setFixedHeight(fitted > 0 ? fitted : layout()->totalSizeHint().height());
+    layout()->invalidate();
+    layout()->activate();
 }
 
 // ---- amounts ----------------------------------------------------------------------------------
@@ -240,6 +260,7 @@ ContactPanel::ContactPanel(const QRect &frame, QWidget *parent) : BaseWidget(fra
     buttons->addWidget(m_phoneButton);
     column->addLayout(buttons);
     connect(m_closeButton, &QPushButton::clicked, this, &ContactPanel::closeBtnAction);
+    // Placed by hand: the panel slides down out of the screen when closed.
     const int h = panel->sizeHint().height();
     panel->setGeometry(10, height() - h - 10, width() - 20, h);
 }

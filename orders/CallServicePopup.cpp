@@ -43,29 +43,31 @@ CallServicePopup::CallServicePopup(const QRect &frame, QWidget *parent)
     backview()->setRadius(5);
     backview()->setBorder(style::separator(), 0.5);
     closeBtn()->hide();
-    const int cardW = card->width();
-    titleLabel()->setGeometry(0, 15, cardW, 22);
+    // The title centred 15 points down; the tips start 45 points down.
+    setHeadHeight(45);
+    head()->setContentsMargins(0, 15, 0, 8);
+    titleLabel()->setFixedHeight(22);
     titleLabel()->setAlignment(Qt::AlignCenter);
 
-    auto *content = new QWidget(card);
-    content->setGeometry(0, 45, cardW, kCardHeight - 45);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 5, 20, 20);
-    column->setSpacing(12);
+    QWidget *content = card;
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(20, 5, 20, 20);
+    inner->setSpacing(12);
+    column()->addLayout(inner, 1);
     auto *text = kit::label(QStringLiteral("这张课时卡还没有确定授课老师，如有疑问请拨打客服热线 %1。")
                                 .arg(serviceHotline()),
                             kit::TextRole::Body, content);
     text->setObjectName(QStringLiteral("tipsLabel"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text, 1);
+    inner->addWidget(text, 1);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(15);
     m_cancelButton = orangeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"), content);
     m_telphoneButton = orangeButton(QStringLiteral("联系客服"), QStringLiteral("telphoneButton"), content);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_telphoneButton);
-    column->addLayout(buttons);
+    inner->addLayout(buttons);
 
     connect(m_telphoneButton, &QPushButton::clicked, this, &CallServicePopup::telphoneButtonAction);
     connect(m_cancelButton, &QPushButton::clicked, this, &CallServicePopup::cancelButtonAction);

@@ -39,12 +39,14 @@ const QString kNetworkFailed = QStringLiteral("网络连接失败");
 
 QString textOf(const QVariant &v) { return v.isValid() ? v.toString() : QString(QLatin1String("")); }
 
+// A label of the detail: body text, or muted captions and remarks, at the detail's own sizes.
 QLabel *coloured(const QString &text, const char *color, int points, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = kit::label(text, kit::TextRole::Body, parent);
     label->setFont(style::systemFont(points));
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(color)));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style::color(color));
+    label->setPalette(palette);
     return label;
 }
 
@@ -179,11 +181,9 @@ void CardOrderDetailScreen::createRows(QWidget *content)
     auto *cardLine = new QHBoxLayout(card);
     cardLine->setContentsMargins(style::kMargin, 8, style::kMargin, 8);
     cardLine->setSpacing(10);
-    auto *badge = coloured(QStringLiteral("课时卡"), style::kWhite, 12, card);
+    auto *badge = kit::label(QStringLiteral("课时卡"), kit::TextRole::KindTag, card);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(50, 22);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 3px;")
-                             .arg(style::kWhite, style::kGreen));
     cardLine->addWidget(badge, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);

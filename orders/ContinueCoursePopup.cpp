@@ -37,10 +37,12 @@ ContinueCoursePopup::ContinueCoursePopup(const QRect &frame,
     m_backdrop = new QPushButton(this);
     m_backdrop->setObjectName(QStringLiteral("backdrop"));
     m_backdrop->setAccessibleName(QStringLiteral("关闭"));
-    m_backdrop->setGeometry(rect());
-    m_backdrop->setFlat(true);
     // The popup paints the dimmed layer; the backdrop only takes the tap beside the box.
-    m_backdrop->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    kit::style(m_backdrop, kit::ButtonRole::Plain);
+    m_backdrop->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_backdrop);
     connect(m_backdrop, &QPushButton::clicked, this, &ContinueCoursePopup::removeAll);
 
     auto *box = new foundation::ui::PopupBox(this, 8);
@@ -72,9 +74,7 @@ ContinueCoursePopup::ContinueCoursePopup(const QRect &frame,
     m_numberHour->setAlignment(Qt::AlignCenter);
     m_numberHour->setInputMethodHints(Qt::ImhDigitsOnly);
     m_numberHour->setFont(style::systemFont(style::kTitlePoints));
-    m_numberHour->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; "
-                                               "color: %2; background: %3; }")
-                                    .arg(style::kSeparator, style::kText, style::kWhite));
+    kit::style(m_numberHour, kit::FieldRole::Boxed);
     m_numberHour->installEventFilter(this);
     numberRow->addStretch();
     numberRow->addWidget(m_subButton);
@@ -97,6 +97,7 @@ ContinueCoursePopup::ContinueCoursePopup(const QRect &frame,
     buttons->addWidget(m_okButton, 1);
     column->addLayout(buttons);
 
+    // Placed by hand: the box rises above the keyboard while the number is typed.
     box->setGeometry(20, m_restingTop, width() - 40, box->sizeHint().height());
 
     connect(m_subButton, &QPushButton::clicked, this, &ContinueCoursePopup::subClick);

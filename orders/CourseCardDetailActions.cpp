@@ -264,15 +264,8 @@ void CourseCardDetailScreen::openChatWithProfile()
         foundation::hud::showMessage(QStringLiteral("暂时无法获取学生信息，请稍后再试"));
         return;
     }
-    const QVariantMap ext{
-        {QStringLiteral("tag_avatar"), m_otherAvatar.isNull() ? QString(QLatin1String("")) : m_otherAvatar},
-        {QStringLiteral("tag_avatar_new"),
-         m_otherAvatarNew.isNull() ? QString(QLatin1String("")) : m_otherAvatarNew},
-        {QStringLiteral("tag_role"), 1},
-        {QStringLiteral("tag_nickname"), m_profile->nickname},
-        {QStringLiteral("tag_gender"), m_profile->gender},
-        {QStringLiteral("type"), 0},
-    };
+    const QVariantMap ext = ordersApi::chatProfile(m_otherAvatar, m_otherAvatarNew,
+                                                   m_profile->nickname, m_profile->gender, 1);
     platform::ViewController *chat = makeChat(m_studentId, ext);
     if (!chat)
         return;

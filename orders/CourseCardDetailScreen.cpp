@@ -13,6 +13,7 @@
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
 #include "platform/services/Analytics.h"
 #include "shell/ScreenFactory.h"
@@ -126,6 +127,10 @@ void CourseCardDetailScreen::viewDidLoad()
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(m_scroll, 1);
 
     m_loading = new foundation::ui::LoadingOverlay(
         QRect(0, 0, width(), qMax(0, height() - kBottomBarHeight)), this);
@@ -145,18 +150,9 @@ void CourseCardDetailScreen::viewWillAppear(bool animated)
 void CourseCardDetailScreen::resizeEvent(QResizeEvent *event)
 {
     BaseScreen::resizeEvent(event);
-    placeViews();
+    // The loading overlay lies over the content, not in its column.
     if (m_loading)
         m_loading->setGeometry(0, 0, width(), qMax(0, height() - kBottomBarHeight));
-}
-
-void CourseCardDetailScreen::placeViews()
-{
-    const int top = m_continueBar ? kContinueBarHeight : 0;
-    if (m_continueBar)
-        m_continueBar->setGeometry(0, 0, width(), kContinueBarHeight);
-    if (m_scroll)
-        m_scroll->setGeometry(0, top, width(), qMax(0, height() - top));
 }
 
 void CourseCardDetailScreen::loadData()
@@ -232,20 +228,28 @@ void CourseCardDetailScreen::removeLoading()
 
 void CourseCardDetailScreen::createViews()
 {
-    if (m_continueBar) {
-        m_continueBar->deleteLater();
+    if (m_continueRow) {
+        m_column->removeWidget(m_continueRow);
+        m_continueRow->hide();
+        m_continueRow->deleteLater();
+        m_continueRow = nullptr;
         m_continueBar = nullptr;
     }
     if (m_hours.continueTip == 1) {
-        m_continueBar = new QPushButton(m_hours.continueText, this);
+        // The bar's pale yellow lies behind the whole row; the row is one tap.
+        m_continueRow = new QWidget(this);
+        m_continueRow->setFixedHeight(kContinueBarHeight);
+        m_continueRow->setAutoFillBackground(true);
+        QPalette fill = m_continueRow->palette();
+        fill.setColor(QPalette::Window, style::color(style::kContinueBar));
+        m_continueRow->setPalette(fill);
+        auto *bar = new QHBoxLayout(m_continueRow);
+        bar->setContentsMargins(8, 0, 0, 0);
+        m_continueBar = new QPushButton(m_hours.continueText, m_continueRow);
         m_continueBar->setObjectName(QStringLiteral("remindContinuedLessonBtn"));
-        m_continueBar->setAccessibleName(m_hours.continueText);
-        m_continueBar->setCursor(Qt::PointingHandCursor);
-        m_continueBar->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                           " text-align: left; padding-left: 10px; padding-right: 29px;"
-                           " font-size: 14px; }")
-                .arg(QLatin1String(style::kContinueBar), QLatin1String(style::kBlack)));
+        kit::styleLook(m_continueBar, kit::ButtonRole::ChoiceLeft, 14);
+        m_continueBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        bar->addWidget(m_continueBar);
         auto *arrow = new QLabel(m_continueBar);
         arrow->setPixmap(foundation::images::imageNamed(QStringLiteral("右箭头.png")));
         arrow->setScaledContents(true);
@@ -254,9 +258,10 @@ void CourseCardDetailScreen::createViews()
         row->setContentsMargins(0, 0, 12, 0);
         row->addStretch();
         row->addWidget(arrow, 0, Qt::AlignVCenter);
+        m_column->insertWidget(0, m_continueRow);
         connect(m_continueBar, &QPushButton::clicked, this,
                 &CourseCardDetailScreen::clickRemindContinuedLessonBtn);
-        m_continueBar->show();
+        m_continueRow->show();
     }
 
     // Everything in the scroll view is made anew.
@@ -269,7 +274,6 @@ void CourseCardDetailScreen::createViews()
     column->addWidget(createStatisticsPanel(content));
     column->addStretch();
     m_scroll->setWidget(content);  // the former content goes with it
-    placeViews();
     if (m_loading)
         m_loading->raise();
 }
@@ -312,9 +316,8 @@ QWidget *CourseCardDetailScreen::createInformationPanel(QWidget *parent)
     m_talkBtn = kit::iconButton(QStringLiteral("交谈_courseCard"), QStringLiteral("交谈"),
                                 QSize(20, 20), panel);
     m_talkBtn->setObjectName(QStringLiteral("talkBtn"));
-    auto *rule = kit::separator(Qt::Vertical, panel);
+    auto *rule = new foundation::ui::SeparatorLine(style::placeholder(), panel);
     rule->setFixedSize(1, 25);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(style::kPlaceholder)));
     m_callBtn = kit::iconButton(QStringLiteral("电话_courseCard"), QStringLiteral("电话"),
                                 QSize(20, 20), panel);
     m_callBtn->setObjectName(QStringLiteral("callBtn"));
@@ -342,14 +345,9 @@ QWidget *CourseCardDetailScreen::createInformationPanel(QWidget *parent)
 
     m_smallContinueBtn = nullptr;
     if (m_hours.continueTip == 2) {
-        m_smallContinueBtn = kit::button(QStringLiteral("提醒续课"), kit::ButtonRole::Primary, panel);
+        m_smallContinueBtn = kit::button(QStringLiteral("提醒续课"), kit::ButtonRole::Compact, panel);
         m_smallContinueBtn->setObjectName(QStringLiteral("smallContinueBtn"));
         m_smallContinueBtn->setFixedSize(65, 23);
-        // The role's padding and size are for full buttons: this one is a small pill.
-        m_smallContinueBtn->setStyleSheet(
-            kit::styleSheet(kit::ButtonRole::Primary) +
-            QStringLiteral(" QPushButton { padding: 0px; font-size: %1px; min-height: 0px; }")
-                .arg(style::kCaptionPoints));
         grid->addWidget(m_smallContinueBtn, 0, 2, Qt::AlignTop | Qt::AlignRight);
         connect(m_smallContinueBtn, &QPushButton::clicked, this,
                 &CourseCardDetailScreen::clickRemindContinuedLessonBtn);
@@ -412,7 +410,7 @@ QWidget *CourseCardDetailScreen::createStatisticsPanel(QWidget *parent)
     m_centreLabel->setObjectName(QStringLiteral("centreLabel"));
     m_centreLabel->setFont(style::systemFont(style::kTitlePoints));
     m_centreLabel->setAlignment(Qt::AlignCenter);
-    m_centreLabel->setGeometry(35, 60, 80, 30);
+    (new QVBoxLayout(m_pieChart))->addWidget(m_centreLabel, 0, Qt::AlignCenter);
     column->addWidget(m_pieChart, 0, Qt::AlignHCenter);
     column->addSpacing(30);
 

@@ -31,6 +31,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace foundation::ui {
 class LoadingOverlay;
@@ -134,7 +135,6 @@ private:
     QWidget *createStatisticsPanel(QWidget *parent);
     void showPlanLook();
     void removeLoading();
-    void placeViews();
 
     // Reminders.
     void remindStudentMakeSure();
@@ -184,6 +184,8 @@ private:
     QPointer<foundation::ui::LoadingOverlay> m_loading;
     QPointer<QPushButton> m_continueBar;
     QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_continueRow = nullptr;  // the pale bar holding m_continueBar
     QPointer<QLabel> m_doorTimeLabel;
     QPointer<QLabel> m_addressLabel;
     QPointer<QLabel> m_phoneLabel;

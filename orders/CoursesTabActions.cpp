@@ -89,15 +89,16 @@ void CoursesTabScreen::openReservationPopup(const OrderMessage &message)
     platform::reportEvent("kechengliebiaoye_tijiaoyuyuechenggong_click",
                           "课程列表页_提交预约成功_点击");
     // The popup's chat goes to the student with this profile; the tab knows no gender.
-    QVariantMap order{{QStringLiteral("student_nick_name"), orEmpty(message.nickname)},
-                      {QStringLiteral("student_avatar"), orEmpty(message.avatar)},
-                      {QStringLiteral("student_avatar_new"), orEmpty(message.avatar_new)},
-                      {QStringLiteral("student_gender"), QStringLiteral("U")},
-                      {QStringLiteral("student_id"), orEmpty(message.student_id)},
-                      {QStringLiteral("fdsubject"), orEmpty(message.fdsubject)},
-                      {QStringLiteral("address"), orEmpty(message.address)},
-                      {QStringLiteral("student_mobile"), orEmpty(message.phone)},
-                      {QStringLiteral("sxtime"), orEmpty(message.sxtime)}};
+    RegistrationOrder order;
+    order.student_nick_name = orEmpty(message.nickname);
+    order.student_avatar = orEmpty(message.avatar);
+    order.student_avatar_new = orEmpty(message.avatar_new);
+    order.student_gender = QStringLiteral("U");
+    order.student_id = orEmpty(message.student_id);
+    order.fdsubject = orEmpty(message.fdsubject);
+    order.address = orEmpty(message.address);
+    order.student_mobile = orEmpty(message.phone);
+    order.sxtime = orEmpty(message.sxtime);
     m_orderId = message.order_id;
     m_phoneStr = message.phone;
     setShowing(true);
@@ -362,6 +363,7 @@ void CoursesTabScreen::nopayAction()
     m_tapView = layer;
     auto *card = new VisitFailurePopup(layer);
     m_complainForTeacherView = card;
+    // Placed by hand: the card rises above the keyboard while the reason is typed.
     card->move((layer->width() - card->width()) / 2, (layer->height() - card->height()) / 2);
     m_tempFrameOfSelfView = card->geometry();
     m_isKeyBoradUp = false;

@@ -33,6 +33,7 @@
 #include "shell/ScreenNames.h"
 
 #include <QConcatenateTablesProxyModel>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -200,7 +201,10 @@ void CoursesTabScreen::viewDidLoad()
     m_list->viewport()->setPalette(pal);
     m_list->setModel(m_rows);
     m_list->setItemDelegate(new CoursesListDelegate(m_rows, m_messageRows, m_cardRows, m_list));
-    m_list->setGeometry(rect());
+    // The list fills the screen; the state views lie over it in the same cell.
+    m_stack = new QGridLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_list, 0, 0);
     foundation::ui::attachRefresh(m_list, m_cards);
 
     connect(m_pictures, &RowPictures::changed, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -228,11 +232,9 @@ void CoursesTabScreen::viewDidLoad()
 void CoursesTabScreen::resizeEvent(QResizeEvent *event)
 {
     BaseScreen::resizeEvent(event);
-    for (QWidget *w : {static_cast<QWidget *>(m_list), m_noLoginView.data(),
-                       m_noCourseView.data(), static_cast<QWidget *>(m_loading.data())}) {
-        if (w)
-            w->setGeometry(rect());
-    }
+    // The loading overlay lies over everything, the state views too, and goes on its own.
+    if (m_loading)
+        m_loading->setGeometry(rect());
 }
 
 bool CoursesTabScreen::isSignedIn() const { return m_source.signedIn && m_source.signedIn(); }
@@ -363,11 +365,11 @@ void CoursesTabScreen::removeLoading()
 namespace {
 
 // The picture, a text and a button under it, in a clear view over the whole screen.
-QWidget *stateView(QWidget *parent, const QString &text, const QString &buttonTitle,
-                   QPushButton **button)
+QWidget *stateView(QGridLayout *stack, QWidget *parent, const QString &text,
+                   const QString &buttonTitle, QPushButton **button)
 {
     auto *view = new QWidget(parent);
-    view->setGeometry(parent->rect());
+    stack->addWidget(view, 0, 0);
     auto *column = new QVBoxLayout(view);
     column->setContentsMargins(30, 50, 30, 0);
     column->setSpacing(20);
@@ -388,6 +390,7 @@ QWidget *stateView(QWidget *parent, const QString &text, const QString &buttonTi
     column->addStretch();
     view->show();
     view->raise();
+    stack->activate();
     return view;
 }
 
@@ -401,7 +404,7 @@ void CoursesTabScreen::createNoLoginStateView()
         return;
     }
     QPushButton *login = nullptr;
-    m_noLoginView = stateView(this, QStringLiteral("暂无课程信息"), QStringLiteral("登录"), &login);
+    m_noLoginView = stateView(m_stack, this, QStringLiteral("暂无课程信息"), QStringLiteral("登录"), &login);
     m_noLoginView->setObjectName(QStringLiteral("noLoginStateView"));
     connect(login, &QPushButton::clicked, this, &CoursesTabScreen::clickLoginButton);
 }
@@ -413,7 +416,7 @@ void CoursesTabScreen::createNoCourseView()
     const bool certified = m_source.teacherStatus && m_source.teacherStatus() == 1;
     QPushButton *button = nullptr;
     m_noCourseView =
-        stateView(this,
+        stateView(m_stack, this,
                   certified ? QStringLiteral("暂时还没有学生约您的课呢，快去邀请学生获取奖励吧！")
                             : QStringLiteral("您没有认证通过，学生还无法约您的课呢！"),
                   certified ? QStringLiteral("邀请学生") : QStringLiteral("立即认证"), &button);

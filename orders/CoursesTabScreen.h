@@ -25,6 +25,7 @@
 #include <optional>
 
 class QConcatenateTablesProxyModel;
+class QGridLayout;
 class QListView;
 class QPushButton;
 
@@ -179,6 +180,7 @@ private:
 
     Source m_source;
     QListView *m_list = nullptr;
+    QGridLayout *m_stack = nullptr;  // the list and the state views over it
     OrderMessageListModel *m_messages = nullptr;
     foundation::ui::PagedListModel<CourseCard> *m_cards = nullptr;
     QConcatenateTablesProxyModel *m_rows = nullptr;

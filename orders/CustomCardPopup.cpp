@@ -4,7 +4,9 @@
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 namespace orders {
@@ -16,18 +18,7 @@ namespace style = foundation::style;
 namespace {
 
 constexpr int kSide = 40;
-constexpr int kFirstRow = 60;
-constexpr int kRowHeight = 20;
-constexpr int kRowGap = 10;
-constexpr int kValueLeft = 85;
 const QColor kRuleColor = foundation::style::color(foundation::style::kRuleLight);
-
-QLabel *plainLabel(const QString &text, int points, kit::TextRole role, QWidget *parent)
-{
-    QLabel *label = kit::label(text, role, parent);
-    label->setFont(style::systemFont(points));
-    return label;
-}
 
 }  // namespace
 
@@ -38,28 +29,32 @@ CustomCardPopup::CustomCardPopup(const QRect &frame, QWidget *parent)
                      foundation::style::color(foundation::style::kBlack), parent)
 {
     QWidget *card = backview();
+    // Narrower than the other order cards: 40 points from either side.
     card->setGeometry(kSide, card->y(), frame.width() - 2 * kSide, kCardHeight);
     backview()->setRadius(0);
-    const int cardW = card->width();
     closeBtn()->hide();
-    titleLabel()->setGeometry(0, 10, cardW, 20);
+    setHeadHeight(30);
+    head()->setContentsMargins(0, 10, 0, 0);
     titleLabel()->setAlignment(Qt::AlignCenter);
 
-    auto *note = plainLabel(QStringLiteral("定制卡仅为有特殊需求的学生量身制作"), 13,
+    auto *note = kit::label(QStringLiteral("定制卡仅为有特殊需求的学生量身制作"),
                             kit::TextRole::Secondary, card);
-    note->setGeometry(0, 30, cardW, 20);
+    note->setFont(style::systemFont(13));
+    note->setFixedHeight(kDetailRow);
     note->setAlignment(Qt::AlignCenter);
+    column()->addWidget(note);
 
+    QGridLayout *rows = addDetailRows(10, 15);
     const QStringList captions{QStringLiteral("老师姓名："), QStringLiteral("联系电话："),
                                QStringLiteral("课程时长：")};
     QList<QLabel *> values;
     for (int i = 0; i < captions.size(); ++i) {
-        const int top = kFirstRow + i * (kRowHeight + kRowGap);
-        plainLabel(captions[i], 15, kit::TextRole::Body, card)->setGeometry(10, top, 80, kRowHeight);
-        auto *value = plainLabel(QString(), 15, kit::TextRole::Body, card);
-        value->setGeometry(kValueLeft, top, cardW - kValueLeft - 15, kRowHeight);
+        rows->addWidget(detailLabel(captions[i], style::kBodyPoints), i, 0);
+        auto *value = detailLabel(QString(), style::kBodyPoints);
+        rows->addWidget(value, i, 1);
         values.append(value);
     }
+    column()->addSpacing(10);
     m_teacherNameLabel = values[0];
     m_teacherNameLabel->setObjectName(QStringLiteral("teacherNameLabel"));
     m_contactPhoneLabel = values[1];
@@ -67,12 +62,13 @@ CustomCardPopup::CustomCardPopup(const QRect &frame, QWidget *parent)
     m_subjectAddreeLabel = values[2];
     m_subjectAddreeLabel->setObjectName(QStringLiteral("subjectAddreeLabel"));
 
-    const int ruleTop = kFirstRow + 3 * kRowHeight + 2 * kRowGap + 10;
-    ruleAt(ruleTop, kRuleColor);
+    addRule(kRuleColor);
+    // The answer fills the rest of the card under the rule.
     m_nowContactBtn = new QPushButton(QStringLiteral("确定"), card);
     m_nowContactBtn->setObjectName(QStringLiteral("nowContactBtn"));
     kit::styleLook(m_nowContactBtn, kit::ButtonRole::Plain, 15);
-    m_nowContactBtn->setGeometry(0, ruleTop + 1, cardW, kCardHeight - ruleTop - 1);
+    m_nowContactBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column()->addWidget(m_nowContactBtn, 1);
 }
 
 QString CustomCardPopup::hoursText(qint64 hours)

@@ -43,16 +43,12 @@ void HoursAndPlanScreen::createViews()
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setWidgetResizable(true);
     m_scrollView->viewport()->setAutoFillBackground(false);
-    m_scrollView->setGeometry(0, 0, width(), height() - kBottomBarHeight);
-}
-
-void HoursAndPlanScreen::resizeEvent(QResizeEvent *event)
-{
-    OrderHandlingScreen::resizeEvent(event);
-    if (m_scrollView)
-        m_scrollView->setGeometry(0, 0, width(), height() - kBottomBarHeight);
-    if (m_bottomBar)
-        m_bottomBar->setGeometry(0, height() - kBottomBarHeight, width(), kBottomBarHeight);
+    // The content above, the bottom bar's place at the foot, kept free until the bar is made.
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(m_scrollView, 1);
+    m_column->addSpacing(kBottomBarHeight);
 }
 
 void HoursAndPlanScreen::viewWillAppear(bool animated)
@@ -123,7 +119,9 @@ void HoursAndPlanScreen::orderArrived()
         buttons->addWidget(m_okSendBtn);
         connect(m_noSendBtn, &QPushButton::clicked, this, &HoursAndPlanScreen::clickNoSendButton);
         // "确认发送" has no settled action on this screen: the plan button sends.
-        m_bottomBar->setGeometry(0, height() - kBottomBarHeight, width(), kBottomBarHeight);
+        m_bottomBar->setFixedHeight(kBottomBarHeight);
+        delete m_column->takeAt(m_column->count() - 1);  // the bar takes its place
+        m_column->addWidget(m_bottomBar);
         m_bottomBar->show();
     }
 }

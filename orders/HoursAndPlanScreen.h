@@ -10,6 +10,7 @@
 
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace foundation::ui::kit {
 class ValueRow;
@@ -49,7 +50,6 @@ public:
 protected:
     void createViews() override;
     void viewWillAppear(bool animated) override;
-    void resizeEvent(QResizeEvent *event) override;
     void orderArrived() override;
 
 private:
@@ -60,6 +60,7 @@ private:
     foundation::ui::kit::ValueRow *m_visitRow = nullptr;
     QPushButton *m_nextBtn = nullptr;
     QWidget *m_bottomBar = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QPushButton *m_okSendBtn = nullptr;
     QPushButton *m_noSendBtn = nullptr;
     QString m_doorTimeString;

@@ -6,25 +6,20 @@
 #include "foundation/ui/Style.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 namespace orders {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
-
-QString cardStyle(bool highlighted, bool white)
-{
-    return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 3px; "
-                          "background: %2; }")
-        .arg(QLatin1String(highlighted ? style::kCyan : style::kBorder),
-             white ? QLatin1String(style::kWhite) : QLatin1String("transparent"));
-}
 
 // "%@小时" in the house cyan followed by " %@" (the tag) in the body colour, 16 points.
 QString cardTitle(const HourOption &option)
@@ -41,70 +36,82 @@ HoursBlock::HoursBlock(HoursStepper *stepper, int width, QWidget *barHost, QWidg
 {
     const QList<HourOption> options = stepper->options();
     const bool hoursScreen = stepper->owner() == HoursStepper::Owner::HoursScreen;
-    resize(width, heightFor(int(options.size())));
+    resize(width, heightFor(int(options.size())));  // the measure its owner fixes
 
-    const int cardWidth = (width - 30) / 2;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 0);
+    column->setSpacing(0);
+    // The options two to a row; the chosen one is checked and outlined in the house cyan.
+    auto *cards = new QGridLayout;
+    cards->setSpacing(10);
     for (int i = 0; i < options.size(); ++i) {
         const HourOption &option = options.at(i);
         auto *card = new QPushButton(this);
         card->setObjectName(QStringLiteral("hoursCard%1").arg(i));
         card->setAccessibleName(option.total_hours + QStringLiteral("小时"));
-        card->setGeometry(10 + (i % 2) * (cardWidth + 10), 10 + (i / 2) * 80, cardWidth, 70);
+        kit::style(card, hoursScreen ? kit::ButtonRole::Option : kit::ButtonRole::OptionClear);
+        card->setCheckable(true);
+        card->setFixedHeight(70);
+        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *inside = new QVBoxLayout(card);
+        inside->setContentsMargins(0, 10, 0, 10);
+        inside->setSpacing(0);
         auto *title = new QLabel(card);
         title->setObjectName(QStringLiteral("cardTitle"));
         title->setTextFormat(Qt::RichText);
         title->setText(cardTitle(option));
         title->setFont(style::systemFont(16));
         title->setAlignment(Qt::AlignCenter);
-        title->setGeometry(0, 0, cardWidth, 50);
+        title->setFixedHeight(30);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto *reward = new QLabel(card);
+        auto *reward = kit::label(QString(), kit::TextRole::Caption, card);
         reward->setObjectName(QStringLiteral("cardReward"));
-        reward->setFont(style::systemFont(12));
-        reward->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
         reward->setAlignment(Qt::AlignCenter);
-        reward->setGeometry(0, 40, cardWidth, 20);
+        reward->setFixedHeight(20);
         reward->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (option.hasReward())
             reward->setText(QStringLiteral("每小时奖励%1元").arg(yuanText(option.rewardCents())));
+        inside->addWidget(title);
+        inside->addWidget(reward);
         connect(card, &QPushButton::clicked, this, [this, i] {
             m_stepper->chooseOption(i);
             refresh();
         });
+        cards->addWidget(card, i / 2, i % 2);
         m_cards.append(card);
     }
+    column->addLayout(cards);
+    column->addStretch(1);
 
-    const int stepperTop = height() - 70;
-    m_minus = foundation::ui::kit::iconButton(QStringLiteral("减号@3x.png"), QStringLiteral("减少课时"),
-                                              QSize(40, 40), this);
+    auto *stepperRow = new QHBoxLayout;
+    stepperRow->setSpacing(10);
+    m_minus = kit::iconButton(QStringLiteral("减号@3x.png"), QStringLiteral("减少课时"),
+                              QSize(40, 40), this);
     m_minus->setObjectName(QStringLiteral("minusButton"));
-    m_minus->setGeometry(10, stepperTop, 40, 40);
-    m_plus = foundation::ui::kit::iconButton(QStringLiteral("加号@3x.png"), QStringLiteral("增加课时"),
-                                             QSize(40, 40), this);
+    m_plus = kit::iconButton(QStringLiteral("加号@3x.png"), QStringLiteral("增加课时"),
+                             QSize(40, 40), this);
     m_plus->setObjectName(QStringLiteral("plusButton"));
-    m_plus->setGeometry(width - 50, stepperTop, 40, 40);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("hoursField"));
     m_field->setAccessibleName(QStringLiteral("课时数"));
-    m_field->setGeometry(60, stepperTop, width - 120, 40);
+    m_field->setFixedHeight(40);
     m_field->setAlignment(Qt::AlignCenter);
     m_field->setFont(style::systemFont(16));
     // A number pad: digits only.
     m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
                                                           m_field));
-    m_field->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 3px; background: %2; "
-                       "color: %3; }")
-            .arg(QLatin1String(hoursScreen ? style::kCyan : style::kSeparator),
-                 QLatin1String(hoursScreen ? style::kWhite : "transparent"),
-                 QLatin1String(style::kText)));
+    kit::style(m_field, hoursScreen ? kit::FieldRole::Accent : kit::FieldRole::Boxed);
     m_field->installEventFilter(this);
-    m_reward = new QLabel(this);
+    stepperRow->addWidget(m_minus);
+    stepperRow->addWidget(m_field, 1);
+    stepperRow->addWidget(m_plus);
+    column->addLayout(stepperRow);
+
+    m_reward = kit::label(QString(), kit::TextRole::Caption, this);
     m_reward->setObjectName(QStringLiteral("rewardLine"));
-    m_reward->setFont(style::systemFont(12));
-    m_reward->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
     m_reward->setAlignment(Qt::AlignCenter);
-    m_reward->setGeometry((width - 200) / 2, height() - 30, 200, 30);
+    m_reward->setFixedHeight(30);
+    column->addWidget(m_reward);
 
     connect(m_minus, &QPushButton::clicked, this, [this] { present(m_stepper->minus()); });
     connect(m_plus, &QPushButton::clicked, this, [this] { present(m_stepper->plus()); });
@@ -121,12 +128,12 @@ HoursBlock::HoursBlock(HoursStepper *stepper, int width, QWidget *barHost, QWidg
         QPalette pal = m_bar->palette();
         pal.setColor(QPalette::Window, style::white());
         m_bar->setPalette(pal);
+        // Placed by hand: it lies over the host where the keyboard's top would be.
         m_bar->setGeometry(0, barHost->height() - 50, barHost->width(), 50);
         auto *row = new QHBoxLayout(m_bar);
         row->setContentsMargins(0, 0, 10, 0);
         row->addStretch();
-        m_done = foundation::ui::kit::button(QStringLiteral("完成"),
-                                             foundation::ui::kit::ButtonRole::Text, m_bar);
+        m_done = kit::button(QStringLiteral("完成"), kit::ButtonRole::Text, m_bar);
         m_done->setObjectName(QStringLiteral("hoursDone"));
         // Tapping "完成" must not take the focus: a refused "完成" leaves the field editing.
         m_done->setFocusPolicy(Qt::NoFocus);
@@ -139,9 +146,8 @@ HoursBlock::HoursBlock(HoursStepper *stepper, int width, QWidget *barHost, QWidg
 
 void HoursBlock::refresh()
 {
-    const bool white = m_stepper->owner() == HoursStepper::Owner::HoursScreen;
     for (int i = 0; i < m_cards.size(); ++i)
-        m_cards.at(i)->setStyleSheet(cardStyle(m_stepper->isHighlighted(i), white));
+        m_cards.at(i)->setChecked(m_stepper->isHighlighted(i));
     if (m_field->text() != m_stepper->hoursText())
         m_field->setText(m_stepper->hoursText());
     m_reward->setText(m_stepper->rewardLine());

@@ -37,7 +37,9 @@ void HoursTierScreen::viewDidLoad()
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setWidgetResizable(true);
     m_scrollView->viewport()->setAutoFillBackground(false);
-    m_scrollView->setGeometry(rect());
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_scrollView);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
@@ -49,13 +51,6 @@ void HoursTierScreen::viewDidLoad()
     column->addStretch();
     m_scrollView->setWidget(content);
     m_scrollView->show();
-}
-
-void HoursTierScreen::resizeEvent(QResizeEvent *event)
-{
-    BaseScreen::resizeEvent(event);
-    if (m_scrollView)
-        m_scrollView->setGeometry(rect());
 }
 
 void HoursTierScreen::clickRightButton(QAbstractButton *)

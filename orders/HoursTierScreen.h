@@ -40,7 +40,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QList<HourOption> m_options;

@@ -81,13 +81,9 @@ void LessonComplaintScreen::creatViews()
         b->setProperty("tag", o.tag);
         b->setObjectName(QStringLiteral("option%1").arg(o.tag));
         b->setAccessibleName(b->text());
+        kit::styleLook(b, kit::ButtonRole::ChoiceLeft, 18);
         b->setFixedHeight(40);
-        b->setFont(style::systemFont(18));
-        b->setCursor(Qt::PointingHandCursor);
         b->setIcon(QIcon(foundation::images::imageNamed(QStringLiteral("单选按钮1"))));
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
-                                        "text-align: left; }")
-                             .arg(QLatin1String(foundation::style::kBlack)));
         connect(b, &QPushButton::clicked, this, [this, tag = o.tag] { clickSelectButton(tag); });
         column->addWidget(b);
         m_options.append(b);
@@ -99,8 +95,7 @@ void LessonComplaintScreen::creatViews()
     m_contentView->setPlaceholderTextColor(foundation::style::color(foundation::style::kHintLight));
     m_contentView->setFont(style::systemFont(18));
     m_contentView->setFixedHeight(150);
-    m_contentView->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; color: %2; }")
-                                     .arg(style::kSeparator, QLatin1String(foundation::style::kBlack)));
+    kit::style(m_contentView, kit::FieldRole::Boxed);
     m_contentView->installEventFilter(this);
     drawButtonOnKeyBoard(m_contentView);
     m_contentView->hide();
@@ -124,6 +119,7 @@ void LessonComplaintScreen::creatViews()
     column->addWidget(note);
     column->addStretch();
     m_backview->setWidget(panel);
+    // Placed by hand: the whole form is lifted above the keyboard while the reason is typed.
     m_backview->setGeometry(rect());
 }
 

@@ -1,16 +1,22 @@
 #include "orders/NoticePopup.h"
 
 #include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
+#include "orders/OrdersApi.h"
 #include "shell/ScreenFactory.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 namespace orders {
+
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -58,36 +64,35 @@ NoticePopup::NoticePopup(const QRect &frame, QWidget *parent)
                      QStringLiteral("温馨提示"), 15, foundation::style::color(foundation::style::kBlack), parent)
 {
     QWidget *card = backview();
-    const int cardW = card->width();
-    ruleAt(40, kRuleGrey);
+    addRule(kRuleGrey);
+    column()->addSpacing(19);
 
     m_smallImage = new QLabel(card);
     m_smallImage->setObjectName(QStringLiteral("smallImage"));
-    m_smallImage->setGeometry((cardW - 100) / 2, 60, 100, 100);
+    m_smallImage->setFixedSize(100, 100);
     m_smallImage->setScaledContents(true);
+    column()->addWidget(m_smallImage, 0, Qt::AlignHCenter);
+    column()->addSpacing(10);
 
     // Wraps at any character; what the 60 points cannot hold is cut off.
     m_descriptionLabel = new CentredWrapLabel(card);
     m_descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
-    m_descriptionLabel->setGeometry(10, 170, cardW - 20, 60);
+    m_descriptionLabel->setFixedHeight(60);
     m_descriptionLabel->setFont(foundation::style::systemFont(15));
     m_descriptionLabel->setAlignment(Qt::AlignCenter);
+    auto *description = new QHBoxLayout;
+    description->setContentsMargins(10, 0, 10, 0);
+    description->addWidget(m_descriptionLabel);
+    column()->addLayout(description);
+    column()->addStretch(1);
 
-    ruleAt(230, kRuleGrey);
-    m_understoodBtn = new QPushButton(QStringLiteral("知道了"), card);
-    m_understoodBtn->setObjectName(QStringLiteral("understoodBtn"));
-    m_understoodBtn->setAccessibleName(m_understoodBtn->text());
-    m_understoodBtn->setGeometry(10, 230, cardW - 20, 40);
-    m_understoodBtn->setFont(foundation::style::systemFont(15));
-    m_understoodBtn->setCursor(Qt::PointingHandCursor);
-    m_understoodBtn->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
-            .arg(foundation::style::kSecondary));
+    addRule(kRuleGrey);
+    m_understoodBtn = addWideAnswer(QStringLiteral("知道了"), kit::ButtonRole::PopupLeft,
+                                    QStringLiteral("understoodBtn"), 39);
     connect(m_understoodBtn, &QPushButton::clicked, this,
             [this] { emit answered(shell::OrderAnswer::Accepted, QString()); });
     connect(closeBtn(), &QPushButton::clicked, this,
             [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
-    closeBtn()->raise();
 }
 
 void NoticePopup::setPicture(const QString &placeholder)
@@ -97,18 +102,16 @@ void NoticePopup::setPicture(const QString &placeholder)
 
 void NoticePopup::setDescription(const QString &text) { m_descriptionLabel->setText(text); }
 
-// The arguments: "text" (or "msg", a server notice's text), "picture" (the placeholder picture;
-// "老师列表空@3x.png" when none is named) and "arra" (the orders a missed-orders prompt stands
-// for).
+// The arguments are read by ordersApi::noticeFieldsFrom; with no picture named the prompt
+// shows "老师列表空@3x.png".
 KW_REGISTER_VIEW("WarmPromptView", [](const QVariantMap &fields) -> QWidget * {
+    const NoticeFields notice = ordersApi::noticeFieldsFrom(fields);
     auto *prompt = new NoticePopup(OrderPopupBase::screenBounds());
     prompt->setBackgroundColor(OrderPopupBase::overlayColor());
-    const QString picture = fields.value(QStringLiteral("picture")).toString();
-    prompt->setPicture(picture.isEmpty() ? QStringLiteral("老师列表空@3x.png") : picture);
-    prompt->setDescription(fields.contains(QStringLiteral("text"))
-                               ? fields.value(QStringLiteral("text")).toString()
-                               : fields.value(QStringLiteral("msg")).toString());
-    prompt->setArra(fields.value(QStringLiteral("arra")).toList());
+    prompt->setPicture(notice.picture.isEmpty() ? QStringLiteral("老师列表空@3x.png")
+                                                : notice.picture);
+    prompt->setDescription(notice.text);
+    prompt->setArra(notice.arra);
     return prompt;
 })
 

@@ -51,14 +51,9 @@ void OrderAcceptanceScreen::createViews()
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scrollView->viewport()->setAutoFillBackground(false);
-    m_scrollView->setGeometry(rect());
-}
-
-void OrderAcceptanceScreen::resizeEvent(QResizeEvent *event)
-{
-    OrderHandlingScreen::resizeEvent(event);
-    if (m_scrollView)
-        m_scrollView->setGeometry(rect());
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_scrollView);
 }
 
 void OrderAcceptanceScreen::orderArrived()
@@ -97,12 +92,20 @@ void OrderAcceptanceScreen::updateScrollView()
 
     // The first-visit-time row: a tap anywhere on it opens the picker; the field is never typed
     // into.
-    m_visitTimeRow = new QPushButton(content);
+    auto *visitPanel = new QWidget(content);
+    visitPanel->setAutoFillBackground(true);
+    QPalette white = visitPanel->palette();
+    white.setColor(QPalette::Window, style::white());
+    visitPanel->setPalette(white);
+    auto *visitFill = new QHBoxLayout(visitPanel);
+    visitFill->setContentsMargins(0, 0, 0, 0);
+    m_visitTimeRow = new QPushButton(visitPanel);
     m_visitTimeRow->setObjectName(QStringLiteral("visitTimeRow"));
+    kit::style(m_visitTimeRow, kit::ButtonRole::Plain);
     m_visitTimeRow->setAccessibleName(QStringLiteral("首次上门时间"));
     m_visitTimeRow->setFixedHeight(style::kRowHeight);
-    m_visitTimeRow->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; }")
-                                      .arg(QLatin1String(style::kWhite)));
+    m_visitTimeRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    visitFill->addWidget(m_visitTimeRow);
     auto *row = new QHBoxLayout(m_visitTimeRow);
     row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
     auto *caption = kit::label(QStringLiteral("首次上门时间"), kit::TextRole::Body, m_visitTimeRow);
@@ -117,9 +120,7 @@ void OrderAcceptanceScreen::updateScrollView()
     m_doorTimeTF->setPlaceholderText(QStringLiteral("请选择"));
     m_doorTimeTF->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_doorTimeTF->setFont(style::systemFont(16));
-    m_doorTimeTF->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; "
-                                               "color: %1; }")
-                                    .arg(QLatin1String(style::kText)));
+    kit::style(m_doorTimeTF, kit::FieldRole::Bare);
     row->addWidget(m_doorTimeTF, 1);
     auto *arrow = new QLabel(m_visitTimeRow);
     arrow->setPixmap(foundation::images::imageNamed(QStringLiteral("arrow-detail")));
@@ -127,7 +128,7 @@ void OrderAcceptanceScreen::updateScrollView()
     row->addWidget(arrow);
     connect(m_visitTimeRow, &QPushButton::clicked, this,
             &OrderAcceptanceScreen::clickSelectDateButton);
-    column->addWidget(m_visitTimeRow);
+    column->addWidget(visitPanel);
 
     auto *bar = new QWidget(content);
     bar->setObjectName(QStringLiteral("actionBar"));

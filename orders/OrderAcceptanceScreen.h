@@ -46,7 +46,6 @@ public:
 
 protected:
     void createViews() override;
-    void resizeEvent(QResizeEvent *event) override;
     void orderArrived() override;
     void tiersArrived() override;
     void setBusy(bool busy) override;

@@ -166,20 +166,24 @@ KW_REGISTER_SCREEN("StudentAwaitingVisitPopup", "student: waiting for the visit,
                        auto *popup = new StudentAwaitingVisitPopup(OrderPopupBase::screenBounds());
                        popup->setBackgroundColor(OrderPopupBase::overlayColor());
                        onScreen(stage, popup);
-                       popup->fillWithOrder({{"c_name", QStringLiteral("王老师")},
-                                             {"fdsubject", QStringLiteral("初二数学")},
-                                             {"level_name", QStringLiteral("金牌教师")},
-                                             {"total_hours", 20},
-                                             {"address", QStringLiteral("北京市朝阳区望京西路 8 号")},
-                                             {"phone", "13900000001"}});
+                       StudentOrderNotice order;
+                       order.c_name = QStringLiteral("王老师");
+                       order.fdsubject = QStringLiteral("初二数学");
+                       order.level_name = QStringLiteral("金牌教师");
+                       order.total_hours = QStringLiteral("20");
+                       order.address = QStringLiteral("北京市朝阳区望京西路 8 号");
+                       order.phone = QStringLiteral("13900000001");
+                       popup->fillWithOrder(order);
                    })
 
 KW_REGISTER_SCREEN("FreeReservationPopup", "student: a free reservation", [](platform::ScreenStage &stage) {
     auto *popup = new FreeReservationPopup(OrderPopupBase::screenBounds());
     popup->setBackgroundColor(OrderPopupBase::overlayColor());
     onScreen(stage, popup);
-    popup->fillWithOrder({{"fdsubject", QStringLiteral("初二数学")},
-                          {"address", QStringLiteral("北京市朝阳区望京西路 8 号")}});
+    StudentOrderNotice order;
+    order.fdsubject = QStringLiteral("初二数学");
+    order.address = QStringLiteral("北京市朝阳区望京西路 8 号");
+    popup->fillWithOrder(order);
 })
 
 KW_REGISTER_SCREEN("AfterPaymentPopup", "student: after a payment", [](platform::ScreenStage &stage) {
@@ -202,7 +206,7 @@ KW_REGISTER_SCREEN("EvaluateTeacherBox", "student: evaluate the teacher", [](pla
     auto *layer = new QWidget;
     onScreen(stage, layer);
     auto *box = new EvaluateTeacherBox(layer);
-    box->move((layer->width() - box->width()) / 2, (layer->height() - box->height()) / 2);
+    (new QVBoxLayout(layer))->addWidget(box, 0, Qt::AlignCenter);
     box->show();
 })
 

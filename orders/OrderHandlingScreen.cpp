@@ -124,14 +124,9 @@ void OrderHandlingScreen::clickSayButton()
     auto *nav = navigationController();
     m_isBool = true;
     if (platform::UserDefaults::standard().boolForKey(foundation::defaultsKeys::kIsLogin)) {
-        const auto text = [](const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; };
         openChat(m_order->student_id,
-                 {{QStringLiteral("tag_avatar"), text(m_order->student_avatar)},
-                  {QStringLiteral("tag_avatar_new"), text(m_order->student_avatar_new)},
-                  {QStringLiteral("tag_role"), 2},
-                  {QStringLiteral("tag_nickname"), text(m_order->student_nick_name)},
-                  {QStringLiteral("tag_gender"), text(m_order->student_gender)},
-                  {QStringLiteral("type"), 0}});
+                 ordersApi::chatProfile(m_order->student_avatar, m_order->student_avatar_new,
+                                        m_order->student_nick_name, m_order->student_gender, 2));
     } else if (platform::ViewController *signIn =
                    shell::ScreenFactory::make(shell::screenNames::kSignIn)) {
         if (nav)

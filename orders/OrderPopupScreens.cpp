@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace orders {
 
@@ -40,16 +41,17 @@ Popup *lay(platform::ScreenStage &stage, Popup *popup)
     return popup;
 }
 
-QVariantMap sampleOrder(const QString &address)
+RegistrationOrder sampleOrder(const QString &address)
 {
-    return {{QStringLiteral("orderid"), QStringLiteral("9001")},
-            {QStringLiteral("flag"), 0},
-            {QStringLiteral("student_nick_name"), QStringLiteral("小明")},
-            {QStringLiteral("fdsubject"), QStringLiteral("初二数学")},
-            {QStringLiteral("address"), address},
-            {QStringLiteral("student_mobile"), QStringLiteral("139-0000-0001")},
-            {QStringLiteral("sxtime"), QStringLiteral("12月14日 18:00")},
-            {QStringLiteral("student_id"), QStringLiteral("20001")}};
+    RegistrationOrder order;
+    order.orderid = QStringLiteral("9001");
+    order.student_nick_name = QStringLiteral("小明");
+    order.fdsubject = QStringLiteral("初二数学");
+    order.address = address;
+    order.student_mobile = QStringLiteral("139-0000-0001");
+    order.sxtime = QStringLiteral("12月14日 18:00");
+    order.student_id = QStringLiteral("20001");
+    return order;
 }
 
 }  // namespace
@@ -173,7 +175,7 @@ void visitFailure(platform::ScreenStage &stage, const QString &typed)
     layer->setPalette(pal);
     stage.window()->addOverlay(layer);
     auto *card = new VisitFailurePopup(layer);
-    card->move((layer->width() - card->width()) / 2, (layer->height() - card->height()) / 2);
+    (new QVBoxLayout(layer))->addWidget(card, 0, Qt::AlignCenter);
     card->complianTextView()->setPlaceholder(QStringLiteral("请输入上门失败的理由"));
     card->complianTextView()->setText(typed);
     card->makeSureButton()->setText(QStringLiteral("提交"));

@@ -275,6 +275,7 @@ RegistrationOrder registrationOrderFrom(const QVariantMap &r)
     o.fdsubject = field(r, "fdsubject");
     o.userId = field(r, "userId");
     o.rank = field(r, "rank");
+    o.sxtime = field(r, "sxtime");
     const QVariantList options =
         r.value(QStringLiteral("list")).toMap().value(QStringLiteral("list")).toList();
     for (const QVariant &v : options) {
@@ -287,6 +288,39 @@ RegistrationOrder registrationOrderFrom(const QVariantMap &r)
         o.options.append(option);
     }
     return o;
+}
+
+StudentOrderNotice studentOrderNoticeFrom(const QVariantMap &r)
+{
+    StudentOrderNotice o;
+    o.c_name = field(r, "c_name");
+    o.fdsubject = field(r, "fdsubject");
+    o.level_name = field(r, "level_name");
+    o.total_hours = field(r, "total_hours");
+    o.address = field(r, "address");
+    o.phone = field(r, "phone");
+    return o;
+}
+
+NoticeFields noticeFieldsFrom(const QVariantMap &r)
+{
+    NoticeFields n;
+    n.picture = field(r, "picture");
+    n.text = r.contains(QStringLiteral("text")) ? field(r, "text") : field(r, "msg");
+    n.arra = r.value(QStringLiteral("arra")).toList();
+    return n;
+}
+
+QVariantMap chatProfile(const QString &avatar, const QString &avatarNew, const QString &nickname,
+                        const QString &gender, int role)
+{
+    const auto orEmpty = [](const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; };
+    return {{QStringLiteral("tag_avatar"), orEmpty(avatar)},
+            {QStringLiteral("tag_avatar_new"), orEmpty(avatarNew)},
+            {QStringLiteral("tag_nickname"), orEmpty(nickname)},
+            {QStringLiteral("tag_gender"), orEmpty(gender)},
+            {QStringLiteral("tag_role"), role},
+            {QStringLiteral("type"), 0}};
 }
 
 RewardTier rewardTierFrom(const QVariantMap &r)
@@ -866,6 +900,7 @@ net::ApiResult orderInfoReply(const RegistrationOrder &o)
     put(r, "fdsubject", o.fdsubject);
     put(r, "userId", o.userId);
     put(r, "rank", o.rank);
+    put(r, "sxtime", o.sxtime);
     QVariantList options;
     for (const HourOption &h : o.options) {
         QVariantMap m;

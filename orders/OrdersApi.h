@@ -9,6 +9,7 @@
 #include "orders/OrderMessage.h"
 #include "orders/RegistrationOrder.h"
 #include "orders/RewardTier.h"
+#include "orders/StudentOrderNotice.h"
 
 #include "foundation/net/Api.h"
 
@@ -88,6 +89,14 @@ struct LessonComplaint
     QString contents;       // the reason
     QString orderId;
     QString teacherUserId;
+};
+
+// What a notice popup is opened with: its picture, its words and the orders it stands for.
+struct NoticeFields
+{
+    QString picture;    // "" when none is named
+    QString text;       // "text", else a server notice's "msg"
+    QVariantList arra;  // the orders a missed-orders prompt stands for, kept as they came
 };
 
 namespace ordersApi {
@@ -209,6 +218,16 @@ CourseCard courseCardFrom(const QVariantMap &record);
 OrderMessage orderMessageFrom(const QVariantMap &record);
 RegistrationOrder registrationOrderFrom(const QVariantMap &record);
 RewardTier rewardTierFrom(const QVariantMap &record);
+// The order the student's popups are opened with.
+StudentOrderNotice studentOrderNoticeFrom(const QVariantMap &order);
+// The arguments a notice popup is opened with by name.
+NoticeFields noticeFieldsFrom(const QVariantMap &fields);
+
+// The profile of the other party the chat's messages carry ("tag_avatar", "tag_avatar_new",
+// "tag_nickname", "tag_gender", "tag_role", "type" 0); a missing value is an empty text, never
+// a null one.
+QVariantMap chatProfile(const QString &avatar, const QString &avatarNew, const QString &nickname,
+                        const QString &gender, int role);
 
 }  // namespace ordersApi
 

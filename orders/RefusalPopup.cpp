@@ -10,20 +10,22 @@
 #include "shell/ScreenFactory.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QVBoxLayout>
 
 namespace orders {
 
-using foundation::ui::SeparatorLine;
 namespace kit = foundation::ui::kit;
 
 namespace {
 
-constexpr int kFirstReasonTop = 50;
 constexpr int kReasonHeight = 40;
-constexpr int kTextTop = kFirstReasonTop + 5 * kReasonHeight + 10;
 constexpr int kTextHeight = 70;
 QColor ruleGrey() { return foundation::style::color(foundation::style::kRuleGrey); }
 QColor black() { return foundation::style::color(foundation::style::kBlack); }
@@ -65,60 +67,61 @@ RefusalPopup::RefusalPopup(const QRect &frame, QWidget *parent)
                      QStringLiteral("拒绝理由"), 15, black(), parent)
 {
     QWidget *card = backview();
-    const int cardW = card->width();
-    ruleAt(40, ruleGrey());
+    addRule(ruleGrey());
+    column()->addSpacing(9);
 
     const QStringList titles = reasonTitles();
     for (int i = 0; i < titles.size(); ++i) {
         const int tag = i + 1;
         QPushButton *b = foundation::buttons::checkButtonWithFrame(
-            QRect(10, kFirstReasonTop + i * kReasonHeight, cardW - 20, kReasonHeight),
-            radioPicture(false), titles.at(i), black(), foundation::style::systemFont(15),
-            Qt::transparent, this, [this, tag] { clickSelectButton(tag); });
+            QRect(0, 0, 0, kReasonHeight), radioPicture(false), titles.at(i), black(),
+            foundation::style::systemFont(15), Qt::transparent, this,
+            [this, tag] { clickSelectButton(tag); });
         b->setParent(card);
         b->setObjectName(QStringLiteral("selectButton%1").arg(tag));
         b->setAccessibleName(titles.at(i));
-        b->show();
+        b->setFixedHeight(kReasonHeight);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(10, 0, 10, 0);
+        row->addWidget(b);
+        column()->addLayout(row);
         m_selectButtons.append(b);
     }
+    column()->addSpacing(10);
 
-    m_contentView = new QPlainTextEdit(card);
+    // "其他" opens a text box under the reasons; the card grows by its height.
+    m_textRow = new QWidget(card);
+    auto *textRow = new QHBoxLayout(m_textRow);
+    textRow->setContentsMargins(20, 0, 20, 10);
+    m_contentView = new QPlainTextEdit(m_textRow);
     m_contentView->setObjectName(QStringLiteral("contentView"));
-    m_contentView->setGeometry(20, kTextTop, cardW - 40, kTextHeight);
+    m_contentView->setFixedHeight(kTextHeight);
     m_contentView->setFont(foundation::style::systemFont(15));
     m_contentView->setAccessibleName(QString::fromUtf8(kPlaceholder));
-    m_contentView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: "
-                                                "1px solid %2; border-radius: 3px; }")
-                                     .arg(QLatin1String(foundation::style::kWhite),
-                                          QLatin1String(foundation::style::kSeparator)));
+    kit::style(m_contentView, kit::FieldRole::Boxed);
     m_contentView->setPlainText(QString::fromUtf8(kPlaceholder));
     colourText();
+    textRow->addWidget(m_contentView);
+    m_textRow->hide();
     m_contentView->hide();
     m_contentView->installEventFilter(this);
     connect(m_contentView, &QPlainTextEdit::textChanged, this, &RefusalPopup::textViewDidChange);
+    column()->addWidget(m_textRow);
+    column()->addStretch(1);
 
-    m_lineLabel = new SeparatorLine(ruleGrey(), card);
+    m_lineLabel = addRule(ruleGrey());
     m_lineLabel->setObjectName(QStringLiteral("lineLabel"));
-    m_lineShuLabel = new SeparatorLine(ruleGrey(), card);
+    m_noPayBtn = footAnswer(QStringLiteral("取消"), kit::ButtonRole::PopupLeft,
+                            QStringLiteral("noPayBtn"));
+    m_tureBtn = footAnswer(QStringLiteral("确定"), kit::ButtonRole::PopupRight,
+                           QStringLiteral("tureBtn"));
+    m_lineShuLabel = addFootAnswers(m_noPayBtn, m_tureBtn, ruleGrey());
     m_lineShuLabel->setObjectName(QStringLiteral("lineShuLabel"));
-    // The answer row is drawn to the card's measures, so the buttons take the popup roles'
-    // colours and keep the size they are placed at.
-    auto bottomButton = [card](const QString &title, kit::ButtonRole role, const QString &name) {
-        auto *b = new QPushButton(title, card);
-        b->setObjectName(name);
-        kit::styleLook(b, role, 15);
-        return b;
-    };
-    m_noPayBtn = bottomButton(QStringLiteral("取消"), kit::ButtonRole::PopupLeft,
-                              QStringLiteral("noPayBtn"));
-    m_tureBtn = bottomButton(QStringLiteral("确定"), kit::ButtonRole::PopupRight,
-                             QStringLiteral("tureBtn"));
-    layOutBottom(kTextTop);
     connect(m_tureBtn, &QPushButton::clicked, this, &RefusalPopup::confirm);
     for (QPushButton *b : {m_noPayBtn, closeBtn()})
         connect(b, &QPushButton::clicked, this,
                 [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
-    closeBtn()->raise();
 }
 
 void RefusalPopup::confirm()
@@ -142,33 +145,24 @@ QPushButton *RefusalPopup::selectButton(int tag) const
     return tag >= 1 && tag <= m_selectButtons.size() ? m_selectButtons.at(tag - 1) : nullptr;
 }
 
-void RefusalPopup::layOutBottom(int ruleTop)
-{
-    const int cardW = backview()->width();
-    const int half = (cardW - 20) / 2;
-    m_lineLabel->setGeometry(0, ruleTop, cardW, 1);
-    m_noPayBtn->setGeometry(5, ruleTop + 1, half, 39);
-    m_tureBtn->setGeometry(cardW / 2 + 5, ruleTop + 1, half, 39);
-    m_lineShuLabel->setGeometry(cardW / 2, ruleTop + 1, 1, 39);
-}
-
 void RefusalPopup::centreCard()
 {
     const int h = m_selectIndex == 5 ? kCardHeightWithText : kCardHeight;
     backview()->setGeometry(10, centredTop(h), backview()->width(), h);
+    backview()->layout()->activate();
 }
 
 void RefusalPopup::clickSelectButton(int tag)
 {
     m_selectIndex = tag;
     if (tag == 5) {
+        m_textRow->show();
         m_contentView->show();
-        layOutBottom(kTextTop + kTextHeight + 10);
     } else {
         if (m_contentView->hasFocus())
             m_contentView->clearFocus();
         m_contentView->hide();
-        layOutBottom(kTextTop);
+        m_textRow->hide();
     }
     centreCard();
     for (int i = 0; i < m_selectButtons.size(); ++i) {
@@ -193,11 +187,19 @@ void RefusalPopup::textViewDidBeginEditing()
 
 void RefusalPopup::colourText()
 {
+    if (m_colouring)
+        return;  // the format change below reports itself as a change of the text
+    const QScopedValueRollback<bool> colouring(m_colouring, true);
+    // The field's role gives its text the body colour; the hint's grey and the typed black are
+    // the text's own format, which the role does not override.
     const bool placeholder = m_contentView->toPlainText() == QString::fromUtf8(kPlaceholder);
-    QPalette pal = m_contentView->palette();
-    pal.setColor(QPalette::Text, foundation::style::color(placeholder ? foundation::style::kHint
-                                                                     : foundation::style::kBlack));
-    m_contentView->setPalette(pal);
+    QTextCharFormat format;
+    format.setForeground(foundation::style::color(placeholder ? foundation::style::kHint
+                                                              : foundation::style::kBlack));
+    QTextCursor all(m_contentView->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    m_contentView->mergeCurrentCharFormat(format);
 }
 
 void RefusalPopup::textViewDidChange()

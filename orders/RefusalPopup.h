@@ -61,12 +61,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void layOutBottom(int ruleTop);
     void centreCard();
     void colourText();
     void confirm();
 
     QList<QPushButton *> m_selectButtons;
+    QWidget *m_textRow = nullptr;
     QPlainTextEdit *m_contentView = nullptr;
     foundation::ui::SeparatorLine *m_lineLabel = nullptr;
     foundation::ui::SeparatorLine *m_lineShuLabel = nullptr;
@@ -75,6 +75,7 @@ private:
     qint64 m_selectIndex = 0;
     QString m_typed;
     bool m_checksChoice = true;
+    bool m_colouring = false;
 };
 
 }  // namespace orders

@@ -19,7 +19,8 @@ struct HourOption
 };
 
 // An order the teacher is asked to accept: the student, the order's codes the save sends back,
-// and its hour options.
+// and its hour options. The order queue hands a new order to the reservation popup in the same
+// record.
 struct RegistrationOrder
 {
     QString orderid;
@@ -36,6 +37,7 @@ struct RegistrationOrder
     QString fdsubject;
     QString userId;
     QString rank;
+    QString sxtime;  // when a new order lapses, as the server words it
     QList<HourOption> options;  // "list" → "list", in the server's order
 };
 

@@ -71,10 +71,7 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
     m_numberHour->setReadOnly(true);
     m_numberHour->setFocusPolicy(Qt::NoFocus);
     m_numberHour->setFont(style::systemFont(style::kTitlePoints));
-    m_numberHour->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; color: %2;"
-                                               " background: %3; }")
-                                    .arg(QLatin1String(style::kGroupedGrey),
-                                         QLatin1String(style::kText), QLatin1String(style::kWhite)));
+    kit::style(m_numberHour, kit::FieldRole::Boxed);
     m_plus = kit::iconButton(QStringLiteral("加号@3x.png"), QStringLiteral("增加"), QSize(50, 50),
                              m_panel);
     m_plus->setObjectName(QStringLiteral("addButton"));
@@ -104,6 +101,13 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
     connect(m_ok, &QPushButton::clicked, this, [this] { finish(true); });
 
+    // The panel hangs kTop points down, kSideInset from either side.
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(kSideInset, kTop, kSideInset, 0);
+    stack->addWidget(m_panel);
+    stack->addStretch(1);
+
+    // An overlay over its parent: it follows the parent's size, not a layout.
     if (parent)
         parent->installEventFilter(this);
     setGeometry(parent ? parent->rect() : QRect(0, 0, 375, 667));
@@ -113,24 +117,13 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
 bool RemindHoursPopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
+        setGeometry(parentWidget()->rect());  // still over the whole parent
     return QWidget::eventFilter(watched, event);
 }
 
 void RemindHoursPopup::showValue()
 {
     m_numberHour->setText(QString::number(m_value));
-}
-
-void RemindHoursPopup::placePanel()
-{
-    m_panel->setGeometry(kSideInset, kTop, width() - 2 * kSideInset, m_panel->sizeHint().height());
-}
-
-void RemindHoursPopup::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placePanel();
 }
 
 void RemindHoursPopup::addClick()

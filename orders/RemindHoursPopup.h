@@ -45,13 +45,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void finish(bool confirm);
     void showValue();
-    void placePanel();
 
     int m_pending;
     int m_value = 1;

@@ -6,73 +6,36 @@
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/Style.h"
 #include "orders/OrderChat.h"
+#include "orders/OrdersApi.h"
 #include "platform/core/Logging.h"
-#include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Telephony.h"
 #include "shell/ScreenFactory.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextLayout>
 #include <QTimer>
 
 namespace orders {
 
-using foundation::ui::SeparatorLine;
 namespace kit = foundation::ui::kit;
 
 namespace {
 
+namespace style = foundation::style;
+
 constexpr int kCardHeight = 290;
-constexpr int kValueLeft = 85;
-constexpr int kRowHeight = 20;
-constexpr int kPhoneTop = 160;  // the address row reserves two lines
-constexpr int kStripWidth = 72;
-constexpr int kMoveUp = 20;
 
-QLabel *rowLabel(QWidget *card, const QString &text, const QRect &frame, const QString &name)
+QPushButton *iconButton(QWidget *parent, const QString &picture, const QString &name,
+                        const QString &accessible)
 {
-    QLabel *label = kit::label(text, kit::TextRole::Body, card);
-    label->setObjectName(name);
-    label->setGeometry(frame);
-    label->setFont(foundation::style::systemFont(14));
-    return label;
-}
-
-QPushButton *iconButton(QWidget *parent, const QString &picture, const QRect &frame,
-                        const QString &name, const QString &accessible)
-{
-    QPushButton *button = kit::iconButton(picture, accessible, frame.size(), parent);
+    QPushButton *button = kit::iconButton(picture, accessible, QSize(21, 21), parent);
     button->setObjectName(name);
-    button->setGeometry(frame);
     if (button->icon().isNull())
         button->setText(accessible.left(1));
     return button;
-}
-
-// How many lines `text` takes at `width` in `font`, breaking where the label would.
-int lineCount(const QString &text, const QFont &font, int width)
-{
-    if (text.isEmpty())
-        return 1;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
-}
-
-QString text(const QVariantMap &order, const char *key)
-{
-    return platform::valueText(order.value(QLatin1String(key)));
 }
 
 }  // namespace
@@ -83,66 +46,78 @@ ReservationPopup::ReservationPopup(const QRect &frame, QWidget *parent)
 
 ReservationPopup::ReservationPopup(const QRect &frame, const QString &title, bool reportShow,
                                    QWidget *parent)
-    : OrderPopupBase(frame, kCardHeight, (frame.height() - 300) / 2, title, 14,
-                     foundation::style::text(), parent)
+    // Centred as if it were 300 high: the card sits 5 points above the middle.
+    : OrderPopupBase(frame, kCardHeight, (frame.height() - 300) / 2, title, 14, style::text(),
+                     parent)
 {
     QWidget *card = backview();
-    const int cardW = card->width();
-    ruleAt(40, foundation::style::separator());
+    addRule(style::separator());
 
-    const int valueW = cardW - kValueLeft - 15;
+    // The order. The address reserves two lines until it is known to fit on one; the phone
+    // row follows it.
+    QGridLayout *rows = addDetailRows(9, 10);
     const QStringList captions{QStringLiteral("学生姓名："), QStringLiteral("辅导科目："),
-                               QStringLiteral("上课地址："), QStringLiteral("联系电话：")};
-    const int tops[] = {50, 80, 110, kPhoneTop};
-    for (int i = 0; i < 3; ++i)
-        rowLabel(card, captions[i], QRect(10, tops[i], 80, kRowHeight),
-                 QStringLiteral("caption%1").arg(i));
-    m_titlePhoneLabel = rowLabel(card, captions[3], QRect(10, kPhoneTop, 80, kRowHeight),
-                                 QStringLiteral("titlePhoneLabel"));
+                               QStringLiteral("上课地址：")};
+    for (int i = 0; i < captions.size(); ++i)
+        rows->addWidget(detailLabel(captions[i], 14, QStringLiteral("caption%1").arg(i)), i, 0,
+                        Qt::AlignTop);
+    m_titlePhoneLabel = detailLabel(QStringLiteral("联系电话："), 14, QStringLiteral("titlePhoneLabel"));
+    rows->addWidget(m_titlePhoneLabel, 3, 0, Qt::AlignTop);
 
-    m_studentNameLabel = rowLabel(card, QString(), QRect(kValueLeft, 50, valueW, kRowHeight),
-                                  QStringLiteral("studentNameLabel"));
-    m_tutorshipSubjectLabel = rowLabel(card, QString(), QRect(kValueLeft, 80, valueW, kRowHeight),
-                                       QStringLiteral("tutorshipSubjectLabel"));
-    m_subjectAddreeLabel = rowLabel(card, QString(), QRect(kValueLeft, 110, valueW, 2 * kRowHeight),
-                                    QStringLiteral("subjectAddreeLabel"));
+    m_studentNameLabel = detailLabel(QString(), 14, QStringLiteral("studentNameLabel"));
+    m_tutorshipSubjectLabel = detailLabel(QString(), 14, QStringLiteral("tutorshipSubjectLabel"));
+    m_subjectAddreeLabel = detailLabel(QString(), 14, QStringLiteral("subjectAddreeLabel"));
+    m_subjectAddreeLabel->setFixedHeight(2 * kDetailRow);
     m_subjectAddreeLabel->setWordWrap(true);
     m_subjectAddreeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_contactPhoneLabel =
-        rowLabel(card, QString(), QRect(kValueLeft, kPhoneTop, valueW, kRowHeight),
-                 QStringLiteral("contactPhoneLabel"));
+    m_contactPhoneLabel = detailLabel(QString(), 14, QStringLiteral("contactPhoneLabel"));
+    rows->addWidget(m_studentNameLabel, 0, 1);
+    rows->addWidget(m_tutorshipSubjectLabel, 1, 1);
+    rows->addWidget(m_subjectAddreeLabel, 2, 1);
 
     // The chat and phone icons at the right end of the phone row.
     m_telMesView = new QWidget(card);
     m_telMesView->setObjectName(QStringLiteral("telMesView"));
-    m_telMesView->setGeometry(cardW - kStripWidth, kPhoneTop - 1, kStripWidth, 21);
-    m_messageClickBtn =
-        iconButton(m_telMesView, QStringLiteral("我的学生_聊天"), QRect(0, 0, 21, 21),
-                   QStringLiteral("messageClickBtn"), QStringLiteral("聊天"));
-    auto *divider = new SeparatorLine(foundation::style::separator(), m_telMesView);
-    divider->setGeometry(31, 0, 1, 21);
-    m_telphoneClickBtn =
-        iconButton(m_telMesView, QStringLiteral("我的学生_电话"), QRect(41, 0, 21, 21),
-                   QStringLiteral("telphoneClickBtn"), QStringLiteral("电话"));
+    auto *icons = new QHBoxLayout(m_telMesView);
+    icons->setContentsMargins(0, 0, 0, 0);
+    icons->setSpacing(0);
+    m_messageClickBtn = iconButton(m_telMesView, QStringLiteral("我的学生_聊天"),
+                                   QStringLiteral("messageClickBtn"), QStringLiteral("聊天"));
+    m_telphoneClickBtn = iconButton(m_telMesView, QStringLiteral("我的学生_电话"),
+                                    QStringLiteral("telphoneClickBtn"), QStringLiteral("电话"));
+    icons->addWidget(m_messageClickBtn);
+    icons->addSpacing(10);
+    icons->addWidget(rule(style::separator(), Qt::Vertical, m_telMesView));
+    icons->addSpacing(9);
+    icons->addWidget(m_telphoneClickBtn);
+    auto *phoneRow = new QHBoxLayout;
+    phoneRow->setSpacing(0);
+    phoneRow->addWidget(m_contactPhoneLabel, 1);
+    phoneRow->addWidget(m_telMesView);
+    rows->addLayout(phoneRow, 3, 1);
+    column()->addStretch(1);
     connect(m_messageClickBtn, &QPushButton::clicked, this, &ReservationPopup::messageClick);
     connect(m_telphoneClickBtn, &QPushButton::clicked, this, &ReservationPopup::telphoneClick);
 
-    // The answers, 20 points under the phone row as first laid out.
-    const int buttonTop = kPhoneTop + kRowHeight + 20;
-    const int buttonW = (cardW - 30) / 2;
-    m_noContactBtn = new QPushButton(QStringLiteral("残忍拒绝"), card);
-    m_noContactBtn->setObjectName(QStringLiteral("noContactBtn"));
-    m_noContactBtn->setGeometry(10, buttonTop, buttonW, 40);
-    kit::styleLook(m_noContactBtn, kit::ButtonRole::Secondary, 16);
-    m_nowContactBtn = new QPushButton(QStringLiteral("马上联系"), card);
-    m_nowContactBtn->setObjectName(QStringLiteral("nowContactBtn"));
-    m_nowContactBtn->setGeometry(cardW - 10 - buttonW, buttonTop, buttonW, 40);
-    kit::styleLook(m_nowContactBtn, kit::ButtonRole::Primary, 16);
+    // The answers keep their place at the foot of the card whatever the address takes.
+    auto *answers = new QHBoxLayout;
+    answers->setContentsMargins(10, 0, 10, 0);
+    answers->setSpacing(10);
+    m_noContactBtn = footAnswer(QStringLiteral("残忍拒绝"), kit::ButtonRole::Secondary,
+                                QStringLiteral("noContactBtn"), 16, 40);
+    m_nowContactBtn = footAnswer(QStringLiteral("马上联系"), kit::ButtonRole::Primary,
+                                 QStringLiteral("nowContactBtn"), 16, 40);
+    answers->addWidget(m_noContactBtn, 1);
+    answers->addWidget(m_nowContactBtn, 1);
+    column()->addLayout(answers);
+    column()->addSpacing(20);
 
     m_descriptionLabel = kit::label(QString(), kit::TextRole::Secondary, card);
     m_descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
-    m_descriptionLabel->setGeometry(0, buttonTop + 40 + 20, cardW, 20);
+    m_descriptionLabel->setFixedHeight(kDetailRow);
     m_descriptionLabel->setAlignment(Qt::AlignCenter);
+    column()->addWidget(m_descriptionLabel);
+    column()->addSpacing(10);
 
     connect(m_nowContactBtn, &QPushButton::clicked, this,
             [this] { emit answered(shell::OrderAnswer::Accepted, QString()); });
@@ -151,7 +126,6 @@ ReservationPopup::ReservationPopup(const QRect &frame, const QString &title, boo
     connect(closeBtn(), &QPushButton::clicked, this,
             [this] { emit answered(shell::OrderAnswer::Closed, QString()); });
 
-    closeBtn()->raise();
     if (reportShow)
         platform::Analytics::shared().event(QStringLiteral("yuyuexinxiceng_show"),
                                             QStringLiteral("进入预约信息层"));
@@ -162,50 +136,25 @@ QString ReservationPopup::lapseText(const QString &sxtime)
     return QStringLiteral("该订单将在%1失效，请尽快联系").arg(sxtime);
 }
 
-void ReservationPopup::fillWithOrder(const QVariantMap &order)
+void ReservationPopup::fillWithOrder(const RegistrationOrder &order)
 {
-    m_studentNameLabel->setText(text(order, "student_nick_name"));
-    m_tutorshipSubjectLabel->setText(text(order, "fdsubject"));
-    m_subjectAddreeLabel->setText(text(order, "address"));
-    sizeAddressToFit();
-    m_contactPhoneLabel->setText(text(order, "student_mobile"));
-    m_descriptionLabel->setText(lapseText(text(order, "sxtime")));
-    setOrderDict(order);
+    m_studentNameLabel->setText(order.student_nick_name);
+    m_tutorshipSubjectLabel->setText(order.fdsubject);
+    m_subjectAddreeLabel->setText(order.address);
+    m_contactPhoneLabel->setText(order.student_mobile);
+    m_descriptionLabel->setText(lapseText(order.sxtime));
+    setOrder(order);
     updateLabel();
 }
 
-void ReservationPopup::sizeAddressToFit()
-{
-    const int lines = qMin(2, lineCount(m_subjectAddreeLabel->text(), m_subjectAddreeLabel->font(),
-                                        m_subjectAddreeLabel->width()));
-    m_subjectAddreeLabel->resize(m_subjectAddreeLabel->width(), lines * kRowHeight);
-}
+void ReservationPopup::updateLabel() { fitToLines(m_subjectAddreeLabel, 2); }
 
-void ReservationPopup::updateLabel()
-{
-    const bool oneLine = lineCount(m_subjectAddreeLabel->text(), m_subjectAddreeLabel->font(),
-                                   m_subjectAddreeLabel->width()) <= 1;
-    const int phoneTop = kPhoneTop - (oneLine ? kMoveUp : 0);
-    if (oneLine == m_moved)
-        return;
-    m_moved = oneLine;
-    m_titlePhoneLabel->move(m_titlePhoneLabel->x(), phoneTop);
-    m_contactPhoneLabel->move(m_contactPhoneLabel->x(), phoneTop);
-    m_telMesView->move(backview()->width() - kStripWidth, phoneTop - 1);
-}
+QString ReservationPopup::chatterOf(const RegistrationOrder &order) { return order.student_id; }
 
-QString ReservationPopup::chatterOf(const QVariantMap &order) { return text(order, "student_id"); }
-
-QVariantMap ReservationPopup::chatExtDict(const QVariantMap &order)
+QVariantMap ReservationPopup::chatExtDict(const RegistrationOrder &order)
 {
-    return {
-        {QStringLiteral("tag_avatar"), text(order, "student_avatar")},
-        {QStringLiteral("tag_avatar_new"), text(order, "student_avatar_new")},
-        {QStringLiteral("tag_nickname"), text(order, "student_nick_name")},
-        {QStringLiteral("tag_gender"), text(order, "student_gender")},
-        {QStringLiteral("tag_role"), 1},
-        {QStringLiteral("type"), 0},
-    };
+    return ordersApi::chatProfile(order.student_avatar, order.student_avatar_new,
+                                  order.student_nick_name, order.student_gender, 1);
 }
 
 void ReservationPopup::messageClick()
@@ -217,8 +166,8 @@ void ReservationPopup::messageClick()
         qCWarning(lcUi) << "no chat screen in this build: the reservation popup stays";
         return;
     }
-    const QString chatter = chatterOf(m_orderDict);
-    const QVariantMap ext = chatExtDict(m_orderDict);
+    const QString chatter = chatterOf(m_order);
+    const QVariantMap ext = chatExtDict(m_order);
     removeActionWithAnimation();
     emit answered(shell::OrderAnswer::Chat, QString());
     openChat(chatter, ext);
@@ -244,7 +193,7 @@ void ReservationPopup::removeActionWithAnimation()
 KW_REGISTER_VIEW("ReservationBillView", [](const QVariantMap &order) -> QWidget * {
     auto *popup = new ReservationPopup(OrderPopupBase::screenBounds());
     popup->setBackgroundColor(OrderPopupBase::overlayColor());
-    popup->fillWithOrder(order);
+    popup->fillWithOrder(ordersApi::registrationOrderFrom(order));
     return popup;
 })
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/OrderPopupBase.h"
+#include "orders/RegistrationOrder.h"
 
 #include <QVariantMap>
 
@@ -34,16 +35,14 @@ public:
     QPushButton *nowContactBtn() const { return m_nowContactBtn; }
     QPushButton *noContactBtn() const { return m_noContactBtn; }
 
-    QVariantMap orderDict() const { return m_orderDict; }
-    void setOrderDict(const QVariantMap &order) { m_orderDict = order; }
+    const RegistrationOrder &order() const { return m_order; }
+    void setOrder(const RegistrationOrder &order) { m_order = order; }
 
-    // What every creator does with a pending-order dictionary before it adds its targets:
-    // name, subject, address (then fitted), phone, the lapse line with "sxtime", the order
-    // itself, and finally updateLabel.
-    void fillWithOrder(const QVariantMap &order);
-    // The address label's height shrunk to its text (at most the two lines the row reserves).
-    void sizeAddressToFit();
-    // Pulls the phone row up by 20 points when the address fits on one line.
+    // What every creator does with a new order before it adds its targets: name, subject,
+    // address, phone, the lapse line, the order itself, and finally updateLabel.
+    void fillWithOrder(const RegistrationOrder &order);
+    // The address row takes the lines its text needs, one or two; the phone row under it
+    // follows, so an address of one line pulls it up by 20 points.
     void updateLabel();
 
     // The chat icon: opens the chat with the student and removes the popup.
@@ -54,8 +53,8 @@ public:
     void removeActionWithAnimation();
 
     // The chat partner and the profile the chat screen gets for an order.
-    static QString chatterOf(const QVariantMap &order);
-    static QVariantMap chatExtDict(const QVariantMap &order);
+    static QString chatterOf(const RegistrationOrder &order);
+    static QVariantMap chatExtDict(const RegistrationOrder &order);
 
     // The lapse line for an order's "sxtime".
     static QString lapseText(const QString &sxtime);
@@ -76,8 +75,7 @@ private:
     QPushButton *m_telphoneClickBtn = nullptr;
     QPushButton *m_nowContactBtn = nullptr;
     QPushButton *m_noContactBtn = nullptr;
-    QVariantMap m_orderDict;
-    bool m_moved = false;
+    RegistrationOrder m_order;
 };
 
 }  // namespace orders

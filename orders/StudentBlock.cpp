@@ -18,7 +18,10 @@ StudentBlock::StudentBlock(const QString &name, const QString &address, QWidget 
 {
     setObjectName(QStringLiteral("studentBlock"));
     setMinimumHeight(100);
-    setStyleSheet(QStringLiteral("#studentBlock { background: %1; }").arg(QLatin1String(style::kWhite)));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, style::white());
+    setPalette(white);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(style::kMargin, 10, style::kMargin, 10);
     auto *texts = new QVBoxLayout;

@@ -5,11 +5,11 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/Style.h"
-#include "platform/core/NumberText.h"
+#include "orders/OrdersApi.h"
 #include "platform/ui/UiClock.h"
 #include "shell/ScreenFactory.h"
 
-#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,33 +24,6 @@ using foundation::ui::PopupBox;
 
 namespace {
 
-constexpr int kRowHeight = 20;
-constexpr int kValueLeft = 85;
-
-QLabel *rowLabel(QWidget *card, const QString &text, const QRect &frame, const QString &name = {})
-{
-    QLabel *label = kit::label(text, kit::TextRole::Body, card);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    label->setGeometry(frame);
-    return label;
-}
-
-QString text(const QVariantMap &order, const char *key)
-{
-    return platform::valueText(order.value(QLatin1String(key)));
-}
-
-// Whether `label`'s text takes one line at its width.
-bool fitsOneLine(const QLabel *label)
-{
-    // Counted in lines, not points: a line of this font is a little over the 20-point row.
-    const QFontMetrics metrics(label->font());
-    const QRect r = metrics.boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap,
-                                         label->text());
-    return r.height() < 2 * metrics.lineSpacing();
-}
-
 // The check picture of a choice; a drawn ring or dot when the picture is not bundled.
 void showCheck(QLabel *check, bool chosen)
 {
@@ -61,15 +34,17 @@ void showCheck(QLabel *check, bool chosen)
         return;
     }
     check->setText(chosen ? QStringLiteral("●") : QStringLiteral("○"));
-    check->setStyleSheet(QStringLiteral("color: %1;").arg(style::kGreen));
+    kit::style(check, kit::TextRole::Accent);
 }
 
-// A button of the popup's answer row, placed by the popup at its measures.
-QPushButton *flatButton(const QString &title, kit::ButtonRole role, QWidget *parent)
+// The box of a popup of the student's, as tall as its content and 20 points from either side,
+// in the middle of the popup.
+void centreBox(QWidget *popup, QWidget *box)
 {
-    auto *b = new QPushButton(title, parent);
-    kit::styleLook(b, role, 15);
-    return b;
+    auto *stack = new QVBoxLayout(popup);
+    stack->setContentsMargins(20, 0, 20, 0);
+    stack->addWidget(box, 0, Qt::AlignVCenter);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 }  // namespace
@@ -80,21 +55,19 @@ StudentAwaitingVisitPopup::StudentAwaitingVisitPopup(const QRect &frame, QWidget
     : OrderPopupBase(frame, kCardHeight, (frame.height() - kCardHeight) / 2,
                      QStringLiteral("等待老师上门"), 15, foundation::style::color(foundation::style::kBlack), parent)
 {
-    QWidget *card = backview();
-    const int cardW = card->width();
-    const int valueW = cardW - 100;
-    ruleAt(40, style::separator());
+    addRule(style::separator());
+    // The address reserves two lines until it is known to fit on one; the phone row follows it.
+    QGridLayout *rows = addDetailRows(9, 15);
     const QStringList captions{QStringLiteral("预约老师："), QStringLiteral("辅导科目："),
                                QStringLiteral("教师类型："), QStringLiteral("总课时数："),
                                QStringLiteral("上课地址：")};
+    const int body = style::kBodyPoints;
     QList<QLabel *> values;
-    int top = 50;
     for (int i = 0; i < captions.size(); ++i) {
-        const int h = i == 4 ? 2 * kRowHeight : kRowHeight;
-        rowLabel(card, captions[i], QRect(10, top, 80, kRowHeight));
-        auto *value = rowLabel(card, QString(), QRect(kValueLeft, top, valueW, h));
+        rows->addWidget(detailLabel(captions[i], body), i, 0, Qt::AlignTop);
+        auto *value = detailLabel(QString(), body);
+        rows->addWidget(value, i, 1);
         values.append(value);
-        top += h + 10;
     }
     m_reservationTeacherLabel = values[0];
     m_reservationTeacherLabel->setObjectName(QStringLiteral("reservationTeacherLabel"));
@@ -106,48 +79,36 @@ StudentAwaitingVisitPopup::StudentAwaitingVisitPopup(const QRect &frame, QWidget
     m_numberHoursLabel->setObjectName(QStringLiteral("numberHoursLabel"));
     m_subjectAddreeLabel = values[4];
     m_subjectAddreeLabel->setObjectName(QStringLiteral("subjectAddreeLabel"));
+    m_subjectAddreeLabel->setFixedHeight(2 * kDetailRow);
     m_subjectAddreeLabel->setWordWrap(true);
     m_subjectAddreeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_titlePhoneLabel = rowLabel(card, QStringLiteral("联系电话："), QRect(10, top, 80, kRowHeight),
-                                 QStringLiteral("titlePhoneLabel"));
-    m_contactPhoneLabel = rowLabel(card, QString(), QRect(kValueLeft, top, valueW, kRowHeight),
-                                   QStringLiteral("contactPhoneLabel"));
-    top += kRowHeight + 10;
+    m_titlePhoneLabel = detailLabel(QStringLiteral("联系电话："), body, QStringLiteral("titlePhoneLabel"));
+    m_contactPhoneLabel = detailLabel(QString(), body, QStringLiteral("contactPhoneLabel"));
+    rows->addWidget(m_titlePhoneLabel, 5, 0, Qt::AlignTop);
+    rows->addWidget(m_contactPhoneLabel, 5, 1);
+    column()->addStretch(1);
 
-    ruleAt(kCardHeight - 40, style::separator());
-    const int half = cardW / 2;
-    m_noPayBtn = flatButton(QStringLiteral("稍后支付"), kit::ButtonRole::PopupLeft, card);
-    m_noPayBtn->setObjectName(QStringLiteral("noPayBtn"));
-    m_noPayBtn->setGeometry(5, kCardHeight - 40, half - 10, 40);
-    m_payBtn = flatButton(QStringLiteral("支付"), kit::ButtonRole::PopupRight, card);
-    m_payBtn->setObjectName(QStringLiteral("payBtn"));
-    m_payBtn->setGeometry(half + 5, kCardHeight - 40, half - 10, 40);
-    auto *divider = new foundation::ui::SeparatorLine(style::separator(), card);
-    divider->setGeometry(half, kCardHeight - 39, 1, 39);
-    closeBtn()->raise();
+    addRule(style::separator());
+    m_noPayBtn = footAnswer(QStringLiteral("稍后支付"), kit::ButtonRole::PopupLeft,
+                            QStringLiteral("noPayBtn"));
+    m_payBtn = footAnswer(QStringLiteral("支付"), kit::ButtonRole::PopupRight,
+                          QStringLiteral("payBtn"));
+    addFootAnswers(m_noPayBtn, m_payBtn, style::separator());
 }
 
-void StudentAwaitingVisitPopup::fillWithOrder(const QVariantMap &order)
+void StudentAwaitingVisitPopup::fillWithOrder(const StudentOrderNotice &order)
 {
-    m_reservationTeacherLabel->setText(text(order, "c_name"));
-    m_tutorshipSubjectLabel->setText(text(order, "fdsubject"));
-    m_teacherTypeLabel->setText(text(order, "level_name"));
-    m_numberHoursLabel->setText(text(order, "total_hours"));
-    m_subjectAddreeLabel->setText(text(order, "address"));
-    m_contactPhoneLabel->setText(text(order, "phone"));
-    m_orderDict = order;
+    m_reservationTeacherLabel->setText(order.c_name);
+    m_tutorshipSubjectLabel->setText(order.fdsubject);
+    m_teacherTypeLabel->setText(order.level_name);
+    m_numberHoursLabel->setText(order.total_hours);
+    m_subjectAddreeLabel->setText(order.address);
+    m_contactPhoneLabel->setText(order.phone);
+    m_order = order;
     updateLabel();
 }
 
-void StudentAwaitingVisitPopup::updateLabel()
-{
-    // Measured from where the row was built, so a second call cannot move it again.
-    if (m_moved || !fitsOneLine(m_subjectAddreeLabel))
-        return;
-    m_moved = true;
-    for (QLabel *l : {m_titlePhoneLabel, m_contactPhoneLabel})
-        l->move(l->x(), l->y() - kRowHeight);
-}
+void StudentAwaitingVisitPopup::updateLabel() { fitToLines(m_subjectAddreeLabel, 2); }
 
 // ---- FreeReservationPopup ---------------------------------------------------------------------
 
@@ -156,29 +117,32 @@ FreeReservationPopup::FreeReservationPopup(const QRect &frame, QWidget *parent)
                      QStringLiteral("预约信息"), 15, foundation::style::color(foundation::style::kBlack), parent)
 {
     backview()->setBorder(style::separator(), 0.5);
-    QWidget *card = backview();
-    const int cardW = card->width();
-    ruleAt(40, style::separator());
-    rowLabel(card, QStringLiteral("辅导科目："), QRect(10, 50, 80, kRowHeight));
-    m_tutorshipSubjectLabel = rowLabel(card, QString(), QRect(kValueLeft, 50, cardW - 100, kRowHeight),
-                                       QStringLiteral("tutorshipSubjectLabel"));
-    rowLabel(card, QStringLiteral("上课地址："), QRect(10, 80, 80, kRowHeight));
-    m_subjectAddreeLabel = rowLabel(card, QString(), QRect(kValueLeft, 80, cardW - 100, 2 * kRowHeight),
-                                    QStringLiteral("subjectAddreeLabel"));
+    addRule(style::separator());
+    QGridLayout *rows = addDetailRows(9, 15);
+    const int body = style::kBodyPoints;
+    rows->addWidget(detailLabel(QStringLiteral("辅导科目："), body), 0, 0, Qt::AlignTop);
+    m_tutorshipSubjectLabel = detailLabel(QString(), body, QStringLiteral("tutorshipSubjectLabel"));
+    rows->addWidget(m_tutorshipSubjectLabel, 0, 1);
+    rows->addWidget(detailLabel(QStringLiteral("上课地址："), body), 1, 0, Qt::AlignTop);
+    m_subjectAddreeLabel = detailLabel(QString(), body, QStringLiteral("subjectAddreeLabel"));
+    m_subjectAddreeLabel->setFixedHeight(2 * kDetailRow);
     m_subjectAddreeLabel->setWordWrap(true);
     m_subjectAddreeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ruleAt(kCardHeight - 45, style::separator());
-    m_understoodBtn = flatButton(QStringLiteral("知道了"), kit::ButtonRole::PopupRight, card);
-    m_understoodBtn->setObjectName(QStringLiteral("understoodBtn"));
-    m_understoodBtn->setGeometry(10, kCardHeight - 42, cardW - 20, 40);
-    closeBtn()->raise();
+    rows->addWidget(m_subjectAddreeLabel, 1, 1);
+    column()->addStretch(1);
+
+    addRule(style::separator());
+    column()->addSpacing(2);
+    m_understoodBtn = addWideAnswer(QStringLiteral("知道了"), kit::ButtonRole::PopupRight,
+                                    QStringLiteral("understoodBtn"), 40);
+    column()->addSpacing(2);
 }
 
-void FreeReservationPopup::fillWithOrder(const QVariantMap &order)
+void FreeReservationPopup::fillWithOrder(const StudentOrderNotice &order)
 {
-    m_tutorshipSubjectLabel->setText(text(order, "fdsubject"));
-    m_subjectAddreeLabel->setText(text(order, "address"));
-    m_orderDict = order;
+    m_tutorshipSubjectLabel->setText(order.fdsubject);
+    m_subjectAddreeLabel->setText(order.address);
+    m_order = order;
 }
 
 // ---- AfterPaymentPopup ------------------------------------------------------------------------
@@ -201,17 +165,14 @@ AfterPaymentPopup::AfterPaymentPopup(const QRect &frame, QWidget *parent) : Base
     message->setWordWrap(true);
     column->addWidget(message);
     column->addWidget(kit::separator(Qt::Horizontal, m_grayBackView));
-    m_goMyScheduleButton = kit::button(QStringLiteral("查看我的课表"), kit::ButtonRole::Primary, m_grayBackView);
+    m_goMyScheduleButton = kit::button(QStringLiteral("查看我的课表"), kit::ButtonRole::Highlight, m_grayBackView);
     m_goMyScheduleButton->setObjectName(QStringLiteral("goMyScheduleButton"));
-    m_goMyScheduleButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
-                                                       "border-radius: 3px; }")
-                                            .arg(style::kWhite, style::kOrange));
     m_goOnFindTeacherButton = kit::button(QStringLiteral("继续找老师"), kit::ButtonRole::Secondary, m_grayBackView);
     m_goOnFindTeacherButton->setObjectName(QStringLiteral("goOnFindTeacherButton"));
     column->addWidget(m_goMyScheduleButton);
     column->addWidget(m_goOnFindTeacherButton);
-    const int w = width() - 60;
-    m_grayBackView->setGeometry(30, (height() - 230) / 2, w, 230);
+    // Placed by hand: the box slides out when a tap outside it closes the popup.
+    m_grayBackView->setGeometry(30, (height() - 230) / 2, width() - 60, 230);
 }
 
 void AfterPaymentPopup::paintEvent(QPaintEvent *)
@@ -258,12 +219,10 @@ NoPaymentReasonPopup::NoPaymentReasonPopup(const QRect &frame, QWidget *parent)
         check->setFixedSize(18, 18);
         check->setScaledContents(true);
         showCheck(check, false);
-        auto *choice = kit::button(all[i], kit::ButtonRole::Plain, box);
+        auto *choice = kit::button(all[i], kit::ButtonRole::ChoiceLeft, box);
         choice->setObjectName(QStringLiteral("choice%1").arg(tag));
         choice->setCheckable(true);
         choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        choice->setStyleSheet(choice->styleSheet().replace(QStringLiteral("QPushButton {"),
-                                                           QStringLiteral("QPushButton { text-align: left;")));
         connect(choice, &QPushButton::clicked, this, [this, tag] { tempButtonAction(tag); });
         row->addWidget(check);
         row->addWidget(choice, 1);
@@ -281,8 +240,7 @@ NoPaymentReasonPopup::NoPaymentReasonPopup(const QRect &frame, QWidget *parent)
     column->addLayout(buttons);
     connect(m_commitButton, &QPushButton::clicked, this, &NoPaymentReasonPopup::commitAction);
     connect(m_cancelButton, &QPushButton::clicked, this, &NoPaymentReasonPopup::cancelAction);
-    const int h = box->sizeHint().height();
-    box->setGeometry(20, (height() - h) / 2, width() - 40, h);
+    centreBox(this, box);
 }
 
 QPushButton *NoPaymentReasonPopup::choiceButton(int tag) const
@@ -311,7 +269,7 @@ void NoPaymentReasonPopup::commitAction()
     if (m_contentStr.isEmpty()) {
         auto *alert = new foundation::ui::ConfirmPopup(this);
         alert->setObjectName(QStringLiteral("noReasonAlert"));
-        alert->setGeometry(rect());
+        alert->setGeometry(rect());  // an overlay over the whole popup, not a part of it
         alert->contentLabel()->setText(QStringLiteral("请选择理由"));
         alert->setIsOnlyOneButton(true);
         alert->onlyMakeSureButton()->setText(QStringLiteral("确定"));
@@ -354,8 +312,7 @@ LessonConfirmationPopup::LessonConfirmationPopup(const QRect &frame, QWidget *pa
     buttons->addWidget(m_weishangkeBtn);
     buttons->addWidget(m_yishangkeBtn);
     column->addLayout(buttons);
-    const int h = box->sizeHint().height();
-    box->setGeometry(20, (height() - h) / 2, width() - 40, h);
+    centreBox(this, box);
 }
 
 // ---- EvaluateTeacherBox -----------------------------------------------------------------------
@@ -383,21 +340,21 @@ EvaluateTeacherBox::EvaluateTeacherBox(QWidget *parent) : PopupBox(parent, 2)
     buttons->addWidget(kit::separator(Qt::Vertical, this));
     buttons->addWidget(m_evaluationCancelButton, 1);
     column->addLayout(buttons);
-    resize(280, sizeHint().height());
+    setFixedSize(280, sizeHint().height());
 }
 
 // A builder that shows them by class name fills them from the order; their buttons are its own.
 KW_REGISTER_VIEW("WaitingTeacherSoonView", [](const QVariantMap &order) -> QWidget * {
     auto *popup = new StudentAwaitingVisitPopup(OrderPopupBase::screenBounds());
     popup->setBackgroundColor(OrderPopupBase::overlayColor());
-    popup->fillWithOrder(order);
+    popup->fillWithOrder(ordersApi::studentOrderNoticeFrom(order));
     return popup;
 })
 
 KW_REGISTER_VIEW("ComFreeReservationStuView", [](const QVariantMap &order) -> QWidget * {
     auto *popup = new FreeReservationPopup(OrderPopupBase::screenBounds());
     popup->setBackgroundColor(OrderPopupBase::overlayColor());
-    popup->fillWithOrder(order);
+    popup->fillWithOrder(ordersApi::studentOrderNoticeFrom(order));
     return popup;
 })
 

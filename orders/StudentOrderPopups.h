@@ -4,6 +4,7 @@
 // built for a builder that fills them from an order (the first two) or shows them as they are.
 
 #include "orders/OrderPopupBase.h"
+#include "orders/StudentOrderNotice.h"
 
 #include "foundation/ui/PopupBox.h"
 
@@ -33,13 +34,12 @@ public:
     QLabel *contactPhoneLabel() const { return m_contactPhoneLabel; }
     QPushButton *noPayBtn() const { return m_noPayBtn; }
     QPushButton *payBtn() const { return m_payBtn; }
-    QVariantMap orderDict() const { return m_orderDict; }
+    const StudentOrderNotice &order() const { return m_order; }
 
-    // The builder's filling: teacher, subject, teacher type, hours, address and phone from
-    // "c_name", "fdsubject", "level_name", "total_hours", "address" and "phone".
-    void fillWithOrder(const QVariantMap &order);
-    // The phone row sits right under an address of one line; it moves once, however often this
-    // runs.
+    // The builder's filling: teacher, subject, teacher type, hours, address and phone.
+    void fillWithOrder(const StudentOrderNotice &order);
+    // The address row takes the lines its text needs, one or two; the phone row under it
+    // follows, so an address of one line pulls it up by 20 points.
     void updateLabel();
 
 private:
@@ -52,8 +52,7 @@ private:
     QLabel *m_contactPhoneLabel = nullptr;
     QPushButton *m_noPayBtn = nullptr;
     QPushButton *m_payBtn = nullptr;
-    QVariantMap m_orderDict;
-    bool m_moved = false;
+    StudentOrderNotice m_order;
 };
 
 // The information on a free reservation: subject, address and "知道了".
@@ -67,15 +66,15 @@ public:
     QLabel *tutorshipSubjectLabel() const { return m_tutorshipSubjectLabel; }
     QLabel *subjectAddreeLabel() const { return m_subjectAddreeLabel; }
     QPushButton *understoodBtn() const { return m_understoodBtn; }
-    QVariantMap orderDict() const { return m_orderDict; }
-    // "fdsubject" and "address".
-    void fillWithOrder(const QVariantMap &order);
+    const StudentOrderNotice &order() const { return m_order; }
+    // The subject and the address.
+    void fillWithOrder(const StudentOrderNotice &order);
 
 private:
     QLabel *m_tutorshipSubjectLabel = nullptr;
     QLabel *m_subjectAddreeLabel = nullptr;
     QPushButton *m_understoodBtn = nullptr;
-    QVariantMap m_orderDict;
+    StudentOrderNotice m_order;
 };
 
 // The choice after a payment: to the schedule or on to find another teacher. A touch beside

@@ -17,7 +17,7 @@ namespace style = foundation::style;
 VisitFailurePopup::VisitFailurePopup(QWidget *parent) : PopupBox(parent, style::kCornerRadius)
 {
     setObjectName(QStringLiteral("complainForTeacher"));
-    resize(kWidth, kHeight);
+    setFixedSize(kWidth, kHeight);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(15, 15, 15, 15);
     column->setSpacing(12);
@@ -31,10 +31,7 @@ VisitFailurePopup::VisitFailurePopup(QWidget *parent) : PopupBox(parent, style::
     m_complianTextView->setPlaceholderTextColor(foundation::style::color(foundation::style::kHintLight));
     m_complianTextView->setXOffest(5);
     m_complianTextView->setYOffest(5);
-    m_complianTextView->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3; "
-                       "border-radius: 5px; }")
-            .arg(style::kText, style::kWhite, style::kSeparator));
+    kit::style(m_complianTextView, kit::FieldRole::Boxed);
     column->addWidget(m_complianTextView, 1);
 
     auto *buttons = new QHBoxLayout;

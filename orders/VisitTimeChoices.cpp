@@ -2,6 +2,7 @@
 
 #include "foundation/core/Calendar.h"
 #include "foundation/core/DeviceClock.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 
 #include <QLabel>
@@ -104,16 +105,17 @@ QWidget *VisitTimeChoices::viewForRow(foundation::ui::PickerPopup *, int row, in
 {
     auto *label = qobject_cast<QLabel *>(reusingView);
     if (!label) {
-        label = new QLabel;
-        label->resize(240, 30);
-        label->setFont(foundation::style::systemFont(15));
+        label = foundation::ui::kit::label(QString(), foundation::ui::kit::TextRole::Body);
+        label->resize(240, 30);  // the picker places its rows; this is the row's measure
         label->setAlignment(Qt::AlignCenter);
     }
     label->setText(component == 0 ? m_dayRows.value(row) : hoursFor(m_week).value(row));
+    // The chosen row's title takes the house cyan.
     const bool chosen = row == (component == 0 ? m_week : m_dayPart);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QLatin1String(chosen ? foundation::style::kCyan
-                                                       : foundation::style::kText)));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+                     chosen ? foundation::style::cyan() : foundation::style::text());
+    label->setPalette(palette);
     return label;
 }
 

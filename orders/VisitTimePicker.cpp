@@ -2,9 +2,9 @@
 
 #include "orders/VisitTimeChoices.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/PickerPopup.h"
 #include "foundation/ui/PopupBox.h"
-#include "foundation/ui/Style.h"
 #include "platform/ui/Window.h"
 
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace orders::visitTimePicker {
 
-namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 using foundation::ui::PickerPopup;
 
 PickerPopup *open(QWidget *host, VisitTimeChoices &choices, bool fresh,
@@ -25,16 +25,11 @@ PickerPopup *open(QWidget *host, VisitTimeChoices &choices, bool fresh,
     picker->setObjectName(QStringLiteral("visitTimePicker"));
     picker->pickerBackView()->setRadius(2);
     picker->titleLabel()->setText(QStringLiteral("选择上课时间"));
-    picker->titleLabel()->setFont(style::systemFont(15));
-    picker->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kText)));
+    kit::style(picker->titleLabel(), kit::TextRole::Body);
     picker->makeSureButton()->setText(QStringLiteral("确认"));
     picker->makeSureButton()->setAccessibleName(QStringLiteral("确认"));
-    picker->makeSureButton()->setFont(style::systemFont(14));
-    picker->makeSureButton()->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; }").arg(QLatin1String(style::kCyan)));
-    picker->cancelButton()->setFont(style::systemFont(14));
-    picker->cancelButton()->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; }").arg(QLatin1String(style::kText)));
+    kit::styleLook(picker->makeSureButton(), kit::ButtonRole::Accent, 14);
+    kit::styleLook(picker->cancelButton(), kit::ButtonRole::Plain, 14);
     picker->setDataSource(&choices);
     picker->selectRow(choices.week(), 0, false);
     picker->selectRow(choices.dayPart(), 1, false);

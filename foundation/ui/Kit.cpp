@@ -15,6 +15,9 @@ namespace {
 
 QString px(int points) { return QString::number(points) + QStringLiteral("px"); }
 
+// Round ends on the 40 points a pill is given.
+constexpr int kPillRadius = 20;
+
 struct ButtonLook
 {
     const char *background;
@@ -68,6 +71,18 @@ ButtonLook lookOf(ButtonRole role)
         return {kWhite, kCyan, nullptr, kTitlePoints, true};
     case ButtonRole::ListRow:
         return {kWhite, kText, kSeparator, kBodyPoints, false};
+    case ButtonRole::ChoiceLeft:
+        return {nullptr, kText, nullptr, kBodyPoints, false};
+    case ButtonRole::Option:
+        return {kWhite, kText, kBorder, kBodyPoints, false};
+    case ButtonRole::OptionClear:
+        return {"transparent", kText, kBorder, kBodyPoints, false};
+    case ButtonRole::Accent:
+        return {nullptr, kCyan, nullptr, kBodyPoints, false};
+    case ButtonRole::Pill:
+        return {nullptr, kGreen, kGreen, kBodyPoints, false};
+    case ButtonRole::Compact:
+        return {kCyan, kWhite, nullptr, kCaptionPoints, false};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }
@@ -138,6 +153,19 @@ QString particularStyleSheet(ButtonRole role, int points)
     }
 }
 
+// An option card keeps its fill pressed or not; being checked is what its outline shows. The
+// plain texts laid on the card are its captions, in the secondary colour.
+QString optionStyleSheet(const ButtonLook &look, int points)
+{
+    return QStringLiteral("QPushButton { color: %1; font-size: %2; background: %3; "
+                          "border: 1px solid %4; border-radius: 3px; }"
+                          " QPushButton:checked { border-color: %5; }"
+                          " QLabel { color: %6; background: transparent; border: none; }")
+        .arg(QLatin1String(look.text), px(points), QLatin1String(look.background),
+             QLatin1String(look.border), QLatin1String(style::kCyan),
+             QLatin1String(style::kSecondary));
+}
+
 QString styleSheetAt(ButtonRole role, int points)
 {
     const ButtonLook look = lookOf(role);
@@ -145,6 +173,8 @@ QString styleSheetAt(ButtonRole role, int points)
         return codeStyleSheet(look.background);
     if (const QString particular = particularStyleSheet(role, points); !particular.isEmpty())
         return particular;
+    if (role == ButtonRole::Option || role == ButtonRole::OptionClear)
+        return optionStyleSheet(look, points);
     const bool filled = look.background && role != ButtonRole::PopupLeft &&
                         role != ButtonRole::PopupRight && role != ButtonRole::PopupCyan;
     QString css = QStringLiteral("QPushButton { color: %1; font-size: %2; ")
@@ -153,9 +183,16 @@ QString styleSheetAt(ButtonRole role, int points)
                            : QStringLiteral("background: transparent; ");
     css += look.border ? QStringLiteral("border: 1px solid %1; ").arg(QLatin1String(look.border))
                        : QStringLiteral("border: none; ");
-    if (filled || look.border)
+    if (role == ButtonRole::Pill)
+        css += QStringLiteral("border-radius: %1; ").arg(px(kPillRadius));
+    else if (filled || look.border)
         css += QStringLiteral("border-radius: %1; ").arg(px(style::kCornerRadius));
-    css += QStringLiteral("padding: 0 %1; }").arg(px(look.fixedHeight ? 12 : 2));
+    if (role == ButtonRole::ChoiceLeft)
+        css += QStringLiteral("text-align: left; ");
+    if (role == ButtonRole::Compact)
+        css += QStringLiteral("padding: 0px; min-height: 0px; }");
+    else
+        css += QStringLiteral("padding: 0 %1; }").arg(px(look.fixedHeight ? 12 : 2));
     // Pressed and disabled states follow the phone: a filled button darkens, a title greys.
     if (filled)
         css += QStringLiteral(" QPushButton:pressed { background: %1; }")
@@ -284,6 +321,13 @@ void style(QLabel *label, TextRole role)
                                  .arg(QLatin1String(kText),
                                       QLatin1String(role == TextRole::Tag ? kSeparator : kBackground)));
         break;
+    case TextRole::KindTag:
+        color = kWhite;
+        points = kCaptionPoints;
+        // The fill and its corners are the label's look, so they go with the role.
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px; }")
+                                 .arg(QLatin1String(kWhite), QLatin1String(kGreen)));
+        break;
     }
     label->setFont(systemFont(points, bold));
     QPalette palette = label->palette();
@@ -318,6 +362,10 @@ QString fieldSheet(const char *widgetClass, FieldRole role)
     case FieldRole::Boxed:
         css += QStringLiteral("background: %1; border: 1px solid %2; border-radius: 3px; }")
                    .arg(QLatin1String(kWhite), QLatin1String(kSeparator));
+        break;
+    case FieldRole::Accent:
+        css += QStringLiteral("background: %1; border: 1px solid %2; border-radius: 3px; }")
+                   .arg(QLatin1String(kWhite), QLatin1String(kCyan));
         break;
     }
     return css;

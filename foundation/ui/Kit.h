@@ -50,6 +50,13 @@ enum class ButtonRole {
     Row,          // a white row with its title on the left in plain grey: a row that acts
     PopupCyan,    // the right button of a popup's button row in the cyan of filled buttons
     ListRow,      // a white list row with a line under it, tapped anywhere; its labels lie on it
+    ChoiceLeft,   // a title alone in the body colour from the left edge: a row among choices
+    Option,       // a white card with a grey outline among options; checked, the outline turns
+                  // the house cyan (setCheckable)
+    OptionClear,  // the same card with no fill, on the grey page
+    Accent,       // a title alone in the house cyan: a picker's "确认", an agreement link
+    Pill,         // a green title in a green outline with round ends: a number to call
+    Compact,      // Primary with a caption-sized title and no padding: a small action in a row
 };
 
 enum class TextRole {
@@ -65,6 +72,7 @@ enum class TextRole {
     Hint,       // caption size, the placeholder grey: counters under text areas
     Tag,        // caption size on a light grey rounded face: marks such as a lesson's number
     TagFaint,   // caption size on the page's grey rounded face: the mark of an empty lesson
+    KindTag,    // a white caption on the house green with small corners: the kind of an order
 };
 
 QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,
@@ -91,6 +99,7 @@ enum class FieldRole {
     Tinted,  // no frame, the page's light grey: a text area inside a white card
     Boxed,   // a one-pixel outline with small corners, white: a field standing alone (counts,
              // codes, complaints)
+    Accent,  // Boxed with the outline in the house cyan: the one field a screen is about
 };
 
 void style(QLineEdit *field, FieldRole role);

@@ -150,7 +150,7 @@ TEST_F(Journey, ANewOrderPopsUpAndContactingTheStudentOpensTheAcceptanceScreen)
     ASSERT_TRUE(popup);
     auto *reservation = qobject_cast<orders::ReservationPopup *>(popup);
     ASSERT_TRUE(reservation);
-    EXPECT_EQ(reservation->orderDict().value("orderid").toString(),
+    EXPECT_EQ(reservation->order().orderid,
               order.value("orderid").toString());
     EXPECT_TRUE(popup->findChild<QLabel *>() != nullptr);
 

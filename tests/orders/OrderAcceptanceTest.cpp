@@ -111,8 +111,8 @@ TEST_F(OrderAcceptanceTest, TheBlockStepsTypesAndTapsCardsWithTheRewardAlongside
     click(block()->optionCard(1));
     EXPECT_EQ(block()->hoursField()->text(), "20");
     EXPECT_EQ(block()->rewardLabel()->text(), QStringLiteral("每小时奖励25元"));
-    EXPECT_TRUE(block()->optionCard(1)->styleSheet().contains(foundation::style::kCyan));
-    EXPECT_FALSE(block()->optionCard(0)->styleSheet().contains(foundation::style::kCyan));
+    EXPECT_TRUE(block()->optionCard(1)->isChecked());
+    EXPECT_FALSE(block()->optionCard(0)->isChecked());
 
     // Typing changes the reward with the hours.
     block()->hoursField()->setFocus();
@@ -157,7 +157,7 @@ TEST_F(OrderAcceptanceTest, ThePickerConfirmsTheDayAndHourItShows)
     emit picker->rowSelected(2, 1);
     auto *shown = qobject_cast<QLabel *>(picker->viewForRow(2, 1));
     ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->styleSheet().contains(foundation::style::kCyan));
+    EXPECT_EQ(shown->palette().color(QPalette::WindowText), foundation::style::cyan());
     click(picker->makeSureButton());
     EXPECT_EQ(screen->doorTimeField()->text(), QStringLiteral("9月8日(周四)16:00"));
     kwtest::flushDeletes();

@@ -10,6 +10,7 @@
 #include "orders/CardOrderDetailScreen.h"
 #include "orders/ContinueCoursePopup.h"
 #include "orders/LessonComplaintScreen.h"
+#include "orders/OrdersApi.h"
 #include "orders/StudentOrderPopups.h"
 
 #include "foundation/ui/ConfirmPopup.h"
@@ -329,7 +330,8 @@ TEST_F(OrderDetailTest, TheWaitingLayerAndTheStudentsPopupDoNotCreep)
     EXPECT_EQ(layer->contactPhoneLabel()->y(), built - 20);
 
     // A record whose nickname is null opens the chat with an empty one.
-    layer->setOrderDict({{"student_id", "20101"}, {"student_nick_name", QVariant()}});
+    layer->setOrder(orders::ordersApi::registrationOrderFrom(
+        {{"student_id", "20101"}, {"student_nick_name", QVariant()}}));
     click(layer->messageClickBtn());
     auto *opened = dynamic_cast<orderstest::ChatStandIn *>(nav->topViewController());
     ASSERT_TRUE(opened);
@@ -340,7 +342,8 @@ TEST_F(OrderDetailTest, TheWaitingLayerAndTheStudentsPopupDoNotCreep)
     auto *student = new orders::StudentAwaitingVisitPopup(orders::OrderPopupBase::screenBounds());
     window.addOverlay(student);
     const int phoneTop = student->contactPhoneLabel()->y();
-    student->fillWithOrder({{"c_name", "王老师"}, {"address", "望京西路 8 号"}, {"total_hours", 20}});
+    student->fillWithOrder(orders::ordersApi::studentOrderNoticeFrom(
+        {{"c_name", "王老师"}, {"address", "望京西路 8 号"}, {"total_hours", 20}}));
     student->updateLabel();
     EXPECT_EQ(student->contactPhoneLabel()->y(), phoneTop - 20);
     EXPECT_EQ(student->numberHoursLabel()->text(), "20");
@@ -350,7 +353,8 @@ TEST_F(OrderDetailTest, TheWaitingLayerAndTheStudentsPopupDoNotCreep)
 
     auto *twoLines = new orders::StudentAwaitingVisitPopup(orders::OrderPopupBase::screenBounds());
     window.addOverlay(twoLines);
-    twoLines->fillWithOrder({{"address", QStringLiteral("北京市朝阳区望京街道望京花园东区 3 号楼 2 单元 1102 室（地铁 14 号线望京站 B 口）")}});
+    twoLines->fillWithOrder(orders::ordersApi::studentOrderNoticeFrom(
+        {{"address", QStringLiteral("北京市朝阳区望京街道望京花园东区 3 号楼 2 单元 1102 室（地铁 14 号线望京站 B 口）")}}));
     EXPECT_EQ(twoLines->contactPhoneLabel()->y(), phoneTop);
 }
 
@@ -403,11 +407,18 @@ TEST_F(OrderDetailTest, ReservationDetailRows)
          {"address", "望京西路 8 号"}}));
     EXPECT_EQ(info.orderID()->text(), QStringLiteral("订单号:7"));
     EXPECT_EQ(info.teacherInfo()->text(), QStringLiteral("王老师初二数学"));
-    EXPECT_EQ(info.courseAddress()->y(), info.doorTime()->y()) << "no visit time: the address moves up";
+    // No visit time: its row goes and the address takes its place under the teacher's line.
+    EXPECT_TRUE(info.doorTime()->isHidden());
+    const int underTeacher = info.teacherInfo()->geometry().bottom() + 1 + 10;
+    EXPECT_EQ(info.courseAddress()->y(), underTeacher);
+    EXPECT_EQ(info.height(), info.courseAddress()->geometry().bottom() + 1 + 10);
     info.reloadWithModel(orders::BookingOrder::fromRecord(
         {{"teacherName", "王老师"}, {"teacher_phone_alias", "小王"}, {"door_time", "周五 15:00"}}));
     EXPECT_TRUE(info.teacherInfo()->text().contains(QStringLiteral("(<span style=\"color:#cdcdcd\">小王</span>)")));
-    EXPECT_GT(info.courseAddress()->y(), info.doorTime()->y());
+    EXPECT_FALSE(info.doorTime()->isHidden());
+    EXPECT_EQ(info.doorTime()->y(), underTeacher);
+    EXPECT_GT(info.courseAddress()->y(), info.doorTime()->geometry().bottom());
+    EXPECT_EQ(info.height(), info.courseAddress()->geometry().bottom() + 1 + 10);
 
     orders::BookingAmountsRow amounts;
     amounts.reloadWithModel(orders::BookingOrder::fromRecord(

@@ -414,7 +414,7 @@ TEST_F(OrderPopupQueueTest, ChatIconLeavesTheOrderWaitingAndTheQueueGoingOn)
     EXPECT_EQ(queue->waitingIndexes(), QList<int>{0});
     auto *again = qobject_cast<ReservationPopup *>(nextShown());
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->orderDict().value("orderid").toString(), "9001");
+    EXPECT_EQ(again->order().orderid, "9001");
 }
 
 TEST_F(OrderPopupQueueTest, ResetWhileAPopupShowsLeavesItUpAndItsAnswerStillWorks)

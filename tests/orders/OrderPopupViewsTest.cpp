@@ -3,6 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "foundation/ui/PopupBox.h"
 #include "orders/NoticePopup.h"
+#include "orders/OrdersApi.h"
 #include "orders/RefusalPopup.h"
 #include "orders/ReservationPopup.h"
 #include "platform/services/Analytics.h"
@@ -45,13 +46,37 @@ struct Host
     }
 };
 
-QVariantMap order(const QString &address)
+// A new order as the order queue hands it over, read as the popup's creator reads it.
+orders::RegistrationOrder order(const QString &address)
 {
-    return {{"orderid", "9001"},         {"student_nick_name", "小明"},
-            {"fdsubject", "初二数学"},    {"address", address},
-            {"student_mobile", "139-0000 0001"}, {"sxtime", "12月14日 18:00"},
-            {"student_id", 20001},       {"student_avatar", "/a.png"},
-            {"student_avatar_new", "$/a.png"},  {"student_gender", QVariant()}};
+    return orders::ordersApi::registrationOrderFrom(
+        {{"orderid", "9001"},         {"student_nick_name", "小明"},
+         {"fdsubject", "初二数学"},    {"address", address},
+         {"student_mobile", "139-0000 0001"}, {"sxtime", "12月14日 18:00"},
+         {"student_id", 20001},       {"student_avatar", "/a.png"},
+         {"student_avatar_new", "$/a.png"},  {"student_gender", QVariant()}});
+}
+
+// Where `w` lies in the card of its popup.
+QRect inCard(const QWidget *w, const QWidget *card)
+{
+    return QRect(w->mapTo(card, QPoint(0, 0)), w->size());
+}
+
+// The parts are visible, inside the card and, in the order given, left of one another without
+// overlapping.
+void expectSideBySide(const QWidget *card, std::initializer_list<const QWidget *> parts)
+{
+    const QWidget *before = nullptr;
+    for (const QWidget *part : parts) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        EXPECT_TRUE(part->isVisible());
+        EXPECT_TRUE(card->rect().contains(inCard(part, card)));
+        if (before) {
+            EXPECT_LE(inCard(before, card).right(), inCard(part, card).left());
+        }
+        before = part;
+    }
 }
 
 bool reported(const QString &id, const QString &label)
@@ -79,20 +104,35 @@ TEST(OrderPopupViewsTest, ReservationPopupShowsTheOrderAndPullsThePhoneRowUpForA
     EXPECT_EQ(popup->tutorshipSubjectLabel()->text(), "初二数学");
     EXPECT_EQ(popup->contactPhoneLabel()->text(), "139-0000 0001");
     EXPECT_EQ(popup->descriptionLabel()->text(), "该订单将在12月14日 18:00失效，请尽快联系");
-    EXPECT_EQ(popup->orderDict().value("orderid").toString(), "9001");
+    EXPECT_EQ(popup->order().orderid, "9001");
     // One line: the phone caption, number and icons move up by 20; the answers stay.
+    QWidget *card = popup->backview();
     EXPECT_EQ(popup->titlePhoneLabel()->y(), 140);
     EXPECT_EQ(popup->contactPhoneLabel()->y(), 140);
-    EXPECT_EQ(popup->telMesView()->geometry(), QRect(355 - 72, 139, 72, 21));
-    EXPECT_EQ(popup->nowContactBtn()->geometry(), QRect(355 - 10 - 162, 200, 162, 40));
-    EXPECT_EQ(popup->noContactBtn()->geometry(), QRect(10, 200, 162, 40));
+    expectSideBySide(card, {popup->titlePhoneLabel(), popup->contactPhoneLabel(),
+                            popup->telMesView()});
+    expectSideBySide(card, {popup->messageClickBtn(), popup->telphoneClickBtn()});
+    // The icons stand on the phone row, at the card's right, as far in as the answers.
+    const QRect icons = inCard(popup->telMesView(), card);
+    EXPECT_LE(qAbs(icons.center().y() - inCard(popup->contactPhoneLabel(), card).center().y()), 1);
+    EXPECT_EQ(icons.right(), inCard(popup->nowContactBtn(), card).right());
+    // The answers: "残忍拒绝" then "马上联系", 40 high, 200 down, the lapse line under them.
+    expectSideBySide(card, {popup->noContactBtn(), popup->nowContactBtn()});
+    for (QPushButton *answer : {popup->noContactBtn(), popup->nowContactBtn()}) {
+        EXPECT_EQ(answer->y(), 200);
+        EXPECT_EQ(answer->height(), 40);
+        EXPECT_GE(answer->width(), 160);
+    }
+    EXPECT_EQ(popup->noContactBtn()->text(), "残忍拒绝");
+    EXPECT_EQ(popup->nowContactBtn()->text(), "马上联系");
     EXPECT_EQ(popup->descriptionLabel()->y(), 260);
 
     auto *two = host.lay(new ReservationPopup(kScreen));
     two->fillWithOrder(order(QString(40, QChar(0x5730))));  // forty characters: two lines
     EXPECT_EQ(two->subjectAddreeLabel()->height(), 40);
     EXPECT_EQ(two->titlePhoneLabel()->y(), 160);
-    EXPECT_EQ(two->telMesView()->y(), 159);
+    EXPECT_LE(qAbs(inCard(two->telMesView(), two->backview()).center().y() -
+                   inCard(two->contactPhoneLabel(), two->backview()).center().y()), 1);
     EXPECT_EQ(two->nowContactBtn()->y(), 200);
 }
 
@@ -107,6 +147,7 @@ TEST(OrderPopupViewsTest, ChatProfileFillsGapsWithEmptyTextsAndMarksTheStudent)
     EXPECT_EQ(ext.value("type"), QVariant(0));
     EXPECT_EQ(ReservationPopup::chatterOf(order("x")), "20001");
     EXPECT_EQ(ReservationPopup::chatterOf({}), "");
+    EXPECT_EQ(ReservationPopup::chatExtDict({}).value("tag_avatar").typeId(), QMetaType::QString);
     EXPECT_EQ(ReservationPopup::chatExtDict({}).value("tag_avatar").toString(), "");
 }
 
@@ -294,8 +335,40 @@ TEST(OrderPopupViewsTest, WarmPromptLaysOutPictureTextAndButton)
     EXPECT_EQ(prompt->descriptionLabel()->text(),
               "您在12月13日 16:30之前错过了3个大单知屿再给您派单时要及时接单哦！");
     EXPECT_EQ(prompt->descriptionLabel()->geometry(), QRect(10, 170, 335, 60));
-    EXPECT_EQ(prompt->understoodBtn()->text(), "知道了");
-    EXPECT_EQ(prompt->understoodBtn()->geometry(), QRect(10, 230, 335, 40));
+    // "知道了" fills the foot of the card under its rule, as wide as the text above it.
+    QPushButton *understood = prompt->understoodBtn();
+    EXPECT_EQ(understood->text(), "知道了");
+    EXPECT_TRUE(understood->isVisible());
+    const QRect button = inCard(understood, prompt->backview());
+    EXPECT_GE(button.top(), prompt->descriptionLabel()->geometry().bottom() + 1);
+    EXPECT_EQ(button.bottom(), prompt->backview()->height() - 1);
+    EXPECT_GE(button.height(), 39);
+    EXPECT_EQ(button.left(), prompt->descriptionLabel()->x());
+    EXPECT_EQ(button.width(), prompt->descriptionLabel()->width());
+}
+
+// What the notice popup is opened with by name, read from its arguments.
+TEST(OrderPopupViewsTest, NoticeArgumentsTakeTheTextElseTheServersMessage)
+{
+    const struct {
+        QVariantMap fields;
+        const char *picture;
+        const char *text;
+        qsizetype orders;
+    } cases[] = {
+        {{{"text", "错过了3个大单"}, {"msg", "服务器通知"}, {"picture", "p.png"}}, "p.png", "错过了3个大单", 0},
+        {{{"msg", "服务器通知"}}, "", "服务器通知", 0},
+        {{{"text", ""}, {"msg", "服务器通知"}}, "", "", 0},
+        {{{"arra", QVariantList{QVariantMap{{"orderid", "1"}}, QVariantMap{{"orderid", "2"}}}}}, "", "", 2},
+        {{}, "", "", 0},
+    };
+    for (const auto &c : cases) {
+        const orders::NoticeFields n = orders::ordersApi::noticeFieldsFrom(c.fields);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(n.picture, QString::fromUtf8(c.picture));
+        EXPECT_EQ(n.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(n.arra.size(), c.orders);
+    }
 }
 
 TEST(OrderPopupViewsTest, TelephonyDialsOnlyWhatADiallerUnderstands)

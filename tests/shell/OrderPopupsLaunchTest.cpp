@@ -105,7 +105,7 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     ASSERT_TRUE(next);
     ASSERT_TRUE(qobject_cast<orders::ReservationPopup *>(next));
     EXPECT_EQ(
-        qobject_cast<orders::ReservationPopup *>(next)->orderDict().value("orderid").toString(),
+        qobject_cast<orders::ReservationPopup *>(next)->order().orderid,
         "9003");
 
     // A reset empties the queue; the sign-in's "updateMessagePopData" pulls again, and the
@@ -159,7 +159,7 @@ TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen
     EXPECT_EQ(queue->count(), 4);
     ASSERT_TRUE(qobject_cast<orders::ReservationPopup *>(popup));
     EXPECT_EQ(
-        qobject_cast<orders::ReservationPopup *>(popup)->orderDict().value("orderid").toString(),
+        qobject_cast<orders::ReservationPopup *>(popup)->order().orderid,
         "9004");
     EXPECT_EQ(delegate.nPull(), 7);
 }
