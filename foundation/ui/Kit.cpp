@@ -50,6 +50,15 @@ ButtonLook lookOf(ButtonRole role)
         return {kServiceOrange, kWhite, kSeparator, kTitlePoints, true};
     case ButtonRole::Code:
         return {kGreen, kWhite, nullptr, kCodePoints, false};
+    case ButtonRole::Light:
+        return {nullptr, kWhite, nullptr, kBodyPoints, false};
+    case ButtonRole::Row:
+        return {kWhite, kText, nullptr, kBodyPoints, false};
+    case ButtonRole::FieldLike:
+        return {kWhite, kPlaceholder, kSeparator, kBodyPoints, false};
+    case ButtonRole::Quiet:
+    case ButtonRole::Value:
+        return {nullptr, kSecondary, nullptr, kBodyPoints, false};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }
@@ -89,9 +98,15 @@ QString styleSheetAt(ButtonRole role, int points)
                            : QStringLiteral("background: transparent; ");
     css += look.border ? QStringLiteral("border: 1px solid %1; ").arg(QLatin1String(look.border))
                        : QStringLiteral("border: none; ");
-    if (filled || look.border)
+    // A row runs from edge to edge, so it keeps square corners.
+    if ((filled || look.border) && role != ButtonRole::Row)
         css += QStringLiteral("border-radius: %1; ").arg(px(style::kCornerRadius));
-    css += QStringLiteral("padding: 0 %1; }").arg(px(look.fixedHeight ? 12 : 2));
+    if (role == ButtonRole::FieldLike)
+        css += QStringLiteral("text-align: left; padding: 0 10px; }");
+    else if (role == ButtonRole::Value)
+        css += QStringLiteral("text-align: right; padding: 0; }");
+    else
+        css += QStringLiteral("padding: 0 %1; }").arg(px(look.fixedHeight ? 12 : 2));
     // Pressed and disabled states follow the phone: a filled button darkens, a title greys.
     if (filled)
         css += QStringLiteral(" QPushButton:pressed { background: %1; }")
@@ -140,6 +155,10 @@ void style(QPushButton *button, ButtonRole role)
     if (look.fixedHeight) {
         button->setMinimumHeight(style::kButtonHeight);
         button->setMaximumHeight(style::kButtonHeight);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else if (role == ButtonRole::Row || role == ButtonRole::FieldLike ||
+               role == ButtonRole::Value) {
+        // They take the width they are laid in; their height is the screen's.
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     } else {
         button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -201,6 +220,9 @@ void style(QLabel *label, TextRole role)
         color = kOrange;
         bold = true;
         break;
+    case TextRole::Light:
+        color = kWhite;
+        break;
     }
     label->setFont(systemFont(points, bold));
     QPalette palette = label->palette();
@@ -221,12 +243,15 @@ namespace {
 QString fieldSheet(const char *widgetClass, FieldRole role)
 {
     using namespace style;
-    QString css = QStringLiteral("%1 { color: %2; ").arg(QLatin1String(widgetClass), QLatin1String(kText));
+    const char *textColor = role == FieldRole::Quiet ? kSecondary : kText;
+    QString css = QStringLiteral("%1 { color: %2; ")
+                      .arg(QLatin1String(widgetClass), QLatin1String(textColor));
     switch (role) {
     case FieldRole::Bare:
         css += QStringLiteral("background: transparent; border: none; }");
         break;
     case FieldRole::Filled:
+    case FieldRole::Quiet:
         css += QStringLiteral("background: %1; border: none; }").arg(QLatin1String(kWhite));
         break;
     case FieldRole::Tinted:

@@ -41,6 +41,13 @@ enum class ButtonRole {
     Service,      // filled orange: the answers of the call-service tips
     Code,         // the SMS-code button: a white 14-point title on a filled, slightly rounded
                   // face whose fill (setCodeFill) tells its state: ready, counting, ready again
+    Light,        // a title alone in white: the bar's right button, menus on dark panels
+    Row,          // a square white face with a body-colour title: full-width choices on the page
+    FieldLike,    // an empty field's look (white, outlined, a placeholder-grey title at the
+                  // left): a tap that opens a writing screen
+    Quiet,        // a title alone in the secondary grey: "查看更多" under a list
+    Value,        // a title alone in the secondary grey at the right: a row's value that
+                  // opens a chooser
 };
 
 enum class TextRole {
@@ -51,6 +58,7 @@ enum class TextRole {
     Accent,     // body size, house green
     Warning,    // body size, red
     Amount,     // bold, orange: money and counts that matter
+    Light,      // body size, white: titles on the coloured bar, text on dark panels and pictures
 };
 
 QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,
@@ -77,6 +85,8 @@ enum class FieldRole {
     Tinted,  // no frame, the page's light grey: a text area inside a white card
     Boxed,   // a one-pixel outline with small corners, white: a field standing alone (counts,
              // codes, complaints)
+    Quiet,   // no frame, white, the secondary text colour: the value side of a white form row
+             // (amounts, card holders, codes)
 };
 
 void style(QLineEdit *field, FieldRole role);
