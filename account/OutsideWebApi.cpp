@@ -137,20 +137,27 @@ QString genderOfText(const QString &text, const QString &male, const QString &fe
                             : QStringLiteral("U");
 }
 
+// WeChat refuses with an object naming "errcode", Weibo with one naming "error_code".
+Outcome outcomeOf(const std::optional<QJsonObject> &answer, const QString &errorKey)
+{
+    if (!answer)
+        return Outcome::NoAnswer;
+    return answer->contains(errorKey) ? Outcome::Refused : Outcome::Answered;
+}
+
 }  // namespace
 
 WeChatToken readWeChatToken(const std::optional<QJsonObject> &answer)
 {
     WeChatToken token;
-    if (!answer)
+    token.outcome = outcomeOf(answer, QStringLiteral("errcode"));
+    if (token.outcome == Outcome::NoAnswer)
         return token;
-    if (answer->contains(QStringLiteral("errcode"))) {
-        token.outcome = Outcome::Refused;
+    if (token.outcome == Outcome::Refused) {
         token.errorCode = answer->value(QStringLiteral("errcode")).toVariant().toString();
         token.errorMessage = answer->value(QStringLiteral("errmsg")).toString();
         return token;
     }
-    token.outcome = Outcome::Answered;
     token.accessToken = answer->value(QStringLiteral("access_token")).toString();
     token.openid = answer->value(QStringLiteral("openid")).toString();
     token.refreshToken = answer->value(QStringLiteral("refresh_token")).toString();
@@ -160,13 +167,9 @@ WeChatToken readWeChatToken(const std::optional<QJsonObject> &answer)
 Profile readWeChatProfile(const std::optional<QJsonObject> &answer)
 {
     Profile profile;
-    if (!answer)
+    profile.outcome = outcomeOf(answer, QStringLiteral("errcode"));
+    if (profile.outcome != Outcome::Answered)
         return profile;
-    if (answer->contains(QStringLiteral("errcode"))) {
-        profile.outcome = Outcome::Refused;
-        return profile;
-    }
-    profile.outcome = Outcome::Answered;
     OutsideAccount &account = profile.account;
     account.type = int(OutsideService::WeChat);
     account.openid = answer->value(QStringLiteral("openid")).toString();
@@ -179,14 +182,10 @@ Profile readWeChatProfile(const std::optional<QJsonObject> &answer)
 Profile readWeiboProfile(const std::optional<QJsonObject> &answer, const QString &accessToken)
 {
     Profile profile;
-    if (!answer)
-        return profile;
     // Weibo answers a refused look-up with an error object instead of a profile.
-    if (answer->contains(QStringLiteral("error_code"))) {
-        profile.outcome = Outcome::Refused;
+    profile.outcome = outcomeOf(answer, QStringLiteral("error_code"));
+    if (profile.outcome != Outcome::Answered)
         return profile;
-    }
-    profile.outcome = Outcome::Answered;
     OutsideAccount &account = profile.account;
     account.type = int(OutsideService::Weibo);
     account.openid = accessToken;

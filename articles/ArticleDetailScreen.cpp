@@ -93,6 +93,21 @@ private:
     QList<QPushButton *> m_items;
 };
 
+// The bar under the article: its own fill with a rule along its top.
+class BottomBar final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), style::color(style::kCardFill));
+        p.fillRect(QRect(0, 0, width(), 1), style::color(style::kBarRule));
+    }
+};
+
 QWidget *keyWindowOr(QWidget *fallback)
 {
     QWidget *w = platform::Window::keyWindow();
@@ -165,21 +180,12 @@ void ArticleDetailScreen::viewDidLoad()
     });
     column->addWidget(m_web, 1);
 
-    auto *bar = new QWidget(this);
+    auto *bar = new BottomBar(this);
     bar->setObjectName(QStringLiteral("articleBottomBar"));
-    fill(bar, style::color(style::kCardFill));
     bar->setFixedHeight(49);
-    auto *barColumn = new QVBoxLayout(bar);
-    barColumn->setContentsMargins(0, 0, 0, 0);
-    barColumn->setSpacing(0);
-    QFrame *rule = kit::separator(Qt::Horizontal, bar);
-    QPalette ruleFill = rule->palette();
-    ruleFill.setColor(QPalette::Window, style::color(style::kBarRule));
-    rule->setPalette(ruleFill);
-    barColumn->addWidget(rule);
-    auto *row = new QHBoxLayout;
-    barColumn->addLayout(row, 1);
-    row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
+    auto *row = new QHBoxLayout(bar);
+    // Under the rule the bar draws along its top.
+    row->setContentsMargins(style::kMargin, 1, style::kMargin, 0);
     row->setSpacing(5);
     m_commentField = kit::button(QStringLiteral("发表评论"), kit::ButtonRole::FieldLike, bar);
     m_commentField->setObjectName(QStringLiteral("commentField"));
