@@ -462,4 +462,28 @@ ApiCall setPayPassword(const QString &newPassword, std::function<void(const Pass
         [](const PasswordReply &r) { return r.msg == QStringLiteral("成功"); }, std::move(done));
 }
 
+QVariantMap areaChoiceInfo(const AreaChoice &choice)
+{
+    QVariantMap info{{QStringLiteral("title"), choice.title},
+                     {QStringLiteral("area_id"), choice.areaId}};
+    if (choice.cityId)
+        info.insert(QStringLiteral("city_id"), *choice.cityId);
+    return info;
+}
+
+AreaChoice readAreaChoice(const QVariantMap &userInfo)
+{
+    const auto text = [&userInfo](const QString &key) {
+        const QVariant value = userInfo.value(key);
+        return value.isValid() && !value.isNull() ? platform::valueText(value) : QString();
+    };
+    AreaChoice choice;
+    choice.title = text(QStringLiteral("title"));
+    choice.areaId = text(QStringLiteral("area_id"));
+    const QString district = text(QStringLiteral("city_id"));
+    if (!district.isEmpty())
+        choice.cityId = district;
+    return choice;
+}
+
 }  // namespace account::api

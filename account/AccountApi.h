@@ -181,4 +181,20 @@ QVariantMap bindingBody(const OutsideAccount &account, const QString &phone,
                                          const std::optional<QString> &password,
                                          std::function<void(const OutsideSignInReply &)> done);
 
+// --- The area chooser's pick --------------------------------------------------------------------
+
+// The notification the area chooser posts when an area is chosen; its user info is an AreaChoice.
+inline constexpr const char *kAreaChosenNotification = "areaChooseViewNotifation";
+
+struct AreaChoice
+{
+    QString title;                  // "title": the choosers' titles and the area, joined by "-"
+    QString areaId;                 // "area_id": the city (or the first-level area) chosen
+    std::optional<QString> cityId;  // "city_id": the district chosen; none for a whole city
+};
+// The user info that carries a choice, and the choice a user info carries (texts of whatever
+// the database or the poster put there; an empty "city_id" is none).
+QVariantMap areaChoiceInfo(const AreaChoice &choice);
+AreaChoice readAreaChoice(const QVariantMap &userInfo);
+
 }  // namespace account::api

@@ -1,5 +1,6 @@
 #include "account/AreaChooserScreen.h"
 
+#include "account/AccountApi.h"
 #include "account/AreaRow.h"
 #include "foundation/model/PlaceDatabase.h"
 #include "foundation/ui/Style.h"
@@ -14,12 +15,6 @@
 namespace account {
 
 namespace style = foundation::style;
-
-namespace {
-
-const QString kHasChildren = QStringLiteral("has_children");
-
-}  // namespace
 
 AreaChooserScreen::AreaChooserScreen(QWidget *parent)
     : BaseScreen(parent), m_parentID(QString::fromLatin1(kRootId))
@@ -72,23 +67,15 @@ void AreaChooserScreen::viewWillAppear(bool animated)
 void AreaChooserScreen::refreshList()
 {
     QList<AreaRow> rows;
-    const auto toRow = [](QVariantMap record) {
-        AreaRow row;
-        row.hasChildren = record.take(kHasChildren).toBool();
-        row.record = record;
-        row.name = record.value(QStringLiteral("city")).toString();
-        row.code = record.value(QStringLiteral("city_code"));
-        return row;
-    };
-    if (!m_parentDict.isEmpty() &&
-        isCityLevel(m_parentDict.value(QStringLiteral("city_code")).toLongLong())) {
-        AreaRow parent = toRow(m_parentDict);
+    if (!m_parentDict.isEmpty()) {
+        AreaRow parent = AreaRow::fromRecord(m_parentDict);
         parent.isParent = true;
-        rows << parent;
+        if (isCityLevel(parent.code.toLongLong()))
+            rows << parent;
     }
     for (const QVariant &record :
          queryCityByParentID(m_parentID.isEmpty() ? QString::fromLatin1(kRootId) : m_parentID))
-        rows << toRow(record.toMap());
+        rows << AreaRow::fromRecord(record.toMap());
     m_model->setRows(rows);
 }
 
@@ -104,9 +91,9 @@ void AreaChooserScreen::chooseRow(int index)
     auto *next = new AreaChooserScreen;
     next->setParentID(platform::valueText(row.code));
     next->setParentDict(row.record);
-    const QString parentName = m_parentDict.value(QStringLiteral("city")).toString();
     next->setTitle(m_parentDict.isEmpty() ? row.name
-                                          : QStringLiteral("%1-%2").arg(parentName, row.name));
+                                          : QStringLiteral("%1-%2").arg(
+                                                AreaRow::fromRecord(m_parentDict).name, row.name));
     if (platform::NavigationController *nav = navigationController())
         nav->pushViewController(next, true);
     else
@@ -115,22 +102,22 @@ void AreaChooserScreen::chooseRow(int index)
 
 void AreaChooserScreen::finishChoice(const AreaRow &row)
 {
-    const QString title = QStringLiteral("%1-%2").arg(this->title(), row.name);
+    api::AreaChoice choice;
+    choice.title = QStringLiteral("%1-%2").arg(this->title(), row.name);
     auto &center = platform::NotificationCenter::defaultCenter();
-    const QString name = QStringLiteral("areaChooseViewNotifation");
+    const QString name = QString::fromLatin1(api::kAreaChosenNotification);
     if (isCityLevel(row.code.toLongLong())) {
-        center.post(name, shell::screenNames::kPhoneSettings,
-                    {{QStringLiteral("title"), title}, {QStringLiteral("area_id"), row.code}});
+        choice.areaId = platform::valueText(row.code);
+        center.post(name, shell::screenNames::kPhoneSettings, api::areaChoiceInfo(choice));
     } else if (!m_parentDict.isEmpty()) {
-        center.post(name, {},
-                    {{QStringLiteral("title"), title},
-                     {QStringLiteral("area_id"), m_parentDict.value(QStringLiteral("city_code"))},
-                     {QStringLiteral("city_id"), row.code}});
+        choice.areaId = platform::valueText(AreaRow::fromRecord(m_parentDict).code);
+        choice.cityId = platform::valueText(row.code);
+        center.post(name, {}, api::areaChoiceInfo(choice));
     } else {
         // An area without sub-areas on the first level has no parent to report: it stands for
         // itself.
-        center.post(name, {},
-                    {{QStringLiteral("title"), title}, {QStringLiteral("area_id"), row.code}});
+        choice.areaId = platform::valueText(row.code);
+        center.post(name, {}, api::areaChoiceInfo(choice));
     }
     // Every chooser closes at once: back to the screen that opened the first one.
     platform::NavigationController *nav = navigationController();

@@ -9,6 +9,16 @@ namespace account {
 
 namespace style = foundation::style;
 
+AreaRow AreaRow::fromRecord(QVariantMap record)
+{
+    AreaRow row;
+    row.hasChildren = record.take(QStringLiteral("has_children")).toBool();
+    row.name = record.value(QStringLiteral("city")).toString();
+    row.code = record.value(QStringLiteral("city_code"));
+    row.record = std::move(record);
+    return row;
+}
+
 void AreaListModel::setRows(QList<AreaRow> rows)
 {
     beginResetModel();

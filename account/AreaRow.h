@@ -24,6 +24,10 @@ struct AreaRow
     bool isParent = false;
 
     bool showsArrow() const { return hasChildren && !isParent; }
+
+    // The row of a database record; a "has_children" column the query added is taken out of
+    // the record into hasChildren.
+    static AreaRow fromRecord(QVariantMap record);
 };
 
 class AreaListModel final : public QAbstractListModel

@@ -67,6 +67,7 @@ CaptchaPopup::CaptchaPopup(const QRect &frame, QWidget *parent)
     : QWidget(parent), m_pictureClient(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("CaptchaPopup"));
+    // A layer over the whole window (the frame it is given), in no layout.
     setGeometry(frame);
     createViews();
     requestCodeData();
@@ -130,10 +131,7 @@ void CaptchaPopup::createViews()
     m_imaCodeTF->setFont(foundation::style::systemFont(foundation::style::kBodyPoints));
     m_imaCodeTF->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhPreferLatin);
     m_imaCodeTF->setTextMargins(6, 0, 0, 0);
-    m_imaCodeTF->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; color: %2; border: 0.5px solid %3; }")
-            .arg(QLatin1String(foundation::style::kWhite), QLatin1String(foundation::style::kText),
-                 QLatin1String(foundation::style::kSeparator)));
+    kit::style(m_imaCodeTF, kit::FieldRole::Boxed);
     upper->addWidget(m_imaCodeTF, 2);
     upper->addSpacing(6);
 
@@ -279,6 +277,7 @@ void CaptchaPopup::moveAlertView(QPushButton *)
     const int distance = host && host != this ? host->height() : height();
     const QRect from = geometry();
     QPointer<CaptchaPopup> self = this;
+    // The layer slides down off the window as it leaves: moved by the animation.
     platform::Animation::run(
         this, kSlideMs, from.y(), from.y() + distance,
         [self, from](double y) {

@@ -39,8 +39,8 @@ QLineEdit *rowField(const QString &placeholder)
     QLineEdit *field = foundation::widgets::createTextFieldWithFrame(
         QRect(0, 0, 375, 50), foundation::style::systemFont(15), placeholder,
         foundation::style::text(), Qt::AlignLeft, Qt::AlignVCenter,
-        foundation::widgets::BorderStyle::None, Qt::white);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; }"));
+        foundation::widgets::BorderStyle::None, foundation::style::white());
+    kit::style(field, kit::FieldRole::Filled);
     field->setFixedHeight(50);
     field->setClearButtonEnabled(false);
     field->setInputMethodHints(field->inputMethodHints() | Qt::ImhDialableCharactersOnly);

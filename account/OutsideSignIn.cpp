@@ -12,8 +12,6 @@
 #include "platform/services/WeChat.h"
 #include "platform/services/Weibo.h"
 
-#include <QJsonValue>
-
 namespace account {
 
 using foundation::model::SessionManager;
@@ -29,19 +27,6 @@ QString weiboRedirect()
 {
     return platform::Config::string(QStringLiteral("share/sinaRedirect"),
                                     QStringLiteral("http://sns.whalecloud.com/sina2/callback"));
-}
-
-// WeChat codes "sex" 1 for male and 2 for female.
-QString genderOfWeChatSex(const QJsonValue &sex)
-{
-    const int value = sex.isString() ? sex.toString().toInt() : sex.toInt();
-    return value == 1 ? QStringLiteral("M") : value == 2 ? QStringLiteral("F") : QStringLiteral("U");
-}
-
-QString genderOfText(const QString &text, const QString &male, const QString &female)
-{
-    return text == male ? QStringLiteral("M") : text == female ? QStringLiteral("F")
-                                                               : QStringLiteral("U");
 }
 
 }  // namespace
@@ -174,20 +159,20 @@ void OutsideSignIn::weChatResponse(const platform::WeChatResponse &response)
 
 void OutsideSignIn::weChatToken(const std::optional<QJsonObject> &answer)
 {
-    if (!answer) {
+    const outsideWeb::WeChatToken token = outsideWeb::readWeChatToken(answer);
+    if (token.outcome == outsideWeb::Outcome::NoAnswer) {
         fail(kInfoFailed);
         return;
     }
-    if (answer->contains(QStringLiteral("errcode"))) {
+    if (token.outcome == outsideWeb::Outcome::Refused) {
         qCWarning(lcApp).noquote() << QStringLiteral("1获取token错误:%1===errmsg==%2")
-                                          .arg(answer->value(QStringLiteral("errcode")).toVariant().toString(),
-                                               answer->value(QStringLiteral("errmsg")).toString());
+                                          .arg(token.errorCode, token.errorMessage);
         fail(kInfoFailed);
         return;
     }
-    m_weChatAccessToken = answer->value(QStringLiteral("access_token")).toString();
-    m_weChatOpenId = answer->value(QStringLiteral("openid")).toString();
-    m_weChatRefreshToken = answer->value(QStringLiteral("refresh_token")).toString();
+    m_weChatAccessToken = token.accessToken;
+    m_weChatOpenId = token.openid;
+    m_weChatRefreshToken = token.refreshToken;
     QPointer<OutsideSignIn> self(this);
     m_web = outsideWeb::weChatUserInfo(m_weChatAccessToken, m_weChatOpenId,
                                        [self](const auto &info) {
@@ -198,11 +183,12 @@ void OutsideSignIn::weChatToken(const std::optional<QJsonObject> &answer)
 
 void OutsideSignIn::weChatUserInfo(const std::optional<QJsonObject> &answer)
 {
-    if (!answer) {
+    const outsideWeb::Profile profile = outsideWeb::readWeChatProfile(answer);
+    if (profile.outcome == outsideWeb::Outcome::NoAnswer) {
         fail(kInfoFailed);
         return;
     }
-    if (answer->contains(QStringLiteral("errcode"))) {
+    if (profile.outcome == outsideWeb::Outcome::Refused) {
         qCWarning(lcApp) << "AccessToken失效";
         // One refresh with the refresh token of the first answer, then the profile again.
         if (m_weChatRefreshed || m_weChatRefreshToken.isEmpty()) {
@@ -217,25 +203,19 @@ void OutsideSignIn::weChatUserInfo(const std::optional<QJsonObject> &answer)
         });
         return;
     }
-    OutsideAccount account;
-    account.type = int(OutsideService::WeChat);
-    account.openid = answer->value(QStringLiteral("openid")).toString();
-    account.gender = genderOfWeChatSex(answer->value(QStringLiteral("sex")));
-    account.avatar = answer->value(QStringLiteral("headimgurl")).toString();
-    account.nickname = answer->value(QStringLiteral("nickname")).toString();
-    checkBinding(account);
+    checkBinding(profile.account);
 }
 
 void OutsideSignIn::weChatRefreshed(const std::optional<QJsonObject> &answer)
 {
-    if (!answer || answer->contains(QStringLiteral("errcode"))) {
+    const outsideWeb::WeChatToken token = outsideWeb::readWeChatToken(answer);
+    if (token.outcome != outsideWeb::Outcome::Answered) {
         fail(kInfoFailed);
         return;
     }
-    m_weChatAccessToken = answer->value(QStringLiteral("access_token")).toString();
-    const QString openid = answer->value(QStringLiteral("openid")).toString();
-    if (!openid.isEmpty())
-        m_weChatOpenId = openid;
+    m_weChatAccessToken = token.accessToken;
+    if (!token.openid.isEmpty())
+        m_weChatOpenId = token.openid;
     QPointer<OutsideSignIn> self(this);
     m_web = outsideWeb::weChatUserInfo(m_weChatAccessToken, m_weChatOpenId,
                                        [self](const auto &info) {
@@ -287,14 +267,7 @@ void OutsideSignIn::qqDidLogin()
 
 void OutsideSignIn::qqUserInfo(const QVariantMap &response)
 {
-    OutsideAccount account;
-    account.type = int(OutsideService::QQ);
-    account.openid = m_qqOpenId;
-    account.gender = genderOfText(response.value(QStringLiteral("gender")).toString(),
-                                  QStringLiteral("男"), QStringLiteral("女"));
-    account.avatar = response.value(QStringLiteral("figureurl_qq_1")).toString();
-    account.nickname = response.value(QStringLiteral("nickname")).toString();
-    checkBinding(account);
+    checkBinding(outsideWeb::readQqProfile(response, m_qqOpenId));
 }
 
 // --- Weibo --------------------------------------------------------------------------------------
@@ -341,20 +314,12 @@ void OutsideSignIn::weiboResponse(const platform::WeiboResponse &response)
 void OutsideSignIn::weiboProfile(const QString &accessToken,
                                  const std::optional<QJsonObject> &answer)
 {
-    // Weibo answers a refused look-up with an error object instead of a profile.
-    if (!answer || answer->contains(QStringLiteral("error_code"))) {
+    const outsideWeb::Profile profile = outsideWeb::readWeiboProfile(answer, accessToken);
+    if (profile.outcome != outsideWeb::Outcome::Answered) {
         fail(kInfoFailed);
         return;
     }
-    OutsideAccount account;
-    account.type = int(OutsideService::Weibo);
-    // The marketplace knows a Weibo account by its access token.
-    account.openid = accessToken;
-    account.gender = genderOfText(answer->value(QStringLiteral("gender")).toString(),
-                                  QStringLiteral("m"), QStringLiteral("f"));
-    account.avatar = answer->value(QStringLiteral("profile_image_url")).toString();
-    account.nickname = answer->value(QStringLiteral("screen_name")).toString();
-    checkBinding(account);
+    checkBinding(profile.account);
 }
 
 // --- The marketplace ----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/services/WeChat.h"
 
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -116,6 +117,95 @@ WebCall weiboUser(const QString &uid, const QString &accessToken, Answer done)
     query.addQueryItem(QStringLiteral("uid"), uid);
     query.addQueryItem(QStringLiteral("access_token"), accessToken);
     return get(weiboBase(), QStringLiteral("/2/users/show.json"), query, std::move(done));
+}
+
+namespace {
+
+// WeChat codes "sex" 1 for male and 2 for female.
+QString genderOfWeChatSex(const QJsonValue &sex)
+{
+    const int value = sex.isString() ? sex.toString().toInt() : sex.toInt();
+    return value == 1   ? QStringLiteral("M")
+           : value == 2 ? QStringLiteral("F")
+                        : QStringLiteral("U");
+}
+
+QString genderOfText(const QString &text, const QString &male, const QString &female)
+{
+    return text == male     ? QStringLiteral("M")
+           : text == female ? QStringLiteral("F")
+                            : QStringLiteral("U");
+}
+
+// WeChat refuses with an object naming "errcode", Weibo with one naming "error_code".
+Outcome outcomeOf(const std::optional<QJsonObject> &answer, const QString &errorKey)
+{
+    if (!answer)
+        return Outcome::NoAnswer;
+    return answer->contains(errorKey) ? Outcome::Refused : Outcome::Answered;
+}
+
+}  // namespace
+
+WeChatToken readWeChatToken(const std::optional<QJsonObject> &answer)
+{
+    WeChatToken token;
+    token.outcome = outcomeOf(answer, QStringLiteral("errcode"));
+    if (token.outcome == Outcome::NoAnswer)
+        return token;
+    if (token.outcome == Outcome::Refused) {
+        token.errorCode = answer->value(QStringLiteral("errcode")).toVariant().toString();
+        token.errorMessage = answer->value(QStringLiteral("errmsg")).toString();
+        return token;
+    }
+    token.accessToken = answer->value(QStringLiteral("access_token")).toString();
+    token.openid = answer->value(QStringLiteral("openid")).toString();
+    token.refreshToken = answer->value(QStringLiteral("refresh_token")).toString();
+    return token;
+}
+
+Profile readWeChatProfile(const std::optional<QJsonObject> &answer)
+{
+    Profile profile;
+    profile.outcome = outcomeOf(answer, QStringLiteral("errcode"));
+    if (profile.outcome != Outcome::Answered)
+        return profile;
+    OutsideAccount &account = profile.account;
+    account.type = int(OutsideService::WeChat);
+    account.openid = answer->value(QStringLiteral("openid")).toString();
+    account.gender = genderOfWeChatSex(answer->value(QStringLiteral("sex")));
+    account.avatar = answer->value(QStringLiteral("headimgurl")).toString();
+    account.nickname = answer->value(QStringLiteral("nickname")).toString();
+    return profile;
+}
+
+Profile readWeiboProfile(const std::optional<QJsonObject> &answer, const QString &accessToken)
+{
+    Profile profile;
+    // Weibo answers a refused look-up with an error object instead of a profile.
+    profile.outcome = outcomeOf(answer, QStringLiteral("error_code"));
+    if (profile.outcome != Outcome::Answered)
+        return profile;
+    OutsideAccount &account = profile.account;
+    account.type = int(OutsideService::Weibo);
+    account.openid = accessToken;
+    account.gender = genderOfText(answer->value(QStringLiteral("gender")).toString(),
+                                  QStringLiteral("m"), QStringLiteral("f"));
+    account.avatar = answer->value(QStringLiteral("profile_image_url")).toString();
+    account.nickname = answer->value(QStringLiteral("screen_name")).toString();
+    return profile;
+}
+
+OutsideAccount readQqProfile(const QVariantMap &userInfo, const QString &openid)
+{
+    OutsideAccount account;
+    account.type = int(OutsideService::QQ);
+    account.openid = openid;
+    account.gender = genderOfText(userInfo.value(QStringLiteral("gender")).toString(),
+                                  QStringLiteral("男"), QStringLiteral("女"));
+    account.avatar = userInfo.value(QStringLiteral("figureurl_qq_1")).toString();
+    account.nickname = userInfo.value(QStringLiteral("nickname")).toString();
+    return account;
 }
 
 }  // namespace account::outsideWeb

@@ -8,9 +8,12 @@
 //
 //   m_get = outsideWeb::weChatAccessToken(code, [this](const std::optional<QJsonObject> &a) {…});
 
+#include "account/OutsideAccount.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -49,5 +52,39 @@ using Answer = std::function<void(const std::optional<QJsonObject> &)>;
 [[nodiscard]] WebCall weChatRefresh(const QString &refreshToken, Answer done);
 // "/2/users/show.json": the Weibo user's profile.
 [[nodiscard]] WebCall weiboUser(const QString &uid, const QString &accessToken, Answer done);
+
+// --- What the answers say ----------------------------------------------------------------------
+
+// How an answer of a service came back.
+enum class Outcome {
+    Answered,  // the object asked for
+    Refused,   // an error object ("errcode" of WeChat, "error_code" of Weibo)
+    NoAnswer,  // nothing, or not a JSON object
+};
+
+// A WeChat token answer (the first one or a refresh).
+struct WeChatToken
+{
+    Outcome outcome = Outcome::NoAnswer;
+    QString accessToken;
+    QString openid;  // empty when the answer names none (a refresh may not)
+    QString refreshToken;
+    QString errorCode;  // a refusal's "errcode" and "errmsg", for the log
+    QString errorMessage;
+};
+WeChatToken readWeChatToken(const std::optional<QJsonObject> &answer);
+
+// A profile of one of the three services, as the outside account it makes ("M", "F" or "U" for
+// the gender each service writes its own way).
+struct Profile
+{
+    Outcome outcome = Outcome::NoAnswer;
+    OutsideAccount account;  // Answered only
+};
+Profile readWeChatProfile(const std::optional<QJsonObject> &answer);
+// Weibo knows no open id: the marketplace knows a Weibo account by its access token.
+Profile readWeiboProfile(const std::optional<QJsonObject> &answer, const QString &accessToken);
+// The QQ stand-in hands its user information over as a map; the open id comes with the sign-in.
+OutsideAccount readQqProfile(const QVariantMap &userInfo, const QString &openid);
 
 }  // namespace account::outsideWeb

@@ -72,7 +72,8 @@ QLineEdit *PasswordChangeScreen::makeField(int tag, const QString &placeholder)
     QLineEdit *field = foundation::widgets::createTextFieldWithFrame(
         QRect(0, 0, bgContentView()->width(), kFieldHeight), foundation::style::systemFont(14),
         placeholder, foundation::style::text(), Qt::AlignLeft, Qt::AlignVCenter,
-        foundation::widgets::BorderStyle::None, Qt::white, QStringLiteral("登录注册icon1@3x"));
+        foundation::widgets::BorderStyle::None, foundation::style::white(),
+        QStringLiteral("登录注册icon1@3x"));
     field->setParent(bgContentView());
     field->setObjectName(QStringLiteral("passwordField%1").arg(tag));
     field->setProperty("tag", tag);

@@ -44,10 +44,7 @@ PlaceholderTextEdit *textView(const QString &placeholder, int limit)
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setInputMethodHints(Qt::ImhDigitsOnly);
     view->setAccessibleName(placeholder.trimmed());
-    view->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; "
-                                       "border-radius: 5px; color: %3; }")
-                            .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator),
-                                 QLatin1String(style::kText)));
+    kit::style(view, kit::FieldRole::Boxed);
     // One line of at most `limit` characters: what goes past it (a paste) is refused.
     QObject::connect(view, &QPlainTextEdit::textChanged, view, [view, limit] {
         const QString text = view->toPlainText();
@@ -87,10 +84,6 @@ void PhoneChangeDialog::viewDidLoad()
 void PhoneChangeDialog::buildViews()
 {
     m_box = kit::card(this);
-    m_box->setObjectName(QStringLiteral("phoneDialogBox"));
-    m_box->setStyleSheet(QStringLiteral("QFrame#phoneDialogBox { background: %1; border-radius: %2px; }")
-                             .arg(QLatin1String(style::kWhite))
-                             .arg(style::kCornerRadius));
     QVBoxLayout *column = kit::cardLayout(m_box);
     column->setContentsMargins(15, 20, 15, 0);
     column->setSpacing(12);
@@ -146,6 +139,8 @@ void PhoneChangeDialog::placeBox()
 {
     if (!m_box || m_isKeyBoardUp)
         return;
+    // The box rises over the keyboard by an animation of its place (raiseForKeyboard), so its
+    // place is set by hand; its measure is the box's own.
     m_box->setGeometry((width() - kBoxWidth) / 2, (height() - kBoxHeight) / 2, kBoxWidth,
                        kBoxHeight);
 }

@@ -53,15 +53,16 @@ void alert(const QString &message) { platform::AlertController::showMessage(QStr
 QLineEdit *formField(const QString &placeholder, const QString &icon)
 {
     const QRect frame(0, 0, 345, 45);
-    QLineEdit *field = icon.isEmpty()
-                           ? foundation::widgets::createTextFieldWithFrame(
-                                 frame, foundation::style::systemFont(15), placeholder,
-                                 foundation::style::text(), Qt::AlignLeft, Qt::AlignVCenter,
-                                 foundation::widgets::BorderStyle::None, Qt::white)
-                           : foundation::widgets::createTextFieldWithFrame(
-                                 frame, foundation::style::systemFont(15), placeholder,
-                                 foundation::style::text(), Qt::AlignLeft, Qt::AlignVCenter,
-                                 foundation::widgets::BorderStyle::None, Qt::white, icon);
+    QLineEdit *field =
+        icon.isEmpty()
+            ? foundation::widgets::createTextFieldWithFrame(
+                  frame, foundation::style::systemFont(15), placeholder, foundation::style::text(),
+                  Qt::AlignLeft, Qt::AlignVCenter, foundation::widgets::BorderStyle::None,
+                  foundation::style::white())
+            : foundation::widgets::createTextFieldWithFrame(
+                  frame, foundation::style::systemFont(15), placeholder, foundation::style::text(),
+                  Qt::AlignLeft, Qt::AlignVCenter, foundation::widgets::BorderStyle::None,
+                  foundation::style::white(), icon);
     field->setFixedHeight(frame.height());
     field->setInputMethodHints(field->inputMethodHints() | Qt::ImhDigitsOnly);
     return field;
@@ -183,8 +184,10 @@ void PhoneVerificationScreen::createViews()
         m_currentPhoneField = formField(QStringLiteral("请输入您当前绑定的手机号码"), QString());
         m_currentPhoneField->setObjectName(QStringLiteral("currentPhoneTextField"));
         m_currentPhoneField->setFixedHeight(50);
-        m_currentPhoneField->setStyleSheet(
-            QStringLiteral("QLineEdit { background: white; border: none; padding-left: 5px; }"));
+        kit::style(m_currentPhoneField, kit::FieldRole::Filled);
+        QMargins margins = m_currentPhoneField->textMargins();
+        margins.setLeft(margins.left() + 5);
+        m_currentPhoneField->setTextMargins(margins);
         foundation::ui::editRules::install(
             m_currentPhoneField, foundation::ui::editRules::refuseInsertFromAndCut(kPhoneLength));
         form->addWidget(m_currentPhoneField);

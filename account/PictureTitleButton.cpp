@@ -1,8 +1,14 @@
 #include "account/PictureTitleButton.h"
 
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace account {
+
+namespace kit = foundation::ui::kit;
 
 PictureTitleButton::PictureTitleButton(QWidget *parent) : QPushButton(parent)
 {
@@ -20,9 +26,17 @@ void PictureTitleButton::setLoginButtonLeftImv(const QPixmap &image, const QStri
     delete m_leftImv;
     delete m_rightLabel;
 
+    delete layout();
+    auto *row = new QHBoxLayout(this);
+    // The button keeps the size it was given; the picture and the title share it.
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
     m_leftImv = new QLabel(this);
     m_leftImv->setObjectName(QStringLiteral("leftImv"));
-    m_leftImv->setGeometry(0, 0, side, side);
+    m_leftImv->setFixedSize(side, side);
+    row->addWidget(m_leftImv, 0, Qt::AlignTop);
     m_leftImv->setScaledContents(true);
     m_leftImv->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPixmap picture = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -36,15 +50,17 @@ void PictureTitleButton::setLoginButtonLeftImv(const QPixmap &image, const QStri
 
     m_rightLabel = new QLabel(rightTitle, this);
     m_rightLabel->setObjectName(QStringLiteral("rightLabel"));
-    m_rightLabel->setGeometry(side, 0, int(m_sWidth) - side, int(m_sHeight));
+    kit::style(m_rightLabel, kit::TextRole::Light);
     m_rightLabel->setFont(rightTitleFont);
     m_rightLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_rightLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_rightLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_rightLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    row->addWidget(m_rightLabel, 1);
+    row->activate();
     m_rightLabel->show();
 
+    kit::styleLook(this, kit::ButtonRole::Plain, foundation::style::kBodyPoints);
     setAccessibleName(rightTitle);
-    setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
 }
 
 void PictureTitleButton::setLoginButtonLeftImv(const QPixmap &image, const QString &rightTitle,

@@ -5,6 +5,7 @@
 #include "account/CaptchaPopup.h"
 #include "account/RegistrationCodeScreen.h"
 #include "account/ScreenParts.h"
+#include "foundation/core/TextChecks.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
@@ -12,9 +13,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
-#include "foundation/core/TextChecks.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ScreenFactory.h"
@@ -45,11 +44,6 @@ void makeToggle(QPushButton *button, const QString &off, const QString &on)
     button->setCheckable(true);
 }
 
-QString textOf(const QVariant &value)
-{
-    return value.isValid() && !value.isNull() ? platform::valueText(value) : QStringLiteral("");
-}
-
 }  // namespace
 
 RegistrationPhoneScreen::RegistrationPhoneScreen(QWidget *parent) : BaseScreen(parent) {}
@@ -65,7 +59,7 @@ void RegistrationPhoneScreen::viewDidLoad()
     buildViews();
     // Whoever posts it: the area chooser names the registration screen, or nothing.
     platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("areaChooseViewNotifation"), this,
+        QString::fromLatin1(api::kAreaChosenNotification), this,
         [this](const platform::Notification &n) { areaChosen(n.userInfo); });
     platform::reportEvent("tianxieshoujihao_enter", "填写手机号_进入");
 }
@@ -109,7 +103,8 @@ void RegistrationPhoneScreen::buildViews()
     auto *arrow = new QLabel;
     arrow->setPixmap(foundation::images::imageNamed(QStringLiteral("右箭头")));
     cityRow->setTrailing(arrow);
-    // A clear layer over the whole row takes its taps: the field is never typed into.
+    // A clear layer over the whole row takes its taps: the field is never typed into. It lies
+    // over the kit row's own layout, so it follows the row's size by hand (eventFilter).
     m_cityButton = kit::button(QString(), kit::ButtonRole::Plain, cityRow);
     m_cityButton->setObjectName(QStringLiteral("cityButton"));
     m_cityButton->setAccessibleName(QStringLiteral("请选择城市"));
@@ -178,9 +173,10 @@ void RegistrationPhoneScreen::chooseCityClicked()
 
 void RegistrationPhoneScreen::areaChosen(const QVariantMap &userInfo)
 {
-    m_cityField->setText(textOf(userInfo.value(QStringLiteral("title"))));
-    m_areaId = textOf(userInfo.value(QStringLiteral("area_id")));
-    m_cityId = textOf(userInfo.value(QStringLiteral("city_id")));
+    const api::AreaChoice choice = api::readAreaChoice(userInfo);
+    m_cityField->setText(choice.title);
+    m_areaId = choice.areaId;
+    m_cityId = choice.cityId.value_or(QString());
 }
 
 void RegistrationPhoneScreen::nextStepBtnClick()

@@ -1,4 +1,5 @@
 // The registration steps and the area chooser in the `screens` tool.
+#include "account/AccountApi.h"
 #include "account/AreaChooserScreen.h"
 #include "account/AreaRow.h"
 #include "account/RegistrationCodeScreen.h"
@@ -44,10 +45,10 @@ KW_REGISTER_SCREEN("RegistrationPhoneScreen.filled",
                        screen->nicknameField()->setText(QStringLiteral("李老师"));
                        screen->sexButton()->setChecked(true);
                        platform::NotificationCenter::defaultCenter().post(
-                           QStringLiteral("areaChooseViewNotifation"), {},
-                           {{QStringLiteral("title"), QStringLiteral("选择城市-北京市-北京市-朝阳区")},
-                            {QStringLiteral("area_id"), 110100},
-                            {QStringLiteral("city_id"), 110105}});
+                           QString::fromLatin1(api::kAreaChosenNotification), {},
+                           api::areaChoiceInfo({QStringLiteral("选择城市-北京市-北京市-朝阳区"),
+                                                QStringLiteral("110100"),
+                                                QStringLiteral("110105")}));
                    })
 
 KW_REGISTER_SCREEN("AreaChooserScreen", "area chooser: the provinces",
@@ -63,12 +64,10 @@ KW_REGISTER_SCREEN("AreaChooserScreen.districts",
                        auto *chooser = new AreaChooserScreen;
                        const QVariantList cities =
                            AreaChooserScreen::queryCityByParentID(QStringLiteral("440000"));
-                       QVariantMap city = cities.value(0).toMap();
-                       city.remove(QStringLiteral("has_children"));
-                       chooser->setParentID(city.value(QStringLiteral("city_code")).toString());
-                       chooser->setParentDict(city);
-                       chooser->setTitle(QStringLiteral("广东省-") +
-                                         city.value(QStringLiteral("city")).toString());
+                       const AreaRow city = AreaRow::fromRecord(cities.value(0).toMap());
+                       chooser->setParentID(city.code.toString());
+                       chooser->setParentDict(city.record);
+                       chooser->setTitle(QStringLiteral("广东省-") + city.name);
                        stage.push(chooser, {new RegistrationPhoneScreen});
                    })
 

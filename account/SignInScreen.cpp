@@ -228,7 +228,7 @@ QLineEdit *SignInScreen::makeFormField(const QString &name, const QString &place
     QLineEdit *field = foundation::widgets::createTextFieldWithFrame(
         QRect(0, 0, bgContentView()->width() - 2 * kSideMargin, kFieldHeight),
         foundation::style::systemFont(15), placeholder, foundation::style::text(), Qt::AlignLeft,
-        Qt::AlignVCenter, foundation::widgets::BorderStyle::None, Qt::white, icon);
+        Qt::AlignVCenter, foundation::widgets::BorderStyle::None, foundation::style::white(), icon);
     field->setParent(bgContentView());
     field->setObjectName(name);
     field->setFixedHeight(kFieldHeight);

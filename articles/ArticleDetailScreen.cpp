@@ -6,6 +6,7 @@
 #include "articles/AutoWidthLabel.h"
 #include "articles/CommentEditorScreen.h"
 #include "articles/CommentListScreen.h"
+#include "articles/ListParts.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
@@ -54,20 +55,24 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 64, 0, 0);
         column->setSpacing(0);
-        column->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        // The items stand on one dark panel at the right edge under the bar.
+        m_panel = new QWidget(this);
+        fill(m_panel, style::color(style::kMenuDark));
+        m_panel->setFixedWidth(kItemWidth);
+        m_itemsColumn = new QVBoxLayout(m_panel);
+        m_itemsColumn->setContentsMargins(0, 0, 0, 0);
+        m_itemsColumn->setSpacing(0);
+        column->addWidget(m_panel, 0, Qt::AlignRight);
+        column->addStretch(1);
     }
     QPushButton *addItem(const QString &title, const QString &picture)
     {
-        auto *item = new QPushButton(title, this);
+        QPushButton *item = kit::button(title, kit::ButtonRole::Light, m_panel);
         item->setObjectName(QStringLiteral("articleMenuItem"));
-        item->setAccessibleName(title);
-        item->setFixedSize(95, 44);
-        item->setFont(style::systemFont(13));
+        kit::styleLook(item, kit::ButtonRole::Light, 13);
+        item->setFixedSize(kItemWidth, 44);
         item->setIcon(QIcon(pictures::named(picture)));
-        item->setCursor(Qt::PointingHandCursor);
-        item->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
-                                .arg(QLatin1String(style::kMenuDark), QLatin1String(style::kWhite)));
-        static_cast<QVBoxLayout *>(layout())->addWidget(item, 0, Qt::AlignRight);
+        m_itemsColumn->addWidget(item);
         m_items.append(item);
         return item;
     }
@@ -81,8 +86,26 @@ protected:
     }
 
 private:
+    static constexpr int kItemWidth = 95;
     std::function<void()> m_close;
+    QWidget *m_panel = nullptr;
+    QVBoxLayout *m_itemsColumn = nullptr;
     QList<QPushButton *> m_items;
+};
+
+// The bar under the article: its own fill with a rule along its top.
+class BottomBar final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), style::color(style::kCardFill));
+        p.fillRect(QRect(0, 0, width(), 1), style::color(style::kBarRule));
+    }
 };
 
 QWidget *keyWindowOr(QWidget *fallback)
@@ -157,25 +180,18 @@ void ArticleDetailScreen::viewDidLoad()
     });
     column->addWidget(m_web, 1);
 
-    auto *bar = new QWidget(this);
+    auto *bar = new BottomBar(this);
     bar->setObjectName(QStringLiteral("articleBottomBar"));
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    bar->setStyleSheet(QStringLiteral("#articleBottomBar { background: %1; border-top: 1px solid %2; }")
-                           .arg(QLatin1String(style::kCardFill), QLatin1String(style::kBarRule)));
     bar->setFixedHeight(49);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
+    // Under the rule the bar draws along its top.
+    row->setContentsMargins(style::kMargin, 1, style::kMargin, 0);
     row->setSpacing(5);
-    m_commentField = new QPushButton(QStringLiteral("发表评论"), bar);
+    m_commentField = kit::button(QStringLiteral("发表评论"), kit::ButtonRole::FieldLike, bar);
     m_commentField->setObjectName(QStringLiteral("commentField"));
-    m_commentField->setAccessibleName(QStringLiteral("发表评论"));
+    kit::styleLook(m_commentField, kit::ButtonRole::FieldLike, 14);
     m_commentField->setFixedHeight(38);
     m_commentField->setCursor(Qt::IBeamCursor);
-    m_commentField->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2;"
-                                                 " border-radius: 5px; color: %3; text-align: left;"
-                                                 " padding-left: 10px; }")
-                                      .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator),
-                                           QLatin1String(style::kPlaceholder)));
     connect(m_commentField, &QPushButton::clicked, this, [this] { writeComment(); });
     row->addWidget(m_commentField, 1);
     row->addSpacing(5);

@@ -2,6 +2,7 @@
 
 #include "articles/ArticleListScreen.h"
 #include "articles/ArticlePreviews.h"
+#include "articles/ListParts.h"
 #include "articles/ParagraphRow.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/core/DeviceClock.h"
@@ -50,13 +51,11 @@ public:
         column->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
         column->setSpacing(0);
         column->addStretch(1);
-        auto *textButton = kit::button(QStringLiteral("文字"), kit::ButtonRole::Plain, this);
-        auto *pictureButton = kit::button(QStringLiteral("图片"), kit::ButtonRole::Plain, this);
+        auto *textButton = kit::button(QStringLiteral("文字"), kit::ButtonRole::WideRow, this);
+        auto *pictureButton = kit::button(QStringLiteral("图片"), kit::ButtonRole::WideRow, this);
         for (QPushButton *b : {textButton, pictureButton}) {
+            kit::styleLook(b, kit::ButtonRole::WideRow, 14);
             b->setFixedHeight(40);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
-                                 .arg(QLatin1String(style::kWhite), QLatin1String(style::kText)));
         }
         column->addWidget(textButton);
         column->addWidget(kit::separator(Qt::Horizontal, this));
@@ -126,7 +125,7 @@ void ArticleEditorScreen::viewDidLoad()
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("editorContent"));
-    content->setStyleSheet(QStringLiteral("#editorContent { background: %1; }").arg(QLatin1String(style::kBackground)));
+    fill(content, style::background());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 15, 0, 15);
     column->setSpacing(0);
@@ -137,7 +136,7 @@ void ArticleEditorScreen::viewDidLoad()
     m_title->setPlaceholderText(QStringLiteral("请输入文章标题"));
     m_title->setFixedHeight(50);
     m_title->setTextMargins(style::kMargin, 0, 0, 0);
-    m_title->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; }").arg(QLatin1String(style::kWhite)));
+    kit::style(m_title, kit::FieldRole::Filled);
     foundation::ui::editRules::install(m_title, foundation::ui::editRules::refuseInsertFromAndCut(kTitleLimit));
     adoptTextField(m_title);
     m_title->setText(m_titleText);
@@ -151,12 +150,10 @@ void ArticleEditorScreen::viewDidLoad()
     column->addWidget(rows);
     column->addSpacing(15);
 
-    m_add = kit::button(QStringLiteral("添加"), kit::ButtonRole::Plain, content);
+    m_add = kit::button(QStringLiteral("添加"), kit::ButtonRole::WideRow, content);
     m_add->setObjectName(QStringLiteral("addParagraphButton"));
+    kit::styleLook(m_add, kit::ButtonRole::WideRow, 14);
     m_add->setFixedHeight(50);
-    m_add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
-                             .arg(QLatin1String(style::kWhite), QLatin1String(style::kText)));
     connect(m_add, &QPushButton::clicked, this, [this] { addTapped(); });
     column->addWidget(m_add);
     column->addStretch(1);
@@ -212,6 +209,7 @@ void ArticleEditorScreen::addTapped()
         window->addOverlay(chooser);
         chooser->show();
     } else {
+        // Without a window the chooser lies over this screen instead: an overlay, in no layout.
         chooser->setParent(this);
         chooser->setGeometry(rect());
         chooser->show();

@@ -3,6 +3,7 @@
 #include "articles/ArticleEditorScreen.h"
 #include "articles/ArticlePreviews.h"
 #include "articles/CategoryRow.h"
+#include "articles/ListParts.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
@@ -37,15 +38,13 @@ void CategoryChoiceScreen::viewDidLoad()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("categoryContent"));
-    content->setStyleSheet(QStringLiteral("#categoryContent { background: %1; }").arg(QLatin1String(style::kBackground)));
+    fill(content, style::background());
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_more = kit::button(QStringLiteral("查看更多↓"), kit::ButtonRole::Plain, content);
+    m_more = kit::button(QStringLiteral("查看更多↓"), kit::ButtonRole::Quiet, content);
     m_more->setObjectName(QStringLiteral("moreButton"));
-    m_more->setFont(style::systemFont(13));
-    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; text-align: center; }")
-                              .arg(QLatin1String(style::kSecondary)));
+    kit::styleLook(m_more, kit::ButtonRole::Quiet, 13);
     m_more->setFixedHeight(50);
     m_more->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_more->hide();

@@ -1,5 +1,6 @@
 #include "articles/CategoryRow.h"
 
+#include "articles/ListParts.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -16,8 +17,7 @@ namespace style = foundation::style;
 CategoryRow::CategoryRow(const QString &title, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("categoryRow"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#categoryRow { background: %1; }").arg(QLatin1String(style::kWhite)));
+    fill(this, style::white());
     setFixedHeight(kHeight);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);

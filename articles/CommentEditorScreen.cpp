@@ -69,7 +69,11 @@ void CommentEditorScreen::viewDidLoad()
     m_remain->setObjectName(QStringLiteral("remainLabel"));
     m_remain->setFont(style::systemFont(12));
     m_remain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_remain->setGeometry(375 - style::kMargin - 120, 130, 120, 30);
+    m_remain->setFixedSize(120, 30);
+    auto *corner = new QVBoxLayout(m_text);
+    corner->setContentsMargins(0, 0, style::kMargin, 0);
+    corner->addStretch(1);
+    corner->addWidget(m_remain, 0, Qt::AlignRight);
     m_remain->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addStretch(1);
 }

@@ -80,15 +80,11 @@ void CommentListScreen::viewDidLoad()
     bar->setFixedHeight(49);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
-    m_commentField = new QPushButton(QStringLiteral("发表评论"), bar);
+    m_commentField = kit::button(QStringLiteral("发表评论"), kit::ButtonRole::FieldLike, bar);
     m_commentField->setObjectName(QStringLiteral("commentField"));
-    m_commentField->setAccessibleName(QStringLiteral("发表评论"));
+    kit::styleLook(m_commentField, kit::ButtonRole::FieldLike, 14);
     m_commentField->setFixedHeight(40);
     m_commentField->setCursor(Qt::IBeamCursor);
-    m_commentField->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2;"
-                                                 " color: %3; text-align: left; padding-left: 10px; }")
-                                      .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator),
-                                           QLatin1String(style::kPlaceholder)));
     connect(m_commentField, &QPushButton::clicked, this, [this] { writeComment(); });
     row->addWidget(m_commentField);
     column->addWidget(bar);

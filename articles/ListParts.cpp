@@ -11,6 +11,14 @@ namespace articles {
 
 namespace style = foundation::style;
 
+void fill(QWidget *panel, const QColor &color)
+{
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, color);
+    panel->setPalette(palette);
+}
+
 QListView *plainList(const QString &name, QWidget *parent)
 {
     auto *list = new QListView(parent);
@@ -19,8 +27,10 @@ QListView *plainList(const QString &name, QWidget *parent)
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setStyleSheet(
-        QStringLiteral("QListView { background: %1; }").arg(QLatin1String(style::kBackground)));
+    // The rows are painted on the list's own face, its base colour.
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, style::background());
+    list->setPalette(palette);
     return list;
 }
 
@@ -29,9 +39,7 @@ EmptyState emptyState(const QString &name, QWidget *parent)
     EmptyState empty;
     empty.view = new QWidget(parent);
     empty.view->setObjectName(name);
-    empty.view->setAttribute(Qt::WA_StyledBackground, true);
-    empty.view->setStyleSheet(
-        QStringLiteral("#%1 { background: %2; }").arg(name, QLatin1String(style::kEmptyFill)));
+    fill(empty.view, style::color(style::kEmptyFill));
     empty.column = new QVBoxLayout(empty.view);
     empty.column->setContentsMargins(0, 50, 0, 0);
     empty.column->setSpacing(20);

@@ -5,11 +5,15 @@
 
 #include <QString>
 
+class QColor;
 class QListView;
 class QVBoxLayout;
 class QWidget;
 
 namespace articles {
+
+// Fills a panel with a colour of the style table; its children keep their own looks.
+void fill(QWidget *panel, const QColor &color);
 
 // A list view without frame, scroll bars or selection, named `name`.
 QListView *plainList(const QString &name, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "articles/WriteGatePopup.h"
 
+#include "articles/ListParts.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 
@@ -22,8 +23,7 @@ WriteGatePopup::WriteGatePopup(QWidget *parent) : QWidget(parent)
     outer->addStretch(1);
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("writeGateBox"));
-    m_box->setAttribute(Qt::WA_StyledBackground, true);
-    m_box->setStyleSheet(QStringLiteral("#writeGateBox { background: %1; }").arg(QLatin1String(style::kWhite)));
+    fill(m_box, style::white());
     auto *column = new QVBoxLayout(m_box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

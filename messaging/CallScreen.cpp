@@ -63,15 +63,11 @@ QLabel *whiteLabel(int points, QWidget *parent)
 
 QPushButton *switchButton(const QString &picture, const QString &name, QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
+    // The switch's two pictures (off and on) are drawn, not bundled: the kit's picture button
+    // with the drawn icon in place of a bundled one.
+    QPushButton *button = kit::iconButton(QString(), name, QSize(40, 40), parent);
     button->setCheckable(true);
-    button->setFlat(true);
-    button->setFixedSize(40, 40);
-    button->setIconSize(QSize(40, 40));
     button->setIcon(callPictures::switchIcon(picture));
-    button->setAccessibleName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     return button;
 }
 

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace messaging {
 
@@ -47,12 +48,19 @@ ChatInputBar::ChatInputBar(const QRect &frame, QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("chatInputBar"));
     setFrame(frame);
-    const int w = width();
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(QStringLiteral("chatToolbar"));
-    // The bar grows upwards from its bottom edge as the text grows: the toolbar's frame is set
-    // here and in willShowInputTextViewToHeight, its content by the row below.
-    m_toolbar->setGeometry(0, 0, w, kBarHeight);
+    // The toolbar grows with the text (willShowInputTextViewToHeight); the panel that shows
+    // stands under it.
+    m_toolbar->setFixedHeight(kBarHeight);
+    m_column = new QVBoxLayout(this);
+    // The bar's height is set by hand (it grows upwards from its bottom edge): the column
+    // fills it and asks nothing of it.
+    m_column->setSizeConstraint(QLayout::SetNoConstraint);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(m_toolbar);
+    m_column->addStretch(1);
 
     m_styleButton = modeButton(m_toolbar, QStringLiteral("chatBar_record"),
                                QStringLiteral("chatBar_keyboard"), QStringLiteral("切换语音"));
@@ -187,7 +195,7 @@ void ChatInputBar::buildPanels()
         setMoreView(new MorePanel(QRect(0, kBarHeight, w, 80), MorePanel::WithoutCalls));
     if (!m_faceView) {
         auto *panel = new EmojiPanel;
-        panel->setGeometry(0, kBarHeight, w, 200);
+        panel->resize(w, 200);
         setFaceView(panel);
     }
     if (!m_recordView)
@@ -203,13 +211,8 @@ void ChatInputBar::showEvent(QShowEvent *event)
 void ChatInputBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_toolbar || m_toolbar->width() == width())
-        return;
-    // A new width: the bar, its buttons and the panel follow it.
-    m_toolbar->resize(width(), m_toolbar->height());
-    if (m_activityBottomView)
-        m_activityBottomView->resize(width(), m_activityBottomView->height());
-    placeToolbarButtons();
+    if (m_toolbar)
+        placeToolbarButtons();
 }
 
 void ChatInputBar::paintEvent(QPaintEvent *)
@@ -228,19 +231,29 @@ void ChatInputBar::paintEvent(QPaintEvent *)
 
 void ChatInputBar::placeToolbarButtons()
 {
-    // Laid out at once, also while the bar is hidden (its resize events wait for the show).
-    m_row->setGeometry(m_toolbar->rect());
-    if (m_activityBottomView)
-        m_activityBottomView->move(0, m_toolbar->geometry().bottom() + 1);
+    // Laid out at once, also while the bar is hidden (its resize events, which would lay it
+    // out, wait for the show): the column first, then the toolbar's row in the toolbar's frame.
+    m_column->invalidate();
+    m_column->activate();
+    m_row->invalidate();
+    m_row->activate();
     update();
+}
+
+void ChatInputBar::dropBottomView()
+{
+    if (!m_activityBottomView)
+        return;
+    m_column->removeWidget(m_activityBottomView);
+    m_activityBottomView->hide();
+    m_activityBottomView = nullptr;
 }
 
 void ChatInputBar::showRecordButton(bool talking)
 {
     m_recordButton->setVisible(talking);
     m_input->setVisible(!talking);
-    m_row->setGeometry(m_toolbar->rect());
-    update();
+    placeToolbarButtons();
 }
 
 void ChatInputBar::buttonAction(QPushButton *sender)
@@ -309,9 +322,8 @@ void ChatInputBar::keyboardWillChangeFrame(const QRect &begin, const QRect &end,
     if (begin.top() == screenHeight) {
         // The keyboard comes up from below and takes the panel's place.
         willShowBottomHeight(end.height());
-        if (m_activityBottomView)
-            m_activityBottomView->hide();
-        m_activityBottomView = nullptr;
+        dropBottomView();
+        placeToolbarButtons();
     } else if (end.top() == screenHeight) {
         willShowBottomHeight(0);
     } else {
@@ -334,17 +346,19 @@ void ChatInputBar::willShowBottomView(QWidget *view)
 {
     if (view == m_activityBottomView)
         return;
+    dropBottomView();
     if (view) {
         willShowBottomHeight(view->height());
         view->setParent(this);
-        view->setGeometry(0, m_toolbar->geometry().bottom() + 1, width(), view->height());
+        // The panel keeps its own height; the bar has grown by it.
+        view->setFixedHeight(view->height());
+        m_column->insertWidget(1, view);
         view->show();
     } else {
         willShowBottomHeight(0);
     }
-    if (m_activityBottomView)
-        m_activityBottomView->hide();
     m_activityBottomView = view;
+    placeToolbarButtons();
 }
 
 void ChatInputBar::textViewDidChange()
@@ -360,7 +374,7 @@ void ChatInputBar::willShowInputTextViewToHeight(int height)
         return;
     const int d = target - m_previousTextViewContentHeight;
     setGeometry(x(), y() - d, width(), this->height() + d);
-    m_toolbar->resize(m_toolbar->width(), m_toolbar->height() + d);
+    m_toolbar->setFixedHeight(m_toolbar->height() + d);
     m_previousTextViewContentHeight = target;
     placeToolbarButtons();
     emit didChangeFrameToHeight(this->height());

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace messaging {
 
@@ -103,6 +104,7 @@ private:
     void textViewDidChange();
     void willShowInputTextViewToHeight(int height);
     void placeToolbarButtons();
+    void dropBottomView();
     void showRecordButton(bool talking);
     void sendTyped();
 
@@ -116,6 +118,7 @@ private:
 
     QWidget *m_toolbar = nullptr;
     QHBoxLayout *m_row = nullptr;
+    QVBoxLayout *m_column = nullptr;  // the toolbar over the panel that shows, if any
     QPushButton *m_styleButton = nullptr;
     QPushButton *m_faceButton = nullptr;
     QPushButton *m_moreButton = nullptr;

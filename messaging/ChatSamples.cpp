@@ -72,14 +72,14 @@ QList<ChatRow> everyKind()
 
     auto picture = item(2, false);
     picture->size = QSizeF(400, 200);
-    picture->thumbnailImage = samplePicture(QSize(200, 100), QColor(0x3f, 0xc9, 0xcb),
-                                            QColor(0x50, 0xc2, 0x91));
+    picture->thumbnailImage =
+        samplePicture(QSize(200, 100), foundation::style::cyan(), foundation::style::green());
     rows << ChatRow::message(picture, student);
 
     auto video = item(3, true, im::MessageDeliveryState::Delivering);
     video->size = QSizeF(200, 400);
-    video->image = samplePicture(QSize(100, 200), QColor(0x2b, 0x2f, 0x33),
-                                 QColor(0x88, 0x88, 0x88));
+    video->image =
+        samplePicture(QSize(100, 200), foundation::style::dark(), foundation::style::secondary());
     video->thumbnailImage = video->image;
     rows << ChatRow::message(video);
 
@@ -138,6 +138,7 @@ public:
                          [this](double) { place(); });
     }
 
+    // As the chat screen places them: the bar moves its own top edge, the list ends there.
     void place()
     {
         list->setGeometry(0, 0, width(), bar->y());
@@ -210,6 +211,7 @@ KW_REGISTER_SCREEN("ChatInputBar.talking", "input bar in talking mode, recording
                            qobject_cast<RecordingIndicator *>(chat->bar->recordView());
                        indicator->setLevelSource([] { return 0.42; });
                        indicator->setParent(chat);
+                       // Floating in the middle of the chat, as the chat screen shows it.
                        indicator->move((chat->width() - 140) / 2, (chat->height() - 140) / 2);
                        indicator->setVoiceImage();
                        indicator->recordButtonDragOutside();

@@ -105,12 +105,11 @@ ChatRowMenu::ChatRowMenu(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
-    m_copy = kit::button(localized("copy"), kit::ButtonRole::Plain);
-    m_delete = kit::button(localized("delete"), kit::ButtonRole::Plain);
+    m_copy = kit::button(localized("copy"), kit::ButtonRole::Light);
+    m_delete = kit::button(localized("delete"), kit::ButtonRole::Light);
     for (QPushButton *b : {m_copy, m_delete}) {
-        b->setStyleSheet(kit::styleSheet(kit::ButtonRole::Plain) +
-                         QStringLiteral("QPushButton { color: %1; padding: 6px 12px; }")
-                             .arg(QString::fromLatin1(style::kWhite)));
+        // Room round the title for a finger: 10 more on each side, 6 above and below.
+        b->setFixedSize(b->sizeHint() + QSize(20, 12));
         row->addWidget(b);
     }
     connect(m_copy, &QPushButton::clicked, this, [this] {

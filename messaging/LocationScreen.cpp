@@ -1,7 +1,6 @@
 #include "messaging/LocationScreen.h"
 
 #include "foundation/ui/Kit.h"
-#include "foundation/ui/Style.h"
 #include "platform/services/Geocoder.h"
 #include "platform/services/LocationServices.h"
 #include "platform/ui/Alert.h"
@@ -70,15 +69,9 @@ void LocationScreen::viewDidLoad()
                 &LocationScreen::userLocationUpdated);
         connect(m_map, &platform::MapView::didFailToLocateUser, this,
                 &LocationScreen::locateFailed);
-        m_send = kit::button(localized("send"), kit::ButtonRole::Text);
+        // White on the coloured bar like every bar button; grey while there is no place to send.
+        m_send = kit::button(localized("send"), kit::ButtonRole::Light);
         m_send->setFixedSize(60, 44);
-        m_send->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
-                           "QPushButton:pressed { color: %2; }"
-                           "QPushButton:disabled { color: %3; }")
-                .arg(QString::fromLatin1(foundation::style::kMapSend),
-                     QString::fromLatin1(foundation::style::kWhite),
-                     QString::fromLatin1(foundation::style::kPlaceholder)));
         connect(m_send, &QPushButton::clicked, this, &LocationScreen::sendLocation);
         m_send->setEnabled(false);
         navigationItem()->setRightBarItem(m_send);

@@ -47,6 +47,8 @@ MorePanel::MorePanel(const QRect &frame, int type, QWidget *parent)
     } else if (type == WithoutCalls) {
         height = 80;
     }
+    // The input bar lays the panel under its toolbar by hand (the bar grows upwards); the
+    // panel's height is its type's.
     setGeometry(frame.x(), frame.y(), frame.width(), height);
     // Placed now, so the buttons stand where they belong before the panel is first shown.
     m_grid->activate();

@@ -53,7 +53,9 @@ void RecordingIndicator::setText(const QString &key, bool onRed)
     m_text->setAccessibleName(text);
     QPalette pal = m_text->palette();
     pal.setColor(QPalette::WindowText, style::white());
-    pal.setColor(QPalette::Window, onRed ? style::warning() : QColor(Qt::transparent));
+    // Only the red backing fills; otherwise the caption is drawn on the indicator's own grey.
+    if (onRed)
+        pal.setColor(QPalette::Window, style::warning());
     m_text->setPalette(pal);
     m_text->setAutoFillBackground(onRed);
     setAccessibleName(text);

@@ -4,6 +4,7 @@
 #include "shell/PictureButton.h"
 
 #include "foundation/core/NotificationNames.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
 #include "platform/core/Logging.h"
@@ -22,6 +23,8 @@
 #include <cmath>
 
 namespace shell {
+
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -128,8 +131,7 @@ void AdCarouselScreen::viewDidLoad()
     m_skip = new QPushButton(this);
     m_skip->setObjectName(QStringLiteral("skip"));
     m_skip->setAccessibleName(QStringLiteral("关闭"));
-    m_skip->setFlat(true);
-    m_skip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    kit::style(m_skip, kit::ButtonRole::Plain);
     adFrame::follow(m_skip, placed.cardSlot, [](const QRect &card) {
         return QRect(card.right() + 1 - 80, card.top() - 80, 120, 80);
     });

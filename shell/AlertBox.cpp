@@ -19,14 +19,16 @@ namespace {
 constexpr int kSideInset = 20;
 constexpr int kBoxRadius = 3;
 
-QString cssColor(const QColor &c)
+// The dimmed backdrop: a tap on it is a tap on a button, its face is the dim alone (no pressed
+// look of a button).
+class Backdrop final : public QPushButton
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
-}
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override { foundation::ui::paintDim(this, style::halfDim()); }
+};
 
 void keepRoomWhenHidden(QWidget *widget)
 {
@@ -50,11 +52,9 @@ Frame frame(QWidget *popup)
     auto *stack = new QGridLayout(popup);
     stack->setContentsMargins(0, 0, 0, 0);
 
-    f.dim = new QPushButton(popup);
+    f.dim = new Backdrop(popup);
     f.dim->setFocusPolicy(Qt::NoFocus);
     f.dim->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    f.dim->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; }")
-                             .arg(cssColor(style::halfDim())));
     f.dim->setAccessibleName(QStringLiteral("dimming"));
     stack->addWidget(f.dim, 0, 0);
 
@@ -81,7 +81,6 @@ QLabel *title(const Frame &frame, const QString &text)
     QFont f = style::systemFont(size);
     while (size > 8 && QFontMetrics(f).horizontalAdvance(text) > w)
         f = style::systemFont(--size);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
     label->setFont(f);
     auto *cell = new QVBoxLayout;
     cell->setContentsMargins(10, 12, 10, 8);

@@ -2,6 +2,7 @@
 
 #include "foundation/core/NotificationNames.h"
 #include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
 #include "platform/core/Device.h"
@@ -23,6 +24,7 @@
 namespace shell {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 // The dots under the carousel: one per page, the current one in the house green.
 class BannerPageDots final : public QWidget
@@ -118,8 +120,7 @@ void BannerPopup::initUI(const QRect &frame)
         auto *button = new QPushButton(content);
         button->setObjectName(QStringLiteral("bannerButton%1").arg(i));
         button->setGeometry(page->geometry());
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+        kit::style(button, kit::ButtonRole::Plain);
         button->setAccessibleName(titleArr.value(i));
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, i] { bannerButtonClicked(i); });
@@ -145,8 +146,7 @@ void BannerPopup::initUI(const QRect &frame)
     m_skip = new QPushButton(this);
     m_skip->setObjectName(QStringLiteral("bannerSkip"));
     m_skip->setAccessibleName(QStringLiteral("关闭"));
-    m_skip->setFlat(true);
-    m_skip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    kit::style(m_skip, kit::ButtonRole::Plain);
     adFrame::follow(m_skip, placed.cardSlot, [this](const QRect &card) {
         const int left = card.right() + 1 - 80;
         return QRect(left, 0, width() - left, card.top());

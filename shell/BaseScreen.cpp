@@ -171,9 +171,8 @@ void BaseScreen::setLeftBackButton()
     auto *button = new QPushButton;
     button->setObjectName(QStringLiteral("backButton"));
     button->setAccessibleName(QStringLiteral("返回"));
+    kit::style(button, kit::ButtonRole::Plain);
     button->setFixedSize(64, 44);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     auto *arrow = new QLabel(button);
     arrow->setFixedSize(24, 21);
     auto *corner = new QHBoxLayout(button);
@@ -194,9 +193,8 @@ void BaseScreen::setNavTitle(platform::ViewController *controller, const QString
     label->setObjectName(QStringLiteral("navTitle"));
     label->setFixedSize(120, 60);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: transparent; color: %1; font-size: %2px;")
-                             .arg(QLatin1String(style::kWhite))
-                             .arg(style::kTitlePoints));
+    kit::style(label, kit::TextRole::Light);
+    label->setFont(style::systemFont(style::kTitlePoints));
     controller->navigationItem()->setTitleView(label);
 }
 
@@ -204,18 +202,18 @@ QPushButton *BaseScreen::setRightButton(const QString &title, const QColor &titl
                                         QObject *target)
 {
     Q_UNUSED(target);  // the screen itself receives the tap
+    // The bar is coloured on every screen that has a right button, and every caller asks for
+    // the white of the Light role.
+    Q_UNUSED(titleColor);
+    constexpr int kPoints = 13;
     auto *button = new QPushButton(title);
     button->setObjectName(QStringLiteral("rightButton"));
     button->setAccessibleName(title);
-    QFont f = button->font();
-    f.setPixelSize(13);
+    const QFont f = style::systemFont(kPoints);
     button->setFont(f);
+    kit::styleLook(button, kit::ButtonRole::Light, kPoints);
     button->setFixedHeight(44);
     button->setFixedWidth(QFontMetrics(f).horizontalAdvance(title) + 10);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
-                                         "color: %1; text-align: right; padding-left: 5px; }")
-                              .arg(titleColor.name(QColor::HexArgb)));
     connect(button, &QPushButton::clicked, this, [this, button] { clickRightButton(button); });
     navigationItem()->setRightBarItem(button);
     return button;
@@ -245,12 +243,11 @@ void BaseScreen::addTitleWithTitle(const QString &title)
     label->setObjectName(QStringLiteral("titleLabel"));
     // 100 wide, or wider for a title that would be cut off at both ends; the bar keeps it
     // clear of its buttons.
-    QFont font = label->font();
-    font.setPixelSize(20);
+    const QFont font = style::systemFont(20);
     label->setFixedSize(std::max(100, QFontMetrics(font).horizontalAdvance(title) + 4), 40);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: transparent; color: %1; font-size: 20px;")
-                             .arg(QLatin1String(style::kText)));
+    kit::style(label, kit::TextRole::Body);
+    label->setFont(font);
     navigationItem()->setTitleView(label);
 }
 
@@ -287,16 +284,28 @@ void BaseScreen::drawButtonOnKeyBoard(QWidget *field)
     // has the focus, where the phone shows it above the keyboard.
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("keyboardBar"));
-    bar->setStyleSheet(QStringLiteral("#keyboardBar { background: %1; border-top: 1px solid %2; }")
-                           .arg(QLatin1String(style::kKeyboardBar),
-                                QLatin1String(style::kKeyboardRule)));
+    bar->setAutoFillBackground(true);
+    QPalette fill = bar->palette();
+    fill.setColor(QPalette::Window, style::color(style::kKeyboardBar));
+    bar->setPalette(fill);
     // It stands where the keyboard would be, over the screen: it is placed when a field takes the
     // focus (see eventFilter), not laid out with the form.
     bar->resize(platform::Device::screenSizePoints().width(), 50);
-    auto *row = new QHBoxLayout(bar);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QFrame *rule = kit::separator(Qt::Horizontal, bar);
+    QPalette ruleFill = rule->palette();
+    ruleFill.setColor(QPalette::Window, style::color(style::kKeyboardRule));
+    rule->setPalette(ruleFill);
+    column->addWidget(rule);
+    // The rest of the bar under the rule, whatever the button's own height.
+    auto *rest = new QWidget(bar);
+    column->addWidget(rest, 1);
+    auto *row = new QHBoxLayout(rest);
     row->setContentsMargins(0, 0, 10, 0);
     row->addStretch();
-    QPushButton *done = kit::button(QStringLiteral("完成"), kit::ButtonRole::Link, bar);
+    QPushButton *done = kit::button(QStringLiteral("完成"), kit::ButtonRole::Link, rest);
     kit::styleLook(done, kit::ButtonRole::Link, kDonePoints);
     done->setObjectName(QStringLiteral("keyboardDone"));
     done->setFixedSize(40, 25);
@@ -383,9 +392,15 @@ void BaseScreen::addNetWorkTips()
     button->setObjectName(QStringLiteral("tipsButton"));
     // A strip over the top of whatever the screen shows, not part of its layout.
     button->setGeometry(0, 0, platform::Device::screenSizePoints().width(), 20);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: %1; color: %2; font-size: 13px; }")
-            .arg(QLatin1String(style::kTipsBar), QLatin1String(style::kWhite)));
+    // A grey strip with a white title: the strip is the button's own fill, no role's face.
+    button->setFlat(true);
+    button->setFont(style::systemFont(13));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoFillBackground(true);
+    QPalette strip = button->palette();
+    strip.setColor(QPalette::Button, style::color(style::kTipsBar));
+    strip.setColor(QPalette::ButtonText, style::white());
+    button->setPalette(strip);
     connect(button, &QPushButton::clicked, this, [this] { showNetWorkTipsContent(); });
     button->show();
     button->raise();
@@ -413,6 +428,7 @@ void BaseScreen::setViewTop(int top, bool animated)
     if (from == to)
         return;
     QPointer<BaseScreen> self = this;
+    // The whole screen slides within its area, as the phone lifts a view over the keyboard.
     platform::Animation::run(this, animated ? kKeyboardMs : 0, from, to,
                              [self](double v) {
                                  if (self)

@@ -51,9 +51,9 @@ void ContentPopup::initUIFrame(const QRect &frame, float contentViewHeight, cons
 
     m_titleLabel = alertBox::title(box, tipTitle);
     m_titleLabel->setAutoFillBackground(true);
-    m_titleLabel->setStyleSheet(m_titleLabel->styleSheet() +
-                                QStringLiteral("background: %1;")
-                                    .arg(QLatin1String(foundation::style::kWhite)));
+    QPalette titleFill = m_titleLabel->palette();
+    titleFill.setColor(QPalette::Window, foundation::style::white());
+    m_titleLabel->setPalette(titleFill);
 
     if (isShowCloseButton) {
         m_closeBtn = foundation::ui::kit::iconButton(QStringLiteral("pop_close@3x.png"),

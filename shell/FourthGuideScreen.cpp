@@ -9,9 +9,36 @@
 #include "shell/SecondGuideScreen.h"
 #include "shell/ThirdGuideScreen.h"
 
+#include <QPainter>
 #include <QPushButton>
 
 namespace shell {
+
+namespace {
+
+// The white pill with the coral title: drawn with the guide's art it flies off with.
+class StartButton final : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        namespace style = foundation::style;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(style::color(isDown() ? style::kGuideCoralPressed : style::kWhite));
+        const QRectF face(rect());
+        p.drawRoundedRect(face, face.height() / 2, face.height() / 2);
+        p.setPen(style::color(style::kGuideCoral));
+        p.setFont(style::systemFont(18, true));
+        p.drawText(face, Qt::AlignCenter, text());
+    }
+};
+
+}  // namespace
 
 FourthGuideScreen::FourthGuideScreen(QWidget *parent)
     : GuideScreen(QStringLiteral("引导页4"), foundation::style::color(foundation::style::kGuideCoral), parent)
@@ -21,20 +48,13 @@ QWidget *FourthGuideScreen::handImageView() const { return m_handImageView; }
 
 void FourthGuideScreen::buildViews()
 {
-    m_button = new QPushButton(QStringLiteral("立即体验"), this);
+    m_button = new StartButton(QStringLiteral("立即体验"), this);
     m_button->setObjectName(QStringLiteral("startButton"));
     m_button->setAccessibleName(QStringLiteral("立即体验"));
     // The button flies off with the hand when tapped: part of the guide's animated art, so it
     // is placed by coordinates.
     m_button->setGeometry((width() - 180) / 2, 520, 180, 46);
     m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 23px;"
-                       " font-size: 18px; font-weight: bold; }"
-                       "QPushButton:pressed { background: %3; }")
-            .arg(QLatin1String(foundation::style::kWhite),
-                 QLatin1String(foundation::style::kGuideCoral),
-                 QLatin1String(foundation::style::kGuideCoralPressed)));
     connect(m_button, &QPushButton::clicked, this, &FourthGuideScreen::clickOnePeople);
 
     m_handImageView = new GuideArt(GuideArt::hand(), this);

@@ -4,6 +4,7 @@
 #include "foundation/core/NotificationNames.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/ViewTag.h"
 #include "platform/core/Device.h"
@@ -332,9 +333,7 @@ void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &pro
     rules->setReadOnly(true);
     rules->setFrameShape(QFrame::NoFrame);
     rules->setFont(foundation::style::systemFont(13));
-    rules->setStyleSheet(QStringLiteral("QTextEdit { color: %1; background: %2; }")
-                             .arg(QLatin1String(foundation::style::kSecondary),
-                                  QLatin1String(foundation::style::kWhite)));
+    foundation::ui::kit::style(rules, foundation::ui::kit::FieldRole::Quiet);
     rules->setPlainText(QStringList{QStringLiteral("活动规则"),
                                     QStringLiteral("1、 学生上课5小时后算推荐成功;"),
                                     QStringLiteral("2、知屿会在你附近有需求时优先分配给您;"),

@@ -1,11 +1,13 @@
 #include "shell/UpgradePopup.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/Style.h"
 #include "shell/AlertBox.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -31,17 +33,18 @@ UpgradePopup::UpgradePopup(const QRect &frame, const QString &upGradeText, bool 
     m_textView->setFont(foundation::style::systemFont(14));
     const QColor handle = foundation::style::color(foundation::style::kBlack,
                                                    foundation::style::kScrollHandleAlpha);
-    m_textView->setStyleSheet(
-        QStringLiteral("QTextEdit { color: %1; background: transparent; }"
-                       // The phone's thin scroll indicator, not a desktop scroll bar.
-                       " QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
-                       " QScrollBar::handle:vertical { background: rgba(%2, %3, %4, %5);"
+    // On the white box: the quiet field's white is the box's own.
+    foundation::ui::kit::style(m_textView, foundation::ui::kit::FieldRole::Quiet);
+    // The phone's thin scroll indicator, not a desktop scroll bar: a look the kit has no role
+    // for, given to the bar alone.
+    m_textView->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
+                       " QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4);"
                        " border-radius: 1px; min-height: 20px; }"
                        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
                        " { height: 0; border: none; }"
                        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: transparent; }")
-            .arg(QLatin1String(foundation::style::kSecondary))
             .arg(handle.red())
             .arg(handle.green())
             .arg(handle.blue())

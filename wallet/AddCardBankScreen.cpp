@@ -15,6 +15,7 @@
 #include "wallet/WalletScreen.h"
 #include "wallet/WalletUi.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,10 +58,14 @@ void AddCardBankScreen::viewDidLoad()
 
     auto *row = new QWidget(this);
     row->setObjectName(QStringLiteral("bankRow"));
-    row->setStyleSheet(QStringLiteral("#bankRow { background: white; }"));
+    ui::fill(row, style::white());
     row->setFixedHeight(50);
-    auto *line = new QHBoxLayout(row);
+    // The row's words with the button that opens the bank picker laid over them, in one cell.
+    auto *stack = new QGridLayout(row);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto *line = new QHBoxLayout;
     line->setContentsMargins(15, 0, 15, 0);
+    stack->addLayout(line, 0, 0);
     line->addWidget(kit::label(QStringLiteral("卡类型"), kit::TextRole::Body, row));
     line->addStretch(1);
     // A prefix that names no bank leaves the label empty, so the bank must be picked.
@@ -75,7 +80,8 @@ void AddCardBankScreen::viewDidLoad()
     m_bankButton = kit::button(QString(), kit::ButtonRole::Plain, row);
     m_bankButton->setObjectName(QStringLiteral("bankButton"));
     m_bankButton->setAccessibleName(QStringLiteral("选择银行名称"));
-    m_bankButton->setGeometry(0, 0, 375, 50);
+    m_bankButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    stack->addWidget(m_bankButton, 0, 0);
     m_bankButton->raise();
     connect(m_bankButton, &QPushButton::clicked, this, [this] { createPickView(); });
     column->addWidget(row);
@@ -93,9 +99,7 @@ void AddCardBankScreen::viewDidLoad()
     agreeRow->addWidget(read);
     m_agree = kit::button(QStringLiteral("《用户协议》"), kit::ButtonRole::Text, this);
     m_agree->setObjectName(QStringLiteral("agreementButton"));
-    m_agree->setStyleSheet(m_agree->styleSheet() +
-                           QStringLiteral(" QPushButton { color: %1; font-size: 11px; padding: 0; }")
-                               .arg(QLatin1String(style::kCyan)));
+    kit::styleLook(m_agree, kit::ButtonRole::Text, 11);
     connect(m_agree, &QPushButton::clicked, this, [this] { agreeBtnClick(); });
     agreeRow->addWidget(m_agree);
     agreeRow->addStretch(1);
@@ -133,7 +137,6 @@ void AddCardBankScreen::createPickView()
     m_picker = PickerPopup::loadFromNib();
     if (auto *window = platform::Window::keyWindow()) {
         window->addOverlay(m_picker);
-        m_picker->setGeometry(window->rect());
     }
     m_picker->setDataSource(this);
     m_picker->titleLabel()->setText(QStringLiteral("选择银行名称"));

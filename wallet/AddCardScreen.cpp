@@ -38,8 +38,8 @@ QLineEdit *cardField(const QString &placeholder, QWidget *parent)
     field->setAlignment(Qt::AlignRight);
     field->setFrame(false);
     field->setFixedHeight(30);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: %1; font-size: 12px; }")
-                             .arg(QLatin1String(style::kSecondary)));
+    kit::style(field, kit::FieldRole::Quiet);
+    field->setFont(style::systemFont(12));
     return field;
 }
 
@@ -61,7 +61,7 @@ void AddCardScreen::viewDidLoad()
     column->setSpacing(0);
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("cardPanel"));
-    panel->setStyleSheet(QStringLiteral("#cardPanel { background: white; }"));
+    ui::fill(panel, style::white());
     panel->setFixedHeight(112);
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(15, 0, 20, 0);

@@ -30,7 +30,7 @@ void BankCardDetailScreen::viewDidLoad()
     BaseScreen::viewDidLoad();
     setTitle(QStringLiteral("银行卡详情"));
     setNavTitle(this, QStringLiteral("银行卡详情"));
-    m_unbind = setRightButton(QStringLiteral("解除绑定"), Qt::white);
+    m_unbind = setRightButton(QStringLiteral("解除绑定"), foundation::style::white());
     disconnect(m_unbind, &QPushButton::clicked, this, nullptr);
     connect(m_unbind, &QPushButton::clicked, this, [this] { rightButtonClick(); });
 

@@ -57,8 +57,7 @@ BankCardRow::BankCardRow(const BankCard &card, QWidget *parent)
     row->addLayout(texts, 1);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_delete->setFixedSize(90, 80);
-    m_delete->setStyleSheet(m_delete->styleSheet() +
-                            QStringLiteral(" QPushButton { border-radius: 0px; font-size: 15px; }"));
+    kit::styleLook(m_delete, kit::ButtonRole::Destructive, style::kBodyPoints);
     m_delete->hide();
     row->addWidget(m_delete);
     connect(m_delete, &QPushButton::clicked, this, &BankCardRow::deleteRequested);

@@ -32,7 +32,7 @@ void BankCardsScreen::viewDidLoad()
     platform::reportEvent("wodeyinhangka_enter", "我的银行卡_进入");
     setTitle(QStringLiteral("我的银行卡"));
     setNavTitle(this, QStringLiteral("我的银行卡"));
-    m_add = setRightButton(QStringLiteral("添加"), Qt::white);
+    m_add = setRightButton(QStringLiteral("添加"), style::white());
     m_add->setObjectName(QStringLiteral("addButton"));
     disconnect(m_add, &QPushButton::clicked, this, nullptr);
     connect(m_add, &QPushButton::clicked, this, [this] { withdrawButtonClicked(); });
@@ -43,8 +43,7 @@ void BankCardsScreen::viewDidLoad()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("cardsContent"));
-    content->setStyleSheet(QStringLiteral("#cardsContent { background: %1; }")
-                               .arg(QLatin1String(style::kBackground)));
+    ui::fill(content, style::background());
     m_list = new QVBoxLayout(content);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);

@@ -32,8 +32,7 @@ void ChooseBankCardScreen::viewDidLoad()
     scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("chooseContent"));
-    content->setStyleSheet(QStringLiteral("#chooseContent { background: %1; }")
-                               .arg(QLatin1String(style::kBackground)));
+    ui::fill(content, style::background());
     m_list = new QVBoxLayout(content);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);

@@ -98,7 +98,7 @@ void CouponRow::paintEvent(QPaintEvent *)
         const int ribbonW = b / 4 - 20;
         const QRect ribbon(ticket.left() + b - b / 4 + 20, 10, ribbonW, ribbonW * 101 / 260);
         p.drawPixmap(ribbon, platform::Images::named(QStringLiteral("代金券满减.png"), ribbon.size()));
-        p.setPen(Qt::white);
+        p.setPen(style::white());
         QFont f = style::systemFont(11);
         p.setFont(f);
         const QRect textRect = ribbon.adjusted(6, 0, 0, 0);

@@ -53,7 +53,7 @@ bool CouponListScreen::isEmptyStateShown() const { return !m_empty.isNull() && m
 void CouponListScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
-    m_rules = setRightButton(QStringLiteral("使用规则"), Qt::white);
+    m_rules = setRightButton(QStringLiteral("使用规则"), style::white());
     m_rules->setObjectName(QStringLiteral("rulesButton"));
     disconnect(m_rules, &QPushButton::clicked, this, nullptr);
     connect(m_rules, &QPushButton::clicked, this, [this] { rightButtonAction(); });
@@ -65,8 +65,7 @@ void CouponListScreen::viewDidLoad()
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("couponContent"));
-    content->setStyleSheet(QStringLiteral("#couponContent { background: %1; }")
-                               .arg(QLatin1String(style::kBackground)));
+    ui::fill(content, style::background());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -88,16 +87,14 @@ void CouponListScreen::viewDidLoad()
     m_field->setAccessibleName(QStringLiteral("兑换码"));
     m_field->setPlaceholderText(QStringLiteral("  输入兑换码立即兑换卡券或助学金"));
     m_field->setFixedHeight(100);
-    m_field->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; border: none; color: %2; font-size: 14px; }")
-            .arg(QLatin1String(style::kWhite), QLatin1String(style::kMuted)));
+    kit::style(m_field, kit::FieldRole::Quiet);
+    m_field->setFont(style::systemFont(14));
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_field->clearFocus(); });
     box->addWidget(m_field, 1);
     m_exchange = kit::button(QStringLiteral("兑换"), kit::ButtonRole::Primary, header);
     m_exchange->setObjectName(QStringLiteral("exchangeButton"));
     m_exchange->setFixedSize(58, 100);
-    m_exchange->setStyleSheet(m_exchange->styleSheet() +
-                              QStringLiteral(" QPushButton { border-radius: 0px; padding: 0; }"));
+    kit::styleLook(m_exchange, kit::ButtonRole::Primary, style::kTitlePoints);
     connect(m_exchange, &QPushButton::clicked, this, [this] { duihuanButtonClick(); });
     box->addWidget(m_exchange);
     top->addLayout(box);
@@ -115,11 +112,9 @@ void CouponListScreen::viewDidLoad()
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->setContentsMargins(15, 30, 15, 0);
     // A white box framed in the house green, the words in its middle.
-    auto *emptyBox = new QFrame(m_empty);
+    QFrame *emptyBox = ui::framedPanel(style::green(), m_empty);
     emptyBox->setObjectName(QStringLiteral("emptyCouponBox"));
     emptyBox->setFixedHeight(122);
-    emptyBox->setStyleSheet(QStringLiteral("QFrame#emptyCouponBox { background: %1; border: 1px solid %2; }")
-                                .arg(QLatin1String(style::kWhite), QLatin1String(style::kGreen)));
     auto *emptyWords = new QVBoxLayout(emptyBox);
     auto *emptyText = kit::label(QStringLiteral("暂无可用代金券哦！"), kit::TextRole::Secondary, emptyBox);
     emptyText->setFont(style::systemFont(14));

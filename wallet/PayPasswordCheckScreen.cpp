@@ -59,15 +59,16 @@ void PayPasswordCheckScreen::viewDidLoad()
     m_password->setPlaceholderText(QStringLiteral("输入支付密码"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setClearButtonEnabled(true);
-    m_password->setFixedHeight(50);
+    // 50 high with the lines above and below it.
+    m_password->setFixedHeight(48);
     m_password->setTextMargins(15, 0, 0, 0);
-    m_password->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none;"
-                                             " border-top: 1px solid %1; border-bottom: 1px solid %1;"
-                                             " font-size: 15px; color: %2; }")
-                                  .arg(QLatin1String(style::kSeparator), QLatin1String(style::kText)));
+    kit::style(m_password, kit::FieldRole::Filled);
+    m_password->setFont(style::systemFont(style::kBodyPoints));
     ui::installEditRule(m_password, cardText::acceptsPayPasswordEdit);
     adoptTextField(m_password);
+    column->addWidget(kit::separator(Qt::Horizontal, this));
     column->addWidget(m_password);
+    column->addWidget(kit::separator(Qt::Horizontal, this));
 
     m_forget = kit::button(QStringLiteral("忘记支付密码?"), kit::ButtonRole::Text, this);
     m_forget->setFont(style::systemFont(13));

@@ -16,6 +16,7 @@
 #include "wallet/WalletApi.h"
 #include "wallet/WalletUi.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,11 +38,9 @@ constexpr int kCountdown = 60;
 
 QWidget *whiteRow(QWidget *parent)
 {
-    auto *row = new QWidget(parent);
+    QFrame *row = ui::framedPanel(style::separator(), parent);
     row->setObjectName(QStringLiteral("whiteRow"));
     row->setFixedHeight(50);
-    row->setStyleSheet(QStringLiteral("#whiteRow { background: %1; border: 1px solid %2; }")
-                           .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
     return row;
 }
 
@@ -87,8 +86,8 @@ void PayPasswordPhoneScreen::viewDidLoad()
     m_code->setPlaceholderText(QStringLiteral("手机验证码"));
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     m_code->setFrame(false);
-    m_code->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14px; color: %1; background: %2; }")
-                              .arg(QLatin1String(style::kMuted), QLatin1String(style::kWhite)));
+    kit::style(m_code, kit::FieldRole::Quiet);
+    m_code->setFont(style::systemFont(14));
     drawButtonOnKeyBoard(m_code);
     codeLine->addWidget(m_code);
     column->addWidget(codeRow);

@@ -43,9 +43,8 @@ void PayPasswordSetScreen::viewDidLoad()
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setFixedHeight(50);
     m_password->setTextMargins(15, 0, 0, 0);
-    m_password->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none;"
-                                             " font-size: 14px; color: %1; }")
-                                  .arg(QLatin1String(style::kText)));
+    kit::style(m_password, kit::FieldRole::Filled);
+    m_password->setFont(style::systemFont(14));
     ui::installEditRule(m_password, cardText::acceptsPayPasswordEdit);
     column->addWidget(m_password);
     m_ok = kit::button(QStringLiteral("确定"), kit::ButtonRole::Primary, this);

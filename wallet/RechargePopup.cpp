@@ -40,9 +40,8 @@ RechargePopup::RechargePopup(QWidget *parent) : PopupView(parent)
     m_money->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_money->setFixedHeight(40);
     m_money->setTextMargins(15, 0, 0, 0);
-    m_money->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 3px;"
-                                          " font-size: 15px; color: %2; background: white; }")
-                               .arg(QLatin1String(style::kSeparator), QLatin1String(style::kText)));
+    kit::style(m_money, kit::FieldRole::Boxed);
+    m_money->setFont(style::systemFont(style::kBodyPoints));
     auto *fieldRow = new QHBoxLayout;
     fieldRow->setContentsMargins(20, 0, 20, 0);
     fieldRow->addWidget(m_money);

@@ -125,7 +125,7 @@ void WalletScreen::viewWillDisappear(bool animated)
 
 void WalletScreen::buildViews()
 {
-    m_rechargeButton = setRightButton(QStringLiteral("充值"), Qt::white);
+    m_rechargeButton = setRightButton(QStringLiteral("充值"), style::white());
     m_rechargeButton->setObjectName(QStringLiteral("rechargeButton"));
     disconnect(m_rechargeButton, &QPushButton::clicked, this, nullptr);
     connect(m_rechargeButton, &QPushButton::clicked, this, [this] { rechargeButtonPressed(); });
@@ -137,8 +137,7 @@ void WalletScreen::buildViews()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("walletContent"));
-    content->setStyleSheet(QStringLiteral("#walletContent { background: %1; }")
-                               .arg(QLatin1String(style::kBackground)));
+    ui::fill(content, style::background());
     scroll->setWidget(content);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +150,7 @@ void WalletScreen::buildViews()
     // The header: balance, pending income and the three income columns.
     auto *header = new QWidget(content);
     header->setObjectName(QStringLiteral("walletHeader"));
-    header->setStyleSheet(QStringLiteral("#walletHeader { background: white; }"));
+    ui::fill(header, style::white());
     auto *top = new QVBoxLayout(header);
     top->setContentsMargins(0, 5, 0, 0);
     top->setSpacing(0);

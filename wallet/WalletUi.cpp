@@ -15,6 +15,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -37,6 +38,7 @@ void showLoading(QPointer<foundation::ui::LoadingOverlay> &slot)
     const QSize screen = platform::Device::screenSizePoints();
     slot = new foundation::ui::LoadingOverlay(QRect(0, 64, screen.width(), screen.height() - 64));
     window->addOverlay(slot);
+    // Over the window below its bar, whatever screen is shown: an overlay, in no layout.
     slot->setGeometry(QRect(0, 64, window->width(), window->height() - 64));
     slot->show();
     slot->raise();
@@ -118,6 +120,27 @@ void installEditRule(QLineEdit *field, EditCheck accepts)
     });
 }
 
+void fill(QWidget *panel, const QColor &color)
+{
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, color);
+    panel->setPalette(palette);
+}
+
+QFrame *framedPanel(const QColor &line, QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::Box);
+    panel->setLineWidth(1);
+    fill(panel, style::white());
+    // A plain box draws its line in the panel's text colour; labels inside keep their own.
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::WindowText, line);
+    panel->setPalette(palette);
+    return panel;
+}
+
 void setPicture(QLabel *label, const QString &name, const QSize &size, bool round)
 {
     QPixmap picture = platform::Images::named(name, size).scaled(
@@ -156,6 +179,7 @@ QWidget *emptyState(const QString &text, QWidget *host)
     line->setFixedHeight(30);
     column->addWidget(line);
     column->addStretch(1);
+    // Laid over the top of whatever list the host shows, not into the host's layout.
     view->setGeometry(0, 0, host->width(), 250);
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
     view->show();

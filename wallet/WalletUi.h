@@ -44,6 +44,11 @@ using EditCheck = std::function<bool(const QString &current, int rangeLength,
                                      const QString &replacement)>;
 void installEditRule(QLineEdit *field, EditCheck accepts);
 
+// Fills a panel with a colour of the style table; its children keep their own looks.
+void fill(QWidget *panel, const QColor &color);
+// A white panel framed by a one-pixel line of `line`.
+QFrame *framedPanel(const QColor &line, QWidget *parent);
+
 // A picture of `name` scaled into `size`, for labels.
 void setPicture(QLabel *label, const QString &name, const QSize &size, bool round = false);
 

@@ -63,9 +63,8 @@ public:
         field->setClearButtonEnabled(true);
         field->setFixedHeight(40);
         field->setTextMargins(10, 0, 0, 0);
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1;"
-                                            " border-radius: 3px; font-size: 15px; }")
-                                 .arg(QLatin1String(style::kSeparator)));
+        kit::style(field, kit::FieldRole::Boxed);
+        field->setFont(style::systemFont(style::kBodyPoints));
         auto *fieldRow = new QHBoxLayout;
         fieldRow->setContentsMargins(20, 20, 20, 30);
         fieldRow->addWidget(field);
@@ -105,7 +104,7 @@ QWidget *formRow(const QString &title, QWidget *value, QWidget *trailing, QWidge
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("formRow"));
-    row->setStyleSheet(QStringLiteral("#formRow { background: white; }"));
+    ui::fill(row, style::white());
     row->setFixedHeight(52);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(15, 0, 15, 0);
@@ -157,10 +156,7 @@ void WithdrawalScreen::viewDidLoad()
     const BankCard &first = selectedCard();
     m_cardButton = new QPushButton(cardText::cardSummary(first.cardName, first.cardNum, first.holder), this);
     m_cardButton->setObjectName(QStringLiteral("chooseBankCard"));
-    m_cardButton->setFlat(true);
-    m_cardButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
-                                               " color: %1; font-size: 12px; text-align: right; }")
-                                    .arg(QLatin1String(style::kSecondary)));
+    kit::styleLook(m_cardButton, kit::ButtonRole::Value, 12);
     auto *arrow = new QLabel(this);
     ui::setPicture(arrow, QStringLiteral("右箭头.png"), QSize(7, 12));
     column->addWidget(formRow(QStringLiteral("银行卡"), m_cardButton, arrow, this));
@@ -176,8 +172,8 @@ void WithdrawalScreen::viewDidLoad()
     m_money->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_money->setPlaceholderText(
         QStringLiteral("本次最多可提现%1元").arg(money::format(m_summary.withdrawableCents())));
-    m_money->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: %1; font-size: 12px; }")
-                               .arg(QLatin1String(style::kSecondary)));
+    kit::style(m_money, kit::FieldRole::Quiet);
+    m_money->setFont(style::systemFont(12));
     drawButtonOnKeyBoard(m_money);
     column->addWidget(formRow(QStringLiteral("金额(元)"), m_money, nullptr, this));
 
@@ -354,7 +350,7 @@ void WithdrawalResultScreen::viewDidLoad()
     column->setSpacing(0);
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("resultHeader"));
-    header->setStyleSheet(QStringLiteral("#resultHeader { background: white; }"));
+    ui::fill(header, style::white());
     header->setFixedHeight(200);
     auto *top = new QVBoxLayout(header);
     top->setContentsMargins(0, 50, 0, 0);
@@ -371,7 +367,7 @@ void WithdrawalResultScreen::viewDidLoad()
     for (const auto &[title, value] : m_rows) {
         auto *row = new QWidget(this);
         row->setObjectName(QStringLiteral("resultRow"));
-        row->setStyleSheet(QStringLiteral("#resultRow { background: white; }"));
+        ui::fill(row, style::white());
         row->setFixedHeight(52);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(15, 0, 15, 0);

@@ -83,6 +83,15 @@ ButtonLook lookOf(ButtonRole role)
         return {nullptr, kGreen, kGreen, kBodyPoints, false};
     case ButtonRole::Compact:
         return {kCyan, kWhite, nullptr, kCaptionPoints, false};
+    case ButtonRole::Light:
+        return {nullptr, kWhite, nullptr, kBodyPoints, false};
+    case ButtonRole::WideRow:
+        return {kWhite, kText, nullptr, kBodyPoints, false};
+    case ButtonRole::FieldLike:
+        return {kWhite, kPlaceholder, kSeparator, kBodyPoints, false};
+    case ButtonRole::Quiet:
+    case ButtonRole::Value:
+        return {nullptr, kSecondary, nullptr, kBodyPoints, false};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }
@@ -183,14 +192,19 @@ QString styleSheetAt(ButtonRole role, int points)
                            : QStringLiteral("background: transparent; ");
     css += look.border ? QStringLiteral("border: 1px solid %1; ").arg(QLatin1String(look.border))
                        : QStringLiteral("border: none; ");
+    // A wide row runs from edge to edge, so it keeps square corners.
     if (role == ButtonRole::Pill)
         css += QStringLiteral("border-radius: %1; ").arg(px(kPillRadius));
-    else if (filled || look.border)
+    else if ((filled || look.border) && role != ButtonRole::WideRow)
         css += QStringLiteral("border-radius: %1; ").arg(px(style::kCornerRadius));
     if (role == ButtonRole::ChoiceLeft)
         css += QStringLiteral("text-align: left; ");
     if (role == ButtonRole::Compact)
         css += QStringLiteral("padding: 0px; min-height: 0px; }");
+    else if (role == ButtonRole::FieldLike)
+        css += QStringLiteral("text-align: left; padding: 0 10px; }");
+    else if (role == ButtonRole::Value)
+        css += QStringLiteral("text-align: right; padding: 0; }");
     else
         css += QStringLiteral("padding: 0 %1; }").arg(px(look.fixedHeight ? 12 : 2));
     // Pressed and disabled states follow the phone: a filled button darkens, a title greys.
@@ -241,6 +255,10 @@ void style(QPushButton *button, ButtonRole role)
     if (look.fixedHeight) {
         button->setMinimumHeight(style::kButtonHeight);
         button->setMaximumHeight(style::kButtonHeight);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else if (role == ButtonRole::Row || role == ButtonRole::FieldLike ||
+               role == ButtonRole::Value) {
+        // They take the width they are laid in; their height is the screen's.
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     } else {
         button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -328,6 +346,9 @@ void style(QLabel *label, TextRole role)
         label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px; }")
                                  .arg(QLatin1String(kWhite), QLatin1String(kGreen)));
         break;
+    case TextRole::Light:
+        color = kWhite;
+        break;
     }
     label->setFont(systemFont(points, bold));
     QPalette palette = label->palette();
@@ -348,12 +369,15 @@ namespace {
 QString fieldSheet(const char *widgetClass, FieldRole role)
 {
     using namespace style;
-    QString css = QStringLiteral("%1 { color: %2; ").arg(QLatin1String(widgetClass), QLatin1String(kText));
+    const char *textColor = role == FieldRole::Quiet ? kSecondary : kText;
+    QString css = QStringLiteral("%1 { color: %2; ")
+                      .arg(QLatin1String(widgetClass), QLatin1String(textColor));
     switch (role) {
     case FieldRole::Bare:
         css += QStringLiteral("background: transparent; border: none; }");
         break;
     case FieldRole::Filled:
+    case FieldRole::Quiet:
         css += QStringLiteral("background: %1; border: none; }").arg(QLatin1String(kWhite));
         break;
     case FieldRole::Tinted:

@@ -57,6 +57,13 @@ enum class ButtonRole {
     Accent,       // a title alone in the house cyan: a picker's "确认", an agreement link
     Pill,         // a green title in a green outline with round ends: a number to call
     Compact,      // Primary with a caption-sized title and no padding: a small action in a row
+    Light,        // a title alone in white: the bar's right button, menus on dark panels
+    WideRow,      // a square white face with a body-colour title: full-width choices on the page
+    FieldLike,    // an empty field's look (white, outlined, a placeholder-grey title at the
+                  // left): a tap that opens a writing screen
+    Quiet,        // a title alone in the secondary grey: "查看更多" under a list
+    Value,        // a title alone in the secondary grey at the right: a row's value that
+                  // opens a chooser
 };
 
 enum class TextRole {
@@ -73,6 +80,7 @@ enum class TextRole {
     Tag,        // caption size on a light grey rounded face: marks such as a lesson's number
     TagFaint,   // caption size on the page's grey rounded face: the mark of an empty lesson
     KindTag,    // a white caption on the house green with small corners: the kind of an order
+    Light,      // body size, white: titles on the coloured bar, text on dark panels and pictures
 };
 
 QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,
@@ -100,6 +108,8 @@ enum class FieldRole {
     Boxed,   // a one-pixel outline with small corners, white: a field standing alone (counts,
              // codes, complaints)
     Accent,  // Boxed with the outline in the house cyan: the one field a screen is about
+    Quiet,   // no frame, white, the secondary text colour: the value side of a white form row
+             // (amounts, card holders, codes)
 };
 
 void style(QLineEdit *field, FieldRole role);
