@@ -50,6 +50,18 @@ ButtonLook lookOf(ButtonRole role)
         return {kServiceOrange, kWhite, kSeparator, kTitlePoints, true};
     case ButtonRole::Code:
         return {kGreen, kWhite, nullptr, kCodePoints, false};
+    case ButtonRole::Tile:
+        return {kWhite, kText, nullptr, kCaptionPoints, false};
+    case ButtonRole::Tag:
+        return {nullptr, kGreen, kGreen, kCaptionPoints, false};
+    case ButtonRole::Chip:
+        return {kWhite, kCyan, kCyan, 13, false};
+    case ButtonRole::Dashed:
+        return {kBackground, kPlaceholder, kPlaceholder, kCaptionPoints, false};
+    case ButtonRole::Choice:
+        return {kWhite, kText, kGroupedGrey, kBodyPoints, false};
+    case ButtonRole::Check:
+        return {nullptr, kText, nullptr, kBodyPoints, false};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }
@@ -81,6 +93,28 @@ QString styleSheetAt(ButtonRole role, int points)
     const ButtonLook look = lookOf(role);
     if (role == ButtonRole::Code)
         return codeStyleSheet(look.background);
+    // Tiles keep the font their grid gives them: no size in their sheets.
+    if (role == ButtonRole::Tile || role == ButtonRole::Choice)
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                   "border-radius: 4px; }"
+                   " QPushButton:checked { color: %4; border-color: %4; }")
+            .arg(QLatin1String(look.background), QLatin1String(look.text),
+                 look.border ? QLatin1String(look.border) : QLatin1String("transparent"),
+                 QLatin1String(role == ButtonRole::Tile ? style::kGreen : style::kCyan));
+    if (role == ButtonRole::Tag)
+        return QStringLiteral(
+                   "QPushButton { background: transparent; color: %1; font-size: %2; "
+                   "border: 1px solid %3; }")
+            .arg(QLatin1String(look.text), px(points), QLatin1String(look.border));
+    if (role == ButtonRole::Check)
+        return QStringLiteral(
+                   "QPushButton { background: transparent; border: none; color: %1; "
+                   "text-align: left; }")
+            .arg(QLatin1String(look.text));
+    if (role == ButtonRole::Dashed)
+        return QStringLiteral("QPushButton { background: %1; border: 1px dashed %2; }")
+            .arg(QLatin1String(look.background), QLatin1String(look.border));
     const bool filled = look.background && role != ButtonRole::PopupLeft &&
                         role != ButtonRole::PopupRight;
     QString css = QStringLiteral("QPushButton { color: %1; font-size: %2; ")
@@ -201,6 +235,10 @@ void style(QLabel *label, TextRole role)
         color = kOrange;
         bold = true;
         break;
+    case TextRole::Placeholder:
+        color = kPlaceholder;
+        points = kCaptionPoints;
+        break;
     }
     label->setFont(systemFont(points, bold));
     QPalette palette = label->palette();
@@ -235,6 +273,10 @@ QString fieldSheet(const char *widgetClass, FieldRole role)
     case FieldRole::Boxed:
         css += QStringLiteral("background: %1; border: 1px solid %2; border-radius: 3px; }")
                    .arg(QLatin1String(kWhite), QLatin1String(kSeparator));
+        break;
+    case FieldRole::Quiet:
+        css = QStringLiteral("%1 { color: %2; background: transparent; border: none; }")
+                  .arg(QLatin1String(widgetClass), QLatin1String(kSecondary));
         break;
     }
     return css;

@@ -41,16 +41,26 @@ enum class ButtonRole {
     Service,      // filled orange: the answers of the call-service tips
     Code,         // the SMS-code button: a white 14-point title on a filled, slightly rounded
                   // face whose fill (setCodeFill) tells its state: ready, counting, ready again
+    Tile,         // a tile of a grid of choices: a title on white in small rounded corners,
+                  // outlined and titled in the house green while checked (the font is the tile's)
+    Tag,          // a caption-size title in the house green inside a green outline: a label shown
+    Chip,         // a chosen item as a chip: a cyan title in a cyan outline on white
+    Dashed,       // an empty picture place: a dashed outline on the page's grey, a plus in it
+    Choice,       // a choice of a grid of options: a title on white in a faint outline with small
+                  // rounded corners, outlined and titled in cyan while checked (the tile's font)
+    Check,        // a tick box: its picture, then its title in the body colour, from the start of
+                  // the button, on clear ground (the font is the box's)
 };
 
 enum class TextRole {
-    Title,      // bold, title size: popup and section titles
-    Body,       // body size and colour
-    Secondary,  // body size, secondary colour
-    Caption,    // caption size, secondary colour
-    Accent,     // body size, house green
-    Warning,    // body size, red
-    Amount,     // bold, orange: money and counts that matter
+    Title,        // bold, title size: popup and section titles
+    Body,         // body size and colour
+    Secondary,    // body size, secondary colour
+    Caption,      // caption size, secondary colour
+    Accent,       // body size, house green
+    Warning,      // body size, red
+    Amount,       // bold, orange: money and counts that matter
+    Placeholder,  // caption size, the placeholder grey: hints in rows, counters of what is left
 };
 
 QPushButton *button(const QString &title, ButtonRole role = ButtonRole::Primary,
@@ -77,6 +87,7 @@ enum class FieldRole {
     Tinted,  // no frame, the page's light grey: a text area inside a white card
     Boxed,   // a one-pixel outline with small corners, white: a field standing alone (counts,
              // codes, complaints)
+    Quiet,   // no frame, transparent, the secondary colour: a value shown in a row, not typed
 };
 
 void style(QLineEdit *field, FieldRole role);
