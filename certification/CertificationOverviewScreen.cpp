@@ -144,10 +144,7 @@ QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, c
     row->setFixedHeight(kItemHeight);
     m_rows->addWidget(row);
     if (certification) {
-        row->setAutoFillBackground(true);
-        QPalette pal = row->palette();
-        pal.setColor(QPalette::Window, style::white());
-        row->setPalette(pal);
+        profile::fillWith(row, style::white());
     }
     auto *stack = new QGridLayout(row);
     stack->setContentsMargins(0, 0, 0, 0);

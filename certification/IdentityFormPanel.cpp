@@ -4,6 +4,7 @@
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Images.h"
+#include "profile/ProfileUi.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,10 +99,7 @@ QWidget *IdentityFormPanel::row(const QString &caption, QPushButton **button,
 {
     auto *r = new QWidget(this);
     r->setFixedHeight(height);
-    r->setAutoFillBackground(true);
-    QPalette pal = r->palette();
-    pal.setColor(QPalette::Window, style::white());
-    r->setPalette(pal);
+    profile::fillWith(r, style::white());
     m_column->addWidget(r);
 
     auto *stack = new QGridLayout(r);

@@ -43,10 +43,7 @@ QPushButton *IdentityLastStepScreen::row(const QString &title, QLabel **value, i
 {
     auto *r = new QWidget(this);
     r->setFixedHeight(height);
-    r->setAutoFillBackground(true);
-    QPalette pal = r->palette();
-    pal.setColor(QPalette::Window, style::white());
-    r->setPalette(pal);
+    profile::fillWith(r, style::white());
     auto *stack = new QGridLayout(r);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);

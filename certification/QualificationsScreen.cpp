@@ -105,10 +105,7 @@ void QualificationsScreen::uiConfig()
         // A white band across the screen, ruled above and below.
         auto *card = new QWidget(content);
         card->setFixedHeight(100);
-        card->setAutoFillBackground(true);
-        QPalette pal = card->palette();
-        pal.setColor(QPalette::Window, style::white());
-        card->setPalette(pal);
+        profile::fillWith(card, style::white());
         cards->addWidget(card);
         auto *band = new QVBoxLayout(card);
         band->setContentsMargins(0, 0, 0, 0);

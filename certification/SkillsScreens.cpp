@@ -82,10 +82,7 @@ SkillChip::SkillChip(const QString &name, QWidget *parent)
 ChosenSkillsStrip::ChosenSkillsStrip(const QString &title, QWidget *parent)
     : QWidget(parent), m_title(kit::label(title, kit::TextRole::Caption, this)), m_scroll(new QScrollArea(this))
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, style::white());
-    setPalette(pal);
+    profile::fillWith(this, style::white());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -144,10 +141,7 @@ SkillRow::SkillRow(const Skill &skill, QWidget *parent)
 {
     setFixedHeight(style::kRowHeight);
     setAccessibleName(skill.goodName);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, style::white());
-    setPalette(pal);
+    profile::fillWith(this, style::white());
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(style::kMargin, 0, 10, 0);
     row->addWidget(m_titleLabel, 1);

@@ -59,10 +59,7 @@ void AchievementsScreen::viewDidLoad()
 
     // The add button across a white band.
     auto *band = new QWidget(this);
-    band->setAutoFillBackground(true);
-    QPalette white = band->palette();
-    white.setColor(QPalette::Window, style::white());
-    band->setPalette(white);
+    fillWith(band, style::white());
     auto *bandLine = new QHBoxLayout(band);
     bandLine->setContentsMargins(0, 0, 0, 0);
     m_add = kit::button(QStringLiteral("添加教学成果"), kit::ButtonRole::Plain, band);
@@ -100,10 +97,7 @@ void AchievementsScreen::viewDidLoad()
 
     // What the list is for, while it is empty.
     m_footer = new QWidget(this);
-    m_footer->setAutoFillBackground(true);
-    QPalette pal = m_footer->palette();
-    pal.setColor(QPalette::Window, style::white());
-    m_footer->setPalette(pal);
+    fillWith(m_footer, style::white());
     auto *lines = new QVBoxLayout(m_footer);
     lines->setContentsMargins(12, 5, 12, 20);
     lines->setSpacing(5);

@@ -89,10 +89,7 @@ void AddAchievementScreen::viewDidLoad()
 
     auto *bar = new QWidget(this);
     bar->setFixedHeight(50);
-    bar->setAutoFillBackground(true);
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, style::color(style::kPictureBar));
-    bar->setPalette(pal);
+    fillWith(bar, style::color(style::kPictureBar));
     over->addWidget(bar);
     auto *barRow = new QGridLayout(bar);
     barRow->setContentsMargins(15, 2, 0, 3);

@@ -27,10 +27,7 @@ namespace {
 QWidget *whiteRow(QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    row->setAutoFillBackground(true);
-    QPalette pal = row->palette();
-    pal.setColor(QPalette::Window, style::white());
-    row->setPalette(pal);
+    fillWith(row, style::white());
     return row;
 }
 

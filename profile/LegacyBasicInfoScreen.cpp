@@ -79,10 +79,7 @@ QWidget *LegacyBasicInfoScreen::addRow(const QString &title, QWidget *value, QPu
 {
     auto *row = new QWidget(this);
     row->setFixedHeight(style::kRowHeight);
-    row->setAutoFillBackground(true);
-    QPalette pal = row->palette();
-    pal.setColor(QPalette::Window, style::white());
-    row->setPalette(pal);
+    fillWith(row, style::white());
     auto *stack = new QGridLayout(row);
     stack->setContentsMargins(style::kMargin, 0, 0, 0);
     auto *name = kit::label(title, kit::TextRole::Body);

@@ -165,10 +165,7 @@ void PhotoCropScreen::viewDidLoad()
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("剪切图片"));
     m_saveButton = setRightButton(QStringLiteral("保存"), foundation::style::white());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, foundation::style::color(foundation::style::kBlack));
-    setPalette(pal);
+    fillWith(this, foundation::style::color(foundation::style::kBlack));
 
     m_canvas = new CropCanvas(this);
     m_mask = new CropMask(this);

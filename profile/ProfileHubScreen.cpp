@@ -152,10 +152,7 @@ void ProfileHubScreen::buildHeader()
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("hubHeader"));
     m_header->setFixedHeight(160);
-    m_header->setAutoFillBackground(true);
-    QPalette pal = m_header->palette();
-    pal.setColor(QPalette::Window, style::white());
-    m_header->setPalette(pal);
+    fillWith(m_header, style::white());
 
     // The whole header is the button; the avatar and the arrow are buttons of their own.
     auto *whole = kit::button(QString(), kit::ButtonRole::Plain, m_header);

@@ -98,6 +98,14 @@ bool cameraAllowedOrSay()
     return ImagePicker::isSourceTypeAvailable(ImagePicker::Source::Camera);
 }
 
+void fillWith(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, color);
+    widget->setPalette(pal);
+}
+
 VeilButton::VeilButton(const QColor &veil, QWidget *parent) : QPushButton(parent), m_veil(veil)
 {
     setFocusPolicy(Qt::NoFocus);

@@ -66,6 +66,10 @@ bool cameraAllowedOrSay();
 QWidget *presentPhoneChange(QWidget *presenter, std::function<void(const QString &number)> verified,
                             std::function<void()> close = {});
 
+// Fills a plain widget with `color` behind its children: the white rows and bands laid on the
+// grey page.
+void fillWith(QWidget *widget, const QColor &color);
+
 // The dimmed veil behind a panel laid over a screen, filled with `veil`; a tap on it is the
 // teacher's way out of the panel.
 class VeilButton final : public QPushButton

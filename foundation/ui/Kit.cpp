@@ -51,7 +51,7 @@ ButtonLook lookOf(ButtonRole role)
     case ButtonRole::Code:
         return {kGreen, kWhite, nullptr, kCodePoints, false};
     case ButtonRole::Tile:
-        return {kWhite, kText, nullptr, kCaptionPoints, false};
+        return {kWhite, kText, kWhite, kCaptionPoints, false};
     case ButtonRole::Tag:
         return {nullptr, kGreen, kGreen, kCaptionPoints, false};
     case ButtonRole::Chip:
@@ -100,7 +100,7 @@ QString styleSheetAt(ButtonRole role, int points)
                    "border-radius: 4px; }"
                    " QPushButton:checked { color: %4; border-color: %4; }")
             .arg(QLatin1String(look.background), QLatin1String(look.text),
-                 look.border ? QLatin1String(look.border) : QLatin1String("transparent"),
+                 QLatin1String(look.border),
                  QLatin1String(role == ButtonRole::Tile ? style::kGreen : style::kCyan));
     if (role == ButtonRole::Tag)
         return QStringLiteral(

@@ -30,10 +30,7 @@ void OneFieldEditorScreen::viewDidLoad()
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("fieldStrip"));
     strip->setFixedHeight(style::kRowHeight);
-    strip->setAutoFillBackground(true);
-    QPalette pal = strip->palette();
-    pal.setColor(QPalette::Window, style::white());
-    strip->setPalette(pal);
+    fillWith(strip, style::white());
     auto *inStrip = new QHBoxLayout(strip);
     inStrip->setContentsMargins(10, 0, 0, 0);
     m_field = new QLineEdit(strip);
