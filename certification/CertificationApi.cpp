@@ -5,8 +5,10 @@
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/model/SessionManager.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
+#include "profile/ProfileApi.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -354,6 +356,76 @@ QList<City> cities()
                     platform::valueText(e.value(QStringLiteral("city_code")))});
     }
     return out;
+}
+
+void postAgencyChoice(const ServiceOrganization &agency)
+{
+    platform::NotificationCenter::defaultCenter().post(
+        QStringLiteral("agency"), QVariant(),
+        {{QStringLiteral("agency"), QVariant::fromValue(agency)}});
+}
+
+void postLevelChoice(const LevelChoice &level)
+{
+    platform::NotificationCenter::defaultCenter().post(
+        QStringLiteral("major"), QVariant(),
+        {{QStringLiteral("major"), QVariant::fromValue(level.major)},
+         {QStringLiteral("title"), QVariant::fromValue(level.title)},
+         {QStringLiteral("rank"), QVariant::fromValue(level.rank)}});
+}
+
+void postSkillsChoice(const SkillsChoice &skills)
+{
+    const auto listOf = [](const QList<ChosenSkill> &chosen) {
+        QVariantList out;
+        for (const ChosenSkill &c : chosen)
+            out.append(QVariant::fromValue(c));
+        return out;
+    };
+    platform::NotificationCenter::defaultCenter().post(
+        QStringLiteral("good"), QVariant(),
+        {{QStringLiteral("most"), listOf(skills.most)},
+         {QStringLiteral("better"), listOf(skills.better)}});
+}
+
+ServiceOrganization readAgencyChoice(const QVariantMap &userInfo)
+{
+    return userInfo.value(QStringLiteral("agency")).value<ServiceOrganization>();
+}
+
+LevelChoice readLevelChoice(const QVariantMap &userInfo)
+{
+    return {userInfo.value(QStringLiteral("major")).value<ProfessionalMajor>(),
+            userInfo.value(QStringLiteral("title")).value<ProfessionalTitle>(),
+            userInfo.value(QStringLiteral("rank")).value<ProfessionalRank>()};
+}
+
+SkillsChoice readSkillsChoice(const QVariantMap &userInfo)
+{
+    const auto listOf = [&](const char *level) {
+        QList<ChosenSkill> out;
+        for (const QVariant &v : userInfo.value(QLatin1String(level)).toList())
+            if (v.canConvert<ChosenSkill>())
+                out.append(v.value<ChosenSkill>());
+        return out;
+    };
+    return {listOf("most"), listOf("better")};
+}
+
+QString readIntroductionChoice(const QVariantMap &userInfo)
+{
+    return profile::api::readIntroduction(userInfo);
+}
+
+AreaChoice readAreaChoice(const QVariantMap &userInfo)
+{
+    AreaChoice choice;
+    choice.title = platform::valueText(userInfo.value(QStringLiteral("title")));
+    choice.areaId = platform::valueText(userInfo.value(QStringLiteral("area_id")));
+    const QString district = platform::valueText(userInfo.value(QStringLiteral("city_id")));
+    if (!district.isEmpty())
+        choice.districtId = district;
+    return choice;
 }
 
 }  // namespace certification::api

@@ -177,6 +177,43 @@ enum class Submission {
 };
 Submission readSubmission(const ApiResult &result);
 
+// ---- what the consultancy form's choosers hand back by notification: "agency" ({"agency"}),
+// "major" ({"major", "title", "rank"}), "good" ({"most", "better"}) and "profile" (posted by the
+// introduction editor). The payloads' keys are known here only.
+
+struct LevelChoice
+{
+    ProfessionalMajor major;
+    ProfessionalTitle title;
+    ProfessionalRank rank;
+};
+
+struct SkillsChoice
+{
+    QList<ChosenSkill> most;
+    QList<ChosenSkill> better;
+};
+
+void postAgencyChoice(const ServiceOrganization &agency);
+void postLevelChoice(const LevelChoice &level);
+void postSkillsChoice(const SkillsChoice &skills);
+ServiceOrganization readAgencyChoice(const QVariantMap &userInfo);
+LevelChoice readLevelChoice(const QVariantMap &userInfo);
+// Entries that are not chosen skills are left out.
+SkillsChoice readSkillsChoice(const QVariantMap &userInfo);
+QString readIntroductionChoice(const QVariantMap &userInfo);
+
+// ---- the city chooser's answer ("areaChooseViewNotifation": "title", "area_id", and "city_id"
+// when a district was chosen)
+
+struct AreaChoice
+{
+    QString title;
+    QString areaId;
+    std::optional<QString> districtId;  // none when the chooser sent none or ""
+};
+AreaChoice readAreaChoice(const QVariantMap &userInfo);
+
 // An id as the records take it: a number as it is, a text by its leading number, else 0.
 qint64 idOf(const QVariant &value);
 

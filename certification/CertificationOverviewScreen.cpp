@@ -1,6 +1,7 @@
 #include "certification/CertificationOverviewScreen.h"
 
 #include "certification/IdentityFormScreen.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -22,8 +24,47 @@ namespace certification {
 
 namespace style = foundation::style;
 
+namespace kit = foundation::ui::kit;
+
 namespace {
+
 constexpr int kItemHeight = 80;
+constexpr int kTextHeight = 20;
+
+// The state of a certification: a white caption on a small rounded fill whose colour tells the
+// state (none: no fill).
+class StateBadge final : public QPushButton
+{
+public:
+    explicit StateBadge(QWidget *parent) : QPushButton(parent)
+    {
+        setFont(style::systemFont(style::kCaptionPoints));
+    }
+    void setFill(const char *hex)
+    {
+        if (hex)
+            m_fill = style::color(hex);
+        else
+            m_fill = Qt::transparent;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawRoundedRect(rect(), style::kCodeCornerRadius, style::kCodeCornerRadius);
+        p.setPen(style::white());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_fill = Qt::transparent;
+};
+
 }  // namespace
 
 CertificationOverviewScreen::Badge CertificationOverviewScreen::consultancyBadge(const QString &authResult)
@@ -70,14 +111,14 @@ void CertificationOverviewScreen::viewDidLoad()
 
 void CertificationOverviewScreen::createSView()
 {
-    const QSize screen = platform::Device::screenSizePoints();
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_page = new QWidget;
-    m_page->setFixedSize(screen.width(), qMax(screen.height() - 64, 560));
+    // The rows' fixed heights give the page its least height; a taller screen stretches it.
+    scroll->setWidgetResizable(true);
     scroll->setWidget(m_page);
     m_rows = new QVBoxLayout(m_page);
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -103,10 +144,7 @@ QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, c
     row->setFixedHeight(kItemHeight);
     m_rows->addWidget(row);
     if (certification) {
-        row->setAutoFillBackground(true);
-        QPalette pal = row->palette();
-        pal.setColor(QPalette::Window, style::white());
-        row->setPalette(pal);
+        profile::fillWith(row, style::white());
     }
     auto *stack = new QGridLayout(row);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -125,28 +163,23 @@ QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, c
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 15, 0, 15);
     texts->setSpacing(10);
-    auto *titleLabel = new QLabel(title, row);
-    titleLabel->setFixedSize(80, 20);
-    titleLabel->setFont(style::systemFont(15));
-    titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kText)));
+    auto *titleLabel = kit::label(title, kit::TextRole::Body, row);
+    titleLabel->setFixedHeight(kTextHeight);
     texts->addWidget(titleLabel);
-    auto *captionLabel = new QLabel(row);
-    captionLabel->setFixedSize(icon ? 200 : 150, 20);
-    captionLabel->setFont(style::systemFont(12));
+    auto *captionLabel = kit::label(QString(), kit::TextRole::Caption, row);
+    captionLabel->setFixedHeight(kTextHeight);
     // A caption longer than its room ends in "…", as a phone's label does, not cut mid-glyph.
     captionLabel->setText(
-        captionLabel->fontMetrics().elidedText(caption, Qt::ElideRight, captionLabel->width()));
+        captionLabel->fontMetrics().elidedText(caption, Qt::ElideRight, icon ? 200 : 150));
     captionLabel->setAccessibleName(caption);
-    captionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
     texts->addWidget(captionLabel);
     line->addLayout(texts);
     line->addStretch(1);
     if (!certification)
         return row;
 
-    auto *state = new QPushButton(row);
+    auto *state = new StateBadge(row);
     state->setFixedSize(60, 30);
-    state->setFont(style::systemFont(12));
     state->setFocusPolicy(Qt::NoFocus);
     state->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(state, 0, Qt::AlignVCenter);
@@ -161,10 +194,9 @@ QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, c
     arrow->setSizePolicy(keep);
     line->addWidget(arrow, 0, Qt::AlignVCenter);
     // The whole row is the button, over its texts.
-    auto *button = new QPushButton(row);
+    auto *button = kit::button(QString(), kit::ButtonRole::Plain, row);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setAccessibleName(title);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     stack->addWidget(button, 0, 0);
     if (index == 0) {
         m_consultancyState = state;
@@ -183,9 +215,7 @@ QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, c
 void CertificationOverviewScreen::render(const Badge &badge, QPushButton *state, QLabel *arrow, QPushButton *row)
 {
     state->setText(badge.text);
-    state->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 3px; }")
-                             .arg(QLatin1String(style::kWhite),
-                                  badge.color ? QLatin1String(badge.color) : QLatin1String("transparent")));
+    static_cast<StateBadge *>(state)->setFill(badge.color);
     arrow->setVisible(!badge.granted);
     row->setEnabled(!badge.granted);
 }

@@ -130,10 +130,7 @@ KW_REGISTER_SCREEN("QualificationsScreen.notice", "qualifications: the notice sh
 KW_REGISTER_SCREEN("QualificationsScreen", "qualifications: identity card chosen, number typed",
                    [](platform::ScreenStage &stage) {
                        auto *screen = qualifications(stage);
-                       QPushButton *b = screen->slotButton(0);
-                       b->setIcon(QIcon(QPixmap::fromImage(samplePicture(b->size(), QStringLiteral("身份证")))));
-                       for (QLabel *label : b->findChildren<QLabel *>())
-                           label->hide();
+                       screen->showPicture(0, samplePicture(screen->slotButton(0)->size(), QStringLiteral("身份证")));
                        screen->idCardField()->setText(QStringLiteral("130102199003074514"));
                    })
 

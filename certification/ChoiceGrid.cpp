@@ -1,5 +1,6 @@
 #include "certification/ChoiceGrid.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 
@@ -9,6 +10,7 @@
 namespace certification {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -33,7 +35,7 @@ void ChoiceGrid::createView()
     const double w = (screenWidth - 44) / 3.0;
     const double h = 40;
     for (int i = 0; i < m_titles.size(); ++i) {
-        auto *b = new QPushButton(m_titles.at(i), this);
+        auto *b = kit::button(m_titles.at(i), kit::ButtonRole::GridChoice, this);
         b->setGeometry(qRound((i % 3) * (w + 10)), qRound(40 + (i / 3) * (h + 10)), qRound(w), qRound(h));
         b->setFont(style::systemFont(textPoints()));
         b->setAccessibleName(m_titles.at(i));
@@ -73,14 +75,6 @@ void ChoiceGrid::chooseButton(QPushButton *tapped)
         mark(b, b == tapped);
 }
 
-void ChoiceGrid::mark(QPushButton *b, bool marked)
-{
-    b->setChecked(marked);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 0.5px solid %3; "
-                                    "border-radius: 4px; }")
-                         .arg(QLatin1String(style::kWhite),
-                              QLatin1String(marked ? style::kCyan : style::kText),
-                              QLatin1String(marked ? style::kCyan : style::kGroupedGrey)));
-}
+void ChoiceGrid::mark(QPushButton *b, bool marked) { b->setChecked(marked); }
 
 }  // namespace certification

@@ -48,12 +48,9 @@ void ConsultancyFormScreen::viewDidLoad()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *header = kit::label(kHeaderText, kit::TextRole::Caption);
-    header->setObjectName(QStringLiteral("consultancyHeader"));
     header->setFont(style::systemFont(13));
     header->setFixedHeight(50);
     header->setContentsMargins(style::kMargin, 0, 0, 0);
-    header->setStyleSheet(QStringLiteral("#consultancyHeader { background: %1; color: %2; }")
-                              .arg(QLatin1String(style::kBackground), QLatin1String(style::kSecondary)));
     column->addWidget(header);
     const QStringList titles = {QStringLiteral("服务机构"), QStringLiteral("专业级别"),
                                 QStringLiteral("个人擅长"), QStringLiteral("教师简介")};
@@ -76,26 +73,24 @@ void ConsultancyFormScreen::addObservers()
 {
     auto &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(QStringLiteral("agency"), this, [this](const Notification &n) {
-        m_agency = n.userInfo.value(QStringLiteral("agency")).value<ServiceOrganization>();
+        m_agency = api::readAgencyChoice(n.userInfo);
         refreshRow(0);
     });
     center.addObserver(QStringLiteral("major"), this, [this](const Notification &n) {
-        m_major = n.userInfo.value(QStringLiteral("major")).value<ProfessionalMajor>();
-        m_title = n.userInfo.value(QStringLiteral("title")).value<ProfessionalTitle>();
-        m_rank = n.userInfo.value(QStringLiteral("rank")).value<ProfessionalRank>();
+        const api::LevelChoice level = api::readLevelChoice(n.userInfo);
+        m_major = level.major;
+        m_title = level.title;
+        m_rank = level.rank;
         refreshRow(1);
     });
     center.addObserver(QStringLiteral("good"), this, [this](const Notification &n) {
         // A later choice replaces the earlier one whole: the "most" skills, then the "better".
-        m_goods.clear();
-        for (const char *level : {"most", "better"})
-            for (const QVariant &v : n.userInfo.value(QLatin1String(level)).toList())
-                if (v.canConvert<ChosenSkill>())
-                    m_goods.append(v.value<ChosenSkill>());
+        const api::SkillsChoice skills = api::readSkillsChoice(n.userInfo);
+        m_goods = skills.most + skills.better;
         refreshRow(2);
     });
     center.addObserver(QStringLiteral("profile"), this, [this](const Notification &n) {
-        m_profile = platform::valueText(n.userInfo.value(QStringLiteral("profile")));
+        m_profile = api::readIntroductionChoice(n.userInfo);
         refreshRow(3);
     });
 }

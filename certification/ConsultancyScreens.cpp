@@ -8,9 +8,9 @@
 #include "certification/PickerDialogs.h"
 #include "certification/SkillsScreens.h"
 #include "foundation/model/ReferenceLists.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
+#include "profile/ProfileApi.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,21 +30,16 @@ ConsultancyFormScreen *form(platform::ScreenStage &stage)
 
 void fill()
 {
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.post(QStringLiteral("agency"), {},
-                {{QStringLiteral("agency"), QVariant::fromValue(ServiceOrganization{104, QStringLiteral("石家庄博学教育咨询中心")})}});
-    center.post(QStringLiteral("major"), {},
-                {{QStringLiteral("major"), QVariant::fromValue(ProfessionalMajor{1, QStringLiteral("数学")})},
-                 {QStringLiteral("title"), QVariant::fromValue(ProfessionalTitle{2, QStringLiteral("中级职称")})},
-                 {QStringLiteral("rank"), QVariant::fromValue(ProfessionalRank{21, QStringLiteral("一级教师")})}});
+    api::postAgencyChoice({104, QStringLiteral("石家庄博学教育咨询中心")});
+    api::postLevelChoice({{1, QStringLiteral("数学")},
+                          {2, QStringLiteral("中级职称")},
+                          {21, QStringLiteral("一级教师")}});
     const auto skill = [](const char *level, int id, const char *name) {
-        return QVariant::fromValue(ChosenSkill{QString::fromLatin1(level), id, QString::fromUtf8(name)});
+        return ChosenSkill{QString::fromLatin1(level), id, QString::fromUtf8(name)};
     };
-    center.post(QStringLiteral("good"), {},
-                {{QStringLiteral("most"), QVariantList{skill("most", 122, "物理"), skill("most", 123, "化学")}},
-                 {QStringLiteral("better"), QVariantList{skill("better", 32, "考试焦虑")}}});
-    center.post(QStringLiteral("profile"), {},
-                {{QStringLiteral("profile"), QStringLiteral("从事初中数学教学八年，擅长几何与函数。")}});
+    api::postSkillsChoice({{skill("most", 122, "物理"), skill("most", 123, "化学")},
+                           {skill("better", 32, "考试焦虑")}});
+    profile::api::postIntroduction(QStringLiteral("从事初中数学教学八年，擅长几何与函数。"));
 }
 
 // The first screen with its tree in and the skills of `ids` chosen.

@@ -1,25 +1,19 @@
 #include "certification/DocumentSamplePanel.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/ui/Images.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace certification {
 
 namespace style = foundation::style;
-
-namespace {
-
-QString boxStyle(const char *widget)
-{
-    return QStringLiteral("%1 { background: %2; color: %3; border: 0.5px solid %4; }")
-        .arg(QLatin1String(widget), QLatin1String(style::kWhite), QLatin1String(style::kText),
-             QLatin1String(style::kSeparator));
-}
-
-}  // namespace
+namespace kit = foundation::ui::kit;
 
 QString DocumentSamplePanel::sampleNameOf(int slot)
 {
@@ -28,34 +22,55 @@ QString DocumentSamplePanel::sampleNameOf(int slot)
 
 DocumentSamplePanel::DocumentSamplePanel(int slot, int w, QWidget *parent) : QWidget(parent), m_slot(slot)
 {
-    // Placed by hand: the boxes share their one-pixel borders, each overlapping its neighbour by
-    // a pixel, which a layout does not do.
-    auto *heading = new QLabel(QStringLiteral("温馨提示"), this);
-    heading->setGeometry(0, 0, w, 44);
+    // One white box in a one-pixel outline, its parts parted by lines; the panel keeps 20 points
+    // of clear room under it.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 20);
+    auto *box = new QFrame(this);
+    box->setFrameShape(QFrame::Box);
+    box->setFrameShadow(QFrame::Plain);
+    box->setLineWidth(1);
+    box->setAutoFillBackground(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, style::white());
+    pal.setColor(QPalette::WindowText, style::separator());
+    box->setPalette(pal);
+    outer->addWidget(box);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *heading = kit::label(QStringLiteral("温馨提示"), kit::TextRole::Body, box);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setFont(style::systemFont(15));
-    heading->setStyleSheet(boxStyle("QLabel"));
+    heading->setFixedHeight(43);
+    column->addWidget(heading);
+    column->addWidget(kit::separator(Qt::Horizontal, box));
 
     const int pictureHeight = qRound(0.7 * w);
-    m_sample = new QLabel(this);
-    m_sample->setGeometry(0, 44, w, pictureHeight);
+    m_sample = new QLabel(box);
+    m_sample->setFixedHeight(pictureHeight - 2);
     m_sample->setScaledContents(true);
-    m_sample->setStyleSheet(boxStyle("QLabel"));
     m_sample->setPixmap(platform::Images::named(sampleNameOf(slot), QSize(w, pictureHeight)));
     m_sample->setAccessibleName(sampleNameOf(slot));
+    column->addWidget(m_sample);
+    column->addWidget(kit::separator(Qt::Horizontal, box));
 
-    const int buttonsTop = 44 + pictureHeight - 1;
-    m_library = new QPushButton(QStringLiteral("选择图库"), this);
-    m_library->setGeometry(0, buttonsTop, w / 2 + 1, 50);
-    m_camera = new QPushButton(QStringLiteral("拍照"), this);
-    m_camera->setGeometry(w / 2, buttonsTop, w - w / 2, 50);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    m_library = kit::button(QStringLiteral("选择图库"), kit::ButtonRole::Plain, box);
+    m_camera = kit::button(QStringLiteral("拍照"), kit::ButtonRole::Plain, box);
+    buttons->addWidget(m_library, 1);
+    buttons->addWidget(kit::separator(Qt::Vertical, box));
+    buttons->addWidget(m_camera, 1);
     for (QPushButton *b : {m_library, m_camera}) {
-        b->setFont(style::systemFont(15));
-        b->setStyleSheet(boxStyle("QPushButton"));
+        b->setFixedHeight(49);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+    column->addLayout(buttons);
     connect(m_library, &QPushButton::clicked, this, [this] { emit sourceChosen(Library); });
     connect(m_camera, &QPushButton::clicked, this, [this] { emit sourceChosen(Camera); });
-    resize(w, buttonsTop + 50 + 20);
+    setFixedWidth(w);
+    resize(w, pictureHeight + 93 + 20);
 }
 
 }  // namespace certification

@@ -4,6 +4,7 @@
 #include "certification/ChoiceGrid.h"
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/NumberText.h"
@@ -18,6 +19,7 @@
 namespace certification {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -107,16 +109,13 @@ void GradeSubjectChooserScreen::initUI()
     m_subjects->setOnChosen([this](const QString &subject) { m_selectSubject = subject; });
     m_subjects->createView();
 
-    m_box = new QPushButton(QStringLiteral("可带毕业班"), this);
+    m_box = kit::button(QStringLiteral("可带毕业班"), kit::ButtonRole::Check, this);
     m_box->setFixedSize(width / 2, 40);
     column->addSpacing(20);
     column->addWidget(m_box, 0, Qt::AlignLeft);
     column->addStretch(1);
     m_box->setFont(style::systemFont(platform::Device::screenSizePoints().width() == 320 ? 14 : 15));
     m_box->setCheckable(true);
-    m_box->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; "
-                                        "text-align: left; }")
-                             .arg(QLatin1String(style::kText)));
     m_box->setIconSize(QSize(20, 20));
     connect(m_box, &QPushButton::clicked, this, [this] {
         // Primary teachers always take the graduating class: the box does not change there.

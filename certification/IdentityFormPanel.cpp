@@ -1,8 +1,10 @@
 #include "certification/IdentityFormPanel.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Images.h"
+#include "profile/ProfileUi.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,28 +16,28 @@
 namespace certification {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
 constexpr int kPictureRowHeight = 72;
 constexpr int kTitleWidth = 90;         // the caption column of a text row
 constexpr int kPictureTitleWidth = 50;  // a picture row's caption, its hint starting closer
+constexpr int kValuePoints = 14;
 
+// The values and hints of a row let touches through to the row's button beneath.
 QLabel *valueLabel()
 {
-    auto *label = new QLabel;
+    auto *label = kit::label(QString(), kit::TextRole::Secondary);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFont(style::systemFont(14));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kSecondary)));
+    label->setFont(style::systemFont(kValuePoints));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
 QLabel *hint(const QString &text)
 {
-    auto *label = new QLabel(text);
-    label->setFont(style::systemFont(style::kCaptionPoints));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kPlaceholder)));
+    auto *label = kit::label(text, kit::TextRole::Hint);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -60,7 +62,6 @@ IdentityFormPanel::IdentityFormPanel(QWidget *parent) : QWidget(parent)
 
     avatorSubtitle = hint(QStringLiteral("请上传本人清晰正面照"));
     avatorImageView = picture(QSize(42, 42));
-    avatorImageView->setStyleSheet(QStringLiteral("border-radius: 21px;"));
     row(QStringLiteral("头像"), &avatorButton, {avatorSubtitle, avatorImageView}, kPictureRowHeight);
 
     backImageSubtitle = hint(QStringLiteral("展示在个人主页的背景"));
@@ -71,9 +72,8 @@ IdentityFormPanel::IdentityFormPanel(QWidget *parent) : QWidget(parent)
     cnameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cnameLabel->setReadOnly(true);
     cnameLabel->setFocusPolicy(Qt::NoFocus);
-    cnameLabel->setFont(style::systemFont(14));
-    cnameLabel->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; }")
-                                  .arg(QLatin1String(style::kSecondary)));
+    cnameLabel->setFont(style::systemFont(kValuePoints));
+    kit::style(cnameLabel, kit::FieldRole::QuietBare);
     cnameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     row(QStringLiteral("真实姓名"), &cnameButton, {cnameLabel});
 
@@ -99,19 +99,14 @@ QWidget *IdentityFormPanel::row(const QString &caption, QPushButton **button,
 {
     auto *r = new QWidget(this);
     r->setFixedHeight(height);
-    r->setAutoFillBackground(true);
-    QPalette pal = r->palette();
-    pal.setColor(QPalette::Window, style::white());
-    r->setPalette(pal);
+    profile::fillWith(r, style::white());
     m_column->addWidget(r);
 
     auto *stack = new QGridLayout(r);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    *button = new QPushButton(r);
+    *button = kit::button(QString(), kit::ButtonRole::Plain, r);
     (*button)->setAccessibleName(caption);
-    (*button)->setCursor(Qt::PointingHandCursor);
-    (*button)->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     (*button)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stack->addWidget(*button, 0, 0, 2, 1);
 
@@ -119,10 +114,8 @@ QWidget *IdentityFormPanel::row(const QString &caption, QPushButton **button,
     line->setContentsMargins(style::kMargin, 0, 14, 0);
     line->setSpacing(0);
     const bool pictureRow = height == kPictureRowHeight;
-    auto *title = new QLabel(caption, r);
+    auto *title = kit::label(caption, kit::TextRole::Body, r);
     title->setFixedWidth(pictureRow ? kPictureTitleWidth : kTitleWidth);
-    title->setFont(style::systemFont(style::kBodyPoints));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kText)));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(title);
     line->addSpacing(5);
@@ -142,9 +135,7 @@ QWidget *IdentityFormPanel::row(const QString &caption, QPushButton **button,
     line->addWidget(arrow, 0, Qt::AlignVCenter);
     stack->addLayout(line, 0, 0);
 
-    auto *rule = new QWidget(r);
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(style::kSeparator)));
+    auto *rule = kit::separator(Qt::Horizontal, r);
     rule->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack->addWidget(rule, 1, 0);
     return r;

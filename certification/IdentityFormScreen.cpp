@@ -311,10 +311,10 @@ QString IdentityFormScreen::cityByCityId(const QString &code)
 
 void IdentityFormScreen::chooseCityNotification(const QVariantMap &userInfo)
 {
-    m_panel->chengshiLabel->setText(platform::valueText(userInfo.value(QStringLiteral("title"))));
-    m_areaId = platform::valueText(userInfo.value(QStringLiteral("area_id")));
-    const QString district = platform::valueText(userInfo.value(QStringLiteral("city_id")));
-    m_cityId = district.isEmpty() ? std::nullopt : std::optional<QString>(district);
+    const api::AreaChoice choice = api::readAreaChoice(userInfo);
+    m_panel->chengshiLabel->setText(choice.title);
+    m_areaId = choice.areaId;
+    m_cityId = choice.districtId;
 }
 
 void IdentityFormScreen::takeGradeSubject(const QString &stage, const QString &subject,

@@ -2,6 +2,7 @@
 
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/UserDefaults.h"
@@ -10,10 +11,11 @@
 #include "platform/ui/NavigationController.h"
 #include "profile/GuaranteesEditorScreen.h"
 #include "profile/IntroductionEditorScreen.h"
-#include "profile/TeachingFeaturesEditorScreen.h"
 #include "profile/ProfileUi.h"
+#include "profile/TeachingFeaturesEditorScreen.h"
 #include "shell/ScreenFactory.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +25,7 @@ namespace certification {
 
 namespace hud = foundation::hud;
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
 constexpr int kCaptionHeight = 50;  // a caption stays on the first line of a taller row
@@ -34,39 +37,46 @@ IdentityLastStepScreen::IdentityLastStepScreen(QWidget *parent) : BaseScreen(par
 {
 }
 
+// A white row that is one button: the caption, the value and the arrow let touches through to
+// the button beneath; a line closes the row.
 QPushButton *IdentityLastStepScreen::row(const QString &title, QLabel **value, int height)
 {
-    auto *button = new QPushButton(this);
-    button->setFixedHeight(height);
+    auto *r = new QWidget(this);
+    r->setFixedHeight(height);
+    profile::fillWith(r, style::white());
+    auto *stack = new QGridLayout(r);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto *button = kit::button(QString(), kit::ButtonRole::Plain, r);
     button->setAccessibleName(title);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setObjectName(QStringLiteral("lastStepRow"));
-    button->setStyleSheet(QStringLiteral("#lastStepRow { border: none; border-bottom: 1px solid %1; background: %2; }")
-                              .arg(QLatin1String(style::kSeparator), QLatin1String(style::kWhite)));
-    auto *line = new QHBoxLayout(button);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    stack->addWidget(button, 0, 0, 2, 1);
+
+    auto *line = new QHBoxLayout;
     line->setContentsMargins(style::kMargin, 0, 14, 0);
     line->setSpacing(0);
-    auto *caption = new QLabel(title, button);
+    auto *caption = kit::label(title, kit::TextRole::Body, r);
     caption->setFixedSize(90, kCaptionHeight);
-    caption->setFont(style::systemFont(style::kBodyPoints));
-    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kText)));
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(caption, 0, Qt::AlignTop);
-    *value = new QLabel(button);
+    *value = kit::label(QString(), kit::TextRole::Secondary, r);
     (*value)->setWordWrap(true);
     (*value)->setFont(style::systemFont(14));
     (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    (*value)->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kSecondary)));
     (*value)->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(*value, 1);
     line->addSpacing(8);
-    auto *arrow = new QLabel(button);
+    auto *arrow = new QLabel(r);
     arrow->setFixedSize(8, 14);
     arrow->setScaledContents(true);
     arrow->setPixmap(platform::Images::named(QStringLiteral("右箭头.png"), QSize(8, 14)));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(arrow, 0, Qt::AlignVCenter);
-    m_rows->addWidget(button);
+    stack->addLayout(line, 0, 0);
+    auto *rule = kit::separator(Qt::Horizontal, r);
+    rule->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stack->addWidget(rule, 1, 0);
+    m_rows->addWidget(r);
     return button;
 }
 

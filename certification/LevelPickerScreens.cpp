@@ -3,7 +3,6 @@
 #include "certification/NameList.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "profile/ProfileUi.h"
@@ -171,11 +170,7 @@ void RankPickerScreen::tapped(int row)
         return;
     m_list->setAccessory(row, NameList::Accessory::Check);
     QPointer<RankPickerScreen> self(this);
-    platform::NotificationCenter::defaultCenter().post(
-        QStringLiteral("major"), QVariant(),
-        {{QStringLiteral("major"), QVariant::fromValue(m_major)},
-         {QStringLiteral("title"), QVariant::fromValue(m_title)},
-         {QStringLiteral("rank"), QVariant::fromValue(m_dataSource.at(row))}});
+    api::postLevelChoice({m_major, m_title, m_dataSource.at(row)});
     if (self)
         returnToScreen(this, m_returnTo);
 }

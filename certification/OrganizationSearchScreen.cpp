@@ -2,9 +2,9 @@
 
 #include "certification/NameList.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Logging.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "profile/ProfileUi.h"
@@ -15,6 +15,7 @@
 namespace certification {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 OrganizationSearchScreen::OrganizationSearchScreen(QWidget *parent) : BaseScreen(parent) {}
 
@@ -34,9 +35,7 @@ void OrganizationSearchScreen::viewDidLoad()
     m_field->setFixedHeight(40);
     m_field->setClearButtonEnabled(true);
     m_field->setTextMargins(12, 0, 0, 0);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 3px; color: %3; }")
-                               .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator),
-                                    QLatin1String(style::kText)));
+    kit::style(m_field, kit::FieldRole::Boxed);
     adoptTextField(m_field);
     drawButtonOnKeyBoard(m_field);
     // Every change, composed text included, and nothing more.
@@ -89,9 +88,7 @@ void OrganizationSearchScreen::chooseRow(int row)
     m_list->setAccessory(m_currentSlect, NameList::Accessory::None);
     m_currentSlect = row;
     m_list->setAccessory(row, NameList::Accessory::Check);
-    platform::NotificationCenter::defaultCenter().post(
-        QStringLiteral("agency"), QVariant(),
-        {{QStringLiteral("agency"), QVariant::fromValue(m_dataSource.at(row))}});
+    api::postAgencyChoice(m_dataSource.at(row));
     if (auto *nav = navigationController())
         nav->popViewController(true);
 }

@@ -28,28 +28,27 @@ using foundation::ui::WheelPicker;
 
 namespace {
 
-QWidget *makeBox(QWidget *parent, QSize size)
+// The box of a picker, its column with margins of 10 and the usual spacing.
+QVBoxLayout *makeBox(QWidget *parent, QSize size, QWidget **box)
 {
-    auto *box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("pickerBox"));
-    box->setStyleSheet(QStringLiteral("#pickerBox { background: %1; border-radius: %2px; }")
-                           .arg(QLatin1String(style::kWhite))
-                           .arg(style::kCornerRadius));
-    box->setFixedSize(size);
+    QFrame *card = kit::card(parent);
+    card->setFixedSize(size);
     // The box stands in the middle of its dialog.
     auto *centred = new QVBoxLayout(parent);
-    centred->addWidget(box, 0, Qt::AlignCenter);
-    return box;
+    centred->addWidget(card, 0, Qt::AlignCenter);
+    *box = card;
+    QVBoxLayout *column = kit::cardLayout(card);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(-1);
+    return column;
 }
 
 QLabel *rowLabel(QWidget *reusing, QSize size)
 {
     auto *label = qobject_cast<QLabel *>(reusing);
     if (!label) {
-        label = new QLabel;
+        label = kit::label(QString(), kit::TextRole::Body);
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(style::systemFont(style::kBodyPoints));
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(style::kText)));
         label->setFixedSize(size);
     }
     return label;
@@ -94,9 +93,7 @@ void GradeSubjectPickerDialog::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
     setAttribute(Qt::WA_TranslucentBackground);
-    m_boxPanel = makeBox(this, QSize(300, 300));
-    auto *column = new QVBoxLayout(m_boxPanel);
-    column->setContentsMargins(10, 10, 10, 10);
+    QVBoxLayout *column = makeBox(this, QSize(300, 300), &m_boxPanel);
 
     m_picker = new WheelPicker(m_boxPanel);
     WheelPicker::Source source;
@@ -113,12 +110,9 @@ void GradeSubjectPickerDialog::viewDidLoad()
     m_picker->setSource(source);
     column->addWidget(m_picker, 1);
 
-    m_box = new QPushButton(QStringLiteral("可教毕业班"));
-    m_box->setAccessibleName(QStringLiteral("可教毕业班"));
+    m_box = kit::button(QStringLiteral("可教毕业班"), kit::ButtonRole::Check);
     m_box->setIconSize(QSize(18, 18));
     m_box->setFocusPolicy(Qt::NoFocus);
-    m_box->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                             .arg(QLatin1String(style::kText)));
     connect(m_box, &QPushButton::clicked, this, [this] { canTeacherLastGradeButtonClick(); });
     column->addWidget(m_box, 0, Qt::AlignLeft);
 
@@ -250,9 +244,7 @@ void CityPickerDialog::viewDidLoad()
         m_names << city.name;
         m_codes << city.code;
     }
-    m_boxPanel = makeBox(this, QSize(280, 260));
-    auto *column = new QVBoxLayout(m_boxPanel);
-    column->setContentsMargins(10, 10, 10, 10);
+    QVBoxLayout *column = makeBox(this, QSize(280, 260), &m_boxPanel);
     m_label = kit::label(QString(), kit::TextRole::Title);
     m_label->setAlignment(Qt::AlignCenter);
     column->addWidget(m_label);

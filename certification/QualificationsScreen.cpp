@@ -8,6 +8,7 @@
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageResize.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/UserDefaults.h"
@@ -22,6 +23,7 @@
 #include "profile/ProfileUi.h"
 
 #include <QFutureWatcher>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,7 @@ namespace certification {
 
 namespace hud = foundation::hud;
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 using platform::AlertController;
 using platform::ImagePicker;
 
@@ -78,46 +81,57 @@ void QualificationsScreen::viewDidLoad()
 
 void QualificationsScreen::uiConfig()
 {
-    const int w = platform::Device::screenSizePoints().width();
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidgetResizable(true);
     auto *content = new QWidget;
-    content->setFixedSize(w, 480);
     scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    // The sample panel's veil goes into the same cell, over the cards.
+    m_stack = new QGridLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(scroll, 0, 0);
+    // Where the sample panel stands when it is open, over the veil.
+    m_panelPlace = new QVBoxLayout;
+    m_panelPlace->setContentsMargins(15, 100 - kViewTop + 20, 15, 0);
+    m_stack->addLayout(m_panelPlace, 0, 0);
+    auto *cards = new QVBoxLayout(content);
+    cards->setContentsMargins(0, 15, 0, 20);
+    cards->setSpacing(15);
 
     for (int i = 0; i < kSlots; ++i) {
         const SlotText &t = kSlotTexts[i];
+        // A white band across the screen, ruled above and below.
         auto *card = new QWidget(content);
-        // Placed by hand: the card reaches a point past both sides of the screen so that only
-        // its top and bottom rules show.
-        card->setGeometry(-1, 15 + 115 * i, w + 2, 100);
-        auto *line = new QHBoxLayout(card);
-        line->setContentsMargins(15, 15, 16, 0);
+        card->setFixedHeight(100);
+        profile::fillWith(card, style::white());
+        cards->addWidget(card);
+        auto *band = new QVBoxLayout(card);
+        band->setContentsMargins(0, 0, 0, 0);
+        band->setSpacing(0);
+        band->addWidget(kit::separator(Qt::Horizontal, card));
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(14, 14, 15, 0);
         line->setSpacing(0);
+        band->addLayout(line, 1);
+        band->addWidget(kit::separator(Qt::Horizontal, card));
         auto *texts = new QVBoxLayout;
         texts->setContentsMargins(0, 0, 0, 0);
         texts->setSpacing(0);
         line->addLayout(texts);
         line->addStretch(1);
-        card->setObjectName(QStringLiteral("slotCard"));
-        card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(QStringLiteral("#slotCard { background: %1; border: 0.5px solid %2; }")
-                                .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
         QString title = QString::fromUtf8(t.title);
-        auto *titleLabel = new QLabel(card);
-        titleLabel->setFixedSize(160, 20);
+        auto *titleLabel = kit::label(QString(), kit::TextRole::Body, card);
+        titleLabel->setFixedHeight(20);
         texts->addWidget(titleLabel);
         titleLabel->setFont(style::systemFont(13));
         titleLabel->setTextFormat(Qt::RichText);
         if (title.startsWith(QLatin1Char('*')))
             title = QStringLiteral("<span style=\"color:%1\">*</span>%2")
                         .arg(QLatin1String(style::kPlanMissing), title.mid(1).toHtmlEscaped());
-        titleLabel->setText(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(QLatin1String(style::kText), title));
+        titleLabel->setText(title);
+        titleLabel->setAccessibleName(QString::fromUtf8(t.title));
         if (i == 0) {
             m_idField = new QLineEdit(card);
             m_idField->setFixedSize(180, 33);
@@ -128,52 +142,54 @@ void QualificationsScreen::uiConfig()
             m_idField->setAccessibleName(QStringLiteral("身份证号"));
             m_idField->setTextMargins(10, 0, 0, 0);
             m_idField->setInputMethodHints(Qt::ImhPreferNumbers);
-            m_idField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 0.5px solid %3; }")
-                                         .arg(QLatin1String(style::kWhite), QLatin1String(style::kText),
-                                              QLatin1String(style::kSeparator)));
+            kit::style(m_idField, kit::FieldRole::Boxed);
             drawButtonOnKeyBoard(m_idField);
             connect(m_idField, &QLineEdit::textEdited, this, &QualificationsScreen::idCardEdited);
         } else {
-            auto *second = new QLabel(QString::fromUtf8(t.secondLine), card);
-            second->setFixedSize(200, 30);
+            auto *second =
+                kit::label(QString::fromUtf8(t.secondLine), kit::TextRole::Secondary, card);
+            second->setFixedHeight(30);
             texts->addSpacing(20);
             texts->addWidget(second);
             second->setFont(style::systemFont(13));
-            second->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
         }
         texts->addStretch(1);
-        auto *button = new QPushButton(card);
-        button->setFixedSize(104, 68);
-        line->addWidget(button, 0, Qt::AlignTop);
-        auto *mark = new QVBoxLayout(button);
-        mark->setContentsMargins(0, 4, 0, 8);
-        mark->setSpacing(0);
+        // The slot: the dashed button, and over it the empty slot's picture, a plus over the
+        // caption (a chosen picture hides both).
+        auto *slotBox = new QWidget(card);
+        slotBox->setFixedSize(104, 68);
+        line->addWidget(slotBox, 0, Qt::AlignTop);
+        auto *stack = new QGridLayout(slotBox);
+        stack->setContentsMargins(0, 0, 0, 0);
+        auto *button = kit::button(QString(), kit::ButtonRole::Dashed, slotBox);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         button->setAccessibleName(QString::fromUtf8(t.caption));
         button->setIconSize(QSize(104, 68));
-        button->setStyleSheet(QStringLiteral("QPushButton { border: 0.5px dashed %1; background: %2; }")
-                                  .arg(QLatin1String(style::kPlaceholder), QLatin1String(style::kBackground)));
         connect(button, &QPushButton::clicked, this, [this, i] { xuanqufujian(i); });
-        auto *caption = new QLabel(QString::fromUtf8(t.caption), button);
+        stack->addWidget(button, 0, 0);
+        auto *mark = new QVBoxLayout;
+        mark->setContentsMargins(0, 4, 0, 8);
+        mark->setSpacing(0);
+        stack->addLayout(mark, 0, 0);
+        auto *plus = kit::label(QStringLiteral("+"), kit::TextRole::Hint, slotBox);
+        plus->setFixedHeight(36);
+        plus->setAlignment(Qt::AlignCenter);
+        plus->setFont(style::systemFont(30));
+        plus->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->addWidget(plus);
+        auto *caption =
+            kit::label(QString::fromUtf8(t.caption), kit::TextRole::Hint, slotBox);
         caption->setFixedHeight(20);
         caption->setAlignment(Qt::AlignCenter);
         caption->setFont(style::systemFont(14));
-        caption->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
-                                   .arg(QLatin1String(style::kPlaceholder)));
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // The empty slot's picture: a plus over the caption (a chosen picture covers both).
-        auto *plus = new QLabel(QStringLiteral("+"), button);
-        plus->setObjectName(QStringLiteral("addMark"));
-        plus->setFixedHeight(36);
-        mark->addWidget(plus);
         mark->addWidget(caption);
-        plus->setAlignment(Qt::AlignCenter);
-        plus->setFont(style::systemFont(30));
-        plus->setStyleSheet(caption->styleSheet());
-        plus->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_slotButtons.append(button);
         m_captions.append(caption);
+        m_plusMarks.append(plus);
         resetSlot(i);
     }
+    cards->addStretch(1);
 }
 
 void QualificationsScreen::resetSlot(int slot)
@@ -181,8 +197,7 @@ void QualificationsScreen::resetSlot(int slot)
     QPushButton *b = m_slotButtons.at(slot);
     b->setIcon(platform::Images::exists(kAddPicture) ? platform::Images::icon(kAddPicture) : QIcon());
     m_captions.at(slot)->show();
-    if (auto *plus = b->findChild<QLabel *>(QStringLiteral("addMark")))
-        plus->show();
+    m_plusMarks.at(slot)->show();
     m_slots[slot] = Slot::Empty;
 }
 
@@ -220,20 +235,15 @@ void QualificationsScreen::xuanqufujian(int slot)
     closeSamplePanel();
     const QSize screen = platform::Device::screenSizePoints();
     // The veil lies over the whole screen and the panel over the veil, under the cards' top.
-    m_overlay = new QPushButton(this);
-    m_overlay->setGeometry(0, 0, width(), height());
+    m_overlay = new profile::VeilButton(style::color(style::kVeilMid, style::kHalfDimAlpha), this);
     m_overlay->setAccessibleName(QStringLiteral("关闭"));
-    m_overlay->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; }")
-                                 .arg(foundation::style::color(foundation::style::kVeilMid,
-                                                               foundation::style::kHalfDimAlpha)
-                                          .name(QColor::HexArgb)));
     connect(m_overlay, &QPushButton::clicked, this, [this] { closeSamplePanel(); });
-    m_overlay->show();
+    m_stack->addWidget(m_overlay, 0, 0);
     m_panel = new DocumentSamplePanel(slot, screen.width() - 30, this);
-    m_panel->move(15, 100 - kViewTop + 20);
+    m_panelPlace->addWidget(m_panel, 0, Qt::AlignTop);
     connect(m_panel, &DocumentSamplePanel::sourceChosen, this, [this](int source) { sourceChosen(source); });
+    m_overlay->show();
     m_panel->show();
-    m_panel->raise();
     m_curIndex = slot;
 }
 
@@ -290,17 +300,21 @@ void QualificationsScreen::picked(const QImage &image)
         [image] { return foundation::images::imageByScalingAndCroppingForSize(image, QSize(600, 300)); }));
 }
 
+void QualificationsScreen::showPicture(int slot, const QImage &image)
+{
+    QPushButton *b = m_slotButtons.at(slot);
+    b->setIcon(QIcon(QPixmap::fromImage(
+        image.scaled(b->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation))));
+    m_captions.at(slot)->hide();
+    m_plusMarks.at(slot)->hide();
+}
+
 void QualificationsScreen::sendSelectedImageToForward(int slot, const QImage &image)
 {
     const std::optional<QString> certType = certTypeOfSlot(slot);
     if (!certType || image.isNull())
         return;
-    QPushButton *b = m_slotButtons.at(slot);
-    b->setIcon(QIcon(QPixmap::fromImage(image.scaled(b->size(), Qt::KeepAspectRatioByExpanding,
-                                                     Qt::SmoothTransformation))));
-    m_captions.at(slot)->hide();
-    if (auto *plus = b->findChild<QLabel *>(QStringLiteral("addMark")))
-        plus->hide();
+    showPicture(slot, image);
     m_slots[slot] = Slot::Uploading;
     m_uploads[slot] = uploadPicture(*certType, image, [this, slot](const api::ApiResult &r) {
         if (foundation::net::uploadSucceeded(r)) {

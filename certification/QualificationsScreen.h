@@ -16,9 +16,11 @@
 #include <QPointer>
 #include <array>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace certification {
 
@@ -51,6 +53,8 @@ public:
     // The chosen picture of the open slot: scaled, shown on its button and uploaded.
     void picked(const QImage &image);
     void sendSelectedImageToForward(int slot, const QImage &image);
+    // Shows a picture on a slot in place of its plus and caption.
+    void showPicture(int slot, const QImage &image);
     // "下一步".
     void tijiaoshenhe();
     void backToBeforeView() override;
@@ -66,11 +70,14 @@ private:
     void registered(const api::ApiResult &result);
     void idCardEdited(const QString &text);
 
+    QGridLayout *m_stack = nullptr;
+    QVBoxLayout *m_panelPlace = nullptr;
     QPushButton *m_next = nullptr;
     QLineEdit *m_idField = nullptr;
     QString m_idBefore;
     QList<QPushButton *> m_slotButtons;
     QList<QLabel *> m_captions;
+    QList<QLabel *> m_plusMarks;
     std::array<Slot, kSlots> m_slots{Slot::Empty, Slot::Empty, Slot::Empty, Slot::Empty};
     std::array<api::ApiCall, kSlots> m_uploads;
     api::ApiCall m_register;

@@ -6,7 +6,6 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
@@ -14,6 +13,7 @@
 
 #include "platform/core/Device.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +30,12 @@ namespace certification {
 namespace style = foundation::style;
 namespace kit = foundation::ui::kit;
 
+namespace {
+constexpr int kBadge = 19;      // the delete badge's side
+constexpr int kBadgeAbove = 7;  // how far it reaches above the chip's title
+constexpr int kBadgePast = 4;   // and past its end
+}  // namespace
+
 // ---- chip
 
 int SkillChip::extentOf(const QString &name)
@@ -40,26 +46,33 @@ int SkillChip::extentOf(const QString &name)
 }
 
 SkillChip::SkillChip(const QString &name, QWidget *parent)
-    : QWidget(parent), m_title(new QPushButton(name, this)), m_delete(new QPushButton(this))
+    : QWidget(parent),
+      m_title(kit::button(name, kit::ButtonRole::Chip, this)),
+      m_delete(kit::iconButton(QStringLiteral("删除forAddressList"), QStringLiteral("删除"),
+                               QSize(kBadge, kBadge), this))
 {
     const int extent = extentOf(name);
     setFixedSize(extent, 60);
-    const QFont font = style::systemFont(13);
-    m_title->setFont(font);
-    m_title->setAccessibleName(name);
     m_title->setFocusPolicy(Qt::NoFocus);
-    m_title->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; border-radius: 5px; }")
-                               .arg(QLatin1String(style::kWhite), QLatin1String(style::kCyan)));
-    // Placed by hand: the chip is measured to its name.
-    const int width = qMin(QFontMetrics(font).horizontalAdvance(name) + 30, extent - 14);
-    m_title->setGeometry(10, 15, width, 30);
-    // The badge sits on the chip's upper end corner, overlapping it.
-    m_delete->setGeometry(10 + width - 15, 15 + 12 - 19, 19, 19);
-    m_delete->setIcon(QIcon(platform::Images::named(QStringLiteral("删除forAddressList"), QSize(19, 19))));
-    m_delete->setIconSize(QSize(19, 19));
-    m_delete->setAccessibleName(QStringLiteral("删除"));
     m_delete->setFocusPolicy(Qt::NoFocus);
-    m_delete->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    // The title is measured to its name; the badge sits on its upper end corner, reaching a
+    // little above it and past its end.
+    const int width =
+        qMin(QFontMetrics(style::systemFont(13)).horizontalAdvance(name) + 30, extent - 14);
+    m_title->setFixedSize(width, 30);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(10, 15 - kBadgeAbove, 0, 0);
+    grid->setSpacing(0);
+    grid->setColumnMinimumWidth(0, width - (kBadge - kBadgePast));
+    grid->setColumnMinimumWidth(1, kBadge - kBadgePast);
+    grid->setColumnMinimumWidth(2, kBadgePast);
+    grid->setColumnStretch(3, 1);
+    grid->setRowMinimumHeight(0, kBadgeAbove);
+    grid->setRowMinimumHeight(1, kBadge - kBadgeAbove);
+    grid->setRowMinimumHeight(2, 30 - (kBadge - kBadgeAbove));
+    grid->setRowStretch(3, 1);
+    grid->addWidget(m_title, 1, 0, 2, 2, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(m_delete, 0, 1, 2, 2, Qt::AlignLeft | Qt::AlignTop);
     m_delete->raise();
     connect(m_delete, &QPushButton::clicked, this, [this] { emit deleteTapped(this); });
 }
@@ -69,13 +82,15 @@ SkillChip::SkillChip(const QString &name, QWidget *parent)
 ChosenSkillsStrip::ChosenSkillsStrip(const QString &title, QWidget *parent)
     : QWidget(parent), m_title(kit::label(title, kit::TextRole::Caption, this)), m_scroll(new QScrollArea(this))
 {
-    setAutoFillBackground(true);
-    setObjectName(QStringLiteral("chosenSkillsStrip"));
-    setStyleSheet(QStringLiteral("#chosenSkillsStrip { background: %1; border-bottom: 1px solid %2; }")
-                      .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
-    auto *column = new QVBoxLayout(this);
+    profile::fillWith(this, style::white());
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *column = new QVBoxLayout;
     column->setContentsMargins(10, 10, 0, 0);
     column->setSpacing(10);
+    outer->addLayout(column, 1);
+    outer->addWidget(kit::separator(Qt::Horizontal, this));
     m_title->setFixedHeight(20);
     column->addWidget(m_title);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -126,10 +141,7 @@ SkillRow::SkillRow(const Skill &skill, QWidget *parent)
 {
     setFixedHeight(style::kRowHeight);
     setAccessibleName(skill.goodName);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, style::white());
-    setPalette(pal);
+    profile::fillWith(this, style::white());
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(style::kMargin, 0, 10, 0);
     row->addWidget(m_titleLabel, 1);
@@ -205,8 +217,9 @@ void SkillsScreenBase::viewDidLoad()
     m_rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rightScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("skillsRight"));
-    content->setStyleSheet(QStringLiteral("#skillsRight { background: %1; }").arg(QLatin1String(style::kBackground)));
+    QPalette ground = content->palette();
+    ground.setColor(QPalette::Window, style::background());
+    content->setPalette(ground);
     m_rightColumn = new QVBoxLayout(content);
     m_rightColumn->setContentsMargins(0, 0, 0, 0);
     m_rightColumn->setSpacing(1);
@@ -381,15 +394,8 @@ void BetterSkillsScreen::clickRightButton(QAbstractButton *)
         return;
     }
     platform::reportEvent("gerenshanchang_wancheng_click", "个人擅长_完成_点击");
-    QVariantList most;
-    for (const ChosenSkill &c : std::as_const(m_most))
-        most.append(QVariant::fromValue(c));
-    QVariantList better;
-    for (const ChosenSkill &c : std::as_const(m_selectArray))
-        better.append(QVariant::fromValue(c));
     QPointer<BetterSkillsScreen> self(this);
-    platform::NotificationCenter::defaultCenter().post(
-        QStringLiteral("good"), QVariant(), {{QStringLiteral("most"), most}, {QStringLiteral("better"), better}});
+    api::postSkillsChoice({m_most, m_selectArray});
     if (self)
         returnToScreen(this, m_returnTo);
 }

@@ -15,6 +15,7 @@
 #include "profile/ProfileApi.h"
 #include "profile/ProfileUi.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -56,15 +57,17 @@ void AchievementsScreen::viewDidLoad()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_add = new QPushButton(QStringLiteral("添加教学成果"), this);
-    m_add->setAccessibleName(QStringLiteral("添加教学成果"));
+    // The add button across a white band.
+    auto *band = new QWidget(this);
+    fillWith(band, style::white());
+    auto *bandLine = new QHBoxLayout(band);
+    bandLine->setContentsMargins(0, 0, 0, 0);
+    m_add = kit::button(QStringLiteral("添加教学成果"), kit::ButtonRole::Plain, band);
     m_add->setFixedHeight(44);
+    m_add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_add->setIcon(platform::Images::icon(QStringLiteral("teacher_result_add")));
-    m_add->setFont(style::systemFont(15));
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; color: %2; }")
-                             .arg(QLatin1String(style::kWhite), QLatin1String(style::kBlack)));
-    column->addWidget(m_add);
+    bandLine->addWidget(m_add);
+    column->addWidget(band);
     auto *least = kit::label(QStringLiteral("最少3条成果"), kit::TextRole::Secondary, this);
     least->setFont(style::systemFont(14));
     least->setContentsMargins(12, 5, 0, 0);
@@ -94,10 +97,7 @@ void AchievementsScreen::viewDidLoad()
 
     // What the list is for, while it is empty.
     m_footer = new QWidget(this);
-    m_footer->setAutoFillBackground(true);
-    QPalette pal = m_footer->palette();
-    pal.setColor(QPalette::Window, style::white());
-    m_footer->setPalette(pal);
+    fillWith(m_footer, style::white());
     auto *lines = new QVBoxLayout(m_footer);
     lines->setContentsMargins(12, 5, 12, 20);
     lines->setSpacing(5);

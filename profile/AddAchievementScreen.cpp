@@ -4,6 +4,7 @@
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageResize.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "foundation/ui/Style.h"
@@ -20,14 +21,17 @@
 
 #include <QBuffer>
 #include <QFutureWatcher>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtConcurrent>
 
 namespace profile {
 
 namespace hud = foundation::hud;
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 using foundation::ui::editRules::cutToLength;
 
 const QSize AddAchievementScreen::kPictureSize(1242, 828);
@@ -49,47 +53,57 @@ void AddAchievementScreen::viewDidLoad()
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("教学成果"));
     m_done = setRightButton(QStringLiteral("完成"), foundation::style::white());
-    const int w = platform::Device::screenSizePoints().width();
 
     // The description, with the picture bar along its lower edge and the counter above it: both
-    // lie over the text box, so they are placed by hand against its frame.
+    // lie over the text box, in the same cell of a grid.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 15, 0, 0);
+    auto *stack = new QGridLayout;
+    column->addLayout(stack);
+    column->addStretch(1);
     m_text = new foundation::ui::PlaceholderTextEdit(this);
-    m_text->setGeometry(0, 15, w, 200);
+    m_text->setFixedHeight(200);
     m_text->setFont(style::systemFont(style::kBodyPoints));
     m_text->setPlaceholder(QStringLiteral("   请输入图片的描述"));
     m_text->setPlaceholderTextColor(foundation::style::color(foundation::style::kHintLight));
     m_text->setYOffest(7);
     m_text->setAccessibleName(QStringLiteral("图片的描述"));
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; }")
-                              .arg(QLatin1String(style::kWhite), QLatin1String(style::kText),
-                                   QLatin1String(style::kSeparator)));
+    kit::style(m_text, kit::FieldRole::Boxed);
     drawButtonOnKeyBoard(m_text);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { textChanged(); });
+    stack->addWidget(m_text, 0, 0);
+
+    auto *over = new QVBoxLayout;
+    over->setContentsMargins(0, 0, 0, 0);
+    over->setSpacing(10);
+    over->addStretch(1);
+    stack->addLayout(over, 0, 0);
+    m_counter =
+        kit::label(QStringLiteral("剩余%1字").arg(kLimit), kit::TextRole::Hint, this);
+    m_counter->setFixedHeight(20);
+    m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_counter->setContentsMargins(0, 0, 10, 0);
+    // Typing goes on under the counter.
+    m_counter->setAttribute(Qt::WA_TransparentForMouseEvents);
+    over->addWidget(m_counter);
 
     auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pictureBar"));
-    bar->setGeometry(0, m_text->geometry().bottom() + 1 - 50, w, 50);
-    bar->setStyleSheet(QStringLiteral("#pictureBar { background: %1; }")
-                          .arg(QLatin1String(foundation::style::kPictureBar)));
+    bar->setFixedHeight(50);
+    fillWith(bar, style::color(style::kPictureBar));
+    over->addWidget(bar);
+    auto *barRow = new QGridLayout(bar);
+    barRow->setContentsMargins(15, 2, 0, 3);
+    barRow->setColumnStretch(1, 1);
     m_pictureView = new QLabel(bar);
-    m_pictureView->setGeometry(15, 2, 45, 45);
+    m_pictureView->setFixedSize(45, 45);
     m_pictureView->setScaledContents(true);
     m_pictureView->setPixmap(platform::Images::named(QStringLiteral("评价添加图片@3x.png"), QSize(45, 45)));
-    m_pictureButton = new QPushButton(bar);
-    m_pictureButton->setGeometry(15, 2, 45, 45);
+    barRow->addWidget(m_pictureView, 0, 0);
+    m_pictureButton = kit::button(QString(), kit::ButtonRole::Plain, bar);
+    m_pictureButton->setFixedSize(45, 45);
     m_pictureButton->setAccessibleName(QStringLiteral("添加图片"));
-    m_pictureButton->setCursor(Qt::PointingHandCursor);
-    m_pictureButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     connect(m_pictureButton, &QPushButton::clicked, this, [this] { imageButtonAction(); });
-
-    m_counter = new QLabel(this);
-    m_counter->setGeometry(w - 110, bar->geometry().top() - 30, 100, 20);
-    m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_counter->setFont(style::systemFont(12));
-    m_counter->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                 .arg(QLatin1String(style::kPlaceholder)));
-    m_counter->setText(QStringLiteral("剩余%1字").arg(kLimit));
-    m_counter->raise();
+    barRow->addWidget(m_pictureButton, 0, 0);
 }
 
 void AddAchievementScreen::textChanged()

@@ -62,10 +62,7 @@ void BasicInfoEditorScreen::viewDidLoad()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *card = new QWidget(this);
-    card->setAutoFillBackground(true);
-    QPalette pal = card->palette();
-    pal.setColor(QPalette::Window, style::white());
-    card->setPalette(pal);
+    fillWith(card, style::white());
     auto *rows = new QVBoxLayout(card);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);

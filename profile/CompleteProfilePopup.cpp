@@ -20,7 +20,7 @@ CompleteProfilePopup::CompleteProfilePopup(QWidget *parent)
     : platform::PopupView(parent),
       m_later(kit::button(QStringLiteral("稍后再说"), kit::ButtonRole::Secondary)),
       m_justNow(kit::button(QStringLiteral("立即完善"), kit::ButtonRole::Primary)),
-      m_select(new QPushButton)
+      m_select(kit::button(QStringLiteral("不再提示"), kit::ButtonRole::Check))
 {
     auto *column = new QVBoxLayout(box());
     column->setContentsMargins(20, 20, 20, 20);
@@ -41,15 +41,8 @@ CompleteProfilePopup::CompleteProfilePopup(QWidget *parent)
                   QIcon::On);
     m_select->setIcon(box);
     m_select->setCheckable(true);
-    m_select->setText(QStringLiteral("不再提示"));
-    m_select->setAccessibleName(QStringLiteral("不再提示"));
-    m_select->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                .arg(QLatin1String(style::kSecondary)));
     column->addWidget(m_select, 0, Qt::AlignLeft);
 
-    m_later->setStyleSheet(m_later->styleSheet() +
-                           QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 2px; }")
-                               .arg(QLatin1String(style::kSeparator)));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addWidget(m_later);

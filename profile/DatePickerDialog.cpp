@@ -6,6 +6,7 @@
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WheelPicker.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -94,17 +95,15 @@ void DatePickerDialog::viewDidLoad()
     platform::ViewController::viewDidLoad();
     setAttribute(Qt::WA_TranslucentBackground);
 
-    m_box = new QWidget(this);
-    m_box->setObjectName(QStringLiteral("dateBox"));
-    m_box->setStyleSheet(QStringLiteral("#dateBox { background: %1; border-radius: %2px; }")
-                             .arg(QLatin1String(style::kWhite))
-                             .arg(style::kCornerRadius));
+    QFrame *box = kit::card(this);
+    m_box = box;
     m_box->setFixedSize(kBoxWidth, kBoxHeight);
     // The box stands in the middle of the dialog.
     auto *centred = new QVBoxLayout(this);
     centred->addWidget(m_box, 0, Qt::AlignCenter);
-    auto *column = new QVBoxLayout(m_box);
+    QVBoxLayout *column = kit::cardLayout(box);
     column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(-1);
 
     // Today in the device's zone: the starting values of the labels and the wheels.
     const QDate today =

@@ -1,5 +1,6 @@
 #include "profile/GuaranteeRow.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/ui/Images.h"
 
@@ -11,6 +12,7 @@
 namespace profile {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 GuaranteeRow::GuaranteeRow(const QString &icon, const QString &word, const QString &text,
                            QWidget *parent)
@@ -27,14 +29,13 @@ GuaranteeRow::GuaranteeRow(const QString &icon, const QString &word, const QStri
     iconView->setScaledContents(true);
     iconView->setPixmap(platform::Images::named(icon, QSize(31, 38)));
     row->addWidget(iconView);
-    auto *wordLabel = new QLabel(word);
+    auto *wordLabel = kit::label(word, kit::TextRole::Secondary);
     wordLabel->setFixedWidth(34);
     wordLabel->setFont(style::systemFont(13));
-    wordLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
     row->addWidget(wordLabel);
     m_text->setWordWrap(true);
+    kit::style(m_text, kit::TextRole::Secondary);
     m_text->setFont(style::systemFont(13));
-    m_text->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(style::kSecondary)));
     row->addWidget(m_text, 1);
     m_tick->setFixedSize(30, 30);
     m_tick->setScaledContents(true);

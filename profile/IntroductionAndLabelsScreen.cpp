@@ -1,5 +1,6 @@
 #include "profile/IntroductionAndLabelsScreen.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/services/Analytics.h"
@@ -10,6 +11,7 @@
 #include "profile/TeachingFeaturesEditorScreen.h"
 
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,16 +20,14 @@
 namespace profile {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
 QWidget *whiteRow(QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    row->setAutoFillBackground(true);
-    QPalette pal = row->palette();
-    pal.setColor(QPalette::Window, style::white());
-    row->setPalette(pal);
+    fillWith(row, style::white());
     return row;
 }
 
@@ -48,25 +48,30 @@ int IntroductionAndLabelsScreen::textHeight(const QString &text, int points)
 
 QWidget *IntroductionAndLabelsScreen::sectionHeader(const QString &title, QPushButton **button)
 {
-    const int w = platform::Device::screenSizePoints().width();
     QWidget *header = whiteRow(this);
     header->setFixedHeight(26);
-    // Placed by hand: the title is centred across the whole header, the pencil and the tap area
-    // lie over it.
-    auto *label = new QLabel(title, header);
-    label->setGeometry(0, 0, w, 26);
+    // The title is centred across the whole header; the pencil and the tap area lie over it.
+    auto *stack = new QGridLayout(header);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto *label = kit::label(title, kit::TextRole::Body, header);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(style::systemFont(14));
+    stack->addWidget(label, 0, 0);
+    auto *pencilRow = new QHBoxLayout;
+    pencilRow->setContentsMargins(0, 3, 10, 0);
+    pencilRow->addStretch(1);
     auto *edit = new QLabel(header);
-    edit->setGeometry(w - 30, 3, 20, 18);
+    edit->setFixedSize(20, 18);
     edit->setScaledContents(true);
     edit->setPixmap(platform::Images::named(QStringLiteral("编辑.png"), QSize(20, 18)));
+    pencilRow->addWidget(edit, 0, Qt::AlignTop);
+    stack->addLayout(pencilRow, 0, 0);
     // The tap area is the header's upper 20 points.
-    *button = new QPushButton(header);
-    (*button)->setGeometry(0, 0, w, 20);
+    *button = kit::button(QString(), kit::ButtonRole::Plain, header);
     (*button)->setAccessibleName(title);
-    (*button)->setCursor(Qt::PointingHandCursor);
-    (*button)->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    (*button)->setFixedHeight(20);
+    (*button)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    stack->addWidget(*button, 0, 0, Qt::AlignTop);
     return header;
 }
 
@@ -85,6 +90,8 @@ void IntroductionAndLabelsScreen::viewDidLoad()
     column->addSpacing(10);
     column->addWidget(sectionHeader(QStringLiteral("个人简介"), &m_introductionHeader));
     m_introductionRow = whiteRow(this);
+    auto *introduction = new QVBoxLayout(m_introductionRow);
+    introduction->setContentsMargins(20, 10, 20, 10);
     column->addWidget(m_introductionRow);
     column->addStretch(1);
 
@@ -142,18 +149,14 @@ void IntroductionAndLabelsScreen::reload()
         places->addStretch(1);
     }
     for (int i = 0; i < 3; ++i) {
-        auto *b = new QPushButton(m_labelsRow);
-        b->setFixedSize(90, 30);
-        places->insertWidget(i, b, 0, Qt::AlignTop);
-        b->setFont(style::systemFont(12));
         const bool shown = fits && i < parts.size() && !parts.at(i).isEmpty();
-        if (shown)
-            b->setText(parts.at(i));
         // Without a title the place keeps no border, unless there are more labels than places.
         const bool bordered = shown || !fits;
-        b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; }")
-                             .arg(QLatin1String(style::kGreen),
-                                  bordered ? QLatin1String(style::kGreen) : QStringLiteral("transparent")));
+        auto *b =
+            kit::button(shown ? parts.at(i) : QString(),
+                        bordered ? kit::ButtonRole::LabelTag : kit::ButtonRole::Plain, m_labelsRow);
+        b->setFixedSize(90, 30);
+        places->insertWidget(i, b, 0, Qt::AlignTop);
         b->show();
         m_labels.append(b);
     }
@@ -161,14 +164,13 @@ void IntroductionAndLabelsScreen::reload()
     delete m_introduction;
     const QString text = m_record ? api::text(m_record->adContent) : QString();
     const int height = textHeight(text, 14);
-    m_introduction = new QLabel(text, m_introductionRow);
+    m_introduction = kit::label(text, kit::TextRole::Body, m_introductionRow);
     // Measured to its text: the row takes the same height (textHeight).
-    m_introduction->setGeometry(20, 10, platform::Device::screenSizePoints().width() - 40, height);
+    m_introduction->setFixedHeight(height);
     m_introduction->setWordWrap(true);
     m_introduction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_introduction->setFont(style::systemFont(14));
-    m_introduction->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                      .arg(QLatin1String(style::kText)));
+    m_introductionRow->layout()->addWidget(m_introduction);
     m_introduction->show();
     m_introductionRow->setFixedHeight(height + 20);
 }

@@ -3,11 +3,11 @@
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/InsetLabel.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "profile/ProfileUi.h"
 
@@ -17,6 +17,7 @@
 namespace profile {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 using foundation::ui::editRules::cutToLength;
 
 IntroductionEditorScreen::IntroductionEditorScreen(QWidget *parent) : BaseScreen(parent) {}
@@ -38,8 +39,7 @@ void IntroductionEditorScreen::viewDidLoad()
     m_text->setPlaceholderTextColor(foundation::style::color(foundation::style::kHintLight));
     m_text->setYOffest(7);
     m_text->setAccessibleName(QStringLiteral("个人简介"));
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: %1; color: %2; }")
-                              .arg(QLatin1String(style::kWhite), QLatin1String(style::kText)));
+    kit::style(m_text, kit::FieldRole::Filled);
     drawButtonOnKeyBoard(m_text);
     column->addWidget(m_text);
     m_counter = new foundation::ui::InsetLabel(this);
@@ -137,8 +137,7 @@ void IntroductionEditorScreen::saveAnswered(const api::ApiResult &result, const 
         return;
     }
     if (!m_isRequest) {
-        platform::NotificationCenter::defaultCenter().post(
-            QStringLiteral("profile"), QVariant(), {{QStringLiteral("profile"), text}});
+        api::postIntroduction(text);
         // A record that never loaded is reported as a new one holding the text.
         if (!m_record)
             m_record = std::make_shared<api::TeacherRecord>();

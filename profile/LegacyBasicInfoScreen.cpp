@@ -26,6 +26,7 @@
 #include "shell/ScreenFactory.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,20 +47,19 @@ QLineEdit *valueField()
 {
     auto *f = new QLineEdit;
     f->setFont(style::systemFont(style::kBodyPoints));
-    f->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; }"));
+    kit::style(f, kit::FieldRole::Bare);
     return f;
 }
 
-QLabel *valueLabel()
-{
-    auto *l = new QLabel;
-    l->setFont(style::systemFont(style::kBodyPoints));
-    return l;
-}
+QLabel *valueLabel() { return kit::label(QString(), kit::TextRole::Body); }
 
-void paintText(QWidget *w, const char *color)
+// Values that cannot be changed here are grey.
+void paintText(QWidget *w, bool grey)
 {
-    w->setStyleSheet(w->styleSheet() + QStringLiteral(" color: %1;").arg(QLatin1String(color)));
+    if (auto *field = qobject_cast<QLineEdit *>(w))
+        kit::style(field, grey ? kit::FieldRole::QuietBare : kit::FieldRole::Bare);
+    else if (auto *label = qobject_cast<QLabel *>(w))
+        kit::style(label, grey ? kit::TextRole::Secondary : kit::TextRole::Body);
 }
 
 double storedNumber(const char *key)
@@ -79,31 +79,29 @@ QWidget *LegacyBasicInfoScreen::addRow(const QString &title, QWidget *value, QPu
 {
     auto *row = new QWidget(this);
     row->setFixedHeight(style::kRowHeight);
-    row->setAutoFillBackground(true);
-    QPalette pal = row->palette();
-    pal.setColor(QPalette::Window, style::white());
-    row->setPalette(pal);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
+    fillWith(row, style::white());
+    auto *stack = new QGridLayout(row);
+    stack->setContentsMargins(style::kMargin, 0, 0, 0);
     auto *name = kit::label(title, kit::TextRole::Body);
     name->setFixedWidth(80);
-    line->addWidget(name);
+    stack->addWidget(name, 0, 0);
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, style::kMargin, 0);
     line->addWidget(value, 1);
     auto *a = new QLabel;
     a->setFixedSize(7, 13);
     a->setScaledContents(true);
     a->setPixmap(platform::Images::named(QStringLiteral("右箭头.png"), QSize(7, 13)));
     line->addWidget(a);
+    stack->addLayout(line, 0, 1);
     if (arrow)
         *arrow = a;
     if (button) {
         // A clear button over the value, from its left edge to the row's right edge.
-        *button = new QPushButton(row);
+        *button = kit::button(QString(), kit::ButtonRole::Plain, row);
         (*button)->setAccessibleName(title);
-        (*button)->setCursor(Qt::PointingHandCursor);
-        (*button)->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-        (*button)->setGeometry(style::kMargin + 80, 0, platform::Device::screenSizePoints().width(),
-                               style::kRowHeight);
+        (*button)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        stack->addWidget(*button, 0, 1);
         (*button)->raise();
     }
     return row;
@@ -233,9 +231,9 @@ void LegacyBasicInfoScreen::fill()
                                      m_famous, m_phone};
     for (QWidget *w : values) {
         const bool grey = locked || w == m_nickname || w == m_gender || w == m_cName;
-        paintText(w, grey ? style::kSecondary : style::kText);
+        paintText(w, grey);
     }
-    paintText(m_address, style::kText);
+    paintText(m_address, false);
 
     m_cName->setText(api::text(r.cName));
     m_nickname->setText(api::text(r.nickname));

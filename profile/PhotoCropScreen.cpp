@@ -6,6 +6,7 @@
 #include "profile/ProfileUi.h"
 
 #include <QGestureEvent>
+#include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -164,10 +165,7 @@ void PhotoCropScreen::viewDidLoad()
     BaseScreen::viewDidLoad();
     setScreenTitle(this, QStringLiteral("剪切图片"));
     m_saveButton = setRightButton(QStringLiteral("保存"), foundation::style::white());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, foundation::style::color(foundation::style::kBlack));
-    setPalette(pal);
+    fillWith(this, foundation::style::color(foundation::style::kBlack));
 
     m_canvas = new CropCanvas(this);
     m_mask = new CropMask(this);
@@ -181,20 +179,13 @@ void PhotoCropScreen::viewDidLoad()
     m_canvas->setImage(m_baseImage, m_defaultZoom, 0.5 * m_defaultZoom, 3 * m_defaultZoom);
     // The crop window: the picture and the mask with its hole lie one over the other, both over
     // the whole screen.
-    m_canvas->setGeometry(rect());
-    m_mask->setGeometry(rect());
+    auto *stack = new QGridLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_canvas, 0, 0);
+    stack->addWidget(m_mask, 0, 0);
     m_canvas->show();
     m_mask->show();
     m_mask->raise();
-}
-
-void PhotoCropScreen::resizeEvent(QResizeEvent *event)
-{
-    BaseScreen::resizeEvent(event);
-    if (m_canvas) {
-        m_canvas->setGeometry(rect());
-        m_mask->setGeometry(rect());
-    }
 }
 
 void PhotoCropScreen::clickRightButton(QAbstractButton *button)

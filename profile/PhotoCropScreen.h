@@ -54,7 +54,6 @@ signals:
 
 protected:
     void viewDidLoad() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QImage m_baseImage;

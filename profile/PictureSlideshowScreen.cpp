@@ -3,7 +3,6 @@
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
 #include "platform/core/Device.h"
-#include "platform/core/NumberText.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "profile/ProfileUi.h"
@@ -14,6 +13,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace profile {
 
@@ -69,29 +69,34 @@ void PictureSlideshowScreen::viewDidLoad()
     setScreenTitle(this, m_slideTitle);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, foundation::style::color(foundation::style::kBlack));
+    pal.setColor(QPalette::Window, style::color(style::kBlack));
+    pal.setColor(QPalette::Base, style::color(style::kBlack));
     setPalette(pal);
 
     const QSize screen = platform::Device::screenSizePoints();
     const int w = screen.width();
     const int h = screen.height() - kViewTop;
-    const int n = int(m_entries.size());
+    const int n = int(m_slides.size());
     m_scroll = new QScrollArea(this);
-    m_scroll->setGeometry(0, 0, w, h);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(
-        QStringLiteral("background: %1;").arg(QLatin1String(foundation::style::kBlack)));
-    // Placed by hand: the pages stand side by side on one strip and each page's texts lie over
-    // its picture.
+    // The pager shows no bar: a swipe or showPage() turns the pages.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Black behind the pictures, the pager's own ground included.
+    m_scroll->setPalette(pal);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_scroll);
+    // Placed by hand: the pages of the pager stand side by side on one strip, each page's texts
+    // over its lower part.
     auto *strip = new QWidget;
     strip->setFixedSize(w * std::max(n, 1), h);
+    strip->setPalette(pal);
     for (int i = 0; i < n; ++i) {
-        const QVariantMap entry = m_entries.at(i).toMap();
+        const api::Slide &slide = m_slides.at(i);
         auto *page = new SlidePage(strip);
         page->setGeometry(i * w, 0, w, h);
-        const QUrl url =
-            foundation::webImage::replaceUrl(platform::valueText(entry.value(QStringLiteral("image_new"))));
+        const QUrl url = foundation::webImage::replaceUrl(slide.picture);
         platform::ImageLoader::shared().load(url, page, [page](const QPixmap &pm, bool ok) {
             if (ok)
                 page->setPicture(pm);
@@ -105,13 +110,16 @@ void PictureSlideshowScreen::viewDidLoad()
             t->setFrameShape(QFrame::NoFrame);
             t->setGeometry(frame);
             t->setPlainText(text);
-            t->setStyleSheet(QStringLiteral("QTextEdit { color: %1; background: transparent; }")
-                                 .arg(QLatin1String(foundation::style::kWhite)));
+            // White text straight on the picture.
+            QPalette pal = t->palette();
+            pal.setColor(QPalette::Text, style::white());
+            pal.setColor(QPalette::Base, Qt::transparent);
+            t->setPalette(pal);
+            t->viewport()->setAutoFillBackground(false);
             t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             return t;
         };
-        m_captions.append(textView(platform::valueText(entry.value(QStringLiteral("title"))),
-                                   QRect(i * w, h - 110, 100, 50)));
+        m_captions.append(textView(slide.title, QRect(i * w, h - 110, 100, 50)));
         m_counters.append(textView(QStringLiteral("%1/%2").arg(i + 1).arg(n),
                                    QRect((i + 1) * w - 50, h - 110, 80, 50)));
     }

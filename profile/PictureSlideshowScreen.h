@@ -4,6 +4,7 @@
 // swiped sideways, each page zoomable (1 to 2), the caption and "n/N" over its lower part; a tap
 // shows or hides the navigation bar. No screen opens it.
 
+#include "profile/ProfileApi.h"
 #include "shell/BaseScreen.h"
 
 #include <QList>
@@ -25,8 +26,9 @@ public:
     explicit PictureSlideshowScreen(QWidget *parent = nullptr);
 
     void setSlideTitle(const QString &title) { m_slideTitle = title; }
-    // Entries in page order, each with "image_new" (the picture) and "title" (the caption).
-    void setDataArray(const QVariantList &entries) { m_entries = entries; }
+    // Entries in page order as the reply gives them, each a picture and its caption.
+    void setDataArray(const QVariantList &entries) { m_slides = api::readSlides(entries); }
+    void setSlides(const QList<api::Slide> &slides) { m_slides = slides; }
     void setIndex(int index) { m_index = index; }
     int index() const { return m_index; }
 
@@ -44,7 +46,7 @@ protected:
 
 private:
     QString m_slideTitle;
-    QVariantList m_entries;
+    QList<api::Slide> m_slides;
     int m_index = 0;
     QScrollArea *m_scroll = nullptr;
     QList<SlidePage *> m_pages;

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include "foundation/model/SessionManager.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
@@ -388,6 +389,28 @@ ApiCall deleteTeachingAddress(const QVariant &id, ApiCallback done)
                          QVariantMap{{QStringLiteral("user_id"), userId()}, {QStringLiteral("id"), id}},
                          QStringLiteral("TAddressVO"))),
                      std::move(done), named(QStringLiteral("deleteAddressPost")));
+}
+
+QList<Slide> readSlides(const QVariantList &entries)
+{
+    QList<Slide> out;
+    for (const QVariant &entry : entries) {
+        const QVariantMap e = entry.toMap();
+        out.append({platform::valueText(e.value(QStringLiteral("image_new"))),
+                    platform::valueText(e.value(QStringLiteral("title")))});
+    }
+    return out;
+}
+
+void postIntroduction(const QString &text)
+{
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("profile"), QVariant(),
+                                                       {{QStringLiteral("profile"), text}});
+}
+
+QString readIntroduction(const QVariantMap &userInfo)
+{
+    return platform::valueText(userInfo.value(QStringLiteral("profile")));
 }
 
 }  // namespace profile::api

@@ -121,6 +121,23 @@ struct TeachingAddress
 std::optional<QList<TeachingAddress>> readTeachingAddresses(const ApiResult &result);
 [[nodiscard]] ApiCall deleteTeachingAddress(const QVariant &id, ApiCallback done);
 
+// ---- pictures of the slideshow
+
+// One entry of a captioned picture list: the picture's address as the image server gives it
+// ("image_new") and its caption ("title").
+struct Slide
+{
+    QString picture;
+    QString title;
+};
+QList<Slide> readSlides(const QVariantList &entries);
+
+// ---- the introduction's notification ("profile", {"profile": the text}), posted when the
+// editor saved it for the consultancy form
+
+void postIntroduction(const QString &text);
+QString readIntroduction(const QVariantMap &userInfo);
+
 // ---- the record's values as the screens show them
 
 // Whether the reply carried the key (a null counts: it became "").

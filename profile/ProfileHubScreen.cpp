@@ -25,6 +25,7 @@
 
 #include <QBuffer>
 #include <QFutureWatcher>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -151,20 +152,20 @@ void ProfileHubScreen::buildHeader()
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("hubHeader"));
     m_header->setFixedHeight(160);
-    m_header->setAutoFillBackground(true);
-    QPalette pal = m_header->palette();
-    pal.setColor(QPalette::Window, style::white());
-    m_header->setPalette(pal);
+    fillWith(m_header, style::white());
 
     // The whole header is the button; the avatar and the arrow are buttons of their own.
-    auto *whole = new QPushButton(m_header);
+    auto *whole = kit::button(QString(), kit::ButtonRole::Plain, m_header);
     whole->setObjectName(QStringLiteral("backgroundimgbuton"));
     whole->setAccessibleName(QStringLiteral("更换头像"));
-    whole->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; }")
-                             .arg(QLatin1String(style::kWhite)));
+    whole->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_headerButton = whole;
+    auto *stack = new QGridLayout(m_header);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(whole, 0, 0);
 
-    auto *row = new QHBoxLayout(m_header);
+    auto *row = new QHBoxLayout;
+    stack->addLayout(row, 0, 0);
     row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
     row->setSpacing(10);
     m_avatar = new AvatarButton(m_header);

@@ -320,11 +320,10 @@ KW_REGISTER_SCREEN("PictureSlideshowScreen", "picture slideshow on the second of
                    [](platform::ScreenStage &stage) {
                        auto *slides = new PictureSlideshowScreen;
                        slides->setSlideTitle(QStringLiteral("教学成果"));
-                       QVariantList entries;
+                       QList<api::Slide> entries;
                        for (int i = 1; i <= 3; ++i)
-                           entries.append(QVariantMap{{QStringLiteral("image_new"), QString()},
-                                                      {QStringLiteral("title"), QStringLiteral("成果 %1").arg(i)}});
-                       slides->setDataArray(entries);
+                           entries.append({QString(), QStringLiteral("成果 %1").arg(i)});
+                       slides->setSlides(entries);
                        slides->setIndex(1);
                        stage.push(slides, {new BaseScreen});
                        const QImage picture = samplePicture(QSize(600, 400));

@@ -10,6 +10,8 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 
+#include <QPainter>
+
 #include <QPointer>
 
 namespace profile {
@@ -95,5 +97,21 @@ bool cameraAllowedOrSay()
     }
     return ImagePicker::isSourceTypeAvailable(ImagePicker::Source::Camera);
 }
+
+void fillWith(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, color);
+    widget->setPalette(pal);
+}
+
+VeilButton::VeilButton(const QColor &veil, QWidget *parent) : QPushButton(parent), m_veil(veil)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void VeilButton::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), m_veil); }
 
 }  // namespace profile

@@ -2,10 +2,11 @@
 
 // Small pieces the profile screens share: the bar title and the screens of the certification subsystem that profile screens open by name.
 
+#include <QColor>
+#include <QPushButton>
 #include <QString>
 #include <functional>
 
-class QPushButton;
 class QWidget;
 
 namespace platform {
@@ -64,5 +65,23 @@ bool cameraAllowedOrSay();
 // no such popup is registered.
 QWidget *presentPhoneChange(QWidget *presenter, std::function<void(const QString &number)> verified,
                             std::function<void()> close = {});
+
+// Fills a plain widget with `color` behind its children: the white rows and bands laid on the
+// grey page.
+void fillWith(QWidget *widget, const QColor &color);
+
+// The dimmed veil behind a panel laid over a screen, filled with `veil`; a tap on it is the
+// teacher's way out of the panel.
+class VeilButton final : public QPushButton
+{
+public:
+    VeilButton(const QColor &veil, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_veil;
+};
 
 }  // namespace profile

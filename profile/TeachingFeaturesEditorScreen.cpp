@@ -60,20 +60,11 @@ void TeachingFeaturesEditorScreen::viewDidLoad()
     column->addStretch(1);
     const int tile = (w - 60) / 3;
     for (int i = 0; i < names.size(); ++i) {
-        // A white tile under each button: the button's own background stays clear for its
-        // chosen border.
-        auto *under = new QWidget(this);
-        under->setFixedSize(tile, 40);
-        under->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                                 .arg(QLatin1String(style::kWhite)));
-        tiles->addWidget(under, i / 3, i % 3, Qt::AlignLeft | Qt::AlignTop);
-        auto *button = new QPushButton(names.at(i), this);
+        auto *button = kit::button(names.at(i), kit::ButtonRole::Tile, this);
         button->setFixedSize(tile, 40);
         tiles->addWidget(button, i / 3, i % 3, Qt::AlignLeft | Qt::AlignTop);
         button->setCheckable(true);
         button->setFont(style::systemFont(12));
-        button->setAccessibleName(names.at(i));
-        button->setCursor(Qt::PointingHandCursor);
         setChosen(button, false);
         connect(button, &QPushButton::clicked, this, [this, button] { tapped(button); });
         m_buttons.append(button);
@@ -86,11 +77,6 @@ void TeachingFeaturesEditorScreen::viewDidLoad()
 void TeachingFeaturesEditorScreen::setChosen(QPushButton *button, bool chosen)
 {
     button->setChecked(chosen);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; border-radius: 4px; border: 1px solid %1; "
-                       "color: %2; }")
-            .arg(chosen ? QLatin1String(style::kGreen) : QStringLiteral("transparent"),
-                 QLatin1String(chosen ? style::kGreen : style::kText)));
 }
 
 QStringList TeachingFeaturesEditorScreen::chosen() const

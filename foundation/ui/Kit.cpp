@@ -92,6 +92,18 @@ ButtonLook lookOf(ButtonRole role)
     case ButtonRole::Quiet:
     case ButtonRole::Value:
         return {nullptr, kSecondary, nullptr, kBodyPoints, false};
+    case ButtonRole::Tile:
+        return {kWhite, kText, kWhite, kCaptionPoints, false};
+    case ButtonRole::LabelTag:
+        return {nullptr, kGreen, kGreen, kCaptionPoints, false};
+    case ButtonRole::Chip:
+        return {kWhite, kCyan, kCyan, 13, false};
+    case ButtonRole::Dashed:
+        return {kBackground, kPlaceholder, kPlaceholder, kCaptionPoints, false};
+    case ButtonRole::GridChoice:
+        return {kWhite, kText, kGroupedGrey, kBodyPoints, false};
+    case ButtonRole::Check:
+        return {nullptr, kText, nullptr, kBodyPoints, false};
     }
     return {nullptr, kText, nullptr, kBodyPoints, false};
 }
@@ -184,6 +196,28 @@ QString styleSheetAt(ButtonRole role, int points)
         return particular;
     if (role == ButtonRole::Option || role == ButtonRole::OptionClear)
         return optionStyleSheet(look, points);
+    // Tiles keep the font their grid gives them: no size in their sheets.
+    if (role == ButtonRole::Tile || role == ButtonRole::GridChoice)
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                   "border-radius: 4px; }"
+                   " QPushButton:checked { color: %4; border-color: %4; }")
+            .arg(QLatin1String(look.background), QLatin1String(look.text),
+                 QLatin1String(look.border),
+                 QLatin1String(role == ButtonRole::Tile ? style::kGreen : style::kCyan));
+    if (role == ButtonRole::LabelTag)
+        return QStringLiteral(
+                   "QPushButton { background: transparent; color: %1; font-size: %2; "
+                   "border: 1px solid %3; }")
+            .arg(QLatin1String(look.text), px(points), QLatin1String(look.border));
+    if (role == ButtonRole::Check)
+        return QStringLiteral(
+                   "QPushButton { background: transparent; border: none; color: %1; "
+                   "text-align: left; }")
+            .arg(QLatin1String(look.text));
+    if (role == ButtonRole::Dashed)
+        return QStringLiteral("QPushButton { background: %1; border: 1px dashed %2; }")
+            .arg(QLatin1String(look.background), QLatin1String(look.border));
     const bool filled = look.background && role != ButtonRole::PopupLeft &&
                         role != ButtonRole::PopupRight && role != ButtonRole::PopupCyan;
     QString css = QStringLiteral("QPushButton { color: %1; font-size: %2; ")
@@ -390,6 +424,9 @@ QString fieldSheet(const char *widgetClass, FieldRole role)
     case FieldRole::Accent:
         css += QStringLiteral("background: %1; border: 1px solid %2; border-radius: 3px; }")
                    .arg(QLatin1String(kWhite), QLatin1String(kCyan));
+    case FieldRole::QuietBare:
+        css = QStringLiteral("%1 { color: %2; background: transparent; border: none; }")
+                  .arg(QLatin1String(widgetClass), QLatin1String(kSecondary));
         break;
     }
     return css;

@@ -64,6 +64,15 @@ enum class ButtonRole {
     Quiet,        // a title alone in the secondary grey: "查看更多" under a list
     Value,        // a title alone in the secondary grey at the right: a row's value that
                   // opens a chooser
+    Tile,         // a tile of a grid of choices: a title on white in small rounded corners,
+                  // outlined and titled in the house green while checked (the font is the tile's)
+    LabelTag,     // a caption-size title in the house green inside a green outline: a label shown
+    Chip,         // a chosen item as a chip: a cyan title in a cyan outline on white
+    Dashed,       // an empty picture place: a dashed outline on the page's grey, a plus in it
+    GridChoice,   // a choice of a grid of options: a title on white in a faint outline with small
+                  // rounded corners, outlined and titled in cyan while checked (the tile's font)
+    Check,        // a tick box: its picture, then its title in the body colour, from the start of
+                  // the button, on clear ground (the font is the box's)
 };
 
 enum class TextRole {
@@ -110,6 +119,7 @@ enum class FieldRole {
     Accent,  // Boxed with the outline in the house cyan: the one field a screen is about
     Quiet,   // no frame, white, the secondary text colour: the value side of a white form row
              // (amounts, card holders, codes)
+    QuietBare, // no frame, transparent, the secondary colour: a value shown in a row, not typed
 };
 
 void style(QLineEdit *field, FieldRole role);

@@ -1,5 +1,6 @@
 #include "profile/editors/AddressSearchBar.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 namespace profile {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -21,9 +23,7 @@ QLineEdit *field(const QString &placeholder, int tag, QWidget *parent)
     f->setTextMargins(10, 0, 0, 0);
     f->setFont(style::systemFont(style::kBodyPoints));
     f->setProperty("tag", tag);
-    f->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; }")
-                         .arg(QLatin1String(style::kWhite), QLatin1String(style::kText),
-                              QLatin1String(style::kSeparator)));
+    kit::style(f, kit::FieldRole::Boxed);
     return f;
 }
 

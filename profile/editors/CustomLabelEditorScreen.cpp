@@ -27,8 +27,7 @@ void CustomLabelEditorScreen::viewDidLoad()
     m_field->setTextMargins(10, 0, 0, 0);
     m_field->setFont(style::systemFont(style::kBodyPoints));
     m_field->setAccessibleName(QStringLiteral("自定义名师标签"));
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: %1; color: %2; }")
-                               .arg(QLatin1String(style::kWhite), QLatin1String(style::kText)));
+    kit::style(m_field, kit::FieldRole::Filled);
     if (m_original.isEmpty())
         m_field->setPlaceholderText(QStringLiteral("请输入自定义标签"));
     column->addWidget(m_field);

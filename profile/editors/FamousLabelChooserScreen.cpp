@@ -3,12 +3,14 @@
 
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/NumberText.h"
 #include "platform/ui/NavigationController.h"
 #include "profile/ProfileUi.h"
 
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,6 +19,7 @@
 namespace profile {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
@@ -42,8 +45,7 @@ void FamousLabelChooserScreen::viewDidLoad()
     m_custom->setPlaceholderText(QStringLiteral("自定义名师标签(8个字内)"));
     m_custom->setAccessibleName(QStringLiteral("自定义名师标签"));
     m_custom->setTextMargins(20, 0, 0, 0);
-    m_custom->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: %1; color: %2; }")
-                                .arg(QLatin1String(style::kWhite), QLatin1String(style::kText)));
+    kit::style(m_custom, kit::FieldRole::Filled);
     column->addWidget(m_custom);
 
     // The labels as a grid of three columns, in the order of the reference list: the list
@@ -54,27 +56,26 @@ void FamousLabelChooserScreen::viewDidLoad()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_scroll->setWidgetResizable(true);
     auto *grid = new QWidget;
+    // Three tiles to a row; room under the last row for the keyboard's bar.
+    auto *tiles = new QGridLayout(grid);
+    tiles->setContentsMargins(20, 20, 0, 20 + 86);
+    tiles->setHorizontalSpacing(10);
+    tiles->setVerticalSpacing(20);
+    tiles->setColumnStretch(3, 1);
+    tiles->setRowStretch(int(names.size() + 2) / 3, 1);
     const int tile = (w - 60) / 3;
-    int bottom = 0;
     for (int i = 0; i < names.size(); ++i) {
-        const QRect frame(20 + (tile + 10) * (i % 3), 20 + 60 * (i / 3), tile, 40);
-        auto *under = new QWidget(grid);
-        under->setGeometry(frame);
-        under->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                                 .arg(QLatin1String(style::kWhite)));
-        auto *button = new QPushButton(names.at(i), grid);
-        button->setGeometry(frame);
+        auto *button = kit::button(names.at(i), kit::ButtonRole::GridChoice, grid);
+        button->setFixedSize(tile, 40);
+        tiles->addWidget(button, i / 3, i % 3);
         button->setFont(style::systemFont(12));
-        button->setAccessibleName(names.at(i));
-        button->setCursor(Qt::PointingHandCursor);
         button->setProperty("tag", i);
         setHighlighted(button, names.at(i) == m_buttonStr && !m_buttonStr.isNull());
         connect(button, &QPushButton::clicked, this, [this, button] { chooseButton(button); });
         m_buttons.append(button);
-        bottom = frame.bottom() + 1;
     }
-    grid->setFixedSize(w, bottom + 20 + 86);
     m_scroll->setWidget(grid);
     column->addSpacing(10);
     column->addWidget(m_scroll, 1);
@@ -84,11 +85,6 @@ void FamousLabelChooserScreen::setHighlighted(QPushButton *button, bool on)
 {
     button->setCheckable(true);
     button->setChecked(on);
-    const char *color = on ? style::kCyan : style::kText;
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 4px; "
-                                         "border: 1px solid %1; color: %2; }")
-                              .arg(on ? QLatin1String(style::kCyan) : QStringLiteral("transparent"),
-                                   QLatin1String(color)));
 }
 
 QList<QPushButton *> FamousLabelChooserScreen::highlighted() const

@@ -1,26 +1,25 @@
 #include "profile/editors/GenderPopup.h"
 
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
-#include "platform/core/Device.h"
+#include "profile/ProfileUi.h"
 
+#include <QFrame>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace profile {
 
 namespace style = foundation::style;
+namespace kit = foundation::ui::kit;
 
 namespace {
 
 QPushButton *choice(const QString &title, QWidget *parent)
 {
-    auto *b = new QPushButton(title, parent);
-    b->setAccessibleName(title);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFont(style::systemFont(style::kBodyPoints));
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; color: %3; "
-                                    "background: %1; } QPushButton:pressed { background: %2; }")
-                         .arg(QLatin1String(style::kWhite), QLatin1String(style::kBackground),
-                              QLatin1String(style::kBlack)));
+    auto *b = kit::button(title, kit::ButtonRole::Plain, parent);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return b;
 }
 
@@ -28,27 +27,28 @@ QPushButton *choice(const QString &title, QWidget *parent)
 
 GenderPopup::GenderPopup(const QRect &frame, QWidget *parent) : QWidget(parent)
 {
+    // The popup covers the frame its opener gives it.
     setGeometry(frame);
-    const int w = platform::Device::screenSizePoints().width();
-    const int h = frame.height();
-    m_backView = new QPushButton(this);
+    auto *stack = new QGridLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_backView = new VeilButton(style::halfDim(), this);
     m_backView->setAccessibleName(QStringLiteral("关闭"));
-    m_backView->setGeometry(rect());
-    m_backView->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; }")
-                                  .arg(foundation::style::halfDim().name(QColor::HexArgb)));
-    m_card = new QWidget(this);
-    m_card->setObjectName(QStringLiteral("genderCard"));
-    m_card->setGeometry((w - 250) / 2, h / 2 - 100, 250, 100);
-    m_card->setStyleSheet(QStringLiteral("#genderCard { background: %1; border-radius: 6px; }")
-                              .arg(QLatin1String(style::kWhite)));
+    stack->addWidget(m_backView, 0, 0);
+    // The card's middle stands 50 points above the middle of the frame.
+    auto *place = new QVBoxLayout;
+    place->setContentsMargins(0, frame.height() / 2 - 100, 0, 0);
+    stack->addLayout(place, 0, 0);
+    QFrame *card = kit::card(this);
+    m_card = card;
+    m_card->setFixedSize(250, 100);
+    place->addWidget(m_card, 0, Qt::AlignTop | Qt::AlignHCenter);
+    QVBoxLayout *column = kit::cardLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
     m_man = choice(QStringLiteral("男"), m_card);
-    m_man->setGeometry(0, 0, 250, 50);
-    auto *line = new QWidget(m_card);
-    line->setGeometry(0, 50, 250, 1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(style::kSeparator)));
+    column->addWidget(m_man);
+    column->addWidget(kit::separator(Qt::Horizontal, m_card));
     m_woman = choice(QStringLiteral("女"), m_card);
-    m_woman->setGeometry(0, 50, 250, 50);
-    line->raise();
+    column->addWidget(m_woman);
 
     connect(m_backView, &QPushButton::clicked, this, [this] {
         if (m_backViewBlock)

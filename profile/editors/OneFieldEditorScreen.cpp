@@ -30,16 +30,12 @@ void OneFieldEditorScreen::viewDidLoad()
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("fieldStrip"));
     strip->setFixedHeight(style::kRowHeight);
-    strip->setAutoFillBackground(true);
-    QPalette pal = strip->palette();
-    pal.setColor(QPalette::Window, style::white());
-    strip->setPalette(pal);
+    fillWith(strip, style::white());
     auto *inStrip = new QHBoxLayout(strip);
     inStrip->setContentsMargins(10, 0, 0, 0);
     m_field = new QLineEdit(strip);
     m_field->setFont(style::systemFont(style::kBodyPoints));
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; }")
-                               .arg(QLatin1String(style::kText)));
+    kit::style(m_field, kit::FieldRole::Bare);
     m_field->setText(m_original);
     if (f.placeholderAlways || m_original.isEmpty())
         m_field->setPlaceholderText(f.placeholder);

@@ -13,6 +13,7 @@
 #include "profile/editors/SuggestionList.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -46,9 +47,12 @@ void TeachingAddressChooserScreen::viewDidLoad()
     m_place.latitude = storedText("mylat").toDouble();
     m_place.longitude = storedText("mylon").toDouble();
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The suggestions lie over the rows under the search bar, in the same cell of a grid.
+    auto *stack = new QGridLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout;
     column->setSpacing(15);
+    stack->addLayout(column, 0, 0);
     m_bar = new AddressSearchBar(this);
     column->addWidget(m_bar);
     QLineEdit *placeField = m_bar->placeField();
@@ -79,6 +83,10 @@ void TeachingAddressChooserScreen::viewDidLoad()
     m_list = new SuggestionList(this);
     m_list->setModel(m_model);
     m_list->hide();
+    auto *below = new QVBoxLayout;
+    below->setContentsMargins(0, kListTop, 0, 0);
+    below->addWidget(m_list);
+    stack->addLayout(below, 0, 0);
     connect(m_list, &SuggestionList::rowPressed, this, [this](int r) { rowSelected(r); });
     connect(m_list, &SuggestionList::emptyAreaPressed, this, [this] {
         hideList();
@@ -86,13 +94,6 @@ void TeachingAddressChooserScreen::viewDidLoad()
     });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { m_bar->placeField()->clearFocus(); });
-}
-
-void TeachingAddressChooserScreen::resizeEvent(QResizeEvent *event)
-{
-    BaseScreen::resizeEvent(event);
-    if (m_list)
-        m_list->setGeometry(0, kListTop, width(), height() - kListTop);
 }
 
 void TeachingAddressChooserScreen::viewWillAppear(bool animated)
@@ -121,7 +122,6 @@ void TeachingAddressChooserScreen::viewWillDisappear(bool animated)
 bool TeachingAddressChooserScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_bar && watched == m_bar->placeField() && event->type() == QEvent::FocusIn) {
-        m_list->setGeometry(0, kListTop, width(), height() - kListTop);
         m_list->show();
         m_list->raise();
     }

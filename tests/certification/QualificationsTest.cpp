@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 using namespace certification;
 using Slot = QualificationsScreen::Slot;
@@ -128,6 +130,57 @@ TEST_F(QualificationsTest, AFailedUploadIsToldAndItsSlotAsksAgain)
     EXPECT_TRUE(s->slotCaption(0)->isVisible());
     EXPECT_TRUE(huds().contains("图片格式不正确"));
     EXPECT_EQ(next(s), "|身份证照片不能为空");
+}
+
+TEST_F(QualificationsTest, TouchesOnTheSamplePanelKeepItAndTheVeilAroundItClosesIt)
+{
+    QualificationsScreen *s = screen();
+    // Points in the screen.
+    struct Case
+    {
+        const char *what;
+        std::function<QPoint(QualificationsScreen *s, DocumentSamplePanel *panel)> where;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"the panel's heading",
+         [](QualificationsScreen *s, DocumentSamplePanel *panel) {
+             return panel->mapTo(s, QPoint(panel->width() / 2, 10));
+         },
+         false},
+        {"the sample picture",
+         [](QualificationsScreen *s, DocumentSamplePanel *panel) {
+             return panel->fujianImage()->mapTo(s, panel->fujianImage()->rect().center());
+         },
+         false},
+        {"the veil under the panel",
+         [](QualificationsScreen *s, DocumentSamplePanel *) {
+             return QPoint(s->width() / 2, s->height() - 5);
+         },
+         true},
+        {"the veil beside the panel",
+         [](QualificationsScreen *s, DocumentSamplePanel *panel) {
+             return QPoint(5, panel->mapTo(s, QPoint(0, 30)).y());
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        click(s->slotButton(1));
+        settle();
+        ASSERT_NE(s->samplePanel(), nullptr);
+        ASSERT_NE(s->overlay(), nullptr);
+        const QPoint at = c.where(s, s->samplePanel());
+        // The touch goes where a finger's would: to the topmost widget there.
+        QWidget *target = s->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(s, at));
+        settle();
+        EXPECT_EQ(s->samplePanel() == nullptr, c.closes);
+        EXPECT_EQ(s->slotState(1), Slot::Empty);
+        s->closeSamplePanel();
+        settle();
+    }
 }
 
 TEST_F(QualificationsTest, TheNumberFieldTakesLettersAndDigitsUpToEighteen)

@@ -261,6 +261,34 @@ TEST_F(HubTest, AvatarUploadRefusedOrFailedSaysSo)
     }
 }
 
+TEST_F(HubTest, AnyTapOnTheHeaderOffersANewPicture)
+{
+    openHub();
+    QWidget *header = hub->header();
+    const QRect r = header->rect();
+    struct Case
+    {
+        const char *what;
+        QPoint at;  // in the header
+    };
+    const std::vector<Case> cases = {
+        {"the avatar", hub->avatarButton()->geometry().center()},
+        {"the words beside it", QPoint(r.center().x(), r.center().y())},
+        {"the far end, low down", QPoint(r.right() - 3, r.bottom() - 3)},
+        {"the start, low down", QPoint(3, r.bottom() - 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The touch goes where a finger's would: to the topmost control that takes touches there.
+        QWidget *target = header->childAt(c.at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(header, c.at));
+        EXPECT_EQ(alerts(), QStringList({"|"}));
+        if (!alerts().isEmpty())
+            answerAlert("取消");
+    }
+}
+
 TEST_F(HubTest, CameraAndPermissionRoads)
 {
     openHub();
