@@ -290,7 +290,7 @@ void style(QPushButton *button, ButtonRole role)
         button->setMinimumHeight(style::kButtonHeight);
         button->setMaximumHeight(style::kButtonHeight);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    } else if (role == ButtonRole::Row || role == ButtonRole::FieldLike ||
+    } else if (role == ButtonRole::Row || role == ButtonRole::WideRow || role == ButtonRole::FieldLike ||
                role == ButtonRole::Value) {
         // They take the width they are laid in; their height is the screen's.
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
