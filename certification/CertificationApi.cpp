@@ -417,17 +417,6 @@ QString readIntroductionChoice(const QVariantMap &userInfo)
     return profile::api::readIntroduction(userInfo);
 }
 
-AreaChoice readAreaChoice(const QVariantMap &userInfo)
-{
-    AreaChoice choice;
-    choice.title = platform::valueText(userInfo.value(QStringLiteral("title")));
-    choice.areaId = platform::valueText(userInfo.value(QStringLiteral("area_id")));
-    const QString district = platform::valueText(userInfo.value(QStringLiteral("city_id")));
-    if (!district.isEmpty())
-        choice.districtId = district;
-    return choice;
-}
-
 }  // namespace certification::api
 
 namespace certification {

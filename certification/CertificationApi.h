@@ -203,17 +203,6 @@ LevelChoice readLevelChoice(const QVariantMap &userInfo);
 SkillsChoice readSkillsChoice(const QVariantMap &userInfo);
 QString readIntroductionChoice(const QVariantMap &userInfo);
 
-// ---- the city chooser's answer ("areaChooseViewNotifation": "title", "area_id", and "city_id"
-// when a district was chosen)
-
-struct AreaChoice
-{
-    QString title;
-    QString areaId;
-    std::optional<QString> districtId;  // none when the chooser sent none or ""
-};
-AreaChoice readAreaChoice(const QVariantMap &userInfo);
-
 // An id as the records take it: a number as it is, a text by its leading number, else 0.
 qint64 idOf(const QVariant &value);
 

@@ -1,5 +1,6 @@
 #include "certification/IdentityFormScreen.h"
 
+#include "account/AccountApi.h"
 #include "account/AreaChooserScreen.h"
 #include "certification/GradeCodes.h"
 #include "certification/GradeSubjectChooserScreen.h"
@@ -311,10 +312,11 @@ QString IdentityFormScreen::cityByCityId(const QString &code)
 
 void IdentityFormScreen::chooseCityNotification(const QVariantMap &userInfo)
 {
-    const api::AreaChoice choice = api::readAreaChoice(userInfo);
+    // The area chooser's own reader: the same keys, read in one place.
+    const account::api::AreaChoice choice = account::api::readAreaChoice(userInfo);
     m_panel->chengshiLabel->setText(choice.title);
     m_areaId = choice.areaId;
-    m_cityId = choice.districtId;
+    m_cityId = choice.cityId;
 }
 
 void IdentityFormScreen::takeGradeSubject(const QString &stage, const QString &subject,
