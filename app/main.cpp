@@ -1,6 +1,7 @@
 // The teacher client: `teacher [--open-url URL [--source-application ID]] [--shortcut TYPE]`. A
 // second start hands its URL or shortcut item to the client already running on the same root
 // and ends.
+#include "platform/services/Application.h"
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -118,5 +119,7 @@ int main(int argc, char **argv)
     launch.insert(QStringLiteral("coldStart"), true);
     delegate.didFinishLaunchingWithOptions(launch);
     dispatch(launch);
-    return app.exec();
+    const int result = app.exec();
+    platform::Application::endNetworkExchanges();
+    return result;
 }

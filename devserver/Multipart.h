@@ -23,5 +23,7 @@ struct FormPart
 QList<FormPart> formParts(const Request &request);
 // The first part named `name`, or nullptr.
 const FormPart *findPart(const QList<FormPart> &parts, const QString &name);
+// The answer points into `parts`: a temporary list would leave it dangling.
+const FormPart *findPart(QList<FormPart> &&parts, const QString &name) = delete;
 
 }  // namespace devserver

@@ -70,8 +70,10 @@ void NoDisturbPeriodRow::onButtonAction() { send(true); }
 void NoDisturbPeriodRow::send(bool on)
 {
     m_call = api::setPeriodsSwitch(m_ids, on, [this, on](const api::ApiResult &reply) {
-        if (reply.succeeded())
+        if (reply.succeeded()) {
             m_switch->setOnLook(on);
+            emit switched(on);
+        }
     });
 }
 

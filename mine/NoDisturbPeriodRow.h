@@ -37,6 +37,8 @@ public:
 
 signals:
     void deleteConfirmed();
+    // The server took a tap on the switch: the window's weekdays are now all on (or off).
+    void switched(bool on);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -56,4 +56,10 @@ std::optional<bool> switchOn(const Group &group)
     return on;
 }
 
+void setSwitch(Group &group, bool on)
+{
+    for (api::PeriodRecord &r : group.records)
+        r.status = on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 }  // namespace mine::periods

@@ -147,6 +147,13 @@ void NoDisturbScreen::reloadTable()
             if (index >= 0)
                 deleteRow(index);
         });
+        // The rows are drawn again from the groups (after a deletion, a late reply): what the
+        // server took must be there, or a switched window would show its old state again.
+        connect(row, &NoDisturbPeriodRow::switched, this, [this, row](bool on) {
+            const int index = int(m_rows.indexOf(row));
+            if (index >= 0 && index < m_groups.size())
+                periods::setSwitch(m_groups[index], on);
+        });
         m_rowsColumn->addWidget(row);
         m_rows.append(row);
     }

@@ -16,6 +16,7 @@
 #include "plans/PlanLinkButton.h"
 
 #include "foundation/ui/PagedListModel.h"
+#include "platform/core/LivePointer.h"
 #include "platform/ui/Hud.h"
 #include "shell/BaseScreen.h"
 #include "shell/TabRoot.h"
@@ -204,7 +205,8 @@ private:
     QPointer<CallServicePopup> m_courseCardTipsView;
     QPointer<AwaitingVisitPopup> m_tipsView;
     QPointer<QWidget> m_tapView;
-    QPointer<VisitFailurePopup> m_complainForTeacherView;
+    // Its text view's last focus event reaches the event filter while the card is destroyed.
+    platform::LivePointer<VisitFailurePopup> m_complainForTeacherView;
     QPointer<NoticePopup> m_warmPromptView;
     QPointer<foundation::ui::ConfirmPopup> m_tapinformationAlterView;
     QPointer<foundation::ui::LoadingOverlay> m_complainLoading;

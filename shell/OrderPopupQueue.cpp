@@ -96,7 +96,12 @@ void OrderPopupQueue::loadData()
 {
     // A failed pull is dropped without a word.
     m_apFuncPullNewInfoRequest = std::make_unique<ApiRequest>(
-        this, [this](const ApiReply &r) { pullFinished(r); }, ApiRequest::Action());
+        this,
+        [this](const ApiReply &r) {
+            ++m_pullsAnswered;
+            pullFinished(r);
+        },
+        [this](const ApiReply &) { ++m_pullsAnswered; });
     m_apFuncPullNewInfoRequest->addRequestWithUrlString(
         QString::fromLatin1(shellApi::kOrderPullPath), shellApi::orderPullBody(), false, true,
         QStringLiteral("getInfoByUserId"));

@@ -98,6 +98,8 @@ public:
     QList<OrderPopup *> onScreen() const;
     QVariantList pullArra() const;      // orders seen in this run
     int nIndex() const;
+    // Pulls answered so far, whether they brought orders or failed.
+    int pullsAnswered() const { return m_pullsAnswered; }
     QVariantMap pubDict() const { return m_pubDict; }
     QWidget *refuseView() const { return m_refuseView; }
     QWidget *tsetLessons() const { return m_tsetLessons; }
@@ -162,6 +164,7 @@ private:
     QSet<const QObject *> m_answered;
 
     std::unique_ptr<foundation::net::ApiRequest> m_apFuncPullNewInfoRequest;
+    int m_pullsAnswered = 0;
     std::unique_ptr<foundation::net::ApiRequest> m_changeReservationStatusRequest;
     std::unique_ptr<foundation::net::ApiRequest> m_verifyOrderExpiredRequest;
     std::unique_ptr<foundation::net::ApiRequest> m_rejectAcceptOrderRequest;

@@ -1,6 +1,7 @@
 #include "shell/TabPush.h"
 
 #include "foundation/model/UiState.h"
+#include "platform/core/LivePointer.h"
 #include "platform/core/Logging.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -42,8 +43,9 @@ bool push(platform::ViewController *screen, bool animated)
     // guide, when a shortcut item comes during the first launch); that screen gets its own way
     // back once the pushed one is gone.
     if (nav->isNavigationBarHidden()) {
-        QPointer<platform::NavigationController> stack(nav);
-        QPointer<platform::ViewController> below(nav->topViewController());
+        // The screen also ends while its stack is being destroyed: live pointers.
+        platform::LivePointer<platform::NavigationController> stack(nav);
+        platform::LivePointer<platform::ViewController> below(nav->topViewController());
         nav->setNavigationBarHidden(false);
         QObject::connect(screen, &QObject::destroyed, nav, [stack, below] {
             if (stack && below && stack->topViewController() == below)

@@ -380,6 +380,8 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
     timer->start(timeoutMs("net/requestTimeoutMs", 15000));
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, request] { onReplyFinished(reply, request); });
+    // Its manager may end it first (the application ending with the exchange in flight).
+    connect(reply, &QObject::destroyed, this, [this, reply] { m_replies.remove(reply); });
 }
 
 void ApiRequest::onReplyFinished(QNetworkReply *reply, const ApiReply &request)

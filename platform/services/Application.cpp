@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QRandomGenerator>
 
 namespace platform {
@@ -102,6 +103,18 @@ void Application::resetForTesting()
     m_badge = 0;
     m_notificationTypes = 0;
     m_lastOpened = QUrl();
+}
+
+void Application::endNetworkExchanges()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    for (QNetworkAccessManager *manager :
+         app->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
+        delete manager;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 }  // namespace platform

@@ -29,6 +29,11 @@ public:
     // "app/bundleVersion", the short version when unset).
     static QString shortVersionString();
     static QString bundleVersion();
+    // Called once the event loop has ended, before the Qt application object goes: network
+    // exchanges still in flight end with their managers while queued events can still be
+    // delivered. Left to the application object's destructor, each manager's network thread
+    // leaves its objects behind.
+    static void endNetworkExchanges();
 
     StatusBarStyle statusBarStyle() const { return m_style; }
     void setStatusBarStyle(StatusBarStyle style);

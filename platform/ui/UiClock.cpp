@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -24,10 +25,21 @@ class RealUiClock final : public UiClock
 public:
     void singleShot(int ms, QObject *context, std::function<void()> fn) override
     {
-        if (context)
-            QTimer::singleShot(ms, context, std::move(fn));
-        else
+        if (!context) {
             QTimer::singleShot(ms, std::move(fn));
+        } else if (context->thread() == QThread::currentThread()) {
+            QTimer::singleShot(ms, context, std::move(fn));
+        } else {
+            // Started from another thread, Qt's timer would belong to no object and outlive
+            // the context's thread if that ends first; started on that thread, it belongs to
+            // the thread's event dispatcher and ends with it.
+            QMetaObject::invokeMethod(
+                context,
+                [ms, context, fn = std::move(fn)]() mutable {
+                    QTimer::singleShot(ms, context, std::move(fn));
+                },
+                Qt::QueuedConnection);
+        }
     }
     qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };

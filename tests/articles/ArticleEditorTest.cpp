@@ -317,7 +317,8 @@ TEST_F(ArticleEditorTest, FailedUploadSendsNoSaveAndOnlyItsPictureGoesAgain)
         auto failing = std::make_shared<std::atomic<bool>>(true);
         const devserver::Reply failure = c.failure;
         server.route("POST", cms("/article/image/upload"), [failing, failure](const devserver::Request &r) {
-            const auto *file = devserver::findPart(devserver::formParts(r), "articleImage");
+            const QList<devserver::FormPart> parts = devserver::formParts(r);
+            const auto *file = devserver::findPart(parts, "articleImage");
             const QImage image = file ? QImage::fromData(file->value) : QImage();
             const bool green = !image.isNull() && image.pixelColor(5, 5).green() > 200 &&
                                image.pixelColor(5, 5).red() < 60;

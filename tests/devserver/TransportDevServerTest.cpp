@@ -188,14 +188,17 @@ TEST(TransportDevServer, SlowRepliesDroppedConnectionsAndHtmlErrors)
 {
     DevServer server(false);
     ASSERT_TRUE(server.start());
-    server.route("GET", "/slow", [](const Request &) { return Reply::text("late").after(300); });
+    server.route("GET", "/slow", [](const Request &) { return Reply::text("late").after(1000); });
     server.route("GET", "/drop", [](const Request &) { return Reply::drop(); });
     server.route("GET", "/err", [](const Request &) {
         return Reply::html("<html><h1>500</h1></html>", 500);
     });
     server.route("GET", "/fast", [](const Request &) { return Reply::json(QJsonValue(12.5)); });
 
-    // A slow reply keeps the server free for others meanwhile.
+    // A slow reply keeps the server free for others meanwhile. The first exchange of a process
+    // pays for setting up the network stack (long under the sanitizers), so it goes first: the
+    // fast answer below then measures only the server.
+    EXPECT_EQ(send("GET", server.baseUrl() + "/fast").body, "12.5");
     QNetworkAccessManager nam;
     QElapsedTimer clock;
     clock.start();
@@ -204,7 +207,7 @@ TEST(TransportDevServer, SlowRepliesDroppedConnectionsAndHtmlErrors)
     EXPECT_EQ(fast.body, "12.5");
     EXPECT_FALSE(slow->isFinished());
     ASSERT_TRUE(kwtest::waitUntil([&] { return slow->isFinished(); }));
-    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_GE(clock.elapsed(), 950);
     EXPECT_EQ(slow->readAll(), "late");
     delete slow;
 

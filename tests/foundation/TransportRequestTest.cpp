@@ -7,6 +7,7 @@
 #include "foundation/net/ReplyCache.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/Application.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -329,6 +330,21 @@ TEST_F(TransportTest, NoActionAfterTheRequestObjectOrTargetIsGone)
     cancelled->cancelRequest();
     cancelled->addRequestWithUrlString("~/api/slow", {}, false, true, "c2");
     kwtest::spin(600);
+    EXPECT_EQ(target.outcomes(), 0);
+}
+
+TEST_F(TransportTest, TheApplicationEndingWithAnExchangeInFlightLeavesTheRequestObjectSound)
+{
+    // At the end of the event loop the network managers go first (with their replies), the
+    // request objects later, with the screens that own them.
+    server.route("POST", "/main/api/slow", [](const Request &) { return Reply::envelope().after(5000); });
+    auto request = makeRequest();
+    request->addRequestWithUrlString("~/api/slow", {}, false, true, "slow");
+    ASSERT_TRUE(server.waitForRequest("/main/api/slow").has_value());
+    EXPECT_EQ(request->pendingCount(), 1);
+    platform::Application::endNetworkExchanges();
+    EXPECT_EQ(request->pendingCount(), 0);
+    request.reset();  // cancels what it still holds: nothing
     EXPECT_EQ(target.outcomes(), 0);
 }
 

@@ -222,8 +222,11 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
     EXPECT_EQ(registration.value("id_card"), "130102199003074514");
     EXPECT_NE(registration.value("latitude").toDouble(), 0.0);
     QStringList kinds;
-    for (const auto &r : server.requestsTo(devserver::DevServer::path('^', "/ubus/services/uploadFile")))
-        kinds << QString::fromUtf8(devserver::findPart(devserver::formParts(r), "certType")->value);
+    for (const auto &r : server.requestsTo(devserver::DevServer::path('^', "/ubus/services/uploadFile"))) {
+        const QList<devserver::FormPart> parts = devserver::formParts(r);
+        const devserver::FormPart *kind = devserver::findPart(parts, "certType");
+        kinds << (kind ? QString::fromUtf8(kind->value) : QStringLiteral("?"));
+    }
     EXPECT_EQ(kinds.join(",").toStdString(), "avatar,backgroundImg,idpicpath,teachercertpicpath");
 
     ASSERT_TRUE(kwtest::waitUntil([&] {

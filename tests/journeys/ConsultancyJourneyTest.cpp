@@ -149,12 +149,15 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     EXPECT_EQ(data.value("goods").toArray().size(), 3);
     EXPECT_EQ(data.value("profile"), "八年初中数学教学，擅长几何");
 
+    // The overview asks for the state when it opens: each opening is given time for its answer.
     ASSERT_TRUE(kwtest::waitUntil([&] {
         click(me->certificationRow());
         auto *next = waitForTop<CertificationOverviewScreen>();
-        const bool underReview = next && next->zixunAuthStateButton()->text() == "认证中";
+        const bool underReview = next && kwtest::waitUntil([&] {
+            return next->zixunAuthStateButton()->text() == "认证中";
+        }, 3000);
         if (next)
             tapBack(next);
         return underReview;
-    }, 10000));
+    }, 20000));
 }

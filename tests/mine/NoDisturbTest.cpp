@@ -79,9 +79,11 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
     EXPECT_EQ(row->ID(), "12,13");
     EXPECT_TRUE(row->periodSwitch()->isOnLook());
 
-    // One tap switches every weekday of the window.
+    // One tap switches every weekday of the window. (The rows may be drawn again meanwhile, by
+    // the trusteeship answer: the first row is looked up each time.)
     click(row->periodSwitch()->offButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !row->periodSwitch()->isOnLook(); }));
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] { return !screen->rows().isEmpty() && !screen->rows().first()->periodSwitch()->isOnLook(); }));
     EXPECT_EQ(lastBody(main("/ubus/services/userinfo/status/")).value("data").toObject(),
               (QJsonObject{{"ids", "12,13"}, {"status", "0"}}));
 
@@ -112,6 +114,33 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
     kwtest::spin(300);
     EXPECT_TRUE(screen->rows().isEmpty());
     EXPECT_TRUE(screen->addButton()->isVisible());
+}
+
+TEST_F(MineTest, ASwitchedWindowKeepsItsStateWhenTheRowsAreDrawnAgain)
+{
+    signInLocally();
+    server.setValue("nodisturb/periods", QVariantList{stored(12, 3, "08:00", "08:30", "1"),
+                                                      stored(20, 5, "19:00", "20:00", "1")});
+    server.route("POST", main("/ubus/services/userinfo/delNoDisturbHour/"),
+                 [](const devserver::Request &) { return devserver::Reply::json(QJsonObject{{"status", "ok"}}); });
+    showStack(new shell::BaseScreen);
+    auto *screen = new NoDisturbScreen;
+    push(screen);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->rows().size() == 2; }));
+    ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getMdrStatus/")));
+    kwtest::spin(200);
+    click(screen->rows().first()->periodSwitch()->offButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !screen->rows().first()->periodSwitch()->isOnLook(); }));
+
+    // Deleting the other window draws the rows again from what the screen holds.
+    screen->deleteRow(1);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return server.requestsTo(main("/ubus/services/userinfo/delNoDisturbHour/")).size() == 1;
+    }));
+    kwtest::spin(200);
+    ASSERT_EQ(screen->rows().size(), 1);
+    EXPECT_EQ(screen->rows().first()->ID(), "12");
+    EXPECT_FALSE(screen->rows().first()->periodSwitch()->isOnLook());
 }
 
 TEST_F(MineTest, TrusteeshipHidesThePeriods)

@@ -239,8 +239,9 @@ TEST_F(CoursesTabActionsTest, AContactThatEndsWithoutACallClearsTheFlag)
         EXPECT_TRUE(gone(guard));
         EXPECT_EQ(nav->topViewController(), tab);
         EXPECT_TRUE(platform::Telephony::shared().calls().isEmpty());
-        if (*c.hud)
+        if (*c.hud) {
             EXPECT_TRUE(hudTexts().contains(QString::fromUtf8(c.hud))) << hudTexts().join("|").toStdString();
+        }
         clock->advance(3000);
     }
 }

@@ -119,10 +119,10 @@ protected:
     void pull(int why)
     {
         reason = why;
-        const int before = int(server->requestsTo(kPull).size());
+        const int before = queue->pullsAnswered();
         queue->loadData();
-        ASSERT_TRUE(kwtest::waitUntil([&] { return server->requestsTo(kPull).size() > before; }));
-        kwtest::spin(100);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return queue->pullsAnswered() > before; }));
+        kwtest::spin(0);
     }
 
     void makeQueue()

@@ -47,9 +47,9 @@ run() {
         KW_EXIT_AFTER_FIRST_FRAME=1 timeout 120 bash "$here/scripts/run" "$@" 2>&1
 }
 
-out="$(run)"
-echo "$out"
 fail() { echo "run-script-check: $*" >&2; exit 1; }
+out="$(run)" || { echo "$out"; fail "scripts/run ended with an error"; }
+echo "$out"
 served="$(echo "$out" | sed -n 's/.*served over VNC on 127\.0\.0\.1:\([0-9]*\).*/\1/p' | head -n 1)"
 [ -n "$served" ] || fail "no VNC port announced"
 [ "$served" != "$taken" ] || fail "announced the port that was taken ($taken)"

@@ -3,6 +3,7 @@
 // test never leaks into another, whether CTest runs each test in a process of its own or a
 // whole suite runs in one.
 #include "platform/core/SharedState.h"
+#include "platform/services/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -55,5 +56,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("teacher-tests"));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshRootPerTest);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    platform::Application::endNetworkExchanges();
+    return result;
 }

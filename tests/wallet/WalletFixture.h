@@ -150,8 +150,10 @@ protected:
     // Taps button `index` of the newest alert.
     void answerAlert(int index)
     {
+        // The alert follows the server's answer, which a slow machine may still be reading.
+        ASSERT_TRUE(kwtest::waitUntil(
+            [&] { return !platform::AlertController::visibleAlerts(&window).isEmpty(); }));
         const auto list = platform::AlertController::visibleAlerts(&window);
-        ASSERT_FALSE(list.isEmpty());
         click(list.last()->button(index));
         kwtest::spin(0);
     }
