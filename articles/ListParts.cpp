@@ -11,14 +11,6 @@ namespace articles {
 
 namespace style = foundation::style;
 
-void fill(QWidget *panel, const QColor &color)
-{
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, color);
-    panel->setPalette(palette);
-}
-
 QListView *plainList(const QString &name, QWidget *parent)
 {
     auto *list = new QListView(parent);

@@ -3,6 +3,8 @@
 // What the article list and the comment list build alike: the list view over the grey
 // background, and the empty state (a picture over a line of text) that stands in its place.
 
+#include "foundation/ui/Kit.h"
+
 #include <QString>
 
 class QColor;
@@ -12,8 +14,7 @@ class QWidget;
 
 namespace articles {
 
-// Fills a panel with a colour of the style table; its children keep their own looks.
-void fill(QWidget *panel, const QColor &color);
+using foundation::ui::kit::fill;
 
 // A list view without frame, scroll bars or selection, named `name`.
 QListView *plainList(const QString &name, QWidget *parent);

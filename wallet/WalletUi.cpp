@@ -120,14 +120,6 @@ void installEditRule(QLineEdit *field, EditCheck accepts)
     });
 }
 
-void fill(QWidget *panel, const QColor &color)
-{
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, color);
-    panel->setPalette(palette);
-}
-
 QFrame *framedPanel(const QColor &line, QWidget *parent)
 {
     auto *panel = new QFrame(parent);

@@ -3,6 +3,8 @@
 // Small pieces the wallet screens share: the loading overlay on the key window, the system
 // alerts, the empty state of a list and a row with an icon.
 
+#include "foundation/ui/Kit.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -44,8 +46,7 @@ using EditCheck = std::function<bool(const QString &current, int rangeLength,
                                      const QString &replacement)>;
 void installEditRule(QLineEdit *field, EditCheck accepts);
 
-// Fills a panel with a colour of the style table; its children keep their own looks.
-void fill(QWidget *panel, const QColor &color);
+using foundation::ui::kit::fill;
 // A white panel framed by a one-pixel line of `line`.
 QFrame *framedPanel(const QColor &line, QWidget *parent);
 

@@ -600,4 +600,12 @@ void ValueRow::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void fill(QWidget *panel, const QColor &color)
+{
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, color);
+    panel->setPalette(palette);
+}
+
 }  // namespace foundation::ui::kit

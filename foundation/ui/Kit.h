@@ -200,4 +200,7 @@ QString codeFill(const QPushButton *button);
 // The style sheet text of a role, for the rare control the builders do not make.
 QString styleSheet(ButtonRole role);
 
+// Fills a panel with a colour of the style table; its children keep their own looks.
+void fill(QWidget *panel, const QColor &color);
+
 }  // namespace foundation::ui::kit
