@@ -2,75 +2,44 @@
 
 #include "platform/core/Logging.h"
 
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include "platform/device/MediaBackend.h"
+
 #include <QtEndian>
 
 namespace platform {
 
-namespace {
-
-QAudioFormat qtFormat(const PcmFormat &format)
-{
-    QAudioFormat f;
-    f.setSampleRate(format.sampleRate);
-    f.setChannelCount(format.channels);
-    f.setSampleFormat(format.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-    return f;
-}
-
-}  // namespace
-
 std::unique_ptr<AudioInput> MicrophoneInput::create(const PcmFormat &format)
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) {
-        qCInfo(lcApp) << "no microphone";
+    const media::Backend *media = media::backend();
+    if (!media)
+        return nullptr;
+    QString why;
+    std::unique_ptr<media::Recording> recording(media->openMicrophone(
+        media::PcmSpec{format.sampleRate, format.channels, format.bitsPerSample}, &why));
+    if (!recording) {
+        qCInfo(lcApp).noquote() << "cannot record:" << why;
         return nullptr;
     }
-    const QAudioFormat f = qtFormat(format);
-    if (!device.isFormatSupported(f)) {
-        qCWarning(lcApp).noquote() << "the microphone" << device.description()
-                                   << "does not record" << format.sampleRate << "Hz";
-        return nullptr;
-    }
-    return std::unique_ptr<AudioInput>(new MicrophoneInput(new QAudioSource(device, f)));
+    return std::unique_ptr<AudioInput>(new MicrophoneInput(std::move(recording)));
 }
 
-MicrophoneInput::MicrophoneInput(QAudioSource *source) : m_source(source)
-{
-    m_source->setParent(this);
-}
+MicrophoneInput::MicrophoneInput(std::unique_ptr<media::Recording> recording)
+    : m_recording(std::move(recording))
+{}
 
-MicrophoneInput::~MicrophoneInput() { stop(); }
+MicrophoneInput::~MicrophoneInput() { m_recording.reset(); }
 
 bool MicrophoneInput::start()
 {
-    m_io = m_source->start();
-    if (!m_io) {
-        qCWarning(lcApp) << "the microphone did not start:" << m_source->error();
-        return false;
-    }
-    connect(m_io, &QIODevice::readyRead, this, [this] {
-        if (m_io)
-            emit samplesReady(m_io->readAll());
-    });
-    return true;
+    QString why;
+    const bool started = m_recording->start(
+        [this](const QByteArray &pcm) { emit samplesReady(pcm); }, &why);
+    if (!started)
+        qCWarning(lcApp).noquote() << why;
+    return started;
 }
 
-void MicrophoneInput::stop()
-{
-    if (!m_io)
-        return;
-    const QByteArray rest = m_io->readAll();
-    if (!rest.isEmpty())
-        emit samplesReady(rest);
-    m_io->disconnect(this);
-    m_io = nullptr;
-    m_source->stop();
-}
+void MicrophoneInput::stop() { m_recording->stop(); }
 
 bool FedAudioInput::start()
 {

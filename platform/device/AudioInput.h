@@ -10,8 +10,9 @@
 #include <functional>
 #include <memory>
 
-class QAudioSource;
-class QIODevice;
+namespace platform::media {
+class Recording;
+}
 
 namespace platform {
 
@@ -43,9 +44,8 @@ public:
     void stop() override;
 
 private:
-    explicit MicrophoneInput(QAudioSource *source);
-    QAudioSource *m_source;
-    QIODevice *m_io = nullptr;
+    explicit MicrophoneInput(std::unique_ptr<media::Recording> recording);
+    std::unique_ptr<media::Recording> m_recording;
 };
 
 // Samples handed in by a test: feed() passes them on while the input is started.

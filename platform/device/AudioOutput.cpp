@@ -3,16 +3,16 @@
 #include "platform/core/Logging.h"
 #include "platform/ui/UiClock.h"
 
-#include <QAudioSink>
-#include <QBuffer>
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include "platform/device/MediaBackend.h"
+
+#include <QPointer>
 
 namespace platform {
 
 std::unique_ptr<AudioOutput> SpeakerOutput::create()
 {
-    if (QMediaDevices::defaultAudioOutput().isNull())
+    const media::Backend *media = media::backend();
+    if (!media || !media->hasAudioOutput())
         return nullptr;
     return std::unique_ptr<AudioOutput>(new SpeakerOutput);
 }
@@ -22,48 +22,28 @@ SpeakerOutput::~SpeakerOutput() { stop(); }
 bool SpeakerOutput::start(const QByteArray &pcm, const PcmFormat &format)
 {
     stop();
-    QAudioFormat f;
-    f.setSampleRate(format.sampleRate);
-    f.setChannelCount(format.channels);
-    f.setSampleFormat(format.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull() || !device.isFormatSupported(f))
+    const media::Backend *media = media::backend();
+    if (!media)
         return false;
-    m_buffer = new QBuffer(this);
-    m_buffer->setData(pcm);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_sink = new QAudioSink(device, f, this);
-    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (!m_sink)
+    const media::PcmSpec spec{format.sampleRate, format.channels, format.bitsPerSample};
+    QPointer<SpeakerOutput> self(this);
+    QString why;
+    m_playback.reset(media->play(pcm, spec, [self](bool ok) {
+        if (!self)
             return;
-        if (state == QAudio::IdleState) {
-            const bool ok = m_sink->error() == QAudio::NoError;
-            stop();
-            emit drained(ok);
-        } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
-            qCWarning(lcApp) << "audio output failed:" << m_sink->error();
-            stop();
-            emit drained(false);
-        }
-    });
-    m_sink->start(m_buffer);
-    return m_sink->state() != QAudio::StoppedState || m_sink->error() == QAudio::NoError;
+        if (!ok)
+            qCWarning(lcApp) << "audio output failed";
+        // Over once this call returns (it touches nothing of itself afterwards); a listener
+        // may start the next buffer meanwhile.
+        const std::unique_ptr<media::Playback> ended = std::move(self->m_playback);
+        emit self->drained(ok);
+    }, &why));
+    if (!m_playback)
+        qCInfo(lcApp).noquote() << "nothing played:" << why;
+    return m_playback != nullptr;
 }
 
-void SpeakerOutput::stop()
-{
-    if (m_sink) {
-        QAudioSink *sink = m_sink;
-        m_sink = nullptr;
-        sink->disconnect(this);
-        sink->stop();
-        sink->deleteLater();
-    }
-    if (m_buffer) {
-        m_buffer->deleteLater();
-        m_buffer = nullptr;
-    }
-}
+void SpeakerOutput::stop() { m_playback.reset(); }
 
 bool SilentOutput::start(const QByteArray &pcm, const PcmFormat &format)
 {

@@ -10,8 +10,9 @@
 #include <functional>
 #include <memory>
 
-class QAudioSink;
-class QBuffer;
+namespace platform::media {
+class Playback;
+}
 
 namespace platform {
 
@@ -42,8 +43,7 @@ public:
 
 private:
     SpeakerOutput() = default;
-    QAudioSink *m_sink = nullptr;
-    QBuffer *m_buffer = nullptr;
+    std::unique_ptr<media::Playback> m_playback;
 };
 
 // Plays nothing for as long as the sound lasts, on platform::UiClock.

@@ -1,12 +1,10 @@
 #include "platform/device/SystemSounds.h"
 
 #include "platform/core/Logging.h"
+#include "platform/device/MediaBackend.h"
 #include "platform/device/WavFile.h"
 #include "platform/ui/UiClock.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
 #include <QUrl>
 
 namespace platform {
@@ -55,13 +53,13 @@ void SystemSounds::play(SoundId id)
         if (it == m_sounds.end())
             return;
         durationMs = it->durationMs;
-        if (!QMediaDevices::defaultAudioOutput().isNull()) {
+        const media::Backend *media = media::backend();
+        if (media && media->hasAudioOutput()) {
             if (!it->effect) {
-                it->effect = new QSoundEffect(this);
                 const QString path = it->path;
-                it->effect->setSource(path.startsWith(QLatin1Char(':'))
-                                          ? QUrl(QStringLiteral("qrc") + path)
-                                          : QUrl::fromLocalFile(path));
+                it->effect.reset(media->loadSound(path.startsWith(QLatin1Char(':'))
+                                                      ? QUrl(QStringLiteral("qrc") + path)
+                                                      : QUrl::fromLocalFile(path)));
             }
             it->effect->play();
         }
@@ -87,16 +85,11 @@ void SystemSounds::dispose(SoundId id)
     const auto it = m_sounds.find(id);
     if (it == m_sounds.end())
         return;
-    if (it->effect)
-        it->effect->deleteLater();
     m_sounds.erase(it);
 }
 
 void SystemSounds::reset()
 {
-    for (const Sound &s : std::as_const(m_sounds))
-        if (s.effect)
-            s.effect->deleteLater();
     m_sounds.clear();
     m_vibrateCompletion.clear();
     m_played.clear();

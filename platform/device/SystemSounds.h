@@ -11,8 +11,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
-class QSoundEffect;
+namespace platform::media {
+class Sound;
+}
 
 namespace platform {
 
@@ -42,7 +45,7 @@ private:
     struct Sound {
         QString path;
         qint64 durationMs = 0;
-        QSoundEffect *effect = nullptr;
+        std::shared_ptr<media::Sound> effect;  // loaded with its first play
         Completion completion;
     };
     QHash<SoundId, Sound> m_sounds;

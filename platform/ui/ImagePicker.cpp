@@ -2,21 +2,12 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/device/MediaBackend.h"
 #include "platform/ui/Popup.h"
 
-#include <QCamera>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QImageCapture>
 #include <QImageReader>
-#include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <optional>
 
 namespace platform {
@@ -45,77 +36,6 @@ ImagePicker::Authorization authorizationSetting(const QString &key)
     return ImagePicker::Authorization::Authorized;
 }
 
-// The capture panel: the camera's picture, "拍照" and "取消".
-class CameraPanel final : public QWidget
-{
-public:
-    explicit CameraPanel(std::function<void(const QImage &)> done)
-        : m_done(std::move(done))
-    {
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        setPalette(pal);
-        auto *column = new QVBoxLayout(this);
-        m_preview = new QLabel(this);
-        m_preview->setAlignment(Qt::AlignCenter);
-        m_preview->setMinimumHeight(200);
-        column->addWidget(m_preview, 1);
-        auto *row = new QHBoxLayout;
-        auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-        auto *shoot = new QPushButton(QStringLiteral("拍照"), this);
-        for (QPushButton *b : {cancel, shoot}) {
-            b->setAccessibleName(b->text());
-            b->setFixedHeight(44);
-            b->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
-        }
-        row->addWidget(cancel);
-        row->addStretch();
-        row->addWidget(shoot);
-        column->addLayout(row);
-
-        m_camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
-        m_capture = new QImageCapture(this);
-        m_sink = new QVideoSink(this);
-        m_session.setCamera(m_camera);
-        m_session.setImageCapture(m_capture);
-        m_session.setVideoSink(m_sink);
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            const QImage image = frame.toImage();
-            if (!image.isNull())
-                m_preview->setPixmap(QPixmap::fromImage(image).scaled(
-                    m_preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        });
-        connect(m_capture, &QImageCapture::imageCaptured, this,
-                [this](int, const QImage &image) { end(image); });
-        connect(m_capture, &QImageCapture::errorOccurred, this, [this] { end(QImage()); });
-        connect(cancel, &QPushButton::clicked, this, [this] { end(QImage()); });
-        connect(shoot, &QPushButton::clicked, this, [this] {
-            if (m_capture->isReadyForCapture())
-                m_capture->capture();
-        });
-        m_camera->start();
-    }
-
-private:
-    void end(const QImage &image)
-    {
-        if (!m_done)
-            return;
-        m_camera->stop();
-        auto done = std::move(m_done);
-        m_done = nullptr;
-        done(image);
-    }
-
-    std::function<void(const QImage &)> m_done;
-    QLabel *m_preview;
-    QCamera *m_camera;
-    QImageCapture *m_capture;
-    QVideoSink *m_sink;
-    QMediaCaptureSession m_session;
-};
-
 }  // namespace
 
 ImagePicker::ImagePicker(QObject *parent) : QObject(parent) {}
@@ -137,7 +57,8 @@ bool ImagePicker::isRearCameraAvailable()
         return !(text == QLatin1String("false") || text == QLatin1String("0") ||
                  text == QLatin1String("no"));
     }
-    return !QMediaDevices::videoInputs().isEmpty();
+    const media::Backend *media = media::backend();
+    return media && media->hasCamera();
 }
 
 ImagePicker::Authorization ImagePicker::cameraAuthorization()
@@ -223,7 +144,16 @@ void ImagePicker::presentLibrary(QWidget *host)
 void ImagePicker::presentCamera(QWidget *host)
 {
     QPointer<ImagePicker> self(this);
-    auto *panel = new CameraPanel([self](const QImage &image) {
+    const media::Backend *media = media::backend();
+    if (!media) {
+        // Answered later, as a picture taken would be.
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->m_presented)
+                self->finish(QImage());
+        });
+        return;
+    }
+    QWidget *panel = media->cameraPanel([self](const QImage &image) {
         if (self)
             self->finish(image);
     });

@@ -1,11 +1,10 @@
 #include "platform/ui/WebView.h"
 
 #include "platform/core/Logging.h"
+#include "platform/core/ModuleLoader.h"
 #include "platform/ui/WebEngineBackend.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
@@ -44,26 +43,17 @@ const webengine::Engine *engine()
     if (g_engineTried)
         return g_engine;
     g_engineTried = true;
-    const QString name = QStringLiteral("kw_webengine");
-    QStringList candidates{QDir(QCoreApplication::applicationDirPath()).filePath(name)};
-    const QString built = QString::fromUtf8(KW_WEBENGINE_MODULE);
-    if (!built.isEmpty())
-        candidates.append(built);
     QString errors;
-    for (const QString &path : candidates) {
-        QLibrary library(path);
-        using Entry = const webengine::Engine *(*)();
-        auto entry = reinterpret_cast<Entry>(library.resolve(webengine::kEntryPoint));
-        if (!entry) {
-            errors += QLatin1Char(' ') + library.errorString();
-            continue;
-        }
+    using Entry = const webengine::Engine *(*)();
+    if (auto entry = reinterpret_cast<Entry>(
+            resolveModuleEntry(QStringLiteral("kw_webengine"), QString::fromUtf8(KW_WEBENGINE_MODULE),
+                               webengine::kEntryPoint, &errors))) {
         const webengine::Engine *found = entry();
         if (found && found->version == webengine::kEngineVersion) {
-            g_engine = found;  // the library stays loaded for the rest of the run
+            g_engine = found;
             return g_engine;
         }
-        errors += QStringLiteral(" %1: another version").arg(path);
+        errors += QStringLiteral(" another version");
     }
     qCWarning(lcUi).noquote() << "web pages cannot be shown: the browser engine did not load:"
                               << errors;
