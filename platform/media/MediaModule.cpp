@@ -49,10 +49,14 @@ public:
             else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError)
                 end(false);
         });
+        m_starting = true;
         m_sink->start(&m_buffer);
+        m_starting = false;
     }
     ~SinkPlayback() override { stopSink(); }
 
+    // False when the device ended it while it was starting: then nothing is told through
+    // `drained`, the caller hears it from play().
     bool started() const
     {
         return m_sink && (m_sink->state() != QAudio::StoppedState || m_sink->error() == QAudio::NoError);
@@ -62,6 +66,8 @@ private:
     void end(bool ok)
     {
         stopSink();
+        if (m_starting)
+            return;
         if (auto drained = std::exchange(m_drained, nullptr))
             drained(ok);
     }
@@ -76,6 +82,7 @@ private:
 
     QBuffer m_buffer;
     QAudioSink *m_sink = nullptr;
+    bool m_starting = false;
     std::function<void(bool)> m_drained;
 };
 
