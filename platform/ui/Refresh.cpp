@@ -96,14 +96,14 @@ void RefreshHeader::pull(int distance)
 
 QAbstractScrollArea *RefreshHeader::area() const
 {
-    return qobject_cast<QAbstractScrollArea *>(m_area.data());
+    return m_area;
 }
 
 bool RefreshHeader::eventFilter(QObject *watched, QEvent *event)
 {
     if (!area())
         return false;
-    if (watched == m_area.data() && event->type() == QEvent::Resize && isVisible()) {
+    if (watched == area() && event->type() == QEvent::Resize && isVisible()) {
         setState(m_state);
         return false;
     }
@@ -178,7 +178,7 @@ LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> 
 
 QAbstractScrollArea *LoadMoreFooter::area() const
 {
-    return qobject_cast<QAbstractScrollArea *>(m_area.data());
+    return m_area;
 }
 
 int LoadMoreFooter::contentEnd() const
@@ -307,7 +307,7 @@ bool LoadMoreFooter::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (!area())
         return false;
-    if (watched == m_area.data() && event->type() == QEvent::Resize) {
+    if (watched == area() && event->type() == QEvent::Resize) {
         reserveSpace();
         place();
         return false;

@@ -14,7 +14,8 @@
 // While the footer has words to show, a list that scrolls by pixel (or a scroll area) scrolls
 // on by the footer's height past its content, so that its last row shows whole above the footer.
 
-#include <QPointer>
+#include "platform/core/LivePointer.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -50,7 +51,7 @@ private:
     // The area as a scroll area, or null once it is gone or while it is destroyed: its widget
     // destructor still sends events here after its scroll-area part has ended.
     QAbstractScrollArea *area() const;
-    QPointer<QObject> m_area;
+    LivePointer<QAbstractScrollArea> m_area;
     std::function<void()> m_action;
     QLabel *m_label;
     State m_state = Idle;
@@ -94,7 +95,7 @@ private:
     // The area as a scroll area, or null once it is gone or while it is destroyed: its widget
     // destructor still sends events here after its scroll-area part has ended.
     QAbstractScrollArea *area() const;
-    QPointer<QObject> m_area;
+    LivePointer<QAbstractScrollArea> m_area;
     std::function<void()> m_action;
     QLabel *m_label;
     QString m_idleTitle;
