@@ -201,7 +201,7 @@ void MeTabScreen::buildHeader(QWidget *parent)
     m_headerImage->setObjectName(QStringLiteral("meHeader"));
     m_headerImage->setFixedHeight(m_headerHeight);
     m_headerImage->setScaledContents(true);
-    m_headerImage->setPixmap(platform::Images::named(QStringLiteral("MyBGImg.jpg"), QSize(w, m_headerHeight)));
+    m_headerImage->setPixmap(platform::Images::fitted(QStringLiteral("MyBGImg.jpg"), QSize(w, m_headerHeight)));
 
     const auto caption = [this](const QString &text) {
         auto *l = kit::label(text, kit::TextRole::OnPicture, m_headerImage);

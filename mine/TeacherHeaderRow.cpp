@@ -25,7 +25,7 @@ TeacherHeaderRow::TeacherHeaderRow(QWidget *parent) : QWidget(parent)
     m_background = new QLabel(this);
     m_background->setScaledContents(true);
     m_background->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_background->setPixmap(platform::Images::named(QStringLiteral("TeacherMineView_BG.png"), QSize(w, rowHeight())));
+    m_background->setPixmap(platform::Images::fitted(QStringLiteral("TeacherMineView_BG.png"), QSize(w, rowHeight())));
 
     // The header's art lies in layers on the background: everything is centred on the avatar's
     // centre, a quarter of the width from the top, the ring over both buttons waiting behind it.

@@ -3,6 +3,7 @@
 #include "platform/core/Logging.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmapCache>
@@ -61,20 +62,28 @@ Found find(const QString &name)
 // A bundled picture, decoded once. The format is known from the name, so the reader is told
 // not to ask every image plugin whether it reads the file first: that loads each plugin and
 // its libraries, which showed in the start-up time of the main screen.
-QPixmap load(const QString &path)
+// `size` empty: as stored; otherwise decoded at that size in pixels.
+QPixmap load(const QString &path, const QSize &size = QSize())
 {
+    const QString key = size.isEmpty() ? path
+                                       : path + QStringLiteral("#%1x%2").arg(size.width()).arg(size.height());
     QPixmap pm;
-    if (QPixmapCache::find(path, &pm))
+    if (QPixmapCache::find(key, &pm))
         return pm;
     const QByteArray format = QFileInfo(path).suffix().toLatin1().toLower();
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
+    if (!size.isEmpty())
+        reader.setScaledSize(size);
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
         image = QImage(path);  // a picture whose name tells its format wrong
+        if (!image.isNull() && !size.isEmpty())
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     pm = QPixmap::fromImage(std::move(image));
     if (!pm.isNull())
-        QPixmapCache::insert(path, pm);
+        QPixmapCache::insert(key, pm);
     return pm;
 }
 
@@ -100,6 +109,20 @@ QPixmap Images::named(const QString &name, const QSize &fallbackSize)
         qCWarning(lcUi) << "no picture named" << name << "- drawing a placeholder";
     }
     return placeholder(fallbackSize);
+}
+
+QPixmap Images::fitted(const QString &name, const QSize &points)
+{
+    const Found f = find(name);
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    if (!f.path.isEmpty() && !points.isEmpty()) {
+        QPixmap pm = load(f.path, (QSizeF(points) * ratio).toSize());
+        if (!pm.isNull()) {
+            pm.setDevicePixelRatio(ratio);
+            return pm;
+        }
+    }
+    return named(name, points);
 }
 
 QIcon Images::icon(const QString &name) { return QIcon(named(name)); }

@@ -21,6 +21,11 @@ class Images final
 {
 public:
     static QPixmap named(const QString &name, const QSize &fallbackSize = QSize(40, 40));
+    // The picture decoded at the size it is shown, `points` at the screen's pixel ratio: a
+    // photo larger than its place (a header, a banner) is never held or scaled at full size,
+    // and a JPEG is scaled while it is decoded. Decoded once per size; the placeholder when
+    // the picture is missing.
+    static QPixmap fitted(const QString &name, const QSize &points);
     static QIcon icon(const QString &name);
     // Whether a picture of that name exists (the placeholder does not count).
     static bool exists(const QString &name);

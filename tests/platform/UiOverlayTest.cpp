@@ -315,3 +315,32 @@ TEST_F(UiOverlayTest, PicturesByNameWithScaleAndAPlaceholderForMissingOnes)
     EXPECT_EQ(missing.size(), QSize(30, 20));
     EXPECT_FALSE(missing.isNull());
 }
+
+// A photo decoded at the size it is shown: its pixels are the place's, at the screen's ratio,
+// whatever its file holds (a 750x376 JPEG, a 750x358 PNG), and the same picture asked for at
+// another size is decoded again rather than handed back at the first size.
+TEST_F(UiOverlayTest, APictureFittedToItsPlaceIsDecodedAtThatSize)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    struct Case {
+        const char *name;
+        QSize points;
+    } cases[] = {{"MyBGImg.jpg", QSize(375, 188)},
+                 {"MyBGImg.jpg", QSize(320, 160)},
+                 {"TeacherMineView_BG.png", QSize(375, 179)},
+                 {"success.png", QSize(20, 20)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPixmap pm = Images::fitted(c.name, c.points);
+        EXPECT_EQ(pm.size(), (QSizeF(c.points) * ratio).toSize());
+        EXPECT_DOUBLE_EQ(pm.devicePixelRatio(), ratio);
+        EXPECT_EQ(pm.deviceIndependentSize().toSize(), c.points);
+        // Not a flat fill: the picture itself, scaled.
+        const QImage image = pm.toImage();
+        EXPECT_NE(image.pixel(2, 2), image.pixel(image.width() / 2, image.height() / 2))
+            << "corner and centre alike";
+    }
+    const QPixmap missing = Images::fitted("no-such-picture.png", QSize(30, 20));
+    EXPECT_EQ(missing.size(), QSize(30, 20));
+    EXPECT_FALSE(missing.isNull());
+}
