@@ -115,8 +115,7 @@ void MainTabController::viewDidLoad()
 
     // 7. Every navigation bar's background picture.
     if (platform::Images::exists(QStringLiteral("bg_navigationBar")))
-        platform::NavigationBar::appearance().backgroundImage =
-            platform::Images::named(QStringLiteral("bg_navigationBar"));
+        platform::NavigationBar::appearance().backgroundImageName = QStringLiteral("bg_navigationBar");
 
     // 8., 9. Version check and banner, call dispatch.
     initMethod();

@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/core/SharedState.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/UiClock.h"
 
 #include <QLabel>
@@ -80,12 +81,14 @@ NavigationBar::NavigationBar(QWidget *parent)
 void NavigationBar::setBackgroundColor(const QColor &color)
 {
     m_look.background = color;
+    m_ownBackground = true;
     update();
 }
 
 void NavigationBar::setBackgroundImage(const QPixmap &image)
 {
     m_look.backgroundImage = image;
+    m_ownBackground = true;
     update();
 }
 
@@ -195,6 +198,9 @@ void NavigationBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (!m_look.backgroundImage.isNull())
         p.drawPixmap(rect(), m_look.backgroundImage);
+    else if (const QString &shared = appearance().backgroundImageName;
+             !m_ownBackground && !shared.isEmpty())
+        p.drawPixmap(rect(), Images::named(shared));
     else
         p.fillRect(rect(), m_look.background);
 }

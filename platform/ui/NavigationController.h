@@ -39,6 +39,9 @@ public:
     struct Appearance {
         QColor background = QColor(QStringLiteral("#50c291"));
         QPixmap backgroundImage;  // drawn stretched over the bar when set
+        // A picture by name, drawn stretched over every bar that has no background of its
+        // own, those made before it was named too; decoded when a bar is first drawn.
+        QString backgroundImageName;
         QColor titleColor = Qt::white;
         int titlePointSize = 17;
     };
@@ -71,6 +74,7 @@ private:
     void relayout();
 
     Appearance m_look;
+    bool m_ownBackground = false;  // a colour or picture set on this bar itself
     QLabel *m_title;
     QToolButton *m_back;
     QPointer<QWidget> m_left;

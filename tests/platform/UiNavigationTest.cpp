@@ -1,3 +1,4 @@
+#include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/UiClock.h"
@@ -256,4 +257,24 @@ TEST_F(UiNavigationTest, ViewsBuiltWhileTheScreenIsAlreadyShownAreVisible)
     ASSERT_NE(screen->label, nullptr);
     EXPECT_TRUE(screen->label->isVisible());
     EXPECT_FALSE(screen->hiddenLabel->isVisible());
+}
+
+// The shared bar picture reaches every bar without a background of its own, one made before the
+// picture was named too (the first tab's stack is built before the shell names it); a bar given
+// its own colour keeps that colour.
+TEST_F(UiNavigationTest, TheSharedBarPictureReachesEarlierBarsButNotOnesWithTheirOwnColour)
+{
+    auto *nav = new NavigationController(new LoggingScreen("首页", &log));
+    window.setRootViewController(nav);
+    NavigationBar::appearance().backgroundImageName = "bg_navigationBar";
+    NavigationBar own;
+    own.resize(window.width(), NavigationBar::kHeight);
+    own.setBackgroundColor(Qt::red);
+
+    const QColor pictureTop = Images::named("bg_navigationBar").toImage().pixelColor(10, 0);
+    const QColor flat = NavigationBar::Appearance().background;
+    ASSERT_NE(pictureTop, flat);
+    EXPECT_EQ(nav->navigationBar()->grab().toImage().pixelColor(10, 0), pictureTop);
+    EXPECT_EQ(own.grab().toImage().pixelColor(10, 0), QColor(Qt::red));
+    NavigationBar::appearance() = NavigationBar::Appearance();
 }
