@@ -90,7 +90,7 @@ int launchTimes()
 
 }  // namespace
 
-MeTabScreen::MeTabScreen(QWidget *parent) : BaseScreen(parent) {}
+MeTabScreen::MeTabScreen(QWidget *parent) : BaseScreen(parent) { m_withoutBackButton = true; }
 
 MeTabScreen::~MeTabScreen()
 {
@@ -108,7 +108,9 @@ bool MeTabScreen::certifiedForHeader() const
 void MeTabScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
-    setTitle(QStringLiteral("我"));
+    // The tab hides its bar whenever it is on top, so its title needs no label in the bar
+    // (measuring one loads a face size nothing else on the first frame uses).
+    platform::ViewController::setTitle(QStringLiteral("我"));
     navigationItem()->setLeftBarItem(nullptr);
 
     const int w = platform::Device::screenSizePoints().width();

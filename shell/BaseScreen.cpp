@@ -95,7 +95,8 @@ void BaseScreen::viewDidLoad()
     addTap();
     netMonitoring();
     im::Client::shared().chatManager().addDelegate(this);
-    setLeftBackButton();
+    if (!m_withoutBackButton)
+        setLeftBackButton();
     if (auto *nav = navigationController())
         nav->navigationBar()->setTitleColor(style::white());
 }

@@ -122,6 +122,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Set before the view loads by a screen that never shows a back button (a tab root that
+    // would take it away again at once): viewDidLoad then does not make one.
+    bool m_withoutBackButton = false;
+
 private:
     QScrollArea *m_bgScrollView = nullptr;
     QPointer<platform::Hud> m_progressHUD;
