@@ -111,7 +111,6 @@ void MeTabScreen::viewDidLoad()
     // The tab hides its bar whenever it is on top, so its title needs no label in the bar
     // (measuring one loads a face size nothing else on the first frame uses).
     platform::ViewController::setTitle(QStringLiteral("我"));
-    navigationItem()->setLeftBarItem(nullptr);
 
     const int w = platform::Device::screenSizePoints().width();
     m_headerHeight = w * 375 / 750;

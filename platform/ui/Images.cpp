@@ -3,8 +3,8 @@
 #include "platform/core/Logging.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmapCache>
 #include <QHash>

@@ -71,11 +71,9 @@ NavigationBar::NavigationBar(QWidget *parent)
     connect(m_back, &QToolButton::clicked, this, &NavigationBar::backClicked);
     setTitleColor(m_look.titleColor);
     setFixedHeight(kHeight);
-    // relayout() places the title and the back button. Given a size now, showing them does not
-    // measure them first, which would load the title's bold face for a bar that may never be
-    // drawn (the me tab hides its bar).
-    m_title->setGeometry(0, kStatusHeight, 0, kBarHeight);
-    m_back->setGeometry(4, kStatusHeight, 44, kBarHeight);
+    // Placed now, the title is not measured when it is first shown, which would load its bold
+    // face for a bar that may never be drawn (the me tab hides its bar).
+    relayout();
 }
 
 void NavigationBar::setBackgroundColor(const QColor &color)
