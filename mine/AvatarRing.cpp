@@ -13,6 +13,8 @@ namespace style = foundation::style;
 namespace {
 constexpr int kAvatarSide = 80;
 constexpr int kRingWidth = 2;
+// Few enough spans in one fill that the raster engine draws it on the calling thread.
+constexpr int kFillBandRows = 8;
 }  // namespace
 
 AvatarRing::AvatarRing(QWidget *parent) : QWidget(parent), m_avatar(new QLabel(this))
@@ -33,7 +35,13 @@ void AvatarRing::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(style::color(style::kWhite, style::kAvatarRingAlpha));
-    p.drawEllipse(rect());
+    // Filled a few rows at a time: Qt's raster engine hands a large antialiased fill to its
+    // paint threads, and starting them (four, on the me tab's first frame) cost the start more
+    // than the whole fill. The clip changes no pixel.
+    for (int y = 0; y < height(); y += kFillBandRows) {
+        p.setClipRect(QRect(0, y, width(), kFillBandRows));
+        p.drawEllipse(rect());
+    }
 }
 
 }  // namespace mine

@@ -7,6 +7,8 @@
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/TeacherSummary.h"
 
+#include "foundation/ui/Style.h"
+#include "mine/AvatarRing.h"
 #include "mine/CertificationRow.h"
 #include "mine/CountersRow.h"
 #include "mine/MePromptOverlay.h"
@@ -20,7 +22,10 @@
 #include "platform/core/Reachability.h"
 #include "platform/services/PhotoAlbum.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 using mine::MeTabScreen;
@@ -613,4 +618,31 @@ TEST_F(MeTabTest, TutorialTurnsItsPagesAndItsCornerLeaves)
     click(tutorial->exitButton());
     nav->finishTransition();
     EXPECT_NE(nav->topViewController(), tutorial);
+}
+
+// The avatar's ring is drawn without the raster engine's paint threads (starting them cost the
+// me tab's first frame more than the fill), and looks as one antialiased fill of the whole
+// ellipse does.
+TEST(AvatarRingPaint, StartsNoPaintThreadAndLooksLikeOneFill)
+{
+    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).count(); };
+    mine::AvatarRing ring;
+    ring.avatar()->hide();  // the ring alone
+    QImage drawn(ring.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::black);
+    const auto before = threads();
+    ring.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(threads(), before) << "the fill started threads";
+
+    QImage reference(ring.size(), QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::black);
+    {
+        QPainter p(&reference);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(foundation::style::color(foundation::style::kWhite,
+                                            foundation::style::kAvatarRingAlpha));
+        p.drawEllipse(QRect(QPoint(), ring.size()));
+    }
+    EXPECT_EQ(drawn, reference);
 }
