@@ -7,6 +7,7 @@
 #include "foundation/model/UiState.h"
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/Network.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Config.h"
@@ -113,6 +114,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // version check and banner) must already see it running, or it would go ahead of the
     // server directory and the device registration.
     m_launchFinished = false;
+    // Requests that the first screen asks for go out right after its first frame.
+    foundation::net::network::holdRequests();
 
     // 1., 2. The window and a light status bar.
     m_window = std::make_unique<platform::Window>();
@@ -217,6 +220,9 @@ void AppDelegate::finishLaunching()
     if (m_launchFinished)
         return;
     m_launchFinished = true;
+    // The first screen's requests, held for its first frame, lead the launch's own as they
+    // always have.
+    foundation::net::network::releaseRequests();
     auto &defaults = platform::UserDefaults::standard();
     auto &center = platform::NotificationCenter::defaultCenter();
     auto &application = platform::Application::shared();

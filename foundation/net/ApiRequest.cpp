@@ -369,12 +369,21 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
         return;
     }
 
-    QNetworkReply *reply = m_queue->post(makeRequest(data->url), data->postBody);
+    network::sendWhenFree(this, [this, request] {
+        if (!m_detached)
+            startExchange(request);
+    });
+}
+
+void ApiRequest::startExchange(const ApiReply &request)
+{
+    const ApiReply::Data &data = request.data();
+    QNetworkReply *reply = m_queue->post(makeRequest(data.url), data.postBody);
     m_replies.insert(reply);
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [reply, data] {
-        data->timedOut = true;
+    connect(timer, &QTimer::timeout, reply, [reply, request] {
+        request.data().timedOut = true;
         reply->abort();
     });
     timer->start(timeoutMs("net/requestTimeoutMs", 15000));

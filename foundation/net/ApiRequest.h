@@ -141,6 +141,7 @@ private:
     void requestFinish(const ApiReply &request);
     void requestFail(const ApiReply &request);
     void perform(const Action &action, const ApiReply &request);
+    void startExchange(const ApiReply &request);
     void onReplyFinished(QNetworkReply *reply, const ApiReply &request);
 
     QPointer<QObject> m_target;

@@ -6,7 +6,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QList>
 #include <QPointer>
+#include <utility>
 
 namespace foundation::net::network {
 
@@ -48,6 +50,42 @@ void clearCookies()
 {
     stack().jar->clear();
     qCDebug(lcNet) << "cookies cleared";
+}
+
+namespace {
+struct Held
+{
+    QPointer<QObject> context;
+    std::function<void()> send;
+};
+bool g_holding = false;
+QList<Held> &held()
+{
+    static QList<Held> list;
+    return list;
+}
+}  // namespace
+
+void holdRequests() { g_holding = true; }
+
+void releaseRequests()
+{
+    g_holding = false;
+    // One sent on release may ask for another: it goes out at once, behind the held ones.
+    const QList<Held> waiting = std::exchange(held(), {});
+    for (const Held &h : waiting)
+        if (h.context)
+            h.send();
+}
+
+bool requestsHeld() { return g_holding; }
+
+void sendWhenFree(QObject *context, std::function<void()> send)
+{
+    if (g_holding)
+        held().append({context, std::move(send)});
+    else
+        send();
 }
 
 }  // namespace foundation::net::network

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
+
 class QNetworkAccessManager;
 class QNetworkCookieJar;
 
@@ -15,6 +19,15 @@ QNetworkCookieJar &cookies();
 
 // Empties the cookie store (signing out does; other stores register with the session manager).
 void clearCookies();
+
+// While requests are held, an exchange asked for waits and goes out on release, in the order
+// asked. The launch holds them until its first frame is drawn: starting the network stack
+// (its thread, the proxy look-up) draws nothing of that frame.
+void holdRequests();
+void releaseRequests();
+bool requestsHeld();
+// Runs `send` now, or on release while requests are held; never once `context` is gone.
+void sendWhenFree(QObject *context, std::function<void()> send);
 
 }  // namespace network
 

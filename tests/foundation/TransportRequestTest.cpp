@@ -4,6 +4,7 @@
 
 #include "foundation/net/ApiRequestStore.h"
 #include "foundation/net/Connectivity.h"
+#include "foundation/net/Network.h"
 #include "foundation/net/ReplyCache.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/UserDefaults.h"
@@ -331,6 +332,49 @@ TEST_F(TransportTest, NoActionAfterTheRequestObjectOrTargetIsGone)
     cancelled->addRequestWithUrlString("~/api/slow", {}, false, true, "c2");
     kwtest::spin(600);
     EXPECT_EQ(target.outcomes(), 0);
+}
+
+// While the launch holds requests (until its first frame), asked-for exchanges wait and go out
+// on release in the order asked; one whose request object is gone or cancelled meanwhile never
+// goes out, and a cached reply still answers at once.
+TEST_F(TransportTest, HeldRequestsGoOutOnReleaseInTheirOrderUnlessTheirObjectIsGone)
+{
+    namespace network = foundation::net::network;
+    server.route("POST", "/main/api/echo", [](const Request &r) { return Reply::envelope(r.data()); });
+    struct HoldGuard {
+        ~HoldGuard() { foundation::net::network::releaseRequests(); }
+    } guard;
+
+    network::holdRequests();
+    auto first = makeRequest();
+    first->addRequestWithUrlString("~/api/echo", {{"data", "first"}}, false, true, "first");
+    auto gone = makeRequest();
+    gone->addRequestWithUrlString("~/api/echo", {{"data", "gone"}}, false, true, "gone");
+    auto cancelled = makeRequest();
+    cancelled->addRequestWithUrlString("~/api/echo", {{"data", "cancelled"}}, false, true, "cancelled");
+    auto second = makeRequest();
+    second->addRequestWithUrlString("~/api/echo", {{"data", "second"}}, false, true, "second");
+    gone.reset();
+    cancelled->cancelRequest();
+    kwtest::spin(200);
+    EXPECT_TRUE(server.requestsTo("/main/api/echo").isEmpty()) << "sent while held";
+    EXPECT_EQ(target.outcomes(), 0);
+
+    network::releaseRequests();
+    ASSERT_TRUE(target.waitForOutcome(2));
+    kwtest::spin(200);
+    const auto sent = server.requestsTo("/main/api/echo");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(bodyOf(sent[0]).value("data").toString(), "first");
+    EXPECT_EQ(bodyOf(sent[1]).value("data").toString(), "second");
+    ASSERT_EQ(target.successes.size(), 2u);
+    EXPECT_EQ(target.successes[0].name(), "first");
+    EXPECT_EQ(target.successes[1].name(), "second");
+
+    // Released: the next one goes out at once.
+    first->addRequestWithUrlString("~/api/echo", {{"data", "third"}}, false, true, "third");
+    ASSERT_TRUE(target.waitForOutcome(3));
+    EXPECT_EQ(server.requestsTo("/main/api/echo").size(), 3);
 }
 
 TEST_F(TransportTest, TheApplicationEndingWithAnExchangeInFlightLeavesTheRequestObjectSound)
