@@ -39,6 +39,8 @@
 #include "shell/ScreenNames.h"
 
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,6 +56,24 @@ using foundation::text::leadingInt;
 KW_REGISTER_CLASS(MeTabScreen, "KWTeacherMineViewController")
 
 namespace {
+
+// The table's grey behind its rows. Painted here rather than by a style sheet: a style sheet on
+// the table would put every row under the style-sheet style, whose rule look-ups for each
+// widget showed in the time to the first frame.
+class FilledArea final : public QWidget
+{
+public:
+    explicit FilledArea(const QColor &color) : m_color(color) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter(this).fillRect(event->rect(), m_color);
+    }
+
+private:
+    QColor m_color;
+};
 
 struct MenuEntry
 {
@@ -121,9 +141,7 @@ void MeTabScreen::viewDidLoad()
     m_table->setWidgetResizable(true);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setStyleSheet(QStringLiteral("QScrollArea#meTable, QWidget#meContent { background: %1; }")
-                               .arg(style::kBackground));
-    auto *content = new QWidget;
+    auto *content = new FilledArea(style::background());
     content->setObjectName(QStringLiteral("meContent"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
