@@ -227,7 +227,7 @@ QRect Hud::panelRect() const
     int h = 0;
     const bool hasPicture = m_mode != Text && !(m_mode == CustomView && m_image.isNull());
     if (hasPicture) {
-        const QSize s = m_mode == CustomView ? m_image.size().boundedTo(QSize(textWidth, 120))
+        const QSize s = m_mode == CustomView ? m_image.deviceIndependentSize().toSize().boundedTo(QSize(textWidth, 120))
                                              : QSize(kIndicator, kIndicator);
         w = s.width();
         h = s.height();
@@ -295,7 +295,7 @@ void Hud::paintEvent(QPaintEvent *)
     }
     case CustomView:
         if (!m_image.isNull()) {
-            const QSize s = m_image.size().boundedTo(QSize(textWidth, 120));
+            const QSize s = m_image.deviceIndependentSize().toSize().boundedTo(QSize(textWidth, 120));
             p.drawPixmap(QRect(cx - s.width() / 2, y, s.width(), s.height()), m_image);
             y += s.height();
         }

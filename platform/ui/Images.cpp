@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <array>
 
 namespace platform {
 
@@ -22,42 +24,68 @@ struct Found {
     qreal scale = 1;
 };
 
-Found find(const QString &name)
+qreal screenRatio() { return qApp ? qApp->devicePixelRatio() : 1.0; }
+
+// The scales a picture is looked for at on a screen of `ratio`: first the smallest at least as
+// fine as the screen (drawn as it is, or scaled down a little), then finer ones, then coarser
+// ones. Every picture has a one-times variant made at build time, so a screen of ratio 1
+// decodes the pixels it shows, not four or nine times as many.
+std::array<int, 3> scaleOrder(qreal ratio)
+{
+    if (ratio <= 1.0)
+        return {1, 2, 3};
+    if (ratio <= 2.0)
+        return {2, 3, 1};
+    return {3, 2, 1};
+}
+
+Found find(const QString &name, qreal ratio)
 {
     if (name.isEmpty())
         return {};
+    const std::array<int, 3> order = scaleOrder(ratio);
     static QMutex mutex;
     static QHash<QString, Found> cache;
+    const QString key = name + QLatin1Char('#') + QString::number(order[0]);
     QMutexLocker lock(&mutex);
-    auto it = cache.constFind(name);
+    auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
 
     // Split "icon_back@3x.png" into "icon_back" and "png", dropping a scale mark.
-    static const QRegularExpression re(QStringLiteral("^(.*?)(@([23])x)?(\\.([A-Za-z]+))?$"));
-    const auto m = re.match(name);
-    const QString base = m.captured(1);
-    const QString ext = m.captured(5);
-    QStringList exts = ext.isEmpty() ? QStringList{QStringLiteral("png"), QStringLiteral("jpg"),
-                                                   QStringLiteral("gif")}
-                                     : QStringList{ext};
+    QStringView base(name);
+    QStringView ext;
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && dot + 1 < base.size()
+        && std::all_of(base.begin() + dot + 1, base.end(),
+                       [](QChar c) { return c.isLetter() && c.unicode() < 128; })) {
+        ext = base.mid(dot + 1);
+        base = base.left(dot);
+    }
+    if (base.endsWith(u"@2x") || base.endsWith(u"@3x"))
+        base.chop(3);
+    const QStringList exts = ext.isEmpty() ? QStringList{QStringLiteral("png"), QStringLiteral("jpg"),
+                                                         QStringLiteral("gif")}
+                                           : QStringList{ext.toString()};
+    const QString stem = QStringLiteral(":/images/") + base.toString();
     Found found;
     for (const QString &e : exts) {
-        for (const auto &[suffix, scale] : {std::pair{QStringLiteral("@3x"), 3.0},
-                                            std::pair{QStringLiteral("@2x"), 2.0},
-                                            std::pair{QString(), 1.0}}) {
-            const QString path = QStringLiteral(":/images/") + base + suffix + QLatin1Char('.') + e;
+        for (const int scale : order) {
+            const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+            const QString path = stem + suffix + QLatin1Char('.') + e;
             if (QFile::exists(path)) {
-                found = {path, scale};
+                found = {path, qreal(scale)};
                 break;
             }
         }
         if (!found.path.isEmpty())
             break;
     }
-    cache.insert(name, found);
+    cache.insert(key, found);
     return found;
 }
+
+Found find(const QString &name) { return find(name, screenRatio()); }
 
 // A bundled picture, decoded once. The format is known from the name, so the reader is told
 // not to ask every image plugin whether it reads the file first: that loads each plugin and
@@ -73,9 +101,18 @@ QPixmap load(const QString &path, const QSize &size = QSize())
     const QByteArray format = QFileInfo(path).suffix().toLatin1().toLower();
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
-    if (!size.isEmpty())
+    // A picture within a pixel of its place (a 188-point photo in a 187-point header) is cut
+    // to it rather than resampled: a resample is a whole pass over the picture, and blurs all
+    // of it for one row.
+    const QSize stored = reader.size();
+    const bool cut = !size.isEmpty() && stored.isValid() && stored.width() >= size.width()
+                     && stored.height() >= size.height() && stored.width() - size.width() <= 1
+                     && stored.height() - size.height() <= 1;
+    if (!size.isEmpty() && !cut)
         reader.setScaledSize(size);
     QImage image = reader.read();
+    if (cut && !image.isNull() && image.size() != size)
+        image = image.copy(QRect(QPoint(0, 0), size));
     if (image.isNull()) {
         image = QImage(path);  // a picture whose name tells its format wrong
         if (!image.isNull() && !size.isEmpty())
@@ -90,6 +127,8 @@ QPixmap load(const QString &path, const QSize &size = QSize())
 }  // namespace
 
 QString Images::resourcePath(const QString &name) { return find(name).path; }
+
+QString Images::resourcePath(const QString &name, qreal ratio) { return find(name, ratio).path; }
 
 bool Images::exists(const QString &name) { return !find(name).path.isEmpty(); }
 
@@ -114,7 +153,7 @@ QPixmap Images::named(const QString &name, const QSize &fallbackSize)
 QPixmap Images::fitted(const QString &name, const QSize &points)
 {
     const Found f = find(name);
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const qreal ratio = screenRatio();
     if (!f.path.isEmpty() && !points.isEmpty()) {
         QPixmap pm = load(f.path, (QSizeF(points) * ratio).toSize());
         if (!pm.isNull()) {

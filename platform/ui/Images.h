@@ -6,7 +6,8 @@
 //   QPixmap ok = platform::Images::named("success.png");   // finds success@2x.png too
 //   QIcon tab = platform::Images::icon("tab_course");        // ".png" may be left out
 //
-// A name may carry "@2x"/"@3x" or not; the best file found is used at its scale. A missing
+// A name may carry "@2x"/"@3x" or not; the file for the screen's pixel ratio is used (every
+// picture has a one-times variant made at build time), at its scale. A missing
 // picture is never a crash: a drawn placeholder of `fallbackSize` points comes back and the
 // name is logged once.
 
@@ -29,8 +30,10 @@ public:
     static QIcon icon(const QString &name);
     // Whether a picture of that name exists (the placeholder does not count).
     static bool exists(const QString &name);
-    // The resource path found for the name, empty when none.
+    // The resource path found for the name, empty when none: the file for the screen's pixel
+    // ratio, or for `ratio`.
     static QString resourcePath(const QString &name);
+    static QString resourcePath(const QString &name, qreal ratio);
     // The placeholder drawn for a missing picture.
     static QPixmap placeholder(const QSize &size);
     // A picture of one colour (bar and button backgrounds).

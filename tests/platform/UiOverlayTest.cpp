@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -303,17 +304,62 @@ TEST_F(UiOverlayTest, AHudHiddenWhileItFadesInEndsCleanly)
 
 TEST_F(UiOverlayTest, PicturesByNameWithScaleAndAPlaceholderForMissingOnes)
 {
+    // The file for the test screen's ratio (1): the one-times variant made at build time from
+    // the @2x file, the same size in points.
+    ASSERT_DOUBLE_EQ(qApp->devicePixelRatio(), 1.0);
     const QPixmap ok = Images::named("success.png");
     EXPECT_TRUE(Images::exists("success.png"));
-    EXPECT_DOUBLE_EQ(ok.devicePixelRatio(), 2.0);
-    EXPECT_EQ(ok.deviceIndependentSize().toSize(), QSize(37, 37));
+    EXPECT_DOUBLE_EQ(ok.devicePixelRatio(), 1.0);
+    EXPECT_EQ(ok.size(), QSize(37, 37));
+    EXPECT_EQ(QImage(Images::resourcePath("success", 2.0)).size(), QSize(74, 74));
     EXPECT_TRUE(Images::exists("icon_back@3x.png"));
     EXPECT_TRUE(Images::exists("icon_back"));
+    EXPECT_EQ(Images::named("icon_back@3x.png").size() * 3,
+              QImage(Images::resourcePath("icon_back", 3.0)).size());
 
     EXPECT_FALSE(Images::exists("no-such-picture.png"));
     const QPixmap missing = Images::named("no-such-picture.png", QSize(30, 20));
     EXPECT_EQ(missing.size(), QSize(30, 20));
     EXPECT_FALSE(missing.isNull());
+}
+
+// Each screen gets the file made for its ratio, or the next finer one, or else the coarser one:
+// a name with or without a scale mark or a format finds the same files.
+TEST_F(UiOverlayTest, APictureIsTakenAtTheScreensRatioOrTheNextFinerOne)
+{
+    struct Case {
+        const char *name;
+        qreal ratio;
+        const char *path;
+    } cases[] = {
+        {"success.png", 1.0, ":/images/success.png"},        // made from @2x
+        {"success", 2.0, ":/images/success@2x.png"},
+        {"success@2x.png", 3.0, ":/images/success@2x.png"},  // no @3x: the coarser one
+        {"icon_back@3x.png", 1.0, ":/images/icon_back.png"}, // made from @3x
+        {"icon_back", 1.5, ":/images/icon_back@3x.png"},
+        {"icon_back.png", 2.0, ":/images/icon_back@3x.png"},
+        {"失望表情", 1.0, ":/images/失望表情.png"},
+        {"失望表情.png", 2.0, ":/images/失望表情@2x.png"},
+        {"失望表情@2x.png", 3.0, ":/images/失望表情@3x.png"},
+        {"MyBGImg.jpg", 1.0, ":/images/MyBGImg.jpg"},
+        {"MyBGImg", 2.0, ":/images/MyBGImg@2x.jpg"},
+        {"no-such-picture.png", 1.0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.ratio));
+        EXPECT_EQ(Images::resourcePath(QString::fromUtf8(c.name), c.ratio),
+                  QString::fromUtf8(c.path));
+    }
+    // The one-times file is the finer one scaled down as a label scales it (a picture with a
+    // colour table too), not a copy of it or a flat fill.
+    for (const char *name : {"tab_background", "success"}) {
+        SCOPED_TRACE(name);
+        const QImage one = QImage(Images::resourcePath(name, 1.0)).convertToFormat(QImage::Format_ARGB32);
+        const QImage two = QImage(Images::resourcePath(name, 2.0)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(one.isNull());
+        EXPECT_EQ(one.size() * 2, two.size());
+        EXPECT_EQ(one, two.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
 }
 
 // A photo decoded at the size it is shown: its pixels are the place's, at the screen's ratio,
@@ -340,7 +386,37 @@ TEST_F(UiOverlayTest, APictureFittedToItsPlaceIsDecodedAtThatSize)
         EXPECT_NE(image.pixel(2, 2), image.pixel(image.width() / 2, image.height() / 2))
             << "corner and centre alike";
     }
+    // A place a pixel short of the picture gets the picture cut to it, its pixels unchanged.
+    const QImage stored(Images::resourcePath("MyBGImg.jpg"));
+    const QSize shorter = stored.size() - QSize(0, 1);
+    const QImage cut = Images::fitted("MyBGImg.jpg", (QSizeF(shorter) / ratio).toSize()).toImage();
+    ASSERT_EQ(cut.size(), shorter);
+    EXPECT_EQ(cut.convertToFormat(QImage::Format_RGB32),
+              stored.copy(QRect(QPoint(0, 0), shorter)).convertToFormat(QImage::Format_RGB32));
     const QPixmap missing = Images::fitted("no-such-picture.png", QSize(30, 20));
     EXPECT_EQ(missing.size(), QSize(30, 20));
     EXPECT_FALSE(missing.isNull());
+}
+
+// A HUD's picture takes its size in points: the same picture at twice the pixels (a @2x file on
+// a screen of ratio 2) makes the same panel as at ratio 1.
+TEST_F(UiOverlayTest, AHudPictureIsSizedInPointsWhateverItsPixelRatio)
+{
+    QWidget view;
+    view.resize(375, 667);
+    QPixmap one(Images::resourcePath("error", 1.0));
+    QPixmap two(Images::resourcePath("error", 2.0));
+    two.setDevicePixelRatio(2.0);
+    ASSERT_EQ(one.size() * 2, two.size());
+    QRect panels[2];
+    int i = 0;
+    for (const QPixmap &picture : {one, two}) {
+        Hud *hud = Hud::showHUDAddedTo(&view, false);
+        hud->setMode(Hud::CustomView);
+        hud->setCustomImage(picture);
+        hud->setLabelText(QStringLiteral("登录已失效"));
+        panels[i++] = hud->panelRect();
+        delete hud;
+    }
+    EXPECT_EQ(panels[0], panels[1]);
 }
