@@ -42,8 +42,14 @@ Window::Window(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("window"));
     resize(Device::screenSizePoints());
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("platform--Window { background: white; }"));
+    // White from the palette, not a style sheet: a style sheet on the window puts every widget
+    // in it under the style-sheet style, which ignores the background colours that screens set
+    // on their palettes (they showed the style's grey) and costs every widget a rule look-up
+    // when it is first shown.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
     if (!g_keyWindow)
         g_keyWindow = this;
 }

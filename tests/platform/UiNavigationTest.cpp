@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace platform;
@@ -277,4 +278,38 @@ TEST_F(UiNavigationTest, TheSharedBarPictureReachesEarlierBarsButNotOnesWithThei
     EXPECT_EQ(nav->navigationBar()->grab().toImage().pixelColor(10, 0), pictureTop);
     EXPECT_EQ(own.grab().toImage().pixelColor(10, 0), QColor(Qt::red));
     NavigationBar::appearance() = NavigationBar::Appearance();
+}
+
+// A screen's own background colour, set on its palette as screens set it when their view
+// loads, is what shows in the window; the window itself is white where nothing covers it.
+TEST_F(UiNavigationTest, AScreensPaletteBackgroundShowsInTheWindow)
+{
+    class GreyScreen : public ViewController
+    {
+    protected:
+        void viewDidLoad() override
+        {
+            setAutoFillBackground(true);
+            QPalette pal = palette();
+            pal.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
+            setPalette(pal);
+            // A list over it, its content transparent, as list screens lay theirs out.
+            auto *list = new QScrollArea(this);
+            list->setFrameShape(QFrame::NoFrame);
+            list->setWidgetResizable(true);
+            list->setWidget(new QWidget);
+            list->setGeometry(rect());
+        }
+    };
+    auto *screen = new GreyScreen;
+    window.setRootViewController(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    const QImage shot = window.grab().toImage();
+    const QPoint inside = screen->mapTo(&window, screen->rect().center());
+    EXPECT_EQ(QColor(shot.pixel(inside)), QColor(0xf2, 0xf2, 0xf2));
+
+    screen->hide();
+    const QImage bare = window.grab().toImage();
+    EXPECT_EQ(QColor(bare.pixel(inside)), QColor(Qt::white));
 }
