@@ -29,7 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
-
+#include <utility>
 
 namespace shell {
 
@@ -61,9 +61,19 @@ BaseScreen::~BaseScreen()
     im::Client::shared().chatManager().removeDelegate(this);
 }
 
+QScrollArea *BaseScreen::bgScrollView() const
+{
+    // Its style sheet (everything in it transparent) is set when a screen first asks for the
+    // area: most screens never use it, and a style sheet put the whole screen's first showing
+    // through the style-sheet style.
+    if (m_bgScrollView && !std::exchange(m_bgStyled, true))
+        m_bgScrollView->setStyleSheet(QStringLiteral("background: transparent;"));
+    return m_bgScrollView;
+}
+
 QWidget *BaseScreen::bgContentView() const
 {
-    return m_bgScrollView ? m_bgScrollView->widget() : nullptr;
+    return m_bgScrollView ? bgScrollView()->widget() : nullptr;
 }
 
 void BaseScreen::viewDidLoad()
@@ -90,7 +100,6 @@ void BaseScreen::viewDidLoad()
     content->setObjectName(QStringLiteral("bgContentView"));
     content->setFixedSize(screen.width(), 605);  // 604.8 points on the phone
     m_bgScrollView->setWidget(content);
-    m_bgScrollView->setStyleSheet(QStringLiteral("background: transparent;"));
 
     addTap();
     netMonitoring();

@@ -52,7 +52,8 @@ public:
     ~BaseScreen() override;
 
     // Shared members.
-    QScrollArea *bgScrollView() const { return m_bgScrollView; }
+    // The scrolling form area, hidden until a screen lays its form out in it.
+    QScrollArea *bgScrollView() const;
     QWidget *bgContentView() const;  // the scrolling form area's content (375 × 604.8)
     platform::Hud *progressHUD() const { return m_progressHUD; }
     void setProgressHUD(platform::Hud *hud) { m_progressHUD = hud; }
@@ -128,6 +129,7 @@ protected:
 
 private:
     QScrollArea *m_bgScrollView = nullptr;
+    mutable bool m_bgStyled = false;
     QPointer<platform::Hud> m_progressHUD;
     QPointer<QPushButton> m_tipsButton;
     int m_status = 2;

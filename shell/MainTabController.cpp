@@ -185,11 +185,7 @@ void MainTabController::createButtonWithNormalName(const QString &normal, const 
         m_mesNumL = foundation::ui::kit::badge(QString(), button);
         m_mesNumL->setObjectName(QStringLiteral("mesNumL"));
         m_mesNumL->setFixedSize(kBadgeSize, kBadgeSize);
-        m_mesNumL->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; "
-                                                "border-radius: %3px; }")
-                                     .arg(QLatin1String(foundation::style::kWarning),
-                                          QLatin1String(foundation::style::kWhite))
-                                     .arg(kBadgeSize / 2));
+        m_mesNumL->setContentsMargins(0, 0, 0, 0);
         m_mesNumL->hide();
     }
     button->show();

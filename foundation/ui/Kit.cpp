@@ -4,6 +4,9 @@
 #include "foundation/ui/Style.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -12,6 +15,51 @@
 namespace foundation::ui::kit {
 
 namespace {
+
+// The kit's badge and picture button paint themselves rather than take a style sheet: one style
+// sheet on a widget puts it under the style-sheet style, whose set-up and rule look-ups showed
+// in the time to the main screen's first frame, where both appear.
+
+// A label on a pill of its palette's window colour (rounded by half its height).
+class BadgeLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette().color(QPalette::Window));
+            const qreal radius = std::min(width(), height()) / 2.0;
+            p.drawRoundedRect(QRectF(rect()), radius, radius);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+// A button that is only its picture: no panel, pressed or not. One given a text instead (its
+// picture missing) draws as a flat button does.
+class IconOnlyButton final : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!text().isEmpty() || icon().isNull())
+            return QPushButton::paintEvent(event);
+        QRect area(QPoint(), iconSize().boundedTo(size()));
+        area.moveCenter(rect().center());
+        QPainter p(this);
+        icon().paint(&p, area, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                     isChecked() ? QIcon::On : QIcon::Off);
+    }
+};
 
 QString px(int points) { return QString::number(points) + QStringLiteral("px"); }
 
@@ -310,14 +358,13 @@ QPushButton *button(const QString &title, ButtonRole role, QWidget *parent)
 QPushButton *iconButton(const QString &picture, const QString &accessibleName, QSize size,
                         QWidget *parent)
 {
-    auto *b = new QPushButton(parent);
+    auto *b = new IconOnlyButton(parent);
     const QPixmap pixmap = images::imageNamed(picture);
     const QSize shown = size.isEmpty() ? pixmap.deviceIndependentSize().toSize() : size;
     b->setIcon(QIcon(pixmap));
     b->setIconSize(shown);
     b->setFixedSize(shown.expandedTo(QSize(1, 1)));
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     b->setAccessibleName(accessibleName);
     b->setToolTip(accessibleName);
     b->setCursor(Qt::PointingHandCursor);
@@ -498,12 +545,17 @@ void setBadgeText(QLabel *badge, const QString &text)
 
 QLabel *badge(const QString &text, QWidget *parent)
 {
-    auto *b = new QLabel(parent);
+    auto *b = new BadgeLabel(parent);
     b->setAlignment(Qt::AlignCenter);
     b->setFont(style::systemFont(style::kCaptionPoints));
-    b->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; "
-                                    "padding: 0 5px; }")
-                         .arg(QLatin1String(style::kWhite), QLatin1String(style::kWarning)));
+    b->setContentsMargins(5, 0, 5, 0);
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::WindowText, style::color(style::kWhite));
+    pal.setColor(QPalette::Window, style::color(style::kWarning));
+    b->setPalette(pal);
+    // Its own roles, not ones taken from a parent (a button's would make the text button-black).
+    b->setForegroundRole(QPalette::WindowText);
+    b->setBackgroundRole(QPalette::Window);
     setBadgeText(b, text);
     return b;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/SharedState.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/PlainToolButton.h"
 #include "platform/ui/UiClock.h"
 
 #include <QLabel>
@@ -55,7 +56,7 @@ NavigationBar::Appearance &NavigationBar::appearance()
 }
 
 NavigationBar::NavigationBar(QWidget *parent)
-    : QWidget(parent), m_look(appearance()), m_title(new QLabel(this)), m_back(new QToolButton(this))
+    : QWidget(parent), m_look(appearance()), m_title(new QLabel(this)), m_back(new PlainToolButton(this))
 {
     setObjectName(QStringLiteral("navigationBar"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -66,7 +67,6 @@ NavigationBar::NavigationBar(QWidget *parent)
     m_back->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_back->setIconSize(QSize(24, 24));
     m_back->setAccessibleName(QStringLiteral("返回"));
-    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, &NavigationBar::backClicked);
     setTitleColor(m_look.titleColor);

@@ -1,6 +1,7 @@
 #include "platform/ui/TabBarController.h"
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PlainToolButton.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -23,14 +24,18 @@ void TabBar::setCount(int count)
     }
     while (m_items.size() < count) {
         const int index = int(m_items.size());
-        auto *b = new QToolButton(this);
+        auto *b = new PlainToolButton(this);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(24, 24));
         b->setAutoRaise(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setStyleSheet(QStringLiteral(
-            "QToolButton { border: none; color: #888888; font-size: 10px; }"
-            "QToolButton:checked { color: #50c291; }"));
+        QFont small = b->font();
+        small.setPixelSize(10);
+        b->setFont(small);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, QColor(0x88, 0x88, 0x88));
+        b->setPalette(pal);
+        b->setCheckedTextColor(QColor(0x50, 0xc2, 0x91));
         b->setCheckable(true);
         connect(b, &QToolButton::clicked, this, [this, index] {
             // The controller decides what is selected; keep the shown state until it does.

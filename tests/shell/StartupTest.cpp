@@ -390,6 +390,12 @@ TEST_F(StartupTest, FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
     EXPECT_FALSE(platform::Analytics::shared().isStarted());
     EXPECT_TRUE(platform::ServiceJournal::entries().isEmpty());
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("times"), 2);
+    // Nothing shown on it goes through the style-sheet style, whose set-up and rule look-ups
+    // for every widget showed in the time to the first frame.
+    for (const QWidget *w : main->findChildren<QWidget *>())
+        if (w->isVisible())
+            EXPECT_TRUE(w->styleSheet().isEmpty())
+                << w->metaObject()->className() << " " << qPrintable(w->objectName());
 
     ASSERT_TRUE(waitForLaunchTraffic());
     EXPECT_EQ(watch.events,
