@@ -182,8 +182,8 @@ void UserDefaults::removeObjectForKey(const QString &key)
         changed();
 }
 
-// The first change of a turn asks the event loop to hand the store to the writer once the
-// turn is over; later changes of the same turn ride along.
+// The first change since the last hand-over starts the interval; the store goes to the writer
+// when it ends, and the changes made meanwhile ride along.
 void UserDefaults::changed()
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -197,13 +197,14 @@ void UserDefaults::changed()
     }
     hookQuit(app);
     if (QThread::currentThread() == app->thread()) {
-        // A zero timer of the main thread ends with the turn as a posted call would, but starting
-        // it does not wake the event loop: a post does, with a system call at every turn that
-        // changed something (every reply carrying a "time").
+        // A timer of the main thread: starting it does not wake the event loop (a post does,
+        // with a system call), and one write per interval rather than per turn spares a burst
+        // of replies a hand-over to the writer each (a wake-up of its thread, a copy of the
+        // store): a reply carrying a "time" cost twice one without.
         if (!m_handOverTimer) {
             auto *timer = new QTimer(app);
             timer->setSingleShot(true);
-            timer->setInterval(0);
+            timer->setInterval(kWriteIntervalMs);
             QObject::connect(timer, &QTimer::timeout, app, [this] { handOver(); });
             m_handOverTimer = timer;
         }

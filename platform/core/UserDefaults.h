@@ -21,10 +21,11 @@ namespace platform {
 // anywhere is refused, and the previous value stays as it was.
 //
 // Write-behind: a change lands in memory at once (every reader sees it), and the file is
-// written atomically at most once per event-loop turn, by a writer thread, so that neither a
-// change nor a reply's "time" waits for the disk. flush() writes synchronously; it runs at
+// written atomically at most once per short interval (kWriteIntervalMs), by a writer thread, so
+// that neither a change nor a reply's "time" waits for the disk, and a burst of replies (each
+// with its "time") is one write, not one per reply. flush() writes synchronously; it runs at
 // quit, when the client goes to the background and on a memory warning. A crash between two
-// writes loses at most the changes of that turn. Without an event loop (a tool, a static
+// writes loses at most the changes of that interval. Without an event loop (a tool, a static
 // destructor) every change is written at once.
 //
 // A file that cannot be read as a dictionary is kept aside under a new name with a log line,
@@ -32,6 +33,9 @@ namespace platform {
 class UserDefaults final
 {
 public:
+    // The longest a change waits in memory before the writer takes it.
+    static constexpr int kWriteIntervalMs = 100;
+
     static UserDefaults &standard();
     ~UserDefaults();
 
@@ -85,7 +89,7 @@ private:
     quint64 m_generation = 0;
     quint64 m_writtenGeneration = 0;
     bool m_handOverPosted = false;
-    // The main thread's zero timer that hands a turn's changes over (made on first use).
+    // The main thread's timer that hands an interval's changes over (made on first use).
     QPointer<QTimer> m_handOverTimer;
 
     // The writer thread, and whether there is a change for it to write. The writer copies the

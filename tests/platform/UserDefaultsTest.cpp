@@ -233,7 +233,7 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 
 }  // namespace
 
-TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnceWhenTheTurnEnds)
+TEST_F(UserDefaultsTest, ChangesAreWrittenOnceForATurnOrABurstOfTurns)
 {
     const int before = defaults().fileWriteCount();
     for (int i = 0; i < 50; ++i)
@@ -260,6 +260,18 @@ TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnceWhenTheTurnEnds)
     kwtest::flushDeletes();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(defaults().fileWriteCount(), before + 2);
+
+    // A burst of turns that each change something (replies, each with its "time"): fewer
+    // writes than turns, the last value on disk.
+    const int burst = defaults().fileWriteCount();
+    for (int i = 0; i < 10; ++i) {
+        defaults().setObject(100 + i, "currentTime");
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !defaults().hasUnwrittenChanges(); }));
+    EXPECT_GE(defaults().fileWriteCount(), burst + 1);
+    EXPECT_LT(defaults().fileWriteCount(), burst + 10);
+    EXPECT_EQ(fileContents().value("currentTime").toLongLong(), 109);
 }
 
 TEST_F(UserDefaultsTest, FlushWritesAtOnceWithoutTheEventLoop)
