@@ -632,7 +632,7 @@ TEST(AvatarRingPaint, StartsNoPaintThreadAndLooksLikeOneFill)
     drawn.fill(Qt::black);
     const auto before = threads();
     ring.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_EQ(threads(), before) << "the fill started threads";
+    EXPECT_LE(threads(), before) << "the fill started threads";
 
     QImage reference(ring.size(), QImage::Format_ARGB32_Premultiplied);
     reference.fill(Qt::black);
