@@ -9,7 +9,6 @@
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/net/Network.h"
 #include "foundation/ui/HudMessages.h"
-#include "foundation/ui/Style.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NotificationCenter.h"
@@ -154,12 +153,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
         auto *nav = new platform::NavigationController(new FirstGuideScreen);
         UiState::shared().setNav(nav);
         m_window->setRootViewController(nav);
-        m_window->setStyleSheet(QString());
-        m_window->setAutoFillBackground(true);
-        QPalette pal = m_window->palette();
-        pal.setColor(QPalette::Window, foundation::style::white());
-        m_window->setPalette(pal);
-        m_window->makeKeyAndVisible();
+        m_window->makeKeyAndVisible();  // white behind the guide, as every window is
     } else {
         goToMainView();
     }
@@ -402,10 +396,6 @@ void AppDelegate::goToMainView()
     // Leaving the guide brings the status bar back, whichever way it was left.
     platform::Application::shared().setStatusBarHidden(false);
     m_window->setRootViewController(new MainTabController);
-    m_window->setAutoFillBackground(true);
-    QPalette pal = m_window->palette();
-    pal.setColor(QPalette::Window, foundation::style::white());
-    m_window->setPalette(pal);
     m_window->makeKeyAndVisible();
 }
 

@@ -29,7 +29,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
-#include <utility>
 
 namespace shell {
 
@@ -66,7 +65,7 @@ QScrollArea *BaseScreen::bgScrollView() const
     // Its style sheet (everything in it transparent) is set when a screen first asks for the
     // area: most screens never use it, and a style sheet put the whole screen's first showing
     // through the style-sheet style.
-    if (m_bgScrollView && !std::exchange(m_bgStyled, true))
+    if (m_bgScrollView && m_bgScrollView->styleSheet().isEmpty())
         m_bgScrollView->setStyleSheet(QStringLiteral("background: transparent;"));
     return m_bgScrollView;
 }

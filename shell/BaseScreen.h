@@ -129,7 +129,6 @@ protected:
 
 private:
     QScrollArea *m_bgScrollView = nullptr;
-    mutable bool m_bgStyled = false;
     QPointer<platform::Hud> m_progressHUD;
     QPointer<QPushButton> m_tipsButton;
     int m_status = 2;

@@ -78,8 +78,6 @@ void releaseRequests()
             h.send();
 }
 
-bool requestsHeld() { return g_holding; }
-
 void sendWhenFree(QObject *context, std::function<void()> send)
 {
     if (g_holding)

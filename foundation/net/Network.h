@@ -25,7 +25,6 @@ void clearCookies();
 // (its thread, the proxy look-up) draws nothing of that frame.
 void holdRequests();
 void releaseRequests();
-bool requestsHeld();
 // Runs `send` now, or on release while requests are held; never once `context` is gone.
 void sendWhenFree(QObject *context, std::function<void()> send);
 
