@@ -32,7 +32,7 @@ namespace kit = foundation::ui::kit;
 
 namespace {
 
-constexpr int kCountdownSeconds = 60;
+constexpr int kNewPhoneCountdownSeconds = 60;
 
 QLineEdit *rowField(const QString &placeholder)
 {
@@ -173,7 +173,7 @@ void NewPhoneScreen::createTimer()
 
 void NewPhoneScreen::startGetVer()
 {
-    m_num = kCountdownSeconds;
+    m_num = kNewPhoneCountdownSeconds;
     createTimer();
     m_timer->fireNow();
 }

@@ -28,7 +28,7 @@ namespace {
 
 const QString kSuccessText = QStringLiteral("密码重置成功");
 const QString kSamePayPassword = QStringLiteral("新密码与旧密码一致，请重新输入");
-constexpr int kFieldHeight = 50;
+constexpr int kPasswordFieldHeight = 50;
 constexpr int kPopDelayMs = 1000;
 
 }  // namespace
@@ -70,14 +70,14 @@ void PasswordChangeScreen::createViewsOnce()
 QLineEdit *PasswordChangeScreen::makeField(int tag, const QString &placeholder)
 {
     QLineEdit *field = foundation::widgets::createTextFieldWithFrame(
-        QRect(0, 0, bgContentView()->width(), kFieldHeight), foundation::style::systemFont(14),
+        QRect(0, 0, bgContentView()->width(), kPasswordFieldHeight), foundation::style::systemFont(14),
         placeholder, foundation::style::text(), Qt::AlignLeft, Qt::AlignVCenter,
         foundation::widgets::BorderStyle::None, foundation::style::white(),
         QStringLiteral("登录注册icon1@3x"));
     field->setParent(bgContentView());
     field->setObjectName(QStringLiteral("passwordField%1").arg(tag));
     field->setProperty("tag", tag);
-    field->setFixedHeight(kFieldHeight);
+    field->setFixedHeight(kPasswordFieldHeight);
     field->setEchoMode(QLineEdit::Password);
     // The left view is 40 points wide here, narrower than the factory's usual margin.
     field->setTextMargins(40, 0, 0, 0);
@@ -91,7 +91,7 @@ void PasswordChangeScreen::createOldPasswordField()
 {
     m_oldField = makeField(kOldPasswordTag, QStringLiteral("请输入旧密码(6到16个字符，区分大小写)"));
     // The next field overlaps by one point so that the two borders make one line.
-    m_oldField->setFixedHeight(kFieldHeight - 1);
+    m_oldField->setFixedHeight(kPasswordFieldHeight - 1);
 }
 
 void PasswordChangeScreen::createViews()

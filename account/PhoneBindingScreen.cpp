@@ -26,7 +26,7 @@ namespace style = foundation::style;
 
 namespace {
 
-constexpr int kPhoneLength = 11;
+constexpr int kBindingPhoneLength = 11;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void PhoneBindingScreen::buildViews()
     m_phoneField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // A longer text (a paste) is cut to the number's 11 digits after each change.
     foundation::ui::editRules::install(m_phoneField, [](const QString &, QString &proposed) {
-        proposed = foundation::ui::editRules::cutToLength(proposed, kPhoneLength);
+        proposed = foundation::ui::editRules::cutToLength(proposed, kBindingPhoneLength);
         return true;
     });
     m_codeButton = smsCodeButton::make(QStringLiteral("获取验证码"), QSize(100, 34));

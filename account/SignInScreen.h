@@ -12,11 +12,10 @@
 
 #include "shell/BaseScreen.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QPushButton>
 
 namespace foundation::net {
 class ApiReply;

@@ -108,7 +108,7 @@ protected:
     }
 };
 
-QWidget *keyWindowOr(QWidget *fallback)
+QWidget *detailKeyWindowOr(QWidget *fallback)
 {
     QWidget *w = platform::Window::keyWindow();
     return w ? w : fallback;

@@ -1,6 +1,7 @@
 // The floor of the start-up benchmark: a bare Qt Widgets program that shows one phone-sized
 // window and prints "first-frame" once it has painted, then quits.
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>

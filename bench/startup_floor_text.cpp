@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>

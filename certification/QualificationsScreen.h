@@ -14,12 +14,12 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QPushButton>
 #include <array>
 
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
 namespace certification {

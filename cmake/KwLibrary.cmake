@@ -1,10 +1,32 @@
-# Every library compiles against one precompiled header, and every test program against one
-# more (with GoogleTest in it): a header of the whole of Qt's core, network, gui and widgets
-# modules is over 300 MB, and one per target filled the disk of a small build machine and
-# spent minutes building the same file again and again.
-add_library(kw_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(kw_pch PRIVATE Qt6::Core Qt6::Network Qt6::Gui Qt6::Widgets)
-target_precompile_headers(kw_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+# How the sources compile. Parsing Qt's headers is most of the cost of every file, so the files
+# of a target are compiled in batches (CMake's unity build): the headers are read once a batch.
+option(KW_UNITY_BUILD "Compile each target's files in batches" ON)
+set(KW_UNITY_BATCH 8 CACHE STRING "Files per batch of the unity build")
+option(KW_PCH "Precompiled headers for the libraries and tests" OFF)
+
+if(KW_PCH)
+    # A header of the whole of Qt's core, network, gui and widgets modules is over 300 MB: one for
+    # the libraries and one more for the tests (with GoogleTest in it), never one per target.
+    add_library(kw_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+    target_link_libraries(kw_pch PRIVATE Qt6::Core Qt6::Network Qt6::Gui Qt6::Widgets)
+    target_precompile_headers(kw_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+endif()
+
+# kw_compile_fast(TARGET [TEST]): the batches and, when asked for, the shared precompiled header.
+function(kw_compile_fast target)
+    cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+    if(KW_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                              UNITY_BUILD_BATCH_SIZE ${KW_UNITY_BATCH})
+    endif()
+    if(KW_PCH)
+        if(ARG_TEST)
+            target_precompile_headers(${target} REUSE_FROM kw_testsupport)
+        else()
+            target_precompile_headers(${target} REUSE_FROM kw_pch)
+        endif()
+    endif()
+endfunction()
 
 # kw_add_library(NAME DIR <folder> [DEPS targets...] [EXCLUDE regexes...])
 # One static library per folder; every .cpp/.h below the folder belongs to it, so adding a
@@ -19,7 +41,7 @@ function(kw_add_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    target_precompile_headers(${name} REUSE_FROM kw_pch)
+    kw_compile_fast(${name})
 endfunction()
 
 # kw_add_test(NAME DIR <folder> DEPS targets...): one GoogleTest executable per test folder,
@@ -30,7 +52,7 @@ function(kw_add_test name)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE kw_testsupport ${ARG_DEPS})
-    target_precompile_headers(${name} REUSE_FROM kw_testsupport)
+    kw_compile_fast(${name} TEST)
     gtest_discover_tests(${name}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
         DISCOVERY_TIMEOUT 60)

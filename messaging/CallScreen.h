@@ -24,11 +24,11 @@
 #include "platform/ui/ViewController.h"
 #include "shell/CallScreenInterface.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QPushButton;
 
 namespace platform {

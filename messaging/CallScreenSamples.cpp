@@ -24,7 +24,7 @@ im::CallSessionPtr sampleSession(im::CallType type, bool incoming)
     return session;
 }
 
-CallScreen *open(platform::ScreenStage &stage, im::CallType type, bool incoming)
+CallScreen *openCallScreen(platform::ScreenStage &stage, im::CallType type, bool incoming)
 {
     auto *screen = new CallScreen;
     screen->initWithSession(sampleSession(type, incoming), incoming);
@@ -47,18 +47,18 @@ void connect(platform::ScreenStage &stage, CallScreen *screen, int seconds)
 }  // namespace
 
 KW_REGISTER_SCREEN("CallViewController", "call screen: an outgoing voice call, waiting for the answer",
-                   [](platform::ScreenStage &stage) { open(stage, im::CallType::Voice, false); })
+                   [](platform::ScreenStage &stage) { openCallScreen(stage, im::CallType::Voice, false); })
 
 KW_REGISTER_SCREEN("CallViewController.incoming", "call screen: a voice call ringing here",
-                   [](platform::ScreenStage &stage) { open(stage, im::CallType::Voice, true); })
+                   [](platform::ScreenStage &stage) { openCallScreen(stage, im::CallType::Voice, true); })
 
 KW_REGISTER_SCREEN("CallViewController.incomingVideo", "call screen: a video call ringing here",
-                   [](platform::ScreenStage &stage) { open(stage, im::CallType::Video, true); })
+                   [](platform::ScreenStage &stage) { openCallScreen(stage, im::CallType::Video, true); })
 
 KW_REGISTER_SCREEN("CallViewController.connected",
                    "call screen: a voice call connected for 75 seconds, speaker on",
                    [](platform::ScreenStage &stage) {
-                       CallScreen *screen = open(stage, im::CallType::Voice, false);
+                       CallScreen *screen = openCallScreen(stage, im::CallType::Voice, false);
                        connect(stage, screen, 75);
                        screen->speakerButton()->click();
                        stage.settle(50);
@@ -69,7 +69,7 @@ KW_REGISTER_SCREEN("CallViewController.video",
                    [](platform::ScreenStage &stage) {
                        platform::UserDefaults::standard().setBool(
                            true, foundation::defaultsKeys::kShowCallInfo);
-                       CallScreen *screen = open(stage, im::CallType::Video, false);
+                       CallScreen *screen = openCallScreen(stage, im::CallType::Video, false);
                        connect(stage, screen, 12);
                        stage.settle(300);
                        screen->reloadPropertyData();
@@ -81,7 +81,7 @@ KW_REGISTER_SCREEN("CallViewController.video",
 KW_REGISTER_SCREEN("CallViewController.failed",
                    "call screen: the call failed, under the error alert",
                    [](platform::ScreenStage &stage) {
-                       CallScreen *screen = open(stage, im::CallType::Voice, false);
+                       CallScreen *screen = openCallScreen(stage, im::CallType::Voice, false);
                        screen->callSessionStatusChanged(
                            screen->session(), im::CallReason::Failure,
                            im::Error{im::ErrorCallRemoteOffline, QStringLiteral("The other party is offline")});
@@ -90,7 +90,7 @@ KW_REGISTER_SCREEN("CallViewController.failed",
 
 KW_REGISTER_SCREEN("CallViewController.ended", "call screen: the other party hung up",
                    [](platform::ScreenStage &stage) {
-                       CallScreen *screen = open(stage, im::CallType::Voice, false);
+                       CallScreen *screen = openCallScreen(stage, im::CallType::Voice, false);
                        connect(stage, screen, 5);
                        const im::CallSessionPtr s = screen->session();
                        s->status = im::CallStatus::Disconnected;

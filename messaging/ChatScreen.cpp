@@ -10,6 +10,7 @@
 #include "messaging/ChatExtension.h"
 #include "messaging/ChatInputBar.h"
 #include "messaging/ChatInputEdit.h"
+#include "messaging/Localized.h"
 #include "messaging/MessageListView.h"
 #include "messaging/MessagingApi.h"
 #include "messaging/MorePanel.h"
@@ -53,11 +54,6 @@ namespace {
 im::Client &client() { return im::Client::shared(); }
 
 QString myAccount() { return messagingApi::signedInAccount(client()); }
-
-QString localized(const char *key)
-{
-    return shell::localizedString(QString::fromLatin1(key));
-}
 
 // Copies made on the main thread, so that the queue reads messages nobody changes meanwhile.
 QList<im::MessagePtr> snapshot(const QList<im::MessagePtr> &messages)

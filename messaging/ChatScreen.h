@@ -30,11 +30,10 @@
 #include "shell/ScreenInputs.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <atomic>
 #include <functional>
 #include <optional>
-
-class QPushButton;
 
 namespace platform {
 class ImagePicker;

@@ -76,7 +76,7 @@ void storeHistory()
     store(false, im::MessageBody::makeText(QStringLiteral("记得带上练习册")), 59);
 }
 
-ChatScreen *open(platform::ScreenStage &stage)
+ChatScreen *openChatScreen(platform::ScreenStage &stage)
 {
     const bool signedIn = signIn(stage);
     if (signedIn)
@@ -97,11 +97,11 @@ ChatScreen *open(platform::ScreenStage &stage)
 }  // namespace
 
 KW_REGISTER_SCREEN("ChatViewController", "a chat with a student: an hour of history",
-                   [](platform::ScreenStage &stage) { open(stage); })
+                   [](platform::ScreenStage &stage) { openChatScreen(stage); })
 
 KW_REGISTER_SCREEN("ChatViewController.menu", "the row menu over a student's text",
                    [](platform::ScreenStage &stage) {
-                       ChatScreen *chat = open(stage);
+                       ChatScreen *chat = openChatScreen(stage);
                        for (int row = chat->rows()->rowCount() - 1; row > 0; --row) {
                            const ChatRow &r = chat->rows()->row(row);
                            if (!r.isTime() && r.item->type == 1 && !r.item->isSender) {

@@ -9,6 +9,7 @@
 #include "messaging/ChatDeviceManager.h"
 #include "messaging/ChatExtension.h"
 #include "messaging/ChatInputBar.h"
+#include "messaging/Localized.h"
 #include "messaging/LocationScreen.h"
 #include "messaging/MessagingApi.h"
 #include "messaging/OutgoingMessages.h"
@@ -36,11 +37,6 @@ namespace messaging {
 namespace ext = chatExtension;
 
 namespace {
-
-QString localized(const char *key)
-{
-    return shell::localizedString(QString::fromLatin1(key));
-}
 
 constexpr int kRecordRetryMs = 1000;
 

@@ -3,6 +3,7 @@
 
 #include "messaging/AmrConverter.h"
 #include "messaging/ChatDeviceManager.h"
+#include "messaging/Localized.h"
 #include "messaging/LocationScreen.h"
 #include "messaging/MessageListView.h"
 #include "messaging/MessageReadManager.h"
@@ -21,12 +22,7 @@ namespace messaging {
 
 namespace {
 
-QString localized(const char *key)
-{
-    return shell::localizedString(QString::fromLatin1(key));
-}
-
-im::Client &client() { return im::Client::shared(); }
+im::Client &imClient() { return im::Client::shared(); }
 
 using Status = im::AttachmentDownloadStatus;
 
@@ -39,7 +35,7 @@ void fetchVoiceAgain(const im::MessagePtr &message, const QString &path, const Q
 {
     platform::keepFileAside(path, why);
     chatHud::showHint(localized("message.downloadingAudio"));
-    client().chatManager().fetchAttachment(message, nullptr, nullptr);
+    imClient().chatManager().fetchAttachment(message, nullptr, nullptr);
 }
 
 // A file of the length it had when it was kept (when that is known).
@@ -104,7 +100,7 @@ void ChatScreen::chatAudioCellBubblePressed(const MessageItemPtr &item)
     }
     if (status == Status::Failed) {
         chatHud::showHint(localized("message.downloadingAudio"));
-        client().chatManager().fetchAttachment(message, nullptr, nullptr);
+        imClient().chatManager().fetchAttachment(message, nullptr, nullptr);
         return;
     }
     if (item->type != 5)
@@ -190,7 +186,7 @@ void ChatScreen::chatVideoCellPressed(const MessageItemPtr &item)
         return;
     m_progress.showHudInView(this, localized("message.downloadingVideo"));
     const QPointer<ChatScreen> guard(this);
-    client().chatManager().fetchAttachment(
+    imClient().chatManager().fetchAttachment(
         message, nullptr, [guard, item](const im::MessagePtr &fetched, const im::OptionalError &e) {
             if (!guard)
                 return;
@@ -228,7 +224,7 @@ void ChatScreen::chatImageCellBubblePressed(const MessageItemPtr &item)
     const im::MessageBody &body = *message->firstBody();
     const QPointer<ChatScreen> guard(this);
     auto fetchThumbnail = [guard, message] {
-        client().chatManager().fetchThumbnail(
+        imClient().chatManager().fetchThumbnail(
             message, nullptr, [guard](const im::MessagePtr &fetched, const im::OptionalError &e) {
                 if (!guard)
                     return;
@@ -263,7 +259,7 @@ void ChatScreen::chatImageCellBubblePressed(const MessageItemPtr &item)
         platform::keepFileAside(local, QStringLiteral("picture of a message cannot be read"));
     }
     m_progress.showHudInView(this, localized("message.downloadingImage"));
-    client().chatManager().fetchAttachment(
+    imClient().chatManager().fetchAttachment(
         message, nullptr, [guard, item](const im::MessagePtr &fetched, const im::OptionalError &e) {
             if (!guard)
                 return;
@@ -301,7 +297,7 @@ void ChatScreen::resend(const MessageItemPtr &item)
     const im::MessageDeliveryState state = item->message->deliveryState;
     if (state != im::MessageDeliveryState::Failure && state != im::MessageDeliveryState::Pending)
         return;
-    client().chatManager().resendAsync(item->message);
+    imClient().chatManager().resendAsync(item->message);
     m_rows->itemChanged(item->messageId());
 }
 
@@ -314,7 +310,7 @@ void ChatScreen::downloadMessageAttachments(const im::MessagePtr &message)
     if (body->type == im::MessageBodyType::Image || body->type == im::MessageBodyType::Video) {
         if (!missing(body->thumbnailDownloadStatus))
             return;
-        client().chatManager().fetchThumbnail(
+        imClient().chatManager().fetchThumbnail(
             message, nullptr, [guard](const im::MessagePtr &fetched, const im::OptionalError &e) {
                 if (!guard)
                     return;
@@ -325,7 +321,7 @@ void ChatScreen::downloadMessageAttachments(const im::MessagePtr &message)
             });
     } else if (body->type == im::MessageBodyType::Voice) {
         if (missing(body->attachmentDownloadStatus))
-            client().chatManager().fetchAttachment(message, nullptr, nullptr);
+            imClient().chatManager().fetchAttachment(message, nullptr, nullptr);
     }
 }
 
@@ -356,7 +352,7 @@ void ChatScreen::reloadTableViewDataWithMessage(const im::MessagePtr &message)
     const QList<im::MessagePtr> copies{std::make_shared<im::Message>(*message)};
     const QPointer<ChatScreen> guard(this);
     m_queue.async([guard, copies, message] {
-        MessageItemPtr item = makeMessageItem(copies.first(), client(), PlayedFlag::ReadOnly);
+        MessageItemPtr item = makeMessageItem(copies.first(), imClient(), PlayedFlag::ReadOnly);
         platform::runOnMain([guard, item, message] {
             if (!guard || guard->m_gone || !guard->m_rows)
                 return;

@@ -5,6 +5,8 @@
 #include "platform/core/PlistFile.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QVariantList>
+
 namespace messaging {
 
 namespace {

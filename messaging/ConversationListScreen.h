@@ -15,11 +15,11 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QPushButton>
 
 class QLabel;
 class QListView;
 class QStackedLayout;
-class QPushButton;
 
 namespace platform {
 class RefreshHeader;

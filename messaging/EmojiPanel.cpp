@@ -5,7 +5,9 @@
 #include "platform/ui/Images.h"
 #include "shell/LocalizedString.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace messaging {

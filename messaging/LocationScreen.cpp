@@ -1,6 +1,7 @@
 #include "messaging/LocationScreen.h"
 
 #include "foundation/ui/Kit.h"
+#include "messaging/Localized.h"
 #include "platform/services/Geocoder.h"
 #include "platform/services/LocationServices.h"
 #include "platform/ui/Alert.h"
@@ -16,13 +17,6 @@
 namespace messaging {
 
 namespace kit = foundation::ui::kit;
-
-namespace {
-QString localized(const char *key)
-{
-    return shell::localizedString(QString::fromLatin1(key));
-}
-}  // namespace
 
 LocationScreen::LocationScreen(QWidget *parent) : platform::ViewController(parent)
 {

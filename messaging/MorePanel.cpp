@@ -4,6 +4,7 @@
 #include "foundation/ui/Style.h"
 
 #include <QGridLayout>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace messaging {
@@ -12,7 +13,7 @@ namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 
 namespace {
-constexpr int kButtonSide = 50;
+constexpr int kMoreButtonSide = 50;
 }  // namespace
 
 MorePanel::MorePanel(const QRect &frame, int type, QWidget *parent)
@@ -20,7 +21,7 @@ MorePanel::MorePanel(const QRect &frame, int type, QWidget *parent)
 {
     setObjectName(QStringLiteral("morePanel"));
     setAccessibleName(QStringLiteral("更多"));
-    const int gap = (frame.width() - 4 * kButtonSide) / 5;
+    const int gap = (frame.width() - 4 * kMoreButtonSide) / 5;
     m_grid = new QGridLayout(this);
     // The panel keeps the height its type gives it, whatever the buttons would ask for.
     m_grid->setSizeConstraint(QLayout::SetNoConstraint);
@@ -56,8 +57,8 @@ MorePanel::MorePanel(const QRect &frame, int type, QWidget *parent)
 
 QPushButton *MorePanel::makeButton(const QString &picture, const QString &name, int row, int column)
 {
-    QPushButton *button = kit::iconButton(picture, name, QSize(kButtonSide, kButtonSide), this);
-    button->setFixedSize(kButtonSide, kButtonSide);
+    QPushButton *button = kit::iconButton(picture, name, QSize(kMoreButtonSide, kMoreButtonSide), this);
+    button->setFixedSize(kMoreButtonSide, kMoreButtonSide);
     m_grid->addWidget(button, row, column, Qt::AlignLeft | Qt::AlignTop);
     return button;
 }

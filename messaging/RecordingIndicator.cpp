@@ -7,6 +7,7 @@
 #include "platform/ui/UiClock.h"
 #include "shell/LocalizedString.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace messaging {

@@ -6,10 +6,9 @@
 
 #include "foundation/ui/BaseWidget.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
 
 namespace mine {
 

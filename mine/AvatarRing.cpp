@@ -3,6 +3,7 @@
 #include "foundation/ui/Style.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 

@@ -1,5 +1,6 @@
 #include "mine/StatisticsLineChart.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>

@@ -3,10 +3,9 @@
 // Three statistics of the teacher (course hours, income, comments) side by side. No screen of
 // the client shows it; the configurable me page keeps one as the footer of its header section.
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
-
-class QLabel;
 
 namespace mine {
 

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,7 +31,7 @@ QLabel *infoLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-QString coloured(const QString &text, const char *color)
+QString colouredText(const QString &text, const char *color)
 {
     return QStringLiteral("<span style=\"color:%1\">%2</span>")
         .arg(QLatin1String(color), text.toHtmlEscaped());
@@ -143,7 +144,7 @@ void BookingInfoRow::reloadWithModel(const BookingOrder &o)
     const QString rest = shownText(o.newgrade) + shownText(o.subjectName);
     if (!alias.isEmpty()) {
         m_teacherInfo->setText(name.toHtmlEscaped() + QStringLiteral("(") +
-                               coloured(alias, style::kBorder) + QStringLiteral(")") +
+                               colouredText(alias, style::kBorder) + QStringLiteral(")") +
                                rest.toHtmlEscaped());
     } else {
         m_teacherInfo->setText((name + rest).toHtmlEscaped());
@@ -166,8 +167,8 @@ void BookingInfoRow::reloadWithModel(const BookingOrder &o)
 QString hoursAndPriceText(const BookingOrder &o)
 {
     return QStringLiteral("共%1小时,总价%2元")
-        .arg(coloured(shownText(o.total_hours), style::kHoursOrange),
-             coloured(shownText(o.amount), style::kHoursOrange));
+        .arg(colouredText(shownText(o.total_hours), style::kHoursOrange),
+             colouredText(shownText(o.amount), style::kHoursOrange));
 }
 
 namespace {
@@ -204,7 +205,7 @@ void BookingAmountsRow::reloadWithModel(const BookingOrder &o)
     m_courseCoupon->setText(yuan(o.coupon_money));
     m_courseBursary->setText(yuan(o.bursary));
     m_coursePayFee->setText(QStringLiteral("实付金额:") +
-                            coloured(shownText(o.money) + QStringLiteral("元"), style::kOrange));
+                            colouredText(shownText(o.money) + QStringLiteral("元"), style::kOrange));
     m_courseCreateDate->setText(QStringLiteral("下单时间:%1").arg(shownText(o.create_time)).toHtmlEscaped());
 }
 

@@ -29,7 +29,7 @@ namespace net = foundation::net;
 
 namespace {
 
-constexpr int kBottomBarHeight = 49;
+constexpr int kActionsBarHeight = 49;
 
 const QString kReminderSent = QStringLiteral("已向学生发送提醒");
 
@@ -190,7 +190,7 @@ void CourseCardDetailScreen::clickRemindContinuedLessonBtn()
         return;
     removeLoading();
     m_loading = new foundation::ui::LoadingOverlay(
-        QRect(0, 0, width(), qMax(0, height() - kBottomBarHeight)), this);
+        QRect(0, 0, width(), qMax(0, height() - kActionsBarHeight)), this);
     m_loading->show();
     m_loading->raise();
     sendReminder(r);

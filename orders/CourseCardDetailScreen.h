@@ -24,12 +24,12 @@
 
 #include "shell/BaseScreen.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 

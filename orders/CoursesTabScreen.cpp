@@ -33,9 +33,11 @@
 #include "shell/ScreenNames.h"
 
 #include <QConcatenateTablesProxyModel>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 

@@ -1,5 +1,6 @@
 #include "orders/HourRingChart.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>

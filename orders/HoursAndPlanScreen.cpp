@@ -26,7 +26,7 @@ using foundation::model::UiState;
 KW_REGISTER_CLASS(HoursAndPlanScreen, "KWSetLessonsAndPlanViewController")
 
 namespace {
-constexpr int kBottomBarHeight = 59;
+constexpr int kSaveBarHeight = 59;
 }
 
 HoursAndPlanScreen::HoursAndPlanScreen(QWidget *parent) : OrderHandlingScreen(parent) {}
@@ -48,7 +48,7 @@ void HoursAndPlanScreen::createViews()
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_column->addWidget(m_scrollView, 1);
-    m_column->addSpacing(kBottomBarHeight);
+    m_column->addSpacing(kSaveBarHeight);
 }
 
 void HoursAndPlanScreen::viewWillAppear(bool animated)
@@ -119,7 +119,7 @@ void HoursAndPlanScreen::orderArrived()
         buttons->addWidget(m_okSendBtn);
         connect(m_noSendBtn, &QPushButton::clicked, this, &HoursAndPlanScreen::clickNoSendButton);
         // "确认发送" has no settled action on this screen: the plan button sends.
-        m_bottomBar->setFixedHeight(kBottomBarHeight);
+        m_bottomBar->setFixedHeight(kSaveBarHeight);
         delete m_column->takeAt(m_column->count() - 1);  // the bar takes its place
         m_column->addWidget(m_bottomBar);
         m_bottomBar->show();

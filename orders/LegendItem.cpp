@@ -3,6 +3,7 @@
 #include "foundation/ui/Style.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace orders {

@@ -41,7 +41,7 @@ Popup *lay(platform::ScreenStage &stage, Popup *popup)
     return popup;
 }
 
-RegistrationOrder sampleOrder(const QString &address)
+RegistrationOrder samplePopupOrder(const QString &address)
 {
     RegistrationOrder order;
     order.orderid = QStringLiteral("9001");
@@ -61,7 +61,7 @@ KW_REGISTER_SCREEN("ReservationPopup", "reservation popup of a new order, one-li
                        courseScreenUnder(stage);
                        lay(stage, new ReservationPopup(OrderPopupBase::screenBounds()))
                            ->fillWithOrder(
-                               sampleOrder(QStringLiteral("北京市朝阳区望京花园 3 号楼")));
+                               samplePopupOrder(QStringLiteral("北京市朝阳区望京花园 3 号楼")));
                    })
 
 KW_REGISTER_SCREEN("ReservationPopup.longAddress",
@@ -69,7 +69,7 @@ KW_REGISTER_SCREEN("ReservationPopup.longAddress",
                    [](platform::ScreenStage &stage) {
                        courseScreenUnder(stage);
                        lay(stage, new ReservationPopup(OrderPopupBase::screenBounds()))
-                           ->fillWithOrder(sampleOrder(
+                           ->fillWithOrder(samplePopupOrder(
                                QStringLiteral("北京市朝阳区望京街道望京花园东区 3 号楼 2 单元 1102 "
                                               "室（地铁 14 号线望京站 B 口）")));
                    })

@@ -23,7 +23,7 @@ using foundation::ui::SeparatorLine;
 
 namespace {
 
-QColor ruleGrey() { return style::color(style::kGroupedGrey); }
+QColor groupedGrey() { return style::color(style::kGroupedGrey); }
 
 // A button that takes the whole half of the answer row.
 QPushButton *answerButton(const QString &title, kit::ButtonRole role, QWidget *parent)
@@ -53,7 +53,7 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
     m_title->setContentsMargins(10, 0, 10, 0);
     column->addWidget(m_title);
     column->addSpacing(8);
-    column->addWidget(new SeparatorLine(ruleGrey(), m_panel));
+    column->addWidget(new SeparatorLine(groupedGrey(), m_panel));
     column->addSpacing(20);
 
     auto *stepper = new QHBoxLayout;
@@ -81,7 +81,7 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
     stepper->addStretch();
     column->addLayout(stepper);
     column->addSpacing(20);
-    column->addWidget(new SeparatorLine(ruleGrey(), m_panel));
+    column->addWidget(new SeparatorLine(groupedGrey(), m_panel));
 
     auto *answers = new QHBoxLayout;
     answers->setSpacing(0);
@@ -89,7 +89,7 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("cancelBtn"));
     m_ok = answerButton(QStringLiteral("确定"), kit::ButtonRole::PopupRight, m_panel);
     m_ok->setObjectName(QStringLiteral("okBtn"));
-    auto *middle = new SeparatorLine(ruleGrey(), m_panel);
+    auto *middle = new SeparatorLine(groupedGrey(), m_panel);
     middle->setFixedSize(1, 50);
     answers->addWidget(m_cancel, 1);
     answers->addWidget(middle);

@@ -26,7 +26,7 @@ namespace {
 
 namespace style = foundation::style;
 
-constexpr int kCardHeight = 290;
+constexpr int kPopupCardHeight = 290;
 
 QPushButton *iconButton(QWidget *parent, const QString &picture, const QString &name,
                         const QString &accessible)
@@ -47,7 +47,7 @@ ReservationPopup::ReservationPopup(const QRect &frame, QWidget *parent)
 ReservationPopup::ReservationPopup(const QRect &frame, const QString &title, bool reportShow,
                                    QWidget *parent)
     // Centred as if it were 300 high: the card sits 5 points above the middle.
-    : OrderPopupBase(frame, kCardHeight, (frame.height() - 300) / 2, title, 14, style::text(),
+    : OrderPopupBase(frame, kPopupCardHeight, (frame.height() - 300) / 2, title, 14, style::text(),
                      parent)
 {
     QWidget *card = backview();

@@ -40,7 +40,7 @@ constexpr int kBarPoints = 14;  // the count keeps the window's text size
 const QString kChooseTextbook = QStringLiteral("请选择学生信息");
 const QString kChooseUnit = QStringLiteral("请选择单元信息");
 
-QWidget *whiteBand(QWidget *inside, int margin)
+QWidget *whiteBandWithMargin(QWidget *inside, int margin)
 {
     auto *band = new QWidget;
     band->setObjectName(QStringLiteral("whiteBand"));
@@ -116,10 +116,10 @@ void LessonContentsScreen::viewDidLoad()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(whiteBand(m_title, 15));
+    column->addWidget(whiteBandWithMargin(m_title, 15));
     column->addSpacing(1);
-    column->addWidget(whiteBand(m_textbookRow, 10));
-    column->addWidget(whiteBand(m_unitRow, 10));
+    column->addWidget(whiteBandWithMargin(m_textbookRow, 10));
+    column->addWidget(whiteBandWithMargin(m_unitRow, 10));
     column->addSpacing(10);
     column->addWidget(scroll, 1);
     column->addWidget(bar);

@@ -27,7 +27,7 @@ constexpr int kLastYear = 2050;
 constexpr int kBoxWidth = 300;
 constexpr int kBoxHeight = 270;
 
-QLabel *valueLabel(const QString &text)
+QLabel *dateValueLabel(const QString &text)
 {
     auto *l = kit::label(text, kit::TextRole::Body);
     l->setAlignment(Qt::AlignCenter);
@@ -110,9 +110,9 @@ void DatePickerDialog::viewDidLoad()
         foundation::dates::DeviceClock::now()
             .toTimeZone(QTimeZone(foundation::dates::DeviceClock::timeZoneId()))
             .date();
-    m_year = valueLabel(QString::number(today.year()));
-    m_month = valueLabel(QString::number(today.month()));
-    m_day = valueLabel(QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')));
+    m_year = dateValueLabel(QString::number(today.year()));
+    m_month = dateValueLabel(QString::number(today.month()));
+    m_day = dateValueLabel(QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')));
     auto *labels = new QHBoxLayout;
     labels->addWidget(m_year);
     labels->addWidget(m_month);

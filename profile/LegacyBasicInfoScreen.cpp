@@ -62,7 +62,7 @@ void paintText(QWidget *w, bool grey)
         kit::style(label, grey ? kit::TextRole::Secondary : kit::TextRole::Body);
 }
 
-double storedNumber(const char *key)
+double storedDefaultsNumber(const char *key)
 {
     return platform::valueText(platform::UserDefaults::standard().objectForKey(QLatin1String(key)))
         .toDouble();
@@ -349,8 +349,8 @@ void LegacyBasicInfoScreen::backToBeforeView()
         edit.latitude = m_chosenPosition->first;
         edit.longitude = m_chosenPosition->second;
     } else {
-        edit.latitude = storedNumber("mylat");
-        edit.longitude = storedNumber("mylon");
+        edit.latitude = storedDefaultsNumber("mylat");
+        edit.longitude = storedDefaultsNumber("mylon");
     }
     edit.canTeachGraduatingClass = m_canTeachGraduatingClass;
     if (QWidget *back = navigationItem()->leftBarItem())

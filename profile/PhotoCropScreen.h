@@ -13,6 +13,7 @@
 
 #include "shell/BaseScreen.h"
 
+#include <QAbstractButton>
 #include <QImage>
 
 namespace profile {

@@ -10,6 +10,7 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <QPointer>

@@ -9,10 +9,9 @@
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
-
-class QTimer;
-class QPushButton;
+#include <QTimer>
 
 namespace shell {
 

@@ -25,10 +25,10 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QPushButton>
 
 class QAbstractButton;
 class QLineEdit;
-class QPushButton;
 class QScrollArea;
 namespace platform {
 class Hud;

@@ -9,6 +9,7 @@
 #include "shell/SecondGuideScreen.h"
 #include "shell/ThirdGuideScreen.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace shell {

@@ -2,6 +2,8 @@
 
 #include "shell/NamedFactory.h"
 
+#include <QWidget>
+
 namespace shell {
 
 namespace {

@@ -64,13 +64,13 @@ public:
 // NAME is the key the shell and the server ask for; CLASS the screen it makes.
 #define KW_REGISTER_CLASS(CLASS, NAME)                                                           \
     namespace {                                                                                  \
-    [[maybe_unused]] const bool KW_CLASS_REGISTRY_CONCAT(kwClassRegistered_, __LINE__) =         \
+    [[maybe_unused]] const bool KW_CLASS_REGISTRY_CONCAT(kwClassRegistered_, __COUNTER__) =      \
         ::shell::ScreenFactory::add(QStringLiteral(NAME),                                        \
                                     []() -> ::platform::ViewController * { return new CLASS; }); \
     }
 
 #define KW_REGISTER_VIEW(NAME, ...)                                                     \
     namespace {                                                                         \
-    [[maybe_unused]] const bool KW_CLASS_REGISTRY_CONCAT(kwViewRegistered_, __LINE__) = \
+    [[maybe_unused]] const bool KW_CLASS_REGISTRY_CONCAT(kwViewRegistered_, __COUNTER__) = \
         ::shell::ViewFactory::add(QStringLiteral(NAME), __VA_ARGS__);                   \
     }

@@ -18,7 +18,7 @@ namespace {
 const QString kNotes = QStringLiteral(
     "1. 新增课时提醒，学生确认更及时\n2. 优化接单流程\n3. 修复部分机型上图片显示不全的问题");
 
-QRect screenBounds()
+QRect popupScreenBounds()
 {
     return QRect(QPoint(0, 0), platform::Device::screenSizePoints());
 }
@@ -35,20 +35,20 @@ platform::ViewController *backdrop()
 KW_REGISTER_SCREEN("UpgradePopup", "upgrade prompt, ignore or upgrade",
                    [](platform::ScreenStage &stage) {
                        stage.push(backdrop());
-                       stage.window()->addOverlay(new UpgradePopup(screenBounds(), kNotes, false));
+                       stage.window()->addOverlay(new UpgradePopup(popupScreenBounds(), kNotes, false));
                    })
 
 KW_REGISTER_SCREEN("UpgradePopup.compulsory", "upgrade prompt, upgrade only",
                    [](platform::ScreenStage &stage) {
                        stage.push(backdrop());
-                       stage.window()->addOverlay(new UpgradePopup(screenBounds(), kNotes, true));
+                       stage.window()->addOverlay(new UpgradePopup(popupScreenBounds(), kNotes, true));
                    })
 
 KW_REGISTER_SCREEN("ContentPopup", "recommendation popup with close button",
                    [](platform::ScreenStage &stage) {
                        stage.push(backdrop());
-                       auto *info = new ContentPopup(screenBounds());
-                       info->initUIFrame(screenBounds(), 150, QStringLiteral("温馨提示"), false,
+                       auto *info = new ContentPopup(popupScreenBounds());
+                       info->initUIFrame(popupScreenBounds(), 150, QStringLiteral("温馨提示"), false,
                                          QStringLiteral("精准推荐"), QStringLiteral("立即推荐"),
                                          true, true);
                        auto *text = foundation::ui::kit::label(

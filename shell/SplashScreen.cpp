@@ -10,6 +10,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/AppDelegate.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,5 +1,6 @@
 #include "shell/TabButton.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace shell {

@@ -4,8 +4,7 @@
 #include "shell/GuideScreen.h"
 
 #include <QPointer>
-
-class QVariantAnimation;
+#include <QVariantAnimation>
 
 namespace shell {
 

@@ -12,9 +12,9 @@
 #include "students/StudentsUi.h"
 
 #include <QPointer>
+#include <QPushButton>
 
 class QListView;
-class QPushButton;
 
 namespace students {
 

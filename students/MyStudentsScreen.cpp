@@ -24,7 +24,7 @@ using foundation::net::ApiResult;
 KW_REGISTER_CLASS(MyStudentsScreen, "MyStudentsViewController")
 
 namespace {
-constexpr int kAvatarSide = 53;
+constexpr int kStudentAvatarSide = 53;
 constexpr int kButtonSide = 40;
 }  // namespace
 
@@ -68,13 +68,13 @@ QString StudentRowDelegate::gradeText(const QString &currentGrade)
 void StudentRowDelegate::paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index) const
 {
     const Student &s = StudentListModel::of(index)->row(index.row());
-    const QRect avatar(rect.left() + style::kMargin, rect.top() + 10, kAvatarSide, kAvatarSide);
+    const QRect avatar(rect.left() + style::kMargin, rect.top() + 10, kStudentAvatarSide, kStudentAvatarSide);
     // A student of no known gender shows no picture of its own, only the neutral placeholder.
     const bool known = s.isMale() || s.isFemale();
     painter->drawPixmap(avatar, m_pictures->circle(known ? s.avatar_new : QString(),
                                                    known ? ui::studentPlaceholder(s.isFemale())
                                                          : QStringLiteral("xuesheng默认.png"),
-                                                   kAvatarSide));
+                                                   kStudentAvatarSide));
     const int left = avatar.right() + 15;
     const int room = chatRect(rect).left() - left - 30;
     painter->setFont(style::systemFont(15));

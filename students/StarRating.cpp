@@ -2,6 +2,7 @@
 
 #include "foundation/ui/Style.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>

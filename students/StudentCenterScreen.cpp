@@ -40,7 +40,7 @@ namespace {
 
 void report(const char *id) { platform::Analytics::shared().event(QString::fromLatin1(id)); }
 
-double defaultsNumber(const char *key)
+double storedDefaultsNumber(const char *key)
 {
     return platform::valueText(platform::UserDefaults::standard().objectForKey(QLatin1String(key))).toDouble();
 }
@@ -316,8 +316,8 @@ StudentProfileEdit StudentCenterScreen::edit() const
     e.phone = m_profile ? StudentProfile::value(m_profile->pri_mobile) : QString();
     e.address = m_address;
     e.introduction = m_introduction;
-    e.latitude = defaultsNumber("mylat");
-    e.longitude = defaultsNumber("mylon");
+    e.latitude = storedDefaultsNumber("mylat");
+    e.longitude = storedDefaultsNumber("mylon");
     return e;
 }
 

@@ -13,11 +13,9 @@ namespace net = foundation::net;
 
 namespace {
 
-QString text(const QVariant &value) { return platform::valueText(value); }
-
 QString field(const QVariantMap &record, const char *key)
 {
-    return text(record.value(QLatin1String(key)));
+    return platform::valueText(record.value(QLatin1String(key)));
 }
 
 std::optional<QString> optionalField(const QVariantMap &record, const char *key)
@@ -25,7 +23,7 @@ std::optional<QString> optionalField(const QVariantMap &record, const char *key)
     const QString k = QLatin1String(key);
     if (!record.contains(k))
         return std::nullopt;
-    return text(record.value(k));
+    return platform::valueText(record.value(k));
 }
 
 net::ApiCall send(const char *path, const QVariantMap &body, net::ApiCallback done,
@@ -102,7 +100,7 @@ QString token() { return SessionManager::shared().userInfoValueForKey(QStringLit
 
 QString deviceId()
 {
-    return text(platform::UserDefaults::standard().objectForKey(
+    return platform::valueText(platform::UserDefaults::standard().objectForKey(
         QLatin1String(SessionManager::kDeviceIdKey)));
 }
 
@@ -266,13 +264,13 @@ std::optional<StudentProfile> readProfile(const ApiResult &result)
     return p;
 }
 
-QString genderCode(const QString &text)
+QString genderCode(const QString &valueText)
 {
-    if (text == QStringLiteral("男"))
+    if (valueText == QStringLiteral("男"))
         return QStringLiteral("M");
-    if (text == QStringLiteral("女"))
+    if (valueText == QStringLiteral("女"))
         return QStringLiteral("F");
-    if (text == QStringLiteral("不限"))
+    if (valueText == QStringLiteral("不限"))
         return QStringLiteral("U");
     return QString();
 }

@@ -12,6 +12,7 @@
 #include "devserver/DevServer.h"
 
 #include <QJsonObject>
+#include <QVariantList>
 
 namespace devserver {
 

@@ -32,9 +32,9 @@ const QHash<QString, QString> &stringTable()
     return table;
 }
 
-QString text(int number) { return foundation::dates::localizedText(number); }
+QString dateText(int number) { return foundation::dates::localizedText(number); }
 
-QString withNumber(int number, qint64 value) { return text(number).arg(value); }
+QString withNumber(int number, qint64 value) { return dateText(number).arg(value); }
 
 // Whole hours from the start of today to the date, rounded down, so 23:30 of the day before
 // is hour -1 and not hour 0.
@@ -76,18 +76,18 @@ QString foundation::dates::formattedTime(const QDateTime &date)
         if (h >= 0 && h <= 24)
             pattern = "HH:mm";
         else if (yesterday)
-            pattern = text(8);
+            pattern = dateText(8);
     } else {
         if (h >= 0 && h <= 6)
-            pattern = text(9);
+            pattern = dateText(9);
         else if (h >= 7 && h <= 11)
-            pattern = text(10);
+            pattern = dateText(10);
         else if (h >= 12 && h <= 17)
-            pattern = text(11);
+            pattern = dateText(11);
         else if (h >= 18 && h <= 24)
-            pattern = text(12);
+            pattern = dateText(12);
         else if (yesterday)
-            pattern = text(13);
+            pattern = dateText(13);
     }
     return foundation::dates::DateFormatter::format(date, pattern);
 }
@@ -114,7 +114,7 @@ QString foundation::dates::timeIntervalDescription(const QDateTime &date)
         return {};
     const double t = double(foundation::dates::DeviceClock::now().msecsTo(date)) / 1000.0;
     if (t > -60)
-        return text(1);
+        return dateText(1);
     if (t > -3600)
         return withNumber(2, qint64(-t / 60));
     if (t > -86400)
@@ -122,7 +122,7 @@ QString foundation::dates::timeIntervalDescription(const QDateTime &date)
     if (t > -2592000)
         return withNumber(4, qint64(-t / 86400));
     if (t > -31536000)
-        return foundation::dates::DateFormatter::format(date, text(5));
+        return foundation::dates::DateFormatter::format(date, dateText(5));
     return withNumber(6, qint64(-t / 31536000));
 }
 
@@ -135,7 +135,7 @@ QString foundation::dates::minuteDescription(const QDateTime &date)
         return foundation::dates::DateFormatter::format(date, "ah:mm");
     const QDateTime startOfToday = foundation::dates::DeviceClock::startOfDay(now);
     if (isYesterday(date, startOfToday))
-        return text(7).arg(foundation::dates::DateFormatter::format(date, "ah:mm"));
+        return dateText(7).arg(foundation::dates::DateFormatter::format(date, "ah:mm"));
     // Within the last week (later dates included): the weekday names the day.
     if (date >= foundation::dates::DeviceClock::addDays(startOfToday, -6))
         return foundation::dates::DateFormatter::format(date, "EEEE ah:mm");
@@ -149,14 +149,14 @@ QString foundation::dates::formattedDateDescription(const QDateTime &date)
     const QDateTime now = foundation::dates::DeviceClock::now();
     const qint64 s = date.msecsTo(now) / 1000;
     if (s <= 59)
-        return text(1);
+        return dateText(1);
     if (s <= 3599)
         return withNumber(2, s / 60);
     if (s <= 21599)
         return withNumber(3, s / 3600);
     if (isSameDay(date, now))
-        return text(14).arg(foundation::dates::DateFormatter::format(date, "HH:mm"));
+        return dateText(14).arg(foundation::dates::DateFormatter::format(date, "HH:mm"));
     if (isYesterday(date, foundation::dates::DeviceClock::startOfDay(now)))
-        return text(7).arg(foundation::dates::DateFormatter::format(date, "HH:mm"));
+        return dateText(7).arg(foundation::dates::DateFormatter::format(date, "HH:mm"));
     return foundation::dates::DateFormatter::format(date, "yyyy-MM-dd HH:mm");
 }

@@ -2,8 +2,11 @@
 
 #include "platform/core/MainThread.h"
 
+#include <QDataStream>
 #include <QDebug>
+#include <QIODevice>
 #include <QJsonValue>
+#include <QVariantList>
 
 namespace foundation::model {
 

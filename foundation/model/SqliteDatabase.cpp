@@ -2,6 +2,7 @@
 
 #include "platform/core/Logging.h"
 
+#include <QVariantMap>
 #include <sqlite3.h>
 
 namespace foundation::model {

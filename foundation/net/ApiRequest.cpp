@@ -24,6 +24,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <QVariantHash>
 #include <cmath>
 
 namespace foundation::net {

@@ -1,6 +1,7 @@
 #include "foundation/ui/AnimatedImage.h"
 
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 

@@ -1,5 +1,6 @@
 #include "foundation/ui/Labels.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {

@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace foundation::ui {
 

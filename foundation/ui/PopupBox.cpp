@@ -1,7 +1,9 @@
 #include "foundation/ui/PopupBox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 namespace foundation::ui {
 

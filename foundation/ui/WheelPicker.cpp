@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QVector>
 #include <QWheelEvent>
 #include <cmath>
 

@@ -4,6 +4,9 @@
 #include "platform/core/Logging.h"
 #include "platform/core/WholeFile.h"
 
+#include <QVariantHash>
+#include <QVariantList>
+#include <QVariantMap>
 #include <plist/plist.h>
 
 #include <QDateTime>

@@ -1,6 +1,9 @@
 #include "platform/im/RemoteVideoView.h"
 
+#include <QHideEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace im {

@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace {
-std::atomic<int> g_started{0};
+std::atomic<int> g_mapsStarted{0};
 }
 
 MapManager::MapManager(QObject *parent) : QObject(parent) {}
@@ -16,7 +16,7 @@ MapManager::MapManager(QObject *parent) : QObject(parent) {}
 MapManager::~MapManager()
 {
     if (m_started)
-        --g_started;
+        --g_mapsStarted;
 }
 
 bool MapManager::start(const QString &key)
@@ -29,11 +29,11 @@ bool MapManager::start(const QString &key)
         return false;
     if (!m_started) {
         m_started = true;
-        ++g_started;
+        ++g_mapsStarted;
     }
     return true;
 }
 
-bool MapManager::serviceStarted() { return g_started.load() > 0; }
+bool MapManager::serviceStarted() { return g_mapsStarted.load() > 0; }
 
 }  // namespace platform

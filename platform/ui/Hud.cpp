@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -12,7 +13,7 @@
 namespace platform {
 
 namespace {
-constexpr int kFadeMs = 200;
+constexpr int kHudFadeMs = 200;
 constexpr int kIndicator = 37;
 constexpr int kMaxPanel = 240;
 
@@ -115,7 +116,7 @@ void Hud::show(bool animated)
     if (m_mode == Indeterminate)
         m_spin->start();
     if (animated)
-        Animation::fade(this, 0.0, 1.0, kFadeMs, {});
+        Animation::fade(this, 0.0, 1.0, kHudFadeMs, {});
 }
 
 void Hud::hide(bool animated, int afterMs)
@@ -136,7 +137,7 @@ void Hud::hide(bool animated)
     ++m_hideToken;
     m_spin->stop();
     QPointer<Hud> self = this;
-    Animation::fade(this, 1.0, 0.0, animated ? kFadeMs : 0, [self] {
+    Animation::fade(this, 1.0, 0.0, animated ? kHudFadeMs : 0, [self] {
         if (self)
             self->done();
     });

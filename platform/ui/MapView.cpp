@@ -3,6 +3,7 @@
 #include "platform/core/Config.h"
 #include "platform/services/LocationServices.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>

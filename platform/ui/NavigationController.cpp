@@ -6,8 +6,10 @@
 #include "platform/ui/UiClock.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVariantAnimation>
 

@@ -18,10 +18,11 @@
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
+#include <QVariantAnimation>
 
+class QAbstractButton;
 class QLabel;
 class QToolButton;
-class QVariantAnimation;
 
 namespace platform {
 

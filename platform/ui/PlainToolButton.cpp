@@ -1,5 +1,6 @@
 #include "platform/ui/PlainToolButton.h"
 
+#include <QPaintEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 

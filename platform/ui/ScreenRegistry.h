@@ -81,7 +81,7 @@ private:
 #define KW_SCREEN_CONCAT(a, b) KW_SCREEN_CONCAT2(a, b)
 #define KW_REGISTER_SCREEN(NAME, SUMMARY, ...)                                                 \
     namespace {                                                                                \
-    [[maybe_unused]] const bool KW_SCREEN_CONCAT(kwScreenRegistered_, __LINE__) =              \
+    [[maybe_unused]] const bool KW_SCREEN_CONCAT(kwScreenRegistered_, __COUNTER__) =           \
         ::platform::ScreenRegistry::shared().add({QStringLiteral(NAME),                        \
                                                   QStringLiteral(SUMMARY), __VA_ARGS__});      \
     }

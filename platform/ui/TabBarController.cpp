@@ -4,7 +4,9 @@
 #include "platform/ui/PlainToolButton.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 
 namespace platform {

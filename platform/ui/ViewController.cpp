@@ -4,6 +4,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
+#include <QShowEvent>
+
 namespace platform {
 
 NavigationItem::NavigationItem(QObject *parent) : QObject(parent) {}

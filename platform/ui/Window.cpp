@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHideEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QVariantAnimation>
 
 namespace platform {

@@ -8,9 +8,9 @@
 
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 
 class QLineEdit;
-class QPushButton;
 class QScrollArea;
 
 namespace profile {

@@ -19,7 +19,7 @@ using foundation::model::SessionManager;
 
 namespace {
 
-constexpr const char *kCodePath = "/videvez/ubus/services/obtainCode";
+constexpr const char *kChangeCodePath = "/videvez/ubus/services/obtainCode";
 constexpr const char *kCheckPath = "/videvez/ubus/services/verificationSMSCode";
 const QString kNewPhone = QStringLiteral("13912345678");
 
@@ -65,8 +65,8 @@ TEST_F(PhoneChangeTest, DialogSendsACodeCountsDownAndHandsTheNumberBack)
     EXPECT_TRUE(dialog->isKeyBoardUp());
 
     click(dialog->codeButton());
-    ASSERT_TRUE(waitForRequests(kCodePath, 1));
-    const QJsonObject data = sent(kCodePath).first().data().toObject();
+    ASSERT_TRUE(waitForRequests(kChangeCodePath, 1));
+    const QJsonObject data = sent(kChangeCodePath).first().data().toObject();
     EXPECT_EQ(data.value("outboundtelno").toString(), kNewPhone);
     EXPECT_EQ(data.value("type").toString(), "sms_regist");
     EXPECT_EQ(data.value("yid").toString(), "device-7");
@@ -127,7 +127,7 @@ TEST_F(PhoneChangeTest, DialogInputChecksAndCancel)
     dialog->codeTextView()->setText("1234");
     click(dialog->determineButton());
     ASSERT_TRUE(waitForRequests(kCheckPath, 1));
-    EXPECT_TRUE(sent(kCodePath).isEmpty());
+    EXPECT_TRUE(sent(kChangeCodePath).isEmpty());
     // A 5555 for the code is a refusal like any other: the dialog has no captcha.
     devserver::requireImageCaptcha(server, kNewPhone);
     dialog->phoneTextView()->setText(kNewPhone);

@@ -24,8 +24,8 @@ using foundation::model::SessionManager;
 
 namespace {
 
-constexpr const char *kCodePath = "/videvez/ubus/services/createobtainCode";
-constexpr const char *kCheckPath = "/videvez/ubus/services/verificationSMSCode";
+constexpr const char *kVerificationCodePath = "/videvez/ubus/services/createobtainCode";
+constexpr const char *kVerificationCheckPath = "/videvez/ubus/services/verificationSMSCode";
 constexpr const char *kAccountPath = "/ubus/services/check/useraccount";
 const QString kDemo = QString::fromLatin1(devserver::kDemoAccount);
 
@@ -47,9 +47,9 @@ protected:
     // Taps the code button and waits for the stand-in's answer to reach the screen.
     void requestCode(PhoneVerificationScreen *screen)
     {
-        const int before = int(sent(kCodePath).size());
+        const int before = int(sent(kVerificationCodePath).size());
         tap(screen->codeButton());
-        ASSERT_TRUE(waitForRequests(kCodePath, before + 1));
+        ASSERT_TRUE(waitForRequests(kVerificationCodePath, before + 1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return screen->codeButton()->isEnabled() ||
                                                    screen->timer()->isRunning(); }));
     }
@@ -80,7 +80,7 @@ TEST_F(PhoneVerificationTest, PasswordRecoveryCountsDownAndChecksTheCodeOfTheTyp
 
     type(screen->phoneTextField(), kDemo);
     requestCode(screen);
-    const devserver::Request first = sent(kCodePath).last();
+    const devserver::Request first = sent(kVerificationCodePath).last();
     const QJsonObject data = first.data().toObject();
     EXPECT_EQ(first.jsonObject().value("objId").toString(), "ReqCheckObjVO");
     EXPECT_EQ(first.jsonObject().value("yid").toString(), "device-7");
@@ -119,8 +119,8 @@ TEST_F(PhoneVerificationTest, PasswordRecoveryCountsDownAndChecksTheCodeOfTheTyp
     screen->codeTextField()->clear();
     type(screen->codeTextField(), devserver::lastSmsCode(server, kDemo));
     tap(screen->nextButton());
-    ASSERT_TRUE(waitForRequests(kCheckPath, 2));
-    const devserver::Request check = sent(kCheckPath).last();
+    ASSERT_TRUE(waitForRequests(kVerificationCheckPath, 2));
+    const devserver::Request check = sent(kVerificationCheckPath).last();
     const QJsonObject envelope = check.jsonObject();
     EXPECT_EQ(envelope.value("objId").toString(), "SMSVO");
     EXPECT_EQ(envelope.value("fromid").toString(), "iOS");
@@ -166,8 +166,8 @@ TEST_F(PhoneVerificationTest, PasswordRecoveryRefusesBadInputWithoutSending)
     EXPECT_EQ(alertMessage(), "验证码不能为空!");
     closeAlerts();
     kwtest::spin(50);
-    EXPECT_TRUE(sent(kCodePath).isEmpty());
-    EXPECT_TRUE(sent(kCheckPath).isEmpty());
+    EXPECT_TRUE(sent(kVerificationCodePath).isEmpty());
+    EXPECT_TRUE(sent(kVerificationCheckPath).isEmpty());
 
     // The server refuses a number that has no account: its message, the button usable again
     // with its title unchanged.
@@ -230,12 +230,12 @@ TEST_F(PhoneVerificationTest, CaptchaBeforeTheCodeResendsWithItsAnswer)
     captcha->imaCodeTF()->clear();
     type(captcha->imaCodeTF(), answer);
     tap(captcha->trueBtn());
-    ASSERT_TRUE(waitForRequests(kCodePath, 2));
+    ASSERT_TRUE(waitForRequests(kVerificationCodePath, 2));
     const QJsonObject check =
         server.requestsTo(devserver::DevServer::path('~', "/api/imagecode/checkcode")).last().jsonObject();
     EXPECT_EQ(check.value("objId").toString(), "ImageCode");
     EXPECT_EQ(check.value("data").toObject(), (QJsonObject{{"yzmid", id}, {"code", answer}}));
-    const QJsonObject data = sent(kCodePath).last().data().toObject();
+    const QJsonObject data = sent(kVerificationCodePath).last().data().toObject();
     EXPECT_EQ(data.value("yzmid").toString(), id);
     EXPECT_EQ(data.value("code").toString(), answer);
     EXPECT_EQ(data.value("outboundtelno").toString(), kDemo);
@@ -261,7 +261,7 @@ TEST_F(PhoneVerificationTest, CancelledCaptchaLeavesTheButtonAsItWas)
     EXPECT_TRUE(screen->codeButton()->isEnabled());
     EXPECT_EQ(screen->codeButton()->text(), "获取验证码");
     kwtest::spin(50);
-    EXPECT_EQ(sent(kCodePath).size(), 1);
+    EXPECT_EQ(sent(kVerificationCodePath).size(), 1);
 }
 
 TEST_F(PhoneVerificationTest, PayPasswordRecoveryUsesOnlyTheStoredNumber)
@@ -272,14 +272,14 @@ TEST_F(PhoneVerificationTest, PayPasswordRecoveryUsesOnlyTheStoredNumber)
     EXPECT_EQ(screen->phoneTextField(), nullptr);
     EXPECT_EQ(screen->phoneLabel()->text(), "验证码将发送到注册手机号：138***8000");
     requestCode(screen);
-    EXPECT_EQ(sent(kCodePath).last().data().toObject().value("outboundtelno").toString(), kDemo);
+    EXPECT_EQ(sent(kVerificationCodePath).last().data().toObject().value("outboundtelno").toString(), kDemo);
     EXPECT_EQ(screen->codeButton()->text(), "60秒");
 
     type(screen->codeTextField(), devserver::lastSmsCode(server, kDemo));
     tap(screen->nextButton());
-    ASSERT_TRUE(waitForRequests(kCheckPath, 1));
-    EXPECT_EQ(sent(kCheckPath).last().data().toObject().value("primobile").toString(), kDemo);
-    EXPECT_FALSE(sent(kCheckPath).last().jsonObject().value("token").toString().isEmpty());
+    ASSERT_TRUE(waitForRequests(kVerificationCheckPath, 1));
+    EXPECT_EQ(sent(kVerificationCheckPath).last().data().toObject().value("primobile").toString(), kDemo);
+    EXPECT_FALSE(sent(kVerificationCheckPath).last().jsonObject().value("token").toString().isEmpty());
     ASSERT_TRUE(kwtest::waitUntil([&] { return passwordScreen() != nullptr; }));
     EXPECT_TRUE(passwordScreen()->isFindPayPwd());
     EXPECT_FALSE(passwordScreen()->isFindPassword());
@@ -343,7 +343,7 @@ TEST_F(PhoneVerificationTest, PhoneChangeWithoutAStoredNumberShowsAnEmptyOne)
 TEST_F(PhoneVerificationTest, TransportFailureAndLeavingDuringTheCountdown)
 {
     auto *screen = open(true, false, false);
-    server.route("POST", devserver::DevServer::path('~', kCodePath),
+    server.route("POST", devserver::DevServer::path('~', kVerificationCodePath),
                  [](const devserver::Request &) { return devserver::Reply::drop(); });
     type(screen->phoneTextField(), kDemo);
     tap(screen->codeButton());

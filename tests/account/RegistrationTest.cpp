@@ -29,10 +29,10 @@ using foundation::model::SessionManager;
 
 namespace {
 
-constexpr const char *kCodePath = "/videvez/ubus/services/obtainCode";
-constexpr const char *kCheckPath = "/videvez/ubus/services/verificationSMSCode";
+constexpr const char *kRegistrationCodePath = "/videvez/ubus/services/obtainCode";
+constexpr const char *kRegistrationCheckPath = "/videvez/ubus/services/verificationSMSCode";
 constexpr const char *kRegisterPath = "/videvez/ubus/services/register";
-const QString kPhone = QStringLiteral("13912345678");
+const QString kRegistrationPhone = QStringLiteral("13912345678");
 
 class RegistrationTest : public RegistrationTestBase
 {
@@ -51,7 +51,7 @@ protected:
         platform::NotificationCenter::defaultCenter().post("areaChooseViewNotifation", {}, info);
     }
     // A first step filled in full: a district of Guangzhou, female.
-    void fillFirstStep(RegistrationPhoneScreen *screen, const QString &phone = kPhone)
+    void fillFirstStep(RegistrationPhoneScreen *screen, const QString &phone = kRegistrationPhone)
     {
         type(screen->phoneField(), phone);
         type(screen->nicknameField(), QStringLiteral("李老师"));
@@ -59,14 +59,14 @@ protected:
         chooseArea(440100, 440106, QStringLiteral("广东省-广州市-天河区"));
     }
     // Through the first step (the code sent) to the code step.
-    RegistrationCodeScreen *reachCodeStep(const QString &phone = kPhone)
+    RegistrationCodeScreen *reachCodeStep(const QString &phone = kRegistrationPhone)
     {
         RegistrationPhoneScreen *first = openFirstStep();
         fillFirstStep(first, phone);
         click(first->nextButton());
         return waitForTop<RegistrationCodeScreen>();
     }
-    RegistrationPasswordScreen *reachPasswordStep(const QString &phone = kPhone)
+    RegistrationPasswordScreen *reachPasswordStep(const QString &phone = kRegistrationPhone)
     {
         RegistrationCodeScreen *code = reachCodeStep(phone);
         if (!code)
@@ -120,7 +120,7 @@ TEST_F(RegistrationTest, FirstStepChecksRefuseInTheirOrderAndSendNothing)
         closeAlerts();
     }
     kwtest::spin(50);
-    EXPECT_TRUE(sent(kCodePath).isEmpty());
+    EXPECT_TRUE(sent(kRegistrationCodePath).isEmpty());
     EXPECT_EQ(events().count("tianxieshoujihao_xiayibu_click"), int(std::size(cases)));
 }
 
@@ -128,13 +128,13 @@ TEST_F(RegistrationTest, FirstStepTypingLimits)
 {
     RegistrationPhoneScreen *screen = openFirstStep();
     type(screen->phoneField(), "139123456789");
-    EXPECT_EQ(screen->phoneField()->text(), kPhone);
+    EXPECT_EQ(screen->phoneField()->text(), kRegistrationPhone);
     // A paste of 13 digits keeps the first 11.
     screen->phoneField()->clear();
     QApplication::clipboard()->setText("1391234567890");
     screen->phoneField()->setFocus();
     QTest::keyClick(screen->phoneField(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(screen->phoneField()->text(), kPhone);
+    EXPECT_EQ(screen->phoneField()->text(), kRegistrationPhone);
     type(screen->nicknameField(), "abcdefghijklmnopq");
     EXPECT_EQ(screen->nicknameField()->text(), "abcdefghijklmnop");
     // The gender switch starts on male and flips with each tap.
@@ -226,7 +226,7 @@ TEST_F(RegistrationTest, AreaChooserWalksProvinceCityDistrictOnTheRealData)
 
 TEST_F(RegistrationTest, CaptchaFirstThenTheCodeStepCountsDown)
 {
-    devserver::requireImageCaptcha(server, kPhone);
+    devserver::requireImageCaptcha(server, kRegistrationPhone);
     RegistrationPhoneScreen *first = openFirstStep();
     fillFirstStep(first);
     click(first->nextButton());
@@ -237,8 +237,8 @@ TEST_F(RegistrationTest, CaptchaFirstThenTheCodeStepCountsDown)
         return captcha != nullptr;
     }));
     EXPECT_FALSE(loadingShown(first));
-    EXPECT_EQ(sent(kCodePath).first().data().toObject(),
-              (QJsonObject{{"type", "sms_regist"}, {"outboundtelno", kPhone}}));
+    EXPECT_EQ(sent(kRegistrationCodePath).first().data().toObject(),
+              (QJsonObject{{"type", "sms_regist"}, {"outboundtelno", kRegistrationPhone}}));
     const QString captchaId = UiState::shared().tokenidStr();
     ASSERT_FALSE(captchaId.isEmpty());
     // The answer is what the picture shows once it has come.
@@ -252,16 +252,16 @@ TEST_F(RegistrationTest, CaptchaFirstThenTheCodeStepCountsDown)
     // Solved: the request goes out again with the answer, and the code step opens.
     auto *code = waitForTop<RegistrationCodeScreen>();
     ASSERT_NE(code, nullptr);
-    const QJsonObject again = sent(kCodePath).last().data().toObject();
+    const QJsonObject again = sent(kRegistrationCodePath).last().data().toObject();
     EXPECT_EQ(again.value("yzmid").toString(), captchaId);
     EXPECT_EQ(again.value("code").toString().toUpper(), answer);
-    EXPECT_EQ(code->registration().phone, kPhone);
+    EXPECT_EQ(code->registration().phone, kRegistrationPhone);
     EXPECT_EQ(code->registration().nickname, "李老师");
     EXPECT_TRUE(code->registration().female);
     EXPECT_EQ(code->registration().areaId, "440100");
     EXPECT_EQ(code->registration().cityId, "440106");
     EXPECT_EQ(code->title(), "填写验证码");
-    EXPECT_EQ(code->sentLabel()->text(), "已发送验证码到:" + kPhone);
+    EXPECT_EQ(code->sentLabel()->text(), "已发送验证码到:" + kRegistrationPhone);
 
     // The first step's code counts as the first send: 60 at once, then down to 1.
     EXPECT_EQ(code->codeButton()->text(), "60秒");
@@ -279,18 +279,18 @@ TEST_F(RegistrationTest, CaptchaFirstThenTheCodeStepCountsDown)
 
     // A resend refused with 5555 shows its message; this step has no captcha. The countdown
     // restarts whatever the answer.
-    devserver::requireImageCaptcha(server, kPhone);
+    devserver::requireImageCaptcha(server, kRegistrationPhone);
     click(code->codeButton());
     EXPECT_EQ(code->codeButton()->text(), "60秒");
     ASSERT_TRUE(kwtest::waitUntil([&] { return hudText(code) == "请输入图片验证码"; }));
     EXPECT_EQ(window.findChildren<CaptchaPopup *>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
-    EXPECT_EQ(sent(kCodePath).last().data().toObject(),
-              (QJsonObject{{"type", "sms_regist"}, {"outboundtelno", kPhone}}));
+    EXPECT_EQ(sent(kRegistrationCodePath).last().data().toObject(),
+              (QJsonObject{{"type", "sms_regist"}, {"outboundtelno", kRegistrationPhone}}));
 }
 
 TEST_F(RegistrationTest, FirstStepFailuresKeepTheFields)
 {
-    const QString path = DevServer::path('~', kCodePath);
+    const QString path = DevServer::path('~', kRegistrationCodePath);
     struct Case {
         Reply reply;
         bool onWindow;
@@ -312,7 +312,7 @@ TEST_F(RegistrationTest, FirstStepFailuresKeepTheFields)
         ASSERT_TRUE(kwtest::waitUntil([&] { return huds(where).contains(c.message); }));
         EXPECT_FALSE(loadingShown(screen));
         EXPECT_EQ(nav->topViewController(), screen);
-        EXPECT_EQ(screen->phoneField()->text(), kPhone);
+        EXPECT_EQ(screen->phoneField()->text(), kRegistrationPhone);
         EXPECT_EQ(screen->nicknameField()->text(), "李老师");
         clock->advance(3000);
     }
@@ -327,25 +327,25 @@ TEST_F(RegistrationTest, CodeStepChecksTheTypedCode)
     click(code->nextButton());
     EXPECT_EQ(hudText(nullptr), "验证码不能为空");
     EXPECT_TRUE(code->nextButton()->isEnabled());
-    EXPECT_TRUE(sent(kCheckPath).isEmpty());
+    EXPECT_TRUE(sent(kRegistrationCheckPath).isEmpty());
     // Six characters at most.
     type(code->codeField(), "1234567");
     EXPECT_EQ(code->codeField()->text(), "123456");
 
     // A wrong code is refused on the screen; the right one opens the password step with it.
-    const QString right = devserver::lastSmsCode(server, kPhone);
+    const QString right = devserver::lastSmsCode(server, kRegistrationPhone);
     code->codeField()->setText(right == "0000" ? "1111" : "0000");
     click(code->nextButton());
     EXPECT_FALSE(code->nextButton()->isEnabled());
     ASSERT_TRUE(kwtest::waitUntil([&] { return hudText(code) == "验证码错误"; }));
     EXPECT_TRUE(code->nextButton()->isEnabled());
-    const QJsonObject check = sent(kCheckPath).last().jsonObject();
+    const QJsonObject check = sent(kRegistrationCheckPath).last().jsonObject();
     EXPECT_EQ(check.value("fromid").toString(), "iOS");
     EXPECT_EQ(check.value("client_type").toString(), "teacher");
     EXPECT_EQ(check.value("objId").toString(), "SMSVO");
-    EXPECT_EQ(check.value("data").toObject().value("primobile").toString(), kPhone);
+    EXPECT_EQ(check.value("data").toObject().value("primobile").toString(), kRegistrationPhone);
     // The code request carries neither in its body: the transport adds its own defaults.
-    EXPECT_FALSE(sent(kCodePath).last().jsonObject().value("fromid").toString() == "iOS");
+    EXPECT_FALSE(sent(kRegistrationCodePath).last().jsonObject().value("fromid").toString() == "iOS");
 
     code->codeField()->setText(right);
     click(code->nextButton());
@@ -399,7 +399,7 @@ TEST_F(RegistrationTest, RegistersWithTheSeventeenKeysAndSignsIn)
 {
     RegistrationPasswordScreen *screen = reachPasswordStep();
     ASSERT_NE(screen, nullptr);
-    const QString code = devserver::lastSmsCode(server, kPhone);
+    const QString code = devserver::lastSmsCode(server, kRegistrationPhone);
     QObject watcher;
     int stackWhenPosted = -1;
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -423,7 +423,7 @@ TEST_F(RegistrationTest, RegistersWithTheSeventeenKeysAndSignsIn)
     const QJsonObject data = body.value("data").toObject();
     EXPECT_EQ(data.size(), 17);
     const QJsonObject expected{
-        {"yid", "device-7"},       {"primobile", kPhone},
+        {"yid", "device-7"},       {"primobile", kRegistrationPhone},
         {"passpwd", devserver::saltedPasswordHash("abc123")},
         {"content", code},         {"nickname", "李老师"},
         {"area_id", "440100"},     {"city_id", "440106"},
@@ -442,7 +442,7 @@ TEST_F(RegistrationTest, RegistersWithTheSeventeenKeysAndSignsIn)
     EXPECT_GT(stackWhenPosted, 1);
     EXPECT_EQ(nav->count(), 1);
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
-    EXPECT_EQ(SessionManager::shared().userInfoValueForKey("user_account"), kPhone);
+    EXPECT_EQ(SessionManager::shared().userInfoValueForKey("user_account"), kRegistrationPhone);
     EXPECT_EQ(SessionManager::shared().userInfoValueForKey("nickname"), "李老师");
     EXPECT_EQ(sent(kRegisterPath).size(), 1);
 }
@@ -466,7 +466,7 @@ TEST_F(RegistrationTest, AFailedSignInAfterRegistrationIsToldAndRetriedWithoutRe
     EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_TRUE(screen->passwordField()->isReadOnly());
 
-    devserver::addTeacherAccount(server, kPhone, "abc123");
+    devserver::addTeacherAccount(server, kRegistrationPhone, "abc123");
     click(screen->registerButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() == root; }));
     EXPECT_EQ(sent(kRegisterPath).size(), 1);

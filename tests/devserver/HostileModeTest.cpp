@@ -24,7 +24,7 @@ namespace {
 
 const QString kPath = DevServer::path('~', "/api/sample");
 
-struct Answer {
+struct HostileAnswer {
     int status = 0;
     QByteArray body;
     bool failed = false;  // no HTTP answer at all
@@ -42,7 +42,7 @@ protected:
         });
         ASSERT_TRUE(server.start());
     }
-    Answer post(const QString &path = kPath, int timeoutMs = 5000)
+    HostileAnswer post(const QString &path = kPath, int timeoutMs = 5000)
     {
         QNetworkRequest request(QUrl(server.baseUrl() + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
@@ -51,7 +51,7 @@ protected:
         t.start();
         QNetworkReply *reply = nam.post(request, QByteArray("{}"));
         EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, timeoutMs + 2000));
-        Answer a;
+        HostileAnswer a;
         a.ms = t.elapsed();
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         a.failed = reply->error() != QNetworkReply::NoError && a.status == 0;
@@ -76,31 +76,31 @@ TEST_F(HostileModeTest, EachSeedOfOneKindAnswersEveryRequestWithIt)
 {
     struct Case {
         Kind kind;
-        std::function<bool(const Answer &)> holds;
+        std::function<bool(const HostileAnswer &)> holds;
     };
     const Case cases[] = {
-        {Kind::NotJson, [](const Answer &a) { return !a.failed && !isJson(a.body); }},
-        {Kind::Empty, [](const Answer &a) { return !a.failed && a.body.isEmpty(); }},
+        {Kind::NotJson, [](const HostileAnswer &a) { return !a.failed && !isJson(a.body); }},
+        {Kind::Empty, [](const HostileAnswer &a) { return !a.failed && a.body.isEmpty(); }},
         {Kind::Huge,
-         [](const Answer &a) { return a.body.size() >= devserver::hostile::kHugeBytes; }},
+         [](const HostileAnswer &a) { return a.body.size() >= devserver::hostile::kHugeBytes; }},
         {Kind::Deep,
-         [](const Answer &a) {
+         [](const HostileAnswer &a) {
              return a.body.count('[') + a.body.count('{') >= devserver::hostile::kDeepLevels;
          }},
         {Kind::WrongTypes,
-         [](const Answer &a) {
+         [](const HostileAnswer &a) {
              return isJson(a.body) && !a.body.contains(R"("data":[{"id":7,"name":"张三","ok":true}])");
          }},
         {Kind::BadUtf8,
-         [](const Answer &a) { return QString::fromUtf8(a.body).contains(QChar::ReplacementCharacter); }},
-        {Kind::Stall, [](const Answer &a) { return a.failed && a.ms >= 400; }},
-        {Kind::Drop, [](const Answer &a) { return a.failed && a.ms < 2000; }},
+         [](const HostileAnswer &a) { return QString::fromUtf8(a.body).contains(QChar::ReplacementCharacter); }},
+        {Kind::Stall, [](const HostileAnswer &a) { return a.failed && a.ms >= 400; }},
+        {Kind::Drop, [](const HostileAnswer &a) { return a.failed && a.ms < 2000; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(devserver::hostile::name(c.kind).toStdString());
         devserver::setHostile(server, quint64(c.kind), 3000);
         for (int i = 0; i < 3; ++i) {
-            const Answer a = post(kPath, c.kind == Kind::Stall ? 500 : 5000);
+            const HostileAnswer a = post(kPath, c.kind == Kind::Stall ? 500 : 5000);
             EXPECT_TRUE(c.holds(a)) << "status " << a.status << ", " << a.body.size() << " bytes";
         }
     }

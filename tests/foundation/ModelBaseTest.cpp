@@ -5,8 +5,10 @@
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <QVariantList>
 
 using foundation::model::Evaluation;
 using foundation::model::Record;

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <QJsonObject>
 
 using foundation::model::SignedInUser;
 using foundation::model::TeacherBasicInfo;
@@ -11,7 +12,7 @@ using foundation::model::TeacherDetail;
 using foundation::model::TeacherSummary;
 
 namespace {
-QVariantMap jsonMap(const char *json)
+QVariantMap userJsonMap(const char *json)
 {
     return QJsonDocument::fromJson(json).object().toVariantMap();
 }
@@ -28,7 +29,7 @@ TEST(ModelUser, FieldListsAreComplete)
 TEST(ModelUser, UserRecordFillsByKeyWithDetailAndRenamedLevel)
 {
     SignedInUser user;
-    user.setValuesForKeysWithDictionary(jsonMap(R"({
+    user.setValuesForKeysWithDictionary(userJsonMap(R"({
         "status": 1, "new_level": 3, "hxUseraccount": "ignored", "chatUsername": "t100",
         "teacherDetail": {"priMobile": "13800000000", "id": 77, "newLevel": "金牌",
                           "subject": "2,3", "snrating": {"remark": "r"}, "unknown": 1}})"));
@@ -46,7 +47,7 @@ TEST(ModelUser, UserRecordFillsByKeyWithDetailAndRenamedLevel)
     EXPECT_EQ(user.teacherDetail->snrating.toMap().value("remark").toString(), QStringLiteral("r"));
 
     // A later record merges: absent keys keep their values; an empty-text detail drops it.
-    user.setValuesForKeysWithDictionary(jsonMap(R"({"nickname": "张", "teacherDetail": ""})"));
+    user.setValuesForKeysWithDictionary(userJsonMap(R"({"nickname": "张", "teacherDetail": ""})"));
     EXPECT_EQ(user.nickname.toString(), QStringLiteral("张"));
     EXPECT_EQ(user.chatUsername.toString(), QStringLiteral("t100"));
     EXPECT_FALSE(user.teacherDetail);
@@ -87,15 +88,15 @@ TEST(ModelUser, KeyValueFillingRenamesWhereTheDictionaryFillSkips)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.fill(jsonMap(c.record), true), c.expected);
-        EXPECT_FALSE(c.fill(jsonMap(c.record), false).isValid());
+        EXPECT_EQ(c.fill(userJsonMap(c.record), true), c.expected);
+        EXPECT_FALSE(c.fill(userJsonMap(c.record), false).isValid());
     }
 }
 
 TEST(ModelUser, BasicInformationKeepsValuesAsTheRecordHoldsThem)
 {
     auto info = TeacherBasicInfo::initWithDataDic(
-        jsonMap(R"({"techRangeId": "5年", "priceSpaces": [1, 2], "avgScore": null})"));
+        userJsonMap(R"({"techRangeId": "5年", "priceSpaces": [1, 2], "avgScore": null})"));
     EXPECT_EQ(info->techRangeId.toString(), QStringLiteral("5年"));
     EXPECT_EQ(info->priceSpaces.toList().size(), 2);
     EXPECT_EQ(info->avgScore, QVariant(QString()));

@@ -14,7 +14,7 @@ using foundation::ui::PagedListModel;
 
 namespace {
 
-const QString kPath = devserver::DevServer::path('~', "/api/rows");
+const QString kListPath = devserver::DevServer::path('~', "/api/rows");
 constexpr int kTotal = 1000;
 constexpr int kPageSize = 20;
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         TransportTest::SetUp();
-        server.route("POST", kPath, [this](const devserver::Request &r) {
+        server.route("POST", kListPath, [this](const devserver::Request &r) {
             const int page = r.data().toObject().value("pageNo").toInt();
             if (failOnce.contains(page)) {
                 failOnce.remove(page);
@@ -150,7 +150,7 @@ TEST_F(PagedListModelTest, ARefreshDropsThePageItSuperseded)
     lagMs[2] = 100;
     lagMs[1] = 500;
     model->loadMore();
-    ASSERT_TRUE(server.waitForRequest(kPath));
+    ASSERT_TRUE(server.waitForRequest(kListPath));
     model->refresh();  // the teacher pulled down while page 2 was on its way
     ASSERT_TRUE(settle(*model));
     ASSERT_EQ(loaded.size(), 1) << "page 2 answered an older question and must be dropped";

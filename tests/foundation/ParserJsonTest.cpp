@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QVariantMap>
 
 namespace {
 bool qtAccepts(const QByteArray &json, QVariant *out)

@@ -9,12 +9,12 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -416,22 +416,6 @@ TEST_F(RefDataTest, AreaCodeByCityName)
     EXPECT_EQ(foundation::areas::areaCodeWithArea("苏州市"), "110000");
 }
 
-namespace {
-// CPU time the calling thread has used, in milliseconds; with a function, what running it cost.
-qint64 mainThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-qint64 mainThreadCpuMs(const std::function<void()> &fn)
-{
-    const qint64 start = mainThreadCpuMs();
-    fn();
-    return mainThreadCpuMs() - start;
-}
-} // namespace
 
 TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
 {
@@ -476,39 +460,34 @@ TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
         [d] { return d->field(ReferenceLists::TeacherTag).has_value(); }, 30000));
     EXPECT_EQ(names(d->teacherTag(), "name").value(39999), "区县39999");
 
-    // All nine at once: the main thread keeps turning. What it spends between two ticks of a
-    // 20 ms timer is counted in its own CPU time, not on the wall clock, so that a busy machine
-    // taking the thread away for a while is not mistaken for the thread parsing.
-    const qint64 oneParse = mainThreadCpuMs([&] {
-        (void)QJsonDocument::fromJson(big.body).object().value("data").toArray().toVariantList();
-    });
+    // All nine at once, with the thread pool held: every reply is handed over while nothing can
+    // be parsed off the main thread. A list parsed on the main thread would be there the moment
+    // its reply is handed over, however busy the machine.
     ReferenceLists::resetShared();
-    qint64 sinceTick = mainThreadCpuMs();
-    qint64 longestBurst = 0;
-    QTimer ticker;
-    ticker.setInterval(20);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = mainThreadCpuMs();
-        longestBurst = std::max(longestBurst, now - sinceTick);
-        sinceTick = now;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore started, release;
+    pool->start([&] {
+        started.release();
+        release.acquire();
     });
-    ticker.start();
+    started.acquire();
     ReferenceLists *fresh = ReferenceLists::shared();
-    ASSERT_TRUE(kwtest::waitUntil(
-        [fresh] {
-            for (int i = 0; i < ReferenceLists::ListCount; ++i) {
-                if (fresh->field(ReferenceLists::List(i)).value_or(QVariantList()).size() != 40000)
-                    return false;
-            }
-            return true;
-        },
-        60000));
-    ticker.stop();
-    // Parsed on the main thread, each list would hold it for a whole parse at once. Taking in
-    // nine replies of megabytes is work of its own (copies, page faults that a machine short of
-    // memory makes dear), so the bound stays clear of it.
-    EXPECT_LT(longestBurst, std::max<qint64>(oneParse * 3 / 4, 5))
-        << "the main thread parsed a list: one parse takes " << oneParse << " ms";
+    const auto arrived = [fresh] {
+        int n = 0;
+        for (int i = 0; i < ReferenceLists::ListCount; ++i)
+            n += fresh->field(ReferenceLists::List(i)).value_or(QVariantList()).size() == 40000;
+        return n;
+    };
+    const bool allHandedOver = kwtest::waitUntil([this] { return settled(); }, 60000);
+    QCoreApplication::processEvents();
+    const int arrivedWhileHeld = arrived();
+    release.release();
+    pool->setMaxThreadCount(poolThreads);
+    ASSERT_TRUE(allHandedOver);
+    EXPECT_EQ(arrivedWhileHeld, 0) << "lists were parsed on the main thread";
+    ASSERT_TRUE(kwtest::waitUntil([&] { return arrived() == ReferenceLists::ListCount; }, 60000));
     // The files follow (written off the main thread too) and hold the same rows.
     ASSERT_TRUE(kwtest::waitUntil(
         [&] {

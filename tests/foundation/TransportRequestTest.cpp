@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QVariantList>
 
 using foundation::net::ApiError;
 using foundation::net::ApiReply;

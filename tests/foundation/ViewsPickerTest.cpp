@@ -39,17 +39,17 @@ public:
     double widthForComponent(PickerPopup *, int) override { return 120; }
 };
 
-struct Host
+struct PickerHost
 {
     QWidget window;
-    Host()
+    PickerHost()
     {
         window.resize(375, 667);
         window.show();
     }
 };
 
-QPointer<PickerPopup> open(Host &host, Owner &owner)
+QPointer<PickerPopup> open(PickerHost &host, Owner &owner)
 {
     PickerPopup *picker = PickerPopup::loadFromNib();
     picker->setParent(&host.window);
@@ -73,7 +73,7 @@ QString rowText(PickerPopup *picker, int row, int component)
 
 TEST(ViewsPickerTest, ConfirmAndCancelReportAndKeepThePickerOpen)
 {
-    Host host;
+    PickerHost host;
     Owner owner;
     auto picker = open(host, owner);
     EXPECT_EQ(picker->pickerView()->numberOfComponents(), 2);
@@ -113,7 +113,7 @@ TEST(ViewsPickerTest, ConfirmAndCancelReportAndKeepThePickerOpen)
 
 TEST(ViewsPickerTest, TurningTheWheelReportsTheRow)
 {
-    Host host;
+    PickerHost host;
     Owner owner;
     auto picker = open(host, owner);
     WheelPicker *wheel = picker->pickerView();
@@ -134,7 +134,7 @@ TEST(ViewsPickerTest, TurningTheWheelReportsTheRow)
 
 TEST(ViewsPickerTest, ReloadShowsNewRowsAndOutsideTapCloses)
 {
-    Host host;
+    PickerHost host;
     Owner owner;
     auto picker = open(host, owner);
     EXPECT_EQ(rowText(picker, 0, 1), "上午");
@@ -157,7 +157,7 @@ TEST(ViewsPickerTest, ReloadShowsNewRowsAndOutsideTapCloses)
 
 TEST(ViewsPickerTest, OwnerGoneLeavesAnEmptyWheel)
 {
-    Host host;
+    PickerHost host;
     auto *owner = new Owner;
     auto picker = open(host, *owner);
     delete owner;

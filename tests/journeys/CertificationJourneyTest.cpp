@@ -35,7 +35,7 @@ using namespace certification;
 
 namespace {
 
-QImage picture(const QColor &color, QSize size = QSize(900, 700))
+QImage certificatePicture(const QColor &color, QSize size = QSize(900, 700))
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
@@ -84,7 +84,7 @@ protected:
     // The album's picture through the crop screen, for a row of the identity form.
     void pictureForRow(QAbstractButton *row, const QColor &color)
     {
-        platform::ImagePicker::injectNextPick(picture(color));
+        platform::ImagePicker::injectNextPick(certificatePicture(color));
         click(row);
         settle();
         answerAlert("相册");
@@ -191,7 +191,7 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
         click(step2->slotButton(slot));
         settle();
         ASSERT_TRUE(step2->samplePanel());
-        platform::ImagePicker::injectNextPick(picture(Qt::darkGreen));
+        platform::ImagePicker::injectNextPick(certificatePicture(Qt::darkGreen));
         click(step2->samplePanel()->tukuBtn());
         ASSERT_TRUE(kwtest::waitUntil([&] { return step2->slotState(slot) == QualificationsScreen::Slot::Chosen; }));
     }

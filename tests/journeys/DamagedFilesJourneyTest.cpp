@@ -100,7 +100,7 @@ std::vector<Case> allCases()
     return out;
 }
 
-const QString kStudent = QStringLiteral("s20077");  // no demo conversation of theirs
+const QString kQuietStudent = QStringLiteral("s20077");  // no demo conversation of theirs
 const QString kStudentName = QStringLiteral("周同学");
 const QString kCachedPath = QStringLiteral("~/api/subject/grade/list/");
 const QSize kPlantedPicture(300, 200);
@@ -235,15 +235,15 @@ protected:
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         request.setRawHeader("Authorization", server.adminAuthorization());
         QJsonObject wireBodies[2];
-        const QJsonObject asked[2] = {{{"from", kStudent}, {"to", "s20099"}, {"image", true}},
-                                      {{"from", kStudent}, {"to", "s20099"}, {"voice", 3}}};
+        const QJsonObject asked[2] = {{{"from", kQuietStudent}, {"to", "s20099"}, {"image", true}},
+                                      {{"from", kQuietStudent}, {"to", "s20099"}, {"voice", 3}}};
         for (int i = 0; i < 2; ++i) {
             QNetworkReply *reply = nam.post(request, QJsonDocument(asked[i]).toJson());
             ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
             ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
                 << reply->readAll().toStdString();
             reply->deleteLater();
-            const QJsonArray sent = relay().relayedMessages(kStudent);
+            const QJsonArray sent = relay().relayedMessages(kQuietStudent);
             ASSERT_FALSE(sent.isEmpty());
             wireBodies[i] = sent.last().toObject().value("bodies").toArray().first().toObject();
         }
@@ -254,9 +254,9 @@ protected:
         auto incoming = [&](const im::MessageBody &body, qint64 ago) {
             im::Message m;
             m.messageId = im::Message::newMessageId();
-            m.from = kStudent;
+            m.from = kQuietStudent;
             m.to = account;
-            m.conversationChatter = kStudent;
+            m.conversationChatter = kQuietStudent;
             m.timestamp = now - ago;
             m.isRead = true;
             m.isReadAcked = true;
@@ -293,7 +293,7 @@ protected:
 
         im::ImStore store;
         ASSERT_TRUE(store.open(storePath(), account));
-        ASSERT_TRUE(store.ensureConversation({kStudent, im::ConversationType::Chat}));
+        ASSERT_TRUE(store.ensureConversation({kQuietStudent, im::ConversationType::Chat}));
         ASSERT_TRUE(store.insertMessage(text));
         ASSERT_TRUE(store.insertMessage(picture));
         ASSERT_TRUE(store.insertMessage(voice));
@@ -411,7 +411,7 @@ protected:
     int studentRow(messaging::ConversationListScreen *list) const
     {
         for (int i = 0; i < list->model()->rowCount(); ++i) {
-            if (list->model()->row(i).chatter == kStudent)
+            if (list->model()->row(i).chatter == kQuietStudent)
                 return i;
         }
         return -1;

@@ -28,7 +28,7 @@ using devserver::hostile::Kind;
 
 namespace {
 
-const QString kStudent = QStringLiteral("s20011");
+const QString kHostileStudent = QStringLiteral("s20011");
 // How long one road may take before the walk counts it as a hang.
 constexpr int kStepMs = 5000;
 // A step that takes longer than this held the main thread: a hang. Far above kStepMs, so that a
@@ -179,7 +179,7 @@ void HostileJourney::walk()
     const QString teacherChat = chatName();
     if (!teacherChat.isEmpty()) {
         for (int i = 0; i < 3; ++i)
-            relay().postMessage({{"from", kStudent},
+            relay().postMessage({{"from", kHostileStudent},
                                  {"to", teacherChat},
                                  {"text", QStringLiteral("第%1条").arg(i + 1)},
                                  {"ext", QJsonObject{{"nickname", QStringLiteral("李同学")}}}});
@@ -216,7 +216,7 @@ void HostileJourney::walk()
     settle();
     road("messages tab");
     EXPECT_TRUE(topAs<messaging::MessagesTabScreen>());
-    orders::openChat(kStudent, {{"tag_nickname", QStringLiteral("李同学")}, {"type", 0}});
+    orders::openChat(kHostileStudent, {{"tag_nickname", QStringLiteral("李同学")}, {"type", 0}});
     settle();
     road("chat");
     if (auto *chat = topAs<messaging::ChatScreen>())

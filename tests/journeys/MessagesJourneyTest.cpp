@@ -20,7 +20,7 @@ using namespace journey;
 
 namespace {
 
-const QString kStudent = QStringLiteral("s20011");
+const QString kWritingStudent = QStringLiteral("s20011");
 
 struct StudentCalls final : im::CallManagerDelegate {
     im::CallSessionPtr ringing;
@@ -45,13 +45,13 @@ bool badgeCleared(shell::MainTabController *main)
 TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
 {
     noPendingOrders();
-    relay().registerAccount(kStudent, "pw");
+    relay().registerAccount(kWritingStudent, "pw");
     launchSignedIn();
 
     // The student, on a messaging account of their own, writes to the teacher.
     auto student = im::Client::create(kwtest::testRoot() + "/student");
     bool in = false;
-    student->loginWithUsername(kStudent, "pw", [&](const QVariantMap &, const im::OptionalError &e) {
+    student->loginWithUsername(kWritingStudent, "pw", [&](const QVariantMap &, const im::OptionalError &e) {
         EXPECT_FALSE(e);
         in = true;
     });
@@ -116,7 +116,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     auto *callScreen = qobject_cast<messaging::CallScreen *>(mainScreen()->presentedViewController());
     ASSERT_TRUE(callScreen) << "the call screen over everything";
     QPointer<messaging::CallScreen> guard(callScreen);
-    EXPECT_EQ(callScreen->nameLabel()->text(), kStudent);
+    EXPECT_EQ(callScreen->nameLabel()->text(), kWritingStudent);
     EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("正在等待对方接听..."));
 
     // It rings on the student's side; the student answers.
@@ -140,7 +140,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
                chat->messages().last()->firstBody()->text == QStringLiteral("通话结束");
     }));
     const auto stored = im::Client::shared().chatManager()
-                            .conversationForChatter(kStudent, im::ConversationType::Chat)
+                            .conversationForChatter(kWritingStudent, im::ConversationType::Chat)
                             ->loadAllMessages();
     int records = 0;
     for (const auto &m : stored)

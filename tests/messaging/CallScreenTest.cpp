@@ -10,6 +10,7 @@
 #include "platform/ui/Alert.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -48,7 +48,7 @@ protected:
     static QByteArray mp4Bytes() { return QByteArray("\0\0\0\x18" "ftypmp42", 12) + QByteArray(500, 'm'); }
 };
 
-QImage picture(QColor color)
+QImage messagePicture(QColor color)
 {
     QImage image(160, 120, QImage::Format_RGB32);
     image.fill(color);
@@ -65,7 +65,7 @@ TEST_F(ChatMessagingTest, TheTeacherSendsEachKindAndTheStudentReceivesIt)
                                                   QString::fromUcs4(U"\U0001F603"));
     chat->chatToolBar()->sendFace();
     // A picture from the library (the picker stand-in answers).
-    platform::ImagePicker::injectNextPick(picture(Qt::darkGreen));
+    platform::ImagePicker::injectNextPick(messagePicture(Qt::darkGreen));
     chat->chatToolBar()->moreButton()->click();
     auto *more = qobject_cast<MorePanel *>(chat->chatToolBar()->moreView());
     ASSERT_TRUE(more);

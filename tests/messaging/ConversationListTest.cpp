@@ -7,6 +7,7 @@
 #include "foundation/ui/Style.h"
 #include "messaging/RobotRegistry.h"
 
+#include <QLabel>
 #include <QListView>
 
 using namespace chattest;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QVariantMap>
 
 using namespace messaging::emoji;
 

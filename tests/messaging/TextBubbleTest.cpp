@@ -163,7 +163,7 @@ TEST(TextBubble, RobotMenuItemsAreFoundOnTheirOwnLines)
 
 namespace {
 
-class Screen final : public QWidget, public RowEventHandler
+class BubbleScreen final : public QWidget, public RowEventHandler
 {
 public:
     QList<RowEvent> events;
@@ -174,7 +174,7 @@ public:
 
 TEST(TextBubble, LinkAndMenuTapsInTheListReachTheScreen)
 {
-    Screen screen;
+    BubbleScreen screen;
     screen.resize(375, 667);
     auto *list = new MessageListView(&screen);
     list->setGeometry(screen.rect());

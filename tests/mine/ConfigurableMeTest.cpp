@@ -29,7 +29,7 @@ QVariantMap function(const QString &appid, const QVariant &click, const QVariant
     return f;
 }
 
-QString kindName(Tap::Kind k)
+QString configKindName(Tap::Kind k)
 {
     switch (k) {
     case Tap::Kind::Nothing: return "nothing";
@@ -103,14 +103,14 @@ TEST(ConfigurableMenuTest, RowsFromTheFunctionListAndTheirTaps)
     for (int i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         const Tap t = menu::tapAction(rows[i]);
-        EXPECT_EQ(kindName(t.kind), taps[i].kind);
+        EXPECT_EQ(configKindName(t.kind), taps[i].kind);
         EXPECT_EQ(t.target, taps[i].target);
     }
 
     // Built-in rows: the share row shares, the others open their screens.
     const QList<menu::Item> builtIn = menu::builtInRows();
     ASSERT_EQ(builtIn.size(), 6);
-    EXPECT_EQ(kindName(menu::tapAction(builtIn[4]).kind), "share");
+    EXPECT_EQ(configKindName(menu::tapAction(builtIn[4]).kind), "share");
     EXPECT_EQ(menu::tapAction(builtIn[2]).target, "KWMyCouponViewController");
     EXPECT_EQ(menu::tapAction(menu::headerItem(true)).target, "PersonalCenterViewController");
 

@@ -43,7 +43,7 @@ orders::CardOrder cardOrder(const QVariantMap &over = {})
 }
 
 template <typename T>
-T *overlayOf(platform::Window &window)
+T *detailOverlayOf(platform::Window &window)
 {
     const auto overlays = window.overlays();
     for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {

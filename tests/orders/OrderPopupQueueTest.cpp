@@ -47,8 +47,8 @@ namespace {
 
 const QString kPull = DevServer::path('~', "/api/registrationOrder/getInfoByUserId");
 const QString kSeen = DevServer::path('~', "/api/update/yuyue/iscontact");
-const QString kContact = DevServer::path('~', "/api/update/yuyue/contact");
-const QString kRefuse = DevServer::path('~', "/api/registrationOrders/courseCardRefuse");
+const QString kQueueContact = DevServer::path('~', "/api/update/yuyue/contact");
+const QString kQueueRefuse = DevServer::path('~', "/api/registrationOrders/courseCardRefuse");
 
 QVariantMap order(const QString &id, int flag, const QString &name = "小明")
 {
@@ -68,7 +68,7 @@ T *child(QWidget *popup, const char *name)
     return popup ? popup->findChild<T *>(QString::fromLatin1(name)) : nullptr;
 }
 
-QStringList hudTexts()
+QStringList queueHudTexts()
 {
     QStringList out;
     for (platform::Hud *hud : platform::Hud::allHUDsForView(nullptr))
@@ -165,7 +165,7 @@ protected:
         QWidget *popup = nextShown();
         ASSERT_TRUE(popup);
         QTest::mouseClick(child<QPushButton>(popup, "nowContactBtn"), Qt::LeftButton);
-        ASSERT_TRUE(server->waitForRequest(kContact));
+        ASSERT_TRUE(server->waitForRequest(kQueueContact));
     }
 
     RefusalPopup *refusalFor(const QString &id)
@@ -273,8 +273,8 @@ TEST_F(OrderPopupQueueTest, ContactAnswers)
     // the flag stays set until that screen goes away.
     contactOne();
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != root; }));
-    EXPECT_EQ(server->requestsTo(kContact).last().data().toString(), "9001");
-    EXPECT_EQ(server->requestsTo(kContact).last().jsonObject().value("objId").toString(), "String");
+    EXPECT_EQ(server->requestsTo(kQueueContact).last().data().toString(), "9001");
+    EXPECT_EQ(server->requestsTo(kQueueContact).last().jsonObject().value("objId").toString(), "String");
     auto *screen = qobject_cast<OrderAcceptanceScreen *>(nav->topViewController());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->ordStr(), "9001");
@@ -302,7 +302,7 @@ TEST_F(OrderPopupQueueTest, ContactRefusalsAndFailuresEndThePopupSoTheQueueGoesO
          true, "请稍后再试"},
         {"cannot call", [](DevServer &) {}, false, "设备不能拨打电话!"},
         // Last: the contact route stays dropped from here on.
-        {"transport", [](DevServer &s) { s.route("POST", kContact, [](const devserver::Request &) { return Reply::drop(); }); },
+        {"transport", [](DevServer &s) { s.route("POST", kQueueContact, [](const devserver::Request &) { return Reply::drop(); }); },
          true, "网络连接失败"},
     };
     for (const auto &c : cases) {
@@ -315,8 +315,8 @@ TEST_F(OrderPopupQueueTest, ContactRefusalsAndFailuresEndThePopupSoTheQueueGoesO
         c.arrange(*server);
         server->clearRequests();
         contactOne();
-        ASSERT_TRUE(kwtest::waitUntil([&] { return hudTexts().contains(c.message); }))
-            << hudTexts().join("|").toStdString();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return queueHudTexts().contains(c.message); }))
+            << queueHudTexts().join("|").toStdString();
         EXPECT_FALSE(UiState::shared().isShowBool());
         EXPECT_EQ(nav->topViewController(), root);
         EXPECT_TRUE(platform::Telephony::shared().calls().isEmpty());
@@ -350,10 +350,10 @@ TEST_F(OrderPopupQueueTest, RefusalSendsTheChosenReason)
             refusal->contentView()->setPlainText(QString::fromUtf8(c.typed));
         QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
         ASSERT_TRUE(kwtest::waitUntil([&] {
-            const auto r = server->requestsTo(kRefuse);
+            const auto r = server->requestsTo(kQueueRefuse);
             return !r.isEmpty() && r.last().data().toObject().value("orderid").toString() == id;
         }));
-        const QJsonObject body = server->requestsTo(kRefuse).last().jsonObject();
+        const QJsonObject body = server->requestsTo(kQueueRefuse).last().jsonObject();
         EXPECT_EQ(body.value("objId").toString(), "CourseCardRegisTrationOrderForTeacherVO");
         EXPECT_EQ(body.value("data").toObject().value("cancel_reason").toString(),
                   QString::fromUtf8(c.sent));
@@ -369,21 +369,21 @@ TEST_F(OrderPopupQueueTest, RefusalAsksForAReasonFirstAndCancelSendsNothing)
     ASSERT_TRUE(refusal);
     QPointer<RefusalPopup> guard(refusal);
     QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
-    EXPECT_TRUE(hudTexts().contains("请选择拒绝的理由"));
+    EXPECT_TRUE(queueHudTexts().contains("请选择拒绝的理由"));
     QTest::mouseClick(refusal->selectButton(5), Qt::LeftButton);
     QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
-    EXPECT_TRUE(hudTexts().contains("请输入拒绝理由"));
+    EXPECT_TRUE(queueHudTexts().contains("请输入拒绝理由"));
     refusal->contentView()->setPlainText("   ");
     QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
     kwtest::spin(100);
-    EXPECT_TRUE(server->requestsTo(kRefuse).isEmpty());
+    EXPECT_TRUE(server->requestsTo(kQueueRefuse).isEmpty());
     EXPECT_TRUE(guard);
     EXPECT_TRUE(UiState::shared().isShowBool());
 
     QTest::mouseClick(refusal->noPayBtn(), Qt::LeftButton);
     EXPECT_FALSE(UiState::shared().isShowBool());
     kwtest::spin(100);
-    EXPECT_TRUE(server->requestsTo(kRefuse).isEmpty());
+    EXPECT_TRUE(server->requestsTo(kQueueRefuse).isEmpty());
 }
 
 TEST_F(OrderPopupQueueTest, RefusalTheServerTurnsDownShowsItsMessage)
@@ -393,7 +393,7 @@ TEST_F(OrderPopupQueueTest, RefusalTheServerTurnsDownShowsItsMessage)
     ASSERT_TRUE(refusal);
     QTest::mouseClick(refusal->selectButton(4), Qt::LeftButton);
     QTest::mouseClick(refusal->tureBtn(), Qt::LeftButton);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return hudTexts().contains("订单已被学生取消"); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queueHudTexts().contains("订单已被学生取消"); }));
 }
 
 TEST_F(OrderPopupQueueTest, ChatIconLeavesTheOrderWaitingAndTheQueueGoingOn)

@@ -47,7 +47,7 @@ struct Host
 };
 
 // A new order as the order queue hands it over, read as the popup's creator reads it.
-orders::RegistrationOrder order(const QString &address)
+orders::RegistrationOrder popupOrder(const QString &address)
 {
     return orders::ordersApi::registrationOrderFrom(
         {{"orderid", "9001"},         {"student_nick_name", "小明"},
@@ -99,7 +99,7 @@ TEST(OrderPopupViewsTest, ReservationPopupShowsTheOrderAndPullsThePhoneRowUpForA
     EXPECT_EQ(popup->titleLabel()->text(), "预约信息");
     EXPECT_EQ(popup->closeBtn()->geometry(), QRect(315, 0, 40, 40));
 
-    popup->fillWithOrder(order("望京花园 3 号楼"));
+    popup->fillWithOrder(popupOrder("望京花园 3 号楼"));
     EXPECT_EQ(popup->studentNameLabel()->text(), "小明");
     EXPECT_EQ(popup->tutorshipSubjectLabel()->text(), "初二数学");
     EXPECT_EQ(popup->contactPhoneLabel()->text(), "139-0000 0001");
@@ -128,7 +128,7 @@ TEST(OrderPopupViewsTest, ReservationPopupShowsTheOrderAndPullsThePhoneRowUpForA
     EXPECT_EQ(popup->descriptionLabel()->y(), 260);
 
     auto *two = host.lay(new ReservationPopup(kScreen));
-    two->fillWithOrder(order(QString(40, QChar(0x5730))));  // forty characters: two lines
+    two->fillWithOrder(popupOrder(QString(40, QChar(0x5730))));  // forty characters: two lines
     EXPECT_EQ(two->subjectAddreeLabel()->height(), 40);
     EXPECT_EQ(two->titlePhoneLabel()->y(), 160);
     EXPECT_LE(qAbs(inCard(two->telMesView(), two->backview()).center().y() -
@@ -138,14 +138,14 @@ TEST(OrderPopupViewsTest, ReservationPopupShowsTheOrderAndPullsThePhoneRowUpForA
 
 TEST(OrderPopupViewsTest, ChatProfileFillsGapsWithEmptyTextsAndMarksTheStudent)
 {
-    const QVariantMap ext = ReservationPopup::chatExtDict(order("x"));
+    const QVariantMap ext = ReservationPopup::chatExtDict(popupOrder("x"));
     EXPECT_EQ(ext.value("tag_gender").toString(), "");
     EXPECT_EQ(ext.value("tag_gender").typeId(), QMetaType::QString);
     EXPECT_EQ(ext.value("tag_nickname").toString(), "小明");
     EXPECT_EQ(ext.value("tag_avatar_new").toString(), "$/a.png");
     EXPECT_EQ(ext.value("tag_role"), QVariant(1));
     EXPECT_EQ(ext.value("type"), QVariant(0));
-    EXPECT_EQ(ReservationPopup::chatterOf(order("x")), "20001");
+    EXPECT_EQ(ReservationPopup::chatterOf(popupOrder("x")), "20001");
     EXPECT_EQ(ReservationPopup::chatterOf({}), "");
     EXPECT_EQ(ReservationPopup::chatExtDict({}).value("tag_avatar").typeId(), QMetaType::QString);
     EXPECT_EQ(ReservationPopup::chatExtDict({}).value("tag_avatar").toString(), "");
@@ -155,7 +155,7 @@ TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTi
 {
     Host host;
     auto *popup = host.lay(new ReservationPopup(kScreen));
-    popup->fillWithOrder(order("x"));
+    popup->fillWithOrder(popupOrder("x"));
     QPointer<ReservationPopup> guard(popup);
     platform::Telephony::shared().reset();
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <QVariantList>
 #include <csignal>
 #include <sys/resource.h>
 

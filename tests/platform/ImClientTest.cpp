@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QWidget>
 #include <QtConcurrent>
 
 using namespace im;

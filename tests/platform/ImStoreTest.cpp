@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QVariantList>
 #include <sqlite3.h>
 
 using namespace im;

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QTimeZone>
 #include <QTimer>
+#include <QVariantList>
 #include <QXmlStreamReader>
 
 using platform::UserDefaults;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 using namespace profile;
 using foundation::dates::DeviceClock;

@@ -28,7 +28,7 @@ namespace {
 const QString kAddresses = devserver::DevServer::path('~', "/api/taddress/findListByUserId/");
 const QString kDeleteAddress = devserver::DevServer::path('~', "/api/taddress/deleteById/");
 const QString kDetail = devserver::DevServer::path('~', "api/teacher/videvez/profile/detail/");
-const QString kEdit = devserver::DevServer::path('~', "/api/teacher/profile/edit");
+const QString kOtherEdit = devserver::DevServer::path('~', "/api/teacher/profile/edit");
 const QString kIntroductionEdit = devserver::DevServer::path('~', "/api/teacher/adContent/edit/");
 
 class OtherScreensTest : public ProfileTest
@@ -255,8 +255,8 @@ TEST_F(OtherScreensTest, LegacyScreenChecksThePhoneAndSendsTheGradeUnchanged)
     clock->advance(2000);
     s->phoneLabel()->setText("");
     s->backToBeforeView();
-    ASSERT_TRUE(waitForRequest(kEdit));
-    const QJsonObject data = lastData(kEdit);
+    ASSERT_TRUE(waitForRequest(kOtherEdit));
+    const QJsonObject data = lastData(kOtherEdit);
     EXPECT_EQ(data.value("grade"), "100105,200303");
     EXPECT_EQ(data.value("is_finish_class"), "0");
     EXPECT_EQ(data.value("gender"), "M");

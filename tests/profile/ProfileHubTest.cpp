@@ -19,7 +19,7 @@ using devserver::Reply;
 
 namespace {
 
-const QString kDetail = devserver::DevServer::path('~', "api/teacher/videvez/profile/detail/");
+const QString kHubDetail = devserver::DevServer::path('~', "api/teacher/videvez/profile/detail/");
 const QString kAchievements =
     devserver::DevServer::path('~', "/api/teacher/second/teacher/teachachieveimg/byuserid/");
 const QString kAvatarUpload = devserver::DevServer::path('^', "/ubus/services/uploadFile");
@@ -36,16 +36,16 @@ protected:
     // The hub after its first two answers.
     ProfileHubScreen *openHub()
     {
-        const int details = int(server.requestsTo(kDetail).size());
+        const int details = int(server.requestsTo(kHubDetail).size());
         hub = open(new ProfileHubScreen);
-        EXPECT_TRUE(waitForRequests(kDetail, details + 1));
+        EXPECT_TRUE(waitForRequests(kHubDetail, details + 1));
         EXPECT_TRUE(kwtest::waitUntil([&] { return hub->teacherRecord() != nullptr; }));
         return hub;
     }
     // The detail and achievement answers from now on.
     void answerWith(const QJsonObject &record, int achievements = 0)
     {
-        server.route("POST", kDetail, [record](const devserver::Request &) {
+        server.route("POST", kHubDetail, [record](const devserver::Request &) {
             return Reply::envelope(record);
         });
         QJsonArray list;
@@ -57,9 +57,9 @@ protected:
     // Reloads and waits for both answers.
     void reload()
     {
-        const int before = int(server.requestsTo(kDetail).size());
+        const int before = int(server.requestsTo(kHubDetail).size());
         hub->requestNetwork();
-        ASSERT_TRUE(waitForRequests(kDetail, before + 1));
+        ASSERT_TRUE(waitForRequests(kHubDetail, before + 1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return !hub->isLoading(); }));
     }
     QList<bool> dots() const
@@ -185,9 +185,9 @@ TEST_F(HubTest, AvatarPlaceholderAndPicture)
 TEST_F(HubTest, GuaranteeChangesReloadTheHub)
 {
     openHub();
-    const int before = int(server.requestsTo(kDetail).size());
+    const int before = int(server.requestsTo(kHubDetail).size());
     platform::NotificationCenter::defaultCenter().post("updateTeachingGuaranteeData");
-    EXPECT_TRUE(waitForRequests(kDetail, before + 1));
+    EXPECT_TRUE(waitForRequests(kHubDetail, before + 1));
     EXPECT_TRUE(waitForRequests(kAchievements, before + 1));
 }
 

@@ -25,9 +25,9 @@ using namespace profile;
 
 namespace {
 
-const QString kDetail = devserver::DevServer::path('~', "api/teacher/videvez/profile/detail/");
-const QString kEdit = devserver::DevServer::path('~', "/api/teacher/profile/edit");
-const QString kAvatarUpload = devserver::DevServer::path('^', "/ubus/services/uploadFile");
+const QString kJourneyDetail = devserver::DevServer::path('~', "api/teacher/videvez/profile/detail/");
+const QString kJourneyEdit = devserver::DevServer::path('~', "/api/teacher/profile/edit");
+const QString kJourneyAvatarUpload = devserver::DevServer::path('^', "/ubus/services/uploadFile");
 
 class ProfileJourneyTest : public ProfileTest
 {
@@ -65,7 +65,7 @@ protected:
         nav = qobject_cast<platform::NavigationController *>(tabs->selectedViewController());
         EXPECT_EQ(nav->rootViewController()->pageName(), "KWTeacherMineViewController");
         // The me tab's profile row opens the screen registered under this name.
-        const int details = int(server.requestsTo(kDetail).size());
+        const int details = int(server.requestsTo(kJourneyDetail).size());
         platform::ViewController *screen = shell::ScreenFactory::make("PersonalCenterViewController");
         auto *hub = dynamic_cast<ProfileHubScreen *>(screen);
         EXPECT_NE(hub, nullptr);
@@ -74,7 +74,7 @@ protected:
         screen->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(screen, false);
         settle();
-        EXPECT_TRUE(waitForRequests(kDetail, details + 1));
+        EXPECT_TRUE(waitForRequests(kJourneyDetail, details + 1));
         EXPECT_TRUE(kwtest::waitUntil([&] { return hub->teacherRecord() && !hub->isLoading(); }));
         return hub;
     }
@@ -122,7 +122,7 @@ TEST_F(ProfileJourneyTest, NewAvatarFromAPictureFile)
     ASSERT_EQ(top(), hub);
 
     // Uploaded, then the teacher signed in again with the new avatar, shown in the hub.
-    ASSERT_TRUE(waitForRequest(kAvatarUpload));
+    ASSERT_TRUE(waitForRequest(kJourneyAvatarUpload));
     auto &session = foundation::model::SessionManager::shared();
     ASSERT_TRUE(kwtest::waitUntil(
         [&] { return session.userInfoValueForKey("avatar_new").startsWith("$/avatar/10001-"); }));
@@ -159,12 +159,12 @@ TEST_F(ProfileJourneyTest, BasicInformationEditedAndStillThereAfterARelaunch)
     EXPECT_EQ(editor->row(BasicInfoEditorScreen::FormOfAddress)->valueLabel()->text(), "李老师");
 
     // Leaving saves; the hub hears it and reloads.
-    const int details = int(server.requestsTo(kDetail).size());
+    const int details = int(server.requestsTo(kJourneyDetail).size());
     editor->backToBeforeView();
-    ASSERT_TRUE(waitForRequest(kEdit));
-    EXPECT_EQ(lastData(kEdit).value("nickname"), "李老师");
+    ASSERT_TRUE(waitForRequest(kJourneyEdit));
+    EXPECT_EQ(lastData(kJourneyEdit).value("nickname"), "李老师");
     ASSERT_TRUE(kwtest::waitUntil([&] { return top() == hub; }));
-    ASSERT_TRUE(waitForRequests(kDetail, details + 1));
+    ASSERT_TRUE(waitForRequests(kJourneyDetail, details + 1));
     ASSERT_TRUE(kwtest::waitUntil([&] { return !hub->isLoading(); }));
     EXPECT_EQ(api::text(hub->teacherRecord()->nickname), "李老师");
 
@@ -229,8 +229,8 @@ TEST_F(ProfileJourneyTest, ContactPhoneChangedThroughTheSmsCheckedPopup)
 
     // Leaving sends it with the form, and the marketplace keeps it in the teacher's record.
     editor->backToBeforeView();
-    ASSERT_TRUE(waitForRequest(kEdit)) << huds().join(", ").toStdString();
-    EXPECT_EQ(lastData(kEdit).value("priMobile"), number);
+    ASSERT_TRUE(waitForRequest(kJourneyEdit)) << huds().join(", ").toStdString();
+    EXPECT_EQ(lastData(kJourneyEdit).value("priMobile"), number);
     ASSERT_TRUE(kwtest::waitUntil([&] { return top() == hub; }));
     ASSERT_TRUE(kwtest::waitUntil([&] { return !hub->isLoading(); }));
     EXPECT_EQ(api::text(hub->teacherRecord()->priMobile), number);

@@ -21,11 +21,11 @@ using devserver::Reply;
 
 namespace {
 
-const QString kDetail = devserver::DevServer::path('~', "api/teacher/videvez/profile/detail/");
+const QString kEditorsDetail = devserver::DevServer::path('~', "api/teacher/videvez/profile/detail/");
 const QString kIntroduction = devserver::DevServer::path('~', "/api/teacher/adContent/edit/");
 const QString kFeatures = devserver::DevServer::path('~', "/api/teacher/selfAssessment/edit/");
 const QString kGuarantees = devserver::DevServer::path('~', "/api/teacher/teach/prtection/edit/");
-const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+const QString kEditorEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
 
 class EditorsWithServerTest : public ProfileTest
 {
@@ -38,7 +38,7 @@ protected:
     // The teacher record the detail request answers with from now on.
     void recordIs(const QJsonObject &record)
     {
-        server.route("POST", kDetail,
+        server.route("POST", kEditorsDetail,
                      [record](const devserver::Request &) { return Reply::envelope(record); });
     }
 };
@@ -52,9 +52,9 @@ protected:
     {
         auto *s = new IntroductionEditorScreen;
         s->setIsRequest(certification);
-        const int before = int(server.requestsTo(kDetail).size());
+        const int before = int(server.requestsTo(kEditorsDetail).size());
         open(s);
-        EXPECT_TRUE(waitForRequests(kDetail, before + 1));
+        EXPECT_TRUE(waitForRequests(kEditorsDetail, before + 1));
         EXPECT_TRUE(kwtest::waitUntil([&] { return s->record() != nullptr; }));
         return s;
     }
@@ -68,7 +68,7 @@ TEST_F(IntroductionTest, LoadsTheRecordCutToTwoHundred)
     recordIs({{"adContent", QString(230, QChar(u'教'))}});
     auto *s = editor();
     EXPECT_EQ(s->title(), "个人简介");
-    EXPECT_EQ(lastBody(kDetail).value("msg"), "服务器正常返回");
+    EXPECT_EQ(lastBody(kEditorsDetail).value("msg"), "服务器正常返回");
     EXPECT_EQ(s->textView()->text(), QString(200, QChar(u'教')));
     EXPECT_EQ(counter(s), "剩余0字");
     click(qobject_cast<QAbstractButton *>(s->saveButton()));
@@ -98,7 +98,7 @@ TEST_F(IntroductionTest, TypingStopsAtTwoHundredAndNeverSplitsAnEmoji)
     // A paste past the limit keeps the first 200; an emoji across the edge goes whole.
     s->textView()->setText(QString(199, QChar(u'x')));
     s->textView()->moveCursor(QTextCursor::End);
-    s->textView()->insertPlainText(kEmoji + QString(50, QChar(u'y')));
+    s->textView()->insertPlainText(kEditorEmoji + QString(50, QChar(u'y')));
     EXPECT_EQ(s->textView()->text(), QString(199, QChar(u'x')));
     EXPECT_EQ(counter(s), "剩余1字");
 }
@@ -186,9 +186,9 @@ protected:
     {
         recordIs({{"tag", saved}});
         auto *s = new TeachingFeaturesEditorScreen;
-        const int before = int(server.requestsTo(kDetail).size());
+        const int before = int(server.requestsTo(kEditorsDetail).size());
         open(s);
-        EXPECT_TRUE(waitForRequests(kDetail, before + 1));
+        EXPECT_TRUE(waitForRequests(kEditorsDetail, before + 1));
         kwtest::spin(100);
         return s;
     }

@@ -13,6 +13,8 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
+#include <QVariantList>
 
 using shell::AppDelegate;
 
