@@ -5,6 +5,7 @@
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/model/SessionManager.h"
+#include "platform/core/Config.h"
 #include "platform/core/PlistFile.h"
 #include "support/TestSupport.h"
 
@@ -426,6 +427,9 @@ TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
                                 {"parent", "110000"}, {"note", QString(40, QChar('x'))}});
     const Reply big = Reply::envelope(rows);
     ASSERT_GE(big.body.size(), 3 * 1024 * 1024);
+    // The stand-in answers on this thread too: on a busy machine, nine such replies can take
+    // longer than a request's usual time-out, which is not what this test is about.
+    platform::Config::set("net/requestTimeoutMs", 10 * 60 * 1000);
     for (int i = 0; i < ReferenceLists::ListCount; ++i)
         server.route("POST", path(ReferenceLists::List(i)), [big](const Request &) { return big; });
 
