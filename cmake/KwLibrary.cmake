@@ -2,6 +2,9 @@
 # of a target are compiled in batches (CMake's unity build): the headers are read once a batch.
 option(KW_UNITY_BUILD "Compile each target's files in batches" ON)
 set(KW_UNITY_BATCH 8 CACHE STRING "Files per batch of the unity build")
+# A test file includes its fixture, which brings in the screens, the stand-in and GoogleTest: that
+# parse costs more than most test files themselves, so tests go in larger batches.
+set(KW_TEST_UNITY_BATCH 16 CACHE STRING "Files per batch of the unity build of a test program")
 option(KW_PCH "Precompiled headers for the libraries and tests" OFF)
 
 if(KW_PCH)
@@ -16,8 +19,16 @@ endif()
 function(kw_compile_fast target)
     cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
     if(KW_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                              UNITY_BUILD_BATCH_SIZE ${KW_UNITY_BATCH})
+        set(batch ${KW_UNITY_BATCH})
+        if(ARG_TEST)
+            set(batch ${KW_TEST_UNITY_BATCH})
+        endif()
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+        # A batch includes each file as if it were a header, so GCC takes a test fixture of an
+        # anonymous namespace for one a header gives to every file: that warning says nothing here.
+        if(ARG_TEST AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
     if(KW_PCH)
         if(ARG_TEST)

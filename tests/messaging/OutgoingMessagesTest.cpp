@@ -11,7 +11,7 @@ using namespace imtest;
 
 namespace {
 
-QString writeFile(const QString &name, const QByteArray &data)
+QString writeAttachmentFile(const QString &name, const QByteArray &data)
 {
     const QString path = kwtest::testRoot() + "/" + name;
     QFile f(path);
@@ -34,9 +34,9 @@ TEST_F(TwoClients, TheFiveKindsGoOutWithTheirBodiesAndTheDictionaryAsGiven)
     QList<im::MessagePtr> sent;
     sent << outgoing::sendTextMessageWithString("你好" + smiley + " [:D]", "s1", chat, false, ext, *teacher);
     sent << outgoing::sendImageMessageWithImage(picture, "s1", chat, false, ext, *teacher);
-    sent << outgoing::sendVoice(im::MessageBody::makeVoice(writeFile("rec.amr", "#!AMR\nvoice"), "audio", 4),
+    sent << outgoing::sendVoice(im::MessageBody::makeVoice(writeAttachmentFile("rec.amr", "#!AMR\nvoice"), "audio", 4),
                                 "s1", chat, false, ext, *teacher);
-    sent << outgoing::sendVideo(im::MessageBody::makeVideo(writeFile("clip.mp4", "movie"), "video.mp4"),
+    sent << outgoing::sendVideo(im::MessageBody::makeVideo(writeAttachmentFile("clip.mp4", "movie"), "video.mp4"),
                                 "s1", chat, false, ext, *teacher);
     sent << outgoing::sendLocationLatitude(31.2, 121.5, "人民广场", "s1", chat, true, ext, *teacher);
 
