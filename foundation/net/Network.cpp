@@ -6,8 +6,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <memory>
 #include <utility>
 
 namespace foundation::net::network {
@@ -22,9 +25,35 @@ public:
     void clear() { setAllCookies({}); }
 };
 
+// Counts the exchanges still under way, by address path: each counts until its reply finishes
+// or goes.
+class CountingManager final : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+    QHash<QString, int> unfinished;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *body) override
+    {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, body);
+        const QString path = request.url().path();
+        ++unfinished[path];
+        auto counted = std::make_shared<bool>(true);
+        auto end = [this, counted, path] {
+            if (std::exchange(*counted, false) && --unfinished[path] == 0)
+                unfinished.remove(path);
+        };
+        connect(reply, &QNetworkReply::finished, this, end);
+        connect(reply, &QObject::destroyed, this, end);
+        return reply;
+    }
+};
+
 struct Stack
 {
-    QPointer<QNetworkAccessManager> manager;
+    QPointer<CountingManager> manager;
     SessionCookieJar *jar = nullptr;
 };
 
@@ -33,7 +62,7 @@ Stack &stack()
     static Stack s;
     if (!s.manager) {
         // Owned by the application, so it outlives every screen and ends with the event loop.
-        s.manager = new QNetworkAccessManager(QCoreApplication::instance());
+        s.manager = new CountingManager(QCoreApplication::instance());
         s.jar = new SessionCookieJar;
         s.manager->setCookieJar(s.jar);  // takes ownership
     }
@@ -45,6 +74,17 @@ Stack &stack()
 QNetworkAccessManager &manager() { return *stack().manager; }
 
 QNetworkCookieJar &cookies() { return *stack().jar; }
+
+int unfinishedExchanges(const QString &path)
+{
+    const QHash<QString, int> &unfinished = stack().manager->unfinished;
+    if (!path.isEmpty())
+        return unfinished.value(path);
+    int all = 0;
+    for (int n : unfinished)
+        all += n;
+    return all;
+}
 
 void clearCookies()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QObject;
@@ -16,6 +17,11 @@ namespace network {
 
 QNetworkAccessManager &manager();
 QNetworkCookieJar &cookies();
+
+// How many exchanges of the shared manager have not finished (one finished has had its reply's
+// handlers run), all of them or those to one address path. What waits for the client to be done
+// with the network reads it.
+int unfinishedExchanges(const QString &path = {});
 
 // Empties the cookie store (signing out does; other stores register with the session manager).
 void clearCookies();

@@ -7,6 +7,7 @@
 #include "devserver/handlers/Students.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/Network.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -109,7 +110,20 @@ protected:
         }, 3000);
         return dynamic_cast<Screen *>(top());
     }
-    void settle(int ms = 150) { kwtest::spin(ms); }
+    // Lets the screen act for `ms`, then waits until every exchange it started meanwhile has
+    // been answered and handled: on a busy machine a reply can take longer than any fixed time.
+    void settle(int ms = 150)
+    {
+        kwtest::spin(ms);
+        finishExchanges();
+    }
+    // Waits until the client has handled the answers of every exchange (or of those to `path`).
+    static void finishExchanges(const QString &path = {})
+    {
+        kwtest::waitUntil(
+            [&] { return foundation::net::network::unfinishedExchanges(path) == 0; }, 20000);
+        QCoreApplication::processEvents();
+    }
     static QString serverPath(const QString &clientPath)
     {
         return devserver::DevServer::path(clientPath.at(0).toLatin1(), clientPath.mid(1));
@@ -118,7 +132,8 @@ protected:
     {
         ASSERT_TRUE(kwtest::waitUntil([&] { return requestCount(clientPath) >= count; }))
             << qPrintable(clientPath);
-        settle(80);
+        kwtest::spin(80);
+        finishExchanges(serverPath(clientPath));
     }
     int requestCount(const QString &clientPath) const
     {

@@ -7,6 +7,7 @@
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/Network.h"
 #include "platform/core/Config.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
@@ -103,13 +104,27 @@ protected:
         return topAs<Screen>();
     }
     // Lets the replies of the stand-in come in.
-    void settle(int ms = 150) { kwtest::spin(ms); }
+    // Lets the screen act for `ms`, then waits until every exchange it started meanwhile has
+    // been answered and handled: on a busy machine a reply can take longer than any fixed time.
+    void settle(int ms = 150)
+    {
+        kwtest::spin(ms);
+        finishExchanges();
+    }
+    // Waits until the client has handled the answers of every exchange (or of those to `path`).
+    static void finishExchanges(const QString &path = {})
+    {
+        kwtest::waitUntil(
+            [&] { return foundation::net::network::unfinishedExchanges(path) == 0; }, 20000);
+        QCoreApplication::processEvents();
+    }
     void waitFor(const QString &clientPath, int count = 1)
     {
         const QString path = devserver::DevServer::path(clientPath.at(0).toLatin1(), clientPath.mid(1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }))
             << qPrintable(path);
-        settle(60);
+        kwtest::spin(60);
+        finishExchanges(path);
     }
     int requestCount(const QString &clientPath) const
     {
