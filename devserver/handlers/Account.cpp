@@ -20,6 +20,7 @@ constexpr const char *kTeachersKey = "account/teachers";
 constexpr const char *kTokensKey = "account/tokens";
 constexpr const char *kFirstLoginKey = "account/firstLogin";
 constexpr const char *kNextUserIdKey = "account/nextUserId";
+constexpr const char *kNewTeachersKey = "account/new";
 
 QString randomHex(int bytes)
 {
@@ -192,6 +193,43 @@ QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
         state.insert(kTeachersKey, all);
     });
     return record;
+}
+
+void markNewTeacher(DevServer &server, const QString &account)
+{
+    const QJsonObject record = teacherRecord(server, account);
+    if (record.isEmpty())
+        return;
+    const QString userId = QString::number(record.value("user_id").toInteger());
+    server.withState([&](QVariantMap &state) {
+        QStringList fresh = state.value(kNewTeachersKey).toStringList();
+        if (!fresh.contains(userId))
+            fresh.append(userId);
+        state.insert(kNewTeachersKey, fresh);
+    });
+}
+
+bool isNewTeacher(DevServer &server, const QString &userId)
+{
+    bool fresh = false;
+    if (!userId.isEmpty())
+        server.withState([&](QVariantMap &state) {
+            fresh = state.value(kNewTeachersKey).toStringList().contains(userId);
+        });
+    return fresh;
+}
+
+QString teacherKey(DevServer &server, const QString &key, const QString &userId)
+{
+    return isNewTeacher(server, userId) ? key + QLatin1Char('@') + userId : key;
+}
+
+QString teacherOfRequest(DevServer &server, const Request &request)
+{
+    const QString account = accountForToken(server, request.jsonObject().value("token").toString());
+    if (account.isEmpty())
+        return {};
+    return QString::number(teacherRecord(server, account).value("user_id").toInteger());
 }
 
 QString chatUsernameOf(DevServer &server, const QString &account)

@@ -165,6 +165,14 @@ void setArticles(DevServer &server, const QJsonArray &records) { storeItems(serv
 
 QJsonArray storedArticles(DevServer &server) { return items(server); }
 
+int articleCount(DevServer &server, const QString &teacherId)
+{
+    int n = 0;
+    for (const QJsonValue &v : items(server))
+        n += text(v.toObject().value("teacherId")) == teacherId ? 1 : 0;
+    return n;
+}
+
 void setArticleCategories(DevServer &server, const QJsonArray &categories)
 {
     server.setValue(kCategories, QVariant::fromValue(categories));

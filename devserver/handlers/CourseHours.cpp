@@ -1,5 +1,5 @@
-// The hours of a course card, the student's profile for the chat, and the reminders to confirm
-// or to continue.
+// The hours of a course card and the reminders to confirm or to continue. (The student's
+// profile that the card's chat asks for is the students' route: Students.cpp.)
 //
 // State (in the server's shared state):
 //   "coursecard/hours"      order id → list of hour records. An order not there is seeded from
@@ -8,16 +8,16 @@
 //                           far in a mix of states (1 confirmed, 3 reminded, 2 refunded, 5 refund
 //                           running, 6 lesson changed), the hours left pending (0), and "istip" 2
 //                           for a spent card, 1 when at most 4 hours are left, else 0.
-//   "coursecard/profiles"   student id → profile record; else made from the student's card
 //   "coursecard/reminders"  list of the reminders received ("data" of each)
 //   "coursecard/forced"     request name → {"code", "msg"}: forces that request's answer
-//                           ("hours", "profile", "remind")
+//                           ("hours", "remind")
 //
 // A reminder to confirm marks its hours as reminded (status 3): the chosen ids, or the first
 // "hours" pending hours. More hours than are pending, an id that is not pending, or a reminder
 // without its student or teacher is refused.
 #include "devserver/DevServer.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -28,15 +28,10 @@ namespace devserver {
 namespace {
 
 constexpr const char *kHoursKey = "coursecard/hours";
-constexpr const char *kProfilesKey = "coursecard/profiles";
 constexpr const char *kRemindersKey = "coursecard/reminders";
 constexpr const char *kForcedKey = "coursecard/forced";
 
 QString hoursPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecarditem/list")); }
-QString profilePath()
-{
-    return DevServer::path('~', QStringLiteral("/api/student/profile/seconde/get/"));
-}
 QString remindPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/msg/student")); }
 QString cardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
 
@@ -66,11 +61,18 @@ std::optional<Reply> forced(const QVariantMap &state, const char *name)
                            r.value(QStringLiteral("msg")).toString());
 }
 
+// Every course card the stand-in holds: the shared list (or the demo's) and the lists of the
+// teachers registered on the stand-in ("courses/cards@<user id>").
 QVariantList allCards(DevServer &server, const QVariantMap &state)
 {
-    if (state.contains(QStringLiteral("courses/cards")))
-        return state.value(QStringLiteral("courses/cards")).toList();
-    return fixtureData(server, cardsPath());
+    QVariantList all = state.contains(QStringLiteral("courses/cards"))
+                           ? state.value(QStringLiteral("courses/cards")).toList()
+                           : fixtureData(server, cardsPath());
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+        if (it.key().startsWith(QLatin1String("courses/cards@")))
+            all += it.value().toList();
+    }
+    return all;
 }
 
 std::optional<QVariantMap> cardOf(DevServer &server, const QVariantMap &state,
@@ -94,6 +96,9 @@ QVariantList madeHours(const QVariantMap &card)
     const int left = qBound(0, text(card.value(QStringLiteral("sy_hours"))).toInt(), total);
     const int istip = left == 0 ? 2 : (left <= 4 ? 1 : 0);
     const QString name = card.value(QStringLiteral("nickname")).toString();
+    // Dates before today: the card opened two months ago, an hour used each day from then on.
+    const QDate created = QDate::currentDate().addDays(-60);
+    const QDate confirmed = QDate::currentDate().addDays(-qMax(1, total - left));
     QVariantList hours;
     for (int k = 0; k < total; ++k) {
         const QString status = k < total - left
@@ -107,9 +112,9 @@ QVariantList madeHours(const QVariantMap &card)
                       {"hours", "1"},
                       {"status", status},
                       {"confirm_time", status == QLatin1String("1")
-                                           ? QStringLiteral("11-%1 17:00").arg(k + 1, 2, 10, QLatin1Char('0'))
+                                           ? confirmed.addDays(k).toString(QStringLiteral("MM-dd 17:00"))
                                            : QString()},
-                      {"create_time", QStringLiteral("2026-11-01 09:00")},
+                      {"create_time", created.toString(QStringLiteral("yyyy-MM-dd 09:00"))},
                       {"door_time", card.value(QStringLiteral("door_time"), QString())},
                       {"address", card.value(QStringLiteral("address"), QString())},
                       {"student_mobile", card.value(QStringLiteral("phone"), QString())},
@@ -172,30 +177,6 @@ void installCourseHoursHandlers(DevServer &server)
         if (!hours)
             return Reply::failure(5001, QStringLiteral("课时卡不存在"));
         return Reply::envelope(QJsonArray::fromVariantList(*hours));
-    });
-
-    server.route(QStringLiteral("POST"), profilePath(), [&server](const Request &request) {
-        const QString studentId = text(request.data().toObject().value(QStringLiteral("user_id")).toVariant());
-        std::optional<Reply> reply;
-        QVariantMap profile;
-        server.withState([&](QVariantMap &state) {
-            if ((reply = forced(state, "profile")))
-                return;
-            profile = state.value(QLatin1String(kProfilesKey)).toMap().value(studentId).toMap();
-            if (profile.isEmpty() && !studentId.isEmpty()) {
-                if (const auto card = cardOf(server, state, QStringLiteral("student_id"), studentId))
-                    profile = {{"user_id", studentId},
-                               {"nickname", card->value(QStringLiteral("nickname"))},
-                               {"gender", card->value(QStringLiteral("gender"), QStringLiteral("U"))},
-                               {"avatar", card->value(QStringLiteral("avatar"), QString())},
-                               {"grade", card->value(QStringLiteral("grade"), QString())}};
-            }
-        });
-        if (reply)
-            return *reply;
-        if (profile.isEmpty())
-            return Reply::failure(5001, QStringLiteral("学生不存在"));
-        return Reply::envelope(QJsonObject::fromVariantMap(profile));
     });
 
     server.route(QStringLiteral("POST"), remindPath(), [&server](const Request &request) {

@@ -111,6 +111,7 @@ Reply handleSignIn(DevServer &server, const Request &request)
                               {"c_name", ""},
                               {"status", 0}};
         addTeacherAccountWithHash(server, phone, hash, overrides);
+        markNewTeacher(server, phone);
     }
     bindOutsideAccount(server, type, openid, phone);
     return tokenReply(server, phone);

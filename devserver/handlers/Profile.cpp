@@ -4,7 +4,9 @@
 // upload server (avatar and certification pictures; achievement pictures).
 //
 // State (in the server's shared state):
-//   "profile/records"      user id → the profile record (the "details" data). Made on first use
+//   "profile/records"      user id → the profile record (the "details" data); its "studentNum"
+//                          and "snratingNum", unless set, count the students and evaluations
+//                          the stand-in holds for the teacher. Made on first use
 //                          from the teacher's sign-in record; for the teacher that the demo
 //                          fixture of the detail path names, that fixture's record is laid over it
 //   "profile/achievements" user id → list of achievement records (demo: the fixture of the list)
@@ -18,6 +20,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/Multipart.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Students.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -218,6 +221,11 @@ void installProfileHandlers(DevServer &server)
             s->withState([&](QVariantMap &state) { found = record(*s, state, userId); });
         if (found.isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
+        // The counts are those of the lists the stand-in holds for the teacher, unless set.
+        if (!found.contains(QStringLiteral("studentNum")))
+            found.insert(QStringLiteral("studentNum"), studentCount(*s, userId));
+        if (!found.contains(QStringLiteral("snratingNum")))
+            found.insert(QStringLiteral("snratingNum"), evaluationCount(*s, userId));
         return Reply::envelope(QJsonObject::fromVariantMap(found), 2001,
                                QStringLiteral("服务器正常返回"));
     });

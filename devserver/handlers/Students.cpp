@@ -6,10 +6,20 @@
 //   "students/profiles"     user id → profile (QJsonObject)
 //   "students/evaluations"  the evaluations (QJsonArray)
 //   "students/followed"     user ids of followed teachers (QJsonArray)
-// A list not set yet starts from the demo fixture of its path, else empty.
+//   "students/forced"       request name → {"code", "msg"}: forces that request's answer
+//                           ("profile")
+// A list not set yet starts from the demo fixture of its path, else empty. A teacher registered
+// on the stand-in has its own contacts, students and evaluations ("<key>@<user id>", started
+// empty; Account.h).
+//
+// A student's profile (the one route that answers it, for the students' screens and the course
+// cards' chat alike): one set for the student, else the demo profile with the student's own
+// fields from the students list, else what the teacher's course cards ("courses/cards", or the
+// demo cards) say of the student, else "学生不存在".
 #include "devserver/handlers/Students.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 
 #include <QJsonDocument>
 
@@ -22,6 +32,7 @@ constexpr const char *kStudentsKey = "students/list";
 constexpr const char *kProfilesKey = "students/profiles";
 constexpr const char *kEvaluationsKey = "students/evaluations";
 constexpr const char *kFollowedKey = "students/followed";
+constexpr const char *kForcedKey = "students/forced";
 
 const QString kContactsPath = DevServer::path('~', QStringLiteral("/api/info/contact/list"));
 const QString kStudentsPath = DevServer::path('~', QStringLiteral("/api/user/student/list/"));
@@ -33,6 +44,7 @@ const QString kEvaluationsPath =
 const QString kEvaluationDeletePath =
     DevServer::path('~', QStringLiteral("/api/second/user/snrating/del/"));
 const QString kUnfollowPath = DevServer::path('~', QStringLiteral("/api/user/unfollowTeacher/"));
+const QString kCardsPath = DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists"));
 
 QJsonValue fixtureData(const DevServer &server, const QString &path)
 {
@@ -42,13 +54,11 @@ QJsonValue fixtureData(const DevServer &server, const QString &path)
 }
 
 // The list under `key`, started from the demo fixture the first time (call inside withState).
-QJsonArray listOf(const DevServer &, QVariantMap &state, const char *key,
-                  const QJsonArray &demo)
+QJsonArray listOf(const DevServer &, QVariantMap &state, const QString &key, const QJsonArray &demo)
 {
-    const QString k = QLatin1String(key);
-    if (!state.contains(k))
-        state.insert(k, QVariant::fromValue(demo));
-    return state.value(k).value<QJsonArray>();
+    if (!state.contains(key))
+        state.insert(key, QVariant::fromValue(demo));
+    return state.value(key).value<QJsonArray>();
 }
 
 QJsonArray demoEvaluations(const DevServer &server)
@@ -83,37 +93,76 @@ void setList(DevServer &server, const char *key, const QJsonArray &list)
     server.withState([&](QVariantMap &state) { state.insert(QLatin1String(key), QVariant::fromValue(list)); });
 }
 
-QJsonArray readList(DevServer &server, const char *key, const QString &path)
+// The demo data of a list (the evaluations' fixture holds them under "snRatingList").
+QJsonArray demoList(const DevServer &server, const char *key, const QString &path)
 {
+    return key == kEvaluationsKey ? demoEvaluations(server) : fixtureData(server, path).toArray();
+}
+
+// The state key of `teacher`'s list (see teacherKey()): a teacher registered on the stand-in
+// has its own, started empty; the others share one, started from the demo data.
+QString keyOf(DevServer &server, const char *key, const QString &teacher)
+{
+    return teacherKey(server, QLatin1String(key), teacher);
+}
+
+QJsonArray readList(DevServer &server, const char *key, const QString &path, const QString &teacher = {})
+{
+    const QString k = keyOf(server, key, teacher);
     QJsonArray out;
     server.withState([&](QVariantMap &state) {
-        out = listOf(server, state, key,
-                     key == kEvaluationsKey ? demoEvaluations(server) : fixtureData(server, path).toArray());
+        out = listOf(server, state, k, k == QLatin1String(key) ? demoList(server, key, path) : QJsonArray());
     });
     return out;
 }
 
-// The profile of a user: one set for it, else the demo profile with the student's own fields
-// from the students list, else an empty record.
+// The profile of a user (see the top of this file); empty when the stand-in knows no such
+// student.
 QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString &userId)
 {
     const QVariantMap profiles = state.value(QLatin1String(kProfilesKey)).toMap();
     if (profiles.contains(userId))
         return profiles.value(userId).value<QJsonObject>();
-    QJsonObject profile = fixtureData(server, kProfilePath).toObject();
-    const QJsonArray students = listOf(server, state, kStudentsKey, fixtureData(server, kStudentsPath).toArray());
+    if (userId.isEmpty())
+        return {};
+    const QJsonArray students =
+        listOf(server, state, QLatin1String(kStudentsKey), fixtureData(server, kStudentsPath).toArray());
     for (const QJsonValue &v : students) {
         const QJsonObject s = v.toObject();
         if (text(s.value(QStringLiteral("user_id"))) != userId)
             continue;
-        for (const char *key : {"nickname", "gender", "avatar", "avatar_new", "pri_mobile", "geo_hash"})
+        QJsonObject profile = fixtureData(server, kProfilePath).toObject();
+        for (const char *key : {"nickname", "gender", "avatar", "avatar_new", "pri_mobile", "geo_hash",
+                                "current_grade"})
             if (s.contains(QLatin1String(key)))
                 profile.insert(QLatin1String(key), s.value(QLatin1String(key)));
-        profile.insert(QStringLiteral("chatUsername"), text(s.value(QStringLiteral("user_id"))));
-    }
-    if (!profile.isEmpty())
+        profile.insert(QStringLiteral("chatUsername"), userId);
         profile.insert(QStringLiteral("user_id"), userId);
-    return profile;
+        return profile;
+    }
+    // Every course card the stand-in holds: the shared list (or the demo's) and those of the
+    // teachers registered on the stand-in.
+    QJsonArray cards = state.contains(QStringLiteral("courses/cards"))
+                           ? QJsonArray::fromVariantList(state.value(QStringLiteral("courses/cards")).toList())
+                           : fixtureData(server, kCardsPath).toArray();
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+        if (it.key().startsWith(QLatin1String("courses/cards@")))
+            for (const QVariant &c : it.value().toList())
+                cards.append(QJsonObject::fromVariantMap(c.toMap()));
+    }
+    for (const QJsonValue &v : std::as_const(cards)) {
+        const QJsonObject c = v.toObject();
+        if (text(c.value(QStringLiteral("student_id"))) != userId)
+            continue;
+        return QJsonObject{{"user_id", userId},
+                           {"nickname", c.value(QStringLiteral("nickname"))},
+                           {"gender", c.value(QStringLiteral("gender")).toString(QStringLiteral("U"))},
+                           {"avatar", c.value(QStringLiteral("avatar")).toString()},
+                           {"avatar_new", c.value(QStringLiteral("avatar_new")).toString()},
+                           {"grade", c.value(QStringLiteral("grade")).toString()},
+                           {"chatUsername", userId}};
+    }
+    return {};
 }
 
 }  // namespace
@@ -124,6 +173,14 @@ void setEvaluations(DevServer &server, const QJsonArray &list) { setList(server,
 QJsonArray evaluations(DevServer &server) { return readList(server, kEvaluationsKey, kEvaluationsPath); }
 void setFollowedTeachers(DevServer &server, const QJsonArray &ids) { setList(server, kFollowedKey, ids); }
 QJsonArray followedTeachers(DevServer &server) { return readList(server, kFollowedKey, QString()); }
+int studentCount(DevServer &server, const QString &teacherId)
+{
+    return int(readList(server, kStudentsKey, kStudentsPath, teacherId).size());
+}
+int evaluationCount(DevServer &server, const QString &teacherId)
+{
+    return int(readList(server, kEvaluationsKey, kEvaluationsPath, teacherId).size());
+}
 
 void setStudentProfile(DevServer &server, const QString &userId, const QJsonObject &profile)
 {
@@ -149,18 +206,28 @@ void installStudentsHandlers(DevServer &server)
     // Contacts: ten a page; a page past the end is empty.
     server.route(post, kContactsPath, [s](const Request &request) {
         const int page = pageNumber(request.data().toObject().value(QStringLiteral("page")));
-        return Reply::envelope(slice(readList(*s, kContactsKey, kContactsPath), page, 10));
+        return Reply::envelope(
+            slice(readList(*s, kContactsKey, kContactsPath, teacherOfRequest(*s, request)), page, 10));
     });
 
-    server.route(post, kStudentsPath, [s](const Request &) {
-        return Reply::envelope(readList(*s, kStudentsKey, kStudentsPath));
+    server.route(post, kStudentsPath, [s](const Request &request) {
+        return Reply::envelope(readList(*s, kStudentsKey, kStudentsPath, teacherOfRequest(*s, request)));
     });
 
     server.route(post, kProfilePath, [s](const Request &request) {
         const QString userId = text(request.data().toObject().value(QStringLiteral("user_id")));
-        const QJsonObject profile = studentProfile(*s, userId);
+        QVariantMap forced;
+        QJsonObject profile;
+        s->withState([&](QVariantMap &state) {
+            forced = state.value(QLatin1String(kForcedKey)).toMap().value(QStringLiteral("profile")).toMap();
+            if (forced.isEmpty())
+                profile = profileOf(*s, state, userId);
+        });
+        if (!forced.isEmpty())
+            return Reply::failure(forced.value(QStringLiteral("code")).toInt(),
+                                  forced.value(QStringLiteral("msg")).toString());
         if (profile.isEmpty())
-            return Reply::failure(5001, QStringLiteral("用户不存在"));
+            return Reply::failure(5001, QStringLiteral("学生不存在"));
         return Reply::envelope(profile);
     });
 
@@ -188,16 +255,18 @@ void installStudentsHandlers(DevServer &server)
         int size = data.value(QStringLiteral("pageSize")).toInt();
         if (size < 1)
             size = 10;
-        const QJsonArray all = readList(*s, kEvaluationsKey, kEvaluationsPath);
+        const QJsonArray all = readList(*s, kEvaluationsKey, kEvaluationsPath, teacherOfRequest(*s, request));
         return Reply::envelope(QJsonObject{{QStringLiteral("snRatingList"), slice(all, page, size)},
                                            {QStringLiteral("total"), all.size()}});
     });
 
     server.route(post, kEvaluationDeletePath, [s](const Request &request) {
         const QString id = text(request.data().toObject().value(QStringLiteral("snIds")));
+        const QString key = keyOf(*s, kEvaluationsKey, teacherOfRequest(*s, request));
         bool removed = false;
         s->withState([&](QVariantMap &state) {
-            QJsonArray list = listOf(*s, state, kEvaluationsKey, demoEvaluations(*s));
+            QJsonArray list = listOf(*s, state, key,
+                                     key == QLatin1String(kEvaluationsKey) ? demoEvaluations(*s) : QJsonArray());
             for (int i = 0; i < list.size(); ++i) {
                 if (!id.isEmpty() && text(list.at(i).toObject().value(QStringLiteral("SN_rid"))) == id) {
                     list.removeAt(i);
@@ -205,7 +274,7 @@ void installStudentsHandlers(DevServer &server)
                     break;
                 }
             }
-            state.insert(QLatin1String(kEvaluationsKey), QVariant::fromValue(list));
+            state.insert(key, QVariant::fromValue(list));
         });
         return removed ? Reply::envelope() : Reply::failure(5001, QStringLiteral("评价不存在"));
     });
@@ -219,7 +288,7 @@ void installStudentsHandlers(DevServer &server)
                 removed = !teacher.isEmpty();
                 return;
             }
-            QJsonArray list = listOf(*s, state, kFollowedKey, {});
+            QJsonArray list = listOf(*s, state, QLatin1String(kFollowedKey), {});
             for (int i = 0; i < list.size(); ++i) {
                 if (text(list.at(i)) == teacher) {
                     list.removeAt(i);

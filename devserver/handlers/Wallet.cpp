@@ -11,6 +11,7 @@
 #include "devserver/handlers/Wallet.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -114,14 +115,19 @@ QJsonValue fixtureData(DevServer &server, const QString &path)
     return QJsonValue(QJsonValue::Undefined);
 }
 
-// The wallet of a user, made from the demo fixtures the first time.
+// The wallet of a user, made from the demo fixtures the first time; a teacher registered on
+// the stand-in starts with an empty one.
 QVariantMap account(DevServer &server, QVariantMap &state, const QString &user)
 {
     QVariantMap all = state.value(kAccountsKey).toMap();
     if (all.contains(user))
         return all.value(user).toMap();
+    const bool demo = !isNewTeacher(server, user);
+    const auto demoData = [&](const QString &path) {
+        return demo ? fixtureData(server, path) : QJsonValue(QJsonValue::Undefined);
+    };
     QVariantMap wallet;
-    QJsonObject fields = fixtureData(server, mainPath("api/user/pay/newaccountInfo/")).toObject();
+    QJsonObject fields = demoData(mainPath("api/user/pay/newaccountInfo/")).toObject();
     wallet.insert("amount", looseCents(fields.take("amount")));
     wallet.insert("preamount", looseCents(fields.take("preamount")));
     fields.remove("card_count");
@@ -133,9 +139,9 @@ QVariantMap account(DevServer &server, QVariantMap &state, const QString &user)
         fields.insert("bursary", "0.00");
     }
     wallet.insert("fields", fields.toVariantMap());
-    wallet.insert("cards", fixtureData(server, mainPath("/api/user/pay/cardListPay/")).toArray().toVariantList());
-    wallet.insert("records", fixtureData(server, mainPath("/api/userPay/detailPay/")).toArray().toVariantList());
-    wallet.insert("coupons", fixtureData(server, mainPath("/api/user/coupon/list")).toArray().toVariantList());
+    wallet.insert("cards", demoData(mainPath("/api/user/pay/cardListPay/")).toArray().toVariantList());
+    wallet.insert("records", demoData(mainPath("/api/userPay/detailPay/")).toArray().toVariantList());
+    wallet.insert("coupons", demoData(mainPath("/api/user/coupon/list")).toArray().toVariantList());
     wallet.insert("nextId", 9001);
     all.insert(user, wallet);
     state.insert(kAccountsKey, all);
