@@ -29,13 +29,13 @@ namespace {
 
 constexpr const char *kHoursKey = "coursecard/hours";
 constexpr const char *kRemindersKey = "coursecard/reminders";
-constexpr const char *kForcedKey = "coursecard/forced";
+constexpr const char *kHoursForcedKey = "coursecard/forced";
 
 QString hoursPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecarditem/list")); }
 QString remindPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/msg/student")); }
-QString cardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
+QString hoursCardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
 
-QString text(const QVariant &v)
+QString hoursValueText(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
         v.typeId() == QMetaType::LongLong)
@@ -43,7 +43,7 @@ QString text(const QVariant &v)
     return v.toString();
 }
 
-QVariantList fixtureData(DevServer &server, const QString &path)
+QVariantList hoursFixtureData(DevServer &server, const QString &path)
 {
     if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
         return QJsonDocument::fromJson(fixture->body).object().value(QStringLiteral("data"))
@@ -51,9 +51,9 @@ QVariantList fixtureData(DevServer &server, const QString &path)
     return {};
 }
 
-std::optional<Reply> forced(const QVariantMap &state, const char *name)
+std::optional<Reply> forcedHoursAnswer(const QVariantMap &state, const char *name)
 {
-    const QVariant f = state.value(QLatin1String(kForcedKey)).toMap().value(QLatin1String(name));
+    const QVariant f = state.value(QLatin1String(kHoursForcedKey)).toMap().value(QLatin1String(name));
     if (!f.isValid())
         return std::nullopt;
     const QVariantMap r = f.toMap();
@@ -67,7 +67,7 @@ QVariantList allCards(DevServer &server, const QVariantMap &state)
 {
     QVariantList all = state.contains(QStringLiteral("courses/cards"))
                            ? state.value(QStringLiteral("courses/cards")).toList()
-                           : fixtureData(server, cardsPath());
+                           : hoursFixtureData(server, hoursCardsPath());
     for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
         if (it.key().startsWith(QLatin1String("courses/cards@")))
             all += it.value().toList();
@@ -80,7 +80,7 @@ std::optional<QVariantMap> cardOf(DevServer &server, const QVariantMap &state,
 {
     for (const QVariant &v : allCards(server, state)) {
         const QVariantMap c = v.toMap();
-        if (text(c.value(key)) == value)
+        if (hoursValueText(c.value(key)) == value)
             return c;
     }
     return std::nullopt;
@@ -91,9 +91,9 @@ std::optional<QVariantMap> cardOf(DevServer &server, const QVariantMap &state,
 QVariantList madeHours(const QVariantMap &card)
 {
     static const char *usedStates[] = {"1", "3", "1", "2", "1", "5", "1", "6", "1", "1"};
-    const QString orderId = text(card.value(QStringLiteral("order_id")));
-    const int total = qMax(0, text(card.value(QStringLiteral("total_hours"))).toInt());
-    const int left = qBound(0, text(card.value(QStringLiteral("sy_hours"))).toInt(), total);
+    const QString orderId = hoursValueText(card.value(QStringLiteral("order_id")));
+    const int total = qMax(0, hoursValueText(card.value(QStringLiteral("total_hours"))).toInt());
+    const int left = qBound(0, hoursValueText(card.value(QStringLiteral("sy_hours"))).toInt(), total);
     const int istip = left == 0 ? 2 : (left <= 4 ? 1 : 0);
     const QString name = card.value(QStringLiteral("nickname")).toString();
     // Dates before today: the card opened two months ago, an hour used each day from then on.
@@ -105,8 +105,8 @@ QVariantList madeHours(const QVariantMap &card)
                                    ? QString::fromLatin1(usedStates[k % std::size(usedStates)])
                                    : QStringLiteral("0");
         QVariantMap h{{"id", QStringLiteral("%1%2").arg(orderId).arg(k + 1, 3, 10, QLatin1Char('0'))},
-                      {"teacher_id", text(card.value(QStringLiteral("teacher_id")))},
-                      {"student_id", text(card.value(QStringLiteral("student_id")))},
+                      {"teacher_id", hoursValueText(card.value(QStringLiteral("teacher_id")))},
+                      {"student_id", hoursValueText(card.value(QStringLiteral("student_id")))},
                       {"student_card_id", QStringLiteral("6%1").arg(orderId)},
                       {"order_id", orderId},
                       {"hours", "1"},
@@ -135,8 +135,8 @@ std::optional<QVariantList> hoursOf(DevServer &server, QVariantMap &state, const
     if (byOrder.contains(orderId))
         return byOrder.value(orderId).toList();
     QVariantList hours;
-    for (const QVariant &v : fixtureData(server, hoursPath())) {
-        if (text(v.toMap().value(QStringLiteral("order_id"))) == orderId)
+    for (const QVariant &v : hoursFixtureData(server, hoursPath())) {
+        if (hoursValueText(v.toMap().value(QStringLiteral("order_id"))) == orderId)
             hours.append(v);
     }
     if (hours.isEmpty()) {
@@ -162,13 +162,13 @@ void storeHours(QVariantMap &state, const QString &orderId, const QVariantList &
 void installCourseHoursHandlers(DevServer &server)
 {
     server.route(QStringLiteral("POST"), hoursPath(), [&server](const Request &request) {
-        const QString orderId = text(request.data().toObject().value(QStringLiteral("order_id")).toVariant());
+        const QString orderId = hoursValueText(request.data().toObject().value(QStringLiteral("order_id")).toVariant());
         if (orderId.isEmpty())
             return Reply::failure(5001, QStringLiteral("订单号不能为空"));
         std::optional<Reply> reply;
         std::optional<QVariantList> hours;
         server.withState([&](QVariantMap &state) {
-            reply = forced(state, "hours");
+            reply = forcedHoursAnswer(state, "hours");
             if (!reply)
                 hours = hoursOf(server, state, orderId);
         });
@@ -181,16 +181,16 @@ void installCourseHoursHandlers(DevServer &server)
 
     server.route(QStringLiteral("POST"), remindPath(), [&server](const Request &request) {
         const QVariantMap data = request.data().toObject().toVariantMap();
-        const QString orderId = text(data.value(QStringLiteral("order_id")));
+        const QString orderId = hoursValueText(data.value(QStringLiteral("order_id")));
         const QString ids = data.value(QStringLiteral("ids")).toString();
         const bool toContinue = data.value(QStringLiteral("type")).toString() == QLatin1String("1");
-        const int hours = text(data.value(QStringLiteral("hours"))).toInt();
+        const int hours = hoursValueText(data.value(QStringLiteral("hours"))).toInt();
         std::optional<Reply> reply;
         server.withState([&](QVariantMap &state) {
-            if ((reply = forced(state, "remind")))
+            if ((reply = forcedHoursAnswer(state, "remind")))
                 return;
-            if (text(data.value(QStringLiteral("student_id"))).isEmpty() ||
-                text(data.value(QStringLiteral("teacher_id"))).isEmpty()) {
+            if (hoursValueText(data.value(QStringLiteral("student_id"))).isEmpty() ||
+                hoursValueText(data.value(QStringLiteral("teacher_id"))).isEmpty()) {
                 reply = Reply::failure(5001, QStringLiteral("参数错误"));
                 return;
             }
@@ -223,8 +223,8 @@ void installCourseHoursHandlers(DevServer &server)
                     int found = -1;
                     for (int i = 0; i < list->size(); ++i) {
                         const QVariantMap h = list->at(i).toMap();
-                        if (text(h.value(QStringLiteral("id"))) == id &&
-                            text(h.value(QStringLiteral("status"))) == QLatin1String("0"))
+                        if (hoursValueText(h.value(QStringLiteral("id"))) == id &&
+                            hoursValueText(h.value(QStringLiteral("status"))) == QLatin1String("0"))
                             found = i;
                     }
                     if (found < 0) {
@@ -235,7 +235,7 @@ void installCourseHoursHandlers(DevServer &server)
                 }
             } else {
                 for (int i = 0; i < list->size() && chosen.size() < hours; ++i) {
-                    if (text(list->at(i).toMap().value(QStringLiteral("status"))) == QLatin1String("0"))
+                    if (hoursValueText(list->at(i).toMap().value(QStringLiteral("status"))) == QLatin1String("0"))
                         chosen.append(i);
                 }
                 if (hours < 1 || chosen.size() < hours) {

@@ -41,17 +41,17 @@ constexpr const char *kCardsKey = "courses/cards";
 constexpr const char *kMessagesKey = "courses/messages";
 constexpr const char *kPlansKey = "courses/plans";
 constexpr const char *kTiersKey = "courses/tiers";
-constexpr const char *kOrdersKey = "courses/orders";
+constexpr const char *kCourseOrdersKey = "courses/orders";
 constexpr const char *kSavedKey = "courses/saved";
-constexpr const char *kForcedKey = "courses/forced";
+constexpr const char *kCourseForcedKey = "courses/forced";
 constexpr const char *kVisitsKey = "courses/visits";
 
-QString cardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
+QString courseCardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
 QString messagesPath() { return DevServer::path('~', QStringLiteral("/api/propose/list/version4")); }
 QString plansPath() { return DevServer::path('#', QStringLiteral("/teachplan/order/detail")); }
-QString pullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
+QString coursePullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
 
-QString text(const QVariant &v)
+QString courseValueText(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
         v.typeId() == QMetaType::LongLong)
@@ -59,7 +59,7 @@ QString text(const QVariant &v)
     return v.toString();
 }
 
-QVariantList fixtureData(DevServer &server, const QString &path)
+QVariantList courseFixtureData(DevServer &server, const QString &path)
 {
     if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
         return QJsonDocument::fromJson(fixture->body).object().value(QStringLiteral("data"))
@@ -72,7 +72,7 @@ QVariantList fixtureData(DevServer &server, const QString &path)
 QVariantList seeded(DevServer &server, QVariantMap &state, const QString &key, const QString &path)
 {
     if (!state.contains(key))
-        state[key] = key.contains(QLatin1Char('@')) ? QVariantList() : fixtureData(server, path);
+        state[key] = key.contains(QLatin1Char('@')) ? QVariantList() : courseFixtureData(server, path);
     return state.value(key).toList();
 }
 
@@ -91,10 +91,10 @@ QVariantMap plans(DevServer &server, QVariantMap &state)
 {
     if (!state.contains(QLatin1String(kPlansKey))) {
         QVariantMap byOrder;
-        for (const QVariant &v : fixtureData(server, plansPath())) {
+        for (const QVariant &v : courseFixtureData(server, plansPath())) {
             const QVariantMap p = v.toMap();
             if (p.contains(QStringLiteral("orderId")))
-                byOrder.insert(text(p.value(QStringLiteral("orderId"))), p);
+                byOrder.insert(courseValueText(p.value(QStringLiteral("orderId"))), p);
         }
         state[QLatin1String(kPlansKey)] = byOrder;
     }
@@ -121,9 +121,9 @@ QString rewardFor(const QVariantList &tiers, int hours)
 {
     for (const QVariant &v : tiers) {
         const QVariantMap t = v.toMap();
-        const int low = text(t.value(QStringLiteral("min_hours"))).toInt();
-        const bool open = text(t.value(QStringLiteral("ifbig"))).toInt() != 0;
-        const int high = text(t.value(QStringLiteral("max_hours"))).toInt();
+        const int low = courseValueText(t.value(QStringLiteral("min_hours"))).toInt();
+        const bool open = courseValueText(t.value(QStringLiteral("ifbig"))).toInt() != 0;
+        const int high = courseValueText(t.value(QStringLiteral("max_hours"))).toInt();
         if (hours >= low && (open || hours <= high)) {
             const QVariant reward = t.value(QStringLiteral("unit_reward"));
             return reward.typeId() == QMetaType::QString ? reward.toString()
@@ -133,9 +133,9 @@ QString rewardFor(const QVariantList &tiers, int hours)
     return QStringLiteral("0");
 }
 
-std::optional<Reply> forced(const QVariantMap &state, const char *name)
+std::optional<Reply> forcedCourseAnswer(const QVariantMap &state, const char *name)
 {
-    const QVariant f = state.value(QLatin1String(kForcedKey)).toMap().value(QLatin1String(name));
+    const QVariant f = state.value(QLatin1String(kCourseForcedKey)).toMap().value(QLatin1String(name));
     if (!f.isValid())
         return std::nullopt;
     const QVariantMap r = f.toMap();
@@ -148,7 +148,7 @@ qsizetype awaitingVisit(const QVariantList &messages, const QString &id)
 {
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const QVariantMap m = messages.at(i).toMap();
-        if (text(m.value(QStringLiteral("order_id"))) == id &&
+        if (courseValueText(m.value(QStringLiteral("order_id"))) == id &&
             m.value(QStringLiteral("status_code")).toString() == QLatin1String("3") &&
             m.value(QStringLiteral("issuccess")).toString() == QLatin1String("0"))
             return i;
@@ -167,9 +167,9 @@ QSet<QString> closedOrders(const QVariantMap &state)
 {
     QSet<QString> closed;
     for (const QVariant &v : state.value(QStringLiteral("orders/refused")).toList())
-        closed.insert(text(v.toMap().value(QStringLiteral("orderid"))));
+        closed.insert(courseValueText(v.toMap().value(QStringLiteral("orderid"))));
     for (const QVariant &v : state.value(QLatin1String(kSavedKey)).toList())
-        closed.insert(text(v.toMap().value(QStringLiteral("orderid"))));
+        closed.insert(courseValueText(v.toMap().value(QStringLiteral("orderid"))));
     return closed;
 }
 
@@ -177,7 +177,7 @@ QVariantList pendingOrders(DevServer &server, QVariantMap &state, const QString 
 {
     if (state.contains(key))
         return state.value(key).toList();
-    return key.contains(QLatin1Char('@')) ? QVariantList() : fixtureData(server, pullPath());
+    return key.contains(QLatin1Char('@')) ? QVariantList() : courseFixtureData(server, coursePullPath());
 }
 
 // The hour options of an order, each with the reward the tiers give its hours.
@@ -237,7 +237,7 @@ QVariantMap orderRecord(const QString &id, const QString &name, const QString &a
     const GradeAndSubject said = gradeAndSubject(fdsubject);
     const auto own = [&](const char *key, const QString &derived, const char *fallback) {
         const QVariant given = from.value(QLatin1String(key));
-        if (given.isValid() && !text(given).isEmpty())
+        if (given.isValid() && !courseValueText(given).isEmpty())
             return given;
         return QVariant(derived.isEmpty() ? QString::fromUtf8(fallback) : derived);
     };
@@ -265,24 +265,24 @@ QVariantMap orderRecord(const QString &id, const QString &name, const QString &a
 std::optional<QVariantMap> findOrder(DevServer &server, QVariantMap &state, const QString &id,
                                      const TeacherLists &lists)
 {
-    const QVariantMap explicitOrders = state.value(QLatin1String(kOrdersKey)).toMap();
+    const QVariantMap explicitOrders = state.value(QLatin1String(kCourseOrdersKey)).toMap();
     if (explicitOrders.contains(id))
         return explicitOrders.value(id).toMap();
     for (const QVariant &v : pendingOrders(server, state, lists.pending)) {
         const QVariantMap p = v.toMap();
-        if (text(p.value(QStringLiteral("orderid"))) == id)
+        if (courseValueText(p.value(QStringLiteral("orderid"))) == id)
             return orderRecord(id, p.value(QStringLiteral("student_nick_name")).toString(),
                                p.value(QStringLiteral("address")).toString(),
                                p.value(QStringLiteral("student_mobile")).toString(),
-                               text(p.value(QStringLiteral("student_id"))), p, tiers(state));
+                               courseValueText(p.value(QStringLiteral("student_id"))), p, tiers(state));
     }
     for (const QVariant &v : seeded(server, state, lists.messages, messagesPath())) {
         const QVariantMap m = v.toMap();
-        if (text(m.value(QStringLiteral("order_id"))) == id)
+        if (courseValueText(m.value(QStringLiteral("order_id"))) == id)
             return orderRecord(id, m.value(QStringLiteral("nickname")).toString(),
                                m.value(QStringLiteral("address")).toString(),
                                m.value(QStringLiteral("phone")).toString(),
-                               text(m.value(QStringLiteral("student_id"))), m, tiers(state));
+                               courseValueText(m.value(QStringLiteral("student_id"))), m, tiers(state));
     }
     return std::nullopt;
 }
@@ -292,14 +292,14 @@ QString teacherIdFor(const QVariantMap &state, const QString &token)
     const QString account = state.value(QStringLiteral("account/tokens")).toMap().value(token).toString();
     const QVariantMap record = state.value(QStringLiteral("account/teachers")).toMap().value(account)
                                    .toMap().value(QStringLiteral("record")).toMap();
-    return text(record.value(QStringLiteral("user_id")));
+    return courseValueText(record.value(QStringLiteral("user_id")));
 }
 
 }  // namespace
 
 void installCoursesHandlers(DevServer &server)
 {
-    server.route(QStringLiteral("POST"), cardsPath(), [&server](const Request &request) {
+    server.route(QStringLiteral("POST"), courseCardsPath(), [&server](const Request &request) {
         const QJsonObject data = request.data().toObject();
         if (data.value(QStringLiteral("userId")).toString().isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
@@ -309,8 +309,8 @@ void installCoursesHandlers(DevServer &server)
         std::optional<Reply> reply;
         QVariantList cards;
         server.withState([&](QVariantMap &state) {
-            reply = forced(state, "cards");
-            cards = seeded(server, state, key, cardsPath());
+            reply = forcedCourseAnswer(state, "cards");
+            cards = seeded(server, state, key, courseCardsPath());
         });
         if (reply)
             return *reply;
@@ -324,10 +324,10 @@ void installCoursesHandlers(DevServer &server)
         std::optional<Reply> reply;
         QVariantList shown;
         server.withState([&](QVariantMap &state) {
-            reply = forced(state, "messages");
+            reply = forcedCourseAnswer(state, "messages");
             const QSet<QString> closed = closedOrders(state);
             for (const QVariant &v : seeded(server, state, key, messagesPath())) {
-                if (!closed.contains(text(v.toMap().value(QStringLiteral("order_id")))))
+                if (!closed.contains(courseValueText(v.toMap().value(QStringLiteral("order_id")))))
                     shown.append(v);
             }
         });
@@ -340,7 +340,7 @@ void installCoursesHandlers(DevServer &server)
         std::optional<Reply> reply;
         QJsonArray states;
         server.withState([&](QVariantMap &state) {
-            reply = forced(state, "plans");
+            reply = forcedCourseAnswer(state, "plans");
             const QVariantMap byOrder = plans(server, state);
             for (const QJsonValue &id : request.data().toArray()) {
                 const QVariantMap p = byOrder.value(id.toString()).toMap();
@@ -348,7 +348,7 @@ void installCoursesHandlers(DevServer &server)
                     continue;
                 states.append(QJsonObject{{"orderId", id.toString()},
                                           {"planStatus", p.value(QStringLiteral("planStatus")).toString()},
-                                          {"planId", text(p.value(QStringLiteral("planId")))}});
+                                          {"planId", courseValueText(p.value(QStringLiteral("planId")))}});
             }
         });
         if (reply)
@@ -367,7 +367,7 @@ void installCoursesHandlers(DevServer &server)
                      std::optional<Reply> reply;
                      std::optional<QVariantMap> order;
                      server.withState([&](QVariantMap &state) {
-                         reply = forced(state, "order");
+                         reply = forcedCourseAnswer(state, "order");
                          if (!closedOrders(state).contains(id))
                              order = findOrder(server, state, id, lists);
                      });
@@ -385,7 +385,7 @@ void installCoursesHandlers(DevServer &server)
                      std::optional<Reply> reply;
                      QVariantList list;
                      server.withState([&](QVariantMap &state) {
-                         reply = forced(state, "tiers");
+                         reply = forcedCourseAnswer(state, "tiers");
                          list = tiers(state);
                      });
                      if (reply)
@@ -398,13 +398,13 @@ void installCoursesHandlers(DevServer &server)
         DevServer::path('~', QStringLiteral("/api/registrationOrders/saveCourseCardInfo")),
         [&server](const Request &request) {
             const QVariantMap data = request.data().toObject().toVariantMap();
-            const QString id = text(data.value(QStringLiteral("orderid")));
+            const QString id = courseValueText(data.value(QStringLiteral("orderid")));
             const int hours = data.value(QStringLiteral("total_hours")).toString().toInt();
             const QString token = request.jsonObject().value(QStringLiteral("token")).toString();
             const TeacherLists lists(server, teacherOfRequest(server, request));
             std::optional<Reply> reply;
             server.withState([&](QVariantMap &state) {
-                if ((reply = forced(state, "save")))
+                if ((reply = forcedCourseAnswer(state, "save")))
                     return;
                 if (hours < 1) {
                     reply = Reply::failure(5001, QStringLiteral("课时数不正确"));
@@ -423,7 +423,7 @@ void installCoursesHandlers(DevServer &server)
                     reply = Reply::failure(5001, QStringLiteral("订单不存在"));
                     return;
                 }
-                QVariantList cards = seeded(server, state, lists.cards, cardsPath());
+                QVariantList cards = seeded(server, state, lists.cards, courseCardsPath());
                 cards.prepend(QVariantMap{
                     {"order_id", id},
                     {"nickname", order->value(QStringLiteral("student_nick_name"))},
@@ -448,7 +448,7 @@ void installCoursesHandlers(DevServer &server)
                 QVariantList pending = pendingOrders(server, state, lists.pending);
                 pending.erase(std::remove_if(pending.begin(), pending.end(),
                                              [&](const QVariant &o) {
-                                                 return text(o.toMap().value(QStringLiteral("orderid"))) == id;
+                                                 return courseValueText(o.toMap().value(QStringLiteral("orderid"))) == id;
                                              }),
                               pending.end());
                 state[lists.pending] = pending;
@@ -466,7 +466,7 @@ void installCoursesHandlers(DevServer &server)
                      const TeacherLists lists(server, teacherOfRequest(server, request));
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
-                         if ((reply = forced(state, "visitSuccess")))
+                         if ((reply = forcedCourseAnswer(state, "visitSuccess")))
                              return;
                          QVariantList messages = seeded(server, state, lists.messages, messagesPath());
                          const qsizetype i = awaitingVisit(messages, id);
@@ -494,7 +494,7 @@ void installCoursesHandlers(DevServer &server)
                      const TeacherLists lists(server, teacherOfRequest(server, request));
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
-                         if ((reply = forced(state, "visitFailure")))
+                         if ((reply = forcedCourseAnswer(state, "visitFailure")))
                              return;
                          if (reason.trimmed().isEmpty()) {
                              reply = Reply::failure(5001, QStringLiteral("理由不能为空"));

@@ -14,7 +14,7 @@ namespace devserver {
 
 namespace {
 
-QByteArray png(const QImage &image)
+QByteArray demoPicturePng(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -100,12 +100,12 @@ void installDemoPicturesHandlers(DevServer &server)
     server.routePrefix(QStringLiteral("GET"), folder, [folder](const Request &request) {
         const QString name = request.path.mid(folder.size());
         if (name == QLatin1String("xitong.png"))
-            return Reply::text(png(systemPicture()), "image/png");
+            return Reply::text(demoPicturePng(systemPicture()), "image/png");
         if (name == QLatin1String("kefu.png"))
-            return Reply::text(png(servicePicture()), "image/png");
+            return Reply::text(demoPicturePng(servicePicture()), "image/png");
         static const QRegularExpression evaluation(QStringLiteral("^demo/eval-([1-9][0-9]?)\\.png$"));
         if (const QRegularExpressionMatch m = evaluation.match(name); m.hasMatch())
-            return Reply::text(png(evaluationPicture(m.captured(1).toInt())), "image/png");
+            return Reply::text(demoPicturePng(evaluationPicture(m.captured(1).toInt())), "image/png");
         return Reply::passOn();
     });
 }

@@ -28,7 +28,7 @@ namespace devserver {
 
 namespace {
 
-QByteArray png(const QImage &image)
+QByteArray minePng(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -158,12 +158,12 @@ void installMineHandlers(DevServer &server)
                            const QImage image = qrCode(s->wapUrl() + QStringLiteral("/do/teacher/detail/?teacher_id=") + id);
                            if (image.isNull())
                                return Reply::notFound();
-                           return Reply::text(png(image), "image/png");
+                           return Reply::text(minePng(image), "image/png");
                        });
     server.routePrefix(QStringLiteral("GET"), DevServer::path('$', QStringLiteral("/avatar/")),
                        [](const Request &request) {
                            const QString name = request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
-                           return Reply::text(png(avatar(name)), "image/png");
+                           return Reply::text(minePng(avatar(name)), "image/png");
                        });
 
     // The configurable me page.

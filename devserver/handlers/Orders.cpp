@@ -36,9 +36,9 @@ constexpr const char *kSeenKey = "orders/seen";
 constexpr const char *kContactRepliesKey = "orders/contactReplies";
 constexpr const char *kRefuseReplyKey = "orders/refuseReply";
 constexpr const char *kRefusedKey = "orders/refused";
-constexpr const char *kNextIdKey = "orders/nextId";
+constexpr const char *kOrderNextIdKey = "orders/nextId";
 
-QString pullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
+QString orderPullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
 
 QString idOf(const QVariant &order)
 {
@@ -60,7 +60,7 @@ QVariantList pending(DevServer &server, QVariantMap &state, const QString &key)
     if (!state.contains(key)) {
         QVariantList demo;
         const auto fixture = key == QLatin1String(kPendingKey)
-                                 ? server.fixtureReply(QStringLiteral("POST"), pullPath())
+                                 ? server.fixtureReply(QStringLiteral("POST"), orderPullPath())
                                  : std::nullopt;
         if (fixture) {
             const QJsonObject body = QJsonDocument::fromJson(fixture->body).object();
@@ -114,7 +114,7 @@ bool isPending(const QVariantList &orders, const QString &orderId)
     return false;
 }
 
-Reply forced(const QVariant &reply)
+Reply forcedOrderAnswer(const QVariant &reply)
 {
     const QVariantMap r = reply.toMap();
     return Reply::envelope(QString(), r.value(QStringLiteral("code")).toInt(),
@@ -146,11 +146,11 @@ Reply addOrder(DevServer &server, const Request &request)
         server, QString::number(teacherRecord(server, account).value("user_id").toInteger()));
     server.withState([&](QVariantMap &state) {
         QVariantList orders = pending(server, state, key);
-        qint64 next = state.value(QLatin1String(kNextIdKey)).toLongLong();
+        qint64 next = state.value(QLatin1String(kOrderNextIdKey)).toLongLong();
         for (const QVariant &o : std::as_const(orders))
             next = std::max(next, idOf(o).toLongLong() + 1);
         next = std::max<qint64>(next, 9100);
-        state[QLatin1String(kNextIdKey)] = next + 1;
+        state[QLatin1String(kOrderNextIdKey)] = next + 1;
         order.insert("orderid", QString::number(next));
         orders.append(order.toVariantMap());
         state[key] = orders;
@@ -174,7 +174,7 @@ void installOrdersHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), QStringLiteral("/admin/orders"),
                  [&server](const Request &request) { return addOrder(server, request); });
 
-    server.route(QStringLiteral("POST"), pullPath(), [&server](const Request &request) {
+    server.route(QStringLiteral("POST"), orderPullPath(), [&server](const Request &request) {
         const QJsonObject data = request.data().toObject();
         if (data.value(QStringLiteral("userId")).toString().isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
@@ -213,7 +213,7 @@ void installOrdersHandlers(DevServer &server)
                                 isOpenMessage(server, state, messages, orderId);
                      });
                      if (forcedReply.isValid())
-                         return forced(forcedReply);
+                         return forcedOrderAnswer(forcedReply);
                      if (!open)
                          return Reply::failure(5001, QStringLiteral("该订单已失效"));
                      return Reply::envelope(QString());
@@ -231,7 +231,7 @@ void installOrdersHandlers(DevServer &server)
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
                          if (state.contains(QLatin1String(kRefuseReplyKey))) {
-                             reply = forced(state.value(QLatin1String(kRefuseReplyKey)));
+                             reply = forcedOrderAnswer(state.value(QLatin1String(kRefuseReplyKey)));
                              return;
                          }
                          QVariantList orders = pending(server, state, key);

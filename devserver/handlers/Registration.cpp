@@ -13,7 +13,7 @@ namespace devserver {
 
 namespace {
 
-bool isMobile(const QString &phone)
+bool isRegistrationMobile(const QString &phone)
 {
     static const QRegularExpression re(QStringLiteral("^1\\d{10}$"));
     return re.match(phone).hasMatch();
@@ -39,7 +39,7 @@ Reply handleRegister(DevServer &server, const Request &request)
     const QString code = data.value("content").toString();
     const QString nickname = data.value("nickname").toString();
     const QString areaId = data.value("area_id").toString();
-    if (!isMobile(phone))
+    if (!isRegistrationMobile(phone))
         return Reply::failure(3001, QStringLiteral("手机号码格式不正确"));
     if (!isPasswordHash(hash))
         return Reply::failure(3001, QStringLiteral("密码格式不正确"));

@@ -32,7 +32,7 @@ constexpr const char *kStudentsKey = "students/list";
 constexpr const char *kProfilesKey = "students/profiles";
 constexpr const char *kEvaluationsKey = "students/evaluations";
 constexpr const char *kFollowedKey = "students/followed";
-constexpr const char *kForcedKey = "students/forced";
+constexpr const char *kStudentForcedKey = "students/forced";
 
 const QString kContactsPath = DevServer::path('~', QStringLiteral("/api/info/contact/list"));
 const QString kStudentsPath = DevServer::path('~', QStringLiteral("/api/user/student/list/"));
@@ -46,7 +46,7 @@ const QString kEvaluationDeletePath =
 const QString kUnfollowPath = DevServer::path('~', QStringLiteral("/api/user/unfollowTeacher/"));
 const QString kCardsPath = DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists"));
 
-QJsonValue fixtureData(const DevServer &server, const QString &path)
+QJsonValue studentFixtureData(const DevServer &server, const QString &path)
 {
     if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
         return QJsonDocument::fromJson(fixture->body).object().value(QStringLiteral("data"));
@@ -54,7 +54,7 @@ QJsonValue fixtureData(const DevServer &server, const QString &path)
 }
 
 // The list under `key`, started from the demo fixture the first time (call inside withState).
-QJsonArray listOf(const DevServer &, QVariantMap &state, const QString &key, const QJsonArray &demo)
+QJsonArray studentListOf(const DevServer &, QVariantMap &state, const QString &key, const QJsonArray &demo)
 {
     if (!state.contains(key))
         state.insert(key, QVariant::fromValue(demo));
@@ -63,11 +63,11 @@ QJsonArray listOf(const DevServer &, QVariantMap &state, const QString &key, con
 
 QJsonArray demoEvaluations(const DevServer &server)
 {
-    return fixtureData(server, kEvaluationsPath).toObject().value(QStringLiteral("snRatingList")).toArray();
+    return studentFixtureData(server, kEvaluationsPath).toObject().value(QStringLiteral("snRatingList")).toArray();
 }
 
 // Text of a JSON value as the client may send it: "12", 12 or 12.0 are all "12".
-QString text(const QJsonValue &v)
+QString studentValueText(const QJsonValue &v)
 {
     if (v.isDouble())
         return QString::number(qint64(v.toDouble()));
@@ -96,7 +96,7 @@ void setList(DevServer &server, const char *key, const QJsonArray &list)
 // The demo data of a list (the evaluations' fixture holds them under "snRatingList").
 QJsonArray demoList(const DevServer &server, const char *key, const QString &path)
 {
-    return key == kEvaluationsKey ? demoEvaluations(server) : fixtureData(server, path).toArray();
+    return key == kEvaluationsKey ? demoEvaluations(server) : studentFixtureData(server, path).toArray();
 }
 
 // The state key of `teacher`'s list (see teacherKey()): a teacher registered on the stand-in
@@ -111,7 +111,7 @@ QJsonArray readList(DevServer &server, const char *key, const QString &path, con
     const QString k = keyOf(server, key, teacher);
     QJsonArray out;
     server.withState([&](QVariantMap &state) {
-        out = listOf(server, state, k, k == QLatin1String(key) ? demoList(server, key, path) : QJsonArray());
+        out = studentListOf(server, state, k, k == QLatin1String(key) ? demoList(server, key, path) : QJsonArray());
     });
     return out;
 }
@@ -126,12 +126,12 @@ QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString
     if (userId.isEmpty())
         return {};
     const QJsonArray students =
-        listOf(server, state, QLatin1String(kStudentsKey), fixtureData(server, kStudentsPath).toArray());
+        studentListOf(server, state, QLatin1String(kStudentsKey), studentFixtureData(server, kStudentsPath).toArray());
     for (const QJsonValue &v : students) {
         const QJsonObject s = v.toObject();
-        if (text(s.value(QStringLiteral("user_id"))) != userId)
+        if (studentValueText(s.value(QStringLiteral("user_id"))) != userId)
             continue;
-        QJsonObject profile = fixtureData(server, kProfilePath).toObject();
+        QJsonObject profile = studentFixtureData(server, kProfilePath).toObject();
         for (const char *key : {"nickname", "gender", "avatar", "avatar_new", "pri_mobile", "geo_hash",
                                 "current_grade"})
             if (s.contains(QLatin1String(key)))
@@ -144,7 +144,7 @@ QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString
     // teachers registered on the stand-in.
     QJsonArray cards = state.contains(QStringLiteral("courses/cards"))
                            ? QJsonArray::fromVariantList(state.value(QStringLiteral("courses/cards")).toList())
-                           : fixtureData(server, kCardsPath).toArray();
+                           : studentFixtureData(server, kCardsPath).toArray();
     for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
         if (it.key().startsWith(QLatin1String("courses/cards@")))
             for (const QVariant &c : it.value().toList())
@@ -152,7 +152,7 @@ QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString
     }
     for (const QJsonValue &v : std::as_const(cards)) {
         const QJsonObject c = v.toObject();
-        if (text(c.value(QStringLiteral("student_id"))) != userId)
+        if (studentValueText(c.value(QStringLiteral("student_id"))) != userId)
             continue;
         return QJsonObject{{"user_id", userId},
                            {"nickname", c.value(QStringLiteral("nickname"))},
@@ -215,11 +215,11 @@ void installStudentsHandlers(DevServer &server)
     });
 
     server.route(post, kProfilePath, [s](const Request &request) {
-        const QString userId = text(request.data().toObject().value(QStringLiteral("user_id")));
+        const QString userId = studentValueText(request.data().toObject().value(QStringLiteral("user_id")));
         QVariantMap forced;
         QJsonObject profile;
         s->withState([&](QVariantMap &state) {
-            forced = state.value(QLatin1String(kForcedKey)).toMap().value(QStringLiteral("profile")).toMap();
+            forced = state.value(QLatin1String(kStudentForcedKey)).toMap().value(QStringLiteral("profile")).toMap();
             if (forced.isEmpty())
                 profile = profileOf(*s, state, userId);
         });
@@ -235,7 +235,7 @@ void installStudentsHandlers(DevServer &server)
     // marketplace does.
     server.route(post, kProfileEditPath, [s](const Request &request) {
         const QJsonObject data = request.data().toObject();
-        const QString userId = text(data.value(QStringLiteral("user_id")));
+        const QString userId = studentValueText(data.value(QStringLiteral("user_id")));
         if (userId.isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
         s->withState([&](QVariantMap &state) {
@@ -261,14 +261,14 @@ void installStudentsHandlers(DevServer &server)
     });
 
     server.route(post, kEvaluationDeletePath, [s](const Request &request) {
-        const QString id = text(request.data().toObject().value(QStringLiteral("snIds")));
+        const QString id = studentValueText(request.data().toObject().value(QStringLiteral("snIds")));
         const QString key = keyOf(*s, kEvaluationsKey, teacherOfRequest(*s, request));
         bool removed = false;
         s->withState([&](QVariantMap &state) {
-            QJsonArray list = listOf(*s, state, key,
+            QJsonArray list = studentListOf(*s, state, key,
                                      key == QLatin1String(kEvaluationsKey) ? demoEvaluations(*s) : QJsonArray());
             for (int i = 0; i < list.size(); ++i) {
-                if (!id.isEmpty() && text(list.at(i).toObject().value(QStringLiteral("SN_rid"))) == id) {
+                if (!id.isEmpty() && studentValueText(list.at(i).toObject().value(QStringLiteral("SN_rid"))) == id) {
                     list.removeAt(i);
                     removed = true;
                     break;
@@ -280,7 +280,7 @@ void installStudentsHandlers(DevServer &server)
     });
 
     server.route(post, kUnfollowPath, [s](const Request &request) {
-        const QString teacher = text(request.data().toObject().value(QStringLiteral("userId")));
+        const QString teacher = studentValueText(request.data().toObject().value(QStringLiteral("userId")));
         bool removed = false;
         s->withState([&](QVariantMap &state) {
             // Until a test sets who is followed (the demo), every teacher counts as followed.
@@ -288,9 +288,9 @@ void installStudentsHandlers(DevServer &server)
                 removed = !teacher.isEmpty();
                 return;
             }
-            QJsonArray list = listOf(*s, state, QLatin1String(kFollowedKey), {});
+            QJsonArray list = studentListOf(*s, state, QLatin1String(kFollowedKey), {});
             for (int i = 0; i < list.size(); ++i) {
-                if (text(list.at(i)) == teacher) {
+                if (studentValueText(list.at(i)) == teacher) {
                     list.removeAt(i);
                     removed = true;
                     break;
