@@ -116,6 +116,19 @@ QJsonArray readList(DevServer &server, const char *key, const QString &path, con
     return out;
 }
 
+// The name of a grade (1 to 12) as a student's profile writes it ("初中一年级").
+QString studentGradeName(int grade)
+{
+    static const char *const numbers[] = {"一", "二", "三", "四", "五", "六"};
+    if (grade >= 1 && grade <= 6)
+        return QStringLiteral("小学%1年级").arg(QString::fromUtf8(numbers[grade - 1]));
+    if (grade >= 7 && grade <= 9)
+        return QStringLiteral("初中%1年级").arg(QString::fromUtf8(numbers[grade - 7]));
+    if (grade >= 10 && grade <= 12)
+        return QStringLiteral("高中%1年级").arg(QString::fromUtf8(numbers[grade - 10]));
+    return {};
+}
+
 // The profile of a user (see the top of this file); empty when the stand-in knows no such
 // student.
 QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString &userId)
@@ -136,6 +149,9 @@ QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString
                                 "current_grade"})
             if (s.contains(QLatin1String(key)))
                 profile.insert(QLatin1String(key), s.value(QLatin1String(key)));
+        if (s.contains(QStringLiteral("current_grade")))
+            profile.insert(QStringLiteral("grade_name"),
+                           studentGradeName(studentValueText(s.value(QStringLiteral("current_grade"))).toInt()));
         profile.insert(QStringLiteral("chatUsername"), userId);
         profile.insert(QStringLiteral("user_id"), userId);
         return profile;

@@ -204,12 +204,14 @@ TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
     const QJsonArray students = list(kStudents, QJsonObject{{"user_id", demoId}}, demoToken);
     ASSERT_FALSE(students.isEmpty());
     QSet<QString> listed;
+    QMap<QString, QString> grades;  // user id → current grade, as the students list says
     for (const QJsonValue &v : students) {
         const QJsonObject s = v.toObject();
         const QString id = text(s.value("user_id"));
         sameName("students list", id, s.value("nickname").toString());
         EXPECT_EQ(s.value("chatusername").toString(), id) << "the chat account is the user id";
         listed.insert(id);
+        grades.insert(id, text(s.value("current_grade")));
     }
     const QJsonArray theCards = cards(demoId, demoToken);
     ASSERT_GE(theCards.size(), 20);
@@ -242,13 +244,20 @@ TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
         sameName("conversation", from, m.value("ext").toObject().value("nickname").toString());
     }
     EXPECT_GE(fromStudents, 2);
-    // What the profile route says of a student agrees; a student it does not know is no one's.
-    for (const QString id : {"20011", "20012", "20025"}) {
+    // What the profile route says of a student agrees, the grade's name with the student's own
+    // grade; a student it does not know is no one's.
+    const QMap<QString, QString> gradeNames{{"5", "小学五年级"}, {"6", "小学六年级"}, {"7", "初中一年级"},
+                                            {"8", "初中二年级"}, {"9", "初中三年级"}, {"10", "高中一年级"},
+                                            {"11", "高中二年级"}, {"12", "高中三年级"}};
+    for (const QString id : {"20011", "20012", "20025", "20033"}) {
         SCOPED_TRACE(id.toStdString());
         const QJsonObject answer = profile(id);
         EXPECT_EQ(answer.value("code").toInt(), 2001);
-        EXPECT_EQ(answer.value("data").toObject().value("nickname").toString(), names.value(id));
-        EXPECT_EQ(answer.value("data").toObject().value("chatUsername").toString(), id);
+        const QJsonObject data = answer.value("data").toObject();
+        EXPECT_EQ(data.value("nickname").toString(), names.value(id));
+        EXPECT_EQ(data.value("chatUsername").toString(), id);
+        EXPECT_EQ(text(data.value("current_grade")), grades.value(id));
+        EXPECT_EQ(data.value("grade_name").toString(), gradeNames.value(grades.value(id)));
     }
     const QJsonObject unknown = profile("20009");
     EXPECT_NE(unknown.value("code").toInt(), 2001);
