@@ -1,5 +1,6 @@
 #include "devserver/DevServer.h"
 
+#include "devserver/DemoDates.h"
 #include "devserver/Hostile.h"
 
 #include <QAbstractHttpServer>
@@ -22,6 +23,7 @@
 #include <QWebSocket>
 
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcStandIn, "devserver")
@@ -104,6 +106,7 @@ struct Route {
     QString path;
     bool prefix = false;
     Handler handler;
+    bool owned = false;  // registered by a handler group: the one answer for its path
 };
 
 struct Fixture {
@@ -227,6 +230,29 @@ struct DevServer::Impl {
     QVariantMap state;
     std::function<void(QWebSocket *)> webSocketHandler;
     quint16 port = 0;
+    int installing = 0;  // inside installGroup(): new routes are owned
+
+    // Adds a route; a group's route whose method and path another group already owns is a
+    // fault of the stand-in (one of the two would never answer), so it stops the start. Locked.
+    void addRoute(Route route)
+    {
+        route.owned = installing > 0;
+        if (route.owned) {
+            for (const Route &r : routes) {
+                if (r.owned && r.prefix == route.prefix && r.path == route.path &&
+                    (r.method.isEmpty() || route.method.isEmpty() ||
+                     r.method.compare(route.method, Qt::CaseInsensitive) == 0)) {
+                    const QString what = QStringLiteral("%1 %2%3").arg(
+                        route.method.isEmpty() ? QStringLiteral("*") : route.method, route.path,
+                        route.prefix ? QStringLiteral("…") : QString());
+                    qCCritical(lcStandIn).noquote() << "route registered twice:" << what;
+                    throw std::logic_error("devserver: route registered twice: " +
+                                           what.toStdString());
+                }
+            }
+        }
+        routes.push_back(std::move(route));
+    }
 
     QThread *thread = nullptr;
     QObject *context = nullptr;        // lives on the server thread
@@ -399,10 +425,30 @@ DevServer::DevServer(bool installGroups, QObject *parent)
     for (char &c : random)
         c = char(QRandomGenerator::system()->bounded(256));
     d->adminToken = QString::fromLatin1(random.toHex());
-    route(QStringLiteral("GET"), QLatin1String(kDirectoryPath),
-          [this](const Request &) { return Reply::json(directoryObject()); });
-    if (installGroups)
-        installHandlerGroups(*this);
+    installGroup([this, installGroups](DevServer &server) {
+        server.route(QStringLiteral("GET"), QLatin1String(kDirectoryPath),
+                     [this](const Request &) { return Reply::json(directoryObject()); });
+        if (installGroups)
+            installHandlerGroups(server);
+    });
+}
+
+void DevServer::installGroup(const std::function<void(DevServer &)> &install)
+{
+    struct Phase {
+        Impl *d;
+        explicit Phase(Impl *impl) : d(impl)
+        {
+            QMutexLocker lock(&d->mutex);
+            ++d->installing;
+        }
+        ~Phase()
+        {
+            QMutexLocker lock(&d->mutex);
+            --d->installing;
+        }
+    } phase(d.get());
+    install(*this);
 }
 
 DevServer::~DevServer() { stop(); }
@@ -511,13 +557,13 @@ QString DevServer::path(char marker, const QString &p)
 void DevServer::route(const QString &method, const QString &path, Handler handler)
 {
     QMutexLocker lock(&d->mutex);
-    d->routes.push_back(Route{method, canonicalPath(path), false, std::move(handler)});
+    d->addRoute(Route{method, canonicalPath(path), false, std::move(handler)});
 }
 
 void DevServer::routePrefix(const QString &method, const QString &prefix, Handler handler)
 {
     QMutexLocker lock(&d->mutex);
-    d->routes.push_back(Route{method, canonicalPath(prefix), true, std::move(handler)});
+    d->addRoute(Route{method, canonicalPath(prefix), true, std::move(handler)});
 }
 
 void DevServer::removeRoutes(const QString &path)
@@ -537,6 +583,7 @@ int DevServer::loadFixtures(const QString &dir, QString *error)
     if (!QFileInfo(dir).isDir())
         return fail(QStringLiteral("not a folder: %1").arg(dir));
     std::vector<Fixture> loaded;
+    const QDate today = QDate::currentDate();
     QStringList files;
     QDirIterator it(dir, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -558,11 +605,13 @@ int DevServer::loadFixtures(const QString &dir, QString *error)
                 return fail(QStringLiteral("%1: a fixture without \"path\"").arg(file));
             Reply reply;
             reply.status = o.value(QStringLiteral("status")).toInt(200);
+            // Demo dates are written relative to today (DemoDates.h).
             if (o.contains(QStringLiteral("bodyText"))) {
-                reply.body = o.value(QStringLiteral("bodyText")).toString().toUtf8();
+                reply.body = resolveDemoDates(o.value(QStringLiteral("bodyText")).toString(), today)
+                                 .toUtf8();
                 reply.contentType = "text/plain; charset=utf-8";
             } else {
-                reply.body = jsonBytes(o.value(QStringLiteral("body")));
+                reply.body = jsonBytes(resolveDemoDates(o.value(QStringLiteral("body")), today));
             }
             if (o.contains(QStringLiteral("contentType")))
                 reply.contentType = o.value(QStringLiteral("contentType")).toString().toUtf8();

@@ -133,15 +133,21 @@ public:
 
     // Routes. `method` empty matches every method. The newest matching route wins (unless it
     // answers Reply::passOn()); routes win over fixtures. Safe to call while running, from any
-    // thread.
+    // thread. A test installs its own route over a group's to force an answer.
     void route(const QString &method, const QString &path, Handler handler);
     void routePrefix(const QString &method, const QString &prefix, Handler handler);
     void removeRoutes(const QString &path);  // every exact or prefix route with this path
+    // Runs a handler group's installation: each route it registers is the one owner of its
+    // method and path among the groups' routes, and a second group route for the same method
+    // and path (exact, or the same prefix) throws std::logic_error naming it. Every group of
+    // devserver/handlers/ is installed this way.
+    void installGroup(const std::function<void(DevServer &)> &install);
 
     // Fixtures: *.json files under `dir` (recursively), each one object or an array of them:
     // {"method": "POST", "path": "/main/api/x", "status": 200, "headers": {"X-A": "b"},
     //  "body": <any JSON>  |  "bodyText": "raw text", "contentType": "text/html",
     //  "delayMs": 0, "drop": false}
+    // Dates in their texts may be written relative to the day of loading (DemoDates.h).
     // Returns the number of fixtures loaded, or -1 when a file is unreadable or not valid.
     int loadFixtures(const QString &dir, QString *error = nullptr);
     void addFixture(const QString &method, const QString &path, const Reply &reply);

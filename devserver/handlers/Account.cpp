@@ -16,12 +16,13 @@ namespace devserver {
 
 namespace {
 
-constexpr const char *kTeachersKey = "account/teachers";
-constexpr const char *kTokensKey = "account/tokens";
+constexpr const char *kAccountTeachersKey = "account/teachers";
+constexpr const char *kAccountTokensKey = "account/tokens";
 constexpr const char *kFirstLoginKey = "account/firstLogin";
 constexpr const char *kNextUserIdKey = "account/nextUserId";
+constexpr const char *kNewTeachersKey = "account/new";
 
-QString randomHex(int bytes)
+QString randomAccountHex(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
     for (char &c : raw)
@@ -74,7 +75,7 @@ QJsonObject defaultRecord(const QString &account, qint64 userId, const QString &
     };
 }
 
-QVariantMap teachers(const QVariantMap &state) { return state.value(kTeachersKey).toMap(); }
+QVariantMap teachers(const QVariantMap &state) { return state.value(kAccountTeachersKey).toMap(); }
 
 // The reply of a successful sign-in: the record with the token it now carries.
 Reply signedIn(DevServer &server, const QString &account, const QString &token)
@@ -90,7 +91,7 @@ Reply signedIn(DevServer &server, const QString &account, const QString &token)
     return Reply::envelope(QJsonArray{record}, 2001, QStringLiteral("登录成功"));
 }
 
-Reply handleSignIn(DevServer &server, const Request &request)
+Reply handleAccountSignIn(DevServer &server, const Request &request)
 {
     const QJsonObject data = request.data().toObject();
     const QString account = data.value("useraccount").toString();
@@ -111,7 +112,7 @@ Reply handleSignIn(DevServer &server, const Request &request)
         return Reply::failure(5001, QStringLiteral("账号或密码不能为空"));
     QString owner;
     server.withState([&](QVariantMap &state) {
-        owner = state.value(kTokensKey).toMap().value(token).toString();
+        owner = state.value(kAccountTokensKey).toMap().value(token).toString();
     });
     if (owner.isEmpty())
         return Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"));
@@ -182,16 +183,53 @@ QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
         } else {
             userId = state.value(kNextUserIdKey, 10001).toLongLong();
             state.insert(kNextUserIdKey, userId + 1);
-            chatPassword = randomHex(8);
+            chatPassword = randomAccountHex(8);
         }
         record = defaultRecord(account, userId, chatPassword);
         for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it)
             record.insert(it.key(), it.value());
         all.insert(account, QVariantMap{{"pwd", passwordHash},
                                         {"record", QVariant::fromValue(record)}});
-        state.insert(kTeachersKey, all);
+        state.insert(kAccountTeachersKey, all);
     });
     return record;
+}
+
+void markNewTeacher(DevServer &server, const QString &account)
+{
+    const QJsonObject record = teacherRecord(server, account);
+    if (record.isEmpty())
+        return;
+    const QString userId = QString::number(record.value("user_id").toInteger());
+    server.withState([&](QVariantMap &state) {
+        QStringList fresh = state.value(kNewTeachersKey).toStringList();
+        if (!fresh.contains(userId))
+            fresh.append(userId);
+        state.insert(kNewTeachersKey, fresh);
+    });
+}
+
+bool isNewTeacher(DevServer &server, const QString &userId)
+{
+    bool fresh = false;
+    if (!userId.isEmpty())
+        server.withState([&](QVariantMap &state) {
+            fresh = state.value(kNewTeachersKey).toStringList().contains(userId);
+        });
+    return fresh;
+}
+
+QString teacherKey(DevServer &server, const QString &key, const QString &userId)
+{
+    return isNewTeacher(server, userId) ? key + QLatin1Char('@') + userId : key;
+}
+
+QString teacherOfRequest(DevServer &server, const Request &request)
+{
+    const QString account = accountForToken(server, request.jsonObject().value("token").toString());
+    if (account.isEmpty())
+        return {};
+    return QString::number(teacherRecord(server, account).value("user_id").toInteger());
 }
 
 QString chatUsernameOf(DevServer &server, const QString &account)
@@ -211,11 +249,11 @@ QString chatUsernameOf(DevServer &server, const QString &account)
 
 QString issueToken(DevServer &server, const QString &account)
 {
-    const QString token = randomHex(16);
+    const QString token = randomAccountHex(16);
     server.withState([&](QVariantMap &state) {
-        QVariantMap tokens = state.value(kTokensKey).toMap();
+        QVariantMap tokens = state.value(kAccountTokensKey).toMap();
         tokens.insert(token, account);
-        state.insert(kTokensKey, tokens);
+        state.insert(kAccountTokensKey, tokens);
     });
     return token;
 }
@@ -223,9 +261,9 @@ QString issueToken(DevServer &server, const QString &account)
 void revokeToken(DevServer &server, const QString &token)
 {
     server.withState([&](QVariantMap &state) {
-        QVariantMap tokens = state.value(kTokensKey).toMap();
+        QVariantMap tokens = state.value(kAccountTokensKey).toMap();
         tokens.remove(token);
-        state.insert(kTokensKey, tokens);
+        state.insert(kAccountTokensKey, tokens);
     });
 }
 
@@ -233,7 +271,7 @@ bool isTokenValid(DevServer &server, const QString &token)
 {
     bool valid = false;
     server.withState(
-        [&](QVariantMap &state) { valid = state.value(kTokensKey).toMap().contains(token); });
+        [&](QVariantMap &state) { valid = state.value(kAccountTokensKey).toMap().contains(token); });
     return valid;
 }
 
@@ -243,7 +281,7 @@ QString accountForToken(DevServer &server, const QString &token)
     if (token.isEmpty())
         return account;
     server.withState(
-        [&](QVariantMap &state) { account = state.value(kTokensKey).toMap().value(token).toString(); });
+        [&](QVariantMap &state) { account = state.value(kAccountTokensKey).toMap().value(token).toString(); });
     return account;
 }
 
@@ -284,7 +322,7 @@ void updateTeacherRecord(DevServer &server, const QString &account, const QJsonO
             record.insert(it.key(), it.value());
         teacher.insert("record", QVariant::fromValue(record));
         all.insert(account, teacher);
-        state.insert(kTeachersKey, all);
+        state.insert(kAccountTeachersKey, all);
     });
 }
 
@@ -294,7 +332,7 @@ void installAccountHandlers(DevServer &server)
                       QString::fromLatin1(kDemoPassword));
     DevServer *s = &server;
     server.route("POST", DevServer::path('~', "/videvez/ubus/second/services/signIn"),
-                 [s](const Request &r) { return handleSignIn(*s, r); });
+                 [s](const Request &r) { return handleAccountSignIn(*s, r); });
     server.route("POST", DevServer::path('~', "/ubus/services/signOut"),
                  [s](const Request &r) { return handleSignOut(*s, r); });
     server.route("POST", DevServer::path('~', "/ubus/services/msg"),

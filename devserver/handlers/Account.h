@@ -10,6 +10,7 @@
 namespace devserver {
 
 class DevServer;
+struct Request;
 
 // The salt that both sides put in front of a password before hashing it (the client reads the
 // same setting with the same default).
@@ -41,6 +42,18 @@ QString accountForUserId(DevServer &server, const QString &userId);
 QJsonObject teacherRecord(DevServer &server, const QString &account);
 // Replaces top-level keys of the account's record; the next sign-in carries them.
 void updateTeacherRecord(DevServer &server, const QString &account, const QJsonObject &changes);
+
+// Teachers who register on this stand-in (the registration, or an outside account bound to a
+// phone it did not know) start with nothing: the demo data (wallet, pending orders, course
+// cards, order messages, students, contacts, evaluations) is the stand-in's own teachers'. A new
+// teacher's lists are its own, under teacherKey(), and start empty.
+void markNewTeacher(DevServer &server, const QString &account);
+bool isNewTeacher(DevServer &server, const QString &userId);
+// The state key of a teacher's list: `key` for the stand-in's own teachers (one list, started
+// from the demo data), `key + "@" + userId` for a new teacher (started empty).
+QString teacherKey(DevServer &server, const QString &key, const QString &userId);
+// The user id of the teacher whose token the request's envelope carries; empty when none.
+QString teacherOfRequest(DevServer &server, const Request &request);
 
 // The instant-messaging account of a teacher (empty when there is no such teacher).
 QString chatUsernameOf(DevServer &server, const QString &account);

@@ -36,7 +36,7 @@ QJsonArray defaultCategories()
     return out;
 }
 
-QString text(const QJsonValue &v)
+QString articleValueText(const QJsonValue &v)
 {
     if (v.isString())
         return v.toString();
@@ -65,7 +65,7 @@ void storeItems(DevServer &server, const QJsonArray &all)
     server.setValue(kItems, QVariant::fromValue(all));
 }
 
-int nextId(DevServer &server)
+int nextArticleId(DevServer &server)
 {
     int id = 0;
     server.withState([&](QVariantMap &state) {
@@ -78,7 +78,7 @@ int nextId(DevServer &server)
 int indexOf(const QJsonArray &all, const QString &articleId)
 {
     for (int i = 0; i < all.size(); ++i)
-        if (text(all.at(i).toObject().value("articleId")) == articleId)
+        if (articleValueText(all.at(i).toObject().value("articleId")) == articleId)
             return i;
     return -1;
 }
@@ -99,11 +99,11 @@ QJsonObject row(const DevServer &server, QJsonObject a, const QString &userId)
     a.insert("articleComment", a.value("comments").toArray().size());
     a.remove("comments");
     a.remove("articleContent");
-    a.insert("htmlUrl", articlePageUrl(server, text(a.value("articleId"))));
+    a.insert("htmlUrl", articlePageUrl(server, articleValueText(a.value("articleId"))));
     return a;
 }
 
-QByteArray png(const QImage &image)
+QByteArray articlePng(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -131,18 +131,18 @@ QImage demoPicture(const QString &name)
 
 QString escaped(const QString &t) { return t.toHtmlEscaped(); }
 
-QByteArray page(const DevServer &server, const QJsonObject &a)
+QByteArray articlePage(const DevServer &server, const QJsonObject &a)
 {
     QString html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                                   "<meta name=\"viewport\" content=\"width=device-width\">"
                                   "<title>%1</title><style>body{font-family:sans-serif;margin:15px;"
                                   "color:#333}h1{font-size:20px}p{font-size:15px;line-height:1.6}"
                                   "img{width:100%;border-radius:4px}</style></head><body><h1>%1</h1>")
-                       .arg(escaped(text(a.value("title"))));
-    html += QStringLiteral("<div class=\"meta\">%1</div>").arg(escaped(text(a.value("articleTypeName"))));
+                       .arg(escaped(articleValueText(a.value("title"))));
+    html += QStringLiteral("<div class=\"meta\">%1</div>").arg(escaped(articleValueText(a.value("articleTypeName"))));
     for (const QJsonValue &v : a.value("articleContent").toArray()) {
         const QJsonObject paragraph = v.toObject();
-        const QString content = text(paragraph.value("content"));
+        const QString content = articleValueText(paragraph.value("content"));
         if (paragraph.value("type").toString() == QLatin1String("img")) {
             const QString src = content.startsWith(QLatin1String("http")) ? content : server.imageUrl() + content;
             html += QStringLiteral("<p><img src=\"%1\"></p>").arg(escaped(src));
@@ -165,6 +165,14 @@ void setArticles(DevServer &server, const QJsonArray &records) { storeItems(serv
 
 QJsonArray storedArticles(DevServer &server) { return items(server); }
 
+int articleCount(DevServer &server, const QString &teacherId)
+{
+    int n = 0;
+    for (const QJsonValue &v : items(server))
+        n += articleValueText(v.toObject().value("teacherId")) == teacherId ? 1 : 0;
+    return n;
+}
+
 void setArticleCategories(DevServer &server, const QJsonArray &categories)
 {
     server.setValue(kCategories, QVariant::fromValue(categories));
@@ -180,13 +188,13 @@ void installArticlesHandlers(DevServer &server)
     DevServer *s = &server;
     server.route(QStringLiteral("POST"), cms("/article/list"), [s](const Request &r) {
         const QJsonObject data = r.data().toObject();
-        const int page = qMax(1, text(data.value("page")).toInt());
-        const int size = qMax(1, text(data.value("pageSize")).toInt());
-        const QString teacherId = text(data.value("teacherId"));
-        const QString userId = text(data.value("userId"));
+        const int page = qMax(1, articleValueText(data.value("page")).toInt());
+        const int size = qMax(1, articleValueText(data.value("pageSize")).toInt());
+        const QString teacherId = articleValueText(data.value("teacherId"));
+        const QString userId = articleValueText(data.value("userId"));
         QJsonArray mine;
         for (const QJsonValue &v : items(*s))
-            if (text(v.toObject().value("teacherId")) == teacherId)
+            if (articleValueText(v.toObject().value("teacherId")) == teacherId)
                 mine.append(row(*s, v.toObject(), userId));
         QJsonArray out;
         for (int i = (page - 1) * size; i < mine.size() && i < page * size; ++i)
@@ -199,7 +207,7 @@ void installArticlesHandlers(DevServer &server)
     });
     server.route(QStringLiteral("POST"), cms("/article/view/content"), [s](const Request &r) {
         const QJsonArray all = items(*s);
-        const int i = indexOf(all, text(r.data()));
+        const int i = indexOf(all, articleValueText(r.data()));
         if (i < 0)
             return Reply::failure(3000, QStringLiteral("文章不存在"));
         const QJsonObject a = all.at(i).toObject();
@@ -211,9 +219,9 @@ void installArticlesHandlers(DevServer &server)
     const auto praiseRoute = [s](bool on) {
         return [s, on](const Request &r) {
             const QJsonObject data = r.data().toObject();
-            const QString userId = text(data.value("userId"));
+            const QString userId = articleValueText(data.value("userId"));
             QJsonArray all = items(*s);
-            const int i = indexOf(all, text(data.value("articleId")));
+            const int i = indexOf(all, articleValueText(data.value("articleId")));
             if (i < 0)
                 return Reply::failure(3000, QStringLiteral("文章不存在"));
             QJsonObject a = all.at(i).toObject();
@@ -221,7 +229,7 @@ void installArticlesHandlers(DevServer &server)
             const bool praised = praisedBy.contains(QJsonValue(userId));
             if (praised == on)
                 return Reply::failure(3000, on ? QStringLiteral("您已经赞过了") : QStringLiteral("您还没有赞过"));
-            const int likes = text(a.value("articleLike")).toInt();
+            const int likes = articleValueText(a.value("articleLike")).toInt();
             if (on) {
                 praisedBy.append(userId);
                 a.insert("articleLike", likes + 1);
@@ -242,7 +250,7 @@ void installArticlesHandlers(DevServer &server)
 
     server.route(QStringLiteral("POST"), cms("/article/delete"), [s](const Request &r) {
         QJsonArray all = items(*s);
-        const int i = indexOf(all, text(r.data()));
+        const int i = indexOf(all, articleValueText(r.data()));
         if (i < 0)
             return Reply::failure(3000, QStringLiteral("文章不存在"));
         all.removeAt(i);
@@ -256,7 +264,7 @@ void installArticlesHandlers(DevServer &server)
         const FormPart *token = findPart(parts, QStringLiteral("token"));
         if (!file || file->value.isEmpty() || !token || !isTokenValid(*s, QString::fromUtf8(token->value)))
             return Reply::failure(3000, QStringLiteral("上传失败"));
-        const QString path = QStringLiteral("/article/upload/%1.jpg").arg(nextId(*s));
+        const QString path = QStringLiteral("/article/upload/%1.jpg").arg(nextArticleId(*s));
         s->withState([&](QVariantMap &state) {
             QVariantMap pictures = state.value(kPictures).toMap();
             pictures.insert(path, file->value);
@@ -267,7 +275,7 @@ void installArticlesHandlers(DevServer &server)
 
     server.route(QStringLiteral("POST"), cms("/article/save"), [s](const Request &r) {
         const QJsonObject data = r.data().toObject();
-        const QString title = text(data.value("title"));
+        const QString title = articleValueText(data.value("title"));
         const QJsonArray content = data.value("articleContent").toArray();
         if (title.isEmpty() || content.isEmpty())
             return Reply::failure(3000, QStringLiteral("标题和内容不能为空"));
@@ -277,7 +285,7 @@ void installArticlesHandlers(DevServer &server)
                 return Reply::failure(3000, QStringLiteral("图片未上传"));
         }
         QJsonArray all = items(*s);
-        const QString articleId = text(data.value("articleId"));
+        const QString articleId = articleValueText(data.value("articleId"));
         if (!articleId.isEmpty()) {
             const int i = indexOf(all, articleId);
             if (i < 0)
@@ -289,15 +297,15 @@ void installArticlesHandlers(DevServer &server)
             storeItems(*s, all);
             return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("保存成功"));
         }
-        const QString teacherId = text(data.value("teacherId"));
-        const QString typeId = text(data.value("articleTypeId"));
+        const QString teacherId = articleValueText(data.value("teacherId"));
+        const QString typeId = articleValueText(data.value("articleTypeId"));
         const QVariant stored = s->value(kCategories);
         QString typeName;
         for (const QJsonValue &c : stored.isValid() ? stored.value<QJsonArray>() : defaultCategories())
-            if (text(c.toObject().value("goodId")) == typeId)
-                typeName = text(c.toObject().value("goodName"));
+            if (articleValueText(c.toObject().value("goodId")) == typeId)
+                typeName = articleValueText(c.toObject().value("goodName"));
         const QJsonObject a{
-            {"articleId", QString::number(nextId(*s))},
+            {"articleId", QString::number(nextArticleId(*s))},
             {"title", title},
             {"teacherId", teacherId},
             {"articleTypeId", typeId},
@@ -317,10 +325,10 @@ void installArticlesHandlers(DevServer &server)
 
     server.route(QStringLiteral("POST"), cms("/article/comment/list"), [s](const Request &r) {
         const QJsonObject data = r.data().toObject();
-        const int page = qMax(1, text(data.value("page")).toInt());
-        const int size = qMax(1, text(data.value("pageSize")).toInt());
+        const int page = qMax(1, articleValueText(data.value("page")).toInt());
+        const int size = qMax(1, articleValueText(data.value("pageSize")).toInt());
         const QJsonArray all = items(*s);
-        const int i = indexOf(all, text(data.value("articleId")));
+        const int i = indexOf(all, articleValueText(data.value("articleId")));
         if (i < 0)
             return Reply::failure(3000, QStringLiteral("文章不存在"));
         const QJsonArray comments = all.at(i).toObject().value("comments").toArray();
@@ -331,17 +339,17 @@ void installArticlesHandlers(DevServer &server)
     });
     server.route(QStringLiteral("POST"), cms("/article/comment/save"), [s](const Request &r) {
         const QJsonObject data = r.data().toObject();
-        const QString content = text(data.value("commentContent"));
-        const QString commentorId = text(data.value("commentorId"));
+        const QString content = articleValueText(data.value("commentContent"));
+        const QString commentorId = articleValueText(data.value("commentorId"));
         if (content.isEmpty())
             return Reply::failure(3000, QStringLiteral("评论内容不能为空"));
         QJsonArray all = items(*s);
-        const int i = indexOf(all, text(data.value("articleId")));
+        const int i = indexOf(all, articleValueText(data.value("articleId")));
         if (i < 0)
             return Reply::failure(3000, QStringLiteral("文章不存在"));
         QJsonObject a = all.at(i).toObject();
         QJsonArray comments = a.value("comments").toArray();
-        comments.prepend(QJsonObject{{"id", QString::number(nextId(*s))},
+        comments.prepend(QJsonObject{{"id", QString::number(nextArticleId(*s))},
                                      {"commentorId", commentorId},
                                      {"commentorName", nicknameOf(*s, commentorId)},
                                      {"headUrl", QStringLiteral("/avatar/%1.png").arg(commentorId)},
@@ -353,13 +361,13 @@ void installArticlesHandlers(DevServer &server)
         return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("评论成功"));
     });
     server.route(QStringLiteral("POST"), cms("/article/comment/delete"), [s](const Request &r) {
-        const QString id = text(r.data());
+        const QString id = articleValueText(r.data());
         QJsonArray all = items(*s);
         for (int i = 0; i < all.size(); ++i) {
             QJsonObject a = all.at(i).toObject();
             QJsonArray comments = a.value("comments").toArray();
             for (int k = 0; k < comments.size(); ++k) {
-                if (text(comments.at(k).toObject().value("id")) != id)
+                if (articleValueText(comments.at(k).toObject().value("id")) != id)
                     continue;
                 comments.removeAt(k);
                 a.insert("comments", comments);
@@ -377,7 +385,7 @@ void installArticlesHandlers(DevServer &server)
         const int i = indexOf(all, r.path.section(QLatin1Char('/'), -1));
         if (i < 0)
             return Reply::html("<html><body>文章不存在</body></html>", 404);
-        return Reply::html(page(*s, all.at(i).toObject()));
+        return Reply::html(articlePage(*s, all.at(i).toObject()));
     });
     server.routePrefix(QStringLiteral("GET"), DevServer::path('$', QStringLiteral("/article/")),
                        [s](const Request &r) {
@@ -385,7 +393,7 @@ void installArticlesHandlers(DevServer &server)
                            const QByteArray uploaded = uploadedArticlePicture(*s, path);
                            if (!uploaded.isEmpty())
                                return Reply::text(uploaded, "image/jpeg");
-                           return Reply::text(png(demoPicture(path)), "image/png");
+                           return Reply::text(articlePng(demoPicture(path)), "image/png");
                        });
 }
 

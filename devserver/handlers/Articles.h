@@ -22,6 +22,8 @@ class DevServer;
 void setArticles(DevServer &server, const QJsonArray &records);
 // The articles as stored now (with their content and comments, without "htmlUrl").
 QJsonArray storedArticles(DevServer &server);
+// How many articles the teacher with this user id has ("teacherId").
+int articleCount(DevServer &server, const QString &teacherId);
 // The categories the category request answers ({"goodId", "goodName"}).
 void setArticleCategories(DevServer &server, const QJsonArray &categories);
 // The bytes of a picture that an upload stored under `path` (empty when none).

@@ -1,5 +1,5 @@
-// The hours of a course card, the student's profile for the chat, and the reminders to confirm
-// or to continue.
+// The hours of a course card and the reminders to confirm or to continue. (The student's
+// profile that the card's chat asks for is the students' route: Students.cpp.)
 //
 // State (in the server's shared state):
 //   "coursecard/hours"      order id → list of hour records. An order not there is seeded from
@@ -8,16 +8,16 @@
 //                           far in a mix of states (1 confirmed, 3 reminded, 2 refunded, 5 refund
 //                           running, 6 lesson changed), the hours left pending (0), and "istip" 2
 //                           for a spent card, 1 when at most 4 hours are left, else 0.
-//   "coursecard/profiles"   student id → profile record; else made from the student's card
 //   "coursecard/reminders"  list of the reminders received ("data" of each)
 //   "coursecard/forced"     request name → {"code", "msg"}: forces that request's answer
-//                           ("hours", "profile", "remind")
+//                           ("hours", "remind")
 //
 // A reminder to confirm marks its hours as reminded (status 3): the chosen ids, or the first
 // "hours" pending hours. More hours than are pending, an id that is not pending, or a reminder
 // without its student or teacher is refused.
 #include "devserver/DevServer.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -28,19 +28,14 @@ namespace devserver {
 namespace {
 
 constexpr const char *kHoursKey = "coursecard/hours";
-constexpr const char *kProfilesKey = "coursecard/profiles";
 constexpr const char *kRemindersKey = "coursecard/reminders";
-constexpr const char *kForcedKey = "coursecard/forced";
+constexpr const char *kHoursForcedKey = "coursecard/forced";
 
 QString hoursPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecarditem/list")); }
-QString profilePath()
-{
-    return DevServer::path('~', QStringLiteral("/api/student/profile/seconde/get/"));
-}
 QString remindPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/msg/student")); }
-QString cardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
+QString hoursCardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
 
-QString text(const QVariant &v)
+QString hoursValueText(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
         v.typeId() == QMetaType::LongLong)
@@ -48,7 +43,7 @@ QString text(const QVariant &v)
     return v.toString();
 }
 
-QVariantList fixtureData(DevServer &server, const QString &path)
+QVariantList hoursFixtureData(DevServer &server, const QString &path)
 {
     if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
         return QJsonDocument::fromJson(fixture->body).object().value(QStringLiteral("data"))
@@ -56,9 +51,9 @@ QVariantList fixtureData(DevServer &server, const QString &path)
     return {};
 }
 
-std::optional<Reply> forced(const QVariantMap &state, const char *name)
+std::optional<Reply> forcedHoursAnswer(const QVariantMap &state, const char *name)
 {
-    const QVariant f = state.value(QLatin1String(kForcedKey)).toMap().value(QLatin1String(name));
+    const QVariant f = state.value(QLatin1String(kHoursForcedKey)).toMap().value(QLatin1String(name));
     if (!f.isValid())
         return std::nullopt;
     const QVariantMap r = f.toMap();
@@ -66,11 +61,18 @@ std::optional<Reply> forced(const QVariantMap &state, const char *name)
                            r.value(QStringLiteral("msg")).toString());
 }
 
+// Every course card the stand-in holds: the shared list (or the demo's) and the lists of the
+// teachers registered on the stand-in ("courses/cards@<user id>").
 QVariantList allCards(DevServer &server, const QVariantMap &state)
 {
-    if (state.contains(QStringLiteral("courses/cards")))
-        return state.value(QStringLiteral("courses/cards")).toList();
-    return fixtureData(server, cardsPath());
+    QVariantList all = state.contains(QStringLiteral("courses/cards"))
+                           ? state.value(QStringLiteral("courses/cards")).toList()
+                           : hoursFixtureData(server, hoursCardsPath());
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+        if (it.key().startsWith(QLatin1String("courses/cards@")))
+            all += it.value().toList();
+    }
+    return all;
 }
 
 std::optional<QVariantMap> cardOf(DevServer &server, const QVariantMap &state,
@@ -78,7 +80,7 @@ std::optional<QVariantMap> cardOf(DevServer &server, const QVariantMap &state,
 {
     for (const QVariant &v : allCards(server, state)) {
         const QVariantMap c = v.toMap();
-        if (text(c.value(key)) == value)
+        if (hoursValueText(c.value(key)) == value)
             return c;
     }
     return std::nullopt;
@@ -89,27 +91,30 @@ std::optional<QVariantMap> cardOf(DevServer &server, const QVariantMap &state,
 QVariantList madeHours(const QVariantMap &card)
 {
     static const char *usedStates[] = {"1", "3", "1", "2", "1", "5", "1", "6", "1", "1"};
-    const QString orderId = text(card.value(QStringLiteral("order_id")));
-    const int total = qMax(0, text(card.value(QStringLiteral("total_hours"))).toInt());
-    const int left = qBound(0, text(card.value(QStringLiteral("sy_hours"))).toInt(), total);
+    const QString orderId = hoursValueText(card.value(QStringLiteral("order_id")));
+    const int total = qMax(0, hoursValueText(card.value(QStringLiteral("total_hours"))).toInt());
+    const int left = qBound(0, hoursValueText(card.value(QStringLiteral("sy_hours"))).toInt(), total);
     const int istip = left == 0 ? 2 : (left <= 4 ? 1 : 0);
     const QString name = card.value(QStringLiteral("nickname")).toString();
+    // Dates before today: the card opened two months ago, an hour used each day from then on.
+    const QDate created = QDate::currentDate().addDays(-60);
+    const QDate confirmed = QDate::currentDate().addDays(-qMax(1, total - left));
     QVariantList hours;
     for (int k = 0; k < total; ++k) {
         const QString status = k < total - left
                                    ? QString::fromLatin1(usedStates[k % std::size(usedStates)])
                                    : QStringLiteral("0");
         QVariantMap h{{"id", QStringLiteral("%1%2").arg(orderId).arg(k + 1, 3, 10, QLatin1Char('0'))},
-                      {"teacher_id", text(card.value(QStringLiteral("teacher_id")))},
-                      {"student_id", text(card.value(QStringLiteral("student_id")))},
+                      {"teacher_id", hoursValueText(card.value(QStringLiteral("teacher_id")))},
+                      {"student_id", hoursValueText(card.value(QStringLiteral("student_id")))},
                       {"student_card_id", QStringLiteral("6%1").arg(orderId)},
                       {"order_id", orderId},
                       {"hours", "1"},
                       {"status", status},
                       {"confirm_time", status == QLatin1String("1")
-                                           ? QStringLiteral("11-%1 17:00").arg(k + 1, 2, 10, QLatin1Char('0'))
+                                           ? confirmed.addDays(k).toString(QStringLiteral("MM-dd 17:00"))
                                            : QString()},
-                      {"create_time", QStringLiteral("2026-11-01 09:00")},
+                      {"create_time", created.toString(QStringLiteral("yyyy-MM-dd 09:00"))},
                       {"door_time", card.value(QStringLiteral("door_time"), QString())},
                       {"address", card.value(QStringLiteral("address"), QString())},
                       {"student_mobile", card.value(QStringLiteral("phone"), QString())},
@@ -130,8 +135,8 @@ std::optional<QVariantList> hoursOf(DevServer &server, QVariantMap &state, const
     if (byOrder.contains(orderId))
         return byOrder.value(orderId).toList();
     QVariantList hours;
-    for (const QVariant &v : fixtureData(server, hoursPath())) {
-        if (text(v.toMap().value(QStringLiteral("order_id"))) == orderId)
+    for (const QVariant &v : hoursFixtureData(server, hoursPath())) {
+        if (hoursValueText(v.toMap().value(QStringLiteral("order_id"))) == orderId)
             hours.append(v);
     }
     if (hours.isEmpty()) {
@@ -157,13 +162,13 @@ void storeHours(QVariantMap &state, const QString &orderId, const QVariantList &
 void installCourseHoursHandlers(DevServer &server)
 {
     server.route(QStringLiteral("POST"), hoursPath(), [&server](const Request &request) {
-        const QString orderId = text(request.data().toObject().value(QStringLiteral("order_id")).toVariant());
+        const QString orderId = hoursValueText(request.data().toObject().value(QStringLiteral("order_id")).toVariant());
         if (orderId.isEmpty())
             return Reply::failure(5001, QStringLiteral("订单号不能为空"));
         std::optional<Reply> reply;
         std::optional<QVariantList> hours;
         server.withState([&](QVariantMap &state) {
-            reply = forced(state, "hours");
+            reply = forcedHoursAnswer(state, "hours");
             if (!reply)
                 hours = hoursOf(server, state, orderId);
         });
@@ -174,42 +179,18 @@ void installCourseHoursHandlers(DevServer &server)
         return Reply::envelope(QJsonArray::fromVariantList(*hours));
     });
 
-    server.route(QStringLiteral("POST"), profilePath(), [&server](const Request &request) {
-        const QString studentId = text(request.data().toObject().value(QStringLiteral("user_id")).toVariant());
-        std::optional<Reply> reply;
-        QVariantMap profile;
-        server.withState([&](QVariantMap &state) {
-            if ((reply = forced(state, "profile")))
-                return;
-            profile = state.value(QLatin1String(kProfilesKey)).toMap().value(studentId).toMap();
-            if (profile.isEmpty() && !studentId.isEmpty()) {
-                if (const auto card = cardOf(server, state, QStringLiteral("student_id"), studentId))
-                    profile = {{"user_id", studentId},
-                               {"nickname", card->value(QStringLiteral("nickname"))},
-                               {"gender", card->value(QStringLiteral("gender"), QStringLiteral("U"))},
-                               {"avatar", card->value(QStringLiteral("avatar"), QString())},
-                               {"grade", card->value(QStringLiteral("grade"), QString())}};
-            }
-        });
-        if (reply)
-            return *reply;
-        if (profile.isEmpty())
-            return Reply::failure(5001, QStringLiteral("学生不存在"));
-        return Reply::envelope(QJsonObject::fromVariantMap(profile));
-    });
-
     server.route(QStringLiteral("POST"), remindPath(), [&server](const Request &request) {
         const QVariantMap data = request.data().toObject().toVariantMap();
-        const QString orderId = text(data.value(QStringLiteral("order_id")));
+        const QString orderId = hoursValueText(data.value(QStringLiteral("order_id")));
         const QString ids = data.value(QStringLiteral("ids")).toString();
         const bool toContinue = data.value(QStringLiteral("type")).toString() == QLatin1String("1");
-        const int hours = text(data.value(QStringLiteral("hours"))).toInt();
+        const int hours = hoursValueText(data.value(QStringLiteral("hours"))).toInt();
         std::optional<Reply> reply;
         server.withState([&](QVariantMap &state) {
-            if ((reply = forced(state, "remind")))
+            if ((reply = forcedHoursAnswer(state, "remind")))
                 return;
-            if (text(data.value(QStringLiteral("student_id"))).isEmpty() ||
-                text(data.value(QStringLiteral("teacher_id"))).isEmpty()) {
+            if (hoursValueText(data.value(QStringLiteral("student_id"))).isEmpty() ||
+                hoursValueText(data.value(QStringLiteral("teacher_id"))).isEmpty()) {
                 reply = Reply::failure(5001, QStringLiteral("参数错误"));
                 return;
             }
@@ -242,8 +223,8 @@ void installCourseHoursHandlers(DevServer &server)
                     int found = -1;
                     for (int i = 0; i < list->size(); ++i) {
                         const QVariantMap h = list->at(i).toMap();
-                        if (text(h.value(QStringLiteral("id"))) == id &&
-                            text(h.value(QStringLiteral("status"))) == QLatin1String("0"))
+                        if (hoursValueText(h.value(QStringLiteral("id"))) == id &&
+                            hoursValueText(h.value(QStringLiteral("status"))) == QLatin1String("0"))
                             found = i;
                     }
                     if (found < 0) {
@@ -254,7 +235,7 @@ void installCourseHoursHandlers(DevServer &server)
                 }
             } else {
                 for (int i = 0; i < list->size() && chosen.size() < hours; ++i) {
-                    if (text(list->at(i).toMap().value(QStringLiteral("status"))) == QLatin1String("0"))
+                    if (hoursValueText(list->at(i).toMap().value(QStringLiteral("status"))) == QLatin1String("0"))
                         chosen.append(i);
                 }
                 if (hours < 1 || chosen.size() < hours) {

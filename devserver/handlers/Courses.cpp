@@ -4,12 +4,16 @@
 //
 // State (in the server's shared state):
 //   "courses/cards"      list of course-card records, newest first; when unset, the "data" of a
-//                        loaded fixture of the card list (the demo data), else none
+//                        loaded fixture of the card list (the demo data), else none. A teacher
+//                        registered on the stand-in has its own cards, messages and pending
+//                        orders, started empty (teacherKey(), Account.h)
 //   "courses/messages"   list of order-message records; seeded the same way. Messages of an
 //                        order that was refused ("orders/refused") or saved are not listed.
 //   "courses/plans"      order id → {"planStatus", "planId"}; seeded from a fixture of the
 //                        plan-state request. An ask for orders without a plan answers ["null"].
-//   "courses/tiers"      list of reward tiers; when unset, three demo tiers
+//   "courses/tiers"      list of reward tiers; when unset, the demo tiers. The hour options of an
+//                        order to accept take their rewards from the same tiers, so a card and
+//                        the hours typed in agree
 //   "courses/orders"     order id → order record to accept (with "list" → "list" options);
 //                        an order not there is made from a pending order or an order message
 //   "courses/saved"      list of the saves received ("data" of each)
@@ -21,6 +25,7 @@
 //                        ("cards", "messages", "plans", "order", "tiers", "save",
 //                        "visitSuccess", "visitFailure")
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,17 +41,17 @@ constexpr const char *kCardsKey = "courses/cards";
 constexpr const char *kMessagesKey = "courses/messages";
 constexpr const char *kPlansKey = "courses/plans";
 constexpr const char *kTiersKey = "courses/tiers";
-constexpr const char *kOrdersKey = "courses/orders";
+constexpr const char *kCourseOrdersKey = "courses/orders";
 constexpr const char *kSavedKey = "courses/saved";
-constexpr const char *kForcedKey = "courses/forced";
+constexpr const char *kCourseForcedKey = "courses/forced";
 constexpr const char *kVisitsKey = "courses/visits";
 
-QString cardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
+QString courseCardsPath() { return DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists")); }
 QString messagesPath() { return DevServer::path('~', QStringLiteral("/api/propose/list/version4")); }
 QString plansPath() { return DevServer::path('#', QStringLiteral("/teachplan/order/detail")); }
-QString pullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
+QString coursePullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
 
-QString text(const QVariant &v)
+QString courseValueText(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
         v.typeId() == QMetaType::LongLong)
@@ -54,7 +59,7 @@ QString text(const QVariant &v)
     return v.toString();
 }
 
-QVariantList fixtureData(DevServer &server, const QString &path)
+QVariantList courseFixtureData(DevServer &server, const QString &path)
 {
     if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
         return QJsonDocument::fromJson(fixture->body).object().value(QStringLiteral("data"))
@@ -62,22 +67,34 @@ QVariantList fixtureData(DevServer &server, const QString &path)
     return {};
 }
 
-// A list in the state, first taken from the demo fixture of `path` when the state has none.
-QVariantList seeded(DevServer &server, QVariantMap &state, const char *key, const QString &path)
+// A list in the state, the shared one (`key` without a teacher, see teacherKey()) first taken
+// from the demo fixture of `path` when the state has none; a new teacher's starts empty.
+QVariantList seeded(DevServer &server, QVariantMap &state, const QString &key, const QString &path)
 {
-    if (!state.contains(QLatin1String(key)))
-        state[QLatin1String(key)] = fixtureData(server, path);
-    return state.value(QLatin1String(key)).toList();
+    if (!state.contains(key))
+        state[key] = key.contains(QLatin1Char('@')) ? QVariantList() : courseFixtureData(server, path);
+    return state.value(key).toList();
 }
+
+// The keys of a teacher's lists.
+struct TeacherLists {
+    QString cards, messages, pending;
+    TeacherLists(DevServer &server, const QString &userId)
+        : cards(teacherKey(server, QLatin1String(kCardsKey), userId)),
+          messages(teacherKey(server, QLatin1String(kMessagesKey), userId)),
+          pending(teacherKey(server, QStringLiteral("orders/pending"), userId))
+    {
+    }
+};
 
 QVariantMap plans(DevServer &server, QVariantMap &state)
 {
     if (!state.contains(QLatin1String(kPlansKey))) {
         QVariantMap byOrder;
-        for (const QVariant &v : fixtureData(server, plansPath())) {
+        for (const QVariant &v : courseFixtureData(server, plansPath())) {
             const QVariantMap p = v.toMap();
             if (p.contains(QStringLiteral("orderId")))
-                byOrder.insert(text(p.value(QStringLiteral("orderId"))), p);
+                byOrder.insert(courseValueText(p.value(QStringLiteral("orderId"))), p);
         }
         state[QLatin1String(kPlansKey)] = byOrder;
     }
@@ -92,13 +109,33 @@ QVariantList tiers(const QVariantMap &state)
         QVariantMap{{"unit_reward", 20}, {"ifbig", 0}, {"min_hours", 2}, {"max_hours", 9},
                     {"min_hour", 2}},
         QVariantMap{{"unit_reward", "22.5"}, {"ifbig", 0}, {"min_hours", 10}, {"max_hours", 19}},
-        QVariantMap{{"unit_reward", 25}, {"ifbig", 1}, {"min_hours", 20}},
+        QVariantMap{{"unit_reward", 25}, {"ifbig", 0}, {"min_hours", 20}, {"max_hours", 29}},
+        QVariantMap{{"unit_reward", "27.5"}, {"ifbig", 0}, {"min_hours", 30}, {"max_hours", 39}},
+        QVariantMap{{"unit_reward", 30}, {"ifbig", 1}, {"min_hours", 40}},
     };
 }
 
-std::optional<Reply> forced(const QVariantMap &state, const char *name)
+// The reward per hour for `hours` as the first tier that holds them says it, as the client
+// reads a tier; "0" when none does.
+QString rewardFor(const QVariantList &tiers, int hours)
 {
-    const QVariant f = state.value(QLatin1String(kForcedKey)).toMap().value(QLatin1String(name));
+    for (const QVariant &v : tiers) {
+        const QVariantMap t = v.toMap();
+        const int low = courseValueText(t.value(QStringLiteral("min_hours"))).toInt();
+        const bool open = courseValueText(t.value(QStringLiteral("ifbig"))).toInt() != 0;
+        const int high = courseValueText(t.value(QStringLiteral("max_hours"))).toInt();
+        if (hours >= low && (open || hours <= high)) {
+            const QVariant reward = t.value(QStringLiteral("unit_reward"));
+            return reward.typeId() == QMetaType::QString ? reward.toString()
+                                                         : QString::number(reward.toDouble());
+        }
+    }
+    return QStringLiteral("0");
+}
+
+std::optional<Reply> forcedCourseAnswer(const QVariantMap &state, const char *name)
+{
+    const QVariant f = state.value(QLatin1String(kCourseForcedKey)).toMap().value(QLatin1String(name));
     if (!f.isValid())
         return std::nullopt;
     const QVariantMap r = f.toMap();
@@ -111,7 +148,7 @@ qsizetype awaitingVisit(const QVariantList &messages, const QString &id)
 {
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const QVariantMap m = messages.at(i).toMap();
-        if (text(m.value(QStringLiteral("order_id"))) == id &&
+        if (courseValueText(m.value(QStringLiteral("order_id"))) == id &&
             m.value(QStringLiteral("status_code")).toString() == QLatin1String("3") &&
             m.value(QStringLiteral("issuccess")).toString() == QLatin1String("0"))
             return i;
@@ -130,35 +167,80 @@ QSet<QString> closedOrders(const QVariantMap &state)
 {
     QSet<QString> closed;
     for (const QVariant &v : state.value(QStringLiteral("orders/refused")).toList())
-        closed.insert(text(v.toMap().value(QStringLiteral("orderid"))));
+        closed.insert(courseValueText(v.toMap().value(QStringLiteral("orderid"))));
     for (const QVariant &v : state.value(QLatin1String(kSavedKey)).toList())
-        closed.insert(text(v.toMap().value(QStringLiteral("orderid"))));
+        closed.insert(courseValueText(v.toMap().value(QStringLiteral("orderid"))));
     return closed;
 }
 
-QVariantList pendingOrders(DevServer &server, QVariantMap &state)
+QVariantList pendingOrders(DevServer &server, QVariantMap &state, const QString &key)
 {
-    if (state.contains(QStringLiteral("orders/pending")))
-        return state.value(QStringLiteral("orders/pending")).toList();
-    return fixtureData(server, pullPath());
+    if (state.contains(key))
+        return state.value(key).toList();
+    return key.contains(QLatin1Char('@')) ? QVariantList() : courseFixtureData(server, coursePullPath());
 }
 
-QVariantList defaultOptions()
+// The hour options of an order, each with the reward the tiers give its hours.
+QVariantList defaultOptions(const QVariantList &tiers)
 {
-    return {
-        QVariantMap{{"total_hours", "10"}, {"reward_money", 0}, {"tag", QStringLiteral("推荐")},
-                    {"isselect", 1}},
-        QVariantMap{{"total_hours", "20"}, {"reward_money", "25"}, {"tag", QStringLiteral("常用")},
-                    {"isselect", 0}},
-        QVariantMap{{"total_hours", "30"}, {"reward_money", "27.5"}, {"tag", QStringLiteral("超值")},
-                    {"isselect", 0}},
-        QVariantMap{{"total_hours", "40"}, {"reward_money", "30"}, {"isselect", 0}},
+    const auto option = [&](int hours, const QString &tag, bool selected) {
+        QVariantMap o{{"total_hours", QString::number(hours)},
+                      {"reward_money", rewardFor(tiers, hours)},
+                      {"isselect", selected ? 1 : 0}};
+        if (!tag.isEmpty())
+            o.insert(QStringLiteral("tag"), tag);
+        return QVariant(o);
     };
+    return {option(10, QStringLiteral("推荐"), true), option(20, QStringLiteral("常用"), false),
+            option(30, QStringLiteral("超值"), false), option(40, QString(), false)};
+}
+
+// What an order's "fdsubject" ("初一语文", "五年级数学") says: the grade's name and code, the
+// subject's name and code; empty parts when it says nothing known.
+struct GradeAndSubject {
+    QString gradeName, gradeCode, subjectName, subjectCode;
+};
+
+GradeAndSubject gradeAndSubject(const QString &fdsubject)
+{
+    static const char *const grades[] = {"一年级", "二年级", "三年级", "四年级", "五年级", "六年级",
+                                         "初一", "初二", "初三", "高一", "高二", "高三"};
+    static const std::pair<const char *, const char *> subjects[] = {
+        {"语文", "YW"}, {"数学", "SX"}, {"英语", "YY"}, {"物理", "WL"}, {"化学", "HX"},
+        {"生物", "SW"}, {"历史", "LS"}, {"地理", "DL"}, {"政治", "ZZ"}, {"科学", "KX"}};
+    GradeAndSubject out;
+    QString rest = fdsubject.trimmed();
+    for (int i = 0; i < int(std::size(grades)); ++i) {
+        const QString grade = QString::fromUtf8(grades[i]);
+        if (rest.startsWith(grade)) {
+            out.gradeName = grade;
+            out.gradeCode = QString::number(i + 1);
+            rest = rest.mid(grade.size());
+            break;
+        }
+    }
+    for (const auto &[name, code] : subjects) {
+        if (rest == QString::fromUtf8(name)) {
+            out.subjectName = rest;
+            out.subjectCode = QString::fromLatin1(code);
+        }
+    }
+    return out;
 }
 
 QVariantMap orderRecord(const QString &id, const QString &name, const QString &address,
-                        const QString &mobile, const QString &studentId, const QVariantMap &from)
+                        const QString &mobile, const QString &studentId, const QVariantMap &from,
+                        const QVariantList &tiers)
 {
+    // The order's own grade and subject; a field the order gives wins.
+    const QString fdsubject = from.value(QStringLiteral("fdsubject"), QStringLiteral("初二数学")).toString();
+    const GradeAndSubject said = gradeAndSubject(fdsubject);
+    const auto own = [&](const char *key, const QString &derived, const char *fallback) {
+        const QVariant given = from.value(QLatin1String(key));
+        if (given.isValid() && !courseValueText(given).isEmpty())
+            return given;
+        return QVariant(derived.isEmpty() ? QString::fromUtf8(fallback) : derived);
+    };
     QVariantMap o{{"orderid", id},
                   {"student_nick_name", name},
                   {"address", address},
@@ -167,37 +249,40 @@ QVariantMap orderRecord(const QString &id, const QString &name, const QString &a
                   {"student_avatar", from.value(QStringLiteral("student_avatar"), from.value(QStringLiteral("avatar")))},
                   {"student_avatar_new", from.value(QStringLiteral("student_avatar_new"), from.value(QStringLiteral("avatar_new")))},
                   {"student_gender", from.value(QStringLiteral("student_gender"), QStringLiteral("U"))},
-                  {"grade_code", from.value(QStringLiteral("grade_code"), QStringLiteral("8"))},
-                  {"subject_code", from.value(QStringLiteral("subject_code"), QStringLiteral("SX"))},
-                  {"subject_name", from.value(QStringLiteral("subject_name"), QStringLiteral("数学"))},
-                  {"fdsubject", from.value(QStringLiteral("fdsubject"), QStringLiteral("初二数学"))},
+                  {"grade_code", own("grade_code", said.gradeCode, "8")},
+                  {"grade_name", said.gradeName.isEmpty() ? fdsubject.left(2) : said.gradeName},
+                  {"subject_code", own("subject_code", said.subjectCode, "SX")},
+                  {"subject_name", own("subject_name", said.subjectName, "数学")},
+                  {"fdsubject", fdsubject},
                   {"userId", studentId},
                   {"rank", QStringLiteral("1")},
-                  {"list", QVariantMap{{"list", defaultOptions()}}}};
+                  {"list", QVariantMap{{"list", defaultOptions(tiers)}}}};
     return o;
 }
 
-// The order to accept: an explicit one, else made from a pending order or an order message.
-std::optional<QVariantMap> findOrder(DevServer &server, QVariantMap &state, const QString &id)
+// The order to accept: an explicit one, else made from a pending order or an order message of
+// the teacher.
+std::optional<QVariantMap> findOrder(DevServer &server, QVariantMap &state, const QString &id,
+                                     const TeacherLists &lists)
 {
-    const QVariantMap explicitOrders = state.value(QLatin1String(kOrdersKey)).toMap();
+    const QVariantMap explicitOrders = state.value(QLatin1String(kCourseOrdersKey)).toMap();
     if (explicitOrders.contains(id))
         return explicitOrders.value(id).toMap();
-    for (const QVariant &v : pendingOrders(server, state)) {
+    for (const QVariant &v : pendingOrders(server, state, lists.pending)) {
         const QVariantMap p = v.toMap();
-        if (text(p.value(QStringLiteral("orderid"))) == id)
+        if (courseValueText(p.value(QStringLiteral("orderid"))) == id)
             return orderRecord(id, p.value(QStringLiteral("student_nick_name")).toString(),
                                p.value(QStringLiteral("address")).toString(),
                                p.value(QStringLiteral("student_mobile")).toString(),
-                               text(p.value(QStringLiteral("student_id"))), p);
+                               courseValueText(p.value(QStringLiteral("student_id"))), p, tiers(state));
     }
-    for (const QVariant &v : seeded(server, state, kMessagesKey, messagesPath())) {
+    for (const QVariant &v : seeded(server, state, lists.messages, messagesPath())) {
         const QVariantMap m = v.toMap();
-        if (text(m.value(QStringLiteral("order_id"))) == id)
+        if (courseValueText(m.value(QStringLiteral("order_id"))) == id)
             return orderRecord(id, m.value(QStringLiteral("nickname")).toString(),
                                m.value(QStringLiteral("address")).toString(),
                                m.value(QStringLiteral("phone")).toString(),
-                               text(m.value(QStringLiteral("student_id"))), m);
+                               courseValueText(m.value(QStringLiteral("student_id"))), m, tiers(state));
     }
     return std::nullopt;
 }
@@ -207,24 +292,25 @@ QString teacherIdFor(const QVariantMap &state, const QString &token)
     const QString account = state.value(QStringLiteral("account/tokens")).toMap().value(token).toString();
     const QVariantMap record = state.value(QStringLiteral("account/teachers")).toMap().value(account)
                                    .toMap().value(QStringLiteral("record")).toMap();
-    return text(record.value(QStringLiteral("user_id")));
+    return courseValueText(record.value(QStringLiteral("user_id")));
 }
 
 }  // namespace
 
 void installCoursesHandlers(DevServer &server)
 {
-    server.route(QStringLiteral("POST"), cardsPath(), [&server](const Request &request) {
+    server.route(QStringLiteral("POST"), courseCardsPath(), [&server](const Request &request) {
         const QJsonObject data = request.data().toObject();
         if (data.value(QStringLiteral("userId")).toString().isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
         const int page = qMax(1, data.value(QStringLiteral("page")).toString().toInt());
         const int size = qMax(1, data.value(QStringLiteral("pageSize")).toString().toInt());
+        const QString key = teacherKey(server, QLatin1String(kCardsKey), data.value(QStringLiteral("userId")).toString());
         std::optional<Reply> reply;
         QVariantList cards;
         server.withState([&](QVariantMap &state) {
-            reply = forced(state, "cards");
-            cards = seeded(server, state, kCardsKey, cardsPath());
+            reply = forcedCourseAnswer(state, "cards");
+            cards = seeded(server, state, key, courseCardsPath());
         });
         if (reply)
             return *reply;
@@ -234,13 +320,14 @@ void installCoursesHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), messagesPath(), [&server](const Request &request) {
         if (request.data().toString().isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
+        const QString key = teacherKey(server, QLatin1String(kMessagesKey), request.data().toString());
         std::optional<Reply> reply;
         QVariantList shown;
         server.withState([&](QVariantMap &state) {
-            reply = forced(state, "messages");
+            reply = forcedCourseAnswer(state, "messages");
             const QSet<QString> closed = closedOrders(state);
-            for (const QVariant &v : seeded(server, state, kMessagesKey, messagesPath())) {
-                if (!closed.contains(text(v.toMap().value(QStringLiteral("order_id")))))
+            for (const QVariant &v : seeded(server, state, key, messagesPath())) {
+                if (!closed.contains(courseValueText(v.toMap().value(QStringLiteral("order_id")))))
                     shown.append(v);
             }
         });
@@ -253,7 +340,7 @@ void installCoursesHandlers(DevServer &server)
         std::optional<Reply> reply;
         QJsonArray states;
         server.withState([&](QVariantMap &state) {
-            reply = forced(state, "plans");
+            reply = forcedCourseAnswer(state, "plans");
             const QVariantMap byOrder = plans(server, state);
             for (const QJsonValue &id : request.data().toArray()) {
                 const QVariantMap p = byOrder.value(id.toString()).toMap();
@@ -261,7 +348,7 @@ void installCoursesHandlers(DevServer &server)
                     continue;
                 states.append(QJsonObject{{"orderId", id.toString()},
                                           {"planStatus", p.value(QStringLiteral("planStatus")).toString()},
-                                          {"planId", text(p.value(QStringLiteral("planId")))}});
+                                          {"planId", courseValueText(p.value(QStringLiteral("planId")))}});
             }
         });
         if (reply)
@@ -276,12 +363,13 @@ void installCoursesHandlers(DevServer &server)
                  DevServer::path('~', QStringLiteral("api/registrationOrders/getInfoByOrderId")),
                  [&server](const Request &request) {
                      const QString id = request.data().toString();
+                     const TeacherLists lists(server, teacherOfRequest(server, request));
                      std::optional<Reply> reply;
                      std::optional<QVariantMap> order;
                      server.withState([&](QVariantMap &state) {
-                         reply = forced(state, "order");
+                         reply = forcedCourseAnswer(state, "order");
                          if (!closedOrders(state).contains(id))
-                             order = findOrder(server, state, id);
+                             order = findOrder(server, state, id, lists);
                      });
                      if (reply)
                          return *reply;
@@ -297,7 +385,7 @@ void installCoursesHandlers(DevServer &server)
                      std::optional<Reply> reply;
                      QVariantList list;
                      server.withState([&](QVariantMap &state) {
-                         reply = forced(state, "tiers");
+                         reply = forcedCourseAnswer(state, "tiers");
                          list = tiers(state);
                      });
                      if (reply)
@@ -310,12 +398,13 @@ void installCoursesHandlers(DevServer &server)
         DevServer::path('~', QStringLiteral("/api/registrationOrders/saveCourseCardInfo")),
         [&server](const Request &request) {
             const QVariantMap data = request.data().toObject().toVariantMap();
-            const QString id = text(data.value(QStringLiteral("orderid")));
+            const QString id = courseValueText(data.value(QStringLiteral("orderid")));
             const int hours = data.value(QStringLiteral("total_hours")).toString().toInt();
             const QString token = request.jsonObject().value(QStringLiteral("token")).toString();
+            const TeacherLists lists(server, teacherOfRequest(server, request));
             std::optional<Reply> reply;
             server.withState([&](QVariantMap &state) {
-                if ((reply = forced(state, "save")))
+                if ((reply = forcedCourseAnswer(state, "save")))
                     return;
                 if (hours < 1) {
                     reply = Reply::failure(5001, QStringLiteral("课时数不正确"));
@@ -329,12 +418,12 @@ void installCoursesHandlers(DevServer &server)
                     reply = Reply::failure(5001, QStringLiteral("该订单已处理"));
                     return;
                 }
-                const std::optional<QVariantMap> order = findOrder(server, state, id);
+                const std::optional<QVariantMap> order = findOrder(server, state, id, lists);
                 if (!order) {
                     reply = Reply::failure(5001, QStringLiteral("订单不存在"));
                     return;
                 }
-                QVariantList cards = seeded(server, state, kCardsKey, cardsPath());
+                QVariantList cards = seeded(server, state, lists.cards, courseCardsPath());
                 cards.prepend(QVariantMap{
                     {"order_id", id},
                     {"nickname", order->value(QStringLiteral("student_nick_name"))},
@@ -345,7 +434,8 @@ void installCoursesHandlers(DevServer &server)
                     {"avatar", order->value(QStringLiteral("student_avatar"))},
                     {"avatar_new", order->value(QStringLiteral("student_avatar_new"))},
                     {"subject", order->value(QStringLiteral("subject_code"))},
-                    {"grade", order->value(QStringLiteral("fdsubject")).toString().left(2)},
+                    {"grade", order->value(QStringLiteral("grade_name"),
+                                           order->value(QStringLiteral("fdsubject")).toString().left(2))},
                     {"type", "1"},
                     {"tag", ""},
                     {"door_time", data.value(QStringLiteral("door_time"))},
@@ -353,15 +443,15 @@ void installCoursesHandlers(DevServer &server)
                     {"phone", order->value(QStringLiteral("student_mobile"))},
                     {"gender", order->value(QStringLiteral("student_gender"))},
                 });
-                state[QLatin1String(kCardsKey)] = cards;
+                state[lists.cards] = cards;
                 // The order is no longer pending: the next pull does not offer it again.
-                QVariantList pending = pendingOrders(server, state);
+                QVariantList pending = pendingOrders(server, state, lists.pending);
                 pending.erase(std::remove_if(pending.begin(), pending.end(),
                                              [&](const QVariant &o) {
-                                                 return text(o.toMap().value(QStringLiteral("orderid"))) == id;
+                                                 return courseValueText(o.toMap().value(QStringLiteral("orderid"))) == id;
                                              }),
                               pending.end());
-                state[QStringLiteral("orders/pending")] = pending;
+                state[lists.pending] = pending;
                 QVariantList saved = state.value(QLatin1String(kSavedKey)).toList();
                 saved.append(data);
                 state[QLatin1String(kSavedKey)] = saved;
@@ -373,11 +463,12 @@ void installCoursesHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/update/yuyue/success")),
                  [&server](const Request &request) {
                      const QString id = request.data().toString();
+                     const TeacherLists lists(server, teacherOfRequest(server, request));
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
-                         if ((reply = forced(state, "visitSuccess")))
+                         if ((reply = forcedCourseAnswer(state, "visitSuccess")))
                              return;
-                         QVariantList messages = seeded(server, state, kMessagesKey, messagesPath());
+                         QVariantList messages = seeded(server, state, lists.messages, messagesPath());
                          const qsizetype i = awaitingVisit(messages, id);
                          if (i < 0) {
                              reply = Reply::failure(5001, QStringLiteral("该订单已不在等待上门"));
@@ -387,7 +478,7 @@ void installCoursesHandlers(DevServer &server)
                          m.insert(QStringLiteral("issuccess"), QStringLiteral("1"));
                          m.insert(QStringLiteral("status"), QStringLiteral("待家长确认"));
                          messages[i] = m;
-                         state[QLatin1String(kMessagesKey)] = messages;
+                         state[lists.messages] = messages;
                          recordVisit(state, {{"order_id", id}, {"success", true}});
                          reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001,
                                                  QStringLiteral("上门成功，已通知家长"));
@@ -400,22 +491,23 @@ void installCoursesHandlers(DevServer &server)
                      const QJsonObject data = request.data().toObject();
                      const QString id = data.value(QStringLiteral("id")).toString();
                      const QString reason = data.value(QStringLiteral("value")).toString();
+                     const TeacherLists lists(server, teacherOfRequest(server, request));
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
-                         if ((reply = forced(state, "visitFailure")))
+                         if ((reply = forcedCourseAnswer(state, "visitFailure")))
                              return;
                          if (reason.trimmed().isEmpty()) {
                              reply = Reply::failure(5001, QStringLiteral("理由不能为空"));
                              return;
                          }
-                         QVariantList messages = seeded(server, state, kMessagesKey, messagesPath());
+                         QVariantList messages = seeded(server, state, lists.messages, messagesPath());
                          const qsizetype i = awaitingVisit(messages, id);
                          if (i < 0) {
                              reply = Reply::failure(5001, QStringLiteral("该订单已不在等待上门"));
                              return;
                          }
                          messages.removeAt(i);
-                         state[QLatin1String(kMessagesKey)] = messages;
+                         state[lists.messages] = messages;
                          recordVisit(state, {{"order_id", id},
                                              {"success", false},
                                              {"reason", reason},

@@ -64,7 +64,7 @@ bool inCity(const Place &p, const QString &city)
     return city.isEmpty() || bare(QString::fromUtf8(p.city)) == bare(city);
 }
 
-Reply answer(DevServer &server, const QString &asked, QJsonObject body)
+Reply mapSearchAnswer(DevServer &server, const QString &asked, QJsonObject body)
 {
     const QVariant forced = server.value(QStringLiteral("map/error"));
     if (forced.isValid() && forced.toInt() != 0)
@@ -86,7 +86,7 @@ void installMapSearchHandlers(DevServer &server)
         const QString keyword =
             r.query.queryItemValue(QStringLiteral("keyword"), QUrl::FullyDecoded).trimmed();
         if (keyword.isEmpty())
-            return answer(*s, keyword, QJsonObject{{QStringLiteral("error"), 1}});
+            return mapSearchAnswer(*s, keyword, QJsonObject{{QStringLiteral("error"), 1}});
         QJsonArray keys, cities, districts;
         for (const Place &p : kPlaces) {
             if (inCity(p, city) && QString::fromUtf8(p.name).contains(keyword, Qt::CaseInsensitive)) {
@@ -95,7 +95,7 @@ void installMapSearchHandlers(DevServer &server)
                 districts.append(QString::fromUtf8(p.district));
             }
         }
-        return answer(*s, keyword,
+        return mapSearchAnswer(*s, keyword,
                       QJsonObject{{QStringLiteral("error"), keys.isEmpty() ? 4 : 0},
                                   {QStringLiteral("keys"), keys},
                                   {QStringLiteral("cities"), cities},
@@ -107,7 +107,7 @@ void installMapSearchHandlers(DevServer &server)
         const QString address =
             r.query.queryItemValue(QStringLiteral("address"), QUrl::FullyDecoded).trimmed();
         if (address.isEmpty())
-            return answer(*s, address, QJsonObject{{QStringLiteral("error"), 1}});
+            return mapSearchAnswer(*s, address, QJsonObject{{QStringLiteral("error"), 1}});
         // A typed address names a place when it contains the place's name ("万达广场3号楼");
         // the longest name found wins ("裕华万达广场" over "万达广场").
         const Place *best = nullptr;
@@ -118,11 +118,11 @@ void installMapSearchHandlers(DevServer &server)
                 best = &p;
         }
         if (best)
-            return answer(*s, address,
+            return mapSearchAnswer(*s, address,
                           QJsonObject{{QStringLiteral("error"), 0},
                                       {QStringLiteral("latitude"), best->latitude},
                                       {QStringLiteral("longitude"), best->longitude}});
-        return answer(*s, address, QJsonObject{{QStringLiteral("error"), 4}});
+        return mapSearchAnswer(*s, address, QJsonObject{{QStringLiteral("error"), 4}});
     });
 
     server.route(QStringLiteral("GET"), QStringLiteral("/map/regeocode"), [s](const Request &r) {
@@ -130,7 +130,7 @@ void installMapSearchHandlers(DevServer &server)
         const double lat = r.query.queryItemValue(QStringLiteral("latitude")).toDouble(&okLat);
         const double lon = r.query.queryItemValue(QStringLiteral("longitude")).toDouble(&okLon);
         if (!okLat || !okLon)
-            return answer(*s, QString(), QJsonObject{{QStringLiteral("error"), 1}});
+            return mapSearchAnswer(*s, QString(), QJsonObject{{QStringLiteral("error"), 1}});
         // Degrees are close enough to kilometres at this scale: 0.05° is about 5 km.
         const Place *best = nullptr;
         double bestDistance = 0.05 * 0.05;
@@ -143,8 +143,8 @@ void installMapSearchHandlers(DevServer &server)
             }
         }
         if (!best)
-            return answer(*s, QString(), QJsonObject{{QStringLiteral("error"), 4}});
-        return answer(*s, QString(),
+            return mapSearchAnswer(*s, QString(), QJsonObject{{QStringLiteral("error"), 4}});
+        return mapSearchAnswer(*s, QString(),
                       QJsonObject{{QStringLiteral("error"), 0},
                                   {QStringLiteral("name"), QString::fromUtf8(best->name)}});
     });

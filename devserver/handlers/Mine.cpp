@@ -4,14 +4,17 @@
 // record and the account record that the me tab also asks for are the profile's and the
 // wallet's (Profile.cpp, Wallet.cpp: one answer per path, set with their functions).
 //
-// State (every value falls back to a default that suits the demo teacher):
+// State (every value falls back to a default that suits the demo teacher, or to what the
+// stand-in holds):
 //   "mine/authResult"   "authed" | "in_auth" | "not_auth" | "not_passed"
 //   "mine/share"        the share texts
-//   "mine/articleCount" the article count
+//   "mine/articleCount" the article count (else how many articles the stand-in holds for the
+//                       teacher the request names)
 //   "mine/feedbackCode" the code of the feedback reply (2001)
 //   "mine/functions"    the function records of the configurable page; "mine/pushes" its pushes
 //   "mine/newCount"     "my_count" of the new-item count
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Articles.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -25,7 +28,7 @@ namespace devserver {
 
 namespace {
 
-QByteArray png(const QImage &image)
+QByteArray minePng(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -133,8 +136,12 @@ void installMineHandlers(DevServer &server)
                                      {QStringLiteral("share_url"), s->wapUrl() + QStringLiteral("/do/share/app")}}));
                  });
     server.route(QStringLiteral("POST"), DevServer::path('*', QStringLiteral("/article/count")),
-                 [s](const Request &) {
-                     return Reply::envelope(QJsonArray{stateOr(*s, QStringLiteral("mine/articleCount"), 5)});
+                 [s](const Request &request) {
+                     const QJsonValue teacher = request.data();
+                     const QString id = teacher.isDouble() ? QString::number(teacher.toInteger())
+                                                           : teacher.toString();
+                     return Reply::envelope(QJsonArray{
+                         stateOr(*s, QStringLiteral("mine/articleCount"), articleCount(*s, id))});
                  });
     server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/info/yijian")),
                  [s](const Request &) {
@@ -151,12 +158,12 @@ void installMineHandlers(DevServer &server)
                            const QImage image = qrCode(s->wapUrl() + QStringLiteral("/do/teacher/detail/?teacher_id=") + id);
                            if (image.isNull())
                                return Reply::notFound();
-                           return Reply::text(png(image), "image/png");
+                           return Reply::text(minePng(image), "image/png");
                        });
     server.routePrefix(QStringLiteral("GET"), DevServer::path('$', QStringLiteral("/avatar/")),
                        [](const Request &request) {
                            const QString name = request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
-                           return Reply::text(png(avatar(name)), "image/png");
+                           return Reply::text(minePng(avatar(name)), "image/png");
                        });
 
     // The configurable me page.

@@ -25,7 +25,7 @@ namespace {
 QString b64(const QString &text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
 QString pct(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
-QByteArray page(const QString &title, const QStringList &links)
+QByteArray mineWebPage(const QString &title, const QStringList &links)
 {
     QString html = QStringLiteral(
                        "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
@@ -88,7 +88,7 @@ void setPeriods(DevServer &server, const QJsonArray &records)
     server.setValue(QStringLiteral("nodisturb/periods"), records.toVariantList());
 }
 
-Reply ok(const QJsonObject &extra = {})
+Reply mineWebOk(const QJsonObject &extra = {})
 {
     QJsonObject o{{QStringLiteral("code"), 2001}, {QStringLiteral("msg"), QStringLiteral("成功")},
                   {QStringLiteral("status"), QStringLiteral("ok")}};
@@ -135,7 +135,7 @@ void installMineWebHandlers(DevServer &server)
                                title = QStringLiteral("老师详情");
                                from = QStringLiteral("detail");
                            }
-                           return Reply::html(page(title, bridgeLinks(*s, from, values)));
+                           return Reply::html(mineWebPage(title, bridgeLinks(*s, from, values)));
                        });
 
     // --- Teacher detail and follow state -----------------------------------------------------
@@ -167,8 +167,8 @@ void installMineWebHandlers(DevServer &server)
                  [s](const Request &) {
                      const QJsonArray records = periods(*s);
                      if (records.isEmpty())
-                         return ok({{QStringLiteral("data"), QStringLiteral("[]")}});
-                     return ok({{QStringLiteral("data"), records}});
+                         return mineWebOk({{QStringLiteral("data"), QStringLiteral("[]")}});
+                     return mineWebOk({{QStringLiteral("data"), records}});
                  });
     server.route(QStringLiteral("POST"),
                  DevServer::path('~', QStringLiteral("/ubus/services/userinfo/getMdrStatus/")),
@@ -208,7 +208,7 @@ void installMineWebHandlers(DevServer &server)
                          if (!ids.contains(QString::number(v.toObject().value(QStringLiteral("id")).toInteger())))
                              kept.append(v);
                      setPeriods(*s, kept);
-                     return ok();
+                     return mineWebOk();
                  });
     server.route(QStringLiteral("POST"),
                  DevServer::path('~', QStringLiteral("/ubus/services/userinfo/setNoDisturbHour/")),
@@ -238,7 +238,7 @@ void installMineWebHandlers(DevServer &server)
                      }
                      s->setValue(QStringLiteral("nodisturb/nextId"), next);
                      setPeriods(*s, records);
-                     return ok({{QStringLiteral("echo"), QJsonObject{{QStringLiteral("data"), saved}}}});
+                     return mineWebOk({{QStringLiteral("echo"), QJsonObject{{QStringLiteral("data"), saved}}}});
                  });
 }
 

@@ -18,7 +18,7 @@ namespace devserver {
 
 namespace {
 
-std::optional<Reply> forced(const QVariantMap &state, const char *name)
+std::optional<Reply> forcedOrderDetailAnswer(const QVariantMap &state, const char *name)
 {
     const QVariant f = state.value(QStringLiteral("orderDetail/forced")).toMap().value(QLatin1String(name));
     if (!f.isValid())
@@ -45,7 +45,7 @@ void installOrderDetailHandlers(DevServer &server)
                      std::optional<Reply> reply;
                      QVariantMap detail;
                      server.withState([&](QVariantMap &state) {
-                         reply = forced(state, "detail");
+                         reply = forcedOrderDetailAnswer(state, "detail");
                          detail = state.value(QStringLiteral("orderDetail/details")).toMap().value(id).toMap();
                      });
                      if (reply)
@@ -67,7 +67,7 @@ void installOrderDetailHandlers(DevServer &server)
                      const int hours = data.value(QStringLiteral("total_hours")).toString().toInt(&ok);
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
-                         if ((reply = forced(state, "continue")))
+                         if ((reply = forcedOrderDetailAnswer(state, "continue")))
                              return;
                          if (id.isEmpty()) {
                              reply = Reply::failure(5001, QStringLiteral("订单不存在"));
@@ -90,7 +90,7 @@ void installOrderDetailHandlers(DevServer &server)
                      const QVariantMap data = request.data().toObject().toVariantMap();
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
-                         if ((reply = forced(state, "complaint")))
+                         if ((reply = forcedOrderDetailAnswer(state, "complaint")))
                              return;
                          for (const char *key : {"hours", "contents", "order_id", "teacher_user_id",
                                                  "student_user_id"}) {

@@ -3,7 +3,9 @@
 //
 // State (in the server's shared state):
 //   "orders/pending"        list of pending-order records the pull returns; when unset, the
-//                           "data" of a loaded fixture of the pull (the demo data), else none
+//                           "data" of a loaded fixture of the pull (the demo data), else none.
+//                           A teacher registered on the stand-in has its own list, started
+//                           empty (teacherKey(), Account.h)
 //   "orders/seen"           order ids reported seen, in the order received
 //   "orders/contactReplies" order id → {"code", "msg"}: the contact check's answer for that
 //                           order (default 2001; 5001 "该订单已失效" for an order that is neither
@@ -34,9 +36,9 @@ constexpr const char *kSeenKey = "orders/seen";
 constexpr const char *kContactRepliesKey = "orders/contactReplies";
 constexpr const char *kRefuseReplyKey = "orders/refuseReply";
 constexpr const char *kRefusedKey = "orders/refused";
-constexpr const char *kNextIdKey = "orders/nextId";
+constexpr const char *kOrderNextIdKey = "orders/nextId";
 
-QString pullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
+QString orderPullPath() { return DevServer::path('~', QStringLiteral("/api/registrationOrder/getInfoByUserId")); }
 
 QString idOf(const QVariant &order)
 {
@@ -45,26 +47,40 @@ QString idOf(const QVariant &order)
                                              : QString::number(id.toLongLong());
 }
 
-// The pending list, first taken from the demo fixture when the state has none yet.
-QVariantList pending(DevServer &server, QVariantMap &state)
+// The key of a teacher's pending list (the request's teacher when `userId` is empty).
+QString pendingKey(DevServer &server, const QString &userId)
 {
-    if (!state.contains(QLatin1String(kPendingKey))) {
+    return teacherKey(server, QLatin1String(kPendingKey), userId);
+}
+
+// The pending list under `key`, the shared one first taken from the demo fixture when the state
+// has none yet.
+QVariantList pending(DevServer &server, QVariantMap &state, const QString &key)
+{
+    if (!state.contains(key)) {
         QVariantList demo;
-        if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), pullPath())) {
+        const auto fixture = key == QLatin1String(kPendingKey)
+                                 ? server.fixtureReply(QStringLiteral("POST"), orderPullPath())
+                                 : std::nullopt;
+        if (fixture) {
             const QJsonObject body = QJsonDocument::fromJson(fixture->body).object();
             demo = body.value(QStringLiteral("data")).toArray().toVariantList();
         }
-        state[QLatin1String(kPendingKey)] = demo;
+        state[key] = demo;
     }
-    return state.value(QLatin1String(kPendingKey)).toList();
+    return state.value(key).toList();
 }
 
-// A new reservation among the courses tab's order messages ("status_code" "1"), not refused.
-bool isOpenMessage(DevServer &server, const QVariantMap &state, const QString &orderId)
+// A new reservation among the courses tab's order messages ("status_code" "1") of the teacher
+// whose list is `messagesKey`, not refused.
+bool isOpenMessage(DevServer &server, const QVariantMap &state, const QString &messagesKey,
+                   const QString &orderId)
 {
     QVariantList messages;
-    if (state.contains(QStringLiteral("courses/messages"))) {
-        messages = state.value(QStringLiteral("courses/messages")).toList();
+    if (state.contains(messagesKey)) {
+        messages = state.value(messagesKey).toList();
+    } else if (messagesKey != QLatin1String("courses/messages")) {
+        // A new teacher's list: nothing until the teacher has messages.
     } else if (const auto fixture = server.fixtureReply(
                    QStringLiteral("POST"),
                    DevServer::path('~', QStringLiteral("/api/propose/list/version4")))) {
@@ -98,7 +114,7 @@ bool isPending(const QVariantList &orders, const QString &orderId)
     return false;
 }
 
-Reply forced(const QVariant &reply)
+Reply forcedOrderAnswer(const QVariant &reply)
 {
     const QVariantMap r = reply.toMap();
     return Reply::envelope(QString(), r.value(QStringLiteral("code")).toInt(),
@@ -125,18 +141,20 @@ Reply addOrder(DevServer &server, const Request &request)
         if (it.key() != QLatin1String("account"))
             order.insert(it.key(), it.value());
     }
+    const QString account = given.value("account").toString(QString::fromLatin1(kDemoAccount));
+    const QString key = pendingKey(
+        server, QString::number(teacherRecord(server, account).value("user_id").toInteger()));
     server.withState([&](QVariantMap &state) {
-        QVariantList orders = pending(server, state);
-        qint64 next = state.value(QLatin1String(kNextIdKey)).toLongLong();
+        QVariantList orders = pending(server, state, key);
+        qint64 next = state.value(QLatin1String(kOrderNextIdKey)).toLongLong();
         for (const QVariant &o : std::as_const(orders))
             next = std::max(next, idOf(o).toLongLong() + 1);
         next = std::max<qint64>(next, 9100);
-        state[QLatin1String(kNextIdKey)] = next + 1;
+        state[QLatin1String(kOrderNextIdKey)] = next + 1;
         order.insert("orderid", QString::number(next));
         orders.append(order.toVariantMap());
-        state[QLatin1String(kPendingKey)] = orders;
+        state[key] = orders;
     });
-    const QString account = given.value("account").toString(QString::fromLatin1(kDemoAccount));
     const QString chatter = chatUsernameOf(server, account);
     QString told;
     if (!chatter.isEmpty() &&
@@ -156,12 +174,13 @@ void installOrdersHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), QStringLiteral("/admin/orders"),
                  [&server](const Request &request) { return addOrder(server, request); });
 
-    server.route(QStringLiteral("POST"), pullPath(), [&server](const Request &request) {
+    server.route(QStringLiteral("POST"), orderPullPath(), [&server](const Request &request) {
         const QJsonObject data = request.data().toObject();
         if (data.value(QStringLiteral("userId")).toString().isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
+        const QString key = pendingKey(server, data.value(QStringLiteral("userId")).toString());
         QVariantList orders;
-        server.withState([&](QVariantMap &state) { orders = pending(server, state); });
+        server.withState([&](QVariantMap &state) { orders = pending(server, state, key); });
         return Reply::envelope(QJsonArray::fromVariantList(orders));
     });
 
@@ -183,15 +202,18 @@ void installOrdersHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/update/yuyue/contact")),
                  [&server](const Request &request) {
                      const QString orderId = request.data().toString();
+                     const QString teacher = teacherOfRequest(server, request);
+                     const QString key = pendingKey(server, teacher);
+                     const QString messages = teacherKey(server, QStringLiteral("courses/messages"), teacher);
                      QVariant forcedReply;
                      bool open = false;
                      server.withState([&](QVariantMap &state) {
                          forcedReply = state.value(QLatin1String(kContactRepliesKey)).toMap().value(orderId);
-                         open = isPending(pending(server, state), orderId) ||
-                                isOpenMessage(server, state, orderId);
+                         open = isPending(pending(server, state, key), orderId) ||
+                                isOpenMessage(server, state, messages, orderId);
                      });
                      if (forcedReply.isValid())
-                         return forced(forcedReply);
+                         return forcedOrderAnswer(forcedReply);
                      if (!open)
                          return Reply::failure(5001, QStringLiteral("该订单已失效"));
                      return Reply::envelope(QString());
@@ -203,25 +225,28 @@ void installOrdersHandlers(DevServer &server)
                      const QJsonObject data = request.data().toObject();
                      const QString orderId = data.value(QStringLiteral("orderid")).toString();
                      const QString reason = data.value(QStringLiteral("cancel_reason")).toString();
+                     const QString teacher = teacherOfRequest(server, request);
+                     const QString key = pendingKey(server, teacher);
+                     const QString messages = teacherKey(server, QStringLiteral("courses/messages"), teacher);
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
                          if (state.contains(QLatin1String(kRefuseReplyKey))) {
-                             reply = forced(state.value(QLatin1String(kRefuseReplyKey)));
+                             reply = forcedOrderAnswer(state.value(QLatin1String(kRefuseReplyKey)));
                              return;
                          }
-                         QVariantList orders = pending(server, state);
+                         QVariantList orders = pending(server, state, key);
                          if (reason.trimmed().isEmpty()) {
                              reply = Reply::failure(5001, QStringLiteral("请填写拒绝理由"));
                              return;
                          }
-                         if (!isPending(orders, orderId) && !isOpenMessage(server, state, orderId)) {
+                         if (!isPending(orders, orderId) && !isOpenMessage(server, state, messages, orderId)) {
                              reply = Reply::failure(5001, QStringLiteral("该订单已失效"));
                              return;
                          }
                          orders.erase(std::remove_if(orders.begin(), orders.end(),
                                                      [&](const QVariant &o) { return idOf(o) == orderId; }),
                                       orders.end());
-                         state[QLatin1String(kPendingKey)] = orders;
+                         state[key] = orders;
                          QVariantList refused = state.value(QLatin1String(kRefusedKey)).toList();
                          refused.append(QVariantMap{{QStringLiteral("orderid"), orderId},
                                                     {QStringLiteral("cancel_reason"), reason}});

@@ -25,9 +25,9 @@ namespace devserver {
 namespace {
 
 constexpr const char *kBindingsKey = "outside/bindings";
-constexpr const char *kVerifiedKey = "outside/verifiedPhones";
+constexpr const char *kOutsideVerifiedKey = "outside/verifiedPhones";
 constexpr const char *kUsedCodesKey = "wechat/usedCodes";
-constexpr const char *kTokensKey = "wechat/tokens";
+constexpr const char *kOutsideTokensKey = "wechat/tokens";
 constexpr const char *kRefreshKey = "wechat/refreshTokens";
 constexpr const char *kFailUserInfoKey = "wechat/failUserInfo";
 constexpr const char *kFailTokenKey = "wechat/failToken";
@@ -42,13 +42,13 @@ QString bindingKey(int type, const QString &openid)
     return QString::number(type) + QLatin1Char(':') + openid;
 }
 
-bool isMobile(const QString &phone)
+bool isOutsideMobile(const QString &phone)
 {
     static const QRegularExpression re(QStringLiteral("^1\\d{10}$"));
     return re.match(phone).hasMatch();
 }
 
-QString randomHex(int bytes)
+QString randomOutsideHex(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
     for (char &c : raw)
@@ -74,7 +74,7 @@ Reply tokenReply(DevServer &server, const QString &account)
 }
 
 // The check (open id and type alone) and the binding sign-in (with the phone and the profile).
-Reply handleSignIn(DevServer &server, const Request &request)
+Reply handleOutsideSignIn(DevServer &server, const Request &request)
 {
     const QJsonObject data = request.data().toObject();
     const int type = typeOf(data);
@@ -93,9 +93,9 @@ Reply handleSignIn(DevServer &server, const Request &request)
     bool proven = false;
     bool hasAccount = false;
     server.withState([&](QVariantMap &state) {
-        QStringList verified = state.value(kVerifiedKey).toStringList();
+        QStringList verified = state.value(kOutsideVerifiedKey).toStringList();
         proven = verified.removeAll(phone) > 0;
-        state.insert(kVerifiedKey, verified);
+        state.insert(kOutsideVerifiedKey, verified);
         hasAccount = hasTeacherAccount(state, phone);
     });
     if (!proven)
@@ -104,13 +104,14 @@ Reply handleSignIn(DevServer &server, const Request &request)
         // A new teacher made from the outside profile; "pwd" (when given) is the password as
         // typed, which the marketplace hashes the way the client does.
         const QString pwd = data.value("pwd").toString();
-        const QString hash = saltedPasswordHash(pwd.isEmpty() ? randomHex(8) : pwd);
+        const QString hash = saltedPasswordHash(pwd.isEmpty() ? randomOutsideHex(8) : pwd);
         QJsonObject overrides{{"nickname", data.value("nickname").toString()},
                               {"gender", data.value("gender").toString()},
                               {"avatar", data.value("avatar").toString()},
                               {"c_name", ""},
                               {"status", 0}};
         addTeacherAccountWithHash(server, phone, hash, overrides);
+        markNewTeacher(server, phone);
     }
     bindOutsideAccount(server, type, openid, phone);
     return tokenReply(server, phone);
@@ -119,7 +120,7 @@ Reply handleSignIn(DevServer &server, const Request &request)
 Reply handleBindingCode(DevServer &server, const Request &request)
 {
     const QString phone = request.data().toObject().value("user_account").toString();
-    if (!isMobile(phone))
+    if (!isOutsideMobile(phone))
         return Reply::failure(3001, QStringLiteral("手机号码格式不正确"));
     server.withState([&](QVariantMap &state) { issueSmsCode(state, phone); });
     return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("发送成功"));
@@ -137,10 +138,10 @@ Reply handleBindingCodeCheck(DevServer &server, const Request &request)
         right = isLastSmsCode(state, phone, code);
         if (!right)
             return;
-        QStringList verified = state.value(kVerifiedKey).toStringList();
+        QStringList verified = state.value(kOutsideVerifiedKey).toStringList();
         if (!verified.contains(phone))
             verified.append(phone);
-        state.insert(kVerifiedKey, verified);
+        state.insert(kOutsideVerifiedKey, verified);
     });
     return Reply::envelope(QJsonValue(right ? 1 : 0), 2001,
                            right ? QStringLiteral("验证成功") : QStringLiteral("验证码错误"));
@@ -155,12 +156,12 @@ Reply weChatError(int code, const QString &message)
 
 QJsonObject issueWeChatTokens(QVariantMap &state, const QString &openid, QString refresh)
 {
-    const QString access = randomHex(16);
-    QVariantMap tokens = state.value(kTokensKey).toMap();
+    const QString access = randomOutsideHex(16);
+    QVariantMap tokens = state.value(kOutsideTokensKey).toMap();
     tokens.insert(access, openid);
-    state.insert(kTokensKey, tokens);
+    state.insert(kOutsideTokensKey, tokens);
     if (refresh.isEmpty()) {
-        refresh = randomHex(16);
+        refresh = randomOutsideHex(16);
         QVariantMap refreshes = state.value(kRefreshKey).toMap();
         refreshes.insert(refresh, openid);
         state.insert(kRefreshKey, refreshes);
@@ -227,7 +228,7 @@ Reply handleWeChatUserInfo(DevServer &server, const Request &request)
             reply = weChatError(42001, QStringLiteral("access_token expired"));
             return;
         }
-        const QString openid = state.value(kTokensKey).toMap().value(token).toString();
+        const QString openid = state.value(kOutsideTokensKey).toMap().value(token).toString();
         if (openid.isEmpty() || openid != asked)
             return;
         QJsonObject profile{{"openid", openid},
@@ -329,7 +330,7 @@ void installOutsideAccountsHandlers(DevServer &server)
 
     DevServer *s = &server;
     server.route("POST", DevServer::path('~', "/api/bind/third/login/signIn"),
-                 [s](const Request &r) { return handleSignIn(*s, r); });
+                 [s](const Request &r) { return handleOutsideSignIn(*s, r); });
     server.route("POST", DevServer::path('~', "/api/bind/third/login"),
                  [s](const Request &r) { return handleBindingCode(*s, r); });
     server.route("POST", DevServer::path('~', "/api/bind/third/smssign"),

@@ -16,9 +16,9 @@ namespace devserver {
 
 namespace {
 
-constexpr const char *kTeachersKey = "account/teachers";
-constexpr const char *kTokensKey = "account/tokens";
-constexpr const char *kPayKey = "password/pay";
+constexpr const char *kPasswordTeachersKey = "account/teachers";
+constexpr const char *kPasswordTokensKey = "account/tokens";
+constexpr const char *kPasswordPayKey = "password/pay";
 
 Reply flatOk() { return Reply::json(QJsonObject{{"status", "ok"}}); }
 Reply flatError(const QString &message)
@@ -29,7 +29,7 @@ Reply flatError(const QString &message)
 // The account whose user record has this user id; empty when none.
 QString accountOfUser(const QVariantMap &state, const QString &userId)
 {
-    const QVariantMap all = state.value(kTeachersKey).toMap();
+    const QVariantMap all = state.value(kPasswordTeachersKey).toMap();
     for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
         const QJsonObject record = it.value().toMap().value("record").value<QJsonObject>();
         if (QString::number(record.value("user_id").toInteger()) == userId)
@@ -38,7 +38,7 @@ QString accountOfUser(const QVariantMap &state, const QString &userId)
     return {};
 }
 
-QString text(const QJsonValue &v)
+QString passwordValueText(const QJsonValue &v)
 {
     return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
 }
@@ -48,7 +48,7 @@ QString text(const QJsonValue &v)
 QString replaceLoginPassword(QVariantMap &state, const QString &account, const QString &newPwd,
                              const std::optional<QString> &oldPwd)
 {
-    QVariantMap all = state.value(kTeachersKey).toMap();
+    QVariantMap all = state.value(kPasswordTeachersKey).toMap();
     QVariantMap teacher = all.value(account).toMap();
     if (account.isEmpty() || teacher.isEmpty())
         return QStringLiteral("该手机号未注册");
@@ -58,7 +58,7 @@ QString replaceLoginPassword(QVariantMap &state, const QString &account, const Q
         return QStringLiteral("新密码不可用");
     teacher.insert("pwd", newPwd);
     all.insert(account, teacher);
-    state.insert(kTeachersKey, all);
+    state.insert(kPasswordTeachersKey, all);
     return {};
 }
 
@@ -66,12 +66,12 @@ QString replaceLoginPassword(QVariantMap &state, const QString &account, const Q
 Reply handleChange(DevServer &server, const Request &request)
 {
     const QJsonObject body = request.jsonObject();
-    const QString userId = text(body.value("userid"));
+    const QString userId = passwordValueText(body.value("userid"));
     const QString token = body.value("token").toString();
     QString error;
     server.withState([&](QVariantMap &state) {
         const QString account = accountOfUser(state, userId);
-        if (account.isEmpty() || state.value(kTokensKey).toMap().value(token) != account) {
+        if (account.isEmpty() || state.value(kPasswordTokensKey).toMap().value(token) != account) {
             error = QStringLiteral("用户未登录");
             return;
         }
@@ -89,7 +89,7 @@ Reply handleReset(DevServer &server, const Request &request)
     const QString account = body.value("useraccount").toString();
     QString error;
     server.withState([&](QVariantMap &state) {
-        const bool registered = state.value(kTeachersKey).toMap().contains(account);
+        const bool registered = state.value(kPasswordTeachersKey).toMap().contains(account);
         if (registered && !takeVerifiedPhone(state, account, false)) {
             error = QStringLiteral("请先验证手机号");
             return;
@@ -108,25 +108,25 @@ Reply handlePay(DevServer &server, const Request &request)
     const QJsonObject body = request.jsonObject();
     const QJsonObject data = body.value("data").toObject();
     const QString token = body.value("token").toString();
-    const QString userId = text(data.value("userid"));
+    const QString userId = passwordValueText(data.value("userid"));
     const QString newPwd = data.value("newpaypwd").toString();
     int code = 2001;
     QString msg = QStringLiteral("成功");
     server.withState([&](QVariantMap &state) {
         const QString account = accountOfUser(state, userId);
-        if (account.isEmpty() || state.value(kTokensKey).toMap().value(token) != account) {
+        if (account.isEmpty() || state.value(kPasswordTokensKey).toMap().value(token) != account) {
             code = 3000;
             msg = QStringLiteral("登录已失效，请重新登录");
             return;
         }
-        QVariantMap pay = state.value(kPayKey).toMap();
+        QVariantMap pay = state.value(kPasswordPayKey).toMap();
         if (pay.value(userId).toString() == newPwd) {
             code = 5001;
             msg = QStringLiteral("新密码与旧密码一致，请重新输入");
             return;
         }
         pay.insert(userId, newPwd);
-        state.insert(kPayKey, pay);
+        state.insert(kPasswordPayKey, pay);
     });
     QJsonObject reply{{"code", code}, {"msg", msg}};
     if (code != 2001)
@@ -138,12 +138,12 @@ Reply handlePay(DevServer &server, const Request &request)
 
 QString payPasswordHash(DevServer &server, const QString &userId)
 {
-    return server.value(kPayKey).toMap().value(userId).toString();
+    return server.value(kPasswordPayKey).toMap().value(userId).toString();
 }
 
 bool checkLoginPassword(DevServer &server, const QString &account, const QString &password)
 {
-    const QVariantMap teacher = server.value(kTeachersKey).toMap().value(account).toMap();
+    const QVariantMap teacher = server.value(kPasswordTeachersKey).toMap().value(account).toMap();
     return !teacher.isEmpty() && teacher.value("pwd").toString() == saltedPasswordHash(password);
 }
 

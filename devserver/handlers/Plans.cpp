@@ -11,11 +11,11 @@ namespace devserver {
 namespace {
 
 constexpr const char *kDocsKey = "plans/docs";
-constexpr const char *kNextIdKey = "plans/nextId";
+constexpr const char *kPlanNextIdKey = "plans/nextId";
 constexpr const char *kSentKey = "plans/sent";
 constexpr const char *kMailsKey = "plans/mails";
 constexpr const char *kMailAnswerKey = "plans/mailAnswer";
-constexpr const char *kForcedKey = "plans/forced";
+constexpr const char *kPlanForcedKey = "plans/forced";
 constexpr const char *kOrderPlansKey = "courses/plans";
 
 QString teach(const char *p) { return DevServer::path('#', QLatin1String(p)); }
@@ -138,17 +138,17 @@ QJsonObject docOf(const QVariantMap &docs, const QString &id)
     return QJsonDocument::fromJson(docs.value(id).toByteArray()).object();
 }
 
-void store(QVariantMap &state, const QString &id, const QJsonObject &doc)
+void planStore(QVariantMap &state, const QString &id, const QJsonObject &doc)
 {
     QVariantMap all = state.value(QLatin1String(kDocsKey)).toMap();
     all[id] = QJsonDocument(doc).toJson(QJsonDocument::Compact);
     state[QLatin1String(kDocsKey)] = all;
 }
 
-QString nextId(QVariantMap &state)
+QString nextPlanId(QVariantMap &state)
 {
-    const qint64 id = state.value(QLatin1String(kNextIdKey), 7500).toLongLong();
-    state[QLatin1String(kNextIdKey)] = id + 1;
+    const qint64 id = state.value(QLatin1String(kPlanNextIdKey), 7500).toLongLong();
+    state[QLatin1String(kPlanNextIdKey)] = id + 1;
     return QString::number(id);
 }
 
@@ -191,16 +191,16 @@ QJsonObject madeUpPlan(const QString &id)
     return QJsonObject{{"planId", id}, {"planTitle", QStringLiteral("初一数学提高计划")}, {"teaches", teaches}};
 }
 
-std::optional<Reply> forced(const QVariantMap &state, const char *name)
+std::optional<Reply> forcedPlanAnswer(const QVariantMap &state, const char *name)
 {
-    const QVariantMap f = state.value(QLatin1String(kForcedKey)).toMap().value(QLatin1String(name)).toMap();
+    const QVariantMap f = state.value(QLatin1String(kPlanForcedKey)).toMap().value(QLatin1String(name)).toMap();
     if (f.isEmpty() || f.value(QStringLiteral("code")).toInt() == 0)
         return std::nullopt;
     return Reply::failure(f.value(QStringLiteral("code")).toInt(), f.value(QStringLiteral("msg")).toString());
 }
 
 // The "null" list the plan server sends for no rows.
-Reply rows(const QJsonArray &all)
+Reply planRows(const QJsonArray &all)
 {
     return Reply::envelope(all.isEmpty() ? QJsonArray{QStringLiteral("null")} : all);
 }
@@ -218,16 +218,16 @@ void setPlanDocument(DevServer &server, const QString &planId, const QJsonObject
 {
     server.withState([&](QVariantMap &state) {
         docs(server, state);
-        store(state, planId, plan);
+        planStore(state, planId, plan);
     });
 }
 
 void forcePlanAnswer(DevServer &server, const QString &name, int code, const QString &msg)
 {
     server.withState([&](QVariantMap &state) {
-        QVariantMap f = state.value(QLatin1String(kForcedKey)).toMap();
+        QVariantMap f = state.value(QLatin1String(kPlanForcedKey)).toMap();
         f[name] = QVariantMap{{"code", code}, {"msg", msg}};
-        state[QLatin1String(kForcedKey)] = f;
+        state[QLatin1String(kPlanForcedKey)] = f;
     });
 }
 
@@ -237,7 +237,7 @@ void installPlansHandlers(DevServer &server)
     const auto route = [&server](const char *path, const char *name, std::function<Reply(const Request &)> h) {
         server.route(QStringLiteral("POST"), teach(path), [&server, name, h](const Request &r) {
             std::optional<Reply> reply;
-            server.withState([&](QVariantMap &state) { reply = forced(state, name); });
+            server.withState([&](QVariantMap &state) { reply = forcedPlanAnswer(state, name); });
             return reply ? *reply : h(r);
         });
     };
@@ -246,14 +246,14 @@ void installPlansHandlers(DevServer &server)
         QJsonArray all;
         for (const Grade &g : kGrades)
             all.append(QJsonObject{{"gradeId", QLatin1String(g.id)}, {"gradeName", QString::fromUtf8(g.name)}});
-        return rows(all);
+        return planRows(all);
     });
     route("/teachplan/baseinfo/version/ganged/list", "version", [](const Request &r) {
         QJsonArray all;
         if (find(kGrades, valueText(r.data())))
             for (const Version &v : kVersions)
                 all.append(QJsonObject{{"versionId", QLatin1String(v.id)}, {"versionName", QString::fromUtf8(v.name)}});
-        return rows(all);
+        return planRows(all);
     });
     route("/teachplan/baseinfo/volume/ganged/list", "volume", [](const Request &r) {
         const QStringList p = parts(r.data());
@@ -261,13 +261,13 @@ void installPlansHandlers(DevServer &server)
         if (p.size() == 2 && find(kGrades, p[0]) && find(kVersions, p[1]))
             for (const Volume &v : kVolumes)
                 all.append(QJsonObject{{"volumeId", QLatin1String(v.id)}, {"volumeName", QString::fromUtf8(v.name)}});
-        return rows(all);
+        return planRows(all);
     });
     route("/teachplan/baseinfo/level/list", "level", [](const Request &) {
         QJsonArray all;
         for (const auto &l : kLevels)
             all.append(QJsonObject{{"studentLevelId", QLatin1String(l[0])}, {"studentLevelName", QString::fromUtf8(l[1])}});
-        return rows(all);
+        return planRows(all);
     });
     // "grade_version_volume_subject": the units of that textbook.
     route("/teachplan/detail/unit/ganged/list", "unit", [](const Request &r) {
@@ -276,7 +276,7 @@ void installPlansHandlers(DevServer &server)
         if (p.size() >= 3)
             for (const Unit &u : unitsOf(p[0], p[1], p[2]))
                 all.append(QJsonObject{{"unitId", u.id}, {"unitName", u.name}});
-        return rows(all);
+        return planRows(all);
     });
     // "unit_subject": the contents of that unit.
     route("/teachplan/course/ganged/list", "course", [](const Request &r) {
@@ -287,7 +287,7 @@ void installPlansHandlers(DevServer &server)
                 all.append(QJsonObject{{"courseId", c.value("courseId")}, {"courseName", c.value("courseName")},
                                        {"courseHour", c.value("courseHour")}, {"url", ""}});
             }
-        return rows(all);
+        return planRows(all);
     });
 
     // A default plan: one lesson per content from the start unit on, as many as half the hours
@@ -311,9 +311,9 @@ void installPlansHandlers(DevServer &server)
         QJsonObject doc;
         server.withState([&](QVariantMap &state) {
             docs(server, state);
-            const QString id = nextId(state);
+            const QString id = nextPlanId(state);
             doc = QJsonObject{{"planId", id}, {"planTitle", d.value("planTitle")}, {"teaches", teaches}};
-            store(state, id, doc);
+            planStore(state, id, doc);
             setOrderPlan(server, state, valueText(d.value("orderId")), id, "not_send");
         });
         return Reply::envelope(QJsonArray{doc});
@@ -323,9 +323,9 @@ void installPlansHandlers(DevServer &server)
         QJsonObject doc;
         server.withState([&](QVariantMap &state) {
             docs(server, state);
-            const QString id = nextId(state);
+            const QString id = nextPlanId(state);
             doc = QJsonObject{{"planId", id}, {"planTitle", d.value("planTitle")}, {"teaches", QJsonArray()}};
-            store(state, id, doc);
+            planStore(state, id, doc);
             setOrderPlan(server, state, valueText(d.value("orderId")), id, "not_send");
         });
         return Reply::envelope(QJsonArray{doc});
@@ -341,7 +341,7 @@ void installPlansHandlers(DevServer &server)
                 known = known || valueText(QJsonValue::fromVariant(p.toMap().value(QStringLiteral("planId")))) == id;
             if (doc.isEmpty() && !id.isEmpty() && known) {
                 doc = madeUpPlan(id);
-                store(state, id, doc);
+                planStore(state, id, doc);
             }
         });
         if (doc.isEmpty())
@@ -361,7 +361,7 @@ void installPlansHandlers(DevServer &server)
             doc = docOf(all, id);
             for (auto it = d.begin(); it != d.end(); ++it)
                 doc.insert(it.key(), it.value());
-            store(state, id, doc);
+            planStore(state, id, doc);
         });
         if (doc.isEmpty())
             return Reply::failure(3000, QStringLiteral("教学计划不存在"));

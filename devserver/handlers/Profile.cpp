@@ -4,7 +4,9 @@
 // upload server (avatar and certification pictures; achievement pictures).
 //
 // State (in the server's shared state):
-//   "profile/records"      user id → the profile record (the "details" data). Made on first use
+//   "profile/records"      user id → the profile record (the "details" data); its "studentNum"
+//                          and "snratingNum", unless set, count the students and evaluations
+//                          the stand-in holds for the teacher. Made on first use
 //                          from the teacher's sign-in record; for the teacher that the demo
 //                          fixture of the detail path names, that fixture's record is laid over it
 //   "profile/achievements" user id → list of achievement records (demo: the fixture of the list)
@@ -18,6 +20,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/Multipart.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Students.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -34,7 +37,7 @@ constexpr const char *kRecordsKey = "profile/records";
 constexpr const char *kAchievementsKey = "profile/achievements";
 constexpr const char *kAddressesKey = "profile/addresses";
 constexpr const char *kPicturesKey = "profile/pictures";
-constexpr const char *kNextIdKey = "profile/nextId";
+constexpr const char *kProfileNextIdKey = "profile/nextId";
 constexpr const char *kUploadsKey = "profile/uploads";
 
 QString detailPath() { return DevServer::path('~', QStringLiteral("api/teacher/videvez/profile/detail/")); }
@@ -55,22 +58,22 @@ QString textOf(const QJsonValue &value)
 }
 
 // The "data" of the demo fixture of `path`, if one was loaded.
-QJsonValue fixtureData(DevServer &server, const QString &path)
+QJsonValue profileFixtureData(DevServer &server, const QString &path)
 {
     if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
         return QJsonDocument::fromJson(fixture->body).object().value(QStringLiteral("data"));
     return {};
 }
 
-qint64 nextId(QVariantMap &state)
+qint64 nextProfileId(QVariantMap &state)
 {
-    const qint64 id = state.value(QLatin1String(kNextIdKey), 700).toLongLong();
-    state[QLatin1String(kNextIdKey)] = id + 1;
+    const qint64 id = state.value(QLatin1String(kProfileNextIdKey), 700).toLongLong();
+    state[QLatin1String(kProfileNextIdKey)] = id + 1;
     return id;
 }
 
 // The profile record of a teacher, made on first use; empty when no teacher has this id.
-QVariantMap record(DevServer &server, QVariantMap &state, const QString &userId)
+QVariantMap profileRecord(DevServer &server, QVariantMap &state, const QString &userId)
 {
     QVariantMap records = state.value(QLatin1String(kRecordsKey)).toMap();
     if (records.contains(userId))
@@ -89,7 +92,7 @@ QVariantMap record(DevServer &server, QVariantMap &state, const QString &userId)
         {QStringLiteral("priMobile"), account.value(QStringLiteral("pri_mobile")).toString()},
         {QStringLiteral("status"), account.value(QStringLiteral("status")).toVariant()},
     };
-    const QJsonObject demo = fixtureData(server, detailPath()).toObject();
+    const QJsonObject demo = profileFixtureData(server, detailPath()).toObject();
     if (textOf(demo.value(QStringLiteral("userId"))) == userId) {
         const QVariantMap laid = demo.toVariantMap();
         for (auto it = laid.constBegin(); it != laid.constEnd(); ++it)
@@ -109,13 +112,13 @@ void storeRecord(QVariantMap &state, const QString &userId, const QVariantMap &v
 
 // The list of one teacher under `key`, first taken from the demo fixture of `path` (the rows
 // that belong to that teacher).
-QVariantList listOf(DevServer &server, QVariantMap &state, const char *key, const QString &path,
+QVariantList profileListOf(DevServer &server, QVariantMap &state, const char *key, const QString &path,
                     const QString &userId, const QString &ownerKey)
 {
     QVariantMap all = state.value(QLatin1String(key)).toMap();
     if (!all.contains(userId)) {
         QVariantList demo;
-        for (const QJsonValue &row : fixtureData(server, path).toArray())
+        for (const QJsonValue &row : profileFixtureData(server, path).toArray())
             if (textOf(row.toObject().value(ownerKey)) == userId)
                 demo.append(row.toObject().toVariantMap());
         all.insert(userId, demo);
@@ -133,7 +136,7 @@ void storeList(QVariantMap &state, const char *key, const QString &userId, const
 
 // The signed-in teacher of a request's envelope token, as user id; empty when the token is not
 // valid.
-QString userOfToken(DevServer &server, const QString &token)
+QString profileUserOfToken(DevServer &server, const QString &token)
 {
     const QString account = accountForToken(server, token);
     if (account.isEmpty())
@@ -146,7 +149,7 @@ Reply signInAgain() { return Reply::failure(3000, QStringLiteral("登录已失�
 // The checks every change of a record makes: a valid token whose teacher is `userId`.
 std::optional<Reply> refuseChange(DevServer &server, const Request &request, const QString &userId)
 {
-    const QString owner = userOfToken(server, request.jsonObject().value(QStringLiteral("token")).toString());
+    const QString owner = profileUserOfToken(server, request.jsonObject().value(QStringLiteral("token")).toString());
     if (owner.isEmpty())
         return signInAgain();
     if (owner != userId)
@@ -195,7 +198,7 @@ void recordUpload(QVariantMap &state, const QString &certType, const QString &ac
 void setProfileFields(DevServer &server, const QString &userId, const QJsonObject &fields)
 {
     server.withState([&](QVariantMap &state) {
-        QVariantMap r = record(server, state, userId);
+        QVariantMap r = profileRecord(server, state, userId);
         for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
             if (it.value().isNull())
                 r.remove(it.key());
@@ -215,9 +218,14 @@ void installProfileHandlers(DevServer &server)
         const QString userId = textOf(request.data().toObject().value(QStringLiteral("userId")));
         QVariantMap found;
         if (!userId.isEmpty())
-            s->withState([&](QVariantMap &state) { found = record(*s, state, userId); });
+            s->withState([&](QVariantMap &state) { found = profileRecord(*s, state, userId); });
         if (found.isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
+        // The counts are those of the lists the stand-in holds for the teacher, unless set.
+        if (!found.contains(QStringLiteral("studentNum")))
+            found.insert(QStringLiteral("studentNum"), studentCount(*s, userId));
+        if (!found.contains(QStringLiteral("snratingNum")))
+            found.insert(QStringLiteral("snratingNum"), evaluationCount(*s, userId));
         return Reply::envelope(QJsonObject::fromVariantMap(found), 2001,
                                QStringLiteral("服务器正常返回"));
     });
@@ -232,7 +240,7 @@ void installProfileHandlers(DevServer &server)
             return Reply::failure(5001, QStringLiteral("昵称不能为空"));
         QJsonObject accountChanges;
         s->withState([&](QVariantMap &state) {
-            QVariantMap r = record(*s, state, userId);
+            QVariantMap r = profileRecord(*s, state, userId);
             for (const char *key : {"cName", "displayAddr", "famous_tag", "gender", "grade",
                                     "nickname", "priMobile", "subject", "is_finish_class"})
                 r.insert(QLatin1String(key), data.value(QLatin1String(key)).toVariant());
@@ -259,7 +267,7 @@ void installProfileHandlers(DevServer &server)
         if (text.size() > 200)
             return Reply::failure(5001, QStringLiteral("个人简介不能超过200字"));
         s->withState([&](QVariantMap &state) {
-            QVariantMap r = record(*s, state, userId);
+            QVariantMap r = profileRecord(*s, state, userId);
             r.insert(QStringLiteral("adContent"), text);
             storeRecord(state, userId, r);
         });
@@ -277,7 +285,7 @@ void installProfileHandlers(DevServer &server)
             return Reply::failure(5001, QStringLiteral("教学特点最多可选3个"));
         QVariantMap updated;
         s->withState([&](QVariantMap &state) {
-            updated = record(*s, state, userId);
+            updated = profileRecord(*s, state, userId);
             updated.insert(QStringLiteral("tag"), tags);
             storeRecord(state, userId, updated);
         });
@@ -299,7 +307,7 @@ void installProfileHandlers(DevServer &server)
                 return Reply::failure(5001, QStringLiteral("保障项不存在"));
         }
         s->withState([&](QVariantMap &state) {
-            QVariantMap r = record(*s, state, userId);
+            QVariantMap r = profileRecord(*s, state, userId);
             r.insert(QStringLiteral("protection"), protection);
             storeRecord(state, userId, r);
         });
@@ -314,7 +322,7 @@ void installProfileHandlers(DevServer &server)
             return Reply::failure(5001, QStringLiteral("用户不存在"));
         QVariantList rows;
         s->withState([&](QVariantMap &state) {
-            rows = listOf(*s, state, kAchievementsKey, achievementsPath(), userId,
+            rows = profileListOf(*s, state, kAchievementsKey, achievementsPath(), userId,
                           QStringLiteral("user_id"));
         });
         return Reply::envelope(QJsonArray::fromVariantList(rows));
@@ -323,13 +331,13 @@ void installProfileHandlers(DevServer &server)
     server.route(post, DevServer::path('~', QStringLiteral("/api/user/experience/del/")),
                  [s](const Request &request) {
         const QString userId =
-            userOfToken(*s, request.jsonObject().value(QStringLiteral("token")).toString());
+            profileUserOfToken(*s, request.jsonObject().value(QStringLiteral("token")).toString());
         if (userId.isEmpty())
             return signInAgain();
         const QString id = textOf(request.data());
         bool removed = false;
         s->withState([&](QVariantMap &state) {
-            QVariantList rows = listOf(*s, state, kAchievementsKey, achievementsPath(), userId,
+            QVariantList rows = profileListOf(*s, state, kAchievementsKey, achievementsPath(), userId,
                                        QStringLiteral("user_id"));
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 if (textOf(QJsonValue::fromVariant(rows[i].toMap().value(QStringLiteral("id")))) == id) {
@@ -363,9 +371,9 @@ void installProfileHandlers(DevServer &server)
         const QString userId = QString::number(teacher.value(QStringLiteral("user_id")).toInteger());
         QVariantMap added;
         s->withState([&](QVariantMap &state) {
-            QVariantList rows = listOf(*s, state, kAchievementsKey, achievementsPath(), userId,
+            QVariantList rows = profileListOf(*s, state, kAchievementsKey, achievementsPath(), userId,
                                        QStringLiteral("user_id"));
-            const qint64 id = nextId(state);
+            const qint64 id = nextProfileId(state);
             const QString path = QStringLiteral("/achieve/%1.jpg").arg(id);
             QVariantMap pictures = state.value(QLatin1String(kPicturesKey)).toMap();
             pictures.insert(path, file->value);
@@ -403,7 +411,7 @@ void installProfileHandlers(DevServer &server)
             QString::number(teacherRecord(*s, account).value(QStringLiteral("user_id")).toInteger());
         QString path;
         s->withState([&](QVariantMap &state) {
-            const qint64 id = nextId(state);
+            const qint64 id = nextProfileId(state);
             path = kind == QLatin1String("avatar")
                        ? QStringLiteral("/avatar/%1-%2.jpg").arg(userId).arg(id)
                        : QStringLiteral("/cert/%1-%2.jpg").arg(userId).arg(id);
@@ -412,13 +420,13 @@ void installProfileHandlers(DevServer &server)
             state[QLatin1String(kPicturesKey)] = pictures;
             recordUpload(state, kind, account, path);
             if (kind == QLatin1String("avatar")) {
-                QVariantMap r = record(*s, state, userId);
+                QVariantMap r = profileRecord(*s, state, userId);
                 r.insert(QStringLiteral("avatar"), path);
                 r.insert(QStringLiteral("avatar_new"), QStringLiteral("$") + path);
                 storeRecord(state, userId, r);
             } else if (kind == QLatin1String("backgroundImg")) {
                 // The life photo is the background of the public profile.
-                QVariantMap r = record(*s, state, userId);
+                QVariantMap r = profileRecord(*s, state, userId);
                 r.insert(QStringLiteral("backgroundImg"), path);
                 r.insert(QStringLiteral("backgroundImg_new"), QStringLiteral("$") + path);
                 storeRecord(state, userId, r);
@@ -457,7 +465,7 @@ void installProfileHandlers(DevServer &server)
             return Reply::failure(5001, QStringLiteral("用户不存在"));
         QVariantList rows;
         s->withState([&](QVariantMap &state) {
-            rows = listOf(*s, state, kAddressesKey, addressesPath(), userId,
+            rows = profileListOf(*s, state, kAddressesKey, addressesPath(), userId,
                           QStringLiteral("user_id"));
         });
         return Reply::envelope(QJsonArray::fromVariantList(rows));
@@ -473,7 +481,7 @@ void installProfileHandlers(DevServer &server)
         bool removed = false;
         s->withState([&](QVariantMap &state) {
             QVariantList rows =
-                listOf(*s, state, kAddressesKey, addressesPath(), userId, QStringLiteral("user_id"));
+                profileListOf(*s, state, kAddressesKey, addressesPath(), userId, QStringLiteral("user_id"));
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 if (textOf(QJsonValue::fromVariant(rows[i].toMap().value(QStringLiteral("id")))) == id) {
                     rows.removeAt(i);

@@ -11,7 +11,7 @@ namespace devserver {
 
 namespace {
 
-QJsonArray rows(std::initializer_list<QJsonObject> list)
+QJsonArray referenceRows(std::initializer_list<QJsonObject> list)
 {
     QJsonArray out;
     for (const QJsonObject &row : list)
@@ -139,7 +139,7 @@ QJsonArray levels()
 
 QJsonArray protections()
 {
-    return rows({
+    return referenceRows({
         {{"id", 1}, {"name", "实名认证"}, {"remark", "老师身份经过平台审核"}},
         {{"id", 2}, {"name", "首课不满意免费"}, {"remark", "第一次课不满意不收取课时费"}},
         {{"id", 3}, {"name", "课时费平台担保"}, {"remark", "学生确认课时后才结算给老师"}},
@@ -149,7 +149,7 @@ QJsonArray protections()
 
 QJsonArray teachModels()
 {
-    return rows({
+    return referenceRows({
         {{"id", 1}, {"code", "1"}, {"name", "一对一"}},
         {{"id", 2}, {"code", "2"}, {"name", "小班授课"}},
         {{"id", 3}, {"code", "3"}, {"name", "网络授课"}},

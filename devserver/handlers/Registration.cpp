@@ -1,6 +1,7 @@
 // Registration of a new teacher on the loopback marketplace: the SMS code sent to the phone
 // (by the verification handlers) must come back with the registration, the phone must not
-// belong to an account yet, and the new account signs in by password at once.
+// belong to an account yet, and the new account signs in by password at once. A new teacher
+// starts with nothing of the demo's (Account.h).
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/Verification.h"
@@ -12,7 +13,7 @@ namespace devserver {
 
 namespace {
 
-bool isMobile(const QString &phone)
+bool isRegistrationMobile(const QString &phone)
 {
     static const QRegularExpression re(QStringLiteral("^1\\d{10}$"));
     return re.match(phone).hasMatch();
@@ -38,7 +39,7 @@ Reply handleRegister(DevServer &server, const Request &request)
     const QString code = data.value("content").toString();
     const QString nickname = data.value("nickname").toString();
     const QString areaId = data.value("area_id").toString();
-    if (!isMobile(phone))
+    if (!isRegistrationMobile(phone))
         return Reply::failure(3001, QStringLiteral("手机号码格式不正确"));
     if (!isPasswordHash(hash))
         return Reply::failure(3001, QStringLiteral("密码格式不正确"));
@@ -75,6 +76,7 @@ Reply handleRegister(DevServer &server, const Request &request)
     detail.insert("gender", data.value("gender").toString());
     overrides.insert("teacherDetail", detail);
     addTeacherAccountWithHash(server, phone, hash, overrides);
+    markNewTeacher(server, phone);
     return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("注册成功"));
 }
 

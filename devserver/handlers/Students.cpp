@@ -6,10 +6,20 @@
 //   "students/profiles"     user id → profile (QJsonObject)
 //   "students/evaluations"  the evaluations (QJsonArray)
 //   "students/followed"     user ids of followed teachers (QJsonArray)
-// A list not set yet starts from the demo fixture of its path, else empty.
+//   "students/forced"       request name → {"code", "msg"}: forces that request's answer
+//                           ("profile")
+// A list not set yet starts from the demo fixture of its path, else empty. A teacher registered
+// on the stand-in has its own contacts, students and evaluations ("<key>@<user id>", started
+// empty; Account.h).
+//
+// A student's profile (the one route that answers it, for the students' screens and the course
+// cards' chat alike): one set for the student, else the demo profile with the student's own
+// fields from the students list, else what the teacher's course cards ("courses/cards", or the
+// demo cards) say of the student, else "学生不存在".
 #include "devserver/handlers/Students.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 
 #include <QJsonDocument>
 
@@ -22,6 +32,7 @@ constexpr const char *kStudentsKey = "students/list";
 constexpr const char *kProfilesKey = "students/profiles";
 constexpr const char *kEvaluationsKey = "students/evaluations";
 constexpr const char *kFollowedKey = "students/followed";
+constexpr const char *kStudentForcedKey = "students/forced";
 
 const QString kContactsPath = DevServer::path('~', QStringLiteral("/api/info/contact/list"));
 const QString kStudentsPath = DevServer::path('~', QStringLiteral("/api/user/student/list/"));
@@ -33,8 +44,9 @@ const QString kEvaluationsPath =
 const QString kEvaluationDeletePath =
     DevServer::path('~', QStringLiteral("/api/second/user/snrating/del/"));
 const QString kUnfollowPath = DevServer::path('~', QStringLiteral("/api/user/unfollowTeacher/"));
+const QString kCardsPath = DevServer::path('~', QStringLiteral("/api/user/coursecard/student/lists"));
 
-QJsonValue fixtureData(const DevServer &server, const QString &path)
+QJsonValue studentFixtureData(const DevServer &server, const QString &path)
 {
     if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
         return QJsonDocument::fromJson(fixture->body).object().value(QStringLiteral("data"));
@@ -42,22 +54,20 @@ QJsonValue fixtureData(const DevServer &server, const QString &path)
 }
 
 // The list under `key`, started from the demo fixture the first time (call inside withState).
-QJsonArray listOf(const DevServer &, QVariantMap &state, const char *key,
-                  const QJsonArray &demo)
+QJsonArray studentListOf(const DevServer &, QVariantMap &state, const QString &key, const QJsonArray &demo)
 {
-    const QString k = QLatin1String(key);
-    if (!state.contains(k))
-        state.insert(k, QVariant::fromValue(demo));
-    return state.value(k).value<QJsonArray>();
+    if (!state.contains(key))
+        state.insert(key, QVariant::fromValue(demo));
+    return state.value(key).value<QJsonArray>();
 }
 
 QJsonArray demoEvaluations(const DevServer &server)
 {
-    return fixtureData(server, kEvaluationsPath).toObject().value(QStringLiteral("snRatingList")).toArray();
+    return studentFixtureData(server, kEvaluationsPath).toObject().value(QStringLiteral("snRatingList")).toArray();
 }
 
 // Text of a JSON value as the client may send it: "12", 12 or 12.0 are all "12".
-QString text(const QJsonValue &v)
+QString studentValueText(const QJsonValue &v)
 {
     if (v.isDouble())
         return QString::number(qint64(v.toDouble()));
@@ -83,37 +93,92 @@ void setList(DevServer &server, const char *key, const QJsonArray &list)
     server.withState([&](QVariantMap &state) { state.insert(QLatin1String(key), QVariant::fromValue(list)); });
 }
 
-QJsonArray readList(DevServer &server, const char *key, const QString &path)
+// The demo data of a list (the evaluations' fixture holds them under "snRatingList").
+QJsonArray demoList(const DevServer &server, const char *key, const QString &path)
 {
+    return key == kEvaluationsKey ? demoEvaluations(server) : studentFixtureData(server, path).toArray();
+}
+
+// The state key of `teacher`'s list (see teacherKey()): a teacher registered on the stand-in
+// has its own, started empty; the others share one, started from the demo data.
+QString keyOf(DevServer &server, const char *key, const QString &teacher)
+{
+    return teacherKey(server, QLatin1String(key), teacher);
+}
+
+QJsonArray readList(DevServer &server, const char *key, const QString &path, const QString &teacher = {})
+{
+    const QString k = keyOf(server, key, teacher);
     QJsonArray out;
     server.withState([&](QVariantMap &state) {
-        out = listOf(server, state, key,
-                     key == kEvaluationsKey ? demoEvaluations(server) : fixtureData(server, path).toArray());
+        out = studentListOf(server, state, k, k == QLatin1String(key) ? demoList(server, key, path) : QJsonArray());
     });
     return out;
 }
 
-// The profile of a user: one set for it, else the demo profile with the student's own fields
-// from the students list, else an empty record.
+// The name of a grade (1 to 12) as a student's profile writes it ("初中一年级").
+QString studentGradeName(int grade)
+{
+    static const char *const numbers[] = {"一", "二", "三", "四", "五", "六"};
+    if (grade >= 1 && grade <= 6)
+        return QStringLiteral("小学%1年级").arg(QString::fromUtf8(numbers[grade - 1]));
+    if (grade >= 7 && grade <= 9)
+        return QStringLiteral("初中%1年级").arg(QString::fromUtf8(numbers[grade - 7]));
+    if (grade >= 10 && grade <= 12)
+        return QStringLiteral("高中%1年级").arg(QString::fromUtf8(numbers[grade - 10]));
+    return {};
+}
+
+// The profile of a user (see the top of this file); empty when the stand-in knows no such
+// student.
 QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString &userId)
 {
     const QVariantMap profiles = state.value(QLatin1String(kProfilesKey)).toMap();
     if (profiles.contains(userId))
         return profiles.value(userId).value<QJsonObject>();
-    QJsonObject profile = fixtureData(server, kProfilePath).toObject();
-    const QJsonArray students = listOf(server, state, kStudentsKey, fixtureData(server, kStudentsPath).toArray());
+    if (userId.isEmpty())
+        return {};
+    const QJsonArray students =
+        studentListOf(server, state, QLatin1String(kStudentsKey), studentFixtureData(server, kStudentsPath).toArray());
     for (const QJsonValue &v : students) {
         const QJsonObject s = v.toObject();
-        if (text(s.value(QStringLiteral("user_id"))) != userId)
+        if (studentValueText(s.value(QStringLiteral("user_id"))) != userId)
             continue;
-        for (const char *key : {"nickname", "gender", "avatar", "avatar_new", "pri_mobile", "geo_hash"})
+        QJsonObject profile = studentFixtureData(server, kProfilePath).toObject();
+        for (const char *key : {"nickname", "gender", "avatar", "avatar_new", "pri_mobile", "geo_hash",
+                                "current_grade"})
             if (s.contains(QLatin1String(key)))
                 profile.insert(QLatin1String(key), s.value(QLatin1String(key)));
-        profile.insert(QStringLiteral("chatUsername"), text(s.value(QStringLiteral("user_id"))));
-    }
-    if (!profile.isEmpty())
+        if (s.contains(QStringLiteral("current_grade")))
+            profile.insert(QStringLiteral("grade_name"),
+                           studentGradeName(studentValueText(s.value(QStringLiteral("current_grade"))).toInt()));
+        profile.insert(QStringLiteral("chatUsername"), userId);
         profile.insert(QStringLiteral("user_id"), userId);
-    return profile;
+        return profile;
+    }
+    // Every course card the stand-in holds: the shared list (or the demo's) and those of the
+    // teachers registered on the stand-in.
+    QJsonArray cards = state.contains(QStringLiteral("courses/cards"))
+                           ? QJsonArray::fromVariantList(state.value(QStringLiteral("courses/cards")).toList())
+                           : studentFixtureData(server, kCardsPath).toArray();
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+        if (it.key().startsWith(QLatin1String("courses/cards@")))
+            for (const QVariant &c : it.value().toList())
+                cards.append(QJsonObject::fromVariantMap(c.toMap()));
+    }
+    for (const QJsonValue &v : std::as_const(cards)) {
+        const QJsonObject c = v.toObject();
+        if (studentValueText(c.value(QStringLiteral("student_id"))) != userId)
+            continue;
+        return QJsonObject{{"user_id", userId},
+                           {"nickname", c.value(QStringLiteral("nickname"))},
+                           {"gender", c.value(QStringLiteral("gender")).toString(QStringLiteral("U"))},
+                           {"avatar", c.value(QStringLiteral("avatar")).toString()},
+                           {"avatar_new", c.value(QStringLiteral("avatar_new")).toString()},
+                           {"grade", c.value(QStringLiteral("grade")).toString()},
+                           {"chatUsername", userId}};
+    }
+    return {};
 }
 
 }  // namespace
@@ -124,6 +189,14 @@ void setEvaluations(DevServer &server, const QJsonArray &list) { setList(server,
 QJsonArray evaluations(DevServer &server) { return readList(server, kEvaluationsKey, kEvaluationsPath); }
 void setFollowedTeachers(DevServer &server, const QJsonArray &ids) { setList(server, kFollowedKey, ids); }
 QJsonArray followedTeachers(DevServer &server) { return readList(server, kFollowedKey, QString()); }
+int studentCount(DevServer &server, const QString &teacherId)
+{
+    return int(readList(server, kStudentsKey, kStudentsPath, teacherId).size());
+}
+int evaluationCount(DevServer &server, const QString &teacherId)
+{
+    return int(readList(server, kEvaluationsKey, kEvaluationsPath, teacherId).size());
+}
 
 void setStudentProfile(DevServer &server, const QString &userId, const QJsonObject &profile)
 {
@@ -149,18 +222,28 @@ void installStudentsHandlers(DevServer &server)
     // Contacts: ten a page; a page past the end is empty.
     server.route(post, kContactsPath, [s](const Request &request) {
         const int page = pageNumber(request.data().toObject().value(QStringLiteral("page")));
-        return Reply::envelope(slice(readList(*s, kContactsKey, kContactsPath), page, 10));
+        return Reply::envelope(
+            slice(readList(*s, kContactsKey, kContactsPath, teacherOfRequest(*s, request)), page, 10));
     });
 
-    server.route(post, kStudentsPath, [s](const Request &) {
-        return Reply::envelope(readList(*s, kStudentsKey, kStudentsPath));
+    server.route(post, kStudentsPath, [s](const Request &request) {
+        return Reply::envelope(readList(*s, kStudentsKey, kStudentsPath, teacherOfRequest(*s, request)));
     });
 
     server.route(post, kProfilePath, [s](const Request &request) {
-        const QString userId = text(request.data().toObject().value(QStringLiteral("user_id")));
-        const QJsonObject profile = studentProfile(*s, userId);
+        const QString userId = studentValueText(request.data().toObject().value(QStringLiteral("user_id")));
+        QVariantMap forced;
+        QJsonObject profile;
+        s->withState([&](QVariantMap &state) {
+            forced = state.value(QLatin1String(kStudentForcedKey)).toMap().value(QStringLiteral("profile")).toMap();
+            if (forced.isEmpty())
+                profile = profileOf(*s, state, userId);
+        });
+        if (!forced.isEmpty())
+            return Reply::failure(forced.value(QStringLiteral("code")).toInt(),
+                                  forced.value(QStringLiteral("msg")).toString());
         if (profile.isEmpty())
-            return Reply::failure(5001, QStringLiteral("用户不存在"));
+            return Reply::failure(5001, QStringLiteral("学生不存在"));
         return Reply::envelope(profile);
     });
 
@@ -168,7 +251,7 @@ void installStudentsHandlers(DevServer &server)
     // marketplace does.
     server.route(post, kProfileEditPath, [s](const Request &request) {
         const QJsonObject data = request.data().toObject();
-        const QString userId = text(data.value(QStringLiteral("user_id")));
+        const QString userId = studentValueText(data.value(QStringLiteral("user_id")));
         if (userId.isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
         s->withState([&](QVariantMap &state) {
@@ -188,30 +271,32 @@ void installStudentsHandlers(DevServer &server)
         int size = data.value(QStringLiteral("pageSize")).toInt();
         if (size < 1)
             size = 10;
-        const QJsonArray all = readList(*s, kEvaluationsKey, kEvaluationsPath);
+        const QJsonArray all = readList(*s, kEvaluationsKey, kEvaluationsPath, teacherOfRequest(*s, request));
         return Reply::envelope(QJsonObject{{QStringLiteral("snRatingList"), slice(all, page, size)},
                                            {QStringLiteral("total"), all.size()}});
     });
 
     server.route(post, kEvaluationDeletePath, [s](const Request &request) {
-        const QString id = text(request.data().toObject().value(QStringLiteral("snIds")));
+        const QString id = studentValueText(request.data().toObject().value(QStringLiteral("snIds")));
+        const QString key = keyOf(*s, kEvaluationsKey, teacherOfRequest(*s, request));
         bool removed = false;
         s->withState([&](QVariantMap &state) {
-            QJsonArray list = listOf(*s, state, kEvaluationsKey, demoEvaluations(*s));
+            QJsonArray list = studentListOf(*s, state, key,
+                                     key == QLatin1String(kEvaluationsKey) ? demoEvaluations(*s) : QJsonArray());
             for (int i = 0; i < list.size(); ++i) {
-                if (!id.isEmpty() && text(list.at(i).toObject().value(QStringLiteral("SN_rid"))) == id) {
+                if (!id.isEmpty() && studentValueText(list.at(i).toObject().value(QStringLiteral("SN_rid"))) == id) {
                     list.removeAt(i);
                     removed = true;
                     break;
                 }
             }
-            state.insert(QLatin1String(kEvaluationsKey), QVariant::fromValue(list));
+            state.insert(key, QVariant::fromValue(list));
         });
         return removed ? Reply::envelope() : Reply::failure(5001, QStringLiteral("评价不存在"));
     });
 
     server.route(post, kUnfollowPath, [s](const Request &request) {
-        const QString teacher = text(request.data().toObject().value(QStringLiteral("userId")));
+        const QString teacher = studentValueText(request.data().toObject().value(QStringLiteral("userId")));
         bool removed = false;
         s->withState([&](QVariantMap &state) {
             // Until a test sets who is followed (the demo), every teacher counts as followed.
@@ -219,9 +304,9 @@ void installStudentsHandlers(DevServer &server)
                 removed = !teacher.isEmpty();
                 return;
             }
-            QJsonArray list = listOf(*s, state, kFollowedKey, {});
+            QJsonArray list = studentListOf(*s, state, QLatin1String(kFollowedKey), {});
             for (int i = 0; i < list.size(); ++i) {
-                if (text(list.at(i)) == teacher) {
+                if (studentValueText(list.at(i)) == teacher) {
                     list.removeAt(i);
                     removed = true;
                     break;

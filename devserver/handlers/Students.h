@@ -26,6 +26,10 @@ QJsonObject studentProfile(DevServer &server, const QString &userId);
 // The evaluations of the teacher (each with its "SN_rid"), newest first.
 void setEvaluations(DevServer &server, const QJsonArray &evaluations);
 QJsonArray evaluations(DevServer &server);
+// How many students and evaluations the stand-in holds for the teacher with this user id
+// (the lists its routes answer).
+int studentCount(DevServer &server, const QString &teacherId);
+int evaluationCount(DevServer &server, const QString &teacherId);
 // The user ids of the teachers the user follows; unfollowing removes one.
 void setFollowedTeachers(DevServer &server, const QJsonArray &userIds);
 QJsonArray followedTeachers(DevServer &server);

@@ -25,17 +25,17 @@ namespace devserver {
 namespace {
 
 constexpr const char *kSmsCodesKey = "verification/smsCodes";
-constexpr const char *kVerifiedKey = "verification/verified";
+constexpr const char *kVerificationVerifiedKey = "verification/verified";
 constexpr const char *kCaptchaPhonesKey = "verification/captchaPhones";
 constexpr const char *kCaptchasKey = "verification/captchas";
 constexpr const char *kNextCaptchaIdKey = "verification/nextCaptchaId";
-constexpr const char *kTeachersKey = "account/teachers";
-constexpr const char *kTokensKey = "account/tokens";
+constexpr const char *kVerificationTeachersKey = "account/teachers";
+constexpr const char *kVerificationTokensKey = "account/tokens";
 
 // Letters and digits that cannot be mistaken for one another on a small picture.
 constexpr const char kCaptchaAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 
-bool isMobile(const QString &phone)
+bool isVerificationMobile(const QString &phone)
 {
     static const QRegularExpression re(QStringLiteral("^1\\d{10}$"));
     return re.match(phone).hasMatch();
@@ -77,13 +77,13 @@ QString boundPhone(const QJsonObject &record)
 
 QJsonObject recordOf(const QVariantMap &state, const QString &account)
 {
-    return state.value(kTeachersKey).toMap().value(account).toMap().value("record")
+    return state.value(kVerificationTeachersKey).toMap().value(account).toMap().value("record")
         .value<QJsonObject>();
 }
 
 bool isRegistered(const QVariantMap &state, const QString &phone)
 {
-    const QVariantMap all = state.value(kTeachersKey).toMap();
+    const QVariantMap all = state.value(kVerificationTeachersKey).toMap();
     if (all.contains(phone))
         return true;
     for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
@@ -93,9 +93,9 @@ bool isRegistered(const QVariantMap &state, const QString &phone)
     return false;
 }
 
-QString accountForToken(const QVariantMap &state, const QString &token)
+QString verifiedAccountForToken(const QVariantMap &state, const QString &token)
 {
-    return token.isEmpty() ? QString() : state.value(kTokensKey).toMap().value(token).toString();
+    return token.isEmpty() ? QString() : state.value(kVerificationTokensKey).toMap().value(token).toString();
 }
 
 QString newCaptcha(QVariantMap &state)
@@ -115,7 +115,7 @@ Reply handleCodeRequest(DevServer &server, const Request &request, bool register
 {
     const QJsonObject data = request.data().toObject();
     const QString phone = data.value("outboundtelno").toString();
-    if (!isMobile(phone))
+    if (!isVerificationMobile(phone))
         return Reply::failure(3001, QStringLiteral("手机号码格式不正确"));
 
     Reply reply = Reply::failure(3001, QStringLiteral("该手机号未注册"));
@@ -160,10 +160,10 @@ Reply handleCodeCheck(DevServer &server, const Request &request)
         }
         if (code != sent)
             return;
-        QStringList verified = state.value(kVerifiedKey).toStringList();
+        QStringList verified = state.value(kVerificationVerifiedKey).toStringList();
         verified.removeAll(phone);
         verified.append(phone);
-        state.insert(kVerifiedKey, verified);
+        state.insert(kVerificationVerifiedKey, verified);
         reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("验证成功"));
     });
     return reply;
@@ -176,7 +176,7 @@ Reply handleAccountCheck(DevServer &server, const Request &request)
     const QString typed = request.data().toObject().value("user_account").toString();
     Reply reply = Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"));
     server.withState([&](QVariantMap &state) {
-        const QString account = accountForToken(state, token);
+        const QString account = verifiedAccountForToken(state, token);
         if (account.isEmpty())
             return;
         if (typed.isEmpty() || typed != boundPhone(recordOf(state, account))) {
@@ -197,10 +197,10 @@ Reply handleAccountUpdate(DevServer &server, const Request &request)
     const QString code = data.value("remark").toString();
     Reply reply = Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"));
     server.withState([&](QVariantMap &state) {
-        const QString account = accountForToken(state, token);
+        const QString account = verifiedAccountForToken(state, token);
         if (account.isEmpty())
             return;
-        if (!isMobile(phone)) {
+        if (!isVerificationMobile(phone)) {
             reply = Reply::failure(3001, QStringLiteral("手机号码格式不正确"));
             return;
         }
@@ -213,7 +213,7 @@ Reply handleAccountUpdate(DevServer &server, const Request &request)
             reply = Reply::failure(3001, QStringLiteral("该手机号已被注册"));
             return;
         }
-        QVariantMap all = state.value(kTeachersKey).toMap();
+        QVariantMap all = state.value(kVerificationTeachersKey).toMap();
         QVariantMap teacher = all.value(account).toMap();
         QJsonObject record = teacher.value("record").value<QJsonObject>();
         record.insert("pri_mobile", phone);
@@ -222,7 +222,7 @@ Reply handleAccountUpdate(DevServer &server, const Request &request)
         record.insert("teacherDetail", detail);
         teacher.insert("record", QVariant::fromValue(record));
         all.insert(account, teacher);
-        state.insert(kTeachersKey, all);
+        state.insert(kVerificationTeachersKey, all);
         reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("修改成功"));
     });
     return reply;
@@ -369,27 +369,27 @@ QString lastSmsCode(DevServer &server, const QString &phone)
 
 QStringList verifiedPhones(DevServer &server)
 {
-    return server.value(QString::fromLatin1(kVerifiedKey)).toStringList();
+    return server.value(QString::fromLatin1(kVerificationVerifiedKey)).toStringList();
 }
 
 void markPhoneVerified(DevServer &server, const QString &phone)
 {
     server.withState([&](QVariantMap &state) {
-        QStringList verified = state.value(kVerifiedKey).toStringList();
+        QStringList verified = state.value(kVerificationVerifiedKey).toStringList();
         verified.removeAll(phone);
         verified.append(phone);
-        state.insert(kVerifiedKey, verified);
+        state.insert(kVerificationVerifiedKey, verified);
     });
 }
 
 bool takeVerifiedPhone(QVariantMap &state, const QString &phone, bool consume)
 {
-    QStringList verified = state.value(kVerifiedKey).toStringList();
+    QStringList verified = state.value(kVerificationVerifiedKey).toStringList();
     if (phone.isEmpty() || !verified.contains(phone))
         return false;
     if (consume) {
         verified.removeAll(phone);
-        state.insert(kVerifiedKey, verified);
+        state.insert(kVerificationVerifiedKey, verified);
     }
     return true;
 }

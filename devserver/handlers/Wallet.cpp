@@ -11,6 +11,7 @@
 #include "devserver/handlers/Wallet.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -25,16 +26,16 @@ namespace devserver {
 namespace {
 
 constexpr const char *kAccountsKey = "wallet/accounts";
-constexpr const char *kOrdersKey = "wallet/orders";
+constexpr const char *kWalletOrdersKey = "wallet/orders";
 constexpr const char *kCodesKey = "wallet/codes";
-constexpr const char *kForcedKey = "wallet/forced";
-constexpr const char *kTeachersKey = "account/teachers";
-constexpr const char *kTokensKey = "account/tokens";
-constexpr const char *kPayKey = "password/pay";
+constexpr const char *kWalletForcedKey = "wallet/forced";
+constexpr const char *kWalletTeachersKey = "account/teachers";
+constexpr const char *kWalletTokensKey = "account/tokens";
+constexpr const char *kWalletPayKey = "password/pay";
 
 QString mainPath(const char *path) { return DevServer::path('~', QString::fromLatin1(path)); }
 
-QString text(const QJsonValue &v)
+QString walletValueText(const QJsonValue &v)
 {
     if (v.isDouble()) {
         const double d = v.toDouble();
@@ -97,31 +98,36 @@ bool luhn(const QString &number)
     return sum % 10 == 0;
 }
 
-QString userOfToken(const QVariantMap &state, const QString &token)
+QString walletUserOfToken(const QVariantMap &state, const QString &token)
 {
-    const QString account = state.value(kTokensKey).toMap().value(token).toString();
+    const QString account = state.value(kWalletTokensKey).toMap().value(token).toString();
     if (token.isEmpty() || account.isEmpty())
         return {};
     const QJsonObject record =
-        state.value(kTeachersKey).toMap().value(account).toMap().value("record").value<QJsonObject>();
+        state.value(kWalletTeachersKey).toMap().value(account).toMap().value("record").value<QJsonObject>();
     return QString::number(record.value("user_id").toInteger());
 }
 
-QJsonValue fixtureData(DevServer &server, const QString &path)
+QJsonValue walletFixtureData(DevServer &server, const QString &path)
 {
     if (const auto fixture = server.fixtureReply(QStringLiteral("POST"), path))
         return QJsonDocument::fromJson(fixture->body).object().value("data");
     return QJsonValue(QJsonValue::Undefined);
 }
 
-// The wallet of a user, made from the demo fixtures the first time.
+// The wallet of a user, made from the demo fixtures the first time; a teacher registered on
+// the stand-in starts with an empty one.
 QVariantMap account(DevServer &server, QVariantMap &state, const QString &user)
 {
     QVariantMap all = state.value(kAccountsKey).toMap();
     if (all.contains(user))
         return all.value(user).toMap();
+    const bool demo = !isNewTeacher(server, user);
+    const auto demoData = [&](const QString &path) {
+        return demo ? walletFixtureData(server, path) : QJsonValue(QJsonValue::Undefined);
+    };
     QVariantMap wallet;
-    QJsonObject fields = fixtureData(server, mainPath("api/user/pay/newaccountInfo/")).toObject();
+    QJsonObject fields = demoData(mainPath("api/user/pay/newaccountInfo/")).toObject();
     wallet.insert("amount", looseCents(fields.take("amount")));
     wallet.insert("preamount", looseCents(fields.take("preamount")));
     fields.remove("card_count");
@@ -133,16 +139,16 @@ QVariantMap account(DevServer &server, QVariantMap &state, const QString &user)
         fields.insert("bursary", "0.00");
     }
     wallet.insert("fields", fields.toVariantMap());
-    wallet.insert("cards", fixtureData(server, mainPath("/api/user/pay/cardListPay/")).toArray().toVariantList());
-    wallet.insert("records", fixtureData(server, mainPath("/api/userPay/detailPay/")).toArray().toVariantList());
-    wallet.insert("coupons", fixtureData(server, mainPath("/api/user/coupon/list")).toArray().toVariantList());
+    wallet.insert("cards", demoData(mainPath("/api/user/pay/cardListPay/")).toArray().toVariantList());
+    wallet.insert("records", demoData(mainPath("/api/userPay/detailPay/")).toArray().toVariantList());
+    wallet.insert("coupons", demoData(mainPath("/api/user/coupon/list")).toArray().toVariantList());
     wallet.insert("nextId", 9001);
     all.insert(user, wallet);
     state.insert(kAccountsKey, all);
     return wallet;
 }
 
-void store(QVariantMap &state, const QString &user, const QVariantMap &wallet)
+void walletStore(QVariantMap &state, const QString &user, const QVariantMap &wallet)
 {
     QVariantMap all = state.value(kAccountsKey).toMap();
     all.insert(user, wallet);
@@ -191,7 +197,7 @@ void addRecord(QVariantMap &wallet, int type, const QString &typeName, int way,
     wallet.insert("records", records);
 }
 
-Reply ok(const QJsonValue &data = QJsonValue(QJsonValue::Undefined))
+Reply walletOk(const QJsonValue &data = QJsonValue(QJsonValue::Undefined))
 {
     return Reply::envelope(data, 2001, QStringLiteral("成功"));
 }
@@ -205,19 +211,19 @@ Reply withWallet(DevServer &server, const Request &request,
 {
     std::optional<Reply> reply;
     server.withState([&](QVariantMap &state) {
-        const QVariant forced = state.value(kForcedKey).toMap().value(request.path);
+        const QVariant forced = state.value(kWalletForcedKey).toMap().value(request.path);
         if (forced.isValid()) {
             reply = Reply::json(forced.value<QJsonObject>());
             return;
         }
-        const QString user = userOfToken(state, request.jsonObject().value("token").toString());
+        const QString user = walletUserOfToken(state, request.jsonObject().value("token").toString());
         if (user.isEmpty()) {
             reply = signedOut();
             return;
         }
         QVariantMap wallet = account(server, state, user);
         reply = fn(state, user, wallet);
-        store(state, user, wallet);
+        walletStore(state, user, wallet);
     });
     return *reply;
 }
@@ -228,7 +234,7 @@ QJsonObject summary(const QVariantMap &state, const QString &user, const QVarian
     data.insert("amount", formatCents(wallet.value("amount").toLongLong()));
     data.insert("preamount", formatCents(wallet.value("preamount").toLongLong()));
     data.insert("card_count", QString::number(wallet.value("cards").toList().size()));
-    data.insert("pay_pwd", state.value(kPayKey).toMap().value(user).toString());
+    data.insert("pay_pwd", state.value(kWalletPayKey).toMap().value(user).toString());
     data.insert("user_id", user);
     if (!data.contains("account_type"))
         data.insert("account_type", "1");
@@ -242,7 +248,7 @@ Reply handleOrder(DevServer &server, const Request &request, const QString &serv
         const auto cents = strictCents(data.value("orderamount").toString());
         if (!cents)
             return Reply::failure(5001, QStringLiteral("充值金额不正确"));
-        QVariantMap orders = state.value(kOrdersKey).toMap();
+        QVariantMap orders = state.value(kWalletOrdersKey).toMap();
         const QString prefix = service == "alipay" ? "A" : service == "unionpay" ? "U" : "wx";
         const QString id = QStringLiteral("%1%2%3")
                                .arg(prefix)
@@ -250,7 +256,7 @@ Reply handleOrder(DevServer &server, const Request &request, const QString &serv
                                .arg(orders.size() + 1, 4, 10, QLatin1Char('0'));
         orders.insert(id, QVariantMap{{"user", user}, {"cents", *cents}, {"service", service},
                                       {"paid", false}});
-        state.insert(kOrdersKey, orders);
+        state.insert(kWalletOrdersKey, orders);
         if (service == "alipay") {
             const QString order =
                 QStringLiteral("partner=\"2088000000000000\"&seller_id=\"pay@quorvia.example\""
@@ -262,12 +268,12 @@ Reply handleOrder(DevServer &server, const Request &request, const QString &serv
                          QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(),
                                                                       QCryptographicHash::Sha1)
                                                  .toBase64()));
-            return ok(QJsonObject{{"tn", order}});
+            return walletOk(QJsonObject{{"tn", order}});
         }
         if (service == "unionpay")
-            return ok(QJsonObject{{"tn", id}});
+            return walletOk(QJsonObject{{"tn", id}});
         const QString stamp = QString::number(QDateTime::currentSecsSinceEpoch());
-        return ok(QJsonArray{QJsonObject{
+        return walletOk(QJsonArray{QJsonObject{
             {"appid", "wxdemo"},
             {"partnerid", "1900000109"},
             {"prepayid", id},
@@ -291,7 +297,7 @@ Reply handlePaid(DevServer &server, const Request &request)
                       (service == "wechat" && status == "0");
     int code = 2001;
     server.withState([&](QVariantMap &state) {
-        QVariantMap orders = state.value(kOrdersKey).toMap();
+        QVariantMap orders = state.value(kWalletOrdersKey).toMap();
         QVariantMap order = orders.value(orderId).toMap();
         if (order.isEmpty()) {
             code = 5001;
@@ -301,7 +307,7 @@ Reply handlePaid(DevServer &server, const Request &request)
             return;
         order.insert("paid", true);
         orders.insert(orderId, order);
-        state.insert(kOrdersKey, orders);
+        state.insert(kWalletOrdersKey, orders);
         const QString user = order.value("user").toString();
         QVariantMap wallet = account(server, state, user);
         const qint64 cents = order.value("cents").toLongLong();
@@ -311,12 +317,12 @@ Reply handlePaid(DevServer &server, const Request &request)
                                 : service == "unionpay" ? QStringLiteral("银联")
                                                         : QStringLiteral("微信支付");
         addRecord(wallet, 3, QStringLiteral("充值"), way, wayName, cents, orderId);
-        store(state, user, wallet);
+        walletStore(state, user, wallet);
     });
     return Reply::json(QJsonObject{{"code", code}});
 }
 
-QJsonArray page(const QVariantList &all, int page, int size)
+QJsonArray walletPage(const QVariantList &all, int page, int size)
 {
     QJsonArray out;
     const int from = qMax(0, (page - 1) * size);
@@ -353,7 +359,7 @@ void setWalletBalance(DevServer &server, const QString &userId, qint64 amountCen
         QVariantMap wallet = account(server, state, userId);
         wallet.insert("amount", amountCents);
         wallet.insert("preamount", preamountCents);
-        store(state, userId, wallet);
+        walletStore(state, userId, wallet);
     });
 }
 
@@ -378,7 +384,7 @@ void setWalletFields(DevServer &server, const QString &userId, const QJsonObject
                 current.insert(it.key(), it.value().toVariant());
         }
         wallet.insert("fields", current);
-        store(state, userId, wallet);
+        walletStore(state, userId, wallet);
     });
 }
 
@@ -391,7 +397,7 @@ QJsonObject addWalletCard(DevServer &server, const QString &userId, const QJsonO
         QVariantList cards = wallet.value("cards").toList();
         cards.append(record.toVariantMap());
         wallet.insert("cards", cards);
-        store(state, userId, wallet);
+        walletStore(state, userId, wallet);
     });
     return record;
 }
@@ -401,7 +407,7 @@ void setWalletRecords(DevServer &server, const QString &userId, const QJsonArray
     server.withState([&](QVariantMap &state) {
         QVariantMap wallet = account(server, state, userId);
         wallet.insert("records", records.toVariantList());
-        store(state, userId, wallet);
+        walletStore(state, userId, wallet);
     });
 }
 
@@ -410,7 +416,7 @@ void setWalletCoupons(DevServer &server, const QString &userId, const QJsonArray
     server.withState([&](QVariantMap &state) {
         QVariantMap wallet = account(server, state, userId);
         wallet.insert("coupons", coupons.toVariantList());
-        store(state, userId, wallet);
+        walletStore(state, userId, wallet);
     });
 }
 
@@ -427,21 +433,21 @@ void forceWalletReply(DevServer &server, const QString &clientPath, const QJsonO
 {
     const QString path = DevServer::path(clientPath.at(0).toLatin1(), clientPath.mid(1));
     server.withState([&](QVariantMap &state) {
-        QVariantMap forced = state.value(kForcedKey).toMap();
+        QVariantMap forced = state.value(kWalletForcedKey).toMap();
         if (reply.isEmpty())
             forced.remove(path);
         else
             forced.insert(path, QVariant::fromValue(reply));
-        state.insert(kForcedKey, forced);
+        state.insert(kWalletForcedKey, forced);
     });
 }
 
 void setPayPasswordHash(DevServer &server, const QString &userId, const QString &hash)
 {
     server.withState([&](QVariantMap &state) {
-        QVariantMap pay = state.value(kPayKey).toMap();
+        QVariantMap pay = state.value(kWalletPayKey).toMap();
         pay.insert(userId, hash);
-        state.insert(kPayKey, pay);
+        state.insert(kWalletPayKey, pay);
     });
 }
 
@@ -460,7 +466,7 @@ void installWalletHandlers(DevServer &server)
     DevServer *s = &server;
     server.route("POST", mainPath("api/user/pay/newaccountInfo/"), [s](const Request &r) {
         return withWallet(*s, r, [](QVariantMap &state, const QString &user, QVariantMap &wallet) {
-            return ok(summary(state, user, wallet));
+            return walletOk(summary(state, user, wallet));
         });
     });
 
@@ -468,7 +474,7 @@ void installWalletHandlers(DevServer &server)
         return withWallet(*s, r, [](QVariantMap &, const QString &, QVariantMap &wallet) {
             const QVariantList cards = wallet.value("cards").toList();
             // The marketplace leaves "data" out when no card is bound.
-            return cards.isEmpty() ? ok() : ok(QJsonArray::fromVariantList(cards));
+            return cards.isEmpty() ? walletOk() : walletOk(QJsonArray::fromVariantList(cards));
         });
     });
 
@@ -476,17 +482,17 @@ void installWalletHandlers(DevServer &server)
         return withWallet(*s, r, [](QVariantMap &, const QString &, QVariantMap &wallet) {
             if (wallet.value("cards").toList().isEmpty())
                 return Reply::failure(5001, QStringLiteral("请先添加银行卡"));
-            return ok();
+            return walletOk();
         });
     });
 
     server.route("POST", mainPath("/api/user/pay/withdrawPay/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &, const QString &, QVariantMap &wallet) {
             const QJsonObject data = r.data().toObject();
-            const QString bankId = text(data.value("bankId"));
+            const QString bankId = walletValueText(data.value("bankId"));
             QVariantMap card;
             for (const QVariant &c : wallet.value("cards").toList())
-                if (text(QJsonValue::fromVariant(c.toMap().value("id"))) == bankId)
+                if (walletValueText(QJsonValue::fromVariant(c.toMap().value("id"))) == bankId)
                     card = c.toMap();
             if (card.isEmpty())
                 return Reply::failure(5001, QStringLiteral("银行卡不存在"));
@@ -501,17 +507,17 @@ void installWalletHandlers(DevServer &server)
             wallet.insert("amount", amount - *cents);
             addRecord(wallet, 4, QStringLiteral("提现"), 3, QStringLiteral("银行卡"), -*cents,
                       QString());
-            return ok(QJsonObject{{"status", "ok"}});
+            return walletOk(QJsonObject{{"status", "ok"}});
         });
     });
 
     server.route("POST", mainPath("/api/user/pay/verifypayPwd/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &state, const QString &user, QVariantMap &) {
-            const QString stored = state.value(kPayKey).toMap().value(user).toString();
+            const QString stored = state.value(kWalletPayKey).toMap().value(user).toString();
             if (stored.isEmpty())
                 return Reply::failure(5001, QStringLiteral("请先设置支付密码"));
             const QString typed = r.data().toObject().value("paypwd").toString();
-            return ok(QJsonObject{{"status", typed == stored ? "1" : "0"}});
+            return walletOk(QJsonObject{{"status", typed == stored ? "1" : "0"}});
         });
     });
 
@@ -528,7 +534,7 @@ void installWalletHandlers(DevServer &server)
             if (cards.size() == before)
                 return Reply::failure(5001, QStringLiteral("银行卡不存在"));
             wallet.insert("cards", cards);
-            return ok();
+            return walletOk();
         });
     });
 
@@ -553,7 +559,7 @@ void installWalletHandlers(DevServer &server)
                                      {"card_num", number},
                                      {"cname", holder}});
             wallet.insert("cards", cards);
-            return ok();
+            return walletOk();
         });
     });
 
@@ -570,17 +576,17 @@ void installWalletHandlers(DevServer &server)
             const QJsonObject data = r.data().toObject();
             const int number = qMax(1, data.value("page").toString().toInt());
             const int size = qMax(1, data.value("pageSize").toString().toInt());
-            return ok(page(wallet.value("records").toList(), number, size));
+            return walletOk(walletPage(wallet.value("records").toList(), number, size));
         });
     });
 
     server.route("POST", mainPath("/api/user/pay/detail/"), [s](const Request &r) {
         return withWallet(*s, r, [&r](QVariantMap &, const QString &, QVariantMap &wallet) {
-            const QString id = text(r.data());
+            const QString id = walletValueText(r.data());
             const QVariantList records = wallet.value("records").toList();
             for (int i = 0; i < records.size(); ++i) {
                 QVariantMap record = records.at(i).toMap();
-                if (text(QJsonValue::fromVariant(record.value("id"))) != id)
+                if (walletValueText(QJsonValue::fromVariant(record.value("id"))) != id)
                     continue;
                 if (!record.contains("nickname") && record.value("type").toInt() <= 2 &&
                     record.value("typeName").toString() == QStringLiteral("课时费")) {
@@ -588,7 +594,7 @@ void installWalletHandlers(DevServer &server)
                     record.insert("grade", gradeOf(i));
                     record.insert("subjectName", QStringLiteral("数学"));
                 }
-                return ok(QJsonObject::fromVariantMap(record));
+                return walletOk(QJsonObject::fromVariantMap(record));
             }
             return Reply::failure(5001, QStringLiteral("记录不存在"));
         });
@@ -600,7 +606,7 @@ void installWalletHandlers(DevServer &server)
             QVariantList coupons = wallet.value("coupons").toList();
             int usable = 0;
             for (const QVariant &c : coupons) {
-                const QString type = text(QJsonValue::fromVariant(c.toMap().value("type")));
+                const QString type = walletValueText(QJsonValue::fromVariant(c.toMap().value("type")));
                 usable += type != "1" && type != "2";
             }
             for (QVariant &c : coupons) {
@@ -609,7 +615,7 @@ void installWalletHandlers(DevServer &server)
                 m.insert("fyy_num", int(coupons.size()) - usable);
                 c = m;
             }
-            return ok(page(coupons, number, 20));
+            return walletOk(walletPage(coupons, number, 20));
         });
     });
 
@@ -630,7 +636,7 @@ void installWalletHandlers(DevServer &server)
             QVariantList coupons = wallet.value("coupons").toList();
             coupons.prepend(coupon);
             wallet.insert("coupons", coupons);
-            return ok();
+            return walletOk();
         });
     });
 }

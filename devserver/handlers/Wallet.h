@@ -3,7 +3,8 @@
 // The teacher's wallet on the loopback marketplace: the account summary, bank cards, the
 // withdrawal, the pay-password check, recharge orders and their payment, payment records and
 // coupons. A teacher's wallet starts from the demo data loaded as fixtures of the wallet's
-// paths (devserver/demo/wallet.json), else empty; tests set it with the functions below.
+// paths (devserver/demo/wallet.json), else empty (always empty for a teacher registered on the
+// stand-in); tests set it with the functions below.
 //
 // Payments: the stand-in payment services report a paid order to "<base>/paygate/pay"
 // ({"service", "order", "status"}); a paid order credits the balance and adds a record.

@@ -16,7 +16,7 @@ using namespace journey;
 
 namespace {
 
-const QString kStudent = QStringLiteral("s20011");
+const QString kStudent = QStringLiteral("20011");  // the demo student 李同学, as the README writes it
 
 class ChatJourney : public Journey
 {

@@ -1,7 +1,8 @@
 // The students in the whole client, as a teacher goes through them: messages tab → "联系人" → a
 // student → the chat with that student; me tab → "我的学生" → a
 // student's row → the chat with that student; me tab → "我的评价" → the evaluations, paging
-// and a picture's pager.
+// and a picture's pager; and a demo student's thread, one conversation whether the teacher
+// answers from the students list or from the student's course card.
 #include "JourneyFixture.h"
 
 #include "messaging/ChatScreen.h"
@@ -13,6 +14,13 @@
 #include "students/EvaluationsScreen.h"
 #include "students/MyStudentsScreen.h"
 #include "students/ZoomableThumbnail.h"
+#include "messaging/ChatInputBar.h"
+#include "messaging/ChatInputEdit.h"
+#include "messaging/ConversationListScreen.h"
+#include "orders/CourseCardDetailScreen.h"
+#include "orders/CoursesTabScreen.h"
+
+#include <QJsonArray>
 
 #include <QListView>
 
@@ -77,7 +85,8 @@ TEST_F(Journey, ATeacherChatsWithAStudentFromTheStudentsList)
     ASSERT_NE(students, nullptr);
     expectBarWithBack(students, "我的学生");
     EXPECT_FALSE(tabBarShown());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return students->model()->rowCount() == 6; }, 10000));
+    // The demo's students: every student of the demo teacher's course cards.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return students->model()->rowCount() == 23; }, 10000));
 
     // The demo's second student, by a tap on the row.
     QListView *list = students->listView();
@@ -87,7 +96,7 @@ TEST_F(Journey, ATeacherChatsWithAStudentFromTheStudentsList)
     auto *chat = topAs<messaging::ChatScreen>();
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->chatter(), students->model()->row(1).user_id);
-    EXPECT_EQ(chat->extDict().value("tag_nickname").toString(), "王小明");
+    EXPECT_EQ(chat->extDict().value("tag_nickname").toString(), QStringLiteral("赵同学"));
     EXPECT_EQ(chat->extDict().value("tag_role").toInt(), 1);
 
     // Back to the list, then back from the list to the me tab with its bar.
@@ -98,6 +107,93 @@ TEST_F(Journey, ATeacherChatsWithAStudentFromTheStudentsList)
     settle();
     EXPECT_EQ(top(), me);
     EXPECT_TRUE(tabBarShown());
+}
+
+TEST_F(Journey, ATeachersRepliesReachTheStudentsOneThreadFromTheListAndTheCard)
+{
+    // The demo's students wrote before the teacher signed in (devserver/demo/conversations.json).
+    devserver::useDemoConversations(server);
+    noPendingOrders();
+    launchSignedIn();
+    const QString student = QStringLiteral("20011");  // 李同学: the first row, card 8001
+    const auto repliesTo = [&] {
+        int n = 0;
+        for (const QJsonValue &v : relay().relayedMessages(chatName()))
+            n += v.toObject().value("to").toString() == student ? 1 : 0;
+        return n;
+    };
+    const auto reply = [&](messaging::ChatScreen *chat, const QString &text) {
+        messaging::ChatInputBar *bar = chat->chatToolBar();
+        bar->inputTextView()->setFocus();
+        bar->inputTextView()->setText(text);
+        bar->sendFace();
+    };
+
+    // Me tab → 我的学生 → 李同学: the chat holds what 李同学 wrote; the reply goes to 李同学.
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
+    settle();
+    auto *me = qobject_cast<mine::MeTabScreen *>(top());
+    ASSERT_NE(me, nullptr);
+    click(me->menuRow(mine::MeTabScreen::Students));
+    settle();
+    auto *students = topAs<students::MyStudentsScreen>();
+    ASSERT_NE(students, nullptr);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return students->model()->rowCount() > 0; }, 10000));
+    ASSERT_EQ(students->model()->row(0).user_id, student);
+    QListView *list = students->listView();
+    clickAt(list->viewport(), list->visualRect(students->model()->index(0)).topLeft() + QPoint(90, 30));
+    settle();
+    auto *chat = topAs<messaging::ChatScreen>();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->chatter(), student);
+    ASSERT_TRUE(kwtest::waitUntil([&] { chat->flushMessageQueue(); return chat->messages().size() >= 2; }, 10000))
+        << "the student's own messages are in the chat";
+    reply(chat, QStringLiteral("可以，改到下午三点"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return repliesTo() == 1; }, 10000));
+    tapBack(chat);
+    tapBack(students);
+    settle();
+
+    // Courses tab → card 8001 → its chat button: the same thread, the reply in it.
+    click(mainScreen()->tabButton(shell::MainTabController::CoursesTab));
+    settle();
+    auto *courses = topAs<orders::CoursesTabScreen>();
+    ASSERT_NE(courses, nullptr);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !courses->courseCards().isEmpty(); }, 10000));
+    ASSERT_EQ(courses->courseCards().first().student_id, student);
+    QListView *cards = courses->listView();
+    cards->scrollTo(cards->model()->index(int(courses->orderMessages().size()), 0),
+                    QAbstractItemView::PositionAtTop);
+    clickAt(cards->viewport(), courses->visualRectOfCard(0).topLeft() + QPoint(60, 20));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<orders::CourseCardDetailScreen>() != nullptr; }));
+    stack()->finishTransition();
+    auto *detail = topAs<orders::CourseCardDetailScreen>();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->studentProfile().has_value(); }, 10000));
+    click(detail->talkBtn());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<messaging::ChatScreen>() != nullptr; }, 10000));
+    settle();
+    chat = topAs<messaging::ChatScreen>();
+    EXPECT_EQ(chat->chatter(), student);
+    expectBarWithBack(chat, QStringLiteral("李同学"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { chat->flushMessageQueue(); return chat->messages().size() >= 3; }, 10000));
+    reply(chat, QStringLiteral("作业我看过了，写得不错"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return repliesTo() == 2; }, 10000));
+    tapBack(chat);
+    tapBack(detail);
+    settle();
+
+    // The messages tab: one conversation with 李同学, holding both sides.
+    click(mainScreen()->tabButton(shell::MainTabController::MessagesTab));
+    settle();
+    auto *tab = topAs<messaging::MessagesTabScreen>();
+    ASSERT_NE(tab, nullptr);
+    messaging::ConversationListScreen *conversations = tab->conversationList();
+    ASSERT_TRUE(conversations);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return conversations->model()->rowCount() >= 4; }, 10000));
+    int li = 0;
+    for (int i = 0; i < conversations->model()->rowCount(); ++i)
+        li += conversations->model()->row(i).name == QStringLiteral("李同学") ? 1 : 0;
+    EXPECT_EQ(li, 1) << "one conversation per student";
 }
 
 TEST_F(Journey, ATeacherReadsTheEvaluationsReceived)

@@ -3,6 +3,7 @@
 // the tutorial.
 #include "MineFixture.h"
 
+#include "devserver/handlers/Articles.h"
 #include "devserver/handlers/Profile.h"
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/TeacherSummary.h"
@@ -56,11 +57,15 @@ class MeTabTest : public MineTest
 {
 protected:
     // The signed-in teacher's records on the stand-in: a certified teacher with lessons, rating,
-    // students and evaluations, and a wallet of 1280.50 with 5600 earned.
+    // students and evaluations, a wallet of 1280.50 with 5600 earned, and two articles (a third
+    // is another teacher's).
     void giveTeacherRecords()
     {
         const QString id = api::userId();
         ASSERT_FALSE(id.isEmpty());
+        devserver::setArticles(server, QJsonArray{QJsonObject{{"articleId", "1"}, {"teacherId", id}},
+                                                  QJsonObject{{"articleId", "2"}, {"teacherId", "99999"}},
+                                                  QJsonObject{{"articleId", "3"}, {"teacherId", id}}});
         devserver::setProfileFields(server, id,
                                     {{"status", "01"}, {"count", 36}, {"avgScore", 9},
                                      {"studentNum", 3}, {"snratingNum", 12}});
@@ -178,7 +183,7 @@ TEST_F(MeTabTest, FiveRequestsOnEveryAppearanceAndTheRowsShowTheirRecords)
     EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "1280.50元");
     EXPECT_EQ(me->menuRow(MeTabScreen::Students)->subTitleText(), "3人");
     EXPECT_EQ(me->menuRow(MeTabScreen::Evaluations)->subTitleText(), "12条");
-    EXPECT_EQ(me->menuRow(MeTabScreen::Articles)->subTitleText(), "5");
+    EXPECT_EQ(me->menuRow(MeTabScreen::Articles)->subTitleText(), "2");  // the articles held
     EXPECT_EQ(me->authType(), "authed");
     ASSERT_TRUE(kwtest::waitUntil([&] { return me->shareInfo().has_value(); }));
     EXPECT_EQ(*me->shareInfo(), "知屿名师一对一上门，快来体验吧！" + *me->shareUrl());

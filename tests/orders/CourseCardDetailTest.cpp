@@ -496,7 +496,8 @@ TEST_F(CourseCardDetailTest, ChatWithoutAProfileSaysSoAndOpensNothing)
 {
     const auto chatScreen = orderstest::registerChatStandIn();
     serveHours(hoursWith({"0"}));
-    server->setValue("coursecard/forced", QVariantMap{{"profile", QVariantMap{{"code", 5001}, {"msg", "学生不存在"}}}});
+    // The card's student is known (the card names it), so only the forced answer refuses.
+    server->setValue("students/forced", QVariantMap{{"profile", QVariantMap{{"code", 5001}, {"msg", "服务繁忙"}}}});
     openDetail();
     ASSERT_TRUE(kwtest::waitUntil([&] { return profiles->size() >= 1; }));
     QTest::mouseClick(detail->talkBtn(), Qt::LeftButton);

@@ -188,7 +188,7 @@ TEST_F(CoursesJourneyTest, APushedOrderIsAcceptedAndBecomesACourseCard)
     EXPECT_EQ(screen->ordStr(), "9004");
     EXPECT_EQ(platform::Telephony::shared().calls().last().number, "13900000001");
 
-    // Hours and reward tier: the 20-hour card, one more hour (21, the open tier, 25 an hour).
+    // Hours and reward tier: the 20-hour card, one more hour (21, the tier of 20 to 29 hours, 25 an hour).
     QTest::mouseClick(screen->hoursBlock()->optionCard(1), Qt::LeftButton);
     QTest::mouseClick(screen->hoursBlock()->plusButton(), Qt::LeftButton);
     EXPECT_EQ(screen->hoursBlock()->hoursField()->text(), "21");

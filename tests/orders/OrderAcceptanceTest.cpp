@@ -93,13 +93,38 @@ TEST_F(OrderAcceptanceTest, LoadsTheOrderAndItsTiers)
     EXPECT_EQ(screen->studentBlock()->addressLabel()->text(), QStringLiteral("望京花园 3 号楼"));
     ASSERT_EQ(block()->optionCount(), 4);
     EXPECT_EQ(block()->hoursField()->text(), "10");
-    EXPECT_TRUE(block()->rewardLabel()->text().isEmpty());  // the chosen card has no reward
+    // The chosen card's reward is what the tiers give ten hours.
+    EXPECT_EQ(block()->rewardLabel()->text(), QStringLiteral("每小时奖励22.5元"));
     EXPECT_EQ(block()->optionCard(1)->findChild<QLabel *>("cardReward")->text(),
               QStringLiteral("每小时奖励25元"));
     EXPECT_EQ(screen->stepper()->floor(), 2);
     EXPECT_FALSE(screen->isLoadingShown());
     EXPECT_TRUE(screen->doorTimeField()->text().isEmpty());
     EXPECT_EQ(screen->doorTimeField()->placeholderText(), QStringLiteral("请选择"));
+}
+
+TEST_F(OrderAcceptanceTest, EachCardsRewardIsWhatTheTiersGiveItsHours)
+{
+    // One table of tiers: a card says what typing its hours says, and so do two hours more
+    // within the same tier (the 30-hour card said 27.5元 and 32 hours 25元; the 10-hour card
+    // nothing and 11 hours 22.5元).
+    open();
+    ASSERT_EQ(block()->optionCount(), 4);
+    for (int i = 0; i < block()->optionCount(); ++i) {
+        click(block()->optionCard(i));
+        const QString hours = block()->hoursField()->text();
+        const QString reward = block()->rewardLabel()->text();
+        SCOPED_TRACE(hours.toStdString());
+        EXPECT_FALSE(reward.isEmpty());
+        EXPECT_EQ(block()->optionCard(i)->findChild<QLabel *>("cardReward")->text(), reward);
+        for (const QString &typed : {hours, QString::number(hours.toInt() + 2)}) {
+            block()->hoursField()->setFocus();
+            block()->hoursField()->selectAll();
+            QTest::keyClicks(block()->hoursField(), typed);
+            ASSERT_EQ(block()->hoursField()->text(), typed);
+            EXPECT_EQ(block()->rewardLabel()->text(), reward) << typed.toStdString();
+        }
+    }
 }
 
 TEST_F(OrderAcceptanceTest, TheBlockStepsTypesAndTapsCardsWithTheRewardAlongside)
@@ -212,7 +237,7 @@ TEST_F(OrderAcceptanceTest, ASaveSendsHoursVisitAndRewardAndTheOrderBecomesACard
 {
     open();
     click(block()->optionCard(2));  // 30 hours, 27.5 each
-    click(block()->minusButton());   // 29: the open tier, 25
+    click(block()->minusButton());   // 29: the tier of 20 to 29 hours, 25
     confirmVisitTime();
     click(screen->okSendButton());
     platform::AlertController *confirm = alertTitled(QStringLiteral("设置成功"));

@@ -1,0 +1,413 @@
+// The stand-in's demo as a teacher meets it: one owner for each route, one name for each
+// student across the demo, students who write from the accounts the client chats with, an
+// accepted order that keeps its own fields, an unknown student answered as such, counts that
+// follow the lists the stand-in holds, dates relative to the day it starts, the pictures the
+// client asks for, and a newly registered teacher who starts empty.
+#include "devserver/DemoDates.h"
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/handlers/Verification.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <stdexcept>
+
+using devserver::DevServer;
+using devserver::Reply;
+using devserver::Request;
+
+namespace {
+
+const QString kProfile = DevServer::path('~', "/api/student/profile/seconde/get/");
+const QString kStudents = DevServer::path('~', "/api/user/student/list/");
+const QString kContacts = DevServer::path('~', "/api/info/contact/list");
+const QString kEvaluations = DevServer::path('~', "/api/second/user/snrating/list/");
+const QString kCards = DevServer::path('~', "/api/user/coursecard/student/lists");
+const QString kMessages = DevServer::path('~', "/api/propose/list/version4");
+const QString kPull = DevServer::path('~', "/api/registrationOrder/getInfoByUserId");
+const QString kOrderInfo = DevServer::path('~', "/api/registrationOrders/getInfoByOrderId");
+const QString kSave = DevServer::path('~', "/api/registrationOrders/saveCourseCardInfo");
+const QString kDetail = DevServer::path('~', "/api/teacher/videvez/profile/detail/");
+const QString kWallet = DevServer::path('~', "/api/user/pay/newaccountInfo/");
+const QString kCoupons = DevServer::path('~', "/api/user/coupon/list");
+const QString kArticleCount = DevServer::path('*', "/article/count");
+const QString kArticles = DevServer::path('*', "/article/list");
+const QString kSignIn = DevServer::path('~', "/videvez/ubus/second/services/signIn");
+const QString kRegister = DevServer::path('~', "/videvez/ubus/services/register");
+
+QString text(const QJsonValue &v)
+{
+    return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+}
+
+class DemoStandInTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(server.loadFixtures(kwtest::fixturePath("../../devserver/demo")), 0);
+        ASSERT_TRUE(server.start());
+        demoToken = signIn(devserver::kDemoAccount, devserver::kDemoPassword, &demoId);
+        ASSERT_FALSE(demoToken.isEmpty());
+    }
+
+    QByteArray send(const QString &path, const QByteArray &body, const QByteArray &authorization = {},
+                    int *status = nullptr)
+    {
+        QNetworkRequest request(QUrl(server.baseUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!authorization.isEmpty())
+            request.setRawHeader("Authorization", authorization);
+        QNetworkReply *reply = body.isNull() ? nam.get(request) : nam.post(request, body);
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        if (status)
+            *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray answer = reply->readAll();
+        reply->deleteLater();
+        return answer;
+    }
+    // A marketplace request as the client sends it: the envelope with "data" and the token.
+    QJsonObject call(const QString &path, const QJsonValue &data, const QString &token = {})
+    {
+        const QJsonObject body{{"objId", "Request"}, {"data", data}, {"token", token}};
+        return QJsonDocument::fromJson(send(path, QJsonDocument(body).toJson())).object();
+    }
+    QJsonObject admin(const QString &path, const QJsonObject &body)
+    {
+        return QJsonDocument::fromJson(
+                   send(path, QJsonDocument(body).toJson(), server.adminAuthorization()))
+            .object();
+    }
+    QString signIn(const QString &account, const QString &password, QString *userId = nullptr)
+    {
+        const QJsonObject answer =
+            call(kSignIn, QJsonObject{{"useraccount", account},
+                                      {"pwd", devserver::saltedPasswordHash(password)}});
+        const QJsonObject record = answer.value("data").toArray().first().toObject();
+        if (userId)
+            *userId = text(record.value("user_id"));
+        return record.value("token").toString();
+    }
+    // Every record of a list route of the teacher (`data` as the client sends it).
+    QJsonArray list(const QString &path, const QJsonValue &data, const QString &token)
+    {
+        return call(path, data, token).value("data").toArray();
+    }
+    QJsonArray cards(const QString &userId, const QString &token)
+    {
+        return list(kCards, QJsonObject{{"userId", userId}, {"page", "1"}, {"pageSize", "100"}}, token);
+    }
+    QJsonObject profile(const QString &studentId)
+    {
+        return call(kProfile, QJsonObject{{"user_id", studentId}}, demoToken);
+    }
+
+    DevServer server;
+    QNetworkAccessManager nam;
+    QString demoToken, demoId;
+};
+
+}  // namespace
+
+TEST(StandInRoutesTest, EachGroupRouteHasOneOwnerAndASecondFailsLoudly)
+{
+    DevServer server;  // every group of devserver/handlers/ installs without a clash
+    const auto answer = [](const Request &) { return Reply::failure(5001, "forced"); };
+    struct Case {
+        const char *what;
+        std::function<void(DevServer &)> install;
+        bool clash;
+    } cases[] = {
+        {"the student profile again", [&](DevServer &s) { s.route("POST", kProfile, answer); }, true},
+        {"any method over POST", [&](DevServer &s) { s.route("", kProfile, answer); }, true},
+        {"another method", [&](DevServer &s) { s.route("GET", kProfile, answer); }, false},
+        {"the same prefix", [&](DevServer &s) { s.routePrefix("GET", DevServer::path('$', "/img/"), answer); }, true},
+        {"an exact route under a prefix", [&](DevServer &s) { s.route("GET", DevServer::path('$', "/img/x.png"), answer); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.clash)
+            EXPECT_THROW(server.installGroup(c.install), std::logic_error);
+        else
+            EXPECT_NO_THROW(server.installGroup(c.install));
+    }
+    // Two routes of one new group for one path clash as well.
+    EXPECT_THROW(server.installGroup([&](DevServer &s) {
+        s.route("POST", "/main/api/x", answer);
+        s.route("POST", "/main/api/x", answer);
+    }),
+                 std::logic_error);
+
+    // A test's own route over a group's is no clash: it is the answer.
+    server.route("POST", kProfile, answer);
+    ASSERT_TRUE(server.start());
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(server.baseUrl() + kProfile));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = nam.post(request, R"({"data":{"user_id":"20011"}})");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+    EXPECT_EQ(QJsonDocument::fromJson(reply->readAll()).object().value("msg").toString(), "forced");
+    reply->deleteLater();
+}
+
+TEST(DemoDatesTest, PlaceholdersBecomeDatesRelativeToTheStartDay)
+{
+    const QDate start(2026, 12, 15);  // a Tuesday
+    const struct {
+        const char *in;
+        QString out;
+    } cases[] = {
+        {"{date:+1 18:00|yyyy-MM-dd HH:mm}", "2026-12-16 18:00"},
+        {"{date:-14 15:00|M月d日(ddd)HH:mm}", "12月1日(周二)15:00"},
+        {"{date:0|MM-dd}", "12-15"},
+        {"{date:20|yyyy-MM-dd}", "2027-01-04"},
+        {"{date:-14|yyyy.MM.dd}-{date:+76|yyyy.MM.dd}", "2026.12.01-2027.03.01"},
+        {"将在{date:+1 20:00|yyyy-MM-dd HH:mm}失效", "将在2026-12-16 20:00失效"},
+        {"{date:x|yyyy}", "{date:x|yyyy}"},
+        {"{date:+1}", "{date:+1}"},
+        {"no date", "no date"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(devserver::resolveDemoDates(QString::fromUtf8(c.in), start), c.out);
+    }
+    // A text that is only a "ms" placeholder becomes a number; inside a text it stays text.
+    const QJsonObject resolved =
+        devserver::resolveDemoDates(QJsonObject{{"at", "{date:-1 09:00|ms}"},
+                                                {"list", QJsonArray{"x {date:-1 09:00|ms}", 3}}},
+                                    start)
+            .toObject();
+    const qint64 ms = QDateTime(QDate(2026, 12, 14), QTime(9, 0)).toMSecsSinceEpoch();
+    EXPECT_EQ(resolved.value("at"), QJsonValue(double(ms)));
+    EXPECT_EQ(resolved.value("list").toArray().at(0).toString(), "x " + QString::number(ms));
+    EXPECT_EQ(resolved.value("list").toArray().at(1).toInt(), 3);
+}
+
+TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
+{
+    QMap<QString, QString> names;  // user id → name, as first seen
+    const auto sameName = [&](const QString &where, const QString &id, const QString &name) {
+        SCOPED_TRACE((where + " " + id).toStdString());
+        EXPECT_FALSE(name.isEmpty());
+        if (!names.contains(id))
+            names.insert(id, name);
+        EXPECT_EQ(name, names.value(id));
+    };
+    const QJsonArray students = list(kStudents, QJsonObject{{"user_id", demoId}}, demoToken);
+    ASSERT_FALSE(students.isEmpty());
+    QSet<QString> listed;
+    QMap<QString, QString> grades;  // user id → current grade, as the students list says
+    for (const QJsonValue &v : students) {
+        const QJsonObject s = v.toObject();
+        const QString id = text(s.value("user_id"));
+        sameName("students list", id, s.value("nickname").toString());
+        EXPECT_EQ(s.value("chatusername").toString(), id) << "the chat account is the user id";
+        listed.insert(id);
+        grades.insert(id, text(s.value("current_grade")));
+    }
+    const QJsonArray theCards = cards(demoId, demoToken);
+    ASSERT_GE(theCards.size(), 20);
+    for (const QJsonValue &v : theCards) {
+        const QJsonObject c = v.toObject();
+        const QString id = text(c.value("student_id"));
+        EXPECT_TRUE(listed.contains(id)) << "the card's student " << id.toStdString() << " is listed";
+        if (c.value("type").toString() != "5")  // an activity card's nickname is its title
+            sameName("card " + c.value("order_id").toString(), id, c.value("nickname").toString());
+    }
+    for (int page = 1; page <= 2; ++page) {
+        for (const QJsonValue &v : list(kContacts, QJsonObject{{"page", page}}, demoToken)) {
+            const QJsonObject c = v.toObject();
+            const QString id = text(c.value("user_id"));
+            sameName("contacts", id, c.value("nickname").toString());
+            EXPECT_EQ(c.value("chatUserName").toString(), id);
+        }
+    }
+    // The demo conversations: the students write from their user ids, under their names.
+    const auto conversations = server.fixtureReply("GET", "/im/demo/conversations");
+    ASSERT_TRUE(conversations);
+    int fromStudents = 0;
+    for (const QJsonValue &v : QJsonDocument::fromJson(conversations->body).array()) {
+        const QJsonObject m = v.toObject();
+        const QString from = m.value("from").toString();
+        if (from == "57" || from == "xiaoshi")
+            continue;
+        ++fromStudents;
+        EXPECT_TRUE(listed.contains(from)) << from.toStdString();
+        sameName("conversation", from, m.value("ext").toObject().value("nickname").toString());
+    }
+    EXPECT_GE(fromStudents, 2);
+    // What the profile route says of a student agrees, the grade's name with the student's own
+    // grade; a student it does not know is no one's.
+    const QMap<QString, QString> gradeNames{{"5", "小学五年级"}, {"6", "小学六年级"}, {"7", "初中一年级"},
+                                            {"8", "初中二年级"}, {"9", "初中三年级"}, {"10", "高中一年级"},
+                                            {"11", "高中二年级"}, {"12", "高中三年级"}};
+    for (const QString id : {"20011", "20012", "20025", "20033"}) {
+        SCOPED_TRACE(id.toStdString());
+        const QJsonObject answer = profile(id);
+        EXPECT_EQ(answer.value("code").toInt(), 2001);
+        const QJsonObject data = answer.value("data").toObject();
+        EXPECT_EQ(data.value("nickname").toString(), names.value(id));
+        EXPECT_EQ(data.value("chatUsername").toString(), id);
+        EXPECT_EQ(text(data.value("current_grade")), grades.value(id));
+        EXPECT_EQ(data.value("grade_name").toString(), gradeNames.value(grades.value(id)));
+    }
+    const QJsonObject unknown = profile("20009");
+    EXPECT_NE(unknown.value("code").toInt(), 2001);
+    EXPECT_EQ(unknown.value("msg").toString(), QStringLiteral("学生不存在"));
+    EXPECT_FALSE(unknown.contains("data"));
+}
+
+TEST_F(DemoStandInTest, AnAcceptedOrderKeepsItsOwnGradeSubjectAndStudent)
+{
+    const QString id = admin("/admin/orders", {{"student_nick_name", QStringLiteral("小李")},
+                                               {"fdsubject", QStringLiteral("初一语文")},
+                                               {"student_id", "20009"}})
+                           .value("order").toObject().value("orderid").toString();
+    ASSERT_FALSE(id.isEmpty());
+    const QJsonObject order = call(kOrderInfo, id, demoToken).value("data").toArray().first().toObject();
+    EXPECT_EQ(order.value("subject_code").toString(), "YW");
+    EXPECT_EQ(order.value("subject_name").toString(), QStringLiteral("语文"));
+    EXPECT_EQ(text(order.value("grade_code")), "7");
+    EXPECT_EQ(order.value("student_nick_name").toString(), QStringLiteral("小李"));
+
+    const QJsonObject saved = call(kSave, QJsonObject{{"orderid", id}, {"total_hours", "10"},
+                                                      {"door_time", "2026-12-20 10:00"}},
+                                   demoToken);
+    ASSERT_EQ(saved.value("code").toInt(), 2001) << saved.value("msg").toString().toStdString();
+    const QJsonObject card = cards(demoId, demoToken).first().toObject();
+    EXPECT_EQ(card.value("order_id").toString(), id);
+    EXPECT_EQ(card.value("subject").toString(), "YW");
+    EXPECT_EQ(card.value("grade").toString(), QStringLiteral("初一"));
+    EXPECT_EQ(card.value("nickname").toString(), QStringLiteral("小李"));
+    // The card's chat asks for the student: the order's own.
+    EXPECT_EQ(profile("20009").value("data").toObject().value("nickname").toString(), QStringLiteral("小李"));
+}
+
+TEST_F(DemoStandInTest, TheCountsAreThoseOfTheListsHeld)
+{
+    const QJsonObject detail = call(kDetail, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject();
+    const int students = int(list(kStudents, QJsonObject{{"user_id", demoId}}, demoToken).size());
+    const int evaluations =
+        call(kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 100}}, demoToken)
+            .value("data").toObject().value("total").toInt();
+    EXPECT_GT(students, 0);
+    EXPECT_EQ(detail.value("studentNum").toInt(), students);
+    EXPECT_EQ(detail.value("snratingNum").toInt(), evaluations);
+    const int articles = int(list(kArticles, QJsonObject{{"teacherId", demoId}, {"userId", demoId},
+                                                         {"page", "1"}, {"pageSize", "100"}},
+                                  demoToken)
+                                 .size());
+    EXPECT_GT(articles, 0);
+    EXPECT_EQ(call(kArticleCount, demoId, demoToken).value("data").toArray().first().toInt(), articles);
+}
+
+TEST_F(DemoStandInTest, TheDemoDatesLieAroundToday)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QJsonArray pending = list(kPull, QJsonObject{{"userId", demoId}}, demoToken);
+    ASSERT_FALSE(pending.isEmpty());
+    for (const QJsonValue &v : pending) {
+        const QDateTime expiry = QDateTime::fromString(v.toObject().value("sxtime").toString(), "yyyy-MM-dd HH:mm");
+        ASSERT_TRUE(expiry.isValid()) << v.toObject().value("sxtime").toString().toStdString();
+        EXPECT_GT(expiry, now) << "a pending order is still open";
+    }
+    // A coupon that can be used is valid today, an expired one is over.
+    for (const QJsonValue &v : list(kCoupons, QJsonObject{{"userId", demoId}}, demoToken)) {
+        const QJsonObject c = v.toObject();
+        const QStringList range = c.value("yxday").toString().split('-');
+        if (range.size() != 2)
+            continue;
+        const QDate from = QDate::fromString(range[0], "yyyy.MM.dd");
+        const QDate to = QDate::fromString(range[1], "yyyy.MM.dd");
+        SCOPED_TRACE(c.value("title").toString().toStdString());
+        ASSERT_TRUE(from.isValid() && to.isValid());
+        if (c.value("type").toString() == "0")
+            EXPECT_TRUE(from <= now.date() && now.date() <= to);
+        else
+            EXPECT_LT(to, now.date());
+    }
+    // No placeholder is left anywhere the client reads.
+    for (const QString &path : {kCards, kMessages, kPull, kStudents, kEvaluations, kWallet, kCoupons,
+                                DevServer::path('~', "/api/userPay/detailPay/"),
+                                DevServer::path('~', "/api/user/coursecarditem/list"), kProfile,
+                                kArticles}) {
+        const auto fixture = server.fixtureReply("POST", path);
+        ASSERT_TRUE(fixture) << path.toStdString();
+        EXPECT_FALSE(fixture->body.contains("{date:")) << path.toStdString();
+    }
+}
+
+TEST_F(DemoStandInTest, ThePicturesTheClientAsksForAreServed)
+{
+    for (const char *path : {"/img/img/xitong.png", "/img/img/kefu.png", "/img/img/demo/eval-1.png",
+                             "/img/img/demo/eval-3.png"}) {
+        SCOPED_TRACE(path);
+        int status = 0;
+        const QByteArray bytes = send(QString::fromLatin1(path), QByteArray(), {}, &status);
+        EXPECT_EQ(status, 200);
+        EXPECT_FALSE(QImage::fromData(bytes).isNull());
+    }
+    int status = 0;
+    send("/img/img/nothing.png", QByteArray(), {}, &status);
+    EXPECT_EQ(status, 404);
+}
+
+TEST_F(DemoStandInTest, ANewlyRegisteredTeacherStartsEmpty)
+{
+    const QString phone = "13900001234";
+    QString code;
+    server.withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, phone); });
+    const QJsonObject registered =
+        call(kRegister, QJsonObject{{"primobile", phone},
+                                    {"passpwd", devserver::saltedPasswordHash("secret1")},
+                                    {"content", code},
+                                    {"nickname", QStringLiteral("新老师")},
+                                    {"area_id", "110105"}});
+    ASSERT_EQ(registered.value("code").toInt(), 2001) << registered.value("msg").toString().toStdString();
+    QString userId;
+    const QString token = signIn(phone, "secret1", &userId);
+    ASSERT_FALSE(token.isEmpty());
+
+    EXPECT_EQ(call(kWallet, QJsonObject{{"userId", userId}}, token).value("data").toObject().value("amount").toString(),
+              "0.00");
+    EXPECT_TRUE(list(kCoupons, QJsonObject{{"userId", userId}}, token).isEmpty());
+    EXPECT_TRUE(list(kPull, QJsonObject{{"userId", userId}}, token).isEmpty());
+    EXPECT_TRUE(cards(userId, token).isEmpty());
+    EXPECT_TRUE(list(kMessages, userId, token).isEmpty());
+    EXPECT_TRUE(list(kStudents, QJsonObject{{"user_id", userId}}, token).isEmpty());
+    EXPECT_TRUE(list(kContacts, QJsonObject{{"page", 1}}, token).isEmpty());
+    const QJsonObject detail = call(kDetail, QJsonObject{{"userId", userId}}, token).value("data").toObject();
+    EXPECT_EQ(detail.value("studentNum").toInt(), 0);
+    EXPECT_EQ(detail.value("snratingNum").toInt(), 0);
+    EXPECT_EQ(call(kArticleCount, userId, token).value("data").toArray().first().toInt(), 0);
+
+    // An order made for the new teacher is the new teacher's alone, and so is its card.
+    const int demoPending = int(list(kPull, QJsonObject{{"userId", demoId}}, demoToken).size());
+    const QString id = admin("/admin/orders", {{"account", phone}, {"fdsubject", QStringLiteral("高一英语")}})
+                           .value("order").toObject().value("orderid").toString();
+    const QJsonArray theirs = list(kPull, QJsonObject{{"userId", userId}}, token);
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_EQ(theirs.first().toObject().value("orderid").toString(), id);
+    EXPECT_EQ(list(kPull, QJsonObject{{"userId", demoId}}, demoToken).size(), demoPending);
+    ASSERT_EQ(call(kSave, QJsonObject{{"orderid", id}, {"total_hours", "20"}, {"door_time", "明天"}}, token)
+                  .value("code").toInt(),
+              2001);
+    const QJsonArray theirCards = cards(userId, token);
+    ASSERT_EQ(theirCards.size(), 1);
+    EXPECT_EQ(theirCards.first().toObject().value("grade").toString(), QStringLiteral("高一"));
+    EXPECT_EQ(theirCards.first().toObject().value("subject").toString(), "YY");
+    EXPECT_NE(cards(demoId, demoToken).first().toObject().value("order_id").toString(), id);
+    EXPECT_TRUE(list(kPull, QJsonObject{{"userId", userId}}, token).isEmpty());
+
+    // The demo teacher keeps the demo's wallet.
+    EXPECT_NE(call(kWallet, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject().value("amount").toString(),
+              "0.00");
+}
