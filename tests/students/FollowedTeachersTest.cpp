@@ -7,6 +7,7 @@
 #include "students/FollowedTeachersList.h"
 
 #include "foundation/model/TeacherSummary.h"
+#include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 
 #include <QFontMetrics>
@@ -218,6 +219,11 @@ TEST_F(FollowedTeachersTest, HotAndLocationMarks)
     const FollowedTeacher hot = teacher("1", {{"hot", "1"}, {"latitude", "38.13"}});
     const QList<D::Mark> marks = D::marks(hot, row);
     ASSERT_EQ(pictures(marks), QStringList({"hot.png", "laoshi_list_location.png"}));
+    // The client has both pictures, so the marks are really drawn.
+    for (const D::Mark &m : marks) {
+        SCOPED_TRACE(m.picture.toStdString());
+        EXPECT_FALSE(foundation::images::imageNamed(m.picture).isNull());
+    }
     // Hot: its right edge at 60 points, 8 from the top.
     EXPECT_EQ(marks[0].rect.left() + marks[0].rect.width(), 60);
     EXPECT_EQ(marks[0].rect.top(), 8);
