@@ -182,14 +182,20 @@ bool ChatDeviceManager::isRecording() const { return recorder().isRecording(); }
 OptionalVoiceError ChatDeviceManager::setupAudioSessionCategory(int category, bool isActive)
 {
     using Category = platform::AudioSession::Category;
+    const Category chosen = category == CategoryPlayback ? Category::Playback
+                            : category == CategoryRecord ? Category::Record
+                                                         : Category::Ambient;
+    return applyAudioSessionCategory(chosen, isActive);
+}
+
+OptionalVoiceError ChatDeviceManager::applyAudioSessionCategory(
+    platform::AudioSession::Category chosen, bool isActive)
+{
     bool activationChanges = false;
     if (isActive != m_currActive) {
         m_currActive = isActive;
         activationChanges = true;
     }
-    const Category chosen = category == CategoryPlayback ? Category::Playback
-                            : category == CategoryRecord ? Category::Record
-                                                         : Category::Ambient;
     auto &session = platform::AudioSession::shared();
     if (!m_currCategory || *m_currCategory != chosen)
         session.setCategory(chosen);

@@ -59,6 +59,10 @@ public:
     // --- Audio settings: 0 ambient (any other number too), 1 playback, 2 record. An error
     // ("error.initPlayerFail", 1035) when the activation changes and fails.
     OptionalVoiceError setupAudioSessionCategory(int category, bool isActive);
+    // The same for a category that has no number (play-and-record, for a voice held to the
+    // ear), so the remembered category stays the one applied.
+    OptionalVoiceError applyAudioSessionCategory(platform::AudioSession::Category category,
+                                                 bool isActive);
     std::optional<platform::AudioSession::Category> currentCategory() const { return m_currCategory; }
     bool currentActive() const { return m_currActive; }
 

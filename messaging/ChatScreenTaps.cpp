@@ -151,7 +151,8 @@ void ChatScreen::proximitySensorChanged(bool isCloseToUser)
 {
     auto &device = ChatDeviceManager::shared();
     if (isCloseToUser) {
-        device.setupAudioSessionCategory(ChatDeviceManager::CategoryRecord, true);
+        // Held to the ear: the voice goes on playing, through the earpiece.
+        device.applyAudioSessionCategory(platform::AudioSession::Category::PlayAndRecord, true);
     } else {
         device.setupAudioSessionCategory(ChatDeviceManager::CategoryPlayback, true);
         if (!m_isPlayingAudio)

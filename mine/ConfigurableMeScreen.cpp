@@ -21,6 +21,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/SocialShare.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
@@ -150,6 +151,10 @@ void ConfigurableMeScreen::sendPushRequest()
 void ConfigurableMeScreen::viewDidDisappear(bool animated)
 {
     BaseScreen::viewDidDisappear(animated);
+    // A share sheet still open over the window would outlive the page it shares from.
+    if (auto *sheet = qobject_cast<platform::PopupView *>(m_shareSheet.data()))
+        sheet->removeFromSuperview();
+    m_shareSheet = nullptr;
 }
 
 bool ConfigurableMeScreen::eventFilter(QObject *watched, QEvent *event)
@@ -293,13 +298,14 @@ void ConfigurableMeScreen::shareClicked()
     auto &share = platform::SocialShare::shared();
     for (const char *target : {"wxsession", "wxtimeline", "qq", "qzone"})
         share.setShareContent(QString::fromLatin1(target), QStringLiteral("知屿"), site);
-    share.presentSheet(window(),
-                       {share.appKey(),
-                        QStringLiteral("我在【知屿】找到了梦寐以求的好老师中国最大O2O教育辅导平台，直升名校不是梦，快来体验吧！")
-                            + site,
-                        platform::Images::named(QStringLiteral("Icon-share.jpg")).toImage(),
-                        {QStringLiteral("wxsession"), QStringLiteral("wxtimeline"), QStringLiteral("sina")}},
-                       nullptr);
+    m_shareSheet = share.presentSheet(
+        window(),
+        {share.appKey(),
+         QStringLiteral("我在【知屿】找到了梦寐以求的好老师中国最大O2O教育辅导平台，直升名校不是梦，快来体验吧！")
+             + site,
+         platform::Images::named(QStringLiteral("Icon-share.jpg")).toImage(),
+         {QStringLiteral("wxsession"), QStringLiteral("wxtimeline"), QStringLiteral("sina")}},
+        nullptr);
 }
 
 void ConfigurableMeScreen::backToBeforeView()

@@ -85,6 +85,7 @@ private:
 
     api::ApiCall m_accountCall, m_teacherCall, m_courseCall, m_funcCall, m_pushCall;
     QPointer<foundation::ui::LoadingOverlay> m_loading;
+    QPointer<QWidget> m_shareSheet;  // the share sheet while it is open
     QScrollArea *m_table = nullptr;
     QVBoxLayout *m_menuColumn = nullptr;
     TeacherHeaderRow *m_header = nullptr;

@@ -320,6 +320,10 @@ void MeTabScreen::requestFailed() { foundation::hud::showError(QStringLiteral("ç
 
 void MeTabScreen::teacherInfoPost()
 {
+    // Signed out there is no one to ask about: nothing is sent (a request without a token only
+    // earns a "sign in again" reply) and nothing is said.
+    if (!signedIn())
+        return;
     if (!foundation::net::isConnectionAvailable()) {
         foundation::hud::showAlert(kNoNetworkMessage, this);
         return;

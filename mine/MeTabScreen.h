@@ -42,7 +42,7 @@ public:
     explicit MeTabScreen(QWidget *parent = nullptr);
     ~MeTabScreen() override;
 
-    // The five requests (nothing is sent without a network).
+    // The five requests (nothing is sent signed out or without a network).
     void teacherInfoPost();
 
     // The records as they stand.

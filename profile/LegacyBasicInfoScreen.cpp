@@ -257,6 +257,15 @@ bool LegacyBasicInfoScreen::eventFilter(QObject *watched, QEvent *event)
         openAddressChooser();
         return true;
     }
+    // The phone popup lies over the whole window with its box in the middle: a press that
+    // reaches the popup itself and has no part of it under the finger fell outside the box.
+    if (m_phonePopup && watched == m_phonePopup && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (!m_phonePopup->childAt(at)) {
+            starclosePopupViews();
+            return true;
+        }
+    }
     return BaseScreen::eventFilter(watched, event);
 }
 
@@ -300,8 +309,16 @@ void LegacyBasicInfoScreen::openPhoneChange()
         });
     if (!m_phonePopup)
         return;
-    // The controls stay off until the screen is left, as they always did after this popup.
+    m_phonePopup->installEventFilter(this);
+    // The controls stay off until the screen is left, as they always did after this popup,
+    // unless the popup is closed by a tap outside it.
     setControlsEnabled(false);
+}
+
+void LegacyBasicInfoScreen::starclosePopupViews()
+{
+    setControlsEnabled(true);
+    closePopupViews();
 }
 
 void LegacyBasicInfoScreen::closePopupViews()

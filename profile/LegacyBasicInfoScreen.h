@@ -48,7 +48,11 @@ public:
     bool isLocked() const;
 
     void backToBeforeView() override;
+    // Closes the phone popup; the controls stay off until the screen is left.
     void closePopupViews();
+    // A tap outside the phone popup: the controls come back on and the popup closes.
+    void starclosePopupViews();
+    QWidget *phonePopup() const { return m_phonePopup; }
 
 signals:
     void saved();

@@ -33,27 +33,39 @@ public:
         m_zoom = zoom;
         m_min = minZoom;
         m_max = maxZoom;
-        const QSizeF content = contentSize();
-        const double w = platform::Device::screenSizePoints().width();
-        // Where the phone's scroll view starts: a wide picture centred across, a tall one
-        // centred on the first screen-wide square.
-        if (content.width() > content.height())
-            m_offset = QPointF((content.width() - w) / 2, 0);
-        else if (image.width() < image.height())
-            m_offset = QPointF(0, (content.height() - w) / 2);
-        else
-            m_offset = QPointF(0, 0);
         m_pinch = 1;
-        update();
+        m_pan = QPointF();
+        m_centred = true;
+        centre();
     }
     QSizeF contentSize() const { return QSizeF(m_image.size()) * m_zoom; }
     double zoom() const { return m_zoom; }
     double minZoom() const { return m_min; }
     double maxZoom() const { return m_max; }
     QPointF offset() const { return m_offset; }
-    void resetOffset() { m_offset = QPointF(0, 0); update(); }
+    void resetOffset()
+    {
+        m_centred = false;
+        m_offset = QPointF(0, 0);
+        update();
+    }
 
 protected:
+    // The picture starts centred on the window, which sits in the middle of the screen: at the
+    // starting zoom its shorter side spans the screen's width, so it covers the window whatever
+    // its shape. It stays centred through the screen's layout until the teacher moves it.
+    void centre()
+    {
+        const QSizeF content = contentSize();
+        m_offset = QPointF((content.width() - width()) / 2, (content.height() - height()) / 2);
+        update();
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        if (m_centred)
+            centre();
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -71,12 +83,14 @@ protected:
     {
         if (!(e->buttons() & Qt::LeftButton))
             return;
+        m_centred = false;
         m_pan += e->position() - m_last;
         m_last = e->position();
         update();
     }
     void wheelEvent(QWheelEvent *e) override
     {
+        m_centred = false;
         const double factor = e->angleDelta().y() > 0 ? 1.1 : 1 / 1.1;
         const double next = std::clamp(m_zoom * factor, m_min, m_max);
         // Zoom about the point under the cursor.
@@ -91,6 +105,7 @@ protected:
             auto *ge = static_cast<QGestureEvent *>(e);
             if (auto *pinch = static_cast<QPinchGesture *>(ge->gesture(Qt::PinchGesture))) {
                 if (pinch->state() == Qt::GestureStarted || pinch->state() == Qt::GestureUpdated) {
+                    m_centred = false;
                     m_pinch *= pinch->scaleFactor();
                     update();
                 }
@@ -106,6 +121,7 @@ private:
     double m_min = 1;
     double m_max = 1;
     double m_pinch = 1;
+    bool m_centred = true;
     QPointF m_offset;
     QPointF m_pan;
     QPointF m_last;

@@ -18,6 +18,7 @@
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
@@ -142,6 +143,35 @@ QRect FollowedTeacherRowDelegate::photoRect(const QRect &rect)
     return QRect(rect.left() + 10, rect.top() + 10, 60, 60);
 }
 
+QRect FollowedTeacherRowDelegate::distanceRect(const QRect &rect)
+{
+    const int separatorX = unfollowRect(rect).left() - 5;
+    return QRect(separatorX - 5 - 75, photoRect(rect).bottom() - 16, 75, 16);
+}
+
+QList<FollowedTeacherRowDelegate::Mark> FollowedTeacherRowDelegate::marks(const FollowedTeacher &t,
+                                                                          const QRect &rect)
+{
+    // A picture's own size in points; a missing one keeps the place it would take.
+    const auto sizeOf = [](const QString &name, QSize missing) {
+        const QPixmap picture = foundation::images::imageNamed(name);
+        return picture.isNull() ? missing : (picture.deviceIndependentSize().toSize());
+    };
+    QList<Mark> out;
+    if (t.hot == QLatin1String("1")) {
+        const QString hot = QStringLiteral("hot.png");
+        const QSize size = sizeOf(hot, QSize(20, 12));
+        out.append({hot, QRect(rect.left() + 60 - size.width(), rect.top() + 8, size.width(), size.height())});
+    }
+    // The distance text is right-aligned in its label; the mark stands 10 points left of it.
+    const QRect distance = distanceRect(rect);
+    const int textWidth = QFontMetrics(style::systemFont(13)).horizontalAdvance(distanceText(t));
+    out.append({QStringLiteral("laoshi_list_location.png"),
+                QRect(distance.left() + distance.width() - textWidth - 10,
+                      distance.top() + (distance.height() - 11) / 2, 8, 11)});
+    return out;
+}
+
 void FollowedTeacherRowDelegate::paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index) const
 {
     const FollowedTeacher &t = m_list->teachers()->row(index.row());
@@ -152,7 +182,7 @@ void FollowedTeacherRowDelegate::paintRow(QPainter *painter, const QRect &rect, 
     const QRect unfollow = unfollowRect(rect);
     const int separatorX = unfollow.left() - 5;
     const QRect comments(separatorX - 5 - 50, photo.top(), 50, 20);
-    const QRect distance(separatorX - 5 - 75, photo.bottom() - 16, 75, 16);
+    const QRect distance = distanceRect(rect);
 
     if (conversations) {
         QString picture;
@@ -183,9 +213,6 @@ void FollowedTeacherRowDelegate::paintRow(QPainter *painter, const QRect &rect, 
         if (t.gender == QLatin1String("F") || t.gender == QStringLiteral("女"))
             placeholder = QStringLiteral("laoshi2.png");
         painter->drawPixmap(photo, m_pictures->circle(t.avatar_new, placeholder, 60));
-        if (t.hot == QLatin1String("1"))
-            painter->drawPixmap(QRect(photo.left() + 40, rect.top() + 8, 20, 12),
-                                foundation::images::imageNamed(QStringLiteral("hot.png")));
     }
 
     painter->setPen(style::text());
@@ -212,6 +239,11 @@ void FollowedTeacherRowDelegate::paintRow(QPainter *painter, const QRect &rect, 
     painter->drawText(comments, Qt::AlignRight | Qt::AlignVCenter, t.comments + QStringLiteral("评"));
     painter->setFont(style::systemFont(13));
     painter->drawText(distance, Qt::AlignRight | Qt::AlignVCenter, distanceText(t));
+    for (const Mark &mark : marks(t, rect)) {
+        const QPixmap picture = foundation::images::imageNamed(mark.picture);
+        if (!picture.isNull())
+            painter->drawPixmap(mark.rect, picture);
+    }
     if (m_list->showsUnfollow()) {
         painter->fillRect(QRect(separatorX, rect.top() + 10, 1, 60), style::separator());
         painter->setFont(style::systemFont(12));
@@ -246,16 +278,16 @@ void FollowedTeachersList::mouseReleaseEvent(QMouseEvent *event)
     if (!index.isValid())
         return;
     const QRect rect = visualRect(index);
-    if (m_isConversations) {
-        if (FollowedTeacherRowDelegate::photoRect(rect).contains(at)) {
-            openTeacherPage(index.row());
-            emit photoOpened(index.row());
-        }
+    if (m_isConversations && FollowedTeacherRowDelegate::photoRect(rect).contains(at)) {
+        openTeacherPage(index.row());
+        emit photoOpened(index.row());
         return;
     }
+    // A row tap opens the page in the followed form, also when the conversations form (which
+    // decides how the row looks) is set too.
     if (!m_isFollowed)
         return;
-    if (FollowedTeacherRowDelegate::unfollowRect(rect).contains(at)) {
+    if (showsUnfollow() && FollowedTeacherRowDelegate::unfollowRect(rect).contains(at)) {
         unfollowAction(index.row());
         return;
     }

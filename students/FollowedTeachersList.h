@@ -52,6 +52,18 @@ public:
     static bool showsUnreadMark(const FollowedTeacher &t);
     static QRect unfollowRect(const QRect &rect);
     static QRect photoRect(const QRect &rect);
+    static QRect distanceRect(const QRect &rect);
+
+    // The pictures a row of the followed form draws over its texts: the hot mark ("hot.png",
+    // when "hot" is "1") in the photo's upper right corner, and the location mark
+    // ("laoshi_list_location.png") just left of the distance text. A picture the client lacks
+    // draws nothing in its place.
+    struct Mark
+    {
+        QString picture;
+        QRect rect;
+    };
+    static QList<Mark> marks(const FollowedTeacher &t, const QRect &rect);
 
 protected:
     void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
@@ -74,7 +86,8 @@ public:
     // set too); a row tap opens the teacher page.
     void setIsFollowed(bool followed) { m_isFollowed = followed; viewport()->update(); }
     bool isFollowed() const { return m_isFollowed; }
-    // The conversations form: the photo opens the teacher page; rows do nothing.
+    // The conversations form: the photo opens the teacher page; a row tap does nothing unless
+    // the followed form is set too.
     void setIsConversationsForm(bool on) { m_isConversations = on; viewport()->update(); }
     bool isConversationsForm() const { return m_isConversations; }
     bool showsUnfollow() const { return m_isFollowed && !m_isConversations; }

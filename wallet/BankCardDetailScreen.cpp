@@ -44,7 +44,7 @@ void BankCardDetailScreen::viewDidLoad()
     row->addWidget(logo);
     auto *texts = new QVBoxLayout;
     m_bank = kit::label(name, kit::TextRole::Title, card);
-    m_number = kit::label(QStringLiteral("%1     %2").arg(m_card.holder, cardText::tail(m_card.cardNum)),
+    m_number = kit::label(QStringLiteral("%1     %2").arg(m_card.holder, cardText::listNumber(m_card.cardNum)),
                           kit::TextRole::Secondary, card);
     texts->addWidget(m_bank);
     texts->addWidget(m_number);

@@ -34,7 +34,7 @@ BankCardRow::BankCardRow(const BankCard &card, QWidget *parent)
       m_card(card),
       m_logo(cardText::logoFor(cardText::listBankName(card.cardName))),
       m_bank(kit::label(cardText::listBankName(card.cardName), kit::TextRole::Body)),
-      m_number(kit::label(QStringLiteral("%1     %2").arg(cardText::tail(card.cardNum), card.holder),
+      m_number(kit::label(QStringLiteral("%1     %2").arg(cardText::listNumber(card.cardNum), card.holder),
                           kit::TextRole::Secondary)),
       m_delete(kit::button(QStringLiteral("解除绑定"), kit::ButtonRole::Destructive))
 {

@@ -35,6 +35,11 @@ QString lastFour(const QString &cardNumber) { return cardNumber.right(4); }
 
 QString tail(const QString &cardNumber) { return QStringLiteral("尾号") + lastFour(cardNumber); }
 
+QString listNumber(const QString &cardNumber)
+{
+    return cardNumber.size() > 10 ? tail(cardNumber) : cardNumber;
+}
+
 QString maskedHolder(const QString &holder)
 {
     if (holder.isEmpty())

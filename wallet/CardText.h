@@ -7,9 +7,12 @@
 
 namespace wallet::cardText {
 
-// A card number as every card screen shows it: "尾号" and its last four characters (a shorter
-// number follows "尾号" whole). The full number is never shown.
+// A card number as the card choice shows it: "尾号" and its last four characters (a shorter
+// number follows "尾号" whole).
 QString tail(const QString &cardNumber);
+// A card number as the card list and the card detail show it: the tail for a number of more
+// than 10 characters, a shorter one unchanged.
+QString listNumber(const QString &cardNumber);
 // "尾号%@" as the withdrawal result writes it: the last four characters alone.
 QString lastFour(const QString &cardNumber);
 // The holder with every character but the last replaced by one "*" ("王小明" → "*明"; a

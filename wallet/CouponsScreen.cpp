@@ -9,11 +9,12 @@
 #include "platform/core/Logging.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
+#include "shell/ScreenNames.h"
 #include "wallet/CouponRow.h"
 #include "wallet/Money.h"
 #include "wallet/WalletUi.h"
@@ -304,10 +305,19 @@ void CouponListScreen::exchangeAnswered(const ApiResult &result)
 void CouponListScreen::rightButtonAction()
 {
     reportEvent(QStringLiteral("rules"));
-    // The usage rules are a page of the marketplace's web server.
-    const QString address = foundation::net::BaseAddresses::shared().wapServerAddress() +
-                            QStringLiteral("/userule.html");
-    platform::Application::shared().openURL(QUrl(address));
+    // The usage rules are a page of the marketplace's web server, shown in the in-app web page
+    // with its share button; my coupons ask for their list again when it closes.
+    auto *nav = navigationController();
+    platform::ViewController *page = nav ? shell::ScreenFactory::make(shell::screenNames::kWebPage)
+                                         : nullptr;
+    if (!page)
+        return;
+    if (auto *inputs = dynamic_cast<shell::WebPageInputs *>(page)) {
+        inputs->setAtitle(QStringLiteral("使用规则"));
+        inputs->setUrl(QStringLiteral("@/userule.html"));  // "@": the web-page server
+        inputs->setIsShowShare(false);  // false: the "分享" button shows
+    }
+    nav->pushViewController(page, true);
 }
 
 QString CouponListScreen::shareForRewardUrl()

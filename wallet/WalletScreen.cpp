@@ -91,11 +91,8 @@ void WalletScreen::viewDidLoad()
     setTitle(QStringLiteral("钱包"));
     setNavTitle(this, QStringLiteral("钱包"));
     platform::reportEvent("wodeqianbao_enter", "我的钱包_进入");
-    if (!signedIn()) {
-        push(shell::screenNames::kSignIn);
-        return;
-    }
-    m_signedIn = true;
+    // The views are built whatever the sign-in: an account reply may reach the wallet after a
+    // sign-in that happened while it waited.
     auto &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(foundation::notificationNames::kAlipayAnswered, this,
                        [this](const platform::Notification &n) { alipayFinish(n); });
@@ -108,7 +105,7 @@ void WalletScreen::viewDidLoad()
 void WalletScreen::viewWillAppear(bool animated)
 {
     if (!signedIn()) {
-        push(shell::screenNames::kSignIn);
+        showSignInInstead();
         return;
     }
     BaseScreen::viewWillAppear(animated);
@@ -274,6 +271,29 @@ void WalletScreen::push(const QString &className)
             return;
         if (auto *screen = shell::ScreenFactory::make(className))
             nav->pushViewController(screen, true);
+    });
+}
+
+void WalletScreen::showSignInInstead()
+{
+    // The sign-in screen takes the wallet's place on the stack: one sign-in screen, and its
+    // back returns to the page that opened the wallet. Done on the next turn: the wallet is
+    // still being pushed.
+    QPointer<WalletScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || signedIn())
+            return;
+        auto *nav = self->navigationController();
+        if (!nav)
+            return;
+        QList<platform::ViewController *> stack = nav->viewControllers();
+        if (!stack.contains(self.data()))
+            return;
+        stack.removeAll(self.data());
+        if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn))
+            stack.append(signIn);
+        if (!stack.isEmpty())
+            nav->setViewControllers(stack, true);
     });
 }
 

@@ -77,6 +77,7 @@ protected:
 
 private:
     void buildViews();
+    void showSignInInstead();
     void accountAnswered(const foundation::net::ApiResult &result);
     void cardsAnswered(const foundation::net::ApiResult &result);
     void checkAnswered(const foundation::net::ApiResult &result);
@@ -94,7 +95,6 @@ private:
     void showAlertMessage(const QString &text);
 
     bool m_isPopRootBool = false;
-    bool m_signedIn = false;
     QString m_payPwd;
     QString m_orderAmount;
     std::optional<AccountSummary> m_summary;

@@ -71,6 +71,9 @@ void useDemoConversations(DevServer &server)
             srv->fixtureReply(QStringLiteral("GET"), QStringLiteral("/im/demo/conversations"));
         return demo ? QJsonDocument::fromJson(demo->body).array() : QJsonArray();
     });
+    // The demo's robots (devserver/demo/robots.json); more come through "/im/admin/robots".
+    if (const auto robots = server.fixtureReply(QStringLiteral("GET"), QStringLiteral("/im/demo/robots")))
+        imRelay(server).setRobots(QJsonDocument::fromJson(robots->body).array());
 }
 
 ImRelay &imRelay(const DevServer &server)

@@ -328,7 +328,7 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
     m_tokens.insert(token, username);
     write(socket, {{"op", "login"}, {"token", token}});
     if (!m_robots.isEmpty())
-        write(socket, {{"op", "robots"}, {"list", m_robots}});
+        write(socket, {{"op", "robots"}, {"list", robotListLocked()}});
     if (!m_groups.isEmpty())
         write(socket, {{"op", "groups"}, {"list", m_groups}});
     queueDemoLocked(username);
@@ -401,8 +401,20 @@ void ImRelay::send(QWebSocket *socket, const QJsonObject &frame)
     message["from"] = m_sessions.value(socket).account;
     if (message.value("ts").toDouble() <= 0)
         message["ts"] = double(QDateTime::currentMSecsSinceEpoch());
-    deliver(message);
+    const QJsonObject robot = chatType == 0 ? robotLocked(message.value("to").toString()) : QJsonObject();
+    if (robot.isEmpty()) {
+        deliver(message);
+    } else {
+        // A robot never signs in: nothing is kept for it.
+        m_relayed.append(message);
+    }
     write(socket, {{"op", "sent"}, {"id", id}});
+    if (!robot.isEmpty()) {
+        QString text;
+        for (const QJsonValue &b : message.value("bodies").toArray())
+            text += b.toObject().value("text").toString();
+        robotAnswerLocked(robot, message.value("from").toString(), text);
+    }
 }
 
 void ImRelay::readAck(QWebSocket *socket, const QJsonObject &frame)
@@ -485,6 +497,92 @@ void ImRelay::setRobots(const QJsonArray &robots)
 {
     QMutexLocker lock(&m_mutex);
     m_robots = robots;
+}
+
+QJsonArray ImRelay::robots() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_robots;
+}
+
+bool ImRelay::addRobot(const QJsonObject &robot)
+{
+    const QString username = robot.value("username").toString();
+    if (username.trimmed().isEmpty())
+        return false;
+    QMutexLocker lock(&m_mutex);
+    QJsonArray next;
+    for (const QJsonValue &v : std::as_const(m_robots)) {
+        if (v.toObject().value("username").toString().compare(username, Qt::CaseInsensitive) != 0)
+            next.append(v);
+    }
+    next.append(robot);
+    m_robots = next;
+    const QJsonObject frame{{"op", "robots"}, {"list", robotListLocked()}};
+    for (QWebSocket *socket : std::as_const(m_online))
+        write(socket, frame);
+    return true;
+}
+
+QJsonArray ImRelay::robotListLocked() const
+{
+    QJsonArray list;
+    for (const QJsonValue &v : m_robots) {
+        const QJsonObject r = v.toObject();
+        list.append(QJsonObject{{"username", r.value("username")}, {"nickname", r.value("nickname")}});
+    }
+    return list;
+}
+
+QJsonObject ImRelay::robotLocked(const QString &account) const
+{
+    if (account.isEmpty())
+        return {};
+    for (const QJsonValue &v : m_robots) {
+        const QJsonObject r = v.toObject();
+        if (r.value("username").toString().compare(account, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return {};
+}
+
+void ImRelay::robotAnswerLocked(const QJsonObject &robot, const QString &to, const QString &text)
+{
+    const QJsonValue answer = robot.value("answers").toObject().value(text.trimmed());
+    if (answer.isString() && !answer.toString().isEmpty()) {
+        postLocked({{"from", robot.value("username")}, {"to", to}, {"text", answer.toString()}});
+        return;
+    }
+    postRobotMenuLocked(robot, to);
+}
+
+void ImRelay::postRobotMenuLocked(const QJsonObject &robot, const QString &to)
+{
+    const QJsonObject menu = robot.value("menu").toObject();
+    if (menu.isEmpty() || to.isEmpty())
+        return;
+    const QJsonObject choice{{"title", menu.value("title").toString()},
+                             {"list", menu.value("list").toArray()}};
+    postLocked({{"from", robot.value("username")},
+                {"to", to},
+                {"text", choice.value("title").toString()},
+                {"ext", QJsonObject{{"em_robot_message", true},
+                                    {"msgtype", QJsonObject{{"choice", choice}}}}}});
+}
+
+ImRelay::HttpReply ImRelay::adminRobots(const QByteArray &method, const QJsonObject &request)
+{
+    auto reply = [](int status, const QByteArray &body) {
+        return HttpReply{status, body, "application/json"};
+    };
+    if (method == "GET")
+        return reply(200, json(m_robots));
+    if (!addRobot(request))
+        return reply(400, json(error(1001, QStringLiteral("A robot needs a \"username\""))));
+    const QString greet = request.value("greet").toString();
+    if (!greet.isEmpty())
+        postRobotMenuLocked(request, greet);
+    return reply(200, json(QJsonObject{{"ok", true}, {"robots", robotListLocked()}}));
 }
 
 void ImRelay::setGroups(const QJsonArray &groups)
@@ -685,6 +783,12 @@ void ImRelay::queueDemoLocked(const QString &account)
         message.remove("minutesAgo");
         postLocked(message);
     }
+    // The demo's robots that greet: their menu, so their chat is there to open.
+    for (const QJsonValue &v : std::as_const(m_robots)) {
+        const QJsonObject robot = v.toObject();
+        if (robot.value("greets").toBool())
+            postRobotMenuLocked(robot, account);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -814,6 +918,9 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
         }
         if (path == QLatin1String("/im/admin/calls") && request.method == "POST")
             return adminCall(QJsonDocument::fromJson(request.body).object());
+        if (path == QLatin1String("/im/admin/robots") &&
+            (request.method == "GET" || request.method == "POST"))
+            return adminRobots(request.method, QJsonDocument::fromJson(request.body).object());
         if (path == QLatin1String("/im/admin/calls") && request.method == "GET") {
             QJsonArray calls;
             for (const Call &c : std::as_const(m_calls))

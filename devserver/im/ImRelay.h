@@ -23,6 +23,18 @@
 //   POST /im/admin/calls {"action": "end", "account": "s20011"}
 //   GET  /im/admin/calls                                                          // the calls
 //
+// Robots: accounts that every client is told are robots when it signs in (and again whenever
+// the list changes). A robot with a menu answers each chat message sent to it with that menu
+// (a robot menu message: "em_robot_message" and "msgtype"."choice" {"title", "list"} in its
+// extension), or with its canned answer to the text when it has one; "greet" has it send its
+// menu to that account at once, and "greets": true to every account at its first sign-in
+// when the relay plays the demo conversations.
+//
+//   POST /im/admin/robots {"username": "robot_zhiyu", "nickname": "知屿小助手",
+//                          "menu": {"title": "请选择", "list": ["如何提现"]},
+//                          "answers": {"如何提现": "…"}, "greet": "t10001"}
+//   GET  /im/admin/robots                                                         // the robots
+//
 // An account that has rung through the admin routes, or that a demo conversation comes from,
 // can also be called while it is not connected: its phone "rings" until an admin route (or the
 // caller's time-out) ends it.
@@ -99,7 +111,12 @@ public:
     void setDemoMessages(std::function<QJsonArray()> source);
 
     void setForbiddenWords(const QStringList &words);
-    void setRobots(const QJsonArray &robots);   // [{"username","nickname"}]
+    // [{"username", "nickname", optional "menu", "answers", "greets"}]
+    void setRobots(const QJsonArray &robots);
+    QJsonArray robots() const;
+    // Adds a robot or replaces the one of that name (letter case ignored), tells every connected
+    // client the new list and answers whether the record was good (a username is needed).
+    bool addRobot(const QJsonObject &robot);
     void setGroups(const QJsonArray &groups);   // [{"id","subject","isPublic"}]
     void removeFromChatroom(const QString &room, const QString &username);
 
@@ -128,6 +145,15 @@ private:
     void call(QWebSocket *socket, const QJsonObject &frame);
     void endCallsOf(const QString &account);
     HttpReply adminCall(const QJsonObject &request);
+    HttpReply adminRobots(const QByteArray &method, const QJsonObject &request);
+    // The robot record of an account (letter case ignored), empty when it is no robot.
+    QJsonObject robotLocked(const QString &account) const;
+    // A robot's answer to `text` from `to`: its canned answer, else its menu; nothing without a
+    // menu.
+    void robotAnswerLocked(const QJsonObject &robot, const QString &to, const QString &text);
+    void postRobotMenuLocked(const QJsonObject &robot, const QString &to);
+    // The robots as the clients get them: username and nickname only.
+    QJsonArray robotListLocked() const;
     void queueDemoLocked(const QString &account);
 
     QString postLocked(const QJsonObject &message);
@@ -175,7 +201,8 @@ ImRelay &imRelay(const DevServer &server);
 QString imWebSocketUrl(const DevServer &server);
 void installImRelay(DevServer &server);
 // Each account receives the demo conversations of the loaded fixtures ("GET
-// /im/demo/conversations", devserver/demo/conversations.json) at its first sign-in. The
+// /im/demo/conversations", devserver/demo/conversations.json) at its first sign-in, and the
+// robots of "GET /im/demo/robots" (devserver/demo/robots.json) become the relay's robots. The
 // stand-in's executable turns this on; servers made in tests keep a quiet relay unless they ask.
 void useDemoConversations(DevServer &server);
 

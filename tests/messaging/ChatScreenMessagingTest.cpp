@@ -2,9 +2,12 @@
 // receipts by kind, taps on pictures and voices, resend, chat rooms, movies and places.
 #include "ChatFixture.h"
 
+#include "messaging/ChatDeviceManager.h"
 #include "messaging/ChatInputEdit.h"
 #include "messaging/LocationScreen.h"
 #include "messaging/MorePanel.h"
+#include "platform/device/AudioSession.h"
+#include "platform/device/ProximitySensor.h"
 #include "platform/services/LocationServices.h"
 #include "platform/ui/MapView.h"
 #include "platform/ui/MoviePlayer.h"
@@ -213,6 +216,43 @@ TEST_F(ChatMessagingTest, ReceivedMessagesAppearAndAreAcknowledgedByKind)
     tapBubble(chat, voiceRow);
     EXPECT_FALSE(chat->isPlayingAudio());
     EXPECT_FALSE(chat->rows()->row(voiceRow).item->isPlaying);
+}
+
+// While a voice plays, holding the phone to the ear moves the sound to the earpiece: the audio
+// category becomes play-and-record; taking it away brings back playback, and the sensor stays on
+// while the voice plays.
+TEST_F(ChatMessagingTest, HoldingThePhoneToTheEarPlaysTheVoiceThroughTheEarpiece)
+{
+    using Category = platform::AudioSession::Category;
+    platform::ProximitySensor::shared().setSupportedForTesting(true);
+    ChatDeviceManager::shared().resetForTesting();
+    ChatScreen *chat = openChat();
+    // Ten seconds of voice: it still plays while the phone moves.
+    const QString amr = writeFile("long.amr", "#!AMR\n" + QByteArray(32 * 500, '\x3c'));
+    const auto voice = studentSends(im::MessageBody::makeVoice(amr, "audio", 10), chat);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        auto m = chat->rows()->row(rowOf(chat, voice->messageId)).item->message;
+        return m->firstBody()->attachmentDownloadStatus == im::AttachmentDownloadStatus::Successed;
+    }));
+    settle(chat);
+    tapBubble(chat, rowOf(chat, voice->messageId));
+    ASSERT_TRUE(chat->isPlayingAudio());
+    EXPECT_TRUE(platform::ProximitySensor::shared().isMonitoringEnabled());
+
+    auto &session = platform::AudioSession::shared();
+    platform::ProximitySensor::shared().setNearForTesting(true);
+    EXPECT_EQ(session.category(), Category::PlayAndRecord);
+    EXPECT_EQ(ChatDeviceManager::shared().currentCategory(), Category::PlayAndRecord);
+    EXPECT_TRUE(session.isActive());
+    platform::ProximitySensor::shared().setNearForTesting(false);
+    EXPECT_EQ(session.category(), Category::Playback);
+    EXPECT_TRUE(session.isActive());
+    EXPECT_TRUE(platform::ProximitySensor::shared().isMonitoringEnabled()) << "the voice still plays";
+
+    tapBubble(chat, rowOf(chat, voice->messageId));
+    EXPECT_FALSE(chat->isPlayingAudio());
+    platform::ProximitySensor::shared().reset();
+    ChatDeviceManager::shared().resetForTesting();
 }
 
 TEST_F(ChatMessagingTest, NoReceiptsWhileCoveredAndTextsCatchUpWhenShownAgain)

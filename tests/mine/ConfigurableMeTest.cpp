@@ -190,6 +190,46 @@ TEST_F(MineTest, ConfigurablePageLoadsItsMenuFromTheServer)
     EXPECT_EQ(top(), "KWWodeWebViewController");
 }
 
+// The share sheet does not outlive the page: leaving it, for a screen pushed over it or by
+// going back, closes a sheet still open.
+TEST_F(MineTest, ConfigurablePageClosesItsOpenShareSheetWhenItDisappears)
+{
+    signInLocally();
+    auto clock = manualClock();
+    showStack(new shell::BaseScreen);
+    auto *page = new ConfigurableMeScreen;
+    push(page);
+    std::optional<menu::Item> shareRow;
+    for (const menu::Item &item : page->menuItems())
+        if (menu::tapAction(item).kind == menu::Tap::Kind::Share)
+            shareRow = item;
+    ASSERT_TRUE(shareRow.has_value());
+
+    page->rowTapped(*shareRow);
+    ASSERT_NE(alert(), nullptr);
+    push(new shell::BaseScreen);
+    EXPECT_EQ(alert(), nullptr);
+
+    nav->popViewController(false);
+    nav->finishTransition();
+    ASSERT_EQ(nav->topViewController(), page);
+    page->rowTapped(*shareRow);
+    ASSERT_NE(alert(), nullptr);
+    nav->popViewController(false);
+    nav->finishTransition();
+    kwtest::flushDeletes();
+    EXPECT_EQ(alert(), nullptr);
+
+    // A sheet closed by its own "取消" leaves nothing for the page to close.
+    auto *again = new ConfigurableMeScreen;
+    push(again);
+    again->rowTapped(*shareRow);
+    ASSERT_NE(alert(), nullptr);
+    click(alert()->button("取消"));
+    push(new shell::BaseScreen);
+    EXPECT_EQ(alert(), nullptr);
+}
+
 TEST_F(MineTest, ConfigurablePageKeepsItsBuiltInMenuWithoutAList)
 {
     signInLocally();

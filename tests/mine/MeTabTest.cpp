@@ -203,8 +203,9 @@ TEST_F(MeTabTest, FiveRequestsOnEveryAppearanceAndTheRowsShowTheirRecords)
     EXPECT_EQ(events().count("wode_enter"), 2);
 }
 
-TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndSendsNothingOffline)
+TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndNeitherAsksNorSaysAnything)
 {
+    std::optional<kwtest::LogCapture> signedOutLog(std::in_place);
     showMeTab();
     EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
     EXPECT_TRUE(me->certificationRow()->textLabelCell()->alignment() & Qt::AlignHCenter);
@@ -231,9 +232,20 @@ TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndSendsNothingOffline)
     nav->popToRootViewController(false);
     nav->finishTransition();
 
-    // Offline, a refresh says why and makes no request at all (the requests of the appearances
-    // above may still be on their way to the stand-in, so the client's own request log is
-    // what tells).
+    // Signed out, neither the appearances above nor a refresh, online or offline, ask the
+    // marketplace anything (a request without a token would only be told that the sign-in
+    // expired), and nothing is said: a teacher who never signed in is not told it expired.
+    me->teacherInfoPost();
+    platform::Reachability::setForcedOffline(true);
+    me->teacherInfoPost();
+    platform::Reachability::setForcedOffline(false);
+    EXPECT_FALSE(signedOutLog->contains("REQUEST URL:"));
+    signedOutLog.reset();
+    EXPECT_TRUE(allHuds().isEmpty()) << allHuds().join(", ").toStdString();
+
+    // Signed in, offline, a refresh says why and makes no request at all; online it makes its
+    // requests, as the client's own request log shows.
+    signInDemo();
     platform::Reachability::setForcedOffline(true);
     {
         kwtest::LogCapture log;
@@ -241,7 +253,6 @@ TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndSendsNothingOffline)
         EXPECT_TRUE(huds(me).contains("当前网络不可用，请检查网络连接!"));
         EXPECT_FALSE(log.contains("REQUEST URL:"));
     }
-    // Online, the same refresh makes its requests, and that log shows them.
     platform::Reachability::setForcedOffline(false);
     kwtest::LogCapture log;
     me->teacherInfoPost();

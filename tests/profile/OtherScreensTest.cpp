@@ -264,6 +264,42 @@ TEST_F(OtherScreensTest, LegacyScreenChecksThePhoneAndSendsTheGradeUnchanged)
     ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 1; }));
 }
 
+// The phone popup closes on a tap outside its box, and the controls it switched off come back;
+// a tap inside the box leaves it open.
+TEST_F(OtherScreensTest, LegacyScreenPhonePopupClosesOnATapOutside)
+{
+    QVariantMap record{{"nickname", "王老师"}, {"cName", "王小明"}, {"status", "00"}, {"techRangeId", 5}};
+    auto *s = new LegacyBasicInfoScreen;
+    s->setRecord(api::TeacherRecord::initWithDataDic(record));
+    open(s);
+    const QString phone = s->phoneLabel()->text();
+    click(s->phoneButton());
+    QPointer<account::PhoneChangeDialog> popup = window.findChild<account::PhoneChangeDialog *>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return popup->isVisible(); }));
+    EXPECT_FALSE(s->gradeButton()->isEnabled());
+    EXPECT_FALSE(s->cNameField()->isEnabled());
+
+    // Inside the box, on a blank part of it: nothing closes.
+    const QRect box = popup->box()->geometry();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(box.center().x(), box.top() + 3));
+    settle();
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_EQ(s->phonePopup(), popup.data());
+
+    // Outside it: the popup goes, the controls come back, the number stays.
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(box.center().x(), box.top() / 2));
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();
+        return popup.isNull();
+    }));
+    EXPECT_EQ(s->phonePopup(), nullptr);
+    EXPECT_TRUE(s->gradeButton()->isEnabled());
+    EXPECT_TRUE(s->cNameField()->isEnabled());
+    EXPECT_EQ(s->phoneLabel()->text(), phone);
+    EXPECT_EQ(top(), s);
+}
+
 TEST_F(OtherScreensTest, LegacyScreenFieldsStopTypingAtTheirLimits)
 {
     QVariantMap record{{"cName", QString(16, QChar(u'名'))}, {"status", "00"}, {"techRangeId", "1"}};

@@ -375,23 +375,49 @@ TEST_F(CropTest, WindowsAndWhatSaveHandsBack)
     EXPECT_TRUE(cropped.first().first().value<QImage>().isNull());
 }
 
-TEST_F(CropTest, StartingZoomAndOffset)
+// The picture starts at the zoom that makes its shorter side span the screen's width, centred
+// on the window in the middle of the screen, so that it covers the window: a landscape or a
+// portrait picture leaves no black band in the square (it used to start at the top of the
+// screen, and "保存" handed back the band).
+TEST_F(CropTest, ThePictureStartsCentredAndCoversTheWindow)
 {
     struct Case
     {
         QSize picture;
         double zoom;
-        QPointF offset;
+        int shape;
     };
-    for (const Case &c : {Case{QSize(4000, 3000), 0.125, QPointF(62.5, 0)},
-                          Case{QSize(3000, 4000), 0.125, QPointF(0, 62.5)},
-                          Case{QSize(750, 750), 0.5, QPointF(0, 0)}}) {
-        SCOPED_TRACE(c.picture.width());
-        auto *screen = crop(picture(c.picture), PhotoCropScreen::Square);
+    for (const Case &c : {Case{QSize(4000, 3000), 0.125, PhotoCropScreen::Square},
+                          Case{QSize(3000, 4000), 0.125, PhotoCropScreen::Square},
+                          Case{QSize(750, 750), 0.5, PhotoCropScreen::Square},
+                          Case{QSize(1600, 900), 375.0 / 900, PhotoCropScreen::Wide},
+                          Case{QSize(900, 1600), 375.0 / 900, PhotoCropScreen::Wide}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 shape %3").arg(c.picture.width()).arg(c.picture.height())
+                         .arg(c.shape).toStdString());
+        auto *screen = crop(picture(c.picture, Qt::green), c.shape);
         EXPECT_DOUBLE_EQ(screen->zoomScale(), c.zoom);
         EXPECT_DOUBLE_EQ(screen->minimumZoomScale(), c.zoom / 2);
         EXPECT_DOUBLE_EQ(screen->maximumZoomScale(), c.zoom * 3);
-        EXPECT_EQ(screen->contentOffset(), c.offset);
+        // Where the picture lies on the screen: centred on the window and covering it.
+        const QRectF shown(-screen->contentOffset(), QSizeF(c.picture) * c.zoom);
+        const QRectF window = screen->cropFrame();
+        EXPECT_NEAR(shown.center().x(), window.center().x(), 0.5);
+        EXPECT_NEAR(shown.center().y(), window.center().y(), 0.5);
+        EXPECT_TRUE(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(window));
+
+        // What "保存" hands back is the picture throughout, inside the frame line.
+        QSignalSpy cropped(screen, &PhotoCropScreen::cropped);
+        click(qobject_cast<QAbstractButton *>(screen->saveButton()));
+        ASSERT_EQ(cropped.size(), 1);
+        const QImage cut = cropped.first().first().value<QImage>();
+        ASSERT_FALSE(cut.isNull());
+        int dark = 0;
+        for (int y = 2; y < cut.height() - 2; ++y)
+            for (int x = 2; x < cut.width() - 2; ++x)
+                if (cut.pixelColor(x, y).green() < 200)
+                    ++dark;
+        EXPECT_EQ(dark, 0);
+        settle();
     }
 }
 

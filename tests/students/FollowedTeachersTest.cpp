@@ -7,7 +7,10 @@
 #include "students/FollowedTeachersList.h"
 
 #include "foundation/model/TeacherSummary.h"
+#include "foundation/ui/ImageNamed.h"
+#include "foundation/ui/Style.h"
 
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
 using namespace students;
@@ -161,17 +164,79 @@ TEST_F(FollowedTeachersTest, FormsDecideWhatATapOpens)
     nav->popViewController(false);
     nav->finishTransition();
 
-    // Conversations form (it wins): no unfollow; only the photo opens the page.
+    // Both forms: the conversations form decides the row's look (no unfollow), and a row tap
+    // still opens the page, where "取消关注" would stand too.
     list->setIsConversationsForm(true);
     EXPECT_FALSE(list->showsUnfollow());
     QList<int> photos;
     QObject::connect(list, &FollowedTeachersList::photoOpened, [&](int row) { photos << row; });
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_EQ(pages.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      FollowedTeacherRowDelegate::unfollowRect(second).center());
+    nav->finishTransition();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(top(), pages.last());
+    EXPECT_EQ(pages.last()->teacher->user_id.toString(), "602");
+    EXPECT_EQ(events().count("message_guanzhu_clickitem"), 2);
+    EXPECT_TRUE(photos.isEmpty());
+    nav->popViewController(false);
+    nav->finishTransition();
+    // The photo opens the page and says so.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       FollowedTeacherRowDelegate::photoRect(second).center());
     nav->finishTransition();
-    EXPECT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages.size(), 3);
     EXPECT_EQ(photos, QList<int>({1}));
+    nav->popViewController(false);
+    nav->finishTransition();
+
+    // The conversations form alone: a row tap does nothing, the photo opens the page.
+    list->setIsFollowed(false);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    nav->finishTransition();
+    EXPECT_EQ(pages.size(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      FollowedTeacherRowDelegate::photoRect(second).center());
+    nav->finishTransition();
+    EXPECT_EQ(pages.size(), 4);
+    EXPECT_EQ(photos, QList<int>({1, 1}));
     EXPECT_EQ(requestCount(studentsApi::kUnfollowPath), 0);
+}
+
+// The followed form draws the hot mark for a teacher marked hot, in the photo's upper right
+// corner, and the location mark just left of the distance text.
+TEST_F(FollowedTeachersTest, HotAndLocationMarks)
+{
+    using D = FollowedTeacherRowDelegate;
+    platform::UserDefaults::standard().setObject(QStringLiteral("38.04"), QStringLiteral("mylat"));
+    platform::UserDefaults::standard().setObject(QStringLiteral("114.51"), QStringLiteral("mylon"));
+    const QRect row(0, 0, 375, 80);
+    auto pictures = [](const QList<D::Mark> &marks) {
+        QStringList out;
+        for (const D::Mark &m : marks)
+            out << m.picture;
+        return out;
+    };
+    const FollowedTeacher hot = teacher("1", {{"hot", "1"}, {"latitude", "38.13"}});
+    const QList<D::Mark> marks = D::marks(hot, row);
+    ASSERT_EQ(pictures(marks), QStringList({"hot.png", "laoshi_list_location.png"}));
+    // The client has both pictures, so the marks are really drawn.
+    for (const D::Mark &m : marks) {
+        SCOPED_TRACE(m.picture.toStdString());
+        EXPECT_FALSE(foundation::images::imageNamed(m.picture).isNull());
+    }
+    // Hot: its right edge at 60 points, 8 from the top.
+    EXPECT_EQ(marks[0].rect.left() + marks[0].rect.width(), 60);
+    EXPECT_EQ(marks[0].rect.top(), 8);
+    // Location: 8 × 11, 10 points left of the right-aligned "10.0km", centred on its line.
+    const QRect distance = D::distanceRect(row);
+    const int text = QFontMetrics(foundation::style::systemFont(13)).horizontalAdvance("10.0km");
+    EXPECT_EQ(marks[1].rect, QRect(distance.right() + 1 - text - 10, distance.top() + 2, 8, 11));
+    EXPECT_TRUE(distance.contains(marks[1].rect));
+    for (const char *value : {"0", "", "2"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(pictures(D::marks(teacher("1", {{"hot", value}}), row)),
+                  QStringList({"laoshi_list_location.png"}));
+    }
+    platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("mylat"));
+    platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("mylon"));
 }

@@ -42,8 +42,8 @@ TEST_F(BankCardsTest, ListsTheCardsMaskedWithTheirBanks)
     EXPECT_EQ(cards->rows().at(0)->bankNameLabel()->text(), "招商银行");
     EXPECT_EQ(cards->rows().at(0)->logoName(), "招商银行.png");
     EXPECT_EQ(cards->rows().at(0)->cardNoLabel()->text(), "尾号5674     王小明");
-    // A ten-digit number is masked too.
-    EXPECT_EQ(cards->rows().at(1)->cardNoLabel()->text(), "尾号0001     王小明");
+    // A number of ten digits or fewer shows unchanged.
+    EXPECT_EQ(cards->rows().at(1)->cardNoLabel()->text(), "1857200001     王小明");
     EXPECT_EQ(cards->rows().at(1)->logoName(), "其他银行.png");
     EXPECT_EQ(cards->rows().at(2)->cardNoLabel()->text(), "尾号5670     ");
     EXPECT_FALSE(cards->isEmptyStateShown());
@@ -212,6 +212,14 @@ TEST_F(BankCardsTest, TheDetailUnbindsAtOnce)
     detail->setCardInfo(walletApi::cardFrom(card.toVariantMap()));
     open(detail);
     EXPECT_EQ(detail->bankNoLabel()->text(), "王小明     尾号5674");
+    // A number of ten digits or fewer shows unchanged there too.
+    auto *shortNumber = new BankCardDetailScreen;
+    shortNumber->setCardInfo(walletApi::cardFrom(
+        QVariantMap{{"card_name", "昆明农联社"}, {"card_num", "1857200001"}, {"cname", "王小明"}}));
+    open(shortNumber);
+    EXPECT_EQ(shortNumber->bankNoLabel()->text(), "王小明     1857200001");
+    nav->popViewController(false);
+    nav->finishTransition();
     click(detail->unbindButton());
     waitFor(walletApi::kDeleteCardPath);
     EXPECT_EQ(alerts(), QStringList({"信息|银行卡解除绑定成功"}));

@@ -2,6 +2,8 @@
 // the exchange code and the choice of a coupon for an order.
 #include "WalletFixture.h"
 
+#include "mine/web/WebPageScreen.h"
+#include "platform/services/Application.h"
 #include "wallet/CouponRow.h"
 #include "wallet/CouponsScreen.h"
 
@@ -201,4 +203,31 @@ TEST_F(CouponsTest, ChoosingACouponForAnOrder)
     ASSERT_EQ(picked.size(), 1);
     ASSERT_TRUE(picked.first().has_value());
     EXPECT_EQ(picked.first()->id, "2");
+}
+
+// "使用规则" opens the in-app web page of the usage rules (never the desktop's browser); my
+// coupons ask for their list again when the teacher comes back from it.
+TEST_F(CouponsTest, UsageRulesOpenTheInAppPageAndTheListReloadsOnReturn)
+{
+    platform::Application::shared().resetForTesting();
+    auto *screen = openCoupons();
+    const int asked = requestCount(walletApi::kCouponListPath);
+    click(screen->rulesButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        nav->finishTransition();
+        return top() && top()->pageName() == "KWWodeWebViewController";
+    }));
+    auto *page = qobject_cast<mine::web::WebPageScreen *>(top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), "使用规则");
+    EXPECT_EQ(page->url(), server.wapUrl() + "/userule.html");
+    ASSERT_NE(page->shareButton(), nullptr);
+    EXPECT_EQ(page->navigationItem()->rightBarItem(), page->shareButton());
+    EXPECT_TRUE(platform::Application::shared().lastOpenedURL().isEmpty());
+    EXPECT_TRUE(events().contains("my_coupon_click_rule"));
+
+    nav->popViewController(false);
+    nav->finishTransition();
+    EXPECT_EQ(top(), screen);
+    waitFor(walletApi::kCouponListPath, asked + 1);
 }

@@ -76,10 +76,15 @@ TEST(WalletRulesTest, BalanceAndWithdrawalLimit)
 
 TEST(WalletRulesTest, CardMasksAndLogos)
 {
-    // Card numbers never show in full, whatever their length.
+    // The card choice never shows a number in full, whatever its length; the list and the
+    // detail show a number of ten characters or fewer unchanged.
     EXPECT_EQ(cardText::tail("6225880112345674"), "尾号5674");
     EXPECT_EQ(cardText::tail("6225880112"), "尾号0112");
     EXPECT_EQ(cardText::tail("123"), "尾号123");
+    EXPECT_EQ(cardText::listNumber("62258801123"), "尾号1123");
+    EXPECT_EQ(cardText::listNumber("6225880112"), "6225880112");
+    EXPECT_EQ(cardText::listNumber("123"), "123");
+    EXPECT_EQ(cardText::listNumber(""), "");
     EXPECT_EQ(cardText::lastFour("6212260200012345670"), "5670");
     EXPECT_EQ(cardText::maskedHolder("王小明"), "*明");
     EXPECT_EQ(cardText::maskedHolder("王"), "*王");

@@ -140,3 +140,56 @@ TEST_F(WalletScreenTest, RowsOpenTheirScreensAndBackFollowsTheOpener)
     EXPECT_EQ(nav->count(), 1);
     EXPECT_TRUE(events().contains("wodeqianbao_back"));
 }
+
+// Signed out, the wallet (the web page's "查看钱包" reaches it) hands over to one sign-in screen,
+// whose back returns to the page that opened it; nothing is asked of the marketplace.
+TEST_F(WalletScreenTest, SignedOutOneSignInScreenWhoseBackReturnsToThePage)
+{
+    foundation::model::SessionManager::shared().logOffCompleted();
+    ASSERT_FALSE(platform::UserDefaults::standard().boolForKey("isLogin"));
+    const int asked = requestCount(walletApi::kAccountInfoPath);
+    auto *page = new platform::ViewController;
+    open(page);
+    auto *wallet = new WalletScreen;
+    wallet->setIsPopRootBool(true);
+    push(wallet);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        nav->finishTransition();
+        return top() && top()->pageName() == "KWLoginViewController";
+    }));
+    settle(50);
+    nav->finishTransition();
+    QStringList stack;
+    for (platform::ViewController *vc : nav->viewControllers())
+        stack << vc->pageName();
+    EXPECT_EQ(stack.count("KWLoginViewController"), 1) << stack.join(", ").toStdString();
+    EXPECT_FALSE(stack.contains("KWMyWalletViewController")) << stack.join(", ").toStdString();
+
+    auto *signIn = qobject_cast<shell::BaseScreen *>(top());
+    ASSERT_NE(signIn, nullptr);
+    signIn->backToBeforeView();
+    nav->finishTransition();
+    settle(50);
+    nav->finishTransition();
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(requestCount(walletApi::kAccountInfoPath), asked);
+}
+
+// A wallet made while signed out has its views: shown after a sign-in, it fills them from the
+// account reply.
+TEST_F(WalletScreenTest, AWalletMadeSignedOutHasItsViewsForTheReply)
+{
+    foundation::model::SessionManager::shared().logOffCompleted();
+    auto *wallet = new WalletScreen;
+    wallet->loadViewIfNeeded();
+    ASSERT_NE(wallet->amountLabel(), nullptr);
+    ASSERT_NE(wallet->countLabel(), nullptr);
+    signIn();
+    devserver::setWalletBalance(server, userId, 4200);
+    addCard();
+    open(wallet);
+    waitFor(walletApi::kAccountInfoPath);
+    EXPECT_EQ(wallet->amountLabel()->text(), "42.00");
+    EXPECT_EQ(wallet->countLabel()->text(), "1张");
+    EXPECT_EQ(top(), wallet);
+}
