@@ -26,12 +26,14 @@ public:
 };
 
 // Counts the exchanges still under way, by address path: each counts until its reply finishes
-// or goes.
+// or goes. The counts live apart from the manager, whose own destructor deletes the replies
+// left (and so tells of their end) after this class's members are gone.
 class CountingManager final : public QNetworkAccessManager
 {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
-    QHash<QString, int> unfinished;
+    const std::shared_ptr<QHash<QString, int>> unfinished =
+        std::make_shared<QHash<QString, int>>();
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
@@ -39,14 +41,14 @@ protected:
     {
         QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, body);
         const QString path = request.url().path();
-        ++unfinished[path];
+        ++(*unfinished)[path];
         auto counted = std::make_shared<bool>(true);
-        auto end = [this, counted, path] {
-            if (std::exchange(*counted, false) && --unfinished[path] == 0)
-                unfinished.remove(path);
+        auto end = [counts = unfinished, counted, path] {
+            if (std::exchange(*counted, false) && --(*counts)[path] == 0)
+                counts->remove(path);
         };
-        connect(reply, &QNetworkReply::finished, this, end);
-        connect(reply, &QObject::destroyed, this, end);
+        connect(reply, &QNetworkReply::finished, end);
+        connect(reply, &QObject::destroyed, end);
         return reply;
     }
 };
@@ -77,7 +79,7 @@ QNetworkCookieJar &cookies() { return *stack().jar; }
 
 int unfinishedExchanges(const QString &path)
 {
-    const QHash<QString, int> &unfinished = stack().manager->unfinished;
+    const QHash<QString, int> &unfinished = *stack().manager->unfinished;
     if (!path.isEmpty())
         return unfinished.value(path);
     int all = 0;
