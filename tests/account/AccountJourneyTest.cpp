@@ -20,7 +20,6 @@
 
 #include "account/AreaChooserScreen.h"
 #include "account/AreaRow.h"
-#include "account/OutsideAccountPasswordScreen.h"
 #include "account/PhoneBindingScreen.h"
 #include "account/RegistrationCodeScreen.h"
 #include "account/RegistrationPasswordScreen.h"
@@ -204,25 +203,23 @@ TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGo
     ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, phone).isEmpty(); }));
     type(binding->codeField(), devserver::lastSmsCode(server, phone));
     click(binding->nextButton());
-    // The number is verified: a password for it, then the binding signs in.
-    auto *password = waitForTop<OutsideAccountPasswordScreen>();
-    ASSERT_NE(password, nullptr);
-    type(password->passwordField(), "bind2468");
-    type(password->confirmField(), "bind2468");
-    click(password->doneButton());
+    // The number is verified: the binding signs in at once, no password asked for.
     expectSignedInOnTheMainScreen(phone);
     EXPECT_EQ(devserver::boundAccount(server, devserver::kWeChatType, "wx-new-demo"), phone);
+    const auto binds = server.requestsTo(devserver::DevServer::path('~', "/api/bind/third/login/signIn"));
+    ASSERT_EQ(binds.size(), 1);
+    EXPECT_FALSE(binds.last().data().toObject().contains("pwd"));
 
-    // The password chosen there signs the number in.
+    // Signed out, the same WeChat account now signs straight in.
     SessionManager::shared().logOffCompleted();
-    std::optional<QString> failed;
-    bool done = false;
-    SessionManager::shared().loginWithUsername(
-        phone, "bind2468", true, [&] { done = true; },
-        [&](const QString &message) { failed = message, done = true; });
-    ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
-    EXPECT_FALSE(failed) << failed.value_or(QString()).toStdString();
-    EXPECT_TRUE(signedIn());
+    signIn = openSignIn();
+    ASSERT_NE(signIn, nullptr);
+    platform::OutsideAuthorization::setNextAnswer("wechat", {Outcome::Allow, "wx-new-demo"});
+    for (QPushButton *b : signIn->outsideButtons())
+        if (b->accessibleName() == QStringLiteral("微信"))
+            weChat = b;
+    click(weChat);
+    expectSignedInOnTheMainScreen(phone);
 
     // Signed out again, a QQ account the marketplace knows signs straight in.
     SessionManager::shared().logOffCompleted();
