@@ -25,6 +25,8 @@
 #include "account/RegistrationPasswordScreen.h"
 #include "account/RegistrationPhoneScreen.h"
 #include "account/SignInScreen.h"
+#include "mine/MePromptOverlay.h"
+#include "shell/MainScreenPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,44 @@ protected:
         EXPECT_EQ(SessionManager::shared().userInfoValueForKey("user_account"), account);
     }
 
+    // The three registration steps from the sign-in screen, up to "完 成".
+    void registerNewTeacher(const QString &phone)
+    {
+        SignInScreen *signIn = openSignIn();
+        ASSERT_NE(signIn, nullptr);
+        click(signIn->registerButton());
+        auto *first = waitForTop<RegistrationPhoneScreen>();
+        ASSERT_NE(first, nullptr);
+        type(first->phoneField(), phone);
+        type(first->nicknameField(), QStringLiteral("周老师"));
+        click(first->cityButton());
+        tapArea(QStringLiteral("浙江省"));
+        tapArea(QStringLiteral("杭州市"));
+        tapArea(QStringLiteral("西湖区"));
+        ASSERT_EQ(waitForTop<RegistrationPhoneScreen>(), first);
+        EXPECT_EQ(first->cityField()->text(), QStringLiteral("浙江省-杭州市-西湖区"));
+        click(first->nextButton());
+
+        auto *code = waitForTop<RegistrationCodeScreen>();
+        ASSERT_NE(code, nullptr);
+        type(code->codeField(), devserver::lastSmsCode(server, phone));
+        click(code->nextButton());
+
+        auto *password = waitForTop<RegistrationPasswordScreen>();
+        ASSERT_NE(password, nullptr);
+        type(password->passwordField(), "zhou2024");
+        type(password->confirmField(), "zhou2024");
+        click(password->registerButton());
+    }
+    // The me tab's prompt overlay on the window, if one shows.
+    mine::MePromptOverlay *welcome() const
+    {
+        for (auto *o : app->window()->findChildren<mine::MePromptOverlay *>())
+            if (o->isVisible())
+                return o;
+        return nullptr;
+    }
+
     devserver::DevServer server;
     std::unique_ptr<shell::AppDelegate> app;
 };
@@ -155,33 +195,34 @@ protected:
 TEST_F(AccountJourneyTest, RegistrationFromTheSignInScreenEndsSignedIn)
 {
     const QString phone = QStringLiteral("13955556666");
-    SignInScreen *signIn = openSignIn();
-    ASSERT_NE(signIn, nullptr);
-    click(signIn->registerButton());
-    auto *first = waitForTop<RegistrationPhoneScreen>();
-    ASSERT_NE(first, nullptr);
-    type(first->phoneField(), phone);
-    type(first->nicknameField(), QStringLiteral("周老师"));
-    click(first->cityButton());
-    tapArea(QStringLiteral("浙江省"));
-    tapArea(QStringLiteral("杭州市"));
-    tapArea(QStringLiteral("西湖区"));
-    ASSERT_EQ(waitForTop<RegistrationPhoneScreen>(), first);
-    EXPECT_EQ(first->cityField()->text(), QStringLiteral("浙江省-杭州市-西湖区"));
-    click(first->nextButton());
-
-    auto *code = waitForTop<RegistrationCodeScreen>();
-    ASSERT_NE(code, nullptr);
-    type(code->codeField(), devserver::lastSmsCode(server, phone));
-    click(code->nextButton());
-
-    auto *password = waitForTop<RegistrationPasswordScreen>();
-    ASSERT_NE(password, nullptr);
-    type(password->passwordField(), "zhou2024");
-    type(password->confirmField(), "zhou2024");
-    click(password->registerButton());
+    registerNewTeacher(phone);
+    ASSERT_FALSE(HasFatalFailure());
     expectSignedInOnTheMainScreen(phone);
     EXPECT_EQ(SessionManager::shared().userInfoValueForKey("area_id"), "330100");
+}
+
+TEST_F(AccountJourneyTest, AfterARegistrationTheWelcomeAndTheRecommendationComeOneAfterTheOther)
+{
+    // The marketplace asks for the recommendation prompt after every sign-in.
+    server.setValue("prompts/recommendation",
+                    QVariantMap{{"style", "1"}, {"id", "31"}, {"content", "<p>推荐老师，赢取奖励</p>"}});
+    const QString phone = QStringLiteral("13955557777");
+    registerNewTeacher(phone);
+    ASSERT_FALSE(HasFatalFailure());
+    expectSignedInOnTheMainScreen(phone);
+
+    // The welcome stands alone; the recommendation, answered meanwhile, waits for it.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return welcome() != nullptr; }));
+    EXPECT_TRUE(welcome()->messageLabel()->text().startsWith(QStringLiteral("欢迎您加入“知屿”家族!")));
+    ASSERT_TRUE(server.waitForRequest(devserver::DevServer::path('~', "easemob/msg/lists"), 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::MainScreenPrompts::recommendationWaiting(); }, 10000));
+    EXPECT_EQ(shell::MainScreenPrompts::recommendationPopup(), nullptr);
+
+    // Put off, the welcome goes and the recommendation comes, alone.
+    click(welcome()->laterButton());
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::MainScreenPrompts::recommendationPopup() != nullptr; }));
+    EXPECT_EQ(welcome(), nullptr);
+    EXPECT_FALSE(shell::MainScreenPrompts::recommendationWaiting());
 }
 
 TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGoesStraightIn)
