@@ -1,7 +1,7 @@
 // Journeys through the whole client: launched against the loopback marketplace, signed out, the
 // sign-in screen reached from a home-screen shortcut, then registration, or an outside account
-// (bound or not, an unbound one given a phone number and a password) — each ending signed in on
-// the main screen.
+// (bound or not, an unbound one bound to a phone number by its SMS code) — each ending signed in
+// on the main screen.
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/OutsideAccounts.h"
@@ -127,6 +127,26 @@ protected:
         FAIL() << "no area " << name.toStdString();
     }
 
+    // The sign-in screen's button for an outside account, by the name it is read out with.
+    static QPushButton *outsideButton(SignInScreen *signIn, const QString &name)
+    {
+        for (QPushButton *b : signIn->outsideButtons())
+            if (b->accessibleName() == name)
+                return b;
+        return nullptr;
+    }
+    // The bindings sent: the outside sign-in and the binding share a path, a binding names the
+    // phone number.
+    QList<devserver::Request> bindings()
+    {
+        QList<devserver::Request> out;
+        for (const devserver::Request &r :
+             server.requestsTo(devserver::DevServer::path('~', "/api/bind/third/login/signIn")))
+            if (r.data().toObject().contains("user_account"))
+                out << r;
+        return out;
+    }
+
     // Signed out, the courses shortcut opens the sign-in screen over the tab shown last.
     SignInScreen *openSignIn()
     {
@@ -213,7 +233,7 @@ TEST_F(AccountJourneyTest, AfterARegistrationTheWelcomeAndTheRecommendationComeO
 
     // The welcome stands alone; the recommendation, answered meanwhile, waits for it.
     ASSERT_TRUE(kwtest::waitUntil([&] { return welcome() != nullptr; }));
-    EXPECT_TRUE(welcome()->messageLabel()->text().startsWith(QStringLiteral("欢迎您加入“知屿”家族!")));
+    EXPECT_TRUE(welcome()->messageLabel()->accessibleName().startsWith(QStringLiteral("欢迎您加入“知屿”家族!")));
     ASSERT_TRUE(server.waitForRequest(devserver::DevServer::path('~', "easemob/msg/lists"), 10000));
     ASSERT_TRUE(kwtest::waitUntil([] { return shell::MainScreenPrompts::recommendationWaiting(); }, 10000));
     EXPECT_EQ(shell::MainScreenPrompts::recommendationPopup(), nullptr);
@@ -225,17 +245,13 @@ TEST_F(AccountJourneyTest, AfterARegistrationTheWelcomeAndTheRecommendationComeO
     EXPECT_FALSE(shell::MainScreenPrompts::recommendationWaiting());
 }
 
-TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGoesStraightIn)
+TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneThenSignsStraightIn)
 {
     const QString phone = QStringLiteral("13977778888");
     SignInScreen *signIn = openSignIn();
     ASSERT_NE(signIn, nullptr);
     platform::OutsideAuthorization::setNextAnswer("wechat", {Outcome::Allow, "wx-new-demo"});
-    QPushButton *weChat = nullptr;
-    for (QPushButton *b : signIn->outsideButtons())
-        if (b->accessibleName() == QStringLiteral("微信"))
-            weChat = b;
-    click(weChat);
+    click(outsideButton(signIn, QStringLiteral("微信")));
 
     auto *binding = waitForTop<PhoneBindingScreen>();
     ASSERT_NE(binding, nullptr);
@@ -247,7 +263,7 @@ TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGo
     // The number is verified: the binding signs in at once, no password asked for.
     expectSignedInOnTheMainScreen(phone);
     EXPECT_EQ(devserver::boundAccount(server, devserver::kWeChatType, "wx-new-demo"), phone);
-    const auto binds = server.requestsTo(devserver::DevServer::path('~', "/api/bind/third/login/signIn"));
+    const auto binds = bindings();
     ASSERT_EQ(binds.size(), 1);
     EXPECT_FALSE(binds.last().data().toObject().contains("pwd"));
 
@@ -256,21 +272,17 @@ TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGo
     signIn = openSignIn();
     ASSERT_NE(signIn, nullptr);
     platform::OutsideAuthorization::setNextAnswer("wechat", {Outcome::Allow, "wx-new-demo"});
-    for (QPushButton *b : signIn->outsideButtons())
-        if (b->accessibleName() == QStringLiteral("微信"))
-            weChat = b;
-    click(weChat);
+    click(outsideButton(signIn, QStringLiteral("微信")));
     expectSignedInOnTheMainScreen(phone);
+    EXPECT_EQ(bindings().size(), 1);
+}
 
-    // Signed out again, a QQ account the marketplace knows signs straight in.
-    SessionManager::shared().logOffCompleted();
-    signIn = openSignIn();
+TEST_F(AccountJourneyTest, ABoundQQAccountGoesStraightIn)
+{
+    SignInScreen *signIn = openSignIn();
     ASSERT_NE(signIn, nullptr);
     platform::OutsideAuthorization::setNextAnswer("qq", {Outcome::Allow, "qq-bound-demo"});
-    QPushButton *qq = nullptr;
-    for (QPushButton *b : signIn->outsideButtons())
-        if (b->accessibleName() == QStringLiteral("QQ"))
-            qq = b;
-    click(qq);
+    click(outsideButton(signIn, QStringLiteral("QQ")));
     expectSignedInOnTheMainScreen(devserver::kDemoAccount);
+    EXPECT_TRUE(bindings().isEmpty());
 }

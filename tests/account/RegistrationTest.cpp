@@ -162,7 +162,7 @@ TEST_F(RegistrationTest, TheTermsLinkOpensTheUserTermsAndComesBackToTheFilledSte
     EXPECT_FALSE(terms->textView()->toPlainText().contains("支付协议"));
     terms->backToBeforeView();
     EXPECT_EQ(waitForTop<RegistrationPhoneScreen>(), screen);
-    EXPECT_EQ(screen->phoneField()->text(), kPhone);
+    EXPECT_EQ(screen->phoneField()->text(), kRegistrationPhone);
     EXPECT_EQ(screen->nicknameField()->text(), QStringLiteral("李老师"));
 }
 
