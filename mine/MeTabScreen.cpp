@@ -59,7 +59,7 @@ KW_REGISTER_CLASS(MeTabScreen, "KWTeacherMineViewController")
 namespace {
 
 // The me tab's prompt overlay, as it takes its turn with the other full-window prompts.
-const QString kPromptKind = QStringLiteral("mePrompt");
+const QString kMePromptTurnKind = QStringLiteral("mePrompt");
 
 // The table's grey behind its rows. Painted here rather than by a style sheet: a style sheet on
 // the table would put every row under the style-sheet style, whose rule look-ups for each
@@ -575,10 +575,10 @@ void MeTabScreen::shareCoupon()
 
 void MeTabScreen::createGray(int variant)
 {
-    if (m_overlay || shell::PromptTurns::shared().isWaiting(kPromptKind))
+    if (m_overlay || shell::PromptTurns::shared().isWaiting(kMePromptTurnKind))
         return;
     // Over another full-window prompt (the recommendation after a sign-in) it waits its turn.
-    shell::PromptTurns::shared().whenFree(this, kPromptKind, [this, variant] {
+    shell::PromptTurns::shared().whenFree(this, kMePromptTurnKind, [this, variant] {
         if (m_overlay)
             return;
         m_overlay = new MePromptOverlay(variant, m_headerHeight, m_roolpath == 0, window());

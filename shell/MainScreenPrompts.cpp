@@ -289,7 +289,7 @@ void MainScreenPrompts::skipTheAD()
 // --- Recommendation -----------------------------------------------------------------------------
 
 namespace {
-const QString kRecommendationKind = QStringLiteral("recommendation");
+const QString kRecommendationTurnKind = QStringLiteral("recommendation");
 }
 
 void MainScreenPrompts::popRecommendLogic()
@@ -302,14 +302,14 @@ void MainScreenPrompts::popRecommendLogic()
             // One at a time (a second sign-in while it shows adds none), and not over another
             // full-window prompt (the welcome after a registration): after it.
             if (prompt.show && keyWindow() && !recommendationPopup())
-                PromptTurns::shared().whenFree(keyWindow(), kRecommendationKind,
+                PromptTurns::shared().whenFree(keyWindow(), kRecommendationTurnKind,
                                                [prompt] { createRecommendInfo(prompt); });
         });
 }
 
 bool MainScreenPrompts::recommendationWaiting()
 {
-    return PromptTurns::shared().isWaiting(kRecommendationKind);
+    return PromptTurns::shared().isWaiting(kRecommendationTurnKind);
 }
 
 ContentPopup *MainScreenPrompts::recommendationPopup()

@@ -9,8 +9,8 @@
 namespace shell {
 
 namespace {
-const bool g_reset = platform::sharedState::registerReset(platform::sharedState::Layer::Shell,
-                                                          [] { PromptTurns::shared().reset(); });
+const bool g_promptTurnsResetRegistered = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Shell, [] { PromptTurns::shared().reset(); });
 }
 
 PromptTurns &PromptTurns::shared()
