@@ -3,9 +3,10 @@
 // A password for a teacher who signed in with an outside account and has a phone number to
 // bind to it: "完成" binds the number to the stored outside account with the chosen password,
 // "跳过" binds it without one. Either way the marketplace answers with a token, the teacher is
-// signed in by it and the stack returns to its root. The phone binding screen opens it once the
-// number's SMS code is right; whoever opens it sets the phone number first. The loading overlay
-// covers the window while a binding is on its way, and a failure says why.
+// signed in by it and the stack returns to its root. Nothing in the client opens it (the phone
+// binding binds without a password); it stays for the screens tool. Whoever opens it sets the
+// phone number first. The loading overlay covers the window while a binding is on its way, and a
+// failure says why.
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"

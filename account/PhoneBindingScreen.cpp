@@ -2,7 +2,6 @@
 
 #include "account/AccountApi.h"
 #include "account/OutsideAccount.h"
-#include "account/OutsideAccountPasswordScreen.h"
 #include "account/SmsCodeButton.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/EditRules.h"
@@ -10,6 +9,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/core/TextChecks.h"
+#include "foundation/model/SessionManager.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 
@@ -173,7 +173,8 @@ void PhoneBindingScreen::nextButtonClicked()
                 return;
             switch (reply.outcome) {
             case api::BindingCodeReply::Outcome::Right:
-                self->askForPassword();
+                // The overlay stays and "确定" stays off through the binding sign-in.
+                self->bindAndSignIn();
                 break;
             case api::BindingCodeReply::Outcome::Wrong:
                 self->confirmEnded();
@@ -192,15 +193,48 @@ void PhoneBindingScreen::nextButtonClicked()
         });
 }
 
-void PhoneBindingScreen::askForPassword()
+void PhoneBindingScreen::bindAndSignIn()
 {
-    confirmEnded();
-    auto *next = new OutsideAccountPasswordScreen;
-    next->setPhoneNumber(m_phoneField->text());
-    if (platform::NavigationController *nav = navigationController())
-        nav->pushViewController(next, true);
-    else
-        delete next;
+    QPointer<PhoneBindingScreen> self(this);
+    // No password: this road binds the number alone; the teacher signs in by the token.
+    m_bindCall = api::bindOutsideAccount(
+        OutsideAccount::stored(), m_phoneField->text(), std::nullopt,
+        [self](const api::OutsideSignInReply &reply) {
+            if (!self)
+                return;
+            switch (reply.outcome) {
+            case api::OutsideSignInReply::Outcome::SignedIn:
+                self->m_nextButton->setEnabled(true);
+                foundation::model::SessionManager::shared().loginWithToken(
+                    reply.token,
+                    [self] {
+                        if (!self)
+                            return;
+                        self->confirmEnded();
+                        if (platform::NavigationController *nav = self->navigationController())
+                            nav->popToRootViewController(true);
+                    },
+                    [self](const QString &message) {
+                        if (!self)
+                            return;
+                        self->confirmEnded();
+                        foundation::hud::showMessage(message);
+                    });
+                break;
+            case api::OutsideSignInReply::Outcome::Refused:
+            case api::OutsideSignInReply::Outcome::NotBound:
+                self->confirmEnded();
+                // Accepted without a token, or refused without a reason: still a failure.
+                foundation::hud::showMessage(reply.message.isEmpty() ? QStringLiteral("绑定失败")
+                                                                     : reply.message);
+                break;
+            case api::OutsideSignInReply::Outcome::NotAnswered:
+            case api::OutsideSignInReply::Outcome::TransportFailed:
+                self->confirmEnded();
+                foundation::hud::showError(QStringLiteral("发送失败,请检查网络！"));
+                break;
+            }
+        });
 }
 
 void PhoneBindingScreen::confirmEnded()

@@ -2,10 +2,10 @@
 
 // Phone binding after an outside sign-in: the marketplace does not know the WeChat, QQ or Weibo
 // account yet, so the teacher activates it with a mobile number. An SMS code goes to the
-// number; "确定" has the code checked and, once it is right, goes on to the password screen for
-// that number (OutsideAccountPasswordScreen), which binds the stored outside account to it, with
-// or without a password, and signs the teacher in. Every failure of the check takes the overlay
-// down and leaves the typed texts for another try.
+// number; "确定" has the code checked and, once it is right, binds the stored outside account to
+// the number ("sureButtonRequest", no password) and signs the teacher in with the token the
+// marketplace returns, back at the root of the stack. Every failure on the way takes the overlay
+// down, makes "确定" usable again and leaves the typed texts for another try.
 
 #include "account/ScreenParts.h"
 #include "foundation/net/Api.h"
@@ -44,8 +44,8 @@ private:
     void codeButtonClicked();
     void nextButtonClicked();
     void countdownTicked(int remaining);
-    // The code is right: on to the password and the binding itself.
-    void askForPassword();
+    // The code is right: the binding sign-in, then the token sign-in.
+    void bindAndSignIn();
     // Ends a confirm that failed: the overlay down, "确定" usable again.
     void confirmEnded();
 
@@ -57,6 +57,7 @@ private:
     bool m_loading = false;
     foundation::net::ApiCall m_codeCall;
     foundation::net::ApiCall m_checkCall;
+    foundation::net::ApiCall m_bindCall;
 };
 
 }  // namespace account

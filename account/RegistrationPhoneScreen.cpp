@@ -17,6 +17,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -135,12 +136,11 @@ void RegistrationPhoneScreen::buildViews()
     m_termsButton = kit::button(QStringLiteral("《使用条款和隐私政策》"), kit::ButtonRole::Text);
     m_termsButton->setObjectName(QStringLiteral("termsButton"));
     connect(m_termsButton, &QPushButton::clicked, this, [this] {
-        // The terms page of the wallet, when this build has it.
+        // The user terms, a page of the wallet's agreements, when this build has it.
         platform::NavigationController *nav = navigationController();
         if (!nav)
             return;
-        if (platform::ViewController *terms =
-                shell::ScreenFactory::make(QStringLiteral("PayContractsViewController")))
+        if (platform::ViewController *terms = shell::ScreenFactory::make(shell::screenNames::kUserTerms))
             nav->pushViewController(terms, true);
     });
     agreement->addWidget(m_termsButton);

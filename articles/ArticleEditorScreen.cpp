@@ -187,9 +187,11 @@ void ArticleEditorScreen::rebuildRows()
 
 int ArticleEditorScreen::pictureCount() const
 {
+    // A picture in memory counts, and an address of a loaded article ("http:…"); an upload path
+    // of this editor's own does not.
     int n = 0;
     for (const ParagraphRef &p : m_paragraphs)
-        if (p->isPicture() && (p->holdsPicture() || !p->content.isEmpty()))
+        if (p->isPicture() && (p->holdsPicture() || p->content.startsWith(QLatin1String("http:"))))
             ++n;
     return n;
 }

@@ -385,7 +385,8 @@ bool IdentityFormScreen::saveAllMsg()
         failCheck(QStringLiteral("教龄必须大于0!"));
         return false;
     }
-    if (years >= 51) {
+    // The message says less than 50, and so does the check: 50 is refused too.
+    if (years >= 50) {
         failCheck(QStringLiteral("教龄必须小于50!"));
         return false;
     }

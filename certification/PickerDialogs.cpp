@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace certification {
 
@@ -126,22 +127,24 @@ void GradeSubjectPickerDialog::viewDidLoad()
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancelbuttonAction(); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { determinebuttonAction(); });
 
-    // The holders start at "小学" and "数学" unless the client preset both.
-    m_stage = QStringLiteral("小学");
-    m_subject = QStringLiteral("数学");
-    if (!m_presetStage.isEmpty() && !m_presetSubject.isEmpty()) {
-        m_stage = m_presetStage;
-        m_subject = m_presetSubject;
-        const int at = int(kStages.indexOf(m_presetStage));
-        showStage(at < 0 ? 2 : at, false);
-        m_picker->reloadAllComponents();
-        if (at >= 0)
-            m_picker->selectRow(at, 0, false);
-        if (const int subjectRow = int(m_subjects.indexOf(m_presetSubject)); subjectRow >= 0)
-            m_picker->selectRow(subjectRow, 1, false);
-    } else {
-        showStage(0, false);
-        m_picker->reloadAllComponents();
+    // The wheels rest on the client's presets (both or neither count), else on "小学" and its
+    // first subject. The holders are what the wheels show, so that a confirm without a turn
+    // writes what the teacher saw: a stage outside the wheel shows (and writes) "高中", whose
+    // list it gets; a subject outside the list, its first subject. Only a stage without
+    // subjects keeps the subject it had ("数学" when nothing was preset).
+    const bool preset = !m_presetStage.isEmpty() && !m_presetSubject.isEmpty();
+    m_subject = preset ? m_presetSubject : QStringLiteral("数学");
+    const int presetStageRow = int(kStages.indexOf(m_presetStage));
+    const int stageRow = !preset ? 0 : presetStageRow < 0 ? 2 : presetStageRow;
+    showStage(stageRow, false);
+    m_picker->reloadAllComponents();
+    const int subjectRow = preset ? std::max(0, int(m_subjects.indexOf(m_presetSubject))) : 0;
+    m_picker->selectRow(stageRow, 0, false);
+    m_indexRow = stageRow;
+    m_stage = kStages.at(stageRow);
+    if (!m_subjects.isEmpty()) {
+        m_picker->selectRow(subjectRow, 1, false);
+        m_subject = m_subjects.at(subjectRow);
     }
     renderBox();
 }

@@ -15,6 +15,7 @@
 #include "mine/CertificationRow.h"
 #include "mine/CountersRow.h"
 #include "mine/MePromptOverlay.h"
+#include "shell/PromptTurns.h"
 #include "mine/MeTabTexts.h"
 #include "mine/MenuRow.h"
 #include "mine/MineNavigation.h"
@@ -56,6 +57,9 @@ using foundation::text::leadingInt;
 KW_REGISTER_CLASS(MeTabScreen, "KWTeacherMineViewController")
 
 namespace {
+
+// The me tab's prompt overlay, as it takes its turn with the other full-window prompts.
+const QString kMePromptTurnKind = QStringLiteral("mePrompt");
 
 // The table's grey behind its rows. Painted here rather than by a style sheet: a style sheet on
 // the table would put every row under the style-sheet style, whose rule look-ups for each
@@ -114,6 +118,7 @@ MeTabScreen::MeTabScreen(QWidget *parent) : BaseScreen(parent) { m_withoutBackBu
 
 MeTabScreen::~MeTabScreen()
 {
+    shell::PromptTurns::shared().cancel(this);
     if (m_overlay)
         m_overlay->remove();
 }
@@ -574,18 +579,26 @@ void MeTabScreen::shareCoupon()
 
 void MeTabScreen::createGray(int variant)
 {
-    if (m_overlay)
+    if (m_overlay || shell::PromptTurns::shared().isWaiting(kMePromptTurnKind))
         return;
-    m_overlay = new MePromptOverlay(variant, m_headerHeight, m_roolpath == 0, window());
-    connect(m_overlay, &MePromptOverlay::laterClicked, this, [](int v) {
-        if (v == 2)
-            platform::reportEvent("shifourenzhengceng_shaohourenzheng_click", "是否认证层_稍后认证_点击");
+    // Over another full-window prompt (the recommendation after a sign-in) it waits its turn.
+    shell::PromptTurns::shared().whenFree(this, kMePromptTurnKind, [this, variant] {
+        if (m_overlay)
+            return;
+        m_overlay = new MePromptOverlay(variant, m_headerHeight, m_roolpath == 0, window());
+        shell::PromptTurns::shared().hold(m_overlay);
+        connect(m_overlay, &MePromptOverlay::laterClicked, this, [](int v) {
+            if (v == 2)
+                platform::reportEvent("shifourenzhengceng_shaohourenzheng_click", "是否认证层_稍后认证_点击");
+        });
+        connect(m_overlay, &MePromptOverlay::nowClicked, this, &MeTabScreen::promptNow);
     });
-    connect(m_overlay, &MePromptOverlay::nowClicked, this, &MeTabScreen::promptNow);
 }
 
 void MeTabScreen::removeGray()
 {
+    // One still waiting for its turn goes too: it belongs to this tab being on screen.
+    shell::PromptTurns::shared().cancel(this);
     if (m_overlay)
         m_overlay->remove();
     m_overlay = nullptr;

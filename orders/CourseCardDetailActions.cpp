@@ -284,8 +284,8 @@ void CourseCardDetailScreen::click()
         return;
     }
     platform::reportEvent("keshika_shezhijiaoxuejihua_click", "课时卡_设置教学计划_点击");
-    // The plan is set for the whole card: the hours the card was bought with.
-    plans::openPlanSetup(nav, m_totalHoursText, m_studentId, m_orderId);
+    // The plan covers the hours still pending once they are in (until then, the card's own).
+    plans::openPlanSetup(nav, QString::number(m_hour), m_studentId, m_orderId);
 }
 
 void CourseCardDetailScreen::backToBeforeView()

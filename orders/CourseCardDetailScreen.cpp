@@ -102,7 +102,6 @@ void CourseCardDetailScreen::setCard(const CourseCard &card, const std::optional
     m_teacherName = card.nickname;
     m_planId = planId;
     m_totalHours = int(card.totalHours());
-    m_totalHoursText = card.total_hours;
     m_hour = m_totalHours;
     m_orderId = card.order_id;
     m_teacherId = card.teacher_id;

@@ -160,7 +160,6 @@ private:
     QString m_openerAddress;
     QString m_openerDoorTime;
     int m_totalHours = 0;
-    QString m_totalHoursText;
     std::optional<QString> m_planId;
 
     // From the replies.

@@ -217,15 +217,14 @@ void OrderAcceptanceScreen::saveCard()
     save.totalHours = m_stepper->hoursText();
     save.reward = m_stepper->reward().isNull() ? QString(QLatin1String("")) : m_stepper->reward();
     showLoading();
+    // The hours the teacher chose last, whatever the save's outcome: the hours screen of a card
+    // shows them until they are chosen again.
+    UiState::shared().setSelectLessonsModel(std::make_shared<SelectedLessons>(save.totalHours, save.reward));
     setBusy(true);
-    m_saveCall = ordersApi::saveCourseCard(save, [this, save](const net::ApiResult &r) {
+    m_saveCall = ordersApi::saveCourseCard(save, [this](const net::ApiResult &r) {
         removeLoading();
-        if (r.succeeded()) {
+        if (r.succeeded())
             m_saved = true;
-            // The hours go on to the plan screens only once they are the card's hours.
-            UiState::shared().setSelectLessonsModel(
-                std::make_shared<SelectedLessons>(save.totalHours, save.reward));
-        }
         setBusy(false);
         saveAnswered(r);
     });

@@ -1,6 +1,5 @@
 #include "plans/PlanSetupScreen.h"
 
-#include "foundation/model/UiState.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -9,7 +8,6 @@
 #include "plans/PlanPreviews.h"
 #include "plans/PlanSetupState.h"
 #include "plans/TextbookPickerScreen.h"
-#include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -51,10 +49,8 @@ void PlanSetupScreen::viewDidLoad()
     platform::reportEvent("shezhijiaoxuejihua_enter", "设置教学计划_进入");
     PlanSetupState::shared().clearPlainSet();
 
-    // The hours last chosen when an order was accepted in this run win over the card's own.
-    QString hours = m_hours;
-    if (const auto lessons = foundation::model::UiState::shared().selectLessonsModel())
-        hours = platform::valueText(lessons->lessonsCountStr);
+    // The card's hours as the opener gave them: what the row shows is what "下一步" passes on.
+    const QString hours = m_hours;
 
     m_infoRow = new kit::ValueRow(QStringLiteral("学生信息设置"), kChoose);
     m_levelRow = new kit::ValueRow(QStringLiteral("学生层次"), kChoose);

@@ -7,7 +7,9 @@
 // where another textbook may be picked for that lesson. `jump` names the screen (by its
 // registered class name) at which the chain of textbook pickers ends.
 //
-// Ids are kept as the server's rows carry them (as text) and sent back so.
+// Ids are kept as the server's rows carry them (as text) and sent back so. A pick clears the
+// later links of its own set (a grade its version and volume, a version its volume): what the
+// set-up shows is what it passes on.
 
 #include <QString>
 

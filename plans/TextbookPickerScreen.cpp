@@ -126,13 +126,23 @@ foundation::net::ApiCall TextbookGradeScreen::ask(api::ApiCallback done) { retur
 
 void TextbookGradeScreen::picked(const ListRow &row)
 {
+    // A new grade starts a new chain: the version and volume of the earlier one go, so a
+    // chain left half-way never shows (or sends) two textbooks mixed.
     auto &state = PlanSetupState::shared();
     if (set() == 0) {
         state.gradeName = row.name;
         state.gradeId = row.id;
+        state.versionName.clear();
+        state.versionId.clear();
+        state.volumeName.clear();
+        state.volumeId.clear();
     } else if (set() == 1) {
         state.gradeName1 = row.name;
         state.gradeId1 = row.id;
+        state.versionName1.clear();
+        state.versionId1.clear();
+        state.volumeName1.clear();
+        state.volumeId1.clear();
     }
     auto *next = new TextbookVersionScreen;
     next->setTeachingPlanVC(teachingPlanVC());
@@ -162,13 +172,18 @@ foundation::net::ApiCall TextbookVersionScreen::ask(api::ApiCallback done)
 
 void TextbookVersionScreen::picked(const ListRow &row)
 {
+    // A new version: the volume of the earlier one goes.
     auto &state = PlanSetupState::shared();
     if (set() == 0) {
         state.versionName = row.name;
         state.versionId = row.id;
+        state.volumeName.clear();
+        state.volumeId.clear();
     } else if (set() == 1) {
         state.versionName1 = row.name;
         state.versionId1 = row.id;
+        state.volumeName1.clear();
+        state.volumeId1.clear();
     }
     auto *next = new TextbookVolumeScreen;
     next->setTeachingPlanVC(teachingPlanVC());

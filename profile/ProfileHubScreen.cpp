@@ -238,7 +238,8 @@ void ProfileHubScreen::refreshDots()
     if (m_rows.size() < RowCount)
         return;
     const api::TeacherRecord *r = m_record.get();
-    // A dot shows while its part is missing, and shows again if a later record lacks it.
+    // A dot shows while its part is missing, and shows again if a later record lacks it: the
+    // dots tell what the record holds now, as a hub opened afresh on the same record would.
     const bool done[RowCount] = {
         r && api::isSet(r->cName) && api::isSet(r->nickname) && api::isSet(r->grade) &&
             api::isSet(r->lectureAddr) && api::isSet(r->famous_tag),

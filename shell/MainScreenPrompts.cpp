@@ -1,5 +1,7 @@
 #include "shell/MainScreenPrompts.h"
 
+#include "shell/PromptTurns.h"
+
 #include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/NotificationNames.h"
 #include "foundation/model/UiState.h"
@@ -286,6 +288,10 @@ void MainScreenPrompts::skipTheAD()
 
 // --- Recommendation -----------------------------------------------------------------------------
 
+namespace {
+const QString kRecommendationTurnKind = QStringLiteral("recommendation");
+}
+
 void MainScreenPrompts::popRecommendLogic()
 {
     // Failures of any kind show nothing.
@@ -293,9 +299,17 @@ void MainScreenPrompts::popRecommendLogic()
         [](net::ApiCallback done) { return api::recommendationList(std::move(done)); },
         [](const net::ApiResult &reply) {
             const api::RecommendationPrompt prompt = api::recommendationPrompt(reply);
-            if (prompt.show)
-                createRecommendInfo(prompt);
+            // One at a time (a second sign-in while it shows adds none), and not over another
+            // full-window prompt (the welcome after a registration): after it.
+            if (prompt.show && keyWindow() && !recommendationPopup())
+                PromptTurns::shared().whenFree(keyWindow(), kRecommendationTurnKind,
+                                               [prompt] { createRecommendInfo(prompt); });
         });
+}
+
+bool MainScreenPrompts::recommendationWaiting()
+{
+    return PromptTurns::shared().isWaiting(kRecommendationTurnKind);
 }
 
 ContentPopup *MainScreenPrompts::recommendationPopup()
@@ -371,6 +385,7 @@ void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &pro
 
     window->addOverlay(info);
     info->show();
+    PromptTurns::shared().hold(info);
     platform::reportEvent("tuijianlaoshiceng_show", "进入推荐老师弹层");
 }
 

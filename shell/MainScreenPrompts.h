@@ -62,6 +62,8 @@ public:
     BannerPopup *bannerPopup() const { return m_pop; }
     // The recommendation popup on the key window, if one shows.
     static ContentPopup *recommendationPopup();
+    // The recommendation prompt came while another full-window prompt stood, and waits for it.
+    static bool recommendationWaiting();
     QString pathApps() const { return m_pathApps; }
     bool isClosePop() const { return m_isClosePop; }
 

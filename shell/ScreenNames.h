@@ -24,6 +24,9 @@ inline constexpr QLatin1String kPhoneSettings{"KWTelSettingViewController"};
 inline constexpr QLatin1String kIdentityCertification{"KWRenzhengJiaoshiViewController"};
 inline constexpr QLatin1String kEvaluations{"NewMyEvaluationViewController"};
 inline constexpr QLatin1String kPersonalCenter{"PersonalCenterViewController"};
+// The agreement page in its user-terms mode ("服务条款"); its plain name opens the payment
+// agreement.
+inline constexpr QLatin1String kUserTerms{"PayContractsViewController.user"};
 
 // The roots of the three tabs.
 inline constexpr QLatin1String kMessagesTab{"KWLianxirenViewController"};

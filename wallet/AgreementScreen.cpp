@@ -14,6 +14,16 @@ namespace wallet {
 
 KW_REGISTER_CLASS(AgreementScreen, "PayContractsViewController")
 
+namespace {
+// The registration's "《使用条款和隐私政策》" opens this name.
+[[maybe_unused]] const bool g_userTermsRegistered =
+    shell::ScreenFactory::add(QStringLiteral("PayContractsViewController.user"), []() -> platform::ViewController * {
+        auto *screen = new AgreementScreen;
+        screen->setIsUser(true);
+        return screen;
+    });
+}  // namespace
+
 AgreementScreen::AgreementScreen(QWidget *parent) : BaseScreen(parent) {}
 
 void AgreementScreen::viewDidLoad()

@@ -17,7 +17,7 @@ constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 }  // namespace
 
 Record::FieldTable::FieldTable(const FieldTable &base, std::initializer_list<Field> own)
-    : m_fields(base.m_fields), m_byName(base.m_byName)
+    : m_fields(base.m_fields), m_byName(base.m_byName), m_bySetter(base.m_bySetter)
 {
     for (const Field &field : own) {
         if (!m_byName.contains(field.name))
@@ -27,7 +27,15 @@ Record::FieldTable::FieldTable(const FieldTable &base, std::initializer_list<Fie
                 if (f.name == field.name)
                     f.access = field.access;
         m_byName.insert(field.name, field.access);
+        m_bySetter.insert(Record::getSetterSelWithAttributeName(field.name), field.access);
     }
+}
+
+Record::Accessor Record::FieldTable::findSetter(const QString &key) const
+{
+    if (Accessor exact = find(key))
+        return exact;
+    return m_bySetter.value(Record::getSetterSelWithAttributeName(key), nullptr);
 }
 
 Record::Record() : m_alive(std::make_shared<char>()) {}
@@ -120,7 +128,7 @@ void Record::setAttributes(const QVariantMap &dataDic)
     for (const auto &[fieldName, dataKey] : pairs) {
         if (getSetterSelWithAttributeName(fieldName).isEmpty())
             continue;
-        Accessor access = fieldTable().find(fieldName);
+        Accessor access = fieldTable().findSetter(fieldName);
         if (!access)
             continue;
         values.append({access, clearAttributeValue(dataDic.value(dataKey))});
@@ -130,8 +138,8 @@ void Record::setAttributes(const QVariantMap &dataDic)
 
 void Record::setValue(const QVariant &value, const QString &key)
 {
-    if (QVariant *field = fieldPointer(key))
-        *field = value;
+    if (Accessor access = fieldTable().findSetter(key))
+        access(*this) = value;
     else
         setValueForUndefinedKey(value, key);
 }

@@ -41,10 +41,14 @@ public:
         FieldTable(const FieldTable &base, std::initializer_list<Field> own);
         const QList<Field> &fields() const { return m_fields; }
         Accessor find(const QString &name) const { return m_byName.value(name, nullptr); }
+        // The field a key's setter reaches: the field of that name, else the one whose setter
+        // name is the key's ("invite_code" and "Invite_code" both reach `Invite_code`).
+        Accessor findSetter(const QString &key) const;
 
     private:
         QList<Field> m_fields;
         QHash<QString, Accessor> m_byName;
+        QHash<QString, Accessor> m_bySetter;  // setter name ("setInvite_code:") → field
     };
 
     Record();

@@ -167,9 +167,12 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
         state->request = std::make_unique<ApiRequest>();
         state->request->addRequestWithUrlString(
             url, body,
-            [guard](const ApiReply &, const QByteArray &bytes) {
-                if (guard)
-                    guard->finish(readReply(bytes));
+            [guard](const ApiReply &reply, const QByteArray &bytes) {
+                if (!guard)
+                    return;
+                ApiResult result = readReply(bytes);
+                result.httpStatus = reply.responseStatusCode();
+                guard->finish(result);
             },
             [guard](const ApiReply &reply, const ApiError &error) {
                 if (!guard)
@@ -187,6 +190,7 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
                     return;
                 ApiResult result = readReply(reply.responseData());
                 result.fromCache = reply.isFromCache();
+                result.httpStatus = reply.responseStatusCode();
                 guard->finish(result);
             },
             failed);
@@ -223,9 +227,9 @@ UploadPart UploadPart::file(const QString &name, const QString &fileName,
 
 bool uploadSucceeded(const ApiResult &result)
 {
-    if (result.outcome == ApiResult::Outcome::TransportFailed)
-        return false;
-    return result.outcome == ApiResult::Outcome::NotAnEnvelope || result.succeeded();
+    // An error page or a proxy's answer is no stored picture, whatever its body holds.
+    const bool okStatus = result.httpStatus >= 200 && result.httpStatus < 300;
+    return okStatus && result.succeeded();
 }
 
 ApiCall upload(const QString &url, const QList<UploadPart> &parts, ApiCallback done)
@@ -280,10 +284,15 @@ ApiCall upload(const QString &url, const QList<UploadPart> &parts, ApiCallback d
         reply->deleteLater();
         if (!guard)
             return;
-        const bool completed = reply->error() == QNetworkReply::NoError ||
-                               reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        if (completed) {
-            guard->finish(readReply(reply->readAll()));
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (reply->error() == QNetworkReply::NoError || status.isValid()) {
+            ApiResult result = readReply(reply->readAll());
+            result.httpStatus = status.toInt();
+            // A success envelope under an error status tells of a success that did not
+            // happen: the teacher is told the caller's own words instead of its "msg".
+            if (result.httpStatus / 100 != 2 && result.code == ApiResult::kSuccess)
+                result.msg = QString();
+            guard->finish(result);
             return;
         }
         ApiResult result;

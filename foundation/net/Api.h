@@ -43,6 +43,7 @@ struct ApiResult
     QVariantMap envelope;
     ApiError error;      // what went wrong in transport (TransportFailed)
     bool fromCache = false;
+    int httpStatus = 0;  // the exchange's HTTP status; 0 when none came (transport, cache)
     QByteArray body;     // the reply bytes as they came
 
     bool answered() const { return outcome == Outcome::Answered; }
@@ -129,12 +130,12 @@ struct UploadPart
 };
 
 // Posts `parts` in their order as multipart/form-data to `url` (a server marker and a path).
-// The answer arrives like a call's. Upload servers answer either a JSON envelope or nothing
-// useful: judge the answer with uploadSucceeded().
+// The answer arrives like a call's, whatever the HTTP status: judge it with uploadSucceeded().
 [[nodiscard]] ApiCall upload(const QString &url, const QList<UploadPart> &parts,
                              ApiCallback done);
-// A completed upload is a success unless it came back as a JSON object whose "code" is not 2001
-// (a refusal: show its "msg").
+// An upload succeeded only when a 2xx reply says so: a JSON envelope whose "code" is 2001.
+// Anything else (an error page, an empty or unreadable body, a refusal, a dropped connection)
+// is a failure; result.message() then gives the refusal's "msg" when there is one.
 bool uploadSucceeded(const ApiResult &result);
 
 }  // namespace foundation::net

@@ -2,7 +2,6 @@
 #include "profile/ProfileApi.h"
 
 #include "foundation/model/SessionManager.h"
-#include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/NumberText.h"
@@ -59,9 +58,6 @@ void TeachingAddressChooserScreen::viewDidLoad()
     QLineEdit *placeField = m_bar->placeField();
     const QString stored = storedText("locationAddress");
     placeField->setText(m_bigString.isEmpty() ? stored : m_bigString);
-    // The stored coordinate belongs to the stored place (the address list keeps them together).
-    if (m_bigString.isEmpty() && !storedText("mylat").isEmpty())
-        m_geocodedPlace = stored;
     m_bar->detailField()->setText(m_littleString);
     m_bar->detailField()->setVisible(!m_hideLittleString);
     connect(placeField, &QLineEdit::textEdited, this, [this](const QString &t) { placeEdited(t); });
@@ -115,7 +111,6 @@ void TeachingAddressChooserScreen::viewWillDisappear(bool animated)
     for (const auto &c : m_searchConnections)
         disconnect(c);
     m_searchConnections.clear();
-    m_confirming = false;
     if (m_confirm)
         m_confirm->setEnabled(true);
 }
@@ -196,46 +191,24 @@ void TeachingAddressChooserScreen::geocode(const QString &address)
 
 void TeachingAddressChooserScreen::geocoded(const platform::MapSearch::Geocode &result)
 {
+    // Only the answer for the suggestion chosen last counts; a failure keeps the position.
     if (result.address != m_pendingGeocode)
         return;
     m_pendingGeocode.clear();
     if (result.error == platform::MapSearch::NoError) {
         m_place.latitude = result.latitude;
         m_place.longitude = result.longitude;
-        m_geocodedPlace = result.address;
     }
-    if (!m_confirming)
-        return;
-    m_confirming = false;
-    if (result.error != platform::MapSearch::NoError ||
-        m_geocodedPlace != m_bar->placeField()->text()) {
-        // Without a position the lessons could not be found on the map: ask for another text.
-        m_confirm->setEnabled(true);
-        const bool unreachable = result.error == platform::MapSearch::NetworkError ||
-                                 result.error == platform::MapSearch::NetworkTimeout ||
-                                 result.error == platform::MapSearch::PermissionUnfinished;
-        foundation::hud::showError(unreachable ? QStringLiteral("网络问题，请重试")
-                                               : QStringLiteral("未找到该地点，请换个名称或从提示中选择"),
-                                   this);
-        return;
-    }
-    finish();
 }
 
 void TeachingAddressChooserScreen::makeSureClick()
 {
-    if (m_done || m_confirming)
+    // The texts go back as typed, whatever the map knows of them, with the position of the
+    // suggestion found last (else the stored one): a place the map search does not know is
+    // still the teacher's place.
+    if (m_done)
         return;
     m_confirm->setEnabled(false);
-    const QString placeText = m_bar->placeField()->text();
-    // A typed place that was never geocoded here would go back with an old or empty position:
-    // find it first.
-    if (!placeText.isEmpty() && placeText != m_geocodedPlace) {
-        m_confirming = true;
-        if (placeText != m_pendingGeocode)
-            geocode(placeText);
-        return;
-    }
     finish();
 }
 

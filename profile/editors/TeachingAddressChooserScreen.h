@@ -1,8 +1,9 @@
 #pragma once
 
 // "上课地点": where lessons are given. The teacher types a place (helped by the map search's
-// suggestions, a chosen one is geocoded) and an optional detail; "确定" hands both texts and the
-// place's coordinate back and closes. Nothing is stored here.
+// suggestions, a chosen one is geocoded) and an optional detail; "确定" hands both texts back as
+// typed, with the coordinate of the suggestion geocoded last (else the stored one), and closes.
+// Nothing is checked and nothing is stored here.
 
 #include "foundation/model/ReferenceLists.h"
 #include "platform/services/MapSearch.h"
@@ -81,9 +82,7 @@ private:
 
     Place m_place;
     QString m_lastKeyword;       // the keyword of the newest suggestion search
-    QString m_pendingGeocode;    // the address being geocoded now
-    QString m_geocodedPlace;     // the place text that the coordinate belongs to
-    bool m_confirming = false;   // "确定" waits for the typed place's coordinate
+    QString m_pendingGeocode;    // the suggestion being geocoded now
     bool m_done = false;
 
     platform::MapSearch *m_search = nullptr;

@@ -1,7 +1,7 @@
 // Journeys through the whole client: launched against the loopback marketplace, signed out, the
 // sign-in screen reached from a home-screen shortcut, then registration, or an outside account
-// (bound or not, an unbound one given a phone number and a password) — each ending signed in on
-// the main screen.
+// (bound or not, an unbound one bound to a phone number by its SMS code) — each ending signed in
+// on the main screen.
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/OutsideAccounts.h"
@@ -20,12 +20,13 @@
 
 #include "account/AreaChooserScreen.h"
 #include "account/AreaRow.h"
-#include "account/OutsideAccountPasswordScreen.h"
 #include "account/PhoneBindingScreen.h"
 #include "account/RegistrationCodeScreen.h"
 #include "account/RegistrationPasswordScreen.h"
 #include "account/RegistrationPhoneScreen.h"
 #include "account/SignInScreen.h"
+#include "mine/MePromptOverlay.h"
+#include "shell/MainScreenPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,26 @@ protected:
         FAIL() << "no area " << name.toStdString();
     }
 
+    // The sign-in screen's button for an outside account, by the name it is read out with.
+    static QPushButton *outsideButton(SignInScreen *signIn, const QString &name)
+    {
+        for (QPushButton *b : signIn->outsideButtons())
+            if (b->accessibleName() == name)
+                return b;
+        return nullptr;
+    }
+    // The bindings sent: the outside sign-in and the binding share a path, a binding names the
+    // phone number.
+    QList<devserver::Request> bindings()
+    {
+        QList<devserver::Request> out;
+        for (const devserver::Request &r :
+             server.requestsTo(devserver::DevServer::path('~', "/api/bind/third/login/signIn")))
+            if (r.data().toObject().contains("user_account"))
+                out << r;
+        return out;
+    }
+
     // Signed out, the courses shortcut opens the sign-in screen over the tab shown last.
     SignInScreen *openSignIn()
     {
@@ -147,6 +168,44 @@ protected:
         EXPECT_EQ(SessionManager::shared().userInfoValueForKey("user_account"), account);
     }
 
+    // The three registration steps from the sign-in screen, up to "完 成".
+    void registerNewTeacher(const QString &phone)
+    {
+        SignInScreen *signIn = openSignIn();
+        ASSERT_NE(signIn, nullptr);
+        click(signIn->registerButton());
+        auto *first = waitForTop<RegistrationPhoneScreen>();
+        ASSERT_NE(first, nullptr);
+        type(first->phoneField(), phone);
+        type(first->nicknameField(), QStringLiteral("周老师"));
+        click(first->cityButton());
+        tapArea(QStringLiteral("浙江省"));
+        tapArea(QStringLiteral("杭州市"));
+        tapArea(QStringLiteral("西湖区"));
+        ASSERT_EQ(waitForTop<RegistrationPhoneScreen>(), first);
+        EXPECT_EQ(first->cityField()->text(), QStringLiteral("浙江省-杭州市-西湖区"));
+        click(first->nextButton());
+
+        auto *code = waitForTop<RegistrationCodeScreen>();
+        ASSERT_NE(code, nullptr);
+        type(code->codeField(), devserver::lastSmsCode(server, phone));
+        click(code->nextButton());
+
+        auto *password = waitForTop<RegistrationPasswordScreen>();
+        ASSERT_NE(password, nullptr);
+        type(password->passwordField(), "zhou2024");
+        type(password->confirmField(), "zhou2024");
+        click(password->registerButton());
+    }
+    // The me tab's prompt overlay on the window, if one shows.
+    mine::MePromptOverlay *welcome() const
+    {
+        for (auto *o : app->window()->findChildren<mine::MePromptOverlay *>())
+            if (o->isVisible())
+                return o;
+        return nullptr;
+    }
+
     devserver::DevServer server;
     std::unique_ptr<shell::AppDelegate> app;
 };
@@ -156,46 +215,43 @@ protected:
 TEST_F(AccountJourneyTest, RegistrationFromTheSignInScreenEndsSignedIn)
 {
     const QString phone = QStringLiteral("13955556666");
-    SignInScreen *signIn = openSignIn();
-    ASSERT_NE(signIn, nullptr);
-    click(signIn->registerButton());
-    auto *first = waitForTop<RegistrationPhoneScreen>();
-    ASSERT_NE(first, nullptr);
-    type(first->phoneField(), phone);
-    type(first->nicknameField(), QStringLiteral("周老师"));
-    click(first->cityButton());
-    tapArea(QStringLiteral("浙江省"));
-    tapArea(QStringLiteral("杭州市"));
-    tapArea(QStringLiteral("西湖区"));
-    ASSERT_EQ(waitForTop<RegistrationPhoneScreen>(), first);
-    EXPECT_EQ(first->cityField()->text(), QStringLiteral("浙江省-杭州市-西湖区"));
-    click(first->nextButton());
-
-    auto *code = waitForTop<RegistrationCodeScreen>();
-    ASSERT_NE(code, nullptr);
-    type(code->codeField(), devserver::lastSmsCode(server, phone));
-    click(code->nextButton());
-
-    auto *password = waitForTop<RegistrationPasswordScreen>();
-    ASSERT_NE(password, nullptr);
-    type(password->passwordField(), "zhou2024");
-    type(password->confirmField(), "zhou2024");
-    click(password->registerButton());
+    registerNewTeacher(phone);
+    ASSERT_FALSE(HasFatalFailure());
     expectSignedInOnTheMainScreen(phone);
     EXPECT_EQ(SessionManager::shared().userInfoValueForKey("area_id"), "330100");
 }
 
-TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGoesStraightIn)
+TEST_F(AccountJourneyTest, AfterARegistrationTheWelcomeAndTheRecommendationComeOneAfterTheOther)
+{
+    // The marketplace asks for the recommendation prompt after every sign-in.
+    server.setValue("prompts/recommendation",
+                    QVariantMap{{"style", "1"}, {"id", "31"}, {"content", "<p>推荐老师，赢取奖励</p>"}});
+    const QString phone = QStringLiteral("13955557777");
+    registerNewTeacher(phone);
+    ASSERT_FALSE(HasFatalFailure());
+    expectSignedInOnTheMainScreen(phone);
+
+    // The welcome stands alone; the recommendation, answered meanwhile, waits for it.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return welcome() != nullptr; }));
+    EXPECT_TRUE(welcome()->messageLabel()->accessibleName().startsWith(QStringLiteral("欢迎您加入“知屿”家族!")));
+    ASSERT_TRUE(server.waitForRequest(devserver::DevServer::path('~', "easemob/msg/lists"), 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::MainScreenPrompts::recommendationWaiting(); }, 10000));
+    EXPECT_EQ(shell::MainScreenPrompts::recommendationPopup(), nullptr);
+
+    // Put off, the welcome goes and the recommendation comes, alone.
+    click(welcome()->laterButton());
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::MainScreenPrompts::recommendationPopup() != nullptr; }));
+    EXPECT_EQ(welcome(), nullptr);
+    EXPECT_FALSE(shell::MainScreenPrompts::recommendationWaiting());
+}
+
+TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneThenSignsStraightIn)
 {
     const QString phone = QStringLiteral("13977778888");
     SignInScreen *signIn = openSignIn();
     ASSERT_NE(signIn, nullptr);
     platform::OutsideAuthorization::setNextAnswer("wechat", {Outcome::Allow, "wx-new-demo"});
-    QPushButton *weChat = nullptr;
-    for (QPushButton *b : signIn->outsideButtons())
-        if (b->accessibleName() == QStringLiteral("微信"))
-            weChat = b;
-    click(weChat);
+    click(outsideButton(signIn, QStringLiteral("微信")));
 
     auto *binding = waitForTop<PhoneBindingScreen>();
     ASSERT_NE(binding, nullptr);
@@ -204,35 +260,29 @@ TEST_F(AccountJourneyTest, AnUnboundWeChatAccountBindsAPhoneAndABoundQQAccountGo
     ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, phone).isEmpty(); }));
     type(binding->codeField(), devserver::lastSmsCode(server, phone));
     click(binding->nextButton());
-    // The number is verified: a password for it, then the binding signs in.
-    auto *password = waitForTop<OutsideAccountPasswordScreen>();
-    ASSERT_NE(password, nullptr);
-    type(password->passwordField(), "bind2468");
-    type(password->confirmField(), "bind2468");
-    click(password->doneButton());
+    // The number is verified: the binding signs in at once, no password asked for.
     expectSignedInOnTheMainScreen(phone);
     EXPECT_EQ(devserver::boundAccount(server, devserver::kWeChatType, "wx-new-demo"), phone);
+    const auto binds = bindings();
+    ASSERT_EQ(binds.size(), 1);
+    EXPECT_FALSE(binds.last().data().toObject().contains("pwd"));
 
-    // The password chosen there signs the number in.
-    SessionManager::shared().logOffCompleted();
-    std::optional<QString> failed;
-    bool done = false;
-    SessionManager::shared().loginWithUsername(
-        phone, "bind2468", true, [&] { done = true; },
-        [&](const QString &message) { failed = message, done = true; });
-    ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
-    EXPECT_FALSE(failed) << failed.value_or(QString()).toStdString();
-    EXPECT_TRUE(signedIn());
-
-    // Signed out again, a QQ account the marketplace knows signs straight in.
+    // Signed out, the same WeChat account now signs straight in.
     SessionManager::shared().logOffCompleted();
     signIn = openSignIn();
     ASSERT_NE(signIn, nullptr);
+    platform::OutsideAuthorization::setNextAnswer("wechat", {Outcome::Allow, "wx-new-demo"});
+    click(outsideButton(signIn, QStringLiteral("微信")));
+    expectSignedInOnTheMainScreen(phone);
+    EXPECT_EQ(bindings().size(), 1);
+}
+
+TEST_F(AccountJourneyTest, ABoundQQAccountGoesStraightIn)
+{
+    SignInScreen *signIn = openSignIn();
+    ASSERT_NE(signIn, nullptr);
     platform::OutsideAuthorization::setNextAnswer("qq", {Outcome::Allow, "qq-bound-demo"});
-    QPushButton *qq = nullptr;
-    for (QPushButton *b : signIn->outsideButtons())
-        if (b->accessibleName() == QStringLiteral("QQ"))
-            qq = b;
-    click(qq);
+    click(outsideButton(signIn, QStringLiteral("QQ")));
     expectSignedInOnTheMainScreen(devserver::kDemoAccount);
+    EXPECT_TRUE(bindings().isEmpty());
 }

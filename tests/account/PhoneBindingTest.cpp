@@ -140,30 +140,31 @@ TEST_F(PhoneBindingTest, ConfirmChecksTheCodeBindsAndSignsIn)
     EXPECT_TRUE(screen->nextButton()->isEnabled());
     closeAlerts();
 
-    // The right code: on to the password for that number; "跳过" binds without one.
+    // The right code: the binding sign-in follows at once, without a password, and the token
+    // it returns signs the teacher in; no password screen comes between.
     screen->codeField()->setText(code);
     click(screen->nextButton());
-    auto *password = waitForTop<OutsideAccountPasswordScreen>();
-    ASSERT_NE(password, nullptr);
-    EXPECT_EQ(password->phoneNumber(), kPhone);
-    EXPECT_FALSE(overlayShown());
-    EXPECT_TRUE(sent(kSignInPath).isEmpty());
-    click(password->skipButton());
+    EXPECT_TRUE(overlayShown());
     ASSERT_TRUE(kwtest::waitUntil([&] { return top<shell::BaseScreen>() == root; }));
     EXPECT_FALSE(overlayShown());
     EXPECT_EQ(nav->count(), 1);
+    for (platform::ViewController *c : nav->viewControllers())
+        EXPECT_EQ(qobject_cast<OutsideAccountPasswordScreen *>(c), nullptr);
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
     EXPECT_EQ(SessionManager::shared().userInfoValueForKey("user_account"), kPhone);
     EXPECT_EQ(devserver::boundAccount(server, 1, "wx-new-demo"), kPhone);
     const QJsonObject check = sent(kCodeCheckPath).last().data().toObject();
     EXPECT_EQ(check, (QJsonObject{{"user_account", kPhone}, {"content", code}}));
-    const QJsonObject bind = sent(kSignInPath).last().data().toObject();
-    EXPECT_EQ(bind, (QJsonObject{{"user_account", kPhone},
-                                 {"type", 1},
-                                 {"openid", "wx-new-demo"},
-                                 {"avatar", "/avatar/wechat/wx-new-demo.png"},
-                                 {"nickname", "小微"},
-                                 {"gender", "F"}}));
+    ASSERT_EQ(sent(kSignInPath).size(), 1);
+    const QJsonObject bindBody = sent(kSignInPath).last().jsonObject();
+    EXPECT_EQ(bindBody.value("objId").toString(), "ThirdServerVO");
+    EXPECT_EQ(bindBody.value("yid").toString(), "device-7");
+    EXPECT_EQ(bindBody.value("data").toObject(), (QJsonObject{{"user_account", kPhone},
+                                                             {"type", 1},
+                                                             {"openid", "wx-new-demo"},
+                                                             {"avatar", "/avatar/wechat/wx-new-demo.png"},
+                                                             {"nickname", "小微"},
+                                                             {"gender", "F"}}));
 }
 
 TEST_F(PhoneBindingTest, EveryFailedConfirmTakesTheOverlayDownAndKeepsTheTexts)
@@ -198,15 +199,12 @@ TEST_F(PhoneBindingTest, EveryFailedConfirmTakesTheOverlayDownAndKeepsTheTexts)
 
 TEST_F(PhoneBindingTest, EveryFailedBindingTakesTheOverlayDownAndSaysWhy)
 {
-    PhoneBindingScreen *binding = open();
-    type(binding->phoneField(), kPhone);
-    type(binding->codeField(), "1234");
-    // The code is right; what fails is the binding on the password screen.
+    PhoneBindingScreen *screen = open();
+    type(screen->phoneField(), kPhone);
+    type(screen->codeField(), "1234");
+    // The code is right; what fails is the binding sign-in that follows it.
     server.route("POST", DevServer::path('~', kCodeCheckPath),
                  [](const devserver::Request &) { return Reply::envelope(QJsonValue(1)); });
-    click(binding->nextButton());
-    auto *screen = waitForTop<OutsideAccountPasswordScreen>();
-    ASSERT_NE(screen, nullptr);
     struct Case {
         const char *what;
         Reply bind;
@@ -217,6 +215,8 @@ TEST_F(PhoneBindingTest, EveryFailedBindingTakesTheOverlayDownAndSaysWhy)
         // 2001 without a token to sign in with.
         {"binding without token", Reply::envelope(QJsonValue(QJsonValue::Undefined)), "绑定失败"},
         {"binding lost", Reply::drop(), "发送失败,请检查网络！"},
+        {"binding answered with an error page", Reply::html("<html>502 Bad Gateway</html>", 502),
+         "发送失败,请检查网络！"},
         {"token refused", Reply::envelope(QJsonValue("no-such-token")), "登录已失效，请重新登录"},
     };
     for (const Case &c : cases) {
@@ -224,24 +224,29 @@ TEST_F(PhoneBindingTest, EveryFailedBindingTakesTheOverlayDownAndSaysWhy)
         const Reply bind = c.bind;
         server.route("POST", DevServer::path('~', kSignInPath),
                      [bind](const devserver::Request &) { return bind; });
-        click(screen->skipButton());
-        ASSERT_TRUE(kwtest::waitUntil([&] { return huds(screen).contains(c.message); }));
+        const int binds = int(sent(kSignInPath).size());
+        click(screen->nextButton());
+        ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains(c.message); }));
+        // Sent (a dropped connection may carry it twice: the network layer sends it again once).
+        EXPECT_GT(sent(kSignInPath).size(), binds);
         EXPECT_FALSE(overlayShown());
-        EXPECT_FALSE(screen->isBinding());
+        EXPECT_TRUE(screen->nextButton()->isEnabled());
         EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_EQ(screen->phoneField()->text(), kPhone);
+        EXPECT_EQ(screen->codeField()->text(), "1234");
         EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("isLogin"));
         clock->advance(3000);
     }
 
-    // While a binding is on its way the window is covered and a second tap sends nothing more.
+    // While the binding is on its way the window is covered and "确定" is off.
     const QString token = devserver::issueToken(server, devserver::kDemoAccount);
     server.route("POST", DevServer::path('~', kSignInPath), [token](const devserver::Request &) {
         return Reply::envelope(QJsonValue(token)).after(200);
     });
     const int before = int(sent(kSignInPath).size());
-    click(screen->skipButton());
+    click(screen->nextButton());
     EXPECT_TRUE(overlayShown());
-    click(screen->doneButton());
+    EXPECT_FALSE(screen->nextButton()->isEnabled());
     ASSERT_TRUE(kwtest::waitUntil([&] { return top<shell::BaseScreen>() == root; }));
     EXPECT_EQ(sent(kSignInPath).size(), before + 1);
     EXPECT_FALSE(overlayShown());

@@ -10,12 +10,14 @@
 #include "account/SmsCodeButton.h"
 #include "devserver/handlers/Verification.h"
 #include "platform/core/NotificationCenter.h"
+#include "wallet/AgreementScreen.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 
 using account::AreaChooserScreen;
 using account::CaptchaPopup;
@@ -145,6 +147,23 @@ TEST_F(RegistrationTest, FirstStepTypingLimits)
     EXPECT_FALSE(screen->sex());
     // The city is chosen, never typed.
     EXPECT_TRUE(screen->cityField()->isReadOnly());
+}
+
+TEST_F(RegistrationTest, TheTermsLinkOpensTheUserTermsAndComesBackToTheFilledStep)
+{
+    RegistrationPhoneScreen *screen = openFirstStep();
+    fillFirstStep(screen);
+    click(screen->termsButton());
+    auto *terms = waitForTop<wallet::AgreementScreen>();
+    ASSERT_NE(terms, nullptr);
+    EXPECT_TRUE(terms->isUser());
+    EXPECT_EQ(terms->title(), "服务条款");
+    EXPECT_TRUE(terms->textView()->toPlainText().contains("知屿用户服务条款"));
+    EXPECT_FALSE(terms->textView()->toPlainText().contains("支付协议"));
+    terms->backToBeforeView();
+    EXPECT_EQ(waitForTop<RegistrationPhoneScreen>(), screen);
+    EXPECT_EQ(screen->phoneField()->text(), kRegistrationPhone);
+    EXPECT_EQ(screen->nicknameField()->text(), QStringLiteral("李老师"));
 }
 
 TEST_F(RegistrationTest, AreaChooserWalksProvinceCityDistrictOnTheRealData)

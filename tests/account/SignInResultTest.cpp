@@ -22,3 +22,35 @@ TEST(SignInResultTest, EveryKeyLandsInItsFieldAndNullsBecomeEmptyTexts)
     }
     EXPECT_FALSE(result.valueForKey("unknown").isValid());
 }
+
+TEST(SignInResultTest, AKeyReachesTheFieldItsSetterNames)
+{
+    // The fill finds a key's setter by upper-casing its first letter, so the lower-case
+    // "invite_code" fills `Invite_code` as the capitalised key does; an exact key still wins.
+    struct Case
+    {
+        const char *what;
+        QVariantMap reply;
+        const char *inviteCode;
+    };
+    const Case cases[] = {
+        {"as declared", {{"Invite_code", "A1"}}, "A1"},
+        {"first letter in lower case", {{"invite_code", "b2"}}, "b2"},
+        {"a null in lower case", {{"invite_code", QVariant::fromValue(nullptr)}}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        account::SignInResult filled(c.reply);
+        EXPECT_EQ(filled.Invite_code.toString(), c.inviteCode);
+        EXPECT_TRUE(filled.Invite_code.isValid());
+        account::SignInResult assigned;
+        assigned.setValuesForKeysWithDictionary(c.reply);
+        if (!foundation::model::Record::isNullValue(c.reply.first())) {
+            EXPECT_EQ(assigned.Invite_code.toString(), c.inviteCode);
+        }
+    }
+    // Only the first letter is free: other letters must match.
+    account::SignInResult other(QVariantMap{{"INVITE_CODE", "x"}, {"User_id", "7"}});
+    EXPECT_FALSE(other.Invite_code.isValid());
+    EXPECT_EQ(other.user_id.toString(), "7");
+}

@@ -12,6 +12,7 @@
 #include "devserver/Multipart.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
+#include "support/UploadFailures.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,6 +234,31 @@ TEST_F(ArticleEditorTest, TenPicturesAtMostButEachCanBeReplaced)
     tapAlert(QStringLiteral("我知道了"));
 }
 
+TEST_F(ArticleEditorTest, OnlyPicturesInMemoryAndHttpAddressesCountTowardsTheTen)
+{
+    // An article of ten pictures: nine addresses of the loaded article and one upload path.
+    QVariantList paragraphs;
+    for (int i = 0; i < 9; ++i)
+        paragraphs.append(QVariantMap{{"type", "img"}, {"content", QStringLiteral("http://example.invalid/%1.png").arg(i)}});
+    paragraphs.append(QVariantMap{{"type", "img"}, {"content", "/article/upload/77.jpg"}});
+    articles::ArticleContent content;
+    content.articleId = "1";
+    content.title = "十张图";
+    content.paragraphs = articles::api::readParagraphs(paragraphs);
+    editor = new ArticleEditorScreen;
+    editor->setArticleContent(content);
+    show(editor);
+    EXPECT_EQ(editor->pictureCount(), 9);
+
+    // "图片" still offers the sheet; the picture added is the tenth that counts.
+    addPicture(Qt::red);
+    EXPECT_EQ(editor->paragraphs().size(), 11);
+    EXPECT_EQ(editor->pictureCount(), 10);
+    choose(QStringLiteral("图片"));
+    EXPECT_TRUE(waitForHud(QStringLiteral("图片最多添加10张")));
+    EXPECT_EQ(alert(), nullptr);
+}
+
 TEST_F(ArticleEditorTest, ParagraphsAreDeletedByIdentityAfterAsking)
 {
     openEditor();
@@ -303,12 +329,12 @@ TEST_F(ArticleEditorTest, FailedUploadSendsNoSaveAndOnlyItsPictureGoesAgain)
         const char *name;
         devserver::Reply failure;
     };
-    const Case cases[] = {
-        {"no answer", devserver::Reply::drop()},
+    std::vector<Case> cases = {
         {"refused", devserver::Reply::failure(3000, "上传失败")},
         {"answered without a path", devserver::Reply::envelope(QJsonObject())},
-        {"not JSON", devserver::Reply::html("<html>502</html>")},
     };
+    for (const kwtest::UploadFailure &f : kwtest::uploadFailures())
+        cases.push_back({f.what, f.reply});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         giveArticles(0);

@@ -14,6 +14,7 @@
 #include "profile/PhotoCropScreen.h"
 #include "profile/editors/FamousLabelChooserScreen.h"
 #include "profile/editors/TeachingAddressChooserScreen.h"
+#include "support/UploadFailures.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -153,11 +154,11 @@ TEST_F(IdentityFormTest, ElevenChecksInOrderAndTheRecordOnlyWhenAllPass)
     p->cnameLabel->setText("王小明");
     EXPECT_EQ(next(s), "请填写教龄!");
     for (const auto &[age, message] : {std::pair{"0", "教龄必须大于0!"}, {"00", "教龄必须大于0!"},
-                                       {"51", "教龄必须小于50!"}}) {
+                                       {"51", "教龄必须小于50!"}, {"50", "教龄必须小于50!"}}) {
         p->jiaolingLabel->setText(age);
         EXPECT_EQ(next(s), QString::fromUtf8(message)) << age;
     }
-    p->jiaolingLabel->setText("50");
+    p->jiaolingLabel->setText("49");
     EXPECT_EQ(next(s), "请选择年级!");
     p->nianjiLabel->setText("大学");
     EXPECT_EQ(next(s), "请选择年级!");
@@ -184,7 +185,7 @@ TEST_F(IdentityFormTest, ElevenChecksInOrderAndTheRecordOnlyWhenAllPass)
     EXPECT_EQ(next(s), "");
     EXPECT_NE(dynamic_cast<QualificationsScreen *>(top()), nullptr);
     EXPECT_TRUE(events().contains("renzhengjiaoshi_xiayibu_click"));
-    EXPECT_EQ(record.teachingAge, "50");
+    EXPECT_EQ(record.teachingAge, "49");
     EXPECT_EQ(record.area_id, "110100");
     EXPECT_EQ(record.city_id, std::nullopt);
     EXPECT_EQ(record.gradeCode, "200102");
@@ -200,23 +201,32 @@ TEST_F(IdentityFormTest, ElevenChecksInOrderAndTheRecordOnlyWhenAllPass)
 TEST_F(IdentityFormTest, AFailedUploadIsToldAndItsPictureDoesNotCount)
 {
     profileHas({{"gender", "M"}});
-    server.route("POST", uploadPath(), [](const devserver::Request &) {
-        return devserver::Reply::failure(5001, "图片格式不正确");
-    });
+    std::vector<kwtest::UploadFailure> failures = kwtest::uploadFailures();
+    failures.push_back({"refused", devserver::Reply::failure(5001, "图片格式不正确")});
     IdentityFormScreen *s = form();
     const int signIns = int(server.requestsTo(main("/videvez/ubus/second/services/signIn")).size());
-    const std::pair<QAbstractButton *, const char *> rows[] = {
-        {s->listView()->shangchuanBtn, "生活照设置失败请重新上传！"},
-        {s->listView()->avatorButton, "头像设置失败请重新上传！"}};
-    for (const auto &[row, message] : rows) {
-        choosePicture(s, row, picture(QSize(600, 600)));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return huds().contains(QString::fromUtf8(message)); })) << message;
+    for (const kwtest::UploadFailure &f : failures) {
+        SCOPED_TRACE(f.what);
+        server.route("POST", uploadPath(), [reply = f.reply](const devserver::Request &) { return reply; });
+        const std::pair<QAbstractButton *, const char *> rows[] = {
+            {s->listView()->shangchuanBtn, "生活照设置失败请重新上传！"},
+            {s->listView()->avatorButton, "头像设置失败请重新上传！"}};
+        for (const auto &[row, message] : rows) {
+            const int sent = int(server.requestsTo(uploadPath()).size());
+            choosePicture(s, row, picture(QSize(600, 600)));
+            ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(uploadPath()).size() > sent; }));
+            EXPECT_TRUE(kwtest::waitUntil([&] { return huds().contains(QString::fromUtf8(message)); })) << message;
+        }
+        EXPECT_FALSE(s->isShangchuantouxiang());
+        EXPECT_FALSE(s->isShangchuanshenhuozhao());
+        EXPECT_FALSE(IdentityFormRecord::shared().avatarUploaded);
+        EXPECT_FALSE(IdentityFormRecord::shared().lifePhotoUploaded);
+        EXPECT_EQ(server.requestsTo(main("/videvez/ubus/second/services/signIn")).size(), signIns);
+        // Nothing goes on: the form still asks for the avatar and stays.
+        EXPECT_EQ(next(s), "请上传头像!");
+        EXPECT_EQ(top(), s);
+        clock->advance(3000);
     }
-    EXPECT_FALSE(s->isShangchuantouxiang());
-    EXPECT_FALSE(s->isShangchuanshenhuozhao());
-    EXPECT_FALSE(IdentityFormRecord::shared().lifePhotoUploaded);
-    EXPECT_EQ(server.requestsTo(main("/videvez/ubus/second/services/signIn")).size(), signIns);
-    EXPECT_EQ(next(s), "请上传头像!");
 }
 
 TEST_F(IdentityFormTest, TheRowEditorsFillTheRows)

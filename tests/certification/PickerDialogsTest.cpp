@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 using namespace certification;
+using foundation::ui::WheelPicker;
 
 class PickerDialogsTest : public ConsultancyTest
 {
@@ -46,10 +47,12 @@ TEST_F(PickerDialogsTest, GradeWheelsStartFromPresetsAndPrimaryLocksTheBox)
         bool shownFlag, locked;
         int subjects;
     };
+    // The holders are what the wheels rest on.
     const Case cases[] = {
-        {"", "", false, "小学", "数学", true, true, 4},          // no presets
+        {"", "", false, "小学", "语文", true, true, 4},          // no presets: the first subject
         {"初中", "物理", false, "初中", "物理", false, false, 9},
-        {"高中", "科学", true, "高中", "科学", true, false, 9},  // a subject the list lacks stays
+        {"高中", "科学", true, "高中", "语文", true, false, 9},  // a subject the list lacks
+        {"大学", "物理", false, "高中", "物理", false, false, 9}, // a stage the wheel lacks
         {"小学", "英语", false, "小学", "英语", true, true, 4},
     };
     for (const Case &c : cases) {
@@ -57,6 +60,9 @@ TEST_F(PickerDialogsTest, GradeWheelsStartFromPresetsAndPrimaryLocksTheBox)
         form->takeGradeSubject(c.stage, c.subject, c.flag);
         GradeSubjectPickerDialog *dialog = presentGradeSubjectPicker(form);
         settle();
+        WheelPicker *wheels = dialog->pickerView();
+        EXPECT_EQ(GradeSubjectPickerDialog::kStages.value(wheels->selectedRowInComponent(0)), c.shownStage);
+        EXPECT_EQ(dialog->dataArray().value(wheels->selectedRowInComponent(1)), c.shownSubject);
         EXPECT_EQ(dialog->stageText(), c.shownStage);
         EXPECT_EQ(dialog->subjectText(), c.shownSubject);
         EXPECT_EQ(dialog->isCanTeachLastGradeStatu(), c.shownFlag);
@@ -67,6 +73,40 @@ TEST_F(PickerDialogsTest, GradeWheelsStartFromPresetsAndPrimaryLocksTheBox)
         EXPECT_EQ(form->presentedPopup(), nullptr);
         EXPECT_EQ(form->listView()->nianjiLabel->text(), c.stage);
     }
+}
+
+TEST_F(PickerDialogsTest, ConfirmWithoutATurnWritesWhatTheWheelsShow)
+{
+    auto *form = openIdentityForm();
+    struct Case
+    {
+        const char *stage, *subject;
+    };
+    const Case cases[] = {{"", ""}, {"高中", "科学"}, {"初中", "物理"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stage);
+        form->takeGradeSubject(c.stage, c.subject, false);
+        GradeSubjectPickerDialog *dialog = presentGradeSubjectPicker(form);
+        settle();
+        WheelPicker *wheels = dialog->pickerView();
+        const QString shownStage = GradeSubjectPickerDialog::kStages.value(wheels->selectedRowInComponent(0));
+        const QString shownSubject = dialog->dataArray().value(wheels->selectedRowInComponent(1));
+        ASSERT_FALSE(shownSubject.isEmpty());
+        click(dialog->determineButton());
+        settle();
+        EXPECT_EQ(form->presentedPopup(), nullptr);
+        EXPECT_EQ(form->listView()->nianjiLabel->text(), shownStage);
+        EXPECT_EQ(form->listView()->kechengLabel->text(), shownSubject);
+    }
+    // Without presets: "小学" and its first subject, not a subject the wheel never showed.
+    form->takeGradeSubject("", "", false);
+    GradeSubjectPickerDialog *plain = presentGradeSubjectPicker(form);
+    settle();
+    click(plain->determineButton());
+    settle();
+    EXPECT_EQ(form->listView()->nianjiLabel->text(), "小学");
+    EXPECT_EQ(form->listView()->kechengLabel->text(), "语文");
+    EXPECT_TRUE(form->isCanTeachLastGradeStatus());
 }
 
 TEST_F(PickerDialogsTest, ChoosingAStageMovesTheSubjectAndConfirmWritesIntoTheForm)

@@ -6,6 +6,7 @@
 #include "certification/QualificationsScreen.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "profile/AchievementsScreen.h"
+#include "support/UploadFailures.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -122,14 +123,25 @@ TEST_F(QualificationsTest, ChecksInOrderThenTheRegistration)
 TEST_F(QualificationsTest, AFailedUploadIsToldAndItsSlotAsksAgain)
 {
     QualificationsScreen *s = screen();
-    server.route("POST", uploadPath(), [](const devserver::Request &) {
-        return devserver::Reply::failure(5001, "图片格式不正确");
-    });
-    choose(s, 0);
-    EXPECT_EQ(s->slotState(0), Slot::Empty);
-    EXPECT_TRUE(s->slotCaption(0)->isVisible());
-    EXPECT_TRUE(huds().contains("图片格式不正确"));
-    EXPECT_EQ(next(s), "|身份证照片不能为空");
+    std::vector<kwtest::UploadFailure> failures = kwtest::uploadFailures();
+    failures.push_back({"refused", devserver::Reply::failure(5001, "图片格式不正确")});
+    for (const kwtest::UploadFailure &f : failures) {
+        SCOPED_TRACE(f.what);
+        server.route("POST", uploadPath(), [reply = f.reply](const devserver::Request &) { return reply; });
+        const bool refused = QByteArray(f.what) == "refused";
+        for (const auto &[slot, name] : {std::pair{0, "身份证"}, {1, "教师资格证"}}) {
+            choose(s, slot);
+            EXPECT_EQ(s->slotState(slot), Slot::Empty);
+            EXPECT_TRUE(s->slotCaption(slot)->isVisible());
+            const QString said = refused ? QStringLiteral("图片格式不正确")
+                                         : QString::fromUtf8(name) + QStringLiteral("上传失败，请重新上传");
+            EXPECT_TRUE(huds().contains(said)) << huds().join(",").toStdString();
+            clock->advance(3000);
+        }
+        // Nothing goes on to the registration.
+        EXPECT_EQ(next(s), "|身份证照片不能为空");
+        EXPECT_TRUE(server.requestsTo(registrationPath()).isEmpty());
+    }
 }
 
 TEST_F(QualificationsTest, TouchesOnTheSamplePanelKeepItAndTheVeilAroundItClosesIt)

@@ -3,6 +3,7 @@
 #include "foundation/net/Api.h"
 #include "foundation/net/Network.h"
 #include "foundation/model/SessionManager.h"
+#include "support/UploadFailures.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -180,11 +181,14 @@ TEST_F(ApiCallTest, UploadsSendTheirPartsInOrderAndAreJudgedByTheReply)
         devserver::Reply reply;
         bool succeeded;
     };
-    const std::vector<Case> cases = {
-        {"no envelope", devserver::Reply::text("ok"), true},
+    // Only a 2xx reply whose envelope says 2001 stored the picture.
+    std::vector<Case> cases = {
         {"success envelope", devserver::Reply::envelope(), true},
-        {"refusal", devserver::Reply::failure(5001, "图片过大"), false},
+        {"plain text without an envelope", devserver::Reply::text("ok"), false},
     };
+    for (const kwtest::UploadFailure &f : kwtest::uploadFailures())
+        cases.push_back({f.what, f.reply, false});
+    cases.push_back({"refusal", devserver::Reply::failure(5001, "图片过大"), false});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         answer = c.reply;
@@ -195,6 +199,10 @@ TEST_F(ApiCallTest, UploadsSendTheirPartsInOrderAndAreJudgedByTheReply)
         });
         ASSERT_TRUE(waitForAnswer());
         EXPECT_EQ(net::uploadSucceeded(*result), c.succeeded);
+        // A failure never tells the teacher of a success.
+        if (!c.succeeded) {
+            EXPECT_NE(result->message("上传失败"), "成功");
+        }
     }
     EXPECT_EQ(result->message("上传失败"), "图片过大");
 

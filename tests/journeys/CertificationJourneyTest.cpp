@@ -24,6 +24,7 @@
 #include "profile/AchievementsScreen.h"
 #include "profile/PhotoCropScreen.h"
 #include "profile/editors/AddressSearchBar.h"
+#include "profile/editors/SuggestionList.h"
 #include "profile/editors/TeachingAddressChooserScreen.h"
 
 #include <QJsonArray>
@@ -169,7 +170,16 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
     click(p->didianBtn);
     auto *place = waitForTop<profile::TeachingAddressChooserScreen>();
     ASSERT_TRUE(place);
+    // The place is picked from the map search's suggestions, which finds its position.
     type(place->searchBar()->placeField(), "万达广场");
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        const auto &found = place->suggestions()->suggestions();
+        return !found.isEmpty() && found.first().name == QStringLiteral("万达广场");
+    }));
+    const QRect firstSuggestion = place->suggestionList()->visualRect(place->suggestions()->index(0));
+    QTest::mousePress(place->suggestionList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      firstSuggestion.center());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return place->place().latitude != 0.0; }));
     place->searchBar()->detailField()->setText("3号楼");
     click(place->confirmButton());
     ASSERT_TRUE(kwtest::waitUntil([&] {

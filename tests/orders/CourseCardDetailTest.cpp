@@ -538,11 +538,13 @@ TEST_F(CourseCardDetailTest, ThePlanFollowsTheCardOnEveryAppearance)
     EXPECT_EQ(detail->teachPlanBtn()->title(), QStringLiteral("设置教学计划"));
     EXPECT_EQ(lastBody(kPlans).value("data").toArray(), (QJsonArray{"8001"}));
 
-    // "设置教学计划" opens the set-up for the whole card: its total hours, not the pending ones.
+    // "设置教学计划" opens the set-up with the hours still pending (two of the card's three
+    // records), not the card's total.
+    EXPECT_EQ(detail->totalHours(), 20);
     detail->teachPlanBtn()->checkTeachPlan()->click();
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != detail; }));
     nav->finishTransition();
-    EXPECT_EQ(PlanSetupStandIn::s_hours, "20");
+    EXPECT_EQ(PlanSetupStandIn::s_hours, "2");
     EXPECT_EQ(PlanSetupStandIn::s_order, "8001");
     EXPECT_EQ(PlanSetupStandIn::s_student, "20011");
     EXPECT_TRUE(eventIds().contains("keshika_shezhijiaoxuejihua_click"));

@@ -290,7 +290,7 @@ TEST_F(OrderAcceptanceTest, WithoutPlansASaveReturnsToTheRoot)
     EXPECT_EQ(lastBody(kSave).value("data").toObject().value("total_hours").toString(), "10");
 }
 
-TEST_F(OrderAcceptanceTest, AFailedSaveKeepsTheScreenAndTheLessonsAsTheyWere)
+TEST_F(OrderAcceptanceTest, AFailedSaveKeepsTheScreenAndTheLessonsChosenForTheNextTry)
 {
     server->setValue("courses/forced",
                      QVariantMap{{"save", QVariantMap{{"code", 5001}, {"msg", "订单已过期"}}}});
@@ -307,7 +307,9 @@ TEST_F(OrderAcceptanceTest, AFailedSaveKeepsTheScreenAndTheLessonsAsTheyWere)
     ASSERT_TRUE(kwtest::waitUntil([&] { return alertTitled(QString()); }));
     EXPECT_EQ(alertTitled(QString())->message(), QStringLiteral("订单已过期"));
     EXPECT_EQ(lastBody(kSave).value("data").toObject().value("total_hours").toString(), "05");
-    EXPECT_FALSE(UiState::shared().selectLessonsModel());
+    // The chosen hours were kept before the request went out, whatever came back.
+    ASSERT_TRUE(UiState::shared().selectLessonsModel());
+    EXPECT_EQ(UiState::shared().selectLessonsModel()->lessonsCountStr.toString(), "05");
     EXPECT_TRUE(screen->okSendButton()->isEnabled());
     EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_TRUE(UiState::shared().isShowBool());

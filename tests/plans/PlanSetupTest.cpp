@@ -49,13 +49,14 @@ protected:
             }
         FAIL() << "no row " << name.toStdString();
     }
-    void chooseTextbook(PlanSetupScreen *setup)
+    void chooseTextbook(PlanSetupScreen *setup, const QString &grade = "七年级",
+                        const QString &version = "人教版", const QString &volume = "上册")
     {
         click(setup->setInfoRow());
         settleStack();
-        pick<TextbookGradeScreen>("七年级");
-        pick<TextbookVersionScreen>("人教版");
-        pick<TextbookVolumeScreen>("上册");
+        pick<TextbookGradeScreen>(grade);
+        pick<TextbookVersionScreen>(version);
+        pick<TextbookVolumeScreen>(volume);
     }
 };
 
@@ -77,7 +78,8 @@ TEST_F(PlanSetupTest, ThePickerChainWritesThePlainSetJoinsItsIdsAndReturnsToTheS
     EXPECT_EQ(state.studentInfoKey(), "7_12_40");
     EXPECT_TRUE(state.gradeId1.isEmpty());
 
-    // Re-entering the chain and leaving after a new grade keeps the earlier version and volume.
+    // Re-entering the chain and leaving after a new grade: the earlier version and volume went
+    // with the grade, so the row asks again and nothing of two textbooks is passed on.
     click(setup->setInfoRow());
     pick<TextbookGradeScreen>("八年级");
     waitForTop<TextbookVersionScreen>()->backToBeforeView();
@@ -85,7 +87,33 @@ TEST_F(PlanSetupTest, ThePickerChainWritesThePlainSetJoinsItsIdsAndReturnsToTheS
     waitForTop<TextbookGradeScreen>()->backToBeforeView();
     settleStack();
     EXPECT_EQ(top(), setup);
-    EXPECT_EQ(setup->setInfoRow()->valueLabel()->text(), "八年级-人教版-上册");
+    EXPECT_EQ(setup->setInfoRow()->valueLabel()->text(), "请选择");
+    EXPECT_EQ(state.gradeName, "八年级");
+    EXPECT_TRUE(state.versionId.isEmpty() && state.versionName.isEmpty());
+    EXPECT_TRUE(state.volumeId.isEmpty() && state.volumeName.isEmpty());
+    setup->textField()->setText("复习");
+    click(setup->nextButton());
+    EXPECT_TRUE(waitForHud("请选择学生信息"));
+    EXPECT_EQ(top(), setup);
+
+    // The chain done again in full shows and joins the new textbook only.
+    chooseTextbook(setup, "八年级", "北师大版", "下册");
+    EXPECT_EQ(setup->setInfoRow()->valueLabel()->text(), "八年级-北师大版-下册");
+    EXPECT_EQ(state.studentInfoKey(), "8_13_41");
+
+    // A new version alone takes the volume with it.
+    click(setup->setInfoRow());
+    pick<TextbookGradeScreen>("七年级");
+    pick<TextbookVersionScreen>("人教版");
+    waitForTop<TextbookVolumeScreen>()->backToBeforeView();
+    settleStack();
+    waitForTop<TextbookVersionScreen>()->backToBeforeView();
+    settleStack();
+    waitForTop<TextbookGradeScreen>()->backToBeforeView();
+    settleStack();
+    EXPECT_EQ(setup->setInfoRow()->valueLabel()->text(), "请选择");
+    EXPECT_EQ(state.versionId, "12");
+    EXPECT_TRUE(state.volumeId.isEmpty() && state.volumeName.isEmpty());
 
     // The level pops at once and shows.
     click(setup->levelRow());
@@ -197,14 +225,22 @@ TEST_F(PlanSetupTest, TheTitleIsCutToTwentyWithoutSplittingAnEmoji)
     EXPECT_TRUE(waitForHud("标题最多输入20个字"));
 }
 
-TEST_F(PlanSetupTest, TheHoursShownAreTheLastAcceptedOrderButTheCardsArePassedOn)
+TEST_F(PlanSetupTest, TheHoursShownAreTheHoursPassedOn)
 {
     EXPECT_EQ(openSetup("20")->lessonsRow()->valueLabel()->text(), "20小时");
+    // An order of 12 hours accepted earlier in this run changes nothing for a 20-hour card.
     foundation::model::UiState::shared().setSelectLessonsModel(
         std::make_shared<foundation::model::SelectedLessons>("12", "25"));
     auto *again = openSetup("20");
-    EXPECT_EQ(again->lessonsRow()->valueLabel()->text(), "12小时");
-    EXPECT_EQ(again->courseCardHour(), "20");
+    EXPECT_EQ(again->lessonsRow()->valueLabel()->text(), "20小时");
+    chooseTextbook(again);
+    click(again->levelRow());
+    pick<StudentLevelScreen>("基础一般");
+    again->textField()->setText("期中复习");
+    click(again->nextButton());
+    auto *kind = waitForTop<PlanKindScreen>();
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(kind->coursecardHour(), "20");
 }
 
 TEST_F(PlanSetupTest, TheDefaultPlanNeedsAStartUnitFromTheTextbooksUnits)

@@ -8,6 +8,7 @@
 #include "profile/AchievementsScreen.h"
 #include "profile/AddAchievementScreen.h"
 #include "profile/ProfileApi.h"
+#include "support/UploadFailures.h"
 
 #include <QLabel>
 #include <QListView>
@@ -246,11 +247,17 @@ TEST_F(AddTest, EmptyDescriptionIsSentAsABlankAndRefusalsSayWhy)
     EXPECT_FALSE(s->pickedPicture().isNull());
     EXPECT_TRUE(s->doneButton()->isEnabled());
 
-    clock->advance(3000);
-    server.route("POST", kUpload, [](const devserver::Request &) { return Reply::drop(); });
-    click(qobject_cast<QAbstractButton *>(s->doneButton()));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("上传失败"); }));
-    EXPECT_EQ(top(), s);
+    // An answer that stored nothing keeps the screen, its picture and its text for another try.
+    for (const kwtest::UploadFailure &f : kwtest::uploadFailures()) {
+        SCOPED_TRACE(f.what);
+        clock->advance(3000);
+        server.route("POST", kUpload, [reply = f.reply](const devserver::Request &) { return reply; });
+        click(qobject_cast<QAbstractButton *>(s->doneButton()));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("上传失败"); }));
+        EXPECT_EQ(top(), s);
+        EXPECT_FALSE(s->pickedPicture().isNull());
+        EXPECT_TRUE(s->doneButton()->isEnabled());
+    }
 }
 
 TEST_F(AddTest, DescriptionStopsAtFortyAndTheAccountFallsBack)

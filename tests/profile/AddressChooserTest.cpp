@@ -1,5 +1,5 @@
 // The teaching address chooser against the map search stand-in: the city it searches in, the
-// suggestions per edit, geocoding of a chosen or typed place, and what "确定" hands back.
+// suggestions per edit, geocoding of a chosen suggestion, and what "确定" hands back.
 #include "ProfileFixture.h"
 
 #include "profile/editors/AddressSearchBar.h"
@@ -131,27 +131,51 @@ TEST_F(AddressChooserTest, EachEditSearchesAndAPickedSuggestionIsGeocoded)
     EXPECT_EQ(geocodes().size(), 1);  // the place was found already
 }
 
-TEST_F(AddressChooserTest, ConfirmingATypedPlaceFindsItFirst)
+TEST_F(AddressChooserTest, ATypedPlaceGoesBackAsTypedWithTheLastPositionFound)
 {
-    // Without a suggestion chosen, "确定" finds the typed place before handing it back; a place
-    // the map does not know keeps the screen open with a message.
-    auto *s = chooser("北国商城1号门");
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(QStringLiteral("38.500000"), "mylat");
+    defaults.setObject(QStringLiteral("114.500000"), "mylon");
+    // Places the map search knows and places it does not: "确定" hands each back at once, as
+    // typed, with the stored position; nothing is looked up and nothing refused.
+    for (const QString &typed : {QStringLiteral("北国商城1号门"), QStringLiteral("不存在的小区")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto *s = chooser(typed, QStringLiteral("3单元"));
+        click(s->confirmButton());
+        settle();
+        ASSERT_EQ(handed.size(), 1);
+        EXPECT_EQ(handed[0].placeText, typed);
+        EXPECT_EQ(handed[0].detailText, "3单元");
+        EXPECT_EQ(handed[0].place.address, "3单元" + typed);
+        EXPECT_DOUBLE_EQ(handed[0].place.latitude, 38.5);
+        EXPECT_DOUBLE_EQ(handed[0].place.longitude, 114.5);
+        EXPECT_TRUE(huds().isEmpty());
+        EXPECT_NE(top(), s);
+    }
+    EXPECT_TRUE(geocodes().isEmpty());
+
+    // A suggestion found, then the text changed by hand: the position found last goes back.
+    auto *s = chooser();
+    QLineEdit *place = s->searchBar()->placeField();
+    place->setFocus();
+    kwtest::typeText(place, "万达");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return s->suggestions()->rowCount() == 3; }));
+    const QRect row = s->suggestionList()->visualRect(s->suggestions()->index(2));
+    QTest::mousePress(s->suggestionList()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    settle();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return s->place().latitude != 38.5; }));
+    const double found = s->place().latitude;
+    place->setText(QStringLiteral("万达广场西侧"));
     click(s->confirmButton());
-    EXPECT_FALSE(s->confirmButton()->isEnabled());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !handed.isEmpty(); }));
-    EXPECT_EQ(handed[0].placeText, "北国商城1号门");
-    EXPECT_DOUBLE_EQ(handed[0].place.latitude, 38.0449);
-    EXPECT_EQ(geocodes().last().query.queryItemValue("address", QUrl::FullyDecoded), "北国商城1号门");
+    settle();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].placeText, "万达广场西侧");
+    EXPECT_DOUBLE_EQ(handed[0].place.latitude, found);
+    EXPECT_EQ(geocodes().size(), 1);
 
-    auto *unknown = chooser("不存在的小区");
-    click(unknown->confirmButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !huds().isEmpty(); }));
-    EXPECT_EQ(huds(), QStringList({"未找到该地点，请换个名称或从提示中选择"}));
-    EXPECT_TRUE(handed.isEmpty());
-    EXPECT_EQ(top(), unknown);
-    EXPECT_TRUE(unknown->confirmButton()->isEnabled());
-
-    // An empty place goes back as it is, with the stored position (none: 0, 0).
+    // An empty place goes back as it is, with no stored position: 0, 0.
+    defaults.removeObjectForKey("mylat");
+    defaults.removeObjectForKey("mylon");
     auto *empty = chooser();
     click(empty->confirmButton());
     settle();

@@ -216,7 +216,11 @@ TEST_F(BasicInfoTest, EditsComeBackIntoTheRowsAndTheBody)
     settle();
     EXPECT_EQ(value(s, BasicInfoEditorScreen::FamousLabel), "金牌教练");
 
-    // The address chooser's place and detail run together; its position is the one saved.
+    // The address chooser's place and detail run together; its position is the one saved: with
+    // no suggestion picked, the position stored before.
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(QStringLiteral("38.048600"), "mylat");
+    defaults.setObject(QStringLiteral("114.549500"), "mylon");
     tapRow(s, BasicInfoEditorScreen::Address);
     auto *chooser = dynamic_cast<TeachingAddressChooserScreen *>(top());
     ASSERT_NE(chooser, nullptr);
@@ -226,6 +230,8 @@ TEST_F(BasicInfoTest, EditsComeBackIntoTheRowsAndTheBody)
     ASSERT_TRUE(kwtest::waitUntil([&] { return top() == s; }));
     settle();
     EXPECT_EQ(value(s, BasicInfoEditorScreen::Address), "万达广场3号楼");
+    defaults.removeObjectForKey("mylat");
+    defaults.removeObjectForKey("mylon");
 
     tapRow(s, BasicInfoEditorScreen::GradeSubject);
     ASSERT_NE(FakeGradeChooser::last, nullptr);

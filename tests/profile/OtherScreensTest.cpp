@@ -126,6 +126,9 @@ TEST_F(OtherScreensTest, AddressListEditModeDeletesAtOnce)
 
 TEST_F(OtherScreensTest, AddressListAddKeepsThePlaceAsTheTeachersLocation)
 {
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey("mylat");
+    defaults.removeObjectForKey("mylon");
     auto *s = addressList(false);
     click(s->addButton());
     settle();
@@ -136,10 +139,10 @@ TEST_F(OtherScreensTest, AddressListAddKeepsThePlaceAsTheTeachersLocation)
     chooser->setCityName("北京");
     click(chooser->confirmButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return top() == s; }));
-    auto &defaults = platform::UserDefaults::standard();
     EXPECT_EQ(defaults.objectForKey("locationAddress").toString(), "国贸大厦");
-    EXPECT_EQ(defaults.objectForKey("mylat").toString(), "39.908700");
-    EXPECT_EQ(defaults.objectForKey("mylon").toString(), "116.460500");
+    // Typed, not picked from the suggestions: no position was found, and none was stored before.
+    EXPECT_EQ(defaults.objectForKey("mylat").toString(), "0.000000");
+    EXPECT_EQ(defaults.objectForKey("mylon").toString(), "0.000000");
 }
 
 TEST_F(OtherScreensTest, IntroductionAndLabelsShowTheRecord)

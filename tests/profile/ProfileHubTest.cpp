@@ -11,6 +11,7 @@
 #include "shell/ScreenFactory.h"
 #include "devserver/Multipart.h"
 #include "foundation/ui/Kit.h"
+#include "support/UploadFailures.h"
 
 #include <QSignalSpy>
 
@@ -241,10 +242,11 @@ TEST_F(HubTest, AvatarUploadRefusedOrFailedSaysSo)
         Reply reply;
         const char *message;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"refused with a message", Reply::failure(5001, "图片过大"), "图片过大"},
-        {"connection dropped", Reply::drop(), "上传失败"},
     };
+    for (const kwtest::UploadFailure &f : kwtest::uploadFailures())
+        cases.push_back({f.what, f.reply, "上传失败"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         server.route("POST", kAvatarUpload, [reply = c.reply](const devserver::Request &) { return reply; });
