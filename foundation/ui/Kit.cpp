@@ -471,6 +471,7 @@ QString fieldSheet(const char *widgetClass, FieldRole role)
     case FieldRole::Accent:
         css += QStringLiteral("background: %1; border: 1px solid %2; border-radius: 3px; }")
                    .arg(QLatin1String(kWhite), QLatin1String(kCyan));
+        break;
     case FieldRole::QuietBare:
         css = QStringLiteral("%1 { color: %2; background: transparent; border: none; }")
                   .arg(QLatin1String(widgetClass), QLatin1String(kSecondary));
