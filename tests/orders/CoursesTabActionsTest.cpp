@@ -22,6 +22,7 @@
 #include "platform/core/Device.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
