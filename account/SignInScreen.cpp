@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,9 +288,17 @@ void SignInScreen::createLoginButtons()
     rows->setSpacing(15);
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(kit::separator(), 1, Qt::AlignVCenter);
+    // The form's style sheet takes over its children's palettes, so a palette-filled line
+    // would be laid out and never painted: the lines carry their colour in their own sheet.
+    const auto sideLine = [row] {
+        QFrame *line = kit::separator(Qt::Horizontal, row);
+        line->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: none; }")
+                                .arg(QLatin1String(foundation::style::kSecondary)));
+        return line;
+    };
+    header->addWidget(sideLine(), 1, Qt::AlignVCenter);
     header->addWidget(kit::label(QStringLiteral("其他方式登录"), kit::TextRole::Secondary));
-    header->addWidget(kit::separator(), 1, Qt::AlignVCenter);
+    header->addWidget(sideLine(), 1, Qt::AlignVCenter);
     rows->addLayout(header);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(40);

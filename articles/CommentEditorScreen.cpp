@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace articles {
@@ -59,6 +60,8 @@ void CommentEditorScreen::viewDidLoad()
     m_text->setPlaceholder(QStringLiteral("请输入内容"));
     m_text->setXOffest(10);
     m_text->setYOffest(10);
+    // Typed text starts where the placeholder stands.
+    m_text->document()->setDocumentMargin(10);
     m_text->setFont(style::systemFont(14));
     m_text->setFixedHeight(160);
     m_text->setFrameShape(QFrame::NoFrame);

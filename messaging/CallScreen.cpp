@@ -218,10 +218,13 @@ void CallScreen::buildViews()
     m_hangupButton = kit::button(loc("call.hangup"), kit::ButtonRole::Call, m_actionView);
     m_hangupButton->setObjectName(QStringLiteral("hangupButton"));
     m_hangupButton->setFixedSize(200, 40);
+    // Equal room on both sides of the hang-up button, which shows alone; reject and answer
+    // share the row with twice as much room between them as outside.
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_rejectButton);
-    buttonRow->addStretch(2);
+    buttonRow->addStretch(1);
     buttonRow->addWidget(m_hangupButton);
+    buttonRow->addStretch(1);
     buttonRow->addWidget(m_answerButton);
     buttonRow->addStretch(1);
     actions->addLayout(buttonRow);

@@ -24,6 +24,7 @@
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Refresh.h"
+#include "platform/ui/Window.h"
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
 
@@ -161,6 +162,14 @@ ChatScreen::~ChatScreen()
         leaveChatroom();
     if (m_imagePicker && m_imagePicker->isPresented())
         m_imagePicker->dismiss();
+    // A menu lent to the window goes with the screen; either way it no longer reports here.
+    if (m_menu) {
+        disconnect(m_menu, nullptr, this, nullptr);
+        if (m_menu->parentWidget() != this) {
+            m_menu->hide();
+            m_menu->deleteLater();
+        }
+    }
 }
 
 void ChatScreen::setChatter(const QString &chatter, bool isGroup)
@@ -279,10 +288,13 @@ void ChatScreen::buildViews()
             [this](QWidget *) { finishRecording(); });
     // Typing clears the menu.
     connect(m_bar, &ChatInputBar::inputTextViewDidBeginEditing, this, [this] {
-        m_menu->hide();
+        if (m_menu)
+            m_menu->hide();
         m_menuMessageId.clear();
     });
     m_menu = new ChatRowMenu(this);
+    // Lent to the window, the menu may go with it before this screen does.
+    connect(m_menu, &QObject::destroyed, this, [this] { m_menu = nullptr; });
     connect(m_menu, &ChatRowMenu::copyChosen, this, &ChatScreen::copyMenuAction);
     connect(m_menu, &ChatRowMenu::deleteChosen, this, &ChatScreen::deleteMenuAction);
     // A tap on the list ends editing: the keyboard and the panels go.
@@ -326,6 +338,8 @@ void ChatScreen::viewWillDisappear(bool animated)
     }
     ChatDeviceManager::shared().disableProximitySensor();
     setIsInvisible(true);
+    if (m_menu)
+        m_menu->hide();
 }
 
 void ChatScreen::backToBeforeView()
@@ -674,12 +688,22 @@ void ChatScreen::insertCallMessage(const QVariant &object)
 
 bool ChatScreen::showMenuForRow(int row)
 {
-    if (!m_rows || row <= 0 || row >= m_rows->rowCount() || m_rows->row(row).isTime())
+    if (!m_menu || !m_rows || row <= 0 || row >= m_rows->rowCount() || m_rows->row(row).isTime())
         return false;
     const MessageItemPtr item = m_rows->row(row).item;
     m_menuMessageId = item->messageId();
+    // The menu floats in the window, so that above a bubble near the list's top it may lie over
+    // the navigation bar: it opens below only without room there, where it would cover the
+    // row under the bubble.
+    QWidget *host = window();
+    if (!host)
+        host = this;
+    if (m_menu->parentWidget() != host) {
+        m_menu->setParent(host);
+        m_menu->hide();
+    }
     QRect bubble = m_list->bubbleRect(row);
-    bubble.translate(m_list->viewport()->mapTo(this, QPoint(0, 0)));
+    bubble.translate(m_list->viewport()->mapTo(host, QPoint(0, 0)));
     m_menu->showFor(item->type, bubble);
     return true;
 }

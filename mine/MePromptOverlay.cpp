@@ -23,7 +23,9 @@ namespace style = foundation::style;
 
 namespace {
 
-constexpr int kStripHeight = 44;
+// The strip covers the certification row, a plain row.
+constexpr int kStripHeight = style::kRowHeight;
+constexpr int kDialogButtonHeight = 44;
 constexpr int kButtonPoints = 16;
 
 // The dialog's white face shows through its buttons: a body-coloured "later", a green "now".
@@ -31,7 +33,7 @@ QPushButton *dialogButton(const QString &title, kit::ButtonRole role, QWidget *p
 {
     auto *b = kit::button(title, role, parent);
     kit::styleLook(b, role, kButtonPoints);
-    b->setFixedHeight(kStripHeight);
+    b->setFixedHeight(kDialogButtonHeight);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }
@@ -62,20 +64,20 @@ QString MePromptOverlay::nowTitle(int variant)
                         : variant == 3 ? QStringLiteral("立即登录") : QStringLiteral("立即认证");
 }
 
-MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop, QWidget *window)
+MePromptOverlay::MePromptOverlay(int variant, int rowTop, bool tableAtTop, QWidget *window)
     : QWidget(window), m_variant(variant == 1 || variant == 3 ? variant : 2)
 {
     const QSize screen = platform::Device::screenSizePoints();
     const int w = screen.width();
     const bool certification = m_variant == 2;
-    const int stripBottom = headerHeight + kStripHeight;
+    const int stripBottom = rowTop + kStripHeight;
 
     // The strip belongs to the window, not to this overlay: it lies over the certification row
     // of the screen beneath, so it takes that row's place rather than a layout's.
     if (tableAtTop) {
         auto *strip = new QWidget(window);
         strip->setObjectName(QStringLiteral("promptStrip"));
-        strip->setGeometry(0, headerHeight, w, kStripHeight);
+        strip->setGeometry(0, rowTop, w, kStripHeight);
         if (certification) {
             strip->setAutoFillBackground(true);
             QPalette pal = strip->palette();
@@ -88,7 +90,7 @@ MePromptOverlay::MePromptOverlay(int variant, int headerHeight, bool tableAtTop,
     }
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, headerHeight, 0, 0);
+    column->setContentsMargins(0, rowTop, 0, 0);
     column->setSpacing(0);
     if (certification && tableAtTop) {
         // The captions read across the highlighted row; the pointer under it is painted.

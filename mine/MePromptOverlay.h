@@ -23,9 +23,9 @@ class MePromptOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    // Lays the overlay (and its pointer strip) on `window`. `headerHeight` is where the
-    // certification row starts; `tableAtTop` says whether the me tab rests at its top.
-    MePromptOverlay(int variant, int headerHeight, bool tableAtTop, QWidget *window);
+    // Lays the overlay (and its pointer strip) on `window`. `rowTop` is where the certification
+    // row starts in the window; `tableAtTop` says whether the me tab rests at its top.
+    MePromptOverlay(int variant, int rowTop, bool tableAtTop, QWidget *window);
     ~MePromptOverlay() override;
 
     int variant() const { return m_variant; }

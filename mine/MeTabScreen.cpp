@@ -585,7 +585,12 @@ void MeTabScreen::createGray(int variant)
     shell::PromptTurns::shared().whenFree(this, kMePromptTurnKind, [this, variant] {
         if (m_overlay)
             return;
-        m_overlay = new MePromptOverlay(variant, m_headerHeight, m_roolpath == 0, window());
+        // The strip lies over the certification row wherever the tab has laid it out (below the
+        // header and its gap), not at the header's foot.
+        QWidget *host = window();
+        const int rowTop = m_checkRow && host ? m_checkRow->mapTo(host, QPoint(0, 0)).y()
+                                              : m_headerHeight + 15;
+        m_overlay = new MePromptOverlay(variant, rowTop, m_roolpath == 0, host);
         shell::PromptTurns::shared().hold(m_overlay);
         connect(m_overlay, &MePromptOverlay::laterClicked, this, [](int v) {
             if (v == 2)

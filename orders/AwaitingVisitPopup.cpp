@@ -99,9 +99,18 @@ AwaitingVisitPopup::AwaitingVisitPopup(const QRect &frame, QWidget *parent)
     m_addressLabel->setFixedHeight(44);
     m_addressLabel->setFont(style::systemFont(style::kBodyPoints));
     m_addressLabel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_addressLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A longer one shows a slim scroll indicator, the sign that more follows.
+    m_addressLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_addressLabel->document()->setDocumentMargin(0);
     kit::style(m_addressLabel, kit::FieldRole::Bare);
+    m_addressLabel->setStyleSheet(
+        m_addressLabel->styleSheet() +
+        QStringLiteral(" QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
+                       " QScrollBar::handle:vertical { background: #c7c7c7; border-radius: 1px;"
+                       " min-height: 12px; }"
+                       " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
+                       " background: transparent; }"));
     rows->addWidget(m_addressLabel, 4, 1);
     rows->setColumnStretch(1, 1);
     inner->addLayout(rows);

@@ -105,8 +105,12 @@ void AchievementsScreen::viewDidLoad()
     lines->addWidget(explanation(QStringLiteral("1,可上传锦旗或其他成果图片"), 1));
     lines->addWidget(explanation(QStringLiteral("2,可上传微信聊天截图"), 1));
     lines->addWidget(explanation(QStringLiteral("3,可上传QQ聊天截图"), 1));
+    m_footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_footer->hide();
     column->addWidget(m_footer);
+    // It is the empty list's footer: right under where the rows would start, the rest of the
+    // screen left blank below it.
+    column->addStretch(0);
 
     connect(m_model, &AchievementListModel::pageLoaded, this, [this] { listLoaded(); });
     connect(m_model, &AchievementListModel::loadingFinished, this, [this] {
@@ -141,6 +145,7 @@ void AchievementsScreen::listLoaded()
     const int count = m_model->rowCount();
     foundation::model::SessionManager::shared().setUserInfoValue(QStringLiteral("achievenum"),
                                                                  std::min(count, 3));
+    m_list->setVisible(count != 0);
     m_footer->setVisible(count == 0);
 }
 

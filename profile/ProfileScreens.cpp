@@ -38,6 +38,7 @@
 #include "profile/editors/TeachingAddressChooserScreen.h"
 #include "profile/editors/TeachingAgeEditorScreen.h"
 
+#include <QListView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -312,6 +313,8 @@ KW_REGISTER_SCREEN("AchievementsScreen.empty", "achievements list, empty, with t
                        auto *list = new AchievementsScreen;
                        stage.push(list, {new BaseScreen});
                        list->model()->showReply(api::achievementsReply({}));
+                       // As after an empty answer: the explanation in the list's place.
+                       list->list()->hide();
                        list->emptyFooter()->show();
                        foundation::ui::hideLoading(list);
                    })

@@ -30,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -323,8 +324,13 @@ void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &pro
     platform::Window *window = keyWindow();
     if (!window || recommendationPopup())
         return;
+    // The server's page takes the upper half of a 150-point content; the rules have their own
+    // 80-point box under it, and the content grows to hold both.
+    constexpr int kRecommendPageHeight = 150 / 2;
+    constexpr int kRecommendRulesHeight = 80;
     auto *info = new ContentPopup(screenBounds());
-    info->initUIFrame(screenBounds(), 150, QStringLiteral("温馨提示"), false,
+    info->initUIFrame(screenBounds(), kRecommendPageHeight + kRecommendRulesHeight,
+                      QStringLiteral("温馨提示"), false,
                       QStringLiteral("精准推荐"), QStringLiteral("立即推荐"), true, true);
     foundation::ui::viewTag::setTag(info, kRecommendationTag);
 
@@ -332,20 +338,24 @@ void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &pro
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 0, 12, 0);
     column->setSpacing(0);
-    // The server's HTML runs no script and reads no local file. It takes the upper half of the
-    // content, the rules the rest.
+    // The server's HTML runs no script and reads no local file.
     auto *label = new platform::WebView(platform::WebView::Settings::untrusted(), content);
     label->setObjectName(QStringLiteral("recommendationHtml"));
-    label->setFixedHeight(content->height() / 2);
+    label->setFixedHeight(kRecommendPageHeight);
     column->addWidget(label);
     label->setScrollEnabled(false);
     label->loadHtml(prompt.content);
 
     auto *rules = new QTextEdit(content);
     rules->setObjectName(QStringLiteral("recommendationRules"));
-    column->addWidget(rules, 1);
+    rules->setFixedHeight(kRecommendRulesHeight);
+    column->addWidget(rules);
+    column->addStretch(1);
     rules->setReadOnly(true);
     rules->setFrameShape(QFrame::NoFrame);
+    // Four lines of 13-point text take about 76 of the box's 80 points: a thin margin keeps
+    // them all in view.
+    rules->document()->setDocumentMargin(1);
     rules->setFont(foundation::style::systemFont(13));
     foundation::ui::kit::style(rules, foundation::ui::kit::FieldRole::Quiet);
     rules->setPlainText(QStringList{QStringLiteral("活动规则"),

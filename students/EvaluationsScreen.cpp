@@ -9,6 +9,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Refresh.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
@@ -228,6 +229,11 @@ void EvaluationsScreen::viewDidLoad()
     column->addWidget(m_summary);
     column->addWidget(m_list, 1);
     foundation::ui::attachRefresh(m_list, m_model);
+    // After a short page the list has no footer; a pull up at its end only says so.
+    if (auto *footer = m_list->findChild<platform::LoadMoreFooter *>()) {
+        footer->setEndedAction(
+            [] { foundation::hud::showMessage(QStringLiteral("当前已是最后一页")); });
+    }
     connect(m_model, &foundation::ui::PagedListModelBase::pageLoaded, this, [this] {
         if (m_model->rowCount() == 0)
             showEmptyState();

@@ -26,6 +26,10 @@
 
 #include <QBuffer>
 #include <QGridLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -44,6 +48,51 @@ double storedDefaultsNumber(const char *key)
 {
     return platform::valueText(platform::UserDefaults::standard().objectForKey(QLatin1String(key))).toDouble();
 }
+
+// A header picture button: its picture, whatever its own size, fills the button the way a
+// photo fills a frame (scaled until no edge is bare, centred, the overflow cut), within a
+// circle when `round`.
+class StudentCenterPictureButton final : public QPushButton
+{
+public:
+    StudentCenterPictureButton(bool round, const QColor &fill, QWidget *parent)
+        : QPushButton(parent), m_round(round), m_fill(fill)
+    {
+        setFlat(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (m_round) {
+            QPainterPath circle;
+            circle.addEllipse(QRectF(rect()));
+            painter.setClipPath(circle);
+        }
+        if (m_fill.isValid())
+            painter.fillRect(rect(), m_fill);
+        const QIcon picture = icon();
+        QSize largest;
+        for (const QSize &s : picture.availableSizes())
+            if (s.width() * s.height() > largest.width() * largest.height())
+                largest = s;
+        if (largest.isEmpty())
+            return;
+        const QPixmap pixmap = picture.pixmap(largest);
+        const QSizeF source = pixmap.deviceIndependentSize();
+        const QSizeF target = source.scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF where((width() - target.width()) / 2, (height() - target.height()) / 2,
+                           target.width(), target.height());
+        painter.drawPixmap(where, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
+    }
+
+private:
+    bool m_round;
+    QColor m_fill;
+};
 
 }  // namespace
 
@@ -71,17 +120,16 @@ void StudentCenterScreen::viewDidLoad()
     column->setSpacing(0);
     auto *header = new QWidget(content);
     header->setFixedHeight(375 / 2 + 21);
-    m_background = new QPushButton(header);
+    // A light grey under the picture while it loads.
+    m_background = new StudentCenterPictureButton(false, QColor::fromRgbF(0.94, 0.94, 0.94), header);
     m_background->setObjectName(QStringLiteral("backgroundButton"));
     m_background->setAccessibleName(QStringLiteral("背景图片"));
-    m_background->setFlat(true);
     m_background->setFixedSize(375, 375 / 2);
     m_background->setIconSize(QSize(375, 375 / 2));
     m_background->setIcon(QIcon(foundation::images::imageNamed(QStringLiteral("StudentDetail_BG.png"))));
-    m_avatar = new QPushButton(header);
+    m_avatar = new StudentCenterPictureButton(true, QColor(), header);
     m_avatar->setObjectName(QStringLiteral("avatarButton"));
     m_avatar->setAccessibleName(QStringLiteral("头像"));
-    m_avatar->setFlat(true);
     m_avatar->setFixedSize(90, 90);
     m_avatar->setIconSize(QSize(90, 90));
     m_avatar->setIcon(QIcon(foundation::images::imageNamed(ui::studentPlaceholder(false))));

@@ -226,6 +226,11 @@ ChoiceDialog::ChoiceDialog(const QStringList &entries, const QString &checkMessa
     outer->addStretch(1);
 }
 
+void ChoiceDialog::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), style::dim());
+}
+
 void ChoiceDialog::selectRow(int row)
 {
     m_picker->selectRow(row, 0, false);

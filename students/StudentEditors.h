@@ -112,6 +112,10 @@ public:
 signals:
     void closeRequested();
 
+protected:
+    // The dimmed layer round the box, as on the other picker popups.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QStringList m_entries;
     QString m_checkMessage;

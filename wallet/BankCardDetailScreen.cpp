@@ -23,6 +23,10 @@ using foundation::net::ApiResult;
 
 KW_REGISTER_CLASS(BankCardDetailScreen, "KWCardDetailViewController")
 
+namespace {
+constexpr int kBankLogoGap = 12;
+}  // namespace
+
 BankCardDetailScreen::BankCardDetailScreen(QWidget *parent) : BaseScreen(parent) {}
 
 void BankCardDetailScreen::viewDidLoad()
@@ -37,6 +41,7 @@ void BankCardDetailScreen::viewDidLoad()
     const QString name = m_card.cardName.trimmed();
     auto *card = kit::card(this);
     auto *row = new QHBoxLayout;
+    row->setSpacing(kBankLogoGap);  // the bank's name stands clear of its logo
     auto *logo = new QLabel(card);
     ui::setPicture(logo, name.isEmpty() ? QStringLiteral("信息确认银联卡.png")
                                         : name + QStringLiteral(".png"),

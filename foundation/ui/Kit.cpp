@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSize>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -471,6 +473,7 @@ QString fieldSheet(const char *widgetClass, FieldRole role)
     case FieldRole::Accent:
         css += QStringLiteral("background: %1; border: 1px solid %2; border-radius: 3px; }")
                    .arg(QLatin1String(kWhite), QLatin1String(kCyan));
+        break;
     case FieldRole::QuietBare:
         css = QStringLiteral("%1 { color: %2; background: transparent; border: none; }")
                   .arg(QLatin1String(widgetClass), QLatin1String(kSecondary));
@@ -610,11 +613,16 @@ void FormRow::setLineVisible(bool visible) { m_line->setVisible(visible); }
 
 // ---- ValueRow -------------------------------------------------------------------------------
 
+namespace {
+constexpr QSize kValueRowArrowSize(7, 13);
+constexpr int kValueRowArrowGap = 10;
+}  // namespace
+
 ValueRow::ValueRow(const QString &title, const QString &value, QWidget *parent)
     : QWidget(parent),
       m_title(label(title, TextRole::Body)),
       m_value(label(value, TextRole::Secondary)),
-      m_arrow(label(QStringLiteral("›"), TextRole::Secondary)),
+      m_arrow(new QLabel),
       m_line(separator())
 {
     setFixedHeight(style::kRowHeight);
@@ -625,12 +633,17 @@ ValueRow::ValueRow(const QString &title, const QString &value, QWidget *parent)
     column->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(style::kMargin, 0, style::kMargin, 0);
+    // The value ends 10 points before the arrow; a hidden arrow takes its gap with it.
+    row->setSpacing(kValueRowArrowGap);
     row->addWidget(m_title);
     row->addStretch(1);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_value);
-    m_arrow->setFont(style::systemFont(20));
-    row->addWidget(m_arrow);
+    m_arrow->setObjectName(QStringLiteral("rowArrow"));
+    m_arrow->setFixedSize(kValueRowArrowSize);
+    m_arrow->setScaledContents(true);
+    m_arrow->setPixmap(images::imageNamed(QStringLiteral("右箭头.png")));
+    row->addWidget(m_arrow, 0, Qt::AlignVCenter);
     column->addLayout(row, 1);
     column->addWidget(m_line);
 }

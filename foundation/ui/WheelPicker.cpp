@@ -101,7 +101,9 @@ public:
         const auto &make = m_picker->m_source.viewForRow;
         for (int r = 0; r < m_rowCount; ++r) {
             const double y = top + r * rh;
-            const bool onScreen = y + rh > 0 && y < height();
+            // Only whole rows show: a row cut at the wheel's edge would be crossed by whatever
+            // borders the wheel (a button bar, value labels).
+            const bool onScreen = y >= -0.5 && y + rh <= height() + 0.5;
             QWidget *w = m_rowViews[r];
             if (!onScreen) {
                 if (w) {

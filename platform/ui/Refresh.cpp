@@ -149,6 +149,18 @@ void RefreshHeader::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), QColor(QStringLiteral("#f2f2f2")));
 }
 
+namespace {
+
+// An item view whose model has no rows: the screen shows its own empty state there.
+bool footedListIsEmpty(const QAbstractScrollArea *area)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(area);
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    return view && (!model || model->rowCount(view->rootIndex()) == 0);
+}
+
+}  // namespace
+
 LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> action)
     : QWidget(area), m_area(area), m_action(std::move(action)), m_label(stripLabel(this)),
       m_idleTitle(QStringLiteral("点击或上拉加载更多"))
@@ -173,6 +185,14 @@ LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> 
         reserveSpace();
         place();  // rows came or went: whether the list's bottom is in view may have changed
     });
+    // A list's first rows, or its last ones going, may leave the range as it was; whether the
+    // footer shows at all depends on there being rows.
+    if (auto *view = qobject_cast<QAbstractItemView *>(area); view && view->model()) {
+        QAbstractItemModel *model = view->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, &LoadMoreFooter::place);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &LoadMoreFooter::place);
+        connect(model, &QAbstractItemModel::modelReset, this, &LoadMoreFooter::place);
+    }
     setState(Idle);
 }
 
@@ -205,7 +225,7 @@ int LoadMoreFooter::contentEnd() const
 
 int LoadMoreFooter::roomWanted() const
 {
-    if (!area() || (m_state == Idle && m_idleTitle.isEmpty()))
+    if (!area() || (m_state == Idle && m_idleTitle.isEmpty()) || endedWithoutFooter())
         return -1;
     const int end = contentEnd();
     if (end < 0)
@@ -235,6 +255,14 @@ bool LoadMoreFooter::atBottom() const
 {
     return area() && area()->verticalScrollBar()->value() >= area()->verticalScrollBar()->maximum();
 }
+
+void LoadMoreFooter::setEndedAction(std::function<void()> action)
+{
+    m_endedAction = std::move(action);
+    place();
+}
+
+bool LoadMoreFooter::endedWithoutFooter() const { return m_state == NoMoreData && m_endedAction; }
 
 void LoadMoreFooter::setIdleTitle(const QString &title)
 {
@@ -269,9 +297,11 @@ void LoadMoreFooter::place()
     setGeometry(vp.left(), vp.bottom() + 1 - kHeight, vp.width(), kHeight);
     m_label->setGeometry(rect());
     // Seen while it loads; its idle and all-loaded words only at the bottom of the list, so
-    // that they never lie over rows further up.
+    // that they never lie over rows further up, and never under a list with no rows, where
+    // the screen shows its own empty state instead.
     setVisible(m_state == Refreshing ||
-               (atBottom() && (m_state == NoMoreData || !m_idleTitle.isEmpty())));
+               (atBottom() && !footedListIsEmpty(area()) && !endedWithoutFooter() &&
+                (m_state == NoMoreData || !m_idleTitle.isEmpty())));
     raise();
 }
 
@@ -327,6 +357,8 @@ bool LoadMoreFooter::eventFilter(QObject *watched, QEvent *event)
         // A list shorter than its view never scrolls: a turn down at the bottom loads more.
         if (dy < 0 && atBottom() && m_state == Idle)
             beginRefreshing();
+        else if (dy < 0 && atBottom() && endedWithoutFooter())
+            m_endedAction();
     }
     return false;
 }

@@ -53,6 +53,7 @@ private:
     QAbstractScrollArea *area() const;
     LivePointer<QAbstractScrollArea> m_area;
     std::function<void()> m_action;
+    std::function<void()> m_endedAction;
     QLabel *m_label;
     State m_state = Idle;
     int m_pulled = 0;
@@ -69,6 +70,10 @@ public:
     LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> action);
 
     void setIdleTitle(const QString &title);
+    // For a list that takes its footer away once it has ended: at the end there are no words
+    // and no room for them, and a pull up at the bottom calls `action` (which may say so)
+    // instead of loading anything.
+    void setEndedAction(std::function<void()> action);
     void beginRefreshing();
     void endRefreshing();
     void endRefreshingWithNoMoreData();
@@ -86,6 +91,7 @@ private:
     void setState(State state);
     void place();
     bool atBottom() const;
+    bool endedWithoutFooter() const;
     // Where the content ends, in content coordinates; -1 when the area does not say.
     int contentEnd() const;
     // The range the area needs for the footer's room; -1 when it has it or needs none.
@@ -97,6 +103,7 @@ private:
     QAbstractScrollArea *area() const;
     LivePointer<QAbstractScrollArea> m_area;
     std::function<void()> m_action;
+    std::function<void()> m_endedAction;
     QLabel *m_label;
     QString m_idleTitle;
     State m_state = Idle;

@@ -7,6 +7,8 @@
 #include "account/PhoneBindingScreen.h"
 #include "account/SignInScreen.h"
 
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -112,6 +114,38 @@ TEST_F(OutsideSignInTest, TheRowOffersTheInstalledApplicationsInOrder)
     EXPECT_EQ(platform::ServiceJournal::entries().filter("qq.authorize").size(), 1);
     ASSERT_TRUE(kwtest::waitUntil([&] { return top<shell::BaseScreen>() == root; }));
     EXPECT_TRUE(labelledEvents().contains("dengluyemian_qq_click  |登陆页面_QQ_点击"));
+}
+
+TEST_F(OutsideSignInTest, TheSeparatorLinesBesideTheRowTitleArePainted)
+{
+    // "其他方式登录" stands between two thin grey lines that reach out to either side of it.
+    platform::WeChat::shared().setInstalledForTesting(true);
+    open();
+    QWidget *row = screen->otherLoginRow();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return row->isVisible() && row->width() > 0; }));
+    QLabel *title = nullptr;
+    for (QLabel *l : row->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("其他方式登录"))
+            title = l;
+    ASSERT_NE(title, nullptr);
+    const QImage painted = row->grab().toImage();
+    const qreal ratio = painted.devicePixelRatio();
+    const QRect label(title->mapTo(row, QPoint(0, 0)), title->size());
+    int lines = 0;
+    for (QFrame *line : row->findChildren<QFrame *>()) {
+        if (qobject_cast<QLabel *>(line) || !line->isVisible() || line->height() != 1)
+            continue;
+        ++lines;
+        const QRect at(line->mapTo(row, QPoint(0, 0)), line->size());
+        EXPECT_GE(at.width(), 30);
+        EXPECT_TRUE(at.right() < label.left() || at.left() > label.right());
+        EXPECT_GE(at.top(), label.top());
+        EXPECT_LE(at.top(), label.bottom());
+        const QPoint middle = at.center();
+        EXPECT_EQ(painted.pixelColor(int(middle.x() * ratio), int(middle.y() * ratio)).name(),
+                  QStringLiteral("#888888"));
+    }
+    EXPECT_EQ(lines, 2);
 }
 
 TEST_F(OutsideSignInTest, ABoundAccountSignsInByTokenAndReturnsToTheRoot)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include <atomic>
 
@@ -110,6 +111,17 @@ TEST_F(CommentsTest, PublishingHoldsTheButtonUntilTheReplyAndRaisesTheCount)
     auto *editor = qobject_cast<articles::CommentEditorScreen *>(nav->topViewController());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->remainLabel()->text(), "剩余200字");
+    // Typed text starts where the placeholder stands, 10 points in from the left.
+    {
+        foundation::ui::PlaceholderTextEdit *text = editor->textView();
+        EXPECT_EQ(text->xOffest(), 10);
+        EXPECT_EQ(text->yOffest(), 10);
+        text->setText(QStringLiteral("好"));
+        QTextCursor start(text->document());
+        const QRect at = text->cursorRect(start);
+        EXPECT_NEAR(at.left(), 10, 1);
+        text->setText(QString());
+    }
 
     // Empty: nothing is sent.
     click(editor->publishButton());

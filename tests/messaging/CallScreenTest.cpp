@@ -9,6 +9,8 @@
 #include "platform/services/Telephony.h"
 #include "platform/ui/Alert.h"
 
+#include <cstdlib>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -239,6 +241,13 @@ TEST_F(CallScreenTest, AnIncomingCallAnsweredAndHungUpByTheTeacher)
     EXPECT_TRUE(shows(screen->answerButton()));
     EXPECT_TRUE(shows(screen->rejectButton()));
     EXPECT_FALSE(shows(screen->hangupButton()));
+    // Reject and answer stand either side of the middle of the screen.
+    const auto centred = [&](QWidget *left, QWidget *right) {
+        const int l = left->mapTo(screen, QPoint(0, 0)).x();
+        const int r = right->mapTo(screen, QPoint(right->width(), 0)).x();
+        return std::abs(l + r - screen->width()) <= 1;
+    };
+    EXPECT_TRUE(kwtest::waitUntil([&] { return centred(screen->rejectButton(), screen->answerButton()); }));
 
     QTest::mouseClick(screen->answerButton(), Qt::LeftButton);
     EXPECT_EQ(audio.category(), platform::AudioSession::Category::PlayAndRecord);
@@ -248,6 +257,9 @@ TEST_F(CallScreenTest, AnIncomingCallAnsweredAndHungUpByTheTeacher)
     EXPECT_FALSE(shows(screen->rejectButton()));
     EXPECT_TRUE(shows(screen->speakerButton()));
     EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("通话中（中转）"));
+    // Alone, the hang-up button is centred.
+    EXPECT_TRUE(kwtest::waitUntil([&] { return centred(screen->hangupButton(), screen->hangupButton()); }))
+        << screen->hangupButton()->mapTo(screen, QPoint(0, 0)).x();
 
     // Mute and speaker switch on and off.
     QTest::mouseClick(screen->silenceButton(), Qt::LeftButton);

@@ -152,6 +152,22 @@ TEST_F(ChatHistoryTest, CopyAndDeleteThroughTheRowMenu)
     EXPECT_FALSE(chat->rowMenu()->copyButton()->isVisibleTo(chat->rowMenu()));
     EXPECT_TRUE(chat->rowMenu()->deleteButton()->isVisibleTo(chat->rowMenu()));
 
+    // Over the topmost bubble it still opens above it (over the bar if need be), never over
+    // the time row under the bubble.
+    {
+        ASSERT_TRUE(chat->showMenuForRow(1));
+        QWidget *host = chat->rowMenu()->parentWidget();
+        ASSERT_NE(host, nullptr);
+        const QPoint viewportAt = chat->tableView()->viewport()->mapTo(host, QPoint(0, 0));
+        const QRect bubbleAt = chat->tableView()->bubbleRect(1).translated(viewportAt);
+        const QRect nextRow = chat->tableView()->visualRect(chat->rows()->index(2, 0)).translated(viewportAt);
+        const QRect menuAt = chat->rowMenu()->geometry();
+        EXPECT_LT(menuAt.bottom(), bubbleAt.top());
+        EXPECT_FALSE(menuAt.intersects(nextRow));
+        EXPECT_GE(menuAt.top(), 0);
+        ASSERT_TRUE(chat->showMenuForRow(pictureRow));  // back to the picture's menu
+    }
+
     // A long press (half a second on the UI clock) opens it over a text.
     const int firstRow = 1;
     const QRect bubble = chat->tableView()->bubbleRect(firstRow);

@@ -544,7 +544,7 @@ TEST_F(MeTabTest, PromptDialogHangsUnderTheRowItPointsAtWithEverythingInside)
         auto *prompt = new MePromptOverlay(c.variant, header, c.tableAtTop, &window);
         kwtest::spin(0);
         const QRect dialog = rectIn(prompt->dialog(), prompt);
-        EXPECT_EQ(dialog.top(), header + 44 + 10);
+        EXPECT_EQ(dialog.top(), header + 50 + 10);  // under the row-high strip
         EXPECT_EQ(dialog.left(), 20);
         EXPECT_EQ(dialog.right(), prompt->width() - 21);
         EXPECT_TRUE(prompt->rect().contains(dialog));
@@ -566,7 +566,7 @@ TEST_F(MeTabTest, PromptDialogHangsUnderTheRowItPointsAtWithEverythingInside)
         if (c.captions) {
             ASSERT_NE(go, nullptr);
             ASSERT_NE(why, nullptr);
-            const QRect row(0, header, prompt->width(), 44);
+            const QRect row(0, header, prompt->width(), 50);
             EXPECT_TRUE(row.contains(rectIn(go, prompt)));
             EXPECT_TRUE(row.contains(rectIn(why, prompt)));
             EXPECT_FALSE(rectIn(go, prompt).intersects(rectIn(why, prompt)));
@@ -578,6 +578,25 @@ TEST_F(MeTabTest, PromptDialogHangsUnderTheRowItPointsAtWithEverythingInside)
         prompt->remove();
         kwtest::flushDeletes();
     }
+}
+
+TEST_F(MeTabTest, CertificationPromptStripCoversTheCertificationRow)
+{
+    // The white strip and its captions lie exactly over the row the prompt points at, not over
+    // the gap above it.
+    showMeTab();
+    kwtest::spin(0);
+    me->createGray(2);
+    kwtest::spin(0);
+    ASSERT_NE(overlay(), nullptr);
+    auto *strip = me->window()->findChild<QWidget *>(QStringLiteral("promptStrip"));
+    ASSERT_NE(strip, nullptr);
+    const QRect row = rectIn(me->certificationRow(), me->window());
+    EXPECT_EQ(rectIn(strip, me->window()), row);
+    QLabel *go = labelShowing(overlay(), QStringLiteral("去认证"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(row.contains(rectIn(go, me->window())));
+    EXPECT_GT(rectIn(overlay()->dialog(), me->window()).top(), row.bottom());
 }
 
 TEST_F(MeTabTest, HeaderButtonsSpringApartFromBehindTheCentredAvatar)

@@ -22,7 +22,9 @@
 #include "platform/core/Device.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace coursestest;
@@ -366,6 +368,15 @@ TEST_F(CoursesTabActionsTest, VisitSuccessIsReportedAndThePromptFollows)
     EXPECT_EQ(popup->hourLabel()->text(), QStringLiteral("12小时"));
     EXPECT_EQ(popup->timeLabel()->text(), QStringLiteral("12月18日(周五)15:00"));
     EXPECT_TRUE(eventIds().contains("dengdailaoshishangmenceng_show"));
+
+    // An address longer than its two lines shows a scroll indicator, a sign that more follows;
+    // a short one shows none.
+    QPlainTextEdit *address = popup->addressLabel();
+    address->setPlainText(QStringLiteral("北京市朝阳区望京街道望京花园东区 3 号楼 2 单元 1102 室"
+                                         "（地铁 14 号线望京站 B 口出来向北走 200 米）"));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return address->verticalScrollBar()->isVisible(); }));
+    address->setPlainText(QStringLiteral("望京西路 8 号"));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return !address->verticalScrollBar()->isVisible(); }));
 
     // The phone control may be used again and again; the popup stays.
     click(popup->telphoneClickBtn());

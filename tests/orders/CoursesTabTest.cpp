@@ -175,6 +175,9 @@ TEST_F(CoursesTabTest, EmptyStateFollowsCertification)
     ASSERT_TRUE(tab->noCourseView());
     EXPECT_EQ(stateText(tab->noCourseView())->text(),
               QStringLiteral("暂时还没有学生约您的课呢，快去邀请学生获取奖励吧！"));
+    // The list has ended, but under the empty state no footer says so.
+    EXPECT_EQ(footer()->state(), platform::LoadMoreFooter::NoMoreData);
+    EXPECT_FALSE(footer()->isVisible());
     EXPECT_EQ(stateButton(tab->noCourseView())->text(), QStringLiteral("邀请学生"));
     QTest::mouseClick(stateButton(tab->noCourseView()), Qt::LeftButton);
     const auto sheet = platform::ShareSheet::current();

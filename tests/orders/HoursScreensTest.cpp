@@ -9,7 +9,10 @@
 
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/PickerPopup.h"
+#include "foundation/ui/Style.h"
+#include "foundation/ui/WheelPicker.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,4 +162,55 @@ TEST_F(HoursScreensTest, HoursAndPlanScreenReadsTheHoursBackAndChecksBeforeThePl
     EXPECT_EQ(lessons(), "none");
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != screen; }));
     EXPECT_FALSE(UiState::shared().isShowBool());
+}
+
+TEST_F(HoursScreensTest, HoursScreenFieldIsAWhiteBoxWithACyanOutline)
+{
+    // The one field the hours screen is about stands out: white inside a cyan outline.
+    HoursTierScreen *screen = pushHours(std::nullopt);
+    QLineEdit *field = screen->hoursBlock()->hoursField();
+    field->resize(200, 40);
+    const QImage painted = field->grab().toImage();
+    ASSERT_FALSE(painted.isNull());
+    const int middle = painted.height() / 2;
+    const qreal ratio = painted.devicePixelRatio();
+    EXPECT_EQ(painted.pixelColor(0, middle).name(), QString::fromLatin1(foundation::style::kCyan));
+    EXPECT_EQ(painted.pixelColor(int(6 * ratio), middle).name(), QString::fromLatin1(foundation::style::kWhite));
+}
+
+TEST_F(HoursScreensTest, TheVisitTimePickerShowsOnlyWholeRows)
+{
+    // The wheel is no whole number of rows high: the rows at its edges are left out rather
+    // than cut by the button bar under it.
+    server->setValue("orders/pending", QVariantList{pendingOrder("9001")});
+    foundation::dates::DeviceClock::setTimeZoneId("Asia/Shanghai");
+    foundation::dates::DeviceClock::setNow(
+        QDateTime(QDate(2022, 9, 8), QTime(14, 20), QTimeZone("Asia/Shanghai")));
+    nav = stackWith(new platform::ViewController);
+    auto *screen = new HoursAndPlanScreen;
+    screen->setWithOrder("9001");
+    nav->pushViewController(screen, false);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->visitRow() != nullptr; }));
+    QTest::mouseClick(screen->visitRow(), Qt::LeftButton);
+    ASSERT_TRUE(screen->picker());
+    foundation::ui::WheelPicker *wheel = screen->picker()->pickerView();
+    ASSERT_TRUE(wheel);
+    for (int selected : {0, 3}) {
+        SCOPED_TRACE(selected);
+        for (int column = 0; column < wheel->numberOfComponents(); ++column)
+            wheel->selectRow(selected, column, false);
+        int shown = 0;
+        for (int column = 0; column < wheel->numberOfComponents(); ++column) {
+            for (int row = 0; row < 40; ++row) {
+                QWidget *view = wheel->viewForRow(row, column);
+                if (!view)
+                    continue;
+                ++shown;
+                const QRect at(view->mapTo(wheel, QPoint(0, 0)), view->size());
+                EXPECT_GE(at.top(), 0) << column << "/" << row;
+                EXPECT_LE(at.bottom(), wheel->height() - 1) << column << "/" << row;
+            }
+        }
+        EXPECT_GE(shown, wheel->numberOfComponents() * 2);
+    }
 }

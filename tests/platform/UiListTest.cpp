@@ -82,6 +82,46 @@ TEST(UiListTest, ImageLoaderShowsPlaceholderThenPictureAndDropsStaleAnswers)
     EXPECT_TRUE(loader.diskCacheFolder().startsWith(kwtest::testRoot()));
 }
 
+TEST(UiListTest, TheFooterStaysOffAnEmptyListAndCanEndWithoutWords)
+{
+    QListWidget list;
+    list.resize(375, 300);
+    list.show();
+    int loads = 0;
+    LoadMoreFooter footer(&list, [&] { ++loads; });
+
+    // With no rows the screen shows its own empty state: neither the idle words nor the
+    // all-loaded ones lie under it.
+    EXPECT_FALSE(footer.isVisible());
+    footer.endRefreshingWithNoMoreData();
+    EXPECT_FALSE(footer.isVisible());
+    list.addItem(QStringLiteral("第1行"));
+    EXPECT_TRUE(footer.isVisible());
+    EXPECT_EQ(footer.text(), "已经全部加载完毕");
+    list.clear();
+    EXPECT_FALSE(footer.isVisible());
+    footer.resetNoMoreData();
+    EXPECT_FALSE(footer.isVisible());
+    list.addItem(QStringLiteral("第1行"));
+    EXPECT_TRUE(footer.isVisible());
+    EXPECT_EQ(footer.text(), "点击或上拉加载更多");
+
+    // A list that drops its footer at the end: no words, and a pull up says so instead of
+    // loading.
+    int ended = 0;
+    footer.setEndedAction([&] { ++ended; });
+    EXPECT_TRUE(footer.isVisible());  // not ended yet
+    footer.endRefreshingWithNoMoreData();
+    EXPECT_FALSE(footer.isVisible());
+    wheel(list.viewport(), -120);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(loads, 0);
+    footer.resetNoMoreData();
+    wheel(list.viewport(), -120);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(loads, 1);
+}
+
 TEST(UiListTest, PullDownRefreshesOnceAndTheFooterLoadsMoreAtTheBottom)
 {
     QListWidget list;

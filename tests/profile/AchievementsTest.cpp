@@ -86,6 +86,14 @@ TEST_F(AchievementsTest, CountsAreKeptAndTheNextStepNeedsThree)
         EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey("userInfo").value("achievenum").toInt(),
                   c.stored);
         EXPECT_EQ(s->emptyFooter()->isVisible(), c.footer);
+        if (c.footer) {
+            // The explanation sits where the rows would start, under the add band and the
+            // "at least three" line, not at the foot of the screen.
+            settle();
+            const QRect panel = s->emptyFooter()->geometry();
+            EXPECT_LE(panel.top(), 44 + 25);
+            EXPECT_LT(panel.bottom(), s->height() / 2);
+        }
         click(s->nextButton());
         settle();
         if (c.rows < 3) {

@@ -98,6 +98,30 @@ TEST_F(BasicInfoTest, RowsShowTheRecord)
     EXPECT_EQ(value(other, BasicInfoEditorScreen::Address), "石家庄市长安区");
 }
 
+TEST_F(BasicInfoTest, RowArrowIsAPictureWithAGapBeforeTheValue)
+{
+    // The arrow is the 7 by 13 picture, 15 points in from the row's right edge and about 18
+    // from its top, and the value ends 10 points before it.
+    auto *s = editor(fullRecord());
+    settle();
+    for (int i : {int(BasicInfoEditorScreen::FormOfAddress), int(BasicInfoEditorScreen::Address)}) {
+        SCOPED_TRACE(i);
+        auto *row = s->row(i);
+        auto *arrowView = row->findChild<QLabel *>(QStringLiteral("rowArrow"));
+        ASSERT_TRUE(arrowView);
+        ASSERT_TRUE(arrowView->isVisibleTo(row));
+        EXPECT_FALSE(arrowView->pixmap().isNull());
+        EXPECT_TRUE(arrowView->text().isEmpty());
+        const QRect arrowBox(arrowView->mapTo(row, QPoint(0, 0)), arrowView->size());
+        EXPECT_EQ(arrowBox.size(), QSize(7, 13));
+        EXPECT_EQ(row->width() - (arrowBox.right() + 1), 15);
+        EXPECT_NEAR(arrowBox.top(), 18, 1);
+        const QLabel *valueView = row->valueLabel();
+        const int valueEnd = valueView->mapTo(row, QPoint(valueView->width(), 0)).x();
+        EXPECT_EQ(arrowBox.left() - valueEnd, 10);
+    }
+}
+
 TEST_F(BasicInfoTest, WithoutARecordLeavingSendsNothing)
 {
     auto *s = open(new BasicInfoEditorScreen);

@@ -23,6 +23,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -345,6 +346,20 @@ TEST_F(MainPromptsTest, RecommendationPromptAfterSignInAndItsTwoRequests)
     // Its HTML shows without scripts.
     auto *html = popup->findChild<platform::WebView *>("recommendationHtml");
     ASSERT_NE(html, nullptr);
+    // The rules have their own 80-point box right under the page, inside the white content,
+    // and all four lines show in it with nothing to scroll.
+    auto *rules = popup->findChild<QTextEdit *>("recommendationRules");
+    ASSERT_NE(rules, nullptr);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return rules->isVisible(); }));
+    const auto boxIn = [popup](const QWidget *w) {
+        return QRect(w->mapTo(popup, QPoint(0, 0)), w->size());
+    };
+    EXPECT_EQ(rules->height(), 80);
+    EXPECT_EQ(boxIn(rules).top(), boxIn(html).bottom() + 1);
+    EXPECT_EQ(html->height(), 75);
+    EXPECT_TRUE(boxIn(popup->contentView()).contains(boxIn(rules)));
+    EXPECT_EQ(rules->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(rules->toPlainText().split(QLatin1Char('\n')).size(), 4);
 
     // A second sign-in while it shows adds no second popup.
     server.clearRequests();

@@ -4,6 +4,9 @@
 
 #include "students/ContactsScreen.h"
 
+#include "platform/ui/Refresh.h"
+
+#include <QListView>
 #include <QPushButton>
 
 using namespace students;
@@ -172,6 +175,11 @@ TEST_F(ContactsTest, SignedOutShowsNoRowsButTheSignInButton)
     ASSERT_NE(page->emptyBackground(), nullptr);
     EXPECT_TRUE(page->emptyBackground()->isVisible());
     EXPECT_EQ(page->emptyBackground()->findChild<QLabel *>("emptyText")->text(), "暂时没有联系人");
+    // No footer lies under the empty state.
+    settle();
+    auto *footer = page->listView()->findChild<platform::LoadMoreFooter *>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(footer->isVisible());
     ASSERT_NE(page->loginButton(), nullptr);
     EXPECT_EQ(page->loginButton()->text(), "登录");
     click(page->loginButton());

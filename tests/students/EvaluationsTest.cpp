@@ -7,7 +7,11 @@
 #include "students/StarRating.h"
 #include "students/ZoomableThumbnail.h"
 
+#include "platform/ui/Refresh.h"
+
+#include <QListView>
 #include <QPushButton>
+#include <QWheelEvent>
 
 using namespace students;
 
@@ -32,6 +36,14 @@ QStringList ids(const EvaluationListModel *model)
     for (const Evaluation &e : model->rows())
         out << e.SN_rid.toString();
     return out;
+}
+
+void turnWheelDown(QWidget *viewport)
+{
+    const QPointF pos(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent event(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &event);
 }
 
 }  // namespace
@@ -260,4 +272,41 @@ TEST_F(EvaluationsTest, DeletingAfterConfirmationRemovesOnlyThatRow)
     EXPECT_EQ(devserver::evaluations(server).size(), 2);
     EXPECT_TRUE(events().contains("my_comment_click_edit"));
     EXPECT_TRUE(events().contains("my_comment_click_delete"));
+}
+
+TEST_F(EvaluationsTest, AtTheLastPageTheFooterGoesAndAPullUpSaysSo)
+{
+    // A short first page is the last: the list keeps no footer, and a pull up at its bottom
+    // says it is the last page and asks nothing.
+    devserver::setEvaluations(server, evaluations(9));
+    auto *screen = new EvaluationsScreen;
+    open(screen);
+    waitFor(studentsApi::kEvaluationsPath);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->model()->rowCount() == 9; }));
+    EXPECT_TRUE(screen->model()->atEnd());
+    auto *list = screen->findChild<QListView *>(QStringLiteral("evaluationsList"));
+    ASSERT_TRUE(list);
+    list->scrollToBottom();
+    settle();
+    auto *footer = list->findChild<platform::LoadMoreFooter *>();
+    ASSERT_TRUE(footer);
+    EXPECT_FALSE(footer->isVisible());
+    EXPECT_TRUE(huds().isEmpty());
+    const int asked = requestCount(studentsApi::kEvaluationsPath);
+    turnWheelDown(list->viewport());
+    settle();
+    EXPECT_EQ(huds(), QStringList{QStringLiteral("当前已是最后一页")});
+    EXPECT_FALSE(footer->isVisible());
+    EXPECT_EQ(requestCount(studentsApi::kEvaluationsPath), asked);
+
+    // A pull-down that brings a full page back brings the footer's pull back too.
+    devserver::setEvaluations(server, evaluations(23));
+    screen->model()->refresh();
+    waitFor(studentsApi::kEvaluationsPath, asked + 1);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->model()->rowCount() == 10; }));
+    EXPECT_FALSE(screen->model()->atEnd());
+    list->scrollToBottom();
+    settle();
+    turnWheelDown(list->viewport());
+    waitFor(studentsApi::kEvaluationsPath, asked + 2);
 }

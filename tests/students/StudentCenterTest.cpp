@@ -10,9 +10,13 @@
 #include "students/StudentEditors.h"
 
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 
 using namespace students;
@@ -193,6 +197,38 @@ TEST_F(StudentCenterTest, EditorsChangeTheRowsAndAFailedSaveKeepsTheEdits)
     EXPECT_EQ(devserver::studentProfile(server, userId).value("nickname").toString(), "小李同学");
 }
 
+TEST_F(StudentCenterTest, HeaderPicturesFillTheirButtonsWhateverTheirOwnSize)
+{
+    // A picture smaller than its button (a placeholder, a small photo) still fills it: the
+    // background to its corners, the avatar to the edge of its circle and no further.
+    auto *centre = openCentre();
+    QPixmap small(20, 10);
+    small.fill(Qt::red);
+    struct Case {
+        QPushButton *button;
+        bool round;
+    } cases[] = {{centre->backgroundButton(), false}, {centre->avatarButton(), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.round ? "avatar" : "background");
+        c.button->setIcon(QIcon(small));
+        const QImage painted = c.button->grab().toImage();
+        const qreal ratio = painted.devicePixelRatio();
+        const auto colourAt = [&](int x, int y) {
+            return painted.pixelColor(int(x * ratio), int(y * ratio));
+        };
+        const int w = c.button->width();
+        const int h = c.button->height();
+        EXPECT_EQ(colourAt(w / 2, h / 2), QColor(Qt::red));
+        EXPECT_EQ(colourAt(w / 2, 3), QColor(Qt::red));
+        EXPECT_EQ(colourAt(3, h / 2), QColor(Qt::red));
+        EXPECT_EQ(colourAt(w - 4, h / 2), QColor(Qt::red));
+        if (c.round)
+            EXPECT_NE(colourAt(2, 2), QColor(Qt::red));
+        else
+            EXPECT_EQ(colourAt(w - 3, h - 3), QColor(Qt::red));
+    }
+}
+
 TEST_F(StudentCenterTest, PicturesAreUploadedAndAFailedUploadSaysSo)
 {
     auto *centre = openCentre();
@@ -310,4 +346,19 @@ TEST_F(StudentEditorsTest, IntroductionKeepsAtMost255CharactersWithoutSplittingA
     EXPECT_EQ(handed, "");
     EXPECT_GE(height, 30);
     EXPECT_TRUE(events().contains("studentDescribe_true"));
+}
+
+TEST_F(StudentEditorsTest, ChoiceDialogsDimTheScreenAroundTheirBox)
+{
+    // Like every picker popup, the gender and grade dialogs lay a dimmed layer over the screen.
+    StudentGenderDialog gender;
+    StudentGradeDialog grade;
+    for (ChoiceDialog *dialog : {static_cast<ChoiceDialog *>(&gender), static_cast<ChoiceDialog *>(&grade)}) {
+        SCOPED_TRACE(dialog->pageName().toStdString());
+        dialog->resize(375, 667);
+        const QImage painted = dialog->grab().toImage();
+        const QColor corner = painted.pixelColor(2, painted.height() - 3);
+        EXPECT_EQ(corner.alpha(), foundation::style::dim().alpha());
+        EXPECT_EQ(corner.rgb() & 0xffffff, 0u);
+    }
 }

@@ -13,6 +13,7 @@
 #include "wallet/PayPasswordPhoneScreen.h"
 #include "wallet/WalletScreen.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 using namespace wallet;
@@ -212,6 +213,16 @@ TEST_F(BankCardsTest, TheDetailUnbindsAtOnce)
     detail->setCardInfo(walletApi::cardFrom(card.toVariantMap()));
     open(detail);
     EXPECT_EQ(detail->bankNoLabel()->text(), "王小明     尾号5674");
+    // The logo and the bank's name do not touch.
+    QLabel *logo = nullptr;
+    for (QLabel *l : detail->findChildren<QLabel *>())
+        if (!l->pixmap().isNull())
+            logo = l;
+    ASSERT_NE(logo, nullptr);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->bankNameLabel()->isVisible(); }));
+    const int logoRight = logo->mapTo(detail, QPoint(logo->width(), 0)).x();
+    EXPECT_GE(detail->bankNameLabel()->mapTo(detail, QPoint(0, 0)).x() - logoRight, 10);
+    EXPECT_GE(detail->bankNoLabel()->mapTo(detail, QPoint(0, 0)).x() - logoRight, 10);
     // A number of ten digits or fewer shows unchanged there too.
     auto *shortNumber = new BankCardDetailScreen;
     shortNumber->setCardInfo(walletApi::cardFrom(
