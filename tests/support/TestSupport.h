@@ -20,8 +20,10 @@ inline void PrintTo(const QStringList &list, std::ostream *out)
 
 namespace kwtest {
 
-// Spins the event loop until `done` holds or `timeoutMs` passes; returns whether it held.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+// Spins the event loop until `done` holds or `timeoutMs` passes; returns whether it held. The
+// default bound is generous: it is only reached when a test fails, and a loaded two-core machine
+// can keep a reply of the stand-in several seconds on its way.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
 
 // Runs the deletions queued with deleteLater (the tests spin no nested event loop for them).
 void flushDeletes();
