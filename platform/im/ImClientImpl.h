@@ -87,6 +87,10 @@ public:
     static void forgetChatDelegate(ChatManagerDelegate *delegate);
     static void forgetCallDelegate(CallManagerDelegate *delegate);
 
+    // Handles `text` as a frame from the relay, as if it had come on the connection (the fuzz
+    // target feeds the frame dispatcher this way, without a socket in between).
+    void receiveFrame(const QString &text) { onFrame(text); }
+
 private:
     struct PendingLogin {
         QString username;
