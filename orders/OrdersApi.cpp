@@ -26,9 +26,10 @@ QString field(const QVariantMap &record, const char *key)
     return it == record.constEnd() ? QString() : platform::valueText(*it);
 }
 
-// A count of hours as the reply gave it, when it is one: a number from 0 to kMaxHours with at
-// most two decimals, or a text of such a number; anything else ("-1e+300", a dictionary, a
-// text of words) is no count and shows as nothing, never as hours.
+// A count of hours as the reply gave it, when it is one: a number of at most kMaxHours either
+// way (hours left run below zero when more were taught than bought) with at most two decimals,
+// or a text of such a number; anything else ("-1e+300", a dictionary, a text of words) is no
+// count and shows as nothing, never as hours.
 constexpr double kMaxHours = 100000;
 QString hoursField(const QVariantMap &record, const char *key)
 {
@@ -42,14 +43,14 @@ QString hoursField(const QVariantMap &record, const char *key)
     case QMetaType::ULongLong:
     case QMetaType::Double: {
         const double v = it->toDouble();
-        if (std::isfinite(v) && v >= 0 && v <= kMaxHours && std::round(v * 100) == v * 100)
+        if (std::isfinite(v) && std::fabs(v) <= kMaxHours && std::round(v * 100) == v * 100)
             return platform::valueText(*it);
         return QString(QLatin1String(""));
     }
     case QMetaType::QString: {
-        static const QRegularExpression count(QStringLiteral("^\\s*[0-9]{1,6}(\\.[0-9]{1,2})?\\s*$"));
+        static const QRegularExpression count(QStringLiteral("^\\s*-?[0-9]{1,6}(\\.[0-9]{1,2})?\\s*$"));
         const QString text = it->toString();
-        if (count.match(text).hasMatch() && text.trimmed().toDouble() <= kMaxHours)
+        if (count.match(text).hasMatch() && std::fabs(text.trimmed().toDouble()) <= kMaxHours)
             return text;
         return QString(QLatin1String(""));
     }

@@ -84,7 +84,8 @@ TEST(CourseRecordsTest, ReadersTakeWhatTheyKnowAndTurnSubjectCodesIntoNames)
 }
 
 // Hours are shown only where the reply holds a count of hours: a value of another kind (a
-// huge or negative number, a dictionary, words) shows nothing on the card, never as hours.
+// huge number, a dictionary, words) shows nothing on the card, never as hours. Hours left may
+// run below zero.
 TEST(CourseRecordsTest, OnlyASaneCountOfHoursIsShownAsHours)
 {
     const struct {
@@ -97,7 +98,8 @@ TEST(CourseRecordsTest, OnlyASaneCountOfHoursIsShownAsHours)
         {"a half", 12.5, "12.5"},
         {"none", 0, "0"},
         {"a huge negative", -1e300, ""},
-        {"a negative", -3, ""},
+        {"a negative", -3, "-3"},
+        {"a negative text", "-2", "-2"},
         {"beyond any course", 1e9, ""},
         {"a dictionary", QJsonObject{{"n", 20}}, ""},
         {"a list", QJsonArray{20}, ""},
