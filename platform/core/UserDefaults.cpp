@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariantList>
+#include <cmath>
 
 namespace platform {
 
@@ -128,6 +129,12 @@ std::optional<qint64> UserDefaults::readableInteger(const QString &key) const
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
         if (ok)
             return n;
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // A real read as a whole number drops its fraction, as the platform's defaults do; one
+        // beyond the range of a whole number is no count at all.
+        const double d = v.toDouble();
+        if (std::isfinite(d) && std::fabs(d) < 9.2e18)
+            return qint64(d);
     } else if (isNumber(v)) {
         return v.toLongLong();
     }
