@@ -24,13 +24,13 @@ using devserver::ImRelay;
 namespace {
 
 // One connection to the relay, recording every frame it gets.
-struct Connection {
+struct RelayConnection {
     QWebSocket socket;
     QList<QJsonObject> frames;
     bool closed = false;
     QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
 
-    explicit Connection(const DevServer &server)
+    explicit RelayConnection(const DevServer &server)
     {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
             frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
@@ -103,14 +103,14 @@ TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.what);
-        Connection c(*server);
+        RelayConnection c(*server);
         EXPECT_TRUE(c.login(r.username, r.password).isEmpty());
         EXPECT_FALSE(c.got("offline")) << "the teacher's messages went to a stranger";
         EXPECT_FALSE(relay().isOnline(r.username));
     }
     EXPECT_EQ(relay().offlineCount(account), 1);
 
-    Connection teacherConnection(*server);
+    RelayConnection teacherConnection(*server);
     EXPECT_FALSE(teacherConnection.login(account, password).isEmpty());
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherConnection.got("offline"); }, 10000));
     EXPECT_EQ(relay().offlineCount(account), 0);
@@ -121,9 +121,9 @@ TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
 TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
 {
     relay().registerAccount("s1", "pw");
-    Connection sender(*server);
+    RelayConnection sender(*server);
     ASSERT_FALSE(sender.login("s1", "pw").isEmpty());
-    Connection other(*server);
+    RelayConnection other(*server);
     ASSERT_FALSE(other.login(devserver::teacherRecord(*server, devserver::kDemoAccount)
                                  .value("chatUsername").toString(),
                              devserver::teacherRecord(*server, devserver::kDemoAccount)
@@ -149,7 +149,7 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
     reply->deleteLater();
     EXPECT_FALSE(other.closed);
     // A frame within the bound still goes through.
-    Connection again(*server);
+    RelayConnection again(*server);
     ASSERT_FALSE(again.login("s1", "pw").isEmpty());
     message["id"] = "small1";
     message["bodies"] = QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}};

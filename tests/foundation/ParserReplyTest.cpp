@@ -55,7 +55,7 @@ protected:
     }
 };
 
-constexpr int kMaxTime = int(foundation::net::kMaxServerTimeLength);
+constexpr int kLongestReplyTime = int(foundation::net::kMaxServerTimeLength);
 
 QByteArray json(const QVariant &v)
 {
@@ -180,7 +180,7 @@ TEST_F(ParserTest, OnlyATimeOfTheExpectedKindAndSizeIsKept)
         {"seconds with a fraction", "1700000000.5", 1700000000.5},
         {"a text of digits", "\"1700000000123\"", QStringLiteral("1700000000123")},
         {"null", "null", QStringLiteral("")},
-        {"a long text", "\"" + QByteArray(kMaxTime + 1, '1') + "\"", {}},
+        {"a long text", "\"" + QByteArray(kLongestReplyTime + 1, '1') + "\"", {}},
         {"a text of megabytes", "\"" + huge + "\"", {}},
         {"a list", "[1,2,3]", {}},
         {"an object", "{\"n\":20}", {}},

@@ -468,6 +468,9 @@ TEST_F(SessionManagerTest, ASignInStateThatCannotBeReadKeepsTheTokenUntilTheServ
             if (refused)
                 devserver::revokeToken(server, token);
             ASSERT_TRUE(platform::SecretStore::shared().setValue("token", token));
+            // Set anew each round: a value set again unchanged is no new value to log.
+            for (const char *key : {"userInfo", "isLogin", "passDict"})
+                defaults().removeObjectForKey(key);
             defaults().setObject(c.userInfo, "userInfo");
             defaults().setObject(c.isLogin, "isLogin");
             defaults().setObject(c.passDict, "passDict");
@@ -486,8 +489,7 @@ TEST_F(SessionManagerTest, ASignInStateThatCannotBeReadKeepsTheTokenUntilTheServ
             if (!refused) {
                 EXPECT_EQ(o.successes, 1) << o.failures.join(",").toStdString();
                 EXPECT_TRUE(defaults().boolForKey("isLogin"));
-                EXPECT_EQ(defaults().dictionaryForKey("userInfo").value("priMobile").toString(),
-                          "13900000000");
+                EXPECT_EQ(manager().userInfoValueForKey("priMobile"), "13900000000");
                 EXPECT_EQ(manager().userInfoValueForKey("token"), token);
             } else {
                 EXPECT_EQ(o.successes, 0);

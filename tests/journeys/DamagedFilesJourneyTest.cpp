@@ -767,7 +767,7 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
     request.setRawHeader("Authorization", server.adminAuthorization());
     const QString text = QStringLiteral("老师，明天的课还上吗？");
     QNetworkReply *reply = nam.post(
-        request, QJsonDocument(QJsonObject{{"from", kStudent}, {"to", account}, {"text", text},
+        request, QJsonDocument(QJsonObject{{"from", kQuietStudent}, {"to", account}, {"text", text},
                                            {"ext", QJsonObject{{"nickname", kStudentName}}}})
                      .toJson());
     ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
@@ -783,7 +783,7 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
     ASSERT_TRUE(kwtest::waitUntil([&] { return (row = studentRow(list)) >= 0; }));
     EXPECT_EQ(list->model()->row(row).unreadCount, 1);
     const im::ConversationPtr conversation = im::Client::shared().chatManager().conversationForChatter(
-        kStudent, im::ConversationType::Chat, false);
+        kQuietStudent, im::ConversationType::Chat, false);
     ASSERT_TRUE(conversation);
     const QList<im::MessagePtr> kept = conversation->loadAllMessages();
     ASSERT_EQ(kept.size(), 1);

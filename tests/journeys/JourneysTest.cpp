@@ -308,7 +308,8 @@ TEST_F(Journey, AMalformedAnswerToTheRememberedSignInKeepsTheTeacherSignedIn)
     // Still signed in, with the token and the record of the earlier run, and told nothing.
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
     EXPECT_EQ(foundation::model::SessionManager::shared().userInfoValueForKey("token"), token);
-    EXPECT_EQ(defaults().dictionaryForKey("userInfo").value("priMobile").toString(), kDemoPhone);
+    EXPECT_EQ(foundation::model::SessionManager::shared().userInfoValueForKey("priMobile"),
+              kDemoPhone);
     EXPECT_FALSE(showsMessage("登录已失效，请重新登录")) << messages().join(", ").toStdString();
     EXPECT_FALSE(openSignIn()) << "the courses shortcut of a signed-in teacher opens no sign-in";
 
