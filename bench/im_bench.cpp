@@ -245,6 +245,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir root;
     qputenv("KW_HOME", root.path().toUtf8());
+    qputenv("KW_DEVSERVER_ANY_IM_ACCOUNT", "1");  // the benchmark's made-up accounts sign in
     QCoreApplication app(argc, argv);
     g_root = root.path();
     buildFixture();

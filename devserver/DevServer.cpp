@@ -258,18 +258,34 @@ struct DevServer::Impl {
     QObject *context = nullptr;        // lives on the server thread
     HttpEndpoint *endpoint = nullptr;  // created and destroyed on the server thread
 
-    // Keeps `request` in the recording, dropping the oldest beyond the bounds. Locked.
+    // What a recorded request holds in memory, near enough: its texts (two bytes a character),
+    // its headers, its body and the JSON read from it (counted as large again as the body).
+    static qint64 footprint(const Request &r)
+    {
+        qint64 bytes = 2 * (r.method.size() + r.path.size() + r.rawPath.size() +
+                            r.query.query(QUrl::FullyEncoded).size());
+        for (const auto &[name, value] : r.headers)
+            bytes += name.size() + value.size();
+        bytes += r.body.size();
+        if (!r.json.isUndefined())
+            bytes += r.body.size();
+        return bytes;
+    }
+
+    // Keeps `request` in the recording, dropping the oldest beyond the bounds: whole requests
+    // are counted, so that long paths or many headers cannot grow it without end either.
+    // Locked.
     void record(Request request)
     {
         if (request.body.size() > kMaxRecordedBodyBytes) {
             request.body.truncate(kMaxRecordedBodyBytes);
             request.json = QJsonValue(QJsonValue::Undefined);
         }
-        recordedBytes += request.body.size();
+        recordedBytes += footprint(request);
         requests.append(std::move(request));
         while (!requests.isEmpty() &&
                (requests.size() > kMaxRecordedRequests || recordedBytes > kMaxRecordedBytes)) {
-            recordedBytes -= requests.first().body.size();
+            recordedBytes -= footprint(requests.first());
             requests.removeFirst();
         }
     }
@@ -675,6 +691,12 @@ int DevServer::requestCount() const
 {
     QMutexLocker lock(&d->mutex);
     return int(d->requests.size());
+}
+
+qint64 DevServer::recordedBytes() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->recordedBytes;
 }
 
 void DevServer::clearRequests()

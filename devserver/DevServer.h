@@ -166,12 +166,15 @@ public:
     QByteArray adminAuthorization() const { return "Bearer " + adminToken().toLatin1(); }
 
     // Recording: the latest requests, within kMaxRecordedRequests and kMaxRecordedBytes of
-    // bodies (the oldest go first; a body beyond kMaxRecordedBodyBytes is kept cut short, its
-    // "json" undefined), so a long demo never grows without end.
+    // whole requests (path, query, headers, body and the JSON read from it; the oldest go
+    // first; a body beyond kMaxRecordedBodyBytes is kept cut short, its "json" undefined), so a
+    // long demo, or requests with long paths, never grow it without end.
     static constexpr int kMaxRecordedRequests = 2000;
     static constexpr qint64 kMaxRecordedBytes = 64 * 1024 * 1024;
     static constexpr qint64 kMaxRecordedBodyBytes = 16 * 1024 * 1024;
     QList<Request> requests() const;
+    // What the recording holds now, counted as the bound counts it.
+    qint64 recordedBytes() const;
     QList<Request> requestsTo(const QString &path) const;
     int requestCount() const;
     void clearRequests();

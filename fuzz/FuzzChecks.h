@@ -6,23 +6,49 @@
 // let through without crashing (a value read that cannot be written back, a message filed
 // without a chatter, a look-up answering the wrong entry).
 //
-// The fuzz targets (fuzz/fuzzer_main.cpp) run one check on every input libFuzzer makes; the
-// regression test runs every check on every file of its corpus (fuzz/corpus/<check>/), the
+// A fuzz program (fuzz/fuzzer_main.cpp) holds one check or a few that read alike and runs one
+// of them (the first, or the one named by --check=<corpus>) on every input libFuzzer makes; the
+// regression test runs every check on every file of its corpus (fuzz/corpus/<corpus>/), the
 // seeds and every input that once made a target fail.
 //
 // A check may keep files under the app's root (KW_HOME) and reuse them between calls.
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 namespace fuzzcheck {
 
-QString reply(const QByteArray &input);         // replies: JSON reader, envelope, typed result
-QString plist(const QByteArray &input);         // property lists, in memory and as files
-QString imMessage(const QByteArray &input);     // relay frames, extension dictionary, store
-QString imStoreRow(const QByteArray &input);    // a message row of any content, read back
-QString voice(const QByteArray &input);         // WAV header, AMR decoding and encoding
-QString bankBin(const QByteArray &input);       // card-number prefix look-ups
-QString bridge(const QByteArray &input);        // "kz" bridge addresses and page templates
+QString reply(const QByteArray &input);          // replies: JSON reader, envelope, typed result
+QString plist(const QByteArray &input);          // property lists, in memory and as files
+QString imMessage(const QByteArray &input);      // relay frames, extension dictionary, store
+QString imStoreRow(const QByteArray &input);     // a message row of any content, read back
+QString voice(const QByteArray &input);          // WAV header, AMR decoding and encoding
+QString bankBin(const QByteArray &input);        // card-number prefix look-ups
+QString bridge(const QByteArray &input);         // "kz" bridge addresses and page templates
+QString replyDelivery(const QByteArray &input);  // a reply over loopback HTTP, down one road
+QString imFrames(const QByteArray &input);       // relay frames through the frame dispatcher
+QString imStoreFile(const QByteArray &input);    // a whole message store file
+
+// A reply's time as the user defaults may keep it ("currentTime"): none, a number, or a text no
+// longer than the marketplace writes one.
+inline bool keptServerTimeIsSane(const QVariant &time, qsizetype longestText)
+{
+    if (!time.isValid())
+        return true;
+    switch (time.typeId()) {
+    case QMetaType::QString:
+        return time.toString().size() <= longestText;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
 
 }  // namespace fuzzcheck

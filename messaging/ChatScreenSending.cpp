@@ -186,8 +186,8 @@ void ChatScreen::convertToMp4(const QString &path, std::function<void(const QStr
     }
     // A file of the app's own beside the other attachments: the picked file is the person's
     // and is neither replaced nor deleted.
-    const QString folder = platform::AppPaths::caches() + QStringLiteral("/chatvideos");
-    QDir().mkpath(folder);
+    const QString folder =
+        platform::AppPaths::ensureDir(platform::AppPaths::caches() + QStringLiteral("/chatvideos"));
     const QString output =
         folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) +
         QStringLiteral(".mp4");

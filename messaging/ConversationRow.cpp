@@ -5,6 +5,7 @@
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
 #include "messaging/ChatExtension.h"
+#include "messaging/DirectionControls.h"
 #include "messaging/EmojiCodes.h"
 #include "messaging/RobotRegistry.h"
 #include "platform/ui/ImageLoader.h"
@@ -316,7 +317,7 @@ void ConversationRowDelegate::paintRow(QPainter *painter, const QRect &rowRect,
     const QFont nameFont = style::systemFont(15);
     painter->setFont(nameFont);
     painter->drawText(QRect(textX, top + 10, 175, 30), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(r.name, nameFont, 175));
+                      elided(withoutDirectionControls(r.name), nameFont, 175));
 
     painter->setPen(style::secondary());
     const QFont small = style::systemFont(style::kCaptionPoints);
@@ -324,7 +325,7 @@ void ConversationRowDelegate::paintRow(QPainter *painter, const QRect &rowRect,
     const int detailTop = picture.bottom() + 1 - 22;
     const int detailWidth = w - (textX - left) - 40;
     painter->drawText(QRect(textX, detailTop, detailWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(r.detail.simplified(), small, detailWidth));
+                      elided(withoutDirectionControls(r.detail.simplified()), small, detailWidth));
     painter->drawText(QRect(left + w - 135, top + 15, 120, 16), Qt::AlignRight | Qt::AlignVCenter,
                       r.time);
 

@@ -1,6 +1,7 @@
 #include "messaging/TextBubble.h"
 
 #include "foundation/ui/Style.h"
+#include "messaging/DirectionControls.h"
 #include "messaging/RobotRegistry.h"
 #include "messaging/TextLinks.h"
 
@@ -16,11 +17,11 @@ namespace {
 
 constexpr double kMaxTextWidth = 200;
 
-// The layout engine wants line separators where the text has line feeds (same length, so
-// indices stay those of the text).
+// The layout engine wants line separators where the text has line feeds, and the sender's
+// direction controls take no effect (both keep the length, so indices stay those of the text).
 QString layoutText(const QString &text)
 {
-    QString s = text;
+    QString s = withoutDirectionControls(text);
     s.replace(QLatin1Char('\n'), QChar::LineSeparator);
     return s;
 }

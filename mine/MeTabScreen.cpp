@@ -323,6 +323,27 @@ void MeTabScreen::viewWillDisappear(bool animated)
 
 void MeTabScreen::requestFailed() { foundation::hud::showError(QStringLiteral("网络请求失败"), this); }
 
+namespace {
+
+enum class Shape { Record, Value };
+
+// A reply that came but cannot be read: not the marketplace's envelope, or a success whose
+// record is no dictionary (or whose value is a dictionary or a list). It answers nothing: what
+// the tab shows stays, and the teacher is told that loading failed.
+bool unreadable(const api::ApiResult &r, Shape shape)
+{
+    if (r.outcome == api::ApiResult::Outcome::NotAnEnvelope)
+        return true;
+    if (!r.succeeded() || r.list.isEmpty())
+        return false;
+    const int type = r.list.first().typeId();
+    if (shape == Shape::Record)
+        return type != QMetaType::QVariantMap;
+    return type == QMetaType::QVariantMap || type == QMetaType::QVariantList;
+}
+
+}  // namespace
+
 void MeTabScreen::teacherInfoPost()
 {
     // Signed out there is no one to ask about: nothing is sent (a request without a token only
@@ -339,7 +360,8 @@ void MeTabScreen::teacherInfoPost()
             qCInfo(lcUi).noquote() << "error－" << r.error.description;
             return;
         }
-        if (!r.succeeded())
+        m_authUnread = unreadable(r, Shape::Record);
+        if (m_authUnread || !r.succeeded())
             return;
         if (auto result = api::authResult(r))
             m_authType = *result;
@@ -347,8 +369,13 @@ void MeTabScreen::teacherInfoPost()
     m_teacherCall = api::teacherInfo([this](const api::ApiResult &r) {
         if (r.outcome == Outcome::TransportFailed)
             return requestFailed();
+        if (unreadable(r, Shape::Record)) {
+            m_teacherUnread = true;
+            return requestFailed();
+        }
         if (!r.succeeded())
             return;
+        m_teacherUnread = false;
         // Emptied first: a reply without a record leaves the record empty.
         m_teacher = api::teacherRecord(r);
         if (m_teacher)
@@ -356,7 +383,7 @@ void MeTabScreen::teacherInfoPost()
         reloadTable();
     });
     m_accountCall = api::accountInfo([this](const api::ApiResult &r) {
-        if (r.outcome == Outcome::TransportFailed)
+        if (r.outcome == Outcome::TransportFailed || unreadable(r, Shape::Record))
             return requestFailed();
         if (!r.answered())
             return;
@@ -385,7 +412,7 @@ void MeTabScreen::teacherInfoPost()
     });
     std::erase_if(m_articleCalls, [](const api::ApiCall &c) { return !c.isPending(); });
     m_articleCalls.push_back(api::articleCount([this](const api::ApiResult &r) {
-        if (r.outcome == Outcome::TransportFailed)
+        if (r.outcome == Outcome::TransportFailed || unreadable(r, Shape::Value))
             return requestFailed();
         if (!r.succeeded())
             return;
@@ -439,6 +466,14 @@ void MeTabScreen::certificationRowTapped()
 {
     if (!signedIn()) {
         pushByName(this, shell::screenNames::kSignIn);
+        return;
+    }
+    // The states were not read (their replies could not be): the overview would show states
+    // nobody read ("未认证" for a certified teacher). The teacher is told, and they are asked
+    // again.
+    if (m_teacherUnread || m_authUnread) {
+        requestFailed();
+        teacherInfoPost();
         return;
     }
     const int state = texts::certificationState(m_teacher ? m_teacher->status : QString());
@@ -629,6 +664,8 @@ void MeTabScreen::promptNow(int variant)
 void MeTabScreen::cleanDataSource()
 {
     m_teacher.reset();
+    m_teacherUnread = false;
+    m_authUnread = false;
     // The wallet row forgets the account of the teacher who signed out.
     m_account.reset();
     updateHeadViewData();

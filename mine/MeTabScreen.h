@@ -106,6 +106,9 @@ private:
     std::optional<api::TeacherRecord> m_teacher;
     std::optional<api::AccountRecord> m_account;
     QString m_authType = QStringLiteral("not_auth");
+    // The last teacher record or certification state that came could not be read.
+    bool m_teacherUnread = false;
+    bool m_authUnread = false;
     QVariant m_articleNum;
     std::optional<QString> m_shareInfo, m_shareTitle, m_shareUrl;
     int m_loginTimes = 0;

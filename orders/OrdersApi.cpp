@@ -7,7 +7,9 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtMath>
+#include <cmath>
 
 #include <limits>
 
@@ -22,6 +24,39 @@ QString field(const QVariantMap &record, const char *key)
 {
     const auto it = record.constFind(QLatin1String(key));
     return it == record.constEnd() ? QString() : platform::valueText(*it);
+}
+
+// A count of hours as the reply gave it, when it is one: a number of at most kMaxHours either
+// way (hours left run below zero when more were taught than bought) with at most two decimals,
+// or a text of such a number; anything else ("-1e+300", a dictionary, a text of words) is no
+// count and shows as nothing, never as hours.
+constexpr double kMaxHours = 100000;
+QString hoursField(const QVariantMap &record, const char *key)
+{
+    const auto it = record.constFind(QLatin1String(key));
+    if (it == record.constEnd())
+        return QString();
+    switch (it->typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: {
+        const double v = it->toDouble();
+        if (std::isfinite(v) && std::fabs(v) <= kMaxHours && std::round(v * 100) == v * 100)
+            return platform::valueText(*it);
+        return QString(QLatin1String(""));
+    }
+    case QMetaType::QString: {
+        static const QRegularExpression count(QStringLiteral("^\\s*-?[0-9]{1,6}(\\.[0-9]{1,2})?\\s*$"));
+        const QString text = it->toString();
+        if (count.match(text).hasMatch() && std::fabs(text.trimmed().toDouble()) <= kMaxHours)
+            return text;
+        return QString(QLatin1String(""));
+    }
+    default:
+        return QString(QLatin1String(""));
+    }
 }
 
 // "Read as a number": the leading number with an optional sign, 0 when there is none.
@@ -133,7 +168,7 @@ CourseHour CourseHour::fromRecord(const QVariantMap &r)
     h.door_time = field(r, "door_time");
     h.address = field(r, "address");
     h.nickname = field(r, "nickname");
-    h.total_hours = field(r, "total_hours");
+    h.total_hours = hoursField(r, "total_hours");
     h.student_mobile = field(r, "student_mobile");
     h.teacher_name = field(r, "teacher_name");
     h.txcontents = field(r, "txcontents");
@@ -217,7 +252,7 @@ CourseCard courseCardFrom(const QVariantMap &r)
 {
     CourseCard c;
     c.nickname = field(r, "nickname");
-    c.total_hours = field(r, "total_hours");
+    c.total_hours = hoursField(r, "total_hours");
     c.order_id = field(r, "order_id");
     c.student_id = field(r, "student_id");
     c.teacher_id = field(r, "teacher_id");
@@ -231,7 +266,7 @@ CourseCard courseCardFrom(const QVariantMap &r)
     c.door_time = field(r, "door_time");
     c.address = field(r, "address");
     c.phone = field(r, "phone");
-    c.sy_hours = field(r, "sy_hours");
+    c.sy_hours = hoursField(r, "sy_hours");
     c.gender = field(r, "gender");
     return c;
 }
@@ -240,7 +275,7 @@ OrderMessage orderMessageFrom(const QVariantMap &r)
 {
     OrderMessage m;
     m.nickname = field(r, "nickname");
-    m.total_hours = field(r, "total_hours");
+    m.total_hours = hoursField(r, "total_hours");
     m.order_id = field(r, "order_id");
     m.avatar = field(r, "avatar");
     m.avatar_new = field(r, "avatar_new");
@@ -281,7 +316,7 @@ RegistrationOrder registrationOrderFrom(const QVariantMap &r)
     for (const QVariant &v : options) {
         const QVariantMap m = v.toMap();
         HourOption option;
-        option.total_hours = field(m, "total_hours");
+        option.total_hours = hoursField(m, "total_hours");
         option.reward_money = field(m, "reward_money");
         option.tag = field(m, "tag");
         option.isselect = foundation::text::leadingInt(field(m, "isselect")) == 1;
@@ -296,7 +331,7 @@ StudentOrderNotice studentOrderNoticeFrom(const QVariantMap &r)
     o.c_name = field(r, "c_name");
     o.fdsubject = field(r, "fdsubject");
     o.level_name = field(r, "level_name");
-    o.total_hours = field(r, "total_hours");
+    o.total_hours = hoursField(r, "total_hours");
     o.address = field(r, "address");
     o.phone = field(r, "phone");
     return o;

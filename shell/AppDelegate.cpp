@@ -36,6 +36,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QTimer>
+#include <limits>
 
 namespace shell {
 
@@ -140,7 +141,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
         ServerDirectory::Refresh::WhenAsked, launchAge);
 
     // 13. The launch count, which chooses the first screen.
-    m_times = int(defaults.integerForKey(foundation::defaultsKeys::kLaunchCount)) + 1;
+    // A count that is there but cannot be read (logged by the defaults) still says the client
+    // ran before: it is no first run, and the count starts again from there.
+    const std::optional<qint64> launches =
+        defaults.readableInteger(foundation::defaultsKeys::kLaunchCount);
+    const bool ranBefore = defaults.contains(foundation::defaultsKeys::kLaunchCount);
+    m_times = launches ? int(qBound(qint64(std::numeric_limits<int>::min()), *launches,
+                                    qint64(std::numeric_limits<int>::max() - 1))) + 1
+                       : (ranBefore ? 2 : 1);
     qCInfo(lcApp).noquote() << QStringLiteral("这是第%1次执行程序").arg(m_times);
     defaults.setInteger(m_times, foundation::defaultsKeys::kLaunchCount);
     defaults.synchronize();

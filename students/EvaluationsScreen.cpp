@@ -238,6 +238,10 @@ void EvaluationsScreen::viewDidLoad()
         if (m_model->rowCount() == 0)
             showEmptyState();
     });
+    // A page that could not be had (lost, or a reply that cannot be read) keeps the rows shown
+    // and says so; it is asked again next time.
+    connect(m_model, &foundation::ui::PagedListModelBase::pageFailed, this,
+            [this](int, const QString &message) { foundation::hud::showError(message, this); });
 
     if (!ui::signedInAsTeacher()) {
         showEmptyState();

@@ -198,10 +198,17 @@ std::optional<QList<Student>> readStudents(const ApiResult &result)
     if (!result.succeeded())
         return std::nullopt;
     QList<Student> out;
-    if (result.data.typeId() != QMetaType::QVariantList)
+    // No "data": no students. A "data" that is not a list of records cannot be read: it is no
+    // page at all (never an empty one).
+    if (!result.data.isValid())
         return out;
-    for (const QVariant &v : result.data.toList())
+    if (result.data.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    for (const QVariant &v : result.data.toList()) {
+        if (v.typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
         out.append(studentFrom(v.toMap()));
+    }
     return out;
 }
 
@@ -346,8 +353,19 @@ std::optional<QList<Evaluation>> readEvaluations(const ApiResult &result)
     if (!result.succeeded())
         return std::nullopt;
     QList<Evaluation> out;
+    // No "data" or no list: no evaluations. Anything of another shape cannot be read: it is no
+    // page at all (never an empty one).
+    if (!result.data.isValid())
+        return out;
+    if (result.data.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
     const QVariant list = result.data.toMap().value(QStringLiteral("snRatingList"));
+    if (list.isValid() && list.typeId() != QMetaType::QVariantList &&
+        !(list.typeId() == QMetaType::QString && list.toString().isEmpty()))
+        return std::nullopt;
     for (const QVariant &v : list.toList()) {
+        if (v.typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
         out.append(Evaluation(v.toMap()));
     }
     return out;

@@ -10,7 +10,9 @@ namespace {
 
 // Digits before the point, up to `keep` digits after it (rounded half up on the next one);
 // false when the text is not `[+-]?digits[.digits]` at its start.
-bool leadingDecimal(QStringView text, qint64 *cents)
+// `overflowed` (when given) answers whether the whole part had more digits than cents in 64 bits
+// can count: the digits past that are not added, so the value read is not the one written.
+bool leadingDecimal(QStringView text, qint64 *cents, bool *overflowed = nullptr)
 {
     int i = 0;
     while (i < text.size() && text.at(i).isSpace())
@@ -22,12 +24,19 @@ bool leadingDecimal(QStringView text, qint64 *cents)
     }
     qint64 whole = 0;
     bool any = false;
-    constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / 1000;
+    // The largest whole part whose cents, with up to 99 more, still fit in 64 bits.
+    constexpr qint64 kLimit = (std::numeric_limits<qint64>::max() - 100) / 100;
+    bool cut = false;
     for (; i < text.size() && text.at(i).isDigit(); ++i) {
         any = true;
-        if (whole < kLimit)
-            whole = whole * 10 + text.at(i).digitValue();
+        const int digit = text.at(i).digitValue();
+        if (!cut && whole <= (kLimit - digit) / 10)
+            whole = whole * 10 + digit;
+        else
+            cut = true;
     }
+    if (overflowed)
+        *overflowed = cut;
     qint64 fraction = 0;
     if (i < text.size() && text.at(i) == u'.') {
         ++i;
@@ -56,8 +65,10 @@ std::optional<qint64> parseTyped(const QString &text)
     static const QRegularExpression shape(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
     if (!shape.match(text).hasMatch())
         return std::nullopt;
+    // An amount too large to count is refused, never cut to the digits that fit.
     qint64 cents = 0;
-    if (!leadingDecimal(text, &cents) || cents <= 0)
+    bool overflowed = false;
+    if (!leadingDecimal(text, &cents, &overflowed) || overflowed || cents <= 0)
         return std::nullopt;
     return cents;
 }

@@ -309,11 +309,18 @@ void WalletScreen::getAccountInfo()
 void WalletScreen::accountAnswered(const ApiResult &result)
 {
     ui::hideLoading(m_loading);
-    if (result.outcome == ApiResult::Outcome::TransportFailed) {
+    // A reply that cannot be read (not the marketplace's envelope, or a success without an
+    // account record) answers nothing, as a lost one: the balance shown stays, and the teacher
+    // is told that loading failed.
+    if (result.outcome != ApiResult::Outcome::Answered) {
         requestFailed();
         return;
     }
     const auto summary = walletApi::readAccountSummary(result);
+    if (!summary && result.succeeded()) {
+        requestFailed();
+        return;
+    }
     if (!summary) {
         m_summary = AccountSummary();
         return;

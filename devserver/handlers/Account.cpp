@@ -192,6 +192,10 @@ QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
                                         {"record", QVariant::fromValue(record)}});
         state.insert(kAccountTeachersKey, all);
     });
+    // The relay knows the teacher's messaging account from now on (and nobody else's by this
+    // name): it signs in with the password the sign-in reply hands out, and with no other.
+    imRelay(server).registerAccount(record.value("chatUsername").toString(),
+                                    record.value("chatPassword").toString());
     return record;
 }
 

@@ -36,10 +36,16 @@ ImRelay::HttpReply relayHttp(ImRelay &relay, const Request &request)
 
 void installImRelay(DevServer &server)
 {
-    auto relay = std::make_shared<ImRelay>();
+    // The relay another handler group has already reached (the accounts group registers the
+    // teachers it adds) is the one installed: what it was told stays.
+    std::shared_ptr<ImRelay> relay;
     {
         QMutexLocker lock(&g_relaysMutex);
-        g_relays.insert(&server, relay);
+        relay = g_relays.value(&server);
+        if (!relay) {
+            relay = std::make_shared<ImRelay>();
+            g_relays.insert(&server, relay);
+        }
     }
     QObject::connect(&server, &QObject::destroyed, [key = &server] {
         QMutexLocker lock(&g_relaysMutex);
@@ -80,8 +86,14 @@ ImRelay &imRelay(const DevServer &server)
 {
     QMutexLocker lock(&g_relaysMutex);
     auto it = g_relays.find(&server);
-    if (it == g_relays.end())
+    if (it == g_relays.end()) {
         it = g_relays.insert(&server, std::make_shared<ImRelay>());
+        // Gone with its server, so that a later server at the same address starts afresh.
+        QObject::connect(&server, &QObject::destroyed, [key = &server] {
+            QMutexLocker lock(&g_relaysMutex);
+            g_relays.remove(key);
+        });
+    }
     return **it;
 }
 

@@ -88,7 +88,7 @@ QByteArray json(const QJsonArray &a)
 
 }  // namespace
 
-ImRelay::ImRelay() = default;
+ImRelay::ImRelay() : m_permissive(qEnvironmentVariableIntValue("KW_DEVSERVER_ANY_IM_ACCOUNT") == 1) {}
 
 ImRelay::~ImRelay()
 {
@@ -140,6 +140,10 @@ void ImRelay::acceptSocket(QWebSocket *socket)
         QMutexLocker lock(&m_mutex);
         m_sessions.insert(socket, {});
     }
+    // Refused before it is read whole: one huge frame would hold the server thread, HTTP and
+    // every other connection with it.
+    socket->setMaxAllowedIncomingFrameSize(quint64(kMaxFrameBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(kMaxFrameBytes));
     QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                      [this, socket](const QString &text) { onText(socket, text); });
     QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {
@@ -304,7 +308,7 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
         if (m_accounts.contains(username))
             ok = m_accounts.value(username) == password;
         else
-            ok = m_permissive && m_accounts.isEmpty() && !username.isEmpty();
+            ok = m_permissive && !username.isEmpty() && username.size() <= kMaxAccountLength;
     }
     if (!ok || !m_sessions.value(socket).account.isEmpty()) {
         qCInfo(lcImRelay) << "refused sign-in of" << username;
@@ -332,10 +336,12 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
     if (!m_groups.isEmpty())
         write(socket, {{"op", "groups"}, {"list", m_groups}});
     queueDemoLocked(username);
-    const QList<QJsonObject> queued = m_offline.take(username);
+    const QList<Kept> queued = m_offline.take(username);
     QJsonArray messages;
     QList<QJsonObject> others;
-    for (const QJsonObject &f : queued) {
+    for (const Kept &kept : queued) {
+        m_offlineBytes -= kept.bytes;
+        const QJsonObject &f = kept.frame;
         if (f.value("op").toString() == QLatin1String("message"))
             messages.append(f.value("message"));
         else
@@ -352,7 +358,14 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
 
 QString ImRelay::deliver(QJsonObject message)
 {
+    const qint64 size = json(message).size();
     m_relayed.append(message);
+    m_relayedSizes.append(size);
+    m_relayedBytes += size;
+    while (m_relayed.size() > kMaxRelayedKept || m_relayedBytes > kMaxRelayedBytes) {
+        m_relayedBytes -= m_relayedSizes.takeFirst();
+        m_relayed.removeFirst();
+    }
     const QString to = message.value("to").toString();
     const int chatType = message.value("chatType").toInt();
     const QJsonObject frame{{"op", "message"}, {"message", message}};
@@ -373,7 +386,39 @@ void ImRelay::deliverFrame(const QString &account, const QJsonObject &frame, boo
     if (QWebSocket *s = socketOf(account))
         write(s, frame);
     else if (keepIfOffline)
-        m_offline[account].append(frame);
+        keepOfflineLocked(account, frame);
+}
+
+void ImRelay::keepOfflineLocked(const QString &account, const QJsonObject &frame)
+{
+    // A little for the account's own entry, so that a flood of tiny messages to ever new names
+    // counts too.
+    const qint64 bytes = json(frame).size() + 2 * account.size() + 64;
+    QList<Kept> &list = m_offline[account];
+    list.append({++m_offlineSeq, bytes, frame});
+    m_offlineBytes += bytes;
+    while (list.size() > kMaxOfflinePerAccount)
+        m_offlineBytes -= list.takeFirst().bytes;
+    // Over the whole budget: the oldest message kept for anyone goes, until it fits.
+    while (m_offlineBytes > kMaxOfflineBytes) {
+        auto oldest = m_offline.end();
+        for (auto it = m_offline.begin(); it != m_offline.end(); ++it) {
+            if (!it->isEmpty() &&
+                (oldest == m_offline.end() || it->first().seq < oldest->first().seq))
+                oldest = it;
+        }
+        if (oldest == m_offline.end())
+            break;
+        m_offlineBytes -= oldest->takeFirst().bytes;
+        if (oldest->isEmpty())
+            m_offline.erase(oldest);
+    }
+}
+
+qint64 ImRelay::offlineBytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_offlineBytes;
 }
 
 void ImRelay::send(QWebSocket *socket, const QJsonObject &frame)
@@ -465,12 +510,10 @@ QString ImRelay::postLocked(const QJsonObject &input)
 QJsonArray ImRelay::relayedMessages(const QString &from) const
 {
     QMutexLocker lock(&m_mutex);
-    if (from.isEmpty())
-        return m_relayed;
     QJsonArray out;
-    for (const QJsonValue &v : m_relayed) {
-        if (v.toObject().value("from").toString() == from)
-            out.append(v);
+    for (const QJsonObject &o : m_relayed) {
+        if (from.isEmpty() || o.value("from").toString() == from)
+            out.append(o);
     }
     return out;
 }

@@ -68,11 +68,30 @@ public:
     ImRelay(const ImRelay &) = delete;
     ImRelay &operator=(const ImRelay &) = delete;
 
-    // Accounts. With no account registered every non-empty name signs in with any password
-    // (tests, the demo); once one is registered only registered accounts with their password do.
+    // Accounts. Only registered accounts sign in, each with its password: the stand-in
+    // registers every teacher it knows (with the messaging account its sign-in reply hands
+    // out) as the teacher is added, and tests register the students they play. Permissive (tests
+    // and benchmarks that sign in made-up accounts ask for it, or a process with
+    // KW_DEVSERVER_ANY_IM_ACCOUNT=1): an account not registered signs in too, with any password;
+    // a registered one still needs its own.
     void registerAccount(const QString &username, const QString &password);
     void removeAccount(const QString &username);
     void setPermissive(bool permissive);
+
+    // Bounds, so that no client can make the stand-in stall or grow without end:
+    // a frame (or a message of frames) longer than this closes its connection with 1009;
+    static constexpr qint64 kMaxFrameBytes = 1024 * 1024;
+    // an account name longer than this signs nobody in;
+    static constexpr int kMaxAccountLength = 256;
+    // the messages kept for accounts that are offline (or exist nowhere): at most so many for
+    // one account, and so many bytes for all together, the oldest going first;
+    static constexpr int kMaxOfflinePerAccount = 1000;
+    static constexpr qint64 kMaxOfflineBytes = 64 * 1024 * 1024;
+    // and the record of relayed messages (relayedMessages()) keeps the newest so many.
+    static constexpr int kMaxRelayedKept = 2000;
+    static constexpr qint64 kMaxRelayedBytes = 32 * 1024 * 1024;
+    // What the offline messages hold now, counted as the bound counts it.
+    qint64 offlineBytes() const;
 
     // Takes over a WebSocket connection whose upgrade request asked for "/im"; other paths are
     // closed. Call it on the socket's thread.
@@ -163,6 +182,7 @@ private:
     QString storeFileLocked(const QByteArray &bytes, const QByteArray &host);
     QString deliver(QJsonObject message);
     void deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline);
+    void keepOfflineLocked(const QString &account, const QJsonObject &frame);
     void write(QWebSocket *socket, const QJsonObject &frame);
     struct Outgoing {
         QString text;
@@ -174,13 +194,22 @@ private:
 
     mutable QRecursiveMutex m_mutex;
     QHash<QString, QString> m_accounts;
-    bool m_permissive = true;
+    bool m_permissive = false;
 
     QHash<QWebSocket *, Session> m_sessions;
     QHash<QString, QWebSocket *> m_online;
     QHash<QString, QString> m_tokens;  // file-transfer token → account
-    QHash<QString, QList<QJsonObject>> m_offline;
-    QJsonArray m_relayed;
+    struct Kept {
+        qint64 seq = 0;
+        qint64 bytes = 0;
+        QJsonObject frame;
+    };
+    QHash<QString, QList<Kept>> m_offline;
+    qint64 m_offlineBytes = 0;
+    qint64 m_offlineSeq = 0;
+    QList<QJsonObject> m_relayed;
+    QList<qint64> m_relayedSizes;
+    qint64 m_relayedBytes = 0;
     QHash<QString, QByteArray> m_files;
     QStringList m_forbiddenWords;
     QJsonArray m_robots;

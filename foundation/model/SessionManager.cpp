@@ -237,8 +237,18 @@ void SessionManager::login()
 void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock failed)
 {
     const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
-    if (passDict.contains(QLatin1String(kRememberKey)) &&
-        passDict.value(QLatin1String(kRememberKey)).toBool()) {
+    const QVariant remember = passDict.value(QLatin1String(kRememberKey));
+    // A remember choice that cannot be read (not a dictionary, or a choice of no yes-or-no
+    // kind) is no choice to sign out: the token is kept and tried, until the server refuses it.
+    const bool unreadable =
+        defaults().contains(QLatin1String(kPassDictKey)) &&
+        (defaults().objectForKey(QLatin1String(kPassDictKey)).typeId() != QMetaType::QVariantMap ||
+         remember.typeId() == QMetaType::QVariantMap ||
+         remember.typeId() == QMetaType::QVariantList);
+    if (unreadable && !userInfoValueForKey(QStringLiteral("token")).isEmpty())
+        qCWarning(lcApp) << "the remembered sign-in cannot be read: the token is tried";
+    if ((remember.isValid() && !unreadable && remember.toBool()) ||
+        (unreadable && !userInfoValueForKey(QStringLiteral("token")).isEmpty())) {
         m_autoLoginName = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
         loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
                        std::move(failed));
@@ -353,10 +363,13 @@ void SessionManager::handleSignInReply(const ApiReply &request)
     parseReply(
         request, kLoginPrefix,
         [this, name, request](const QVariantList &data) {
+            // A success without a readable user record ("data" missing, empty, a number, a
+            // list of anything but a record) answers nothing: it is unreadable, not a refusal,
+            // and a remembered teacher stays signed in.
             const QVariantMap record = data.isEmpty() ? QVariantMap() : data.first().toMap();
             if (record.isEmpty()) {
                 qCWarning(lcApp) << "sign-in reply without a user record";
-                signInRefused(name, kNoUserRecord);
+                requestUnanswered(name, kNoUserRecord);
                 return;
             }
             // A record whose token or messaging account is there but not a usable text (null,
@@ -416,7 +429,11 @@ void SessionManager::handleSignOutReply(const ApiReply &request)
 
 void SessionManager::loginRequestFailed(const ApiReply &request)
 {
-    const QString name = request.name();
+    requestUnanswered(request.name(), kNetworkFailed);
+}
+
+void SessionManager::requestUnanswered(const QString &name, const QString &message)
+{
     if (name == m_autoLoginName)
         m_autoLoginName.clear();
     if (name.startsWith(kLoginPrefix))
@@ -425,7 +442,7 @@ void SessionManager::loginRequestFailed(const ApiReply &request)
         post(QLatin1String("LOGOFF_FAILED_NOTIFICATION"));
     takeSuccess(name);
     if (FailedBlock failed = takeFailed(name))
-        failed(kNetworkFailed);
+        failed(message);
 }
 
 // --- Signed in ----------------------------------------------------------------------------------
@@ -595,8 +612,11 @@ void SessionManager::clearLoginInfo()
 
 QVariantMap SessionManager::storedUserInfo() const
 {
+    // No record, no teacher: the secrets are not even looked at. A record that cannot be read
+    // (a list, a text: the defaults log it) leaves the secrets kept apart: the token still
+    // signs the teacher in, and the server's record replaces it.
     QVariantMap dict = defaults().dictionaryForKey(QLatin1String(kUserInfoKey));
-    if (dict.isEmpty())
+    if (dict.isEmpty() && !defaults().contains(QLatin1String(kUserInfoKey)))
         return dict;
     // A record written before the secrets moved out still holds them: move them now.
     bool stale = false;

@@ -140,6 +140,8 @@ private:
     void handleSignInReply(const net::ApiReply &request);
     void handleSignOutReply(const net::ApiReply &request);
     void signInRefused(const QString &name, const QString &message);
+    // A reply that answers nothing readable: as a lost exchange, but with `message`.
+    void requestUnanswered(const QString &name, const QString &message);
     QVariantMap loginPayload(const QString &account, const QString &pwd) const;
     QVariantMap storedUserInfo() const;
     // Writes the user record to the user defaults, its sign-in secrets to the secret store.

@@ -55,12 +55,7 @@ ApiResult readReply(const QByteArray &body)
         result.list = {result.data};
 
     // The server's clock travels with every reply; the screens that show "time ago" read it.
-    auto &defaults = platform::UserDefaults::standard();
-    const QString timeKey = QStringLiteral("time");
-    if (parsed.contains(timeKey))
-        defaults.setObject(parsed.value(timeKey), foundation::defaultsKeys::kServerTime);
-    else
-        defaults.removeObjectForKey(foundation::defaultsKeys::kServerTime);
+    rememberServerTime(parsed);
     return result;
 }
 

@@ -3,11 +3,13 @@
 #include "foundation/core/DefaultsKeys.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyJson.h"
+#include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
 
 namespace foundation::net {
 
@@ -50,16 +52,41 @@ bool parseEnvelope(const QByteArray &reply, ReplyEnvelope *model, QVariantMap *e
     return true;
 }
 
+void rememberServerTime(const QVariantMap &envelope)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    const QVariant time = envelope.value(QStringLiteral("time"));
+    bool usable = false;
+    switch (time.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        usable = true;
+        break;
+    case QMetaType::Double:
+        usable = std::isfinite(time.toDouble());
+        break;
+    case QMetaType::QString:  // a null arrives as ""
+        usable = time.toString().size() <= kMaxServerTimeLength;
+        break;
+    default:
+        break;
+    }
+    if (usable) {
+        defaults.setObject(time, foundation::defaultsKeys::kServerTime);
+        return;
+    }
+    if (time.isValid())
+        qCDebug(lcNet) << "a reply's time of type" << time.typeName() << "is not kept";
+    defaults.removeObjectForKey(foundation::defaultsKeys::kServerTime);
+}
+
 // What a parsed reply does: the reply's "time" into the store, then one of the callbacks.
 static void deliver(const ReplyEnvelope &model, const QVariantMap &envelope, const ParseSuccess &success,
              const ParseFailed &failed)
 {
-    auto &defaults = platform::UserDefaults::standard();
-    const QString timeKey = QStringLiteral("time");
-    if (envelope.contains(timeKey))
-        defaults.setObject(envelope.value(timeKey), foundation::defaultsKeys::kServerTime);
-    else
-        defaults.removeObjectForKey(foundation::defaultsKeys::kServerTime);
+    rememberServerTime(envelope);
 
     if (model.isSuccess()) {
         if (success)

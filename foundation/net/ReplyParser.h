@@ -40,6 +40,14 @@ void parseReplyOffMainThread(const ApiReply &request, const QString &name, QObje
 // bytes are empty or not a JSON object. (The login manager parses its replies with this.)
 bool parseEnvelope(const QByteArray &reply, ReplyEnvelope *model, QVariantMap *envelope = nullptr);
 
+// Stores the envelope's "time" under "currentTime", as every parsed reply does: a time the
+// marketplace writes (a finite number, or a text of at most kMaxServerTimeLength units). An
+// envelope without a "time", or with one of another type or size, removes what was stored: the
+// file that holds it is read at every launch and written on every change, so a reply cannot make
+// it grow.
+inline constexpr qsizetype kMaxServerTimeLength = 32;
+void rememberServerTime(const QVariantMap &envelope);
+
 // The parsing itself, on reply bytes: false when they are empty or not a JSON object.
 // Stores "currentTime" as a parsed reply does.
 bool parseReplyData(const QByteArray &reply, const ParseSuccess &success,

@@ -44,9 +44,12 @@ void PagedListModelBase::answered(int page, bool replace, const net::ApiResult &
 {
     int rows = 0;
     if (!result.succeeded() || !takePage(result, replace, &rows)) {
-        // The page is asked again next time: m_nextPage stays where it was.
-        emit pageFailed(page, result.message(result.answered() ? QStringLiteral("加载失败")
-                                                               : QStringLiteral("网络连接失败")));
+        // The page is asked again next time: m_nextPage stays where it was. A success that
+        // cannot be read says that loading failed, not the reply's "msg" ("成功").
+        emit pageFailed(page, result.succeeded()
+                                  ? QStringLiteral("加载失败")
+                                  : result.message(result.answered() ? QStringLiteral("加载失败")
+                                                                     : QStringLiteral("网络连接失败")));
         emit loadingFinished();
         return;
     }

@@ -10,9 +10,9 @@
 #include "platform/core/AppPaths.h"
 #include "platform/im/ImStore.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <limits>
-#include <sqlite3.h>
 
 namespace {
 
@@ -42,10 +42,11 @@ void bindAs(sqlite3_stmt *st, int idx, quint8 how, const QByteArray &value, bool
     }
 }
 
-struct Stores {
+struct RowStores
+{
     im::ImStore store;
     sqlite3 *raw = nullptr;
-    Stores()
+    RowStores()
     {
         const QString path = platform::AppPaths::ensureDir(platform::AppPaths::documents()) +
                              QStringLiteral("/fuzz-store.sqlite");
@@ -60,7 +61,7 @@ struct Stores {
 
 QString fuzzcheck::imStoreRow(const QByteArray &in)
 {
-    static Stores *stores = new Stores;
+    static RowStores *stores = new RowStores;
     if (in.size() < 6)
         return {};
     const auto *sel = reinterpret_cast<const quint8 *>(in.constData());
@@ -75,8 +76,7 @@ QString fuzzcheck::imStoreRow(const QByteArray &in)
                            "INSERT INTO messages (msg_id, chatter, conv_type, sender, receiver, "
                            "ts, is_read, is_acked, delivery, bodies, ext) "
                            "VALUES ('m1', 's20011', ?, 's20011', ?, ?, 0, 0, ?, ?, ?)",
-                           -1, &st, nullptr)
-        != SQLITE_OK)
+                           -1, &st, nullptr) != SQLITE_OK)
         return QStringLiteral("the store's table is not there");
     bindAs(st, 1, sel[1], ext.left(8), false);
     bindAs(st, 2, sel[0], ext.left(16), false);
@@ -97,7 +97,7 @@ QString fuzzcheck::imStoreRow(const QByteArray &in)
         (void)b.toJson(true);
     }
     for (int type = 0; type < 3; ++type)
-        (void)stores->store.loadMessages({QStringLiteral("s20011"), im::ConversationType(type)},
-                                         20, std::numeric_limits<qint64>::max());
+        (void)stores->store.loadMessages({QStringLiteral("s20011"), im::ConversationType(type)}, 20,
+                                         std::numeric_limits<qint64>::max());
     return {};
 }

@@ -1,6 +1,7 @@
 // Property lists as the client reads them from disk (user defaults, the cached reference lists,
-// "host.plist"): the depth guard, the parse and the conversion, and the whole-file road that
-// keeps an unreadable file aside. Whatever was read must be writable and readable again.
+// "host.plist"): the depth guard, the parse and the conversion, and the whole-file roads (any
+// kind, a dictionary, a list) that keep an unreadable file aside. Whatever was read must be
+// writable and readable again.
 
 #include "fuzz/FuzzChecks.h"
 #include "platform/core/AppPaths.h"
@@ -36,6 +37,26 @@ QString fuzzcheck::plist(const QByteArray &in)
             wrong = QStringLiteral("the file and the bytes read differently");
         else if (state == Plist::FileState::Unreadable && QFile::exists(path))
             wrong = QStringLiteral("an unreadable file was not kept aside");
+        // The readers of a file that must hold a dictionary (user defaults, "host.plist") or a
+        // list (the cached reference lists): a file of the other kind is kept aside as well.
+        for (const bool dictionary : {true, false}) {
+            if (!wrong.isEmpty())
+                break;
+            QFile again(path);
+            if (!again.open(QIODevice::WriteOnly))
+                break;
+            again.write(in);
+            again.close();
+            const bool wanted = dictionary ? value.typeId() == QMetaType::QVariantMap
+                                           : value.typeId() == QMetaType::QVariantList;
+            const bool read =
+                dictionary
+                    ? !Plist::readDictionary(path).isEmpty() || (wanted && value.toMap().isEmpty())
+                    : !Plist::readArray(path).isEmpty() || (wanted && value.toList().isEmpty());
+            if (read != wanted)
+                wrong = dictionary ? QStringLiteral("the dictionary reader read another kind")
+                                   : QStringLiteral("the list reader read another kind");
+        }
     }
     QDir(folder).removeRecursively();
     return wrong;

@@ -1,13 +1,21 @@
-// Server replies: the strict JSON reader, the envelope and the typed result every screen gets.
-// The reader must agree with Qt's wherever both read a text.
+// Server replies: the strict JSON reader, the envelope and the typed result every screen gets,
+// the parser's delivery (the reply's "time" into the user defaults), and the readers that read a
+// reply with Qt's JSON reader themselves (the shell's, the certification's). The reader must
+// agree with Qt's wherever both read a text, and a reply's time is kept only as the marketplace
+// writes one.
 
-#include "fuzz/FuzzChecks.h"
+#include "certification/CertificationApi.h"
 #include "foundation/net/Api.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyJson.h"
 #include "foundation/net/ReplyParser.h"
+#include "fuzz/FuzzChecks.h"
+#include "platform/core/UserDefaults.h"
+#include "shell/ShellApi.h"
 
 #include <QJsonDocument>
+
+using fuzzcheck::keptServerTimeIsSane;
 
 namespace json = foundation::net::replyJson;
 
@@ -60,7 +68,8 @@ QString fuzzcheck::reply(const QByteArray &in)
 
     QJsonParseError error;
     const QJsonDocument qt = QJsonDocument::fromJson(in, &error);
-    if (read && error.error == QJsonParseError::NoError && withoutLoneSurrogates(qt.toVariant()) != kept)
+    if (read && error.error == QJsonParseError::NoError &&
+        withoutLoneSurrogates(qt.toVariant()) != kept)
         return QStringLiteral("the reply reader and Qt's JSON reader read different values");
 
     foundation::net::ReplyEnvelope model;
@@ -72,6 +81,30 @@ QString fuzzcheck::reply(const QByteArray &in)
         (void)model.codeText();
         (void)model.isSuccess();
     }
-    (void)foundation::net::readReply(in);
+    auto &defaults = platform::UserDefaults::standard();
+    const foundation::net::ApiResult result = foundation::net::readReply(in);
+    if (!keptServerTimeIsSane(defaults.objectForKey(QStringLiteral("currentTime")),
+                              foundation::net::kMaxServerTimeLength))
+        return QStringLiteral("a call kept a reply's time as it came");
+    (void)foundation::net::parseReplyData(
+        in, [](const QVariantList &) {}, [](const QString &) {});
+    if (!keptServerTimeIsSane(defaults.objectForKey(QStringLiteral("currentTime")),
+                              foundation::net::kMaxServerTimeLength))
+        return QStringLiteral("the parser kept a reply's time as it came");
+
+    // The readers that take the reply's bytes to Qt's JSON reader themselves.
+    namespace shellApi = shell::shellApi;
+    (void)shellApi::readAnswer(in);
+    if (const auto orders = shellApi::pulledOrders(in)) {
+        for (const shellApi::PulledOrder &order : *orders) {
+            (void)shellApi::orderId(order.record);
+            (void)shellApi::studentMobile(order.record);
+        }
+    }
+    (void)shellApi::planSwitch(in);
+    (void)shellApi::deviceRegistered(in);
+    (void)shellApi::analyticsAnswer(in);
+    (void)shellApi::bodyMessage(QString::fromUtf8(in));
+    (void)certification::api::readRegistration(result);
     return {};
 }

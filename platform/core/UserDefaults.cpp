@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariantList>
+#include <cmath>
 
 namespace platform {
 
@@ -72,6 +73,7 @@ void UserDefaults::ensureLoaded() const
     if (state == Plist::FileState::Read && read.typeId() != QMetaType::QVariantMap)
         Plist::keepAside(path, QStringLiteral("not a dictionary"));
     m_values = read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap{};
+    m_wrongTypeLogged.clear();
     m_loaded = true;
     m_loadedPath = path;
 }
@@ -83,51 +85,126 @@ QVariant UserDefaults::objectForKey(const QString &key) const
     return m_values.value(key);
 }
 
+namespace {
+
+bool isNumber(const QVariant &v)
+{
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double ||
+           v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int;
+}
+
+}  // namespace
+
+void UserDefaults::noteWrongType(const QString &key, const QVariant &value, const char *read) const
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_wrongTypeLogged.contains(key))
+            return;
+        m_wrongTypeLogged.insert(key);
+    }
+    qCWarning(lcStore).noquote() << QStringLiteral("user defaults: %1 holds a value of type %2, "
+                                                   "which cannot be read as %3")
+                                        .arg(key, QLatin1String(value.typeName()),
+                                             QLatin1String(read));
+}
+
 QString UserDefaults::stringForKey(const QString &key) const
 {
     const QVariant v = objectForKey(key);
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Bool:
+    if (v.typeId() == QMetaType::QString || isNumber(v))
         return v.toString();  // the phone's stringForKey: also answers numbers
-    default:
-        return {};
+    if (v.isValid())
+        noteWrongType(key, v, "text");
+    return {};
+}
+
+std::optional<qint64> UserDefaults::readableInteger(const QString &key) const
+{
+    const QVariant v = objectForKey(key);
+    if (!v.isValid())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // A real read as a whole number drops its fraction, as the platform's defaults do; one
+        // beyond the range of a whole number is no count at all.
+        const double d = v.toDouble();
+        if (std::isfinite(d) && std::fabs(d) < 9.2e18)
+            return qint64(d);
+    } else if (isNumber(v)) {
+        return v.toLongLong();
     }
+    noteWrongType(key, v, "a whole number");
+    return std::nullopt;
 }
 
 qint64 UserDefaults::integerForKey(const QString &key) const
 {
-    const QVariant v = objectForKey(key);
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().trimmed().toLongLong();
-    return v.toLongLong();
+    return readableInteger(key).value_or(0);
 }
 
-double UserDefaults::doubleForKey(const QString &key) const { return objectForKey(key).toDouble(); }
-
-bool UserDefaults::boolForKey(const QString &key) const
+double UserDefaults::doubleForKey(const QString &key) const
 {
     const QVariant v = objectForKey(key);
+    if (isNumber(v))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    if (v.isValid())
+        noteWrongType(key, v, "a number");
+    return 0;
+}
+
+std::optional<bool> UserDefaults::readableBool(const QString &key) const
+{
+    const QVariant v = objectForKey(key);
+    if (!v.isValid())
+        return std::nullopt;
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toLower();
-        return s == QLatin1String("yes") || s == QLatin1String("true") || s.toLongLong() != 0;
+        if (s == QLatin1String("yes") || s == QLatin1String("true"))
+            return true;
+        if (s == QLatin1String("no") || s == QLatin1String("false"))
+            return false;
+        bool ok = false;
+        const qint64 n = s.toLongLong(&ok);
+        if (ok)
+            return n != 0;
+    } else if (isNumber(v)) {
+        return v.toBool();
     }
-    return v.toBool();
+    noteWrongType(key, v, "yes or no");
+    return std::nullopt;
 }
+
+bool UserDefaults::boolForKey(const QString &key) const { return readableBool(key).value_or(false); }
 
 QVariantMap UserDefaults::dictionaryForKey(const QString &key) const
 {
     const QVariant v = objectForKey(key);
-    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap{};
+    if (v.typeId() == QMetaType::QVariantMap)
+        return v.toMap();
+    if (v.isValid())
+        noteWrongType(key, v, "a dictionary");
+    return {};
 }
 
 QVariantList UserDefaults::arrayForKey(const QString &key) const
 {
     const QVariant v = objectForKey(key);
-    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList{};
+    if (v.typeId() == QMetaType::QVariantList)
+        return v.toList();
+    if (v.isValid())
+        noteWrongType(key, v, "a list");
+    return {};
 }
 
 bool UserDefaults::contains(const QString &key) const
@@ -160,6 +237,7 @@ bool UserDefaults::setObject(const QVariant &value, const QString &key)
         if (it != m_values.cend() && it->typeId() == safe.typeId() && *it == safe)
             return true;  // nothing changes, nothing to write
         m_values.insert(safeKey, safe);
+        m_wrongTypeLogged.remove(safeKey);
         ++m_generation;
         post = !std::exchange(m_handOverPosted, true);
     }
@@ -312,6 +390,7 @@ void UserDefaults::resetAll()
     }
     QMutexLocker lock(&m_mutex);
     m_values.clear();
+    m_wrongTypeLogged.clear();
     m_loadedHome = qEnvironmentVariable("KW_HOME");
     m_loadedPath = filePath();
     m_loaded = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class QTimer;
@@ -39,6 +41,9 @@ public:
     static UserDefaults &standard();
     ~UserDefaults();
 
+    // The typed reads answer a default (null text, 0, false, empty) when the key is absent or
+    // holds a value that cannot be read as the type asked for; the latter is logged once per
+    // key (until the key is set again), since it is a file damaged or written by someone else.
     QVariant objectForKey(const QString &key) const;  // invalid when absent
     QString stringForKey(const QString &key) const;   // null QString when absent or not text
     qint64 integerForKey(const QString &key) const;   // 0 when absent
@@ -46,6 +51,10 @@ public:
     bool boolForKey(const QString &key) const;        // false when absent
     QVariantMap dictionaryForKey(const QString &key) const;
     QVariantList arrayForKey(const QString &key) const;
+    // As integerForKey and boolForKey, but nothing when the key is absent or its value cannot
+    // be read ("abc" as a number, a list as yes or no), so a caller can tell those apart.
+    std::optional<qint64> readableInteger(const QString &key) const;
+    std::optional<bool> readableBool(const QString &key) const;
     bool contains(const QString &key) const;
 
     // Returns false (and changes nothing) when `value` is not a property list (or nests too
@@ -75,6 +84,7 @@ public:
 private:
     UserDefaults();
     void ensureLoaded() const;
+    void noteWrongType(const QString &key, const QVariant &value, const char *read) const;
     void changed();  // under m_mutex
     void handOver();
     void writerLoop();
@@ -85,6 +95,7 @@ private:
     mutable bool m_loaded = false;
     mutable QString m_loadedPath;
     mutable QString m_loadedHome;
+    mutable QSet<QString> m_wrongTypeLogged;  // keys whose wrong type was logged
     // Every change counts one generation; the file holds m_writtenGeneration.
     quint64 m_generation = 0;
     quint64 m_writtenGeneration = 0;

@@ -570,6 +570,7 @@ void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
         }
         QMutexLocker lock(&m_stateMutex);
         m_store = newStore;
+        m_storeGeneration = newStore->generation();
         m_conversations.clear();
     }
     {
@@ -689,6 +690,7 @@ ConversationPtr ClientImpl::conversationForChatter(const QString &chatter, Conve
     const QString id = conversationId(chatter, type);
     {
         QMutexLocker lock(&m_stateMutex);
+        forgetConversationsOfReplacedStore(*s);
         if (auto it = m_conversations.constFind(id); it != m_conversations.cend())
             return it.value();
     }
@@ -707,7 +709,19 @@ ConversationPtr ClientImpl::conversationForChatter(const QString &chatter, Conve
 QList<ConversationPtr> ClientImpl::conversations()
 {
     QMutexLocker lock(&m_stateMutex);
+    if (m_store)
+        forgetConversationsOfReplacedStore(*m_store);
     return m_conversations.values();
+}
+
+void ClientImpl::forgetConversationsOfReplacedStore(const ImStore &s)
+{
+    // A damaged store was kept aside and a fresh one took its place: the conversations of the
+    // old one are gone, as at a sign-in that found the damage.
+    if (s.generation() != m_storeGeneration) {
+        m_storeGeneration = s.generation();
+        m_conversations.clear();
+    }
 }
 
 QList<ConversationPtr> ClientImpl::loadAllConversationsFromDatabase(bool append2Chat)

@@ -87,6 +87,10 @@ public:
     static void forgetChatDelegate(ChatManagerDelegate *delegate);
     static void forgetCallDelegate(CallManagerDelegate *delegate);
 
+    // Handles `text` as a frame from the relay, as if it had come on the connection (the fuzz
+    // target feeds the frame dispatcher this way, without a socket in between).
+    void receiveFrame(const QString &text) { onFrame(text); }
+
 private:
     struct PendingLogin {
         QString username;
@@ -126,6 +130,8 @@ private:
     void onConnected();
     void onDisconnected();
     void onFrame(const QString &text);
+    // Under m_stateMutex.
+    void forgetConversationsOfReplacedStore(const ImStore &s);
     void sendFrame(const QJsonObject &frame);
     void finishLogin(const OptionalError &error, const QString &token);
     void signedOut(bool keepStore);
@@ -183,6 +189,7 @@ private:
     std::atomic<bool> m_loggedIn{false};
     std::shared_ptr<ImStore> m_store;
     QHash<QString, ConversationPtr> m_conversations;
+    int m_storeGeneration = 0;  // of m_store when m_conversations were made
     PushOptions m_pushOptions;
 
     QMutex m_delegateMutex;

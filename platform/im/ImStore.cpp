@@ -154,6 +154,14 @@ QString foreignKind(const QString &path)
     return why;
 }
 
+// SQLite's answer that the file is damaged: corrupt (an index, a page, the schema) or no
+// database at all.
+bool isDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 int countRows(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *st = nullptr;
@@ -493,7 +501,8 @@ bool ImStore::open(const QString &path, const QString &account)
                 return false;
         }
     }
-    int code = openLocked(path);
+    QString damage;
+    int code = openLocked(path, existed ? &damage : nullptr);
     // Not a database, damaged or cut short, a database of other tables by our tables' names, or
     // a folder in the file's place: no sign-in of the session could use it. It is kept aside
     // for inspection with its journal, and a fresh store takes its place; only the local copy
@@ -503,7 +512,8 @@ bool ImStore::open(const QString &path, const QString &account)
                             (code != SQLITE_OK && !before.isFile());
     if (existed && unreadable) {
         if (!keepStoreAside(path, QStringLiteral("message store: ") +
-                                      QString::fromUtf8(sqlite3_errstr(code))))
+                                      (damage.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code))
+                                                        : damage)))
             return false;
         code = openLocked(path);
     }
@@ -511,18 +521,48 @@ bool ImStore::open(const QString &path, const QString &account)
         return false;
     m_account = account;
     m_path = path;
+    m_damaged = false;
     return true;
 }
 
-int ImStore::openLocked(const QString &path)
+QString ImStore::quickCheckLocked()
 {
-    if (m_db) {
-        for (sqlite3_stmt *st : std::as_const(m_statements))
-            sqlite3_finalize(st);
-        m_statements.clear();
-        sqlite3_close(m_db);
-        m_db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    int code = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    QString answer;
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(st);
+        if (code == SQLITE_ROW)
+            answer = text(st, 0);
     }
+    sqlite3_finalize(st);
+    if (isDamage(code))
+        return QString::fromUtf8(sqlite3_errstr(code));
+    // Anything but "ok" names damage (the first finding); a busy or full disk names none.
+    if (code != SQLITE_ROW || answer == QLatin1String("ok"))
+        return {};
+    return answer.simplified().left(200);
+}
+
+void ImStore::closeLocked(bool keepJournal)
+{
+    for (sqlite3_stmt *st : std::as_const(m_statements))
+        sqlite3_finalize(st);
+    m_statements.clear();
+    if (m_db) {
+        // A damaged store is kept as it was found, its journal beside it: not checkpointed
+        // into the file on the way out.
+        if (keepJournal)
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    m_db = nullptr;
+    m_unreadTotal.reset();
+}
+
+int ImStore::openLocked(const QString &path, QString *damage)
+{
+    closeLocked(false);
     const QByteArray p = QFile::encodeName(path);
     int code =
         sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -534,6 +574,16 @@ int ImStore::openLocked(const QString &path)
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     sqlite3_busy_timeout(m_db, 2000);
+    // Damage inside a store whose header is sound shows only where it is read: a store small
+    // enough to read through at once is checked before anything is written to it; in a larger
+    // one, the statement that meets the damage finds it (recoverFromDamage).
+    if (damage && QFileInfo(path).size() <= kQuickCheckBytes) {
+        *damage = quickCheckLocked();
+        if (!damage->isEmpty()) {
+            closeLocked(true);  // kept aside by the caller, with its log line
+            return SQLITE_CORRUPT;
+        }
+    }
     char *err = nullptr;
     code = sqlite3_exec(m_db, kSchema, nullptr, nullptr, &err);
     if (code == SQLITE_OK && !hasTable(m_db, "removed_conversations"))
@@ -557,15 +607,12 @@ int ImStore::openLocked(const QString &path)
 void ImStore::close()
 {
     QMutexLocker lock(&m_mutex);
-    for (sqlite3_stmt *st : std::as_const(m_statements))
-        sqlite3_finalize(st);
-    m_statements.clear();
-    if (m_db)
-        sqlite3_close(m_db);
-    m_db = nullptr;
-    m_unreadTotal.reset();
+    closeLocked(false);
     m_account.clear();
     m_path.clear();
+    m_damaged = false;
+    m_inBatch = false;
+    m_batch.clear();
 }
 
 bool ImStore::isOpen() const
@@ -586,14 +633,58 @@ QString ImStore::path() const
     return m_path;
 }
 
+int ImStore::generation() const
+{
+    return m_generation.load();
+}
+
 bool ImStore::exec(const char *sql)
 {
     m_unreadTotal.reset();
     char *err = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        qCWarning(lcIm) << "message store:" << err;
+    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+    if (code != SQLITE_OK) {
+        if (isDamage(code))
+            m_damaged = true;
+        else
+            qCWarning(lcIm) << "message store:" << err;
         sqlite3_free(err);
         return false;
+    }
+    return true;
+}
+
+int ImStore::step(sqlite3_stmt *st)
+{
+    const int code = sqlite3_step(st);
+    if (isDamage(code))
+        m_damaged = true;
+    return code;
+}
+
+bool ImStore::recoverFromDamage()
+{
+    if (!m_damaged)
+        return false;
+    m_damaged = false;
+    if (!m_db || m_path.isEmpty())
+        return false;
+    // As damage found at open: the store goes aside as it was found (one log line), a fresh
+    // one takes its place. Only the local copy of the messages is lost; the file itself is not.
+    const QString path = m_path;
+    ++m_generation;
+    closeLocked(true);
+    if (!keepStoreAside(path, QStringLiteral("message store: damage found while in use")) ||
+        openLocked(path) != SQLITE_OK) {
+        qCWarning(lcIm) << "message store: no fresh store after damage" << path;
+        return true;
+    }
+    // A batch under way goes on in the fresh store with what it held so far.
+    if (m_inBatch) {
+        exec("BEGIN");
+        for (const Message &m : std::as_const(m_batch))
+            insertLocked(m);
+        m_damaged = false;  // a fresh store met no damage: nothing more to do
     }
     return true;
 }
@@ -605,9 +696,12 @@ sqlite3_stmt *ImStore::prepare(const char *sql)
     const QByteArray key(sql);
     sqlite3_stmt *st = m_statements.value(key);
     if (!st) {
-        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr)
-            != SQLITE_OK) {
-            qCWarning(lcIm) << "message store:" << sqlite3_errmsg(m_db) << sql;
+        const int code = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (code != SQLITE_OK) {
+            if (isDamage(code))
+                m_damaged = true;  // a damaged schema
+            else
+                qCWarning(lcIm) << "message store:" << sqlite3_errmsg(m_db) << sql;
             return nullptr;
         }
         m_statements.insert(key, st);
@@ -647,8 +741,10 @@ MessagePtr ImStore::readRow(sqlite3_stmt *st)
 QList<MessagePtr> ImStore::readRows(sqlite3_stmt *st)
 {
     QList<MessagePtr> out;
-    while (sqlite3_step(st) == SQLITE_ROW)
+    while (step(st) == SQLITE_ROW)
         out.append(readRow(st));
+    if (m_damaged)
+        out.clear();  // the store these came from is about to go aside
     return out;
 }
 
@@ -677,7 +773,7 @@ bool ImStore::insertLocked(const Message &m)
     sqlite3_bind_int(st, 11, m.requireEncryption);
     bindBytes(st, 12, encodeBodies(m.messageBodies));
     bindExt(st, 13, m.ext);
-    if (sqlite3_step(st) != SQLITE_DONE)
+    if (step(st) != SQLITE_DONE)
         return false;
     if (sqlite3_changes(m_db) == 0)
         return false;
@@ -686,7 +782,7 @@ bool ImStore::insertLocked(const Message &m)
     if (conv) {
         Reset rc{conv};
         bindKey(conv, 1, {m.conversationChatter, m.messageType});
-        if (sqlite3_step(conv) == SQLITE_DONE && sqlite3_changes(m_db) > 0)
+        if (step(conv) == SQLITE_DONE && sqlite3_changes(m_db) > 0)
             forgetRemovedLocked({m.conversationChatter, m.messageType});
     }
     return true;
@@ -695,26 +791,60 @@ bool ImStore::insertLocked(const Message &m)
 bool ImStore::insertMessage(const Message &m)
 {
     QMutexLocker lock(&m_mutex);
-    return insertLocked(m);
+    bool inserted = insertLocked(m);
+    // The message that met the damage goes into the fresh store.
+    if (recoverFromDamage()) {
+        inserted = insertLocked(m);
+        recoverFromDamage();
+    }
+    if (inserted && m_inBatch)
+        m_batch.append(m);
+    return inserted;
 }
 
 void ImStore::beginBatch()
 {
     QMutexLocker lock(&m_mutex);
-    if (m_db)
-        exec("BEGIN");
+    if (!m_db)
+        return;
+    DamageGuard guard{this};
+    m_inBatch = exec("BEGIN");
+    m_batch.clear();
 }
 
 void ImStore::endBatch()
 {
     QMutexLocker lock(&m_mutex);
-    if (m_db)
+    if (!m_db)
+        return;
+    if (!m_inBatch) {
         exec("COMMIT");
+        recoverFromDamage();
+        return;
+    }
+    // Damage met by the commit itself: the batch is written again to the fresh store.
+    if (!exec("COMMIT") && recoverFromDamage())
+        exec("COMMIT");
+    m_inBatch = false;
+    m_batch.clear();
+    recoverFromDamage();
 }
 
 bool ImStore::updateMessage(const Message &m)
 {
     QMutexLocker lock(&m_mutex);
+    const bool updated = updateLocked(m);
+    // The fresh store has no copy to change: the message as it is now goes into it.
+    if (recoverFromDamage()) {
+        const bool inserted = insertLocked(m);
+        recoverFromDamage();
+        return inserted;
+    }
+    return updated;
+}
+
+bool ImStore::updateLocked(const Message &m)
+{
     sqlite3_stmt *st = prepare(
         "UPDATE messages SET is_read=?, is_acked=?, delivery=?, bodies=?, ext=?, ts=? "
         "WHERE msg_id=?");
@@ -728,24 +858,26 @@ bool ImStore::updateMessage(const Message &m)
     bindExt(st, 5, m.ext);
     sqlite3_bind_int64(st, 6, m.timestamp);
     bindText(st, 7, m.messageId);
-    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
 }
 
 bool ImStore::updateExt(const QString &messageId, const std::optional<QVariantMap> &ext)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("UPDATE messages SET ext=? WHERE msg_id=?");
     if (!st)
         return false;
     Reset r{st};
     bindExt(st, 1, ext);
     bindText(st, 2, messageId);
-    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
 }
 
 MessagePtr ImStore::messageById(const QString &messageId)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
         "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
         "is_acked, delivery, encrypted, bodies, ext FROM messages WHERE msg_id=?");
@@ -753,7 +885,7 @@ MessagePtr ImStore::messageById(const QString &messageId)
         return {};
     Reset r{st};
     bindText(st, 1, messageId);
-    if (sqlite3_step(st) != SQLITE_ROW)
+    if (step(st) != SQLITE_ROW)
         return {};
     return readRow(st);
 }
@@ -762,6 +894,7 @@ QList<MessagePtr> ImStore::loadMessages(const ConversationKey &key, int count,
                                         qint64 beforeTimestamp)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     if (count <= 0)
         return {};
     sqlite3_stmt *st = prepare(
@@ -782,6 +915,7 @@ QList<MessagePtr> ImStore::loadMessages(const ConversationKey &key, int count,
 QList<MessagePtr> ImStore::loadAllMessages(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
         "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
         "is_acked, delivery, encrypted, bodies, ext FROM messages "
@@ -796,6 +930,7 @@ QList<MessagePtr> ImStore::loadAllMessages(const ConversationKey &key)
 MessagePtr ImStore::latestMessage(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
         "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
         "is_acked, delivery, encrypted, bodies, ext FROM messages "
@@ -804,7 +939,7 @@ MessagePtr ImStore::latestMessage(const ConversationKey &key)
         return {};
     Reset r{st};
     bindKey(st, 1, key);
-    if (sqlite3_step(st) != SQLITE_ROW)
+    if (step(st) != SQLITE_ROW)
         return {};
     return readRow(st);
 }
@@ -812,6 +947,7 @@ MessagePtr ImStore::latestMessage(const ConversationKey &key)
 MessagePtr ImStore::latestMessageFrom(const ConversationKey &key, const QString &sender)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
         "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
         "is_acked, delivery, encrypted, bodies, ext FROM messages "
@@ -821,7 +957,7 @@ MessagePtr ImStore::latestMessageFrom(const ConversationKey &key, const QString 
     Reset r{st};
     bindKey(st, 1, key);
     bindText(st, 3, sender);
-    if (sqlite3_step(st) != SQLITE_ROW)
+    if (step(st) != SQLITE_ROW)
         return {};
     return readRow(st);
 }
@@ -829,6 +965,7 @@ MessagePtr ImStore::latestMessageFrom(const ConversationKey &key, const QString 
 MessagePtr ImStore::latestMessageWithExt(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
         "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
         "is_acked, delivery, encrypted, bodies, ext FROM messages "
@@ -837,7 +974,7 @@ MessagePtr ImStore::latestMessageWithExt(const ConversationKey &key)
         return {};
     Reset r{st};
     bindKey(st, 1, key);
-    if (sqlite3_step(st) != SQLITE_ROW)
+    if (step(st) != SQLITE_ROW)
         return {};
     return readRow(st);
 }
@@ -845,6 +982,7 @@ MessagePtr ImStore::latestMessageWithExt(const ConversationKey &key)
 bool ImStore::hasMessageTo(const ConversationKey &key, const QString &receiver)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st =
         prepare("SELECT 1 FROM messages WHERE chatter=? AND conv_type=? AND receiver=? LIMIT 1");
     if (!st)
@@ -852,24 +990,26 @@ bool ImStore::hasMessageTo(const ConversationKey &key, const QString &receiver)
     Reset r{st};
     bindKey(st, 1, key);
     bindText(st, 3, receiver);
-    return sqlite3_step(st) == SQLITE_ROW;
+    return step(st) == SQLITE_ROW;
 }
 
 int ImStore::unreadCount(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st =
         prepare("SELECT COUNT(*) FROM messages WHERE chatter=? AND conv_type=? AND is_read=0");
     if (!st)
         return 0;
     Reset r{st};
     bindKey(st, 1, key);
-    return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    return step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
 }
 
 int ImStore::totalUnreadCount()
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     // Asked on every badge refresh: answered from memory until a statement that may write runs.
     if (m_unreadTotal)
         return *m_unreadTotal;
@@ -882,7 +1022,7 @@ int ImStore::totalUnreadCount()
     if (!st)
         return 0;
     Reset r{st};
-    if (sqlite3_step(st) != SQLITE_ROW)
+    if (step(st) != SQLITE_ROW)
         return 0;
     int total = sqlite3_column_int(st, 0);
     if (m_removedKeys > 0) {
@@ -893,7 +1033,7 @@ int ImStore::totalUnreadCount()
         if (!kept)
             return 0;
         Reset rk{kept};
-        if (sqlite3_step(kept) != SQLITE_ROW)
+        if (step(kept) != SQLITE_ROW)
             return 0;
         total -= sqlite3_column_int(kept, 0);
     }
@@ -904,57 +1044,62 @@ int ImStore::totalUnreadCount()
 int ImStore::markAllRead(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st =
         prepare("UPDATE messages SET is_read=1 WHERE chatter=? AND conv_type=? AND is_read=0");
     if (!st)
         return 0;
     Reset r{st};
     bindKey(st, 1, key);
-    return sqlite3_step(st) == SQLITE_DONE ? sqlite3_changes(m_db) : 0;
+    return step(st) == SQLITE_DONE ? sqlite3_changes(m_db) : 0;
 }
 
 bool ImStore::markRead(const QString &messageId)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("UPDATE messages SET is_read=1 WHERE msg_id=? AND is_read=0");
     if (!st)
         return false;
     Reset r{st};
     bindText(st, 1, messageId);
-    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
 }
 
 bool ImStore::markReadAcked(const QString &messageId)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("UPDATE messages SET is_acked=1 WHERE msg_id=?");
     if (!st)
         return false;
     Reset r{st};
     bindText(st, 1, messageId);
-    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
 }
 
 bool ImStore::removeMessage(const QString &messageId)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("DELETE FROM messages WHERE msg_id=?");
     if (!st)
         return false;
     Reset r{st};
     bindText(st, 1, messageId);
-    return sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
 }
 
 void ImStore::removeAllMessages(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("DELETE FROM messages WHERE chatter=? AND conv_type=?");
     if (!st)
         return;
     Reset r{st};
     bindKey(st, 1, key);
-    sqlite3_step(st);
+    step(st);
 }
 
 bool ImStore::ensureConversation(const ConversationKey &key)
@@ -962,13 +1107,14 @@ bool ImStore::ensureConversation(const ConversationKey &key)
     if (key.chatter.isEmpty())
         return false;
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st =
         prepare("INSERT OR IGNORE INTO conversations (chatter, conv_type) VALUES (?,?)");
     if (!st)
         return false;
     Reset r{st};
     bindKey(st, 1, key);
-    if (sqlite3_step(st) != SQLITE_DONE)
+    if (step(st) != SQLITE_DONE)
         return false;
     if (sqlite3_changes(m_db) > 0)
         forgetRemovedLocked(key);
@@ -985,30 +1131,32 @@ void ImStore::forgetRemovedLocked(const ConversationKey &key)
         return;
     Reset r{st};
     bindKey(st, 1, key);
-    if (sqlite3_step(st) == SQLITE_DONE)
+    if (step(st) == SQLITE_DONE)
         m_removedKeys -= sqlite3_changes(m_db);
 }
 
 bool ImStore::hasConversation(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("SELECT 1 FROM conversations WHERE chatter=? AND conv_type=?");
     if (!st)
         return false;
     Reset r{st};
     bindKey(st, 1, key);
-    return sqlite3_step(st) == SQLITE_ROW;
+    return step(st) == SQLITE_ROW;
 }
 
 QList<ConversationKey> ImStore::conversations()
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     QList<ConversationKey> out;
     sqlite3_stmt *st = prepare("SELECT chatter, conv_type FROM conversations");
     if (!st)
         return out;
     Reset r{st};
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (step(st) == SQLITE_ROW) {
         const QString chatter = text(st, 0);
         if (chatter.isEmpty()) {
             qCWarning(lcIm) << "message store: a conversation without a chatter is skipped";
@@ -1016,19 +1164,22 @@ QList<ConversationKey> ImStore::conversations()
         }
         out.append({chatter, ConversationType(sqlite3_column_int(st, 1))});
     }
+    if (m_damaged)
+        out.clear();  // the store these came from is about to go aside
     return out;
 }
 
 void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("DELETE FROM conversations WHERE chatter=? AND conv_type=?");
     if (!st)
         return;
     {
         Reset r{st};
         bindKey(st, 1, key);
-        sqlite3_step(st);
+        step(st);
     }
     const bool wasListed = sqlite3_changes(m_db) > 0;
     if (deleteMessages) {
@@ -1036,7 +1187,7 @@ void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages
         if (del) {
             Reset r{del};
             bindKey(del, 1, key);
-            sqlite3_step(del);
+            step(del);
         }
         forgetRemovedLocked(key);  // no message of it is left to leave out
         return;
@@ -1048,7 +1199,7 @@ void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages
     if (kept) {
         Reset r{kept};
         bindKey(kept, 1, key);
-        if (sqlite3_step(kept) == SQLITE_DONE)
+        if (step(kept) == SQLITE_DONE)
             m_removedKeys += sqlite3_changes(m_db);
     }
 }
@@ -1056,12 +1207,13 @@ void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages
 std::optional<QVariantMap> ImStore::conversationExt(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("SELECT ext FROM conversations WHERE chatter=? AND conv_type=?");
     if (!st)
         return std::nullopt;
     Reset r{st};
     bindKey(st, 1, key);
-    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_type(st, 0) == SQLITE_NULL)
+    if (step(st) != SQLITE_ROW || sqlite3_column_type(st, 0) == SQLITE_NULL)
         return std::nullopt;
     return extColumn(st, 0);
 }
@@ -1069,6 +1221,7 @@ std::optional<QVariantMap> ImStore::conversationExt(const ConversationKey &key)
 void ImStore::setConversationExt(const ConversationKey &key, const QVariantMap &ext)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
         "INSERT INTO conversations (chatter, conv_type, ext) VALUES (?,?,?) "
         "ON CONFLICT(chatter, conv_type) DO UPDATE SET ext=excluded.ext");
@@ -1077,31 +1230,33 @@ void ImStore::setConversationExt(const ConversationKey &key, const QVariantMap &
     Reset r{st};
     bindKey(st, 1, key);
     bindBytes(st, 3, encodeExt(ext));
-    if (sqlite3_step(st) == SQLITE_DONE)
+    if (step(st) == SQLITE_DONE)
         forgetRemovedLocked(key);
 }
 
 void ImStore::setValue(const QString &name, const QByteArray &json)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("INSERT OR REPLACE INTO kv (name, value) VALUES (?,?)");
     if (!st)
         return;
     Reset r{st};
     bindText(st, 1, name);
     sqlite3_bind_blob(st, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-    sqlite3_step(st);
+    step(st);
 }
 
 QByteArray ImStore::value(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
     sqlite3_stmt *st = prepare("SELECT value FROM kv WHERE name=?");
     if (!st)
         return {};
     Reset r{st};
     bindText(st, 1, name);
-    if (sqlite3_step(st) != SQLITE_ROW)
+    if (step(st) != SQLITE_ROW)
         return {};
     return QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(st, 0)),
                       sqlite3_column_bytes(st, 0));

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 struct sqlite3;
@@ -35,12 +36,24 @@ public:
     ImStore &operator=(const ImStore &) = delete;
 
     // Opens (or creates) the store at `path`. A file that is not a readable database is moved
-    // aside ("<path>.unreadable-<time>", with a log line) and a new store is started.
+    // aside ("<path>.unreadable-<time>", with a log line) and a new store is started; so is a
+    // store whose quick check (of a store small enough to check at once) finds damage inside.
+    //
+    // Damage found later, by any statement (SQLite answers that the database is corrupt or not
+    // a database), is handled the same way, at once: the store is kept aside with its journal,
+    // a fresh one takes its place at the same path, and the operation that met the damage is
+    // done again on it when it writes a whole message (insertMessage, updateMessage, and every
+    // message of a batch so far), so the message is kept, not dropped. Reads answer as the
+    // fresh store does.
+    static constexpr qint64 kQuickCheckBytes = 32 * 1024 * 1024;
     bool open(const QString &path, const QString &account);
     void close();
     bool isOpen() const;
     QString account() const;
     QString path() const;
+    // Counts the fresh stores that took a damaged one's place since open(): whoever keeps
+    // conversations of the store in memory drops them when it changes.
+    int generation() const;
 
     // Messages. Inserting an id that is already stored changes nothing and answers false.
     bool insertMessage(const Message &m);
@@ -84,9 +97,25 @@ public:
 
 private:
     // The SQLite result of opening `path` and laying out the tables (SQLITE_OK when open).
-    int openLocked(const QString &path);
+    // With `damage`, a store small enough is quick-checked first: damage found is named there
+    // and answered as SQLITE_CORRUPT.
+    int openLocked(const QString &path, QString *damage = nullptr);
+    void closeLocked(bool keepJournal);
+    // What a quick check of the open store names as damage; empty when none is found.
+    QString quickCheckLocked();
+    bool updateLocked(const Message &m);
     sqlite3_stmt *prepare(const char *sql);
     bool exec(const char *sql);
+    // sqlite3_step that notes damage (m_damaged) for the public operation to act on.
+    int step(sqlite3_stmt *st);
+    // Damage was met since the last call: the store is kept aside and a fresh one opened (the
+    // batch under way, if any, begun again on it with its messages). Answers whether it was.
+    bool recoverFromDamage();
+    // Declared after the lock in an operation: recovers once the operation's statement is reset.
+    struct DamageGuard {
+        ImStore *store;
+        ~DamageGuard() { store->recoverFromDamage(); }
+    };
     MessagePtr readRow(sqlite3_stmt *st);
     QList<MessagePtr> readRows(sqlite3_stmt *st);
     void bindKey(sqlite3_stmt *st, int first, const ConversationKey &key);
@@ -101,6 +130,10 @@ private:
     QHash<QByteArray, sqlite3_stmt *> m_statements;
     std::optional<int> m_unreadTotal;  // the last total, until a statement that may write runs
     int m_removedKeys = 0;             // rows of removed_conversations: none is the usual case
+    bool m_damaged = false;            // a statement met damage; see recoverFromDamage()
+    std::atomic<int> m_generation{0};
+    bool m_inBatch = false;
+    QList<Message> m_batch;            // the messages inserted in the batch under way
 };
 
 }  // namespace im

@@ -212,9 +212,11 @@ MessagePtr messageFromWire(const QJsonObject &o)
     m->to = o.value("to").toString();
     const int type = o.value("chatType").toInt();
     // A message is filed by its id and its chatter: one without either (a faulty or hostile
-    // server) is refused here, never stored as a conversation nobody can open.
+    // server) is refused here, never stored as a conversation nobody can open. A name that is
+    // no well-formed text (a lone surrogate escaped in the JSON) names no account, and the store
+    // could not keep it as it came: the message would come back filed under another chatter.
     if (!Message::isValidMessageId(m->messageId) || m->from.isEmpty() || m->to.isEmpty() ||
-        type < 0 || type > 2)
+        !m->from.isValidUtf16() || !m->to.isValidUtf16() || type < 0 || type > 2)
         return {};
     m->messageType = ConversationType(type);
     if (m->messageType == ConversationType::Chat) {

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QHostAddress>
+#include <QTcpSocket>
 
 using devserver::DevServer;
 
@@ -119,6 +121,35 @@ TEST_F(AdminAndRecordingTest, TheRecordingStaysBounded)
     ASSERT_FALSE(server.requests().isEmpty());
     EXPECT_EQ(server.requests().last().body.size(), DevServer::kMaxRecordedBodyBytes);
     EXPECT_LT(server.requests().size(), 10);
+
+    // Whole requests count: forty GETs with a path of a megabyte each (no body at all) once
+    // grew the stand-in by some 160 MB; now the newest are kept within the same budget.
+    server.clearRequests();
+    const int longOnes = 40;
+    for (int i = 0; i < longOnes; ++i) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write("GET /long/" + QByteArray::number(i) + "/" + QByteArray(1024 * 1024, 'p') +
+                     " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        ASSERT_TRUE(kwtest::waitUntil(
+            [&] { return socket.state() == QAbstractSocket::UnconnectedState ||
+                         socket.bytesAvailable() > 0; },
+            20000));
+    }
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] {
+            const auto all = server.requests();
+            return !all.isEmpty() &&
+                   all.last().path.startsWith(QString("/long/%1/").arg(longOnes - 1));
+        },
+        20000));
+    qint64 held = 0;
+    for (const devserver::Request &r : server.requests())
+        held += 2 * (r.path.size() + r.rawPath.size()) + r.body.size();
+    EXPECT_LE(held, DevServer::kMaxRecordedBytes);
+    EXPECT_LE(server.recordedBytes(), DevServer::kMaxRecordedBytes);
+    EXPECT_LT(server.requests().size(), longOnes);
 
     // Requests: only the newest so many.
     server.clearRequests();

@@ -1,10 +1,12 @@
 // The reply parser on replies that really came over loopback HTTP.
 #include "TransportFixture.h"
 
+#include "foundation/net/Api.h"
 #include "foundation/net/ReplyParser.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 
 using foundation::net::ApiRequest;
@@ -52,6 +54,8 @@ protected:
         return p;
     }
 };
+
+constexpr int kLongestReplyTime = int(foundation::net::kMaxServerTimeLength);
 
 QByteArray json(const QVariant &v)
 {
@@ -158,6 +162,68 @@ TEST_F(ParserTest, ReplyTimeIsKeptAsCurrentTime)
     EXPECT_FALSE(defaults.contains("currentTime"));
     roundTrip(R"({"code":2001,"time":null})");
     EXPECT_EQ(defaults.stringForKey("currentTime"), "");
+}
+
+// A reply's "time" goes into the user-defaults file, which every launch reads and every change
+// rewrites: only a time as the marketplace writes one is kept, on every road a reply takes (the
+// named parser, a large reply parsed off the main thread, and a screen's call).
+TEST_F(ParserTest, OnlyATimeOfTheExpectedKindAndSizeIsKept)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    const QByteArray huge(2 * 1024 * 1024, '7');  // large enough for the worker thread
+    const struct {
+        const char *what;
+        QByteArray time;
+        QVariant kept;  // invalid: nothing is kept
+    } cases[] = {
+        {"milliseconds", "1700000000123", 1700000000123LL},
+        {"seconds with a fraction", "1700000000.5", 1700000000.5},
+        {"a text of digits", "\"1700000000123\"", QStringLiteral("1700000000123")},
+        {"null", "null", QStringLiteral("")},
+        {"a long text", "\"" + QByteArray(kLongestReplyTime + 1, '1') + "\"", {}},
+        {"a text of megabytes", "\"" + huge + "\"", {}},
+        {"a list", "[1,2,3]", {}},
+        {"an object", "{\"n\":20}", {}},
+        {"true", "true", {}},
+    };
+    enum Road { Named, OffMainThread, Call };
+    for (const auto &c : cases) {
+        for (Road road : {Named, OffMainThread, Call}) {
+            SCOPED_TRACE(std::string(c.what) + " road " + std::to_string(int(road)));
+            defaults.setObject(QStringLiteral("before"), "currentTime");
+            // Padded past the off-main-thread bound on that road, whatever the time's size.
+            QByteArray body = R"({"code":2001,"data":[],"time":)" + c.time;
+            if (road == OffMainThread)
+                body += R"(,"pad":")" + QByteArray(foundation::net::kLargeReplyBytes, 'p') + '"';
+            body += '}';
+            server.route("POST", "/main/api/parse", [body](const Request &) {
+                return Reply::text(body, "application/json");
+            });
+            bool answered = false;
+            std::unique_ptr<ApiRequest> request = makeRequest();
+            foundation::net::ApiCall call;
+            if (road == Call) {
+                call = foundation::net::post("~/api/parse", {},
+                                             [&](const foundation::net::ApiResult &) { answered = true; });
+            } else {
+                request->addRequestWithUrlString("~/api/parse", {}, false, true, "req");
+                ASSERT_TRUE(target.waitForOutcome());
+                ASSERT_EQ(target.successes.size(), 1u);
+                const auto done = [&](const auto &) { answered = true; };
+                if (road == Named)
+                    foundation::net::parseReply(target.successes[0], "req", done, done);
+                else
+                    foundation::net::parseReplyOffMainThread(target.successes[0], "req", &target,
+                                                             done, done);
+                target.successes.clear();
+            }
+            ASSERT_TRUE(kwtest::waitUntil([&] { return answered; }, 10000));
+            EXPECT_EQ(defaults.objectForKey("currentTime"), c.kept);
+        }
+    }
+    // The file stays the size of what it holds.
+    ASSERT_TRUE(defaults.flush());
+    EXPECT_LT(QFileInfo(defaults.filePath()).size(), 64 * 1024);
 }
 
 TEST(ParserNumberText, NumbersPrintAsThePlatformDescribesThem)

@@ -404,15 +404,101 @@ TEST_F(SessionManagerTest, AGarbledReplyToTheRememberedSignInKeepsTheTeacherSign
     defaults().setObject(record, "userInfo");
     defaults().setBool(true, "isLogin");
     defaults().setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
-    server.route("POST", kSignIn,
-                 [](const Request &) { return Reply::html("<html>502 Bad Gateway</html>"); });
+    // Not an envelope; or a success that carries no readable user record, which answers
+    // nothing either (it is no refusal of the token).
+    const struct {
+        const char *what;
+        Reply reply;
+        QString message;
+    } cases[] = {
+        {"an error page", Reply::html("<html>502 Bad Gateway</html>"), QStringLiteral("网络连接失败")},
+        {"data a number", Reply::text(R"({"code":2001,"msg":"ok","data":5})", "application/json"),
+         QStringLiteral("登录失败，请重试")},
+        {"data a text", Reply::text(R"({"code":2001,"msg":"ok","data":"x"})", "application/json"),
+         QStringLiteral("登录失败，请重试")},
+        {"data a list of numbers",
+         Reply::text(R"({"code":"2001","msg":"ok","data":[5,6]})", "application/json"),
+         QStringLiteral("登录失败，请重试")},
+        {"no data", Reply::text(R"({"code":2001,"msg":"ok"})", "application/json"),
+         QStringLiteral("登录失败，请重试")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.route("POST", kSignIn, [&c](const Request &) { return c.reply; });
+        posted.clear();
+        Outcome o;
+        manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+        EXPECT_EQ(o.failures, QStringList({c.message}));
+        EXPECT_EQ(posted, QStringList({"LOGIN_FAILED_NOTIFICATION"}));
+        EXPECT_TRUE(defaults().boolForKey("isLogin"));
+        EXPECT_EQ(manager().userInfoValueForKey("token"), record.value("token").toString());
+        EXPECT_TRUE(defaults().contains("userInfo"));
+        EXPECT_TRUE(defaults().contains("passDict"));
+    }
+}
 
-    Outcome o;
-    manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
-    EXPECT_EQ(o.failures, QStringList({QStringLiteral("网络连接失败")}));
-    EXPECT_TRUE(defaults().boolForKey("isLogin"));
-    EXPECT_EQ(manager().userInfoValueForKey("token"), record.value("token").toString());
+// A sign-in state that the defaults file holds in a form that cannot be read (another
+// version's, a hand's, a damaged one) signs nobody out in silence: each such value is logged
+// once, and the token kept apart is tried; the server's answer decides.
+TEST_F(SessionManagerTest, ASignInStateThatCannotBeReadKeepsTheTokenUntilTheServerRefusesIt)
+{
+    const QVariantMap record =
+        storable(devserver::addTeacherAccount(server, "13900000000", "pw").toVariantMap()).toMap();
+    const struct {
+        const char *what;
+        QVariant userInfo;
+        QVariant isLogin;
+        QVariant passDict;
+        QStringList wrong;  // the keys whose values are logged
+    } cases[] = {
+        {"the record a list, signed in as \"yes\"", QVariantList{1, 2}, "yes",
+         QVariantMap{{"isRememberPass", true}}, {"userInfo"}},
+        {"the record a text, the sign-in state a list", "abc", QVariantList{true},
+         QVariantMap{{"isRememberPass", true}}, {"userInfo", "isLogin"}},
+        {"the remember choice a text", record, true, "abc", {"passDict"}},
+        {"the remember choice a list", record, true, QVariantMap{{"isRememberPass", QVariantList{}}},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(refused ? "refused" : "accepted");
+            const QString token = devserver::issueToken(server, "13900000000");
+            if (refused)
+                devserver::revokeToken(server, token);
+            ASSERT_TRUE(platform::SecretStore::shared().setValue("token", token));
+            // Set anew each round: a value set again unchanged is no new value to log.
+            for (const char *key : {"userInfo", "isLogin", "passDict"})
+                defaults().removeObjectForKey(key);
+            defaults().setObject(c.userInfo, "userInfo");
+            defaults().setObject(c.isLogin, "isLogin");
+            defaults().setObject(c.passDict, "passDict");
+            server.clearRequests();
+            kwtest::LogCapture log;
+            for (int i = 0; i < 2; ++i)
+                (void)defaults().boolForKey("isLogin");  // read twice, logged once
+            Outcome o;
+            manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+            ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+            for (const QString &key : c.wrong)
+                EXPECT_EQ(log.lines().filter("user defaults: " + key + " holds").size(), 1)
+                    << key.toStdString() << "\n" << log.joined().toStdString();
+            EXPECT_EQ(lastBody(server, kSignIn).value("data").toObject().value("token").toString(),
+                      token);
+            if (!refused) {
+                EXPECT_EQ(o.successes, 1) << o.failures.join(",").toStdString();
+                EXPECT_TRUE(defaults().boolForKey("isLogin"));
+                EXPECT_EQ(manager().userInfoValueForKey("priMobile"), "13900000000");
+                EXPECT_EQ(manager().userInfoValueForKey("token"), token);
+            } else {
+                EXPECT_EQ(o.successes, 0);
+                EXPECT_FALSE(defaults().boolForKey("isLogin"));
+                EXPECT_EQ(manager().userInfoValueForKey("token"), "");
+            }
+            manager().reset();
+        }
+    }
 }
 
 TEST_F(SessionManagerTest, SignInWithoutATokenIsNotSent)

@@ -23,6 +23,9 @@ const Target kTargets[] = {
     {"voice", fuzzcheck::voice},
     {"bank_bin", fuzzcheck::bankBin},
     {"bridge", fuzzcheck::bridge},
+    {"reply_delivery", fuzzcheck::replyDelivery},
+    {"im_frames", fuzzcheck::imFrames},
+    {"im_store_file", fuzzcheck::imStoreFile},
 };
 
 class FuzzCorpus : public ::testing::TestWithParam<Target>

@@ -35,6 +35,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
 #include <QUrlQuery>
 
 #include <csignal>
@@ -702,6 +703,99 @@ TEST_P(DamagedFiles, ClientStartsKeepsTheFileAsideAndLosesNothingElse)
             continue;
         EXPECT_TRUE(holdsGoodData(other)) << nameOf(other);
     }
+}
+
+// The message store damaged inside while its header stays sound, as a bad sector or a torn
+// write leaves it: the bytes 8–200 of every third page from page 2 overwritten in the
+// checkpointed file. The client starts signed in and a student writes: the message is kept and
+// counted in a fresh store, and the damaged one is kept aside with one log line.
+class DamagedStore : public DamagedFiles
+{
+};
+
+TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
+{
+    plantEverything();
+    const QString path = storePath();
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QByteArray bytes = readAll(path);
+    ASSERT_GE(bytes.size(), 100);
+    const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    ASSERT_GE(pageSize, 512);
+    const qsizetype pages = bytes.size() / pageSize;
+    ASSERT_GE(pages, 5) << "a store of several pages";
+    QRandomGenerator noise(4242);
+    for (qsizetype page = 2; page <= pages; page += 3) {
+        for (qsizetype at = (page - 1) * pageSize + 8; at <= (page - 1) * pageSize + 200; ++at)
+            bytes[at] = char(noise.bounded(256));
+    }
+    writeAll(path, bytes);
+    {
+        // The header is sound: the file opens as a database; its integrity check names damage.
+        sqlite3 *db = nullptr;
+        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+        ASSERT_EQ(sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                  nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+        const int stepped = sqlite3_step(st);
+        const QString verdict = stepped == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+            : QString::fromUtf8(sqlite3_errstr(stepped));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        EXPECT_NE(verdict, "ok");
+    }
+
+    kwtest::LogCapture log;
+    forgetWhatIsInMemory();
+    launch();
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([this] { return relay().isOnline(account); }, 10000));
+
+    // A student writes, through the stand-in's admin route; the relay hands it over.
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(server.baseUrl() + "/im/admin/messages"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("Authorization", server.adminAuthorization());
+    const QString text = QStringLiteral("老师，明天的课还上吗？");
+    QNetworkReply *reply = nam.post(
+        request, QJsonDocument(QJsonObject{{"from", kQuietStudent}, {"to", account}, {"text", text},
+                                           {"ext", QJsonObject{{"nickname", kStudentName}}}})
+                     .toJson());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_TRUE(QJsonDocument::fromJson(reply->readAll()).object().value("delivered").toBool());
+    reply->deleteLater();
+
+    // Counted on the tab bar, listed with its count, and kept in the store.
+    EXPECT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "1"; }, 10000))
+        << mainScreen()->mesNumL()->text().toStdString();
+    messaging::ConversationListScreen *list = openMessagesTab();
+    ASSERT_TRUE(list);
+    int row = -1;
+    ASSERT_TRUE(kwtest::waitUntil([&] { return (row = studentRow(list)) >= 0; }));
+    EXPECT_EQ(list->model()->row(row).unreadCount, 1);
+    const im::ConversationPtr conversation = im::Client::shared().chatManager().conversationForChatter(
+        kQuietStudent, im::ConversationType::Chat, false);
+    ASSERT_TRUE(conversation);
+    const QList<im::MessagePtr> kept = conversation->loadAllMessages();
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_TRUE(kept.first()->firstBody());
+    EXPECT_EQ(kept.first()->firstBody()->text, text);
+
+    // The damaged store, kept aside as it was found, with one log line.
+    QStringList aside = keptAside().filter(QRegularExpression(
+        "^" + QRegularExpression::escape(path + ".unreadable-")));
+    ASSERT_EQ(aside.size(), 1) << keptAside().join(", ").toStdString();
+    EXPECT_EQ(readAll(aside.first()), bytes);
+    EXPECT_EQ(log.lines().filter("kept aside: " + path + " ").size(), 1) << log.joined().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedFiles, ::testing::ValuesIn(allCases()),

@@ -8,6 +8,7 @@
 #include "orders/CoursesTabScreen.h"
 #include "orders/OrderAcceptanceScreen.h"
 #include "orders/ReservationPopup.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Reachability.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -16,6 +17,7 @@
 #include "shell/ScreenFactory.h"
 
 #include <QPushButton>
+#include <atomic>
 
 using namespace journey;
 
@@ -59,6 +61,22 @@ TEST_F(Journey, FirstLaunchWalksTheGuideToTheMainScreen)
     EXPECT_TRUE(topAs<MeTabScreen>());
     EXPECT_TRUE(tabBarShown());
     EXPECT_TRUE(orderPopups().isEmpty());
+}
+
+// A launch count the defaults file holds as something else than a number ("abc") still says
+// the client ran before: the main screen opens, not the guide, and the count is logged once.
+TEST_F(Journey, ALaunchCountThatCannotBeReadIsNoFirstRun)
+{
+    kwtest::LogCapture log;
+    defaults().setObject("abc", "times");
+    delegate = std::make_unique<shell::AppDelegate>();
+    ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+    settle();
+    ASSERT_TRUE(mainScreen()) << "the main screen, not the guide";
+    EXPECT_TRUE(topAs<MeTabScreen>());
+    EXPECT_TRUE(tabBarShown());
+    EXPECT_EQ(defaults().integerForKey("times"), 2);
+    EXPECT_EQ(log.lines().filter("user defaults: times holds").size(), 1) << log.joined().toStdString();
 }
 
 TEST_F(Journey, SignInScreenAsAPersonReachesItHasItsBarOnEveryPushedScreen)
@@ -263,6 +281,48 @@ TEST_F(Journey, ARefusedRememberedSignInSignsOutAndSaysSo)
     ASSERT_TRUE(openSignIn());
     signInOnScreen(kDemoPassword);
     EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+}
+
+TEST_F(Journey, AMalformedAnswerToTheRememberedSignInKeepsTheTeacherSignedIn)
+{
+    const QString token = devserver::issueToken(server, kDemoPhone);
+    rememberedTeacher(token);
+    // The first token sign-in is answered with a success that carries no user record; every
+    // later one goes to the stand-in's own route.
+    const QString signInPath =
+        devserver::DevServer::path('~', "/videvez/ubus/second/services/signIn");
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    server.route("POST", signInPath, [answered](const devserver::Request &) {
+        if (answered->fetch_add(1) > 0)
+            return devserver::Reply::passOn();
+        return devserver::Reply::text(R"({"code":2001,"msg":"ok","data":5})", "application/json");
+    });
+    int failures = 0;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        "LOGIN_FAILED_NOTIFICATION", &observer, [&](const platform::Notification &) { ++failures; });
+
+    launch();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return failures > 0; }, 10000));
+    settle();
+    // Still signed in, with the token and the record of the earlier run, and told nothing.
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(foundation::model::SessionManager::shared().userInfoValueForKey("token"), token);
+    EXPECT_EQ(foundation::model::SessionManager::shared().userInfoValueForKey("priMobile"),
+              kDemoPhone);
+    EXPECT_FALSE(showsMessage("登录已失效，请重新登录")) << messages().join(", ").toStdString();
+    EXPECT_FALSE(openSignIn()) << "the courses shortcut of a signed-in teacher opens no sign-in";
+
+    // The next launch signs in with the same token, and this time the answer is a good one.
+    delegate.reset();
+    kwtest::flushDeletes();
+    server.clearRequests();
+    launch();
+    const auto request = server.waitForRequest(signInPath, 10000);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->data().toObject().value("token").toString(), token);
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
 }
 
 TEST_F(Journey, ScreensThatAreNotPartOfThisBuildChangeNothing)

@@ -11,6 +11,8 @@
 
 #include <QTest>
 #include <QTextLayout>
+#include <QDebug>
+#include <algorithm>
 #include <cmath>
 
 using namespace messaging;
@@ -131,6 +133,35 @@ TEST(TextBubble, CharacterUnderATap)
     EXPECT_EQ(bubble.targetAt(1), -1);
     EXPECT_EQ(bubble.targetAt(13), -1);
     EXPECT_EQ(bubble.targetAt(-1), -1);
+}
+
+// Direction controls another party put in a text (overrides, embeddings, isolates) reorder
+// nothing: the characters stand in the order they were written, left to right, and the bubble
+// is as wide as the text without them.
+TEST(TextBubble, DirectionControlsInATextReorderNothing)
+{
+    const QString plain = QStringLiteral("abcdefgh123");
+    for (const char16_t control : {u'\u202E', u'\u202D', u'\u202B', u'\u2067', u'\u2068'}) {
+        SCOPED_TRACE(int(control));
+        QString text = plain;
+        text.insert(2, QChar(control));
+        TextBubble bubble(textItem(text));
+        EXPECT_EQ(bubble.text(), text) << "the text itself is kept";
+        EXPECT_EQ(bubble.sizeThatFits(), TextBubble(textItem(plain)).sizeThatFits());
+        // Swept from left to right, the characters under the finger come in the text's order.
+        const QRect label = Bubble::contentFrame(bubble.sizeThatFits(), bubble.isSender());
+        qsizetype last = -1;
+        QList<qsizetype> hits;
+        for (int x = label.left(); x <= label.right(); ++x) {
+            const qsizetype at = bubble.characterIndexAtPoint(QPoint(x, label.center().y()));
+            if (at < 0 || at == last)
+                continue;
+            hits.append(at);
+            last = at;
+        }
+        ASSERT_GE(hits.size(), plain.size());
+        EXPECT_TRUE(std::is_sorted(hits.begin(), hits.end())) << QDebug::toString(hits).toStdString();
+    }
 }
 
 TEST(TextBubble, RobotMenuItemsAreFoundOnTheirOwnLines)

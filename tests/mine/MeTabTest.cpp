@@ -22,6 +22,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Reachability.h"
 #include "platform/services/PhotoAlbum.h"
+#include "platform/ui/Hud.h"
 
 #include <QDir>
 #include <QImage>
@@ -325,6 +326,67 @@ TEST_F(MeTabTest, RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissing)
     auto *home = qobject_cast<mine::web::TeacherHomePageScreen *>(nav->topViewController());
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->teacherModel()->user_id.toString(), api::userId());
+}
+
+// Replies that cannot be read (not JSON, or a success whose record is a number) answer
+// nothing: the counters and rows keep what they showed, the teacher is told that loading
+// failed, and the certification overview does not open on states nobody read.
+TEST_F(MeTabTest, UnreadableRepliesKeepWhatTheTabShowsAndSayLoadingFailed)
+{
+    signInDemo();
+    giveTeacherRecords();
+    showMeTab();
+    waitForRecords();
+    const auto shown = [this] {
+        return QStringList{me->countersRow()->classTimes()->text(),
+                           me->countersRow()->money()->text(),
+                           me->countersRow()->judge()->text(),
+                           me->menuRow(MeTabScreen::Wallet)->subTitleText(),
+                           me->menuRow(MeTabScreen::Students)->subTitleText(),
+                           me->menuRow(MeTabScreen::Evaluations)->subTitleText(),
+                           me->menuRow(MeTabScreen::Articles)->subTitleText()};
+    };
+    const QStringList before = shown();
+    ASSERT_EQ(before, (QStringList{"36", "5600", "4.5", "1280.50元", "3人", "12条", "5"}));
+
+    const struct {
+        const char *what;
+        QByteArray body;
+    } replies[] = {{"not JSON", "<html>502 Bad Gateway</html>"},
+                   {"a number for the record", R"({"code":2001,"msg":"ok","data":5})"},
+                   {"a list for the count", R"({"code":2001,"msg":"ok","data":[[1]]})"}};
+    for (const auto &reply : replies) {
+        SCOPED_TRACE(reply.what);
+        for (const QString &path : kMeRequests) {
+            server.route("POST", path, [body = reply.body](const devserver::Request &) {
+                return devserver::Reply::text(body, "application/json");
+            });
+        }
+        for (auto *h : platform::Hud::allHUDsForView(&window))
+            h->hide(false);
+        server.clearRequests();
+        push(new shell::BaseScreen);
+        nav->popViewController(false);
+        nav->finishTransition();
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            for (const QString &path : kMeRequests)
+                if (server.requestsTo(path).isEmpty())
+                    return false;
+            return allHuds().contains("网络请求失败");
+        }));
+        kwtest::spin(50);
+        EXPECT_EQ(shown(), before);
+
+        // The overview would show states that were not read: the teacher is told, and the tab
+        // asks again.
+        const int depth = nav->count();
+        server.clearRequests();
+        me->certificationRowTapped();
+        nav->finishTransition();
+        EXPECT_EQ(nav->count(), depth);
+        EXPECT_TRUE(allHuds().contains("网络请求失败"));
+        EXPECT_TRUE(server.waitForRequest("/main/api/teacher/videvez/profile/detail/"));
+    }
 }
 
 TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)

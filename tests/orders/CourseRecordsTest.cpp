@@ -83,6 +83,48 @@ TEST(CourseRecordsTest, ReadersTakeWhatTheyKnowAndTurnSubjectCodesIntoNames)
     EXPECT_TRUE(ordersApi::readCourseCards(reply(QJsonArray()))->isEmpty());
 }
 
+// Hours are shown only where the reply holds a count of hours: a value of another kind (a
+// huge number, a dictionary, words) shows nothing on the card, never as hours. Hours left may
+// run below zero.
+TEST(CourseRecordsTest, OnlyASaneCountOfHoursIsShownAsHours)
+{
+    const struct {
+        const char *what;
+        QJsonValue value;
+        QString shown;
+    } cases[] = {
+        {"a number", 20, "20"},
+        {"a text", "20", "20"},
+        {"a half", 12.5, "12.5"},
+        {"none", 0, "0"},
+        {"a huge negative", -1e300, ""},
+        {"a negative", -3, "-3"},
+        {"a negative text", "-2", "-2"},
+        {"beyond any course", 1e9, ""},
+        {"a dictionary", QJsonObject{{"n", 20}}, ""},
+        {"a list", QJsonArray{20}, ""},
+        {"words", "twenty", ""},
+        {"a number with words", "20小时", ""},
+        {"true", true, ""},
+    };
+    const int width = 375;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto cards = ordersApi::readCourseCards(reply(QJsonArray{QJsonObject{
+            {"nickname", QStringLiteral("小明")}, {"total_hours", c.value}, {"sy_hours", c.value}}}));
+        ASSERT_TRUE(cards);
+        ASSERT_EQ(cards->size(), 1);
+        EXPECT_EQ(cards->first().total_hours, c.shown);
+        EXPECT_EQ(cards->first().sy_hours, c.shown);
+        const auto l = CourseCardRowDelegate::layout(cards->first(), width, std::nullopt);
+        EXPECT_EQ(l.totalText, c.shown);
+        const auto messages = ordersApi::readOrderMessages(
+            reply(QJsonArray{QJsonObject{{"nickname", QStringLiteral("小明")}, {"total_hours", c.value}}}));
+        ASSERT_TRUE(messages);
+        EXPECT_EQ(messages->first().total_hours, c.shown);
+    }
+}
+
 TEST(CourseRecordsTest, CardKindAndTeacherAreReadByValue)
 {
     const struct {

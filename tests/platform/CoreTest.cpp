@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -25,6 +26,34 @@ TEST(AppPathsTest, EverythingLivesUnderTheTestRoot)
         EXPECT_FALSE(QFileInfo(dir).permissions() & QFile::ReadOther);
     }
     EXPECT_TRUE(AppPaths::bundleFile("no-such-resource", "db").isEmpty());
+}
+
+// Every folder under the root is owner-only, the parents made on the way included (the
+// message store's "im" folder, "Library", the picture cache), and one that an earlier version
+// left open to others is closed when it is next used.
+TEST(AppPathsTest, FoldersUnderTheRootAreOwnerOnlyParentsIncluded)
+{
+    const QString root = kwtest::testRoot();
+    const QString left = root + "/Library/Caches/old/inner";
+    ASSERT_TRUE(QDir().mkpath(left));
+    for (const QString &dir : {root + "/Library/Caches/old", left})
+        QFile::setPermissions(dir, QFile::Permissions(0x7755));
+    const QString made[] = {
+        AppPaths::ensureDir(AppPaths::appData() + "/im/743130303031"),
+        AppPaths::ensureDir(AppPaths::caches() + "/ImageCache"),
+        AppPaths::ensureDir(AppPaths::documents() + "/a/b/c"),
+        AppPaths::ensureDir(left),
+    };
+    const auto open = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                      QFile::WriteOther | QFile::ExeOther;
+    for (const QString &path : made) {
+        for (QString dir = path; dir.size() >= root.size(); dir = QFileInfo(dir).path()) {
+            SCOPED_TRACE(dir.toStdString());
+            ASSERT_TRUE(QFileInfo(dir).isDir());
+            EXPECT_EQ(QFileInfo(dir).permissions() & open, QFile::Permissions());
+            EXPECT_TRUE(QFileInfo(dir).permissions() & QFile::ExeOwner);
+        }
+    }
 }
 
 TEST(ConfigTest, OverridesWinOverEnvironmentOverFileOverDefault)

@@ -223,3 +223,144 @@ TEST(ImStoreTest, ADatabaseOfAnotherProgramIsKeptAsideUntouched)
         EXPECT_TRUE(store.messageById("m1"));
     }
 }
+
+namespace {
+
+// Overwrites bytes 8–200 of every `stride`th page from page 2 of the checkpointed store at
+// `path`, the header left sound. Answers the bytes left in the file.
+QByteArray damageInside(const QString &path, int stride)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return {};
+    QByteArray bytes = file.readAll();
+    const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    for (qsizetype page = 2; page * pageSize <= bytes.size(); page += stride)
+        for (qsizetype at = (page - 1) * pageSize + 8; at <= (page - 1) * pageSize + 200; ++at)
+            bytes[at] = char(0xA5 ^ at);
+    file.seek(0);
+    file.write(bytes);
+    return bytes;
+}
+
+QStringList keptAside(const QString &path)
+{
+    const QFileInfo info(path);
+    return QDir(info.path()).entryList({info.fileName() + ".unreadable-*"}, QDir::Files);
+}
+
+// A store of `n` messages of some size, closed.
+void fill(const QString &path, int n)
+{
+    ImStore store;
+    ASSERT_TRUE(store.open(path, "me"));
+    store.beginBatch();
+    for (int i = 0; i < n; ++i) {
+        Message m = message(QString("old%1").arg(i), "li", i % 3 ? "li" : "wang", 1000 + i, false);
+        m.messageBodies = {MessageBody::makeText(QString(300, QChar(u'字')))};
+        ASSERT_TRUE(store.insertMessage(m));
+    }
+    store.endBatch();
+}
+
+}  // namespace
+
+// Damage inside a store whose header is sound is found by the quick check at open: the store is
+// kept aside as it was found, with one log line, and a fresh one takes its place.
+TEST(ImStoreTest, DamageInsideASoundStoreIsFoundAtOpen)
+{
+    const QString path = kwtest::testRoot() + "/inside.sqlite";
+    fill(path, 300);
+    const QByteArray damaged = damageInside(path, 3);
+    ASSERT_FALSE(damaged.isEmpty());
+
+    kwtest::LogCapture log;
+    ImStore store;
+    ASSERT_TRUE(store.open(path, "me"));
+    const QStringList aside = keptAside(path);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(kwtest::testRoot() + "/" + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged) << "kept as it was found";
+    EXPECT_EQ(log.lines().filter("kept aside: " + path + " ").size(), 1) << log.joined().toStdString();
+    EXPECT_FALSE(store.messageById("old1"));
+    EXPECT_TRUE(store.insertMessage(message("new", "li", "li", 5000, false)));
+    EXPECT_EQ(store.totalUnreadCount(), 1);
+}
+
+// Damage met by a statement while the store is in use (a store too large to check at open, or
+// damaged after it) is handled as at open, at once; the message whose write met it is written to
+// the fresh store, not dropped.
+TEST(ImStoreTest, DamageMetInUseKeepsTheStoreAsideAndTheMessageThatMetIt)
+{
+    enum Meets { Insert, Batch, Update, Read };
+    const struct {
+        const char *what;
+        Meets meets;
+    } cases[] = {{"an incoming message", Insert},
+                 {"offline messages in one batch", Batch},
+                 {"a sent message's new state", Update},
+                 {"a page read", Read}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = kwtest::testRoot() + QString("/inuse%1.sqlite").arg(++n);
+        fill(path, 300);
+        ImStore store;
+        ASSERT_TRUE(store.open(path, "me"));
+        ASSERT_TRUE(store.messageById("old7"));
+        ASSERT_TRUE(keptAside(path).isEmpty());
+        // Damaged under the open store; another connection's write makes it read the file again.
+        ASSERT_FALSE(damageInside(path, 1).isEmpty());
+        {
+            sqlite3 *other = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+            sqlite3_exec(other, "PRAGMA user_version=7", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+
+        kwtest::LogCapture log;
+        QStringList expected;
+        switch (c.meets) {
+        case Insert:
+            EXPECT_TRUE(store.insertMessage(message("in", "li", "li", 9000, false)));
+            expected = {"in"};
+            break;
+        case Batch:
+            store.beginBatch();
+            for (const char *id : {"off1", "off2", "off3"})
+                EXPECT_TRUE(store.insertMessage(message(id, "li", "li", 9000, false)));
+            store.endBatch();
+            expected = {"off1", "off2", "off3"};
+            break;
+        case Update: {
+            Message sent = message("old4", "me", "li", 1004, true);
+            sent.deliveryState = MessageDeliveryState::Failure;
+            EXPECT_TRUE(store.updateMessage(sent));
+            expected = {"old4"};
+            break;
+        }
+        case Read:
+            EXPECT_TRUE(store.loadMessages({"li", ConversationType::Chat}, 20, 1'000'000).isEmpty());
+            EXPECT_TRUE(store.insertMessage(message("after", "li", "li", 9000, false)));
+            expected = {"after"};
+            break;
+        }
+        EXPECT_EQ(keptAside(path).size(), 1) << QDir(kwtest::testRoot()).entryList().join(", ").toStdString();
+        EXPECT_EQ(log.lines().filter("kept aside: " + path + " ").size(), 1) << log.joined().toStdString();
+        // The fresh store holds what met the damage, and only that.
+        EXPECT_FALSE(store.messageById("old7"));
+        EXPECT_EQ(ids(store.loadAllMessages({"li", ConversationType::Chat})), expected);
+        EXPECT_EQ(store.conversations().size(), 1);
+        // It goes on working, and is there at the next open.
+        EXPECT_TRUE(store.insertMessage(message("later", "li", "li", 9500, false)));
+        store.close();
+        ASSERT_TRUE(store.open(path, "me"));
+        EXPECT_TRUE(store.messageById("later"));
+        EXPECT_EQ(keptAside(path).size(), 1);
+    }
+}

@@ -70,6 +70,55 @@ TEST_F(UserDefaultsTest, MissingKeysGiveThePlatformDefaults)
     EXPECT_TRUE(defaults().dictionaryForKey("nothing").isEmpty());
 }
 
+// A value of a kind the reader cannot read as the kind it asks for answers the default and is
+// logged once for its key (until the key is set again); values that read fine log nothing.
+TEST_F(UserDefaultsTest, AValueOfTheWrongKindReadsAsTheDefaultAndIsLoggedOnce)
+{
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    defaults().setObject(QVariantList{1}, "userInfoList");
+    defaults().setObject("yes", "textYes");
+    defaults().setObject("no", "textNo");
+    defaults().setObject(" 12 ", "textTwelve");
+    defaults().setObject("abc", "textAbc");
+    defaults().setObject(QVariantMap{{"a", 1}}, "map");
+    defaults().setObject(when, "date");
+    defaults().setObject(QByteArray("\x01", 1), "data");
+    defaults().setObject(2.5, "real");
+
+    kwtest::LogCapture log;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(defaults().dictionaryForKey("userInfoList").isEmpty());
+        EXPECT_TRUE(defaults().arrayForKey("map").isEmpty());
+        EXPECT_TRUE(defaults().boolForKey("textYes"));
+        EXPECT_FALSE(defaults().boolForKey("textNo"));
+        EXPECT_FALSE(defaults().boolForKey("map"));
+        EXPECT_FALSE(defaults().boolForKey("textAbc"));
+        EXPECT_EQ(defaults().readableBool("textAbc"), std::nullopt);
+        EXPECT_EQ(defaults().readableBool("textNo"), false);
+        EXPECT_EQ(defaults().integerForKey("textTwelve"), 12);
+        EXPECT_EQ(defaults().integerForKey("textAbc"), 0);
+        EXPECT_EQ(defaults().readableInteger("textAbc"), std::nullopt);
+        EXPECT_EQ(defaults().readableInteger("absent"), std::nullopt);
+        EXPECT_EQ(defaults().readableInteger("real"), 2);
+        EXPECT_EQ(defaults().integerForKey("date"), 0);
+        EXPECT_EQ(defaults().doubleForKey("real"), 2.5);
+        EXPECT_TRUE(defaults().stringForKey("data").isNull());
+        EXPECT_EQ(defaults().stringForKey("real"), "2.5");
+        EXPECT_TRUE(defaults().stringForKey("absent").isNull());
+    }
+    const QStringList logged = log.lines().filter("user defaults:");
+    for (const char *key : {"userInfoList", "map", "textAbc", "date", "data"})
+        EXPECT_EQ(logged.filter(QStringLiteral("user defaults: %1 holds").arg(key)).size(), 1)
+            << key << "\n" << log.joined().toStdString();
+    for (const char *key : {"textYes", "textNo", "textTwelve", "real", "absent"})
+        EXPECT_TRUE(logged.filter(QStringLiteral("user defaults: %1 holds").arg(key)).isEmpty()) << key;
+
+    // Set again, and wrong again: logged again.
+    defaults().setObject(QVariantList{2}, "userInfoList");
+    (void)defaults().dictionaryForKey("userInfoList");
+    EXPECT_EQ(log.lines().filter("user defaults: userInfoList holds").size(), 2);
+}
+
 TEST_F(UserDefaultsTest, AValueHoldingANullIsRefusedAndTheFileStaysAsItWas)
 {
     ASSERT_TRUE(defaults().setObject(QVariantMap{{"token", "abc"}}, "userInfo"));

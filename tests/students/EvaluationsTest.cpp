@@ -150,6 +150,35 @@ TEST_F(EvaluationsTest, NoEvaluationsOrNoTeacherShowsTheEmptyState)
     EXPECT_EQ(requestCount(studentsApi::kEvaluationsPath), 1);
 }
 
+// A reply that cannot be read is no empty list: the rows shown stay, no "暂无评价", and the
+// teacher is told that loading failed.
+TEST_F(EvaluationsTest, AnUnreadableReplyKeepsTheRowsAndSaysLoadingFailed)
+{
+    devserver::setEvaluations(server, evaluations(3));
+    auto *screen = open(new EvaluationsScreen);
+    waitFor(studentsApi::kEvaluationsPath);
+    ASSERT_EQ(screen->model()->rowCount(), 3);
+    const struct {
+        const char *body;
+        QString message;
+    } replies[] = {{R"({"code":2001,"msg":"成功","data":5})", "加载失败"},
+                   {R"({"code":2001,"msg":"成功","data":{"snRatingList":{"n":20}}})", "加载失败"},
+                   {R"({"code":2001,"msg":"成功","data":{"snRatingList":[7]}})", "加载失败"},
+                   {"<html>oops</html>", "网络连接失败"}};
+    int asked = 1;
+    for (const auto &r : replies) {
+        SCOPED_TRACE(r.body);
+        force(studentsApi::kEvaluationsPath, devserver::Reply::text(r.body, "application/json"));
+        screen->model()->refresh();
+        waitFor(studentsApi::kEvaluationsPath, ++asked);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return huds(screen).contains(r.message); }))
+            << huds(screen).join(',').toStdString();
+        EXPECT_EQ(screen->model()->rowCount(), 3);
+        EXPECT_FALSE(screen->isEmptyStateShown());
+    }
+    stop(studentsApi::kEvaluationsPath);
+}
+
 TEST_F(EvaluationsTest, PicturesMakeTheRowTallerAndOpenTheirOwnPager)
 {
     QJsonArray list = evaluations(1, 1, "/img/p1.png,/img/p2.png,/img/p3.png");

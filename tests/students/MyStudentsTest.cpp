@@ -84,6 +84,14 @@ TEST_F(MyStudentsTest, EmptyStatesAndRefusals)
         {"refused with a list", devserver::Reply::json(QJsonObject{{"code", 5001}, {"msg", "查询失败"},
                                                                    {"data", QJsonArray{student("1", "甲", "M")}}}),
          false, "查询失败"},
+        // Replies that cannot be read are no empty list: loading failed, and nothing else.
+        {"a number for the list", devserver::Reply::text(R"({"code":2001,"msg":"成功","data":5})",
+                                                         "application/json"),
+         false, "加载失败"},
+        {"a list of numbers", devserver::Reply::text(R"({"code":2001,"msg":"成功","data":[1,2]})",
+                                                     "application/json"),
+         false, "加载失败"},
+        {"not JSON", devserver::Reply::html("<html>502</html>", 502), false, "网络连接失败"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

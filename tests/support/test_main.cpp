@@ -47,6 +47,9 @@ int main(int argc, char **argv)
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir root;
     qputenv("KW_HOME", root.path().toUtf8());
+    // The stand-in's messaging relay lets in only the accounts it knows; the tests also sign in
+    // accounts of their own making ("t1", "s1"), as the relay allows when asked.
+    qputenv("KW_DEVSERVER_ANY_IM_ACCOUNT", "1");
     // Web pages render offscreen without a GPU and, run as root, without Chromium's sandbox
     // (the test list's environment does not reach every runner).
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))

@@ -60,7 +60,8 @@ TEST_F(RechargeTest, TheAmountIsCheckedAndUnionPayIsTheDefaultWay)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->wayButton(PayWay::UnionPay)->isChecked());
     EXPECT_EQ(popup->btnIndex(), 0);
-    for (const char *refused : {"0", "0.0", "-5", "5.", ".5", "1,5", "", "12.345", "0.001", "5$"}) {
+    for (const char *refused : {"0", "0.0", "-5", "5.", ".5", "1,5", "", "12.345", "0.001", "5$",
+                                "99999999999999999999"}) {
         SCOPED_TRACE(refused);
         popup->moneyTextField()->setText(QString::fromUtf8(refused));
         click(popup->okButton());

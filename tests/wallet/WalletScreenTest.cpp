@@ -125,6 +125,39 @@ TEST_F(WalletScreenTest, FailuresAndTheOfflineCase)
     platform::Reachability::setForcedOffline(false);
 }
 
+// An account reply that cannot be read (not JSON, empty, a success whose record is a number)
+// answers nothing: the balance shown stays, and the teacher is told that loading failed.
+TEST_F(WalletScreenTest, AnUnreadableAccountReplyKeepsTheBalanceAndSaysLoadingFailed)
+{
+    devserver::setWalletBalance(server, userId, 10000, 2050);
+    addCard();
+    auto *wallet = openWallet();
+    ASSERT_EQ(wallet->amountLabel()->text(), "100.00");
+    const QStringList shown{wallet->amountLabel()->text(), wallet->frozenLabel()->text(),
+                            wallet->countLabel()->text()};
+    const QByteArray replies[] = {"<html>502</html>", "",
+                                  R"({"code":2001,"msg":"ok","data":5})",
+                                  R"({"code":2001,"msg":"ok","data":[7]})"};
+    int asked = 1;
+    for (const QByteArray &body : replies) {
+        SCOPED_TRACE(body.toStdString());
+        server.route("POST", devserver::DevServer::path('~', "/api/user/pay/newaccountInfo/"),
+                     [body](const devserver::Request &) {
+                         return devserver::Reply::text(body, "application/json");
+                     });
+        for (auto *h : platform::Hud::allHUDsForView(wallet))
+            h->hide(false);
+        push(new platform::ViewController);
+        nav->popViewController(false);
+        waitFor(walletApi::kAccountInfoPath, ++asked);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return huds(wallet).contains("网络请求失败"); }));
+        EXPECT_EQ((QStringList{wallet->amountLabel()->text(), wallet->frozenLabel()->text(),
+                               wallet->countLabel()->text()}),
+                  shown);
+        EXPECT_FALSE(wallet->isLoadingShown());
+    }
+}
+
 TEST_F(WalletScreenTest, RowsOpenTheirScreensAndBackFollowsTheOpener)
 {
     auto *wallet = openWallet();

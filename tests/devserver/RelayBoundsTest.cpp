@@ -1,0 +1,185 @@
+// The stand-in's messaging relay against clients that are not what they claim or send more than
+// any client does: it lets in only the accounts it knows, with their passwords (before any
+// sign-in over HTTP too), refuses a frame over its bound with 1009 without holding the
+// stand-in, and keeps what it holds for accounts that are offline, or exist nowhere, bounded.
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QWebSocket>
+#include <memory>
+
+using devserver::DevServer;
+using devserver::ImRelay;
+
+namespace {
+
+// One connection to the relay, recording every frame it gets.
+struct RelayConnection {
+    QWebSocket socket;
+    QList<QJsonObject> frames;
+    bool closed = false;
+    QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
+
+    explicit RelayConnection(const DevServer &server)
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
+            frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        QObject::connect(&socket, &QWebSocket::disconnected, [this] {
+            closed = true;
+            closeCode = socket.closeCode();
+        });
+        socket.open(QUrl(devserver::imWebSocketUrl(server)));
+        EXPECT_TRUE(kwtest::waitUntil(
+            [this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
+    }
+    // The answer to a sign-in: the token, or empty when refused.
+    QString login(const QString &username, const QString &password)
+    {
+        frames.clear();
+        socket.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"op", "login"}, {"username", username}, {"password", password}})
+                .toJson(QJsonDocument::Compact)));
+        EXPECT_TRUE(kwtest::waitUntil([this] { return !frames.isEmpty() || closed; }, 10000));
+        return frames.isEmpty() ? QString() : frames.first().value("token").toString();
+    }
+    bool got(const QString &op) const
+    {
+        for (const QJsonObject &f : frames)
+            if (f.value("op").toString() == op)
+                return true;
+        return false;
+    }
+};
+
+// A stand-in as its executable runs it: no test's permission to let made-up accounts in.
+class StrictRelay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qunsetenv("KW_DEVSERVER_ANY_IM_ACCOUNT");
+        server = std::make_unique<DevServer>();
+        qputenv("KW_DEVSERVER_ANY_IM_ACCOUNT", "1");
+        ASSERT_TRUE(server->start());
+    }
+    ImRelay &relay() { return devserver::imRelay(*server); }
+    std::unique_ptr<DevServer> server;
+};
+
+}  // namespace
+
+// Before any sign-in over HTTP, only the teacher's messaging account with the password the
+// sign-in reply hands out gets in, and only then are the messages kept for it handed over.
+TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
+{
+    const QJsonObject teacher = devserver::teacherRecord(*server, devserver::kDemoAccount);
+    const QString account = teacher.value("chatUsername").toString();
+    const QString password = teacher.value("chatPassword").toString();
+    ASSERT_FALSE(account.isEmpty());
+    ASSERT_FALSE(relay().postMessage({{"from", "s20011"}, {"to", account}, {"text", "老师好"}}).isEmpty());
+    ASSERT_EQ(relay().offlineCount(account), 1);
+
+    const struct {
+        const char *what;
+        QString username;
+        QString password;
+    } refused[] = {
+        {"a wrong password", account, "wrong"},
+        {"an empty password", account, ""},
+        {"an account nobody has", "nobody", "anything"},
+        {"an empty name", "", ""},
+        {"a name of a megabyte", QString(1024 * 1024, QLatin1Char('n')), "x"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        RelayConnection c(*server);
+        EXPECT_TRUE(c.login(r.username, r.password).isEmpty());
+        EXPECT_FALSE(c.got("offline")) << "the teacher's messages went to a stranger";
+        EXPECT_FALSE(relay().isOnline(r.username));
+    }
+    EXPECT_EQ(relay().offlineCount(account), 1);
+
+    RelayConnection teacherConnection(*server);
+    EXPECT_FALSE(teacherConnection.login(account, password).isEmpty());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherConnection.got("offline"); }, 10000));
+    EXPECT_EQ(relay().offlineCount(account), 0);
+}
+
+// A frame over the bound closes its connection with 1009, before it is read whole; the stand-in
+// answers HTTP meanwhile, and other connections go on.
+TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
+{
+    relay().registerAccount("s1", "pw");
+    RelayConnection sender(*server);
+    ASSERT_FALSE(sender.login("s1", "pw").isEmpty());
+    RelayConnection other(*server);
+    ASSERT_FALSE(other.login(devserver::teacherRecord(*server, devserver::kDemoAccount)
+                                 .value("chatUsername").toString(),
+                             devserver::teacherRecord(*server, devserver::kDemoAccount)
+                                 .value("chatPassword").toString())
+                     .isEmpty());
+
+    QJsonObject message{{"id", "big1"}, {"to", "s2"}, {"chatType", 0},
+                        {"bodies", QJsonArray{QJsonObject{{"type", 1},
+                                                          {"text", QString(8 * ImRelay::kMaxFrameBytes, 'x')}}}}};
+    // One frame of 8 MB, as a client that does not split its messages sends it.
+    sender.socket.setOutgoingFrameSize(quint64(16 * ImRelay::kMaxFrameBytes));
+    sender.socket.sendTextMessage(QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"op", "send"}, {"message", message}}).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sender.closed; }, 20000));
+    EXPECT_EQ(sender.closeCode, QWebSocketProtocol::CloseCodeTooMuchData);
+    EXPECT_FALSE(sender.got("sent"));
+    EXPECT_TRUE(devserver::imRelay(*server).relayedMessages("s1").isEmpty());
+
+    // HTTP and the other connection are served.
+    QNetworkAccessManager nam;
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(server->baseUrl() + "/main/api/nothing")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 10000));
+    reply->deleteLater();
+    EXPECT_FALSE(other.closed);
+    // A frame within the bound still goes through.
+    RelayConnection again(*server);
+    ASSERT_FALSE(again.login("s1", "pw").isEmpty());
+    message["id"] = "small1";
+    message["bodies"] = QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}};
+    again.socket.sendTextMessage(QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"op", "send"}, {"message", message}}).toJson(QJsonDocument::Compact)));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return again.got("sent"); }, 10000));
+}
+
+// Messages for accounts that are offline, or that exist nowhere, are kept within bounds: so
+// many for one account, so many bytes for all, the oldest going first; the record of what was
+// relayed is bounded too.
+TEST_F(StrictRelay, MessagesForAccountsThatAreNotThereAreBounded)
+{
+    for (int i = 0; i < ImRelay::kMaxOfflinePerAccount + 50; ++i)
+        relay().postMessage({{"from", "s20011"}, {"to", "ghost"}, {"text", QString::number(i)}});
+    EXPECT_EQ(relay().offlineCount("ghost"), ImRelay::kMaxOfflinePerAccount);
+
+    const QString hundredKilobytes(100 * 1024, QLatin1Char('g'));
+    const int accounts = int(ImRelay::kMaxOfflineBytes / (100 * 1024)) + 100;
+    for (int i = 0; i < accounts; ++i)
+        relay().postMessage({{"from", "s20011"}, {"to", QString("ghost%1").arg(i)}, {"text", hundredKilobytes}});
+    EXPECT_LE(relay().offlineBytes(), ImRelay::kMaxOfflineBytes);
+    EXPECT_EQ(relay().offlineCount("ghost0"), 0) << "the oldest went first";
+    EXPECT_EQ(relay().offlineCount("ghost"), 0);
+    EXPECT_EQ(relay().offlineCount(QString("ghost%1").arg(accounts - 1)), 1) << "the newest stays";
+
+    const QJsonArray relayed = relay().relayedMessages();
+    EXPECT_LE(relayed.size(), ImRelay::kMaxRelayedKept);
+    qint64 bytes = 0;
+    for (const QJsonValue &v : relayed)
+        bytes += QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).size();
+    EXPECT_LE(bytes, ImRelay::kMaxRelayedBytes);
+}
