@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "shell/BaseScreen.h"
 #include "shell/MainPromptsApi.h"
 #include "shell/MainScreenPrompts.h"
 #include "shell/UpgradePopup.h"
@@ -19,10 +20,11 @@ QRect popupScreenBounds()
     return QRect(QPoint(0, 0), platform::Device::screenSizePoints());
 }
 
+// The courses tab's look under the prompts: the green bar and the client's grey.
 platform::ViewController *backdrop()
 {
-    auto *screen = new platform::ViewController;
-    screen->navigationItem()->setTitle(QStringLiteral("课程"));
+    auto *screen = new BaseScreen;
+    screen->setTitle(QStringLiteral("课程"));
     return screen;
 }
 
