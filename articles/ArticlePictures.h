@@ -1,8 +1,7 @@
 #pragma once
 
-// The pictures of the article screens. A picture the client ships is used by its name; the
-// articles' own icons that it does not ship are drawn here, so a button is never blank.
-// RowPictures gives painted rows their round avatars from the image server.
+// The pictures of the article screens: the shipped ones by name, and RowPictures for the painted
+// rows' round avatars from the image server.
 
 #include <QHash>
 #include <QObject>
@@ -13,8 +12,8 @@
 namespace articles {
 
 namespace pictures {
-// The shipped picture of that name, else the drawn one ("文章_评论数@2x", "点赞@2x", …), else
-// a null picture.
+// The shipped picture of that name ("文章_评论数@2x", "点赞@2x", …), as foundation's imageNamed
+// gives it.
 QPixmap named(const QString &name);
 }  // namespace pictures
 

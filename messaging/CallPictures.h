@@ -2,7 +2,7 @@
 
 // The call screen's pictures: its backdrop ("callBg.png"), the mute and speaker switches
 // ("call_silence", "call_out" and their selected forms with "_h") and the party's head
-// ("chatListCellHead"). A picture the client ships is used; otherwise we draw our own.
+// ("chatListCellHead"), as the client ships them.
 
 #include <QIcon>
 #include <QPixmap>

@@ -63,8 +63,7 @@ QLabel *whiteLabel(int points, QWidget *parent)
 
 QPushButton *switchButton(const QString &picture, const QString &name, QWidget *parent)
 {
-    // The switch's two pictures (off and on) are drawn, not bundled: the kit's picture button
-    // with the drawn icon in place of a bundled one.
+    // The kit's picture button with the switch's two pictures, off and on, as its icon.
     QPushButton *button = kit::iconButton(QString(), name, QSize(40, 40), parent);
     button->setCheckable(true);
     button->setIcon(callPictures::switchIcon(picture));

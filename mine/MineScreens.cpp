@@ -23,6 +23,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/MainTabController.h"
+#include "shell/PreviewSession.h"
 #include "shell/TabButton.h"
 
 #include <QDeadlineTimer>
@@ -38,45 +39,29 @@ namespace {
 
 using foundation::model::SessionManager;
 
-// Signs the demo teacher in while it lives, out again when it goes (with the shown screen).
+// The demo teacher signed in through the marketplace while it lives (as `role` when given: the
+// certification prompt is for a teacher not yet certified), signed out again when it goes (with
+// the shown screen).
 class SignedIn final : public QObject
 {
 public:
-    explicit SignedIn(QObject *owner, const QString &role = QStringLiteral("2")) : QObject(owner)
+    SignedIn(QObject *owner, platform::ScreenStage &stage, const QString &role) : QObject(owner)
     {
-        SessionManager::shared().saveLoginInfo(
-            {{"user_id", "10001"},
-             {"token", "screens"},
-             {"role", role},
-             {"status", 1},
-             {"area_id", "110105"},
-             {"pri_mobile", "13800138000"},
-             {"teacherDetail", QVariantMap{{"priMobile", "13800138000"},
-                                           {"nickname", QStringLiteral("王老师")},
-                                           {"techRangeId", "6"},
-                                           {"subject", "2,3"}}}});
-        platform::UserDefaults::standard().setBool(true, foundation::defaultsKeys::kIsLogin);
+        shell::previewSession::signIn(stage);
+        if (!role.isEmpty())
+            SessionManager::shared().setUserInfoValue(QStringLiteral("role"), role);
     }
-    ~SignedIn() override
-    {
-        SessionManager::shared().clearLoginInfo();
-        platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kIsLogin);
-    }
+    ~SignedIn() override { shell::previewSession::signOut(); }
 };
 
-void signOut()
-{
-    SessionManager::shared().clearLoginInfo();
-    platform::UserDefaults::standard().setBool(false, foundation::defaultsKeys::kIsLogin);
-}
 
 // The main screen on its me tab.
-MeTabScreen *openMeTab(platform::ScreenStage &stage, bool signedIn, const QString &role = QStringLiteral("2"))
+MeTabScreen *openMeTab(platform::ScreenStage &stage, bool signedIn, const QString &role = QString())
 {
-    signOut();
+    shell::previewSession::signOut();
     auto *main = new shell::MainTabController;
     if (signedIn)
-        new SignedIn(main, role);
+        new SignedIn(main, stage, role);
     stage.setRoot(main);
     stage.settle(50);
     main->changeViewController(main->tabButton(shell::MainTabController::MeTab));
@@ -133,9 +118,9 @@ KW_REGISTER_SCREEN("QrCodePopup", "the teacher's QR code popup (a real QR code f
 
 KW_REGISTER_SCREEN("SettingsScreen", "settings of the demo teacher (masked phone, cache size)",
                    [](platform::ScreenStage &stage) {
-                       signOut();
+                       shell::previewSession::signOut();
                        auto *settings = new SettingsScreen;
-                       new SignedIn(settings);
+                       new SignedIn(settings, stage, QString());
                        stage.push(settings, {new shell::BaseScreen});
                    })
 
@@ -166,9 +151,9 @@ KW_REGISTER_SCREEN("WebPageScreen", "in-app web page: the stand-in's activity pa
 
 KW_REGISTER_SCREEN("TeacherHomePageScreen", "the teacher's home page (the stand-in's test page)",
                    [](platform::ScreenStage &stage) {
-                       signOut();
+                       shell::previewSession::signOut();
                        auto *page = new web::TeacherHomePageScreen;
-                       new SignedIn(page);
+                       new SignedIn(page, stage, QString());
                        auto teacher = std::make_shared<foundation::model::TeacherSummary>();
                        teacher->user_id = QStringLiteral("10001");
                        page->setTeacherModel(teacher);
@@ -185,36 +170,36 @@ KW_REGISTER_SCREEN("TeacherHomePageScreen.failure", "the home page replaced by t
 
 KW_REGISTER_SCREEN("RecommendAndWinScreen", "recommend-and-win page (the stand-in's test page)",
                    [](platform::ScreenStage &stage) {
-                       signOut();
+                       shell::previewSession::signOut();
                        auto *page = new web::RecommendAndWinScreen;
-                       new SignedIn(page);
+                       new SignedIn(page, stage, QString());
                        stage.push(page, {new shell::BaseScreen});
                        waitForPage(page->webView(), stage);
                    })
 
 KW_REGISTER_SCREEN("PreciseRecommendationScreen", "precise-recommendation page (the stand-in's test page)",
                    [](platform::ScreenStage &stage) {
-                       signOut();
+                       shell::previewSession::signOut();
                        auto *page = new web::PreciseRecommendationScreen;
-                       new SignedIn(page);
+                       new SignedIn(page, stage, QString());
                        stage.push(page, {new shell::BaseScreen});
                        waitForPage(page->webView(), stage);
                    })
 
 KW_REGISTER_SCREEN("RecommendationRecordsScreen", "recommendation records page (the stand-in's test page)",
                    [](platform::ScreenStage &stage) {
-                       signOut();
+                       shell::previewSession::signOut();
                        auto *page = new web::RecommendationRecordsScreen;
-                       new SignedIn(page);
+                       new SignedIn(page, stage, QString());
                        stage.push(page, {new shell::BaseScreen});
                        waitForPage(page->webView(), stage);
                    })
 
 KW_REGISTER_SCREEN("ConfigurableMeScreen", "the server-configured me page (no screen opens it)",
                    [](platform::ScreenStage &stage) {
-                       signOut();
+                       shell::previewSession::signOut();
                        auto *page = new ConfigurableMeScreen;
-                       new SignedIn(page);
+                       new SignedIn(page, stage, QString());
                        stage.push(page, {new shell::BaseScreen});
                        stage.settle(2000);
                    })

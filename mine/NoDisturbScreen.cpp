@@ -8,6 +8,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "shell/PreviewSession.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -204,6 +205,10 @@ void NoDisturbScreen::deleteRow(int index)
 }
 
 KW_REGISTER_SCREEN("NoDisturbScreen", "phone no-disturb: trusteeship off, the periods listed",
-                   [](platform::ScreenStage &stage) { stage.push(new NoDisturbScreen, {new shell::BaseScreen}); })
+                   [](platform::ScreenStage &stage) {
+                       shell::previewSession::signIn(stage);
+                       stage.push(new NoDisturbScreen, {new shell::BaseScreen});
+                       stage.settle(300);
+                   })
 
 }  // namespace mine

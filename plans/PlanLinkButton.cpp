@@ -69,7 +69,7 @@ PlanLinkButton::PlanLinkButton(const QRect &frame, const QFont &font, const QCol
       m_arrow(new QLabel(this)),
       m_button(new QPushButton(this)),
       m_color(textColor),
-      m_picture(QString::fromLatin1(kDefaultArrow))
+      m_picture(QString::fromUtf8(kDefaultArrow))
 {
     setGeometry(frame);  // the owner's frame; an owner that lays the link out moves it
     m_title->setObjectName(QStringLiteral("buttonTextLabel"));

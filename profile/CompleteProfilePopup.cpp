@@ -33,11 +33,13 @@ CompleteProfilePopup::CompleteProfilePopup(QWidget *parent)
     text->setWordWrap(true);
     column->addWidget(text);
 
-    // The box shows the normal picture, and the ticked one while selected.
+    // The box is empty until chosen and ticked while chosen. The client has one pair of tick-box
+    // pictures, "复选框" ticked and "复选框2" empty (as the card agreement shows them), so the
+    // empty one is the normal state's.
     QIcon box;
-    box.addPixmap(platform::Images::named(QStringLiteral("复选框"), QSize(16, 16)), QIcon::Normal,
-                  QIcon::Off);
     box.addPixmap(platform::Images::named(QStringLiteral("复选框2"), QSize(16, 16)), QIcon::Normal,
+                  QIcon::Off);
+    box.addPixmap(platform::Images::named(QStringLiteral("复选框"), QSize(16, 16)), QIcon::Normal,
                   QIcon::On);
     m_select->setIcon(box);
     m_select->setCheckable(true);

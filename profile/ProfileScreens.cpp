@@ -37,6 +37,7 @@
 #include "profile/editors/SuggestionList.h"
 #include "profile/editors/TeachingAddressChooserScreen.h"
 #include "profile/editors/TeachingAgeEditorScreen.h"
+#include "shell/PreviewSession.h"
 
 #include <QListView>
 #include <QLineEdit>
@@ -255,6 +256,7 @@ KW_REGISTER_SCREEN("GenderPopup", "the gender choice over the basic information"
 
 KW_REGISTER_SCREEN("IntroductionEditorScreen", "introduction editor with a text and its counter",
                    [](platform::ScreenStage &stage) {
+                       shell::previewSession::signIn(stage);
                        auto *editor = new IntroductionEditorScreen;
                        stage.push(editor, {new BaseScreen});
                        editor->textView()->setText(
@@ -351,8 +353,10 @@ KW_REGISTER_SCREEN("LegacyBasicInfoScreen", "the older basic information form, c
 
 KW_REGISTER_SCREEN("TeachingAddressListScreen", "teaching addresses, the first one picked",
                    [](platform::ScreenStage &stage) {
+                       shell::previewSession::signIn(stage);
                        auto *list = new TeachingAddressListScreen;
                        stage.push(list, {new BaseScreen});
+                       stage.settle(300);
                        list->model()->setAddresses(
                            {{801, QStringLiteral("石家庄市长安区万达广场3号楼"), true},
                             {802, QStringLiteral("石家庄市裕华区河北师范大学东门"), false}});
@@ -360,8 +364,10 @@ KW_REGISTER_SCREEN("TeachingAddressListScreen", "teaching addresses, the first o
 
 KW_REGISTER_SCREEN("TeachingAddressListScreen.editing", "teaching addresses in edit mode",
                    [](platform::ScreenStage &stage) {
+                       shell::previewSession::signIn(stage);
                        auto *list = new TeachingAddressListScreen;
                        stage.push(list, {new BaseScreen});
+                       stage.settle(300);
                        list->model()->setAddresses(
                            {{801, QStringLiteral("石家庄市长安区万达广场3号楼"), true},
                             {802, QStringLiteral("石家庄市裕华区河北师范大学东门"), false}});

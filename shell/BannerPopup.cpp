@@ -319,12 +319,14 @@ namespace {
 BannerPopup *demoBanner(int pages)
 {
     auto *pop = new BannerPopup;
-    const QStringList colours = {QStringLiteral("引导页1"), QStringLiteral("引导页2"),
-                                 QStringLiteral("引导页3")};
+    // Banner pictures as the marketplace serves them (its image server draws one for any name).
+    const QStringList bannerPictures = {QStringLiteral("/banner/summer.png"),
+                                        QStringLiteral("/banner/winter.png"),
+                                        QStringLiteral("/banner/spring.png")};
     for (int i = 0; i < pages; ++i) {
         pop->titleArr << QStringLiteral("暑期名师活动 %1").arg(i + 1);
         pop->urlArr << QStringLiteral("@do/activity/%1").arg(i + 1);
-        pop->image_newArr << colours.value(i % colours.size());
+        pop->image_newArr << bannerPictures.value(i % bannerPictures.size());
         pop->remarkArray << QStringLiteral("名师一对一");
     }
     return pop;
@@ -338,6 +340,7 @@ KW_REGISTER_SCREEN("BannerPopup", "full-screen banner, three pictures, the first
                        pop->initUI(QRect(QPoint(), platform::Device::screenSizePoints()));
                        stage.window()->addOverlay(pop);
                        pop->show();
+                       stage.settle(600);
                    })
 
 }  // namespace shell

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -34,6 +36,41 @@ namespace shell {
 
 
 const QString BaseScreen::kNoNetworkMessage = QStringLiteral("当前网络不可用，请检查网络连接!");
+
+namespace {
+
+// A screen's title on its green bar: white, as wide as its text while the bar leaves that room
+// between its buttons (the bar narrows it to that room), and only then cut short with "…".
+class BarTitleLabel final : public QLabel
+{
+public:
+    explicit BarTitleLabel(const QString &title) : QLabel(title)
+    {
+        setObjectName(QStringLiteral("navTitle"));
+        setFont(foundation::style::systemFont(foundation::style::kTitlePoints));
+        setAlignment(Qt::AlignCenter);
+        setMinimumSize(0, 0);
+        setFixedHeight(44);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 4, 44};
+    }
+    QSize minimumSizeHint() const override { return {0, 44}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(foundation::style::white());
+        painter.drawText(rect(), Qt::AlignCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+}  // namespace
 
 namespace {
 
@@ -198,13 +235,7 @@ void BaseScreen::setNavTitle(platform::ViewController *controller, const QString
 {
     if (!controller)
         return;
-    auto *label = new QLabel(titleName);
-    label->setObjectName(QStringLiteral("navTitle"));
-    label->setFixedSize(120, 60);
-    label->setAlignment(Qt::AlignCenter);
-    kit::style(label, kit::TextRole::Light);
-    label->setFont(style::systemFont(style::kTitlePoints));
-    controller->navigationItem()->setTitleView(label);
+    controller->navigationItem()->setTitleView(new BarTitleLabel(titleName));
 }
 
 QPushButton *BaseScreen::setRightButton(const QString &title, const QColor &titleColor,
@@ -248,16 +279,8 @@ void BaseScreen::setTitle(const QString &title)
 
 void BaseScreen::addTitleWithTitle(const QString &title)
 {
-    auto *label = new QLabel(title);
-    label->setObjectName(QStringLiteral("titleLabel"));
-    // 100 wide, or wider for a title that would be cut off at both ends; the bar keeps it
-    // clear of its buttons.
-    const QFont font = style::systemFont(20);
-    label->setFixedSize(std::max(100, QFontMetrics(font).horizontalAdvance(title) + 4), 40);
-    label->setAlignment(Qt::AlignCenter);
-    kit::style(label, kit::TextRole::Body);
-    label->setFont(font);
-    navigationItem()->setTitleView(label);
+    // One look for every title: the bar is green on every screen.
+    setNavTitle(this, title);
 }
 
 void BaseScreen::addBackgroundVC()

@@ -1,15 +1,12 @@
-// The upgrade prompt and the basic-information popup as the `screens` tool shows them.
-#include "foundation/ui/Kit.h"
-#include "foundation/ui/Style.h"
+// The upgrade prompt and the recommendation prompt as the `screens` tool shows them.
 #include "platform/core/Device.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "shell/ContentPopup.h"
+#include "shell/BaseScreen.h"
+#include "shell/MainPromptsApi.h"
+#include "shell/MainScreenPrompts.h"
 #include "shell/UpgradePopup.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace shell {
 
@@ -23,10 +20,11 @@ QRect popupScreenBounds()
     return QRect(QPoint(0, 0), platform::Device::screenSizePoints());
 }
 
+// The courses tab's look under the prompts: the green bar and the client's grey.
 platform::ViewController *backdrop()
 {
-    auto *screen = new platform::ViewController;
-    screen->navigationItem()->setTitle(QStringLiteral("课程"));
+    auto *screen = new BaseScreen;
+    screen->setTitle(QStringLiteral("课程"));
     return screen;
 }
 
@@ -44,23 +42,18 @@ KW_REGISTER_SCREEN("UpgradePopup.compulsory", "upgrade prompt, upgrade only",
                        stage.window()->addOverlay(new UpgradePopup(popupScreenBounds(), kNotes, true));
                    })
 
-KW_REGISTER_SCREEN("ContentPopup", "recommendation popup with close button",
+KW_REGISTER_SCREEN("ContentPopup", "the recommendation prompt: the server's text, the rules, two buttons",
                    [](platform::ScreenStage &stage) {
                        stage.push(backdrop());
-                       auto *info = new ContentPopup(popupScreenBounds());
-                       info->initUIFrame(popupScreenBounds(), 150, QStringLiteral("温馨提示"), false,
-                                         QStringLiteral("精准推荐"), QStringLiteral("立即推荐"),
-                                         true, true);
-                       auto *text = foundation::ui::kit::label(
-                           QStringLiteral("推荐好友成为知屿老师，双方都可获得奖励。"),
-                           foundation::ui::kit::TextRole::Body, info->contentView());
-                       text->setFont(foundation::style::systemFont(14));
-                       text->setWordWrap(true);
-                       text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-                       auto *column = new QVBoxLayout(info->contentView());
-                       column->setContentsMargins(20, 20, 20, 20);
-                       column->addWidget(text, 1);
-                       stage.window()->addOverlay(info);
+                       // Built as after a sign-in when the marketplace asks for it.
+                       mainPromptsApi::RecommendationPrompt prompt;
+                       prompt.show = true;
+                       prompt.id = QStringLiteral("42");
+                       prompt.content = QStringLiteral(
+                           "<p style=\"font-size:14px;color:#333\">推荐好友成为知屿老师，"
+                           "<b style=\"color:#38adff\">双方都可获得奖励</b>。</p>");
+                       MainScreenPrompts::createRecommendInfo(prompt);
+                       stage.settle(1500);
                    })
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
+#include "shell/PreviewSession.h"
 
 #include <QLabel>
 #include <QListView>
@@ -303,6 +304,7 @@ KW_REGISTER_SCREEN("ContactsScreen", "contacts of the demo teacher: fixed accoun
                    })
 KW_REGISTER_SCREEN("ContactsScreen.signedOut", "contacts while signed out",
                    [](platform::ScreenStage &stage) {
+                       shell::previewSession::signOut();
                        stage.push(new ContactsScreen);
                        stage.settle(100);
                    })

@@ -8,6 +8,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "shell/BaseScreen.h"
 #include "wallet/Money.h"
 
 #include <QFrame>
@@ -152,7 +153,8 @@ void RechargePopup::mousePressEvent(QMouseEvent *event)
 
 KW_REGISTER_SCREEN("RechargePopup", "recharge popup: amount and the way to pay",
                    [](platform::ScreenStage &stage) {
-                       stage.push(new platform::ViewController);
+                       // Over a screen of the client's own light grey, as it opens over the wallet.
+                       stage.push(new shell::BaseScreen);
                        auto *popup = new RechargePopup;
                        popup->setButtonSelectWithIndex(2);
                        popup->showOn(stage.window(), false);

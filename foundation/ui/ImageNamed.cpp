@@ -6,9 +6,10 @@ namespace foundation::images {
 
 QPixmap imageNamed(const QString &name)
 {
-    // The platform finds the picture (with or without "@2x"/"@3x" and ".png") and gives it its
-    // scale; only its drawn placeholder for a missing name is not wanted here.
-    if (!platform::Images::exists(name)) {
+    // The empty name is a control made without a picture. Any other name follows the
+    // platform's one rule: the picture, or its placeholder with the missing name logged, so a
+    // picture the bundle lacks is seen in the log and on the screen instead of leaving a blank.
+    if (name.isEmpty()) {
         return {};
     }
     return platform::Images::named(name);

@@ -182,7 +182,12 @@ void NavigationBar::relayout()
     }
     const int side = std::max(leftW, rightW) + 4;
     if (m_titleView) {
-        QSize s = itemSize(m_titleView);
+        // The bar sets the title view's size itself each time, so the view's wish (not the
+        // size the last layout left it) is asked again: a title narrowed for a button that
+        // is gone again, or laid out before the bar had its width, gets its room back.
+        QSize s = m_titleView->sizeHint()
+                      .expandedTo(m_titleView->minimumSize())
+                      .boundedTo(m_titleView->maximumSize());
         s = s.boundedTo(QSize(width() - 2 * side, kBarHeight));
         // A title view that will not shrink to the bar keeps its size and its centre on the
         // bar's (its overflow is clipped), as a phone's bar places it.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QThread>
 #include <algorithm>
 
@@ -58,6 +59,10 @@ void ScreenStage::settle(int ms)
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Widgets swapped out with deleteLater go now, as the running client's event loop
+        // deletes them: processEvents alone keeps them until a loop that never comes, and a
+        // render would show old rows and new rows together.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
 }

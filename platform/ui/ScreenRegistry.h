@@ -48,7 +48,8 @@ public:
     ViewController *lastPushed() const { return m_lastPushed; }
     // Makes `screen` the window's root as it is (tab controllers, screens without a bar).
     void setRoot(ViewController *screen);
-    // Runs the event loop for `ms` so that replies, timers and layouts settle.
+    // Runs the event loop for `ms` so that replies, timers, layouts and deferred deletions
+    // settle.
     void settle(int ms);
 
 private:

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the sign-in screens' pictures: the logo, the field icons and the tick box.
+"""Draws the sign-in screens' pictures: the logo, the field icons, the tick box and the place of the
+picture code.
 
 Drawn here from simple shapes, nothing copied. Run from anywhere to rewrite the files:
     python3 resources/images/make_account_images.py
@@ -127,8 +128,22 @@ def tick_boxes():
                  [(GREEN, rounded_rect(3, 3, s - 3, s - 3, 8)), (WHITE, check)])
 
 
+def captcha_place():
+    """The place of the picture code until it arrives: a light grey face in a thin outline, with
+    four grey dots where the characters will stand."""
+    w, h = 160, 72  # 80 by 36 points
+    light = (0xF2, 0xF2, 0xF2)
+    line = (0xEA, 0xEA, 0xEA)
+    dots = union(*(disc(w * (0.26 + 0.16 * i), h / 2, 5) for i in range(4)))
+    write_layers("btnselectecolor@2x.png", w, h,
+                 [(light, rounded_rect(0, 0, w, h, 6)),
+                  (line, rounded_outline(0, 0, w, h, 6, 2)),
+                  (GREY, dots)])
+
+
 if __name__ == "__main__":
     logo()
     field_icons()
     code_icon()
     tick_boxes()
+    captcha_place()

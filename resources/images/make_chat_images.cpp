@@ -1,7 +1,7 @@
 // Draws the pictures of the chat rows and the input bar (balloons, play and location
 // previews, voice animation steps, the retry mark, the bar's mode buttons, the more panel's
-// buttons, the face panel's delete key, the recording level steps, the students' head
-// placeholders) into this folder. Every picture is drawn here from shapes; nothing is copied
+// buttons, the face panel's delete key, the recording level steps, the students' and groups'
+// head placeholders, the call screen's backdrop, switches and head) into this folder. Every picture is drawn here from shapes; nothing is copied
 // from elsewhere. Build and run from this folder:
 //   g++ -std=c++20 -fPIC make_chat_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mk \
 //     && QT_QPA_PLATFORM=offscreen /tmp/mk
@@ -321,6 +321,78 @@ void studentHead(const QColor &ground, const QString &file)
     c.save(file);
 }
 
+// A group's head placeholder: three round faces, the front one larger, on a tinted ground.
+void groupHead(const QColor &ground, const QString &file)
+{
+    Canvas c(40, 40, 3);
+    QPainterPath clip;
+    clip.addEllipse(QRectF(0, 0, 40, 40));
+    c.p.setClipPath(clip);
+    c.p.setPen(Qt::NoPen);
+    c.p.fillRect(QRectF(0, 0, 40, 40), ground);
+    const QColor back = QColor(255, 255, 255, 170);
+    for (const qreal x : {10.0, 30.0}) {
+        c.p.setBrush(back);
+        c.p.drawEllipse(QPointF(x, 15), 5, 5);
+        c.p.drawEllipse(QRectF(x - 9, 22, 18, 18));
+    }
+    c.p.setBrush(ground);
+    c.p.drawEllipse(QPointF(20, 17), 7.5, 7.5);
+    c.p.drawEllipse(QRectF(7.5, 25, 25, 24));
+    c.p.setBrush(Qt::white);
+    c.p.drawEllipse(QPointF(20, 17), 6, 6);
+    c.p.drawEllipse(QRectF(9, 26.5, 22, 22));
+    c.save(file);
+}
+
+// The call screen's backdrop: a dark slate that lightens towards the top, stretched to fill.
+void callBackdrop()
+{
+    Canvas c(75, 134, 2);
+    const QColor slate(0x1e, 0x2a, 0x33);
+    QLinearGradient g(0, 0, 0, 134);
+    g.setColorAt(0, slate.lighter(130));
+    g.setColorAt(1, slate);
+    c.p.fillRect(QRectF(0, 0, 75, 134), g);
+    c.save(QStringLiteral("callBg@2x.png"));
+}
+
+// A switch of the call screen: a white ring (a white disc while on) with its glyph, a
+// microphone for the mute switch and a loudspeaker for the speaker switch.
+void callSwitch(bool speaker, bool on)
+{
+    Canvas c(40, 40, 2);
+    const QColor slate(0x1e, 0x2a, 0x33);
+    const QColor ink = on ? slate : QColor(Qt::white);
+    c.p.setPen(QPen(Qt::white, 1.5));
+    c.p.setBrush(on ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+    c.p.drawEllipse(QRectF(1, 1, 38, 38));
+    c.p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+    c.p.setBrush(Qt::NoBrush);
+    if (!speaker) {
+        c.p.setBrush(ink);
+        c.p.drawRoundedRect(QRectF(16, 9, 8, 14), 4, 4);
+        c.p.setBrush(Qt::NoBrush);
+        c.p.drawArc(QRectF(12, 13, 16, 14), 180 * 16, 180 * 16);
+        c.p.drawLine(QPointF(20, 27), QPointF(20, 31));
+        c.p.drawLine(QPointF(16, 31), QPointF(24, 31));
+    } else {
+        QPainterPath cone;
+        cone.moveTo(10, 16);
+        cone.lineTo(15, 16);
+        cone.lineTo(21, 11);
+        cone.lineTo(21, 29);
+        cone.lineTo(15, 24);
+        cone.lineTo(10, 24);
+        cone.closeSubpath();
+        c.p.fillPath(cone, ink);
+        c.p.drawArc(QRectF(18, 14, 8, 12), -50 * 16, 100 * 16);
+        c.p.drawArc(QRectF(17, 10, 14, 20), -50 * 16, 100 * 16);
+    }
+    const QString name = speaker ? QStringLiteral("call_out") : QStringLiteral("call_silence");
+    c.save(name + (on ? QStringLiteral("_h@2x.png") : QStringLiteral("@2x.png")));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -353,5 +425,13 @@ int main(int argc, char **argv)
         levelStep(step);
     studentHead(QColor(0x7f, 0xb3, 0xe8), QStringLiteral("xuesheng2@3x.png"));
     studentHead(QColor(0xf2, 0xa0, 0xb8), QStringLiteral("xuesheng@3x.png"));
+    studentHead(QColor(0x9a, 0xa7, 0xb3), QStringLiteral("chatListCellHead@3x.png"));
+    groupHead(kGreen, QStringLiteral("groupPublicHeader@3x.png"));
+    groupHead(kCyan, QStringLiteral("groupPrivateHeader@3x.png"));
+    callBackdrop();
+    for (const bool speaker : {false, true}) {
+        callSwitch(speaker, false);
+        callSwitch(speaker, true);
+    }
     return 0;
 }

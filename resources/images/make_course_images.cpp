@@ -1,6 +1,7 @@
 // Draws the pictures of the courses tab and of the screens that accept an order (student
 // avatar, gender signs, gauge thumbs, ribbon, arrows, the plan link arrows, the stepper's minus
-// and plus, the empty-state face, the chat and phone icons, the share icon) into this folder.
+// and plus, the chat and phone icons) into this folder. The empty-state face is the wallet's
+// (make_wallet_images.cpp), the share icon the me pages' (make_mine_images.cpp).
 // Every picture is drawn here from shapes; nothing is copied from elsewhere. Build and run from
 // this folder:
 //   g++ -std=c++20 -fPIC make_course_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mk \
@@ -158,24 +159,6 @@ void stepper(bool plus)
     c.save(plus ? QStringLiteral("加号@3x.png") : QStringLiteral("减号@3x.png"));
 }
 
-void disappointedFace()
-{
-    Canvas c(100, 100, 3);
-    c.p.setPen(Qt::NoPen);
-    c.p.setBrush(QColor(0xe6, 0xe6, 0xe6));
-    c.p.drawEllipse(QPointF(50, 50), 46, 46);
-    c.p.setBrush(kGrey);
-    c.p.drawEllipse(QPointF(36, 42), 4.5, 4.5);
-    c.p.drawEllipse(QPointF(64, 42), 4.5, 4.5);
-    c.p.setPen(QPen(kGrey, 3.5, Qt::SolidLine, Qt::RoundCap));
-    c.p.setBrush(Qt::NoBrush);
-    QPainterPath mouth;
-    mouth.moveTo(34, 72);
-    mouth.quadTo(50, 58, 66, 72);
-    c.p.drawPath(mouth);
-    c.save(QStringLiteral("失望表情@3x.png"));
-}
-
 void chatIcon()
 {
     Canvas c(21, 21, 3);
@@ -213,33 +196,6 @@ void phoneIcon()
     c.save(QStringLiteral("电话_courseCard@3x.png"));
 }
 
-void shareIcon()
-{
-    // The client's mark for shares: a rounded green square with an open book.
-    Canvas c(60, 60, 2);
-    QPainterPath square;
-    square.addRoundedRect(QRectF(0, 0, 60, 60), 13, 13);
-    c.p.setPen(Qt::NoPen);
-    c.p.setBrush(kGreen);
-    c.p.drawPath(square);
-    c.p.setBrush(Qt::white);
-    QPainterPath left;
-    left.moveTo(29, 19);
-    left.cubicTo(23, 15, 16, 15, 12, 17);
-    left.lineTo(12, 43);
-    left.cubicTo(16, 41, 23, 41, 29, 45);
-    left.closeSubpath();
-    QPainterPath right;
-    right.moveTo(31, 19);
-    right.cubicTo(37, 15, 44, 15, 48, 17);
-    right.lineTo(48, 43);
-    right.cubicTo(44, 41, 37, 41, 31, 45);
-    right.closeSubpath();
-    c.p.drawPath(left);
-    c.p.drawPath(right);
-    c.save(QStringLiteral("Icon-share@2x.png"));
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -260,9 +216,7 @@ int main(int argc, char **argv)
     planArrow(QStringLiteral("新查看教学计划详情_red@3x.png"), kRed);
     stepper(false);
     stepper(true);
-    disappointedFace();
     chatIcon();
     phoneIcon();
-    shareIcon();
     return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the toolkit's own pictures (HUD icons, back arrow, loading animation).
+"""Draws the toolkit's own pictures (HUD icons, back arrow, loading animation, the pressed face of
+a list button).
 
 Every picture here is drawn by this script from simple shapes; nothing is copied from
 elsewhere. Run it from anywhere to rewrite the files:  python3 resources/images/make_images.py
@@ -149,7 +150,15 @@ def loading_gif():
         fh.write(gif)
 
 
+def list_button_pressed():
+    """The face of a list button while it is held: a light grey, stretched over the button."""
+    s = 8
+    write_png(os.path.join(HERE, "listBtnBg@2x.png"), s, s, [[255] * s for _ in range(s)],
+              rgb=(0xD9, 0xD9, 0xD9))
+
+
 if __name__ == "__main__":
     hud_icons()
     back_arrow()
     loading_gif()
+    list_button_pressed()

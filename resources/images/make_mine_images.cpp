@@ -1,5 +1,7 @@
 // Draws the me pages' pictures (header background, round header buttons, avatars, menu icons,
-// arrows, switches, tutorial pages, the load-failure face, share icons) into this folder. Every
+// the prompt's arrow, switches, tutorial pages and their close cross, share icons) into this
+// folder. The rows' arrow, the popups' close cross and the sad face of an empty or failed page
+// are the wallet's (make_wallet_images.cpp). Every
 // picture is drawn here from shapes and text; nothing is copied from elsewhere. Build and run
 // from this folder:
 //   g++ -std=c++20 -fPIC make_mine_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mk \
@@ -227,23 +229,6 @@ void switchPicture(const QString &name, bool track, bool on)
     save(img, name);
 }
 
-void sadFace(const QString &name)
-{
-    QImage img = canvas(100, 100);
-    QPainter p;
-    begin(img, p);
-    p.setPen(QPen(kGrey, 3));
-    p.setBrush(QColor(0xf2, 0xf2, 0xf2));
-    p.drawEllipse(QRectF(4, 4, 92, 92));
-    p.setBrush(kGrey);
-    p.drawEllipse(QPointF(35, 40), 4, 4);
-    p.drawEllipse(QPointF(65, 40), 4, 4);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(30, 58, 40, 26), 20 * 16, 140 * 16);
-    p.end();
-    save(img, name);
-}
-
 void shareIcon(const QString &name, const char *ext)
 {
     QImage img = canvas(60, 60, ext[0] == 'j');
@@ -289,11 +274,8 @@ int main(int argc, char **argv)
     badge(QStringLiteral("教师资料_认证信息"), QColor(0x5b, 0x8d, 0xef), QStringLiteral("证"));
     badge(QStringLiteral("phone免打扰"), kGreen, QStringLiteral("扰"), 25);
 
-    arrow(QStringLiteral("右箭头"), 7, 12, QColor(0xc7, 0xc7, 0xc7), false);
     arrow(QStringLiteral("pop箭头"), 14, 8, Qt::white, true);
-    closeCross(QStringLiteral("弹出框的关闭"), 40, kGrey);
     closeCross(QStringLiteral("体验教程退出"), 40, Qt::white);
-    sadFace(QStringLiteral("失望表情"));
     shareIcon(QStringLiteral("Icon-share"), "png");
     shareIcon(QStringLiteral("Icon-share"), "jpg");
 

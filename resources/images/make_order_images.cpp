@@ -1,5 +1,7 @@
-// Draws the pictures of the order popups (close cross, chat and phone icons, radio buttons,
-// the empty-list and phone pictures of the prompts) into this folder. Every picture is drawn
+// Draws the pictures of the order popups and order screens (close cross, chat and phone icons,
+// radio buttons, the empty-list and phone pictures of the prompts, the hotline's handset, the
+// booking's dashed rule and its four progress strips, the course card's remind button) into
+// this folder. Every picture is drawn
 // here from shapes; nothing is copied from elsewhere. Build and run from this folder:
 //   g++ -std=c++20 -fPIC make_order_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mk \
 //     && QT_QPA_PLATFORM=offscreen /tmp/mk
@@ -7,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 namespace {
 
@@ -14,6 +17,7 @@ const QColor kGreen(0x50, 0xc2, 0x91);
 const QColor kCyan(0x3f, 0xc9, 0xcb);
 const QColor kGrey(0x88, 0x88, 0x88);
 const QColor kLight(0xcc, 0xcc, 0xcc);
+const QColor kText(0x33, 0x33, 0x33);
 
 struct Canvas {
     QImage img;
@@ -142,6 +146,89 @@ void callPicture()
     c.save(QStringLiteral("打电话300@3x.png"));
 }
 
+// The radio button of the student's reason choice: the same ring and dot as the popups' own,
+// drawn at three times for the names that carry "@3x".
+void radioBox(bool selected)
+{
+    Canvas c(20, 20, 3);
+    c.p.setPen(QPen(selected ? kGreen : kLight, 1.2));
+    c.p.setBrush(Qt::white);
+    c.p.drawEllipse(QPointF(10, 10), 8, 8);
+    if (selected) {
+        c.p.setPen(Qt::NoPen);
+        c.p.setBrush(kGreen);
+        c.p.drawEllipse(QPointF(10, 10), 4.5, 4.5);
+    }
+    c.save(selected ? QStringLiteral("单选框2@3x.png") : QStringLiteral("单选框@3x.png"));
+}
+
+// The handset at the start of the hotline button's number.
+void hotlineHandset()
+{
+    Canvas c(20, 20, 3);
+    handset(c.p, QRectF(0, 0, 20, 20), kGreen);
+    c.save(QStringLiteral("phone_press@3x.png"));
+}
+
+// The dashed rule under the booking's number, stretched across the row: 3 points of line,
+// 3 of gap.
+void dashedRule()
+{
+    Canvas c(351, 1, 2);
+    c.p.setRenderHint(QPainter::Antialiasing, false);
+    for (int x = 0; x < 351; x += 6)
+        c.p.fillRect(QRectF(x, 0, 3, 1), kLight);
+    c.save(QStringLiteral("虚线@2x.png"));
+}
+
+// The booking's progress: four steps on a line, those reached in green with a tick, the
+// current one ringed, the rest grey; each named under its dot.
+void bookingProgress(int reached)
+{
+    Canvas c(320, 62, 2);
+    const QStringList steps = {QStringLiteral("提交预约"), QStringLiteral("老师接单"),
+                               QStringLiteral("上门试听"), QStringLiteral("完成")};
+    const qreal y = 22;
+    auto xOf = [](int i) { return 40 + i * 80.0; };
+    for (int i = 0; i + 1 < 4; ++i) {
+        c.p.setPen(QPen(i + 1 < reached ? kGreen : kLight, 2));
+        c.p.drawLine(QPointF(xOf(i) + 10, y), QPointF(xOf(i + 1) - 10, y));
+    }
+    QFont font;
+    font.setPixelSize(11);
+    c.p.setFont(font);
+    for (int i = 0; i < 4; ++i) {
+        const bool done = i < reached;
+        const bool current = i + 1 == reached;
+        c.p.setPen(Qt::NoPen);
+        if (current) {
+            c.p.setBrush(QColor(0xdc, 0xf3, 0xe9));
+            c.p.drawEllipse(QPointF(xOf(i), y), 11, 11);
+        }
+        c.p.setBrush(done ? kGreen : kLight);
+        c.p.drawEllipse(QPointF(xOf(i), y), 8, 8);
+        if (done) {
+            c.p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            c.p.drawPolyline(QPolygonF({QPointF(xOf(i) - 3.5, y), QPointF(xOf(i) - 1, y + 2.8),
+                                        QPointF(xOf(i) + 3.8, y - 2.8)}));
+        }
+        c.p.setPen(current ? kGreen : done ? kText : kGrey);
+        c.p.drawText(QRectF(xOf(i) - 40, y + 14, 80, 16), Qt::AlignCenter, steps.at(i));
+    }
+    c.save(QStringLiteral("订单状态%1@2x.png").arg(reached));
+}
+
+// The course card's small "remind to continue" button: a cyan face with round ends, its
+// title laid over it by the button.
+void remindButton()
+{
+    Canvas c(65, 23, 3);
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(kCyan);
+    c.p.drawRoundedRect(QRectF(0, 0, 65, 23), 11.5, 11.5);
+    c.save(QStringLiteral("remindContinuedLesson_btn@3x.png"));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -154,5 +241,12 @@ int main(int argc, char **argv)
     radio(true);
     emptyList();
     callPicture();
+    radioBox(false);
+    radioBox(true);
+    hotlineHandset();
+    dashedRule();
+    for (int reached = 1; reached <= 4; ++reached)
+        bookingProgress(reached);
+    remindButton();
     return 0;
 }

@@ -1,6 +1,7 @@
-// Draws the pictures of the profile screens (row icons, the dot and the arrow, the avatar
-// placeholders, the guarantee icons and ticks, the add, edit and delete marks, the check box)
-// into this folder. Every picture is drawn here from shapes and text; nothing is copied from
+// Draws the pictures of the profile screens (row icons, the dot, the guarantee icons and ticks,
+// the add, edit and delete marks) into this folder. The rows' arrow, the selection tick and the
+// check box are the wallet's (make_wallet_images.cpp), the teachers' placeholder heads the me
+// pages' (make_mine_images.cpp). Every picture is drawn here from shapes and text; nothing is copied from
 // elsewhere. Build and run from this folder (the Chinese glyphs need fonts-noto-cjk):
 //   g++ -std=c++20 -fPIC make_profile_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mk \
 //     && QT_QPA_PLATFORM=offscreen /tmp/mk
@@ -55,28 +56,6 @@ void dot()
     c.p.setBrush(kRed);
     c.p.drawEllipse(QRectF(0, 0, 5, 5));
     c.save(QStringLiteral("点@2x.png"));
-}
-
-void arrow()
-{
-    Canvas c(7, 13, 2);
-    c.p.setPen(QPen(kGrey, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    c.p.drawPolyline(QPolygonF({QPointF(1, 1), QPointF(6, 6.5), QPointF(1, 12)}));
-    c.save(QStringLiteral("右箭头@2x.png"));
-}
-
-void avatar(const QString &file, const QColor &tint)
-{
-    Canvas c(80, 80, 2);
-    c.p.setPen(Qt::NoPen);
-    c.p.setBrush(tint.lighter(170));
-    c.p.drawRect(QRectF(0, 0, 80, 80));
-    c.p.setBrush(tint);
-    c.p.drawEllipse(QPointF(40, 31), 14, 14);
-    QPainterPath body;
-    body.addEllipse(QRectF(14, 50, 52, 46));
-    c.p.drawPath(body);
-    c.save(file);
 }
 
 void rowIcon(const QString &file, const QColor &color, const QString &text)
@@ -170,28 +149,12 @@ void pencil()
     c.save(QStringLiteral("编辑@2x.png"));
 }
 
-void checkBox(bool on)
-{
-    Canvas c(16, 16, 2);
-    c.p.setPen(QPen(on ? kGreen : kGrey, 1.2));
-    c.p.setBrush(on ? kGreen : QColor(Qt::white));
-    c.p.drawRoundedRect(QRectF(1, 1, 14, 14), 2, 2);
-    if (on) {
-        c.p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        c.p.drawPolyline(QPolygonF({QPointF(4, 8), QPointF(7, 11), QPointF(12, 5)}));
-    }
-    c.save(on ? QStringLiteral("复选框2@2x.png") : QStringLiteral("复选框@2x.png"));
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     dot();
-    arrow();
-    avatar(QStringLiteral("laoshi@2x.png"), kBlue);
-    avatar(QStringLiteral("laoshi2@2x.png"), kPink);
     rowIcon(QStringLiteral("我_个人资料_基本资料@2x.png"), kCyan, QStringLiteral("资"));
     rowIcon(QStringLiteral("我_个人资料_个人简介@2x.png"), kGreen, QStringLiteral("简"));
     rowIcon(QStringLiteral("我_个人资料_教学特点@2x.png"), kOrange, QStringLiteral("特"));
@@ -206,7 +169,6 @@ int main(int argc, char **argv)
     for (const auto &[file, text] : shields)
         shield(QStringLiteral("%1@2x.png").arg(QLatin1String(file)), colors[i++ % 5],
                QString::fromUtf8(text));
-    tick(QStringLiteral("teacherSafeguard_select@2x.png"), 30, 2, true);
     tick(QStringLiteral("订单-删除选择2@2x.png"), 30, 2, false);
     tick(QStringLiteral("教师保障_选中@3x.png"), 20, 3, true);
     tick(QStringLiteral("教师保障_未选@3x.png"), 20, 3, false);
@@ -214,7 +176,5 @@ int main(int argc, char **argv)
     addButtonIcon();
     addPicture();
     pencil();
-    checkBox(false);
-    checkBox(true);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the registration and outside-account sign-in screens: the nickname and
-city field icons, the gender switch, the row arrow and the WeChat, Weibo and QQ buttons.
+city field icons, the gender switch and the WeChat, Weibo and QQ buttons (the row arrow is the
+wallet's, make_wallet_images.cpp).
 
 Drawn here from simple shapes, nothing copied. Run from anywhere to rewrite the files:
     python3 resources/images/make_signin_images.py
@@ -68,12 +69,6 @@ def gender_switch():
                  [(WHITE, left), (GREEN, right), (GREEN, outline), (GREY, sym_m), (WHITE, sym_f)])
 
 
-def row_arrow():
-    w, h = 14, 24  # 7 × 12 points
-    write_layers("右箭头@2x.png", w, h,
-                 [(GREY, polyline([(0.2 * w, 0.1 * h), (0.8 * w, 0.5 * h), (0.2 * w, 0.9 * h)], 2.4))])
-
-
 def services():
     s = 110  # 55 points
     c = s / 2
@@ -113,5 +108,4 @@ def services():
 if __name__ == "__main__":
     field_icons()
     gender_switch()
-    row_arrow()
     services()

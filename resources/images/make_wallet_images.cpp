@@ -27,6 +27,25 @@ QImage canvas(int w, int h)
 
 void save(QImage &img, const QString &name) { img.save(name + QStringLiteral("@2x.png"), "PNG", 9); }
 
+// The sad face of an empty or failed page, 100 points square: at `scale` 2 and 3, one look.
+void sadFace(qreal scale)
+{
+    QImage img(int(100 * scale), int(100 * scale), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), 4));
+    p.drawEllipse(QRectF(10, 10, 80, 80));
+    p.setBrush(QColor(0xcc, 0xcc, 0xcc));
+    p.drawEllipse(QRectF(33, 38, 8, 8));
+    p.drawEllipse(QRectF(59, 38, 8, 8));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(32, 60, 36, 24), 20 * 16, 140 * 16);
+    p.end();
+    img.save(QStringLiteral("失望表情@%1x.png").arg(int(scale)), "PNG", 9);
+}
+
 QFont font(qreal px, bool bold = false)
 {
     QFont f(QStringLiteral("Noto Sans CJK SC"));
@@ -130,17 +149,8 @@ int main(int argc, char **argv)
         d.p.drawPolyline(QPolygonF({QPointF(1, 1), QPointF(6, 6), QPointF(1, 11)}));
         d.done(QStringLiteral("右箭头"));
     }
-    {  // the empty state: a sad face
-        Pen d(100, 100);
-        d.p.setPen(QPen(QColor(0xcc, 0xcc, 0xcc), 4));
-        d.p.drawEllipse(QRectF(10, 10, 80, 80));
-        d.p.setBrush(QColor(0xcc, 0xcc, 0xcc));
-        d.p.drawEllipse(QRectF(33, 38, 8, 8));
-        d.p.drawEllipse(QRectF(59, 38, 8, 8));
-        d.p.setBrush(Qt::NoBrush);
-        d.p.drawArc(QRectF(32, 60, 36, 24), 20 * 16, 140 * 16);
-        d.done(QStringLiteral("失望表情"));
-    }
+    sadFace(2);  // the empty state
+    sadFace(3);
     {  // the result: a green tick in a circle
         Pen d(70, 70);
         d.p.setPen(Qt::NoPen);
@@ -149,6 +159,16 @@ int main(int argc, char **argv)
         d.p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         d.p.drawPolyline(QPolygonF({QPointF(19, 36), QPointF(30, 47), QPointF(52, 24)}));
         d.done(QStringLiteral("成功"));
+    }
+    {  // the failed result: a white cross in a red circle
+        Pen d(70, 70);
+        d.p.setPen(Qt::NoPen);
+        d.p.setBrush(kRed);
+        d.p.drawEllipse(QRectF(0, 0, 70, 70));
+        d.p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+        d.p.drawLine(QPointF(24, 24), QPointF(46, 46));
+        d.p.drawLine(QPointF(46, 24), QPointF(24, 46));
+        d.done(QStringLiteral("失败"));
     }
     for (int ticked = 0; ticked < 2; ++ticked) {  // tick boxes: agreed, then cleared
         Pen d(20, 20);

@@ -48,6 +48,8 @@ TEST(PlanLinkButtonTest, TheArrowAndTheTapAreaFollowTheTitle)
 {
     PlanLinkButton link(QRect(0, 0, 200, 30), font11(), foundation::style::green(),
                         QStringLiteral("设置教学计划"));
+    // A new link shows the green arrow the bundle has, by its name spelled as the code spells it.
+    EXPECT_EQ(link.arrowPicture(), QStringLiteral("新查看教学计划详情_green"));
     const QFontMetrics fm(font11());
     const auto check = [&](const QString &title, int arrowSide) {
         SCOPED_TRACE(title.toStdString());

@@ -1,5 +1,6 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -313,4 +315,42 @@ TEST_F(UiNavigationTest, AScreensPaletteBackgroundShowsInTheWindow)
     screen->hide();
     const QImage bare = window.grab().toImage();
     EXPECT_EQ(QColor(bare.pixel(inside)), QColor(Qt::white));
+}
+
+// The screens tool's stage settles as the running client does: rows a screen swaps out with
+// deleteLater are gone when the picture is taken, not drawn under the new ones.
+TEST_F(UiNavigationTest, TheScreenStageDeletesWhatWasSwappedOutWithDeleteLater)
+{
+    ScreenStage stage(&window);
+    auto *screen = new ViewController;
+    stage.push(screen);
+    QPointer<QLabel> oldRow = new QLabel(QStringLiteral("旧的一行"), screen);
+    // As a screen swaps its rows while a fixture opens it, before any event loop runs.
+    oldRow->deleteLater();
+    QPointer<QLabel> newRow = new QLabel(QStringLiteral("新的一行"), screen);
+    stage.settle(100);
+    EXPECT_TRUE(newRow);
+    EXPECT_TRUE(oldRow.isNull());
+}
+
+// A title view that would like more room than the bar's buttons leave is narrowed to that room
+// and gets its width back when the button goes.
+TEST_F(UiNavigationTest, TheTitleViewTakesTheRoomBetweenTheButtons)
+{
+    auto *a = new LoggingScreen("首页", &log);
+    auto *nav = new NavigationController(a);
+    window.setRootViewController(nav);
+    auto *title = new QLabel(QStringLiteral("请选择教学计划的起始内容"));
+    title->setMinimumSize(0, 0);
+    const int wanted = title->sizeHint().width();
+    a->navigationItem()->setTitleView(title);
+    NavigationBar *bar = nav->navigationBar();
+    EXPECT_EQ(title->width(), wanted);
+    auto *wide = new QPushButton(QStringLiteral("一个很宽很宽的按钮"));
+    wide->setFixedWidth(bar->width() / 2 - wanted / 4);
+    a->navigationItem()->setRightBarItem(wide);
+    EXPECT_LT(title->width(), wanted);
+    EXPECT_LE(title->geometry().right(), wide->geometry().left());
+    a->navigationItem()->setRightBarItem(nullptr);
+    EXPECT_EQ(title->width(), wanted);
 }

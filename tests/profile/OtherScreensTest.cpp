@@ -5,6 +5,7 @@
 #include "account/PhoneChangeDialog.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "profile/AddressRow.h"
+#include "profile/CompleteProfilePopup.h"
 #include "profile/IntroductionAndLabelsScreen.h"
 #include "profile/IntroductionEditorScreen.h"
 #include "profile/LegacyBasicInfoScreen.h"
@@ -14,6 +15,8 @@
 #include "profile/editors/AddressSearchBar.h"
 #include "profile/editors/TeachingAddressChooserScreen.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -317,4 +320,20 @@ TEST_F(OtherScreensTest, LegacyScreenFieldsStopTypingAtTheirLimits)
     s->teachingAgeField()->setFocus();
     kwtest::typeText(s->teachingAgeField(), "23");
     EXPECT_EQ(s->teachingAgeField()->text(), "12");
+}
+
+// The complete-your-profile prompt's box looks empty until it is chosen, ticked once it is.
+TEST_F(OtherScreensTest, CompleteProfilePromptBoxIsEmptyUntilChosen)
+{
+    CompleteProfilePopup popup;
+    QPushButton *box = popup.selectButton();
+    ASSERT_TRUE(box->isCheckable());
+    EXPECT_FALSE(box->isChecked());
+    const auto centreOf = [box](QIcon::State state) {
+        const QImage face = box->icon().pixmap(QSize(20, 20), 2.0, QIcon::Normal, state).toImage();
+        return face.pixelColor(face.width() / 2, face.height() / 2);
+    };
+    EXPECT_EQ(centreOf(QIcon::Off), QColor(Qt::white));
+    EXPECT_NE(centreOf(QIcon::On), QColor(Qt::white));
+    EXPECT_GT(centreOf(QIcon::On).alpha(), 200);
 }

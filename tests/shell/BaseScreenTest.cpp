@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QTimeZone>
 
@@ -131,16 +133,7 @@ TEST_F(BaseScreenTest, TitlesRightButtonAndBackground)
     auto *label = qobject_cast<QLabel *>(first->navigationItem()->titleView());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "登录");
-    EXPECT_EQ(label->size(), QSize(100, 40));
     EXPECT_EQ(nav->navigationBar()->titleText(), "登录");
-    // A longer title widens its label rather than being cut off at both ends.
-    first->setTitle("设置课时计划");
-    label = qobject_cast<QLabel *>(first->navigationItem()->titleView());
-    ASSERT_NE(label, nullptr);
-    QFont titleFont = label->font();
-    titleFont.setPixelSize(20);
-    EXPECT_GE(label->width(), QFontMetrics(titleFont).horizontalAdvance("设置课时计划"));
-    first->setTitle("登录");
 
     QPushButton *right = first->setRightButton("注册", Qt::white);
     ASSERT_TRUE(right->isVisible());
@@ -155,6 +148,54 @@ TEST_F(BaseScreenTest, TitlesRightButtonAndBackground)
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->property("tag").toInt(), 8888);
     EXPECT_EQ(first->palette().color(QPalette::Window), QColor("#f2f2f2"));
+}
+
+// Both ways of titling a screen draw the title white on the green bar, as wide as the text while
+// the bar has the room, and cut short with "…" only between buttons that leave too little.
+TEST_F(BaseScreenTest, TitlesAreWhiteAndTakeTheRoomBetweenTheBarsButtons)
+{
+    platform::NavigationBar *bar = nav->navigationBar();
+    const QString longTitle = QStringLiteral("请选择教学计划的起始内容");
+    const auto titleLabel = [&] { return qobject_cast<QLabel *>(first->navigationItem()->titleView()); };
+    const auto drawnColours = [&](QLabel *label) {
+        QApplication::processEvents();
+        const QImage shot = bar->grab().toImage();
+        QSet<QRgb> colours;
+        const QRect r = label->geometry();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                colours.insert(shot.pixel(x, y) & 0xFFFFFF);
+        }
+        return colours;
+    };
+    for (const bool viaSetTitle : {true, false}) {
+        SCOPED_TRACE(viaSetTitle ? "setTitle" : "setNavTitle");
+        if (viaSetTitle)
+            first->setTitle(longTitle);
+        else
+            first->setNavTitle(first, longTitle);
+        QLabel *label = titleLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(bar->titleText(), longTitle);
+        // The whole title: as wide as its text, centred on the bar.
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(longTitle));
+        EXPECT_NEAR(label->geometry().center().x(), bar->width() / 2, 1);
+        const QSet<QRgb> colours = drawnColours(label);
+        EXPECT_TRUE(colours.contains(0xFFFFFF));
+        EXPECT_FALSE(colours.contains(0x333333));
+    }
+
+    // A right button wider than the room leaves: the title keeps clear of both sides, cut short.
+    QPushButton *right = first->setRightButton("保存这一份教学计划", Qt::white);
+    QLabel *label = titleLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_LT(label->geometry().right(), right->geometry().left());
+    EXPECT_GT(label->geometry().left(), bar->width() - right->geometry().left() - 1);
+    EXPECT_LT(label->width(), label->fontMetrics().horizontalAdvance(longTitle));
+    EXPECT_GT(label->width(), 0);
+    // The button gone again, the title has its whole width back.
+    first->navigationItem()->setRightBarItem(nullptr);
+    EXPECT_GE(titleLabel()->width(), label->fontMetrics().horizontalAdvance(longTitle));
 }
 
 TEST_F(BaseScreenTest, KeyboardMovesTheViewUpAndBack)

@@ -1,0 +1,40 @@
+#pragma once
+
+// The session a screens-tool fixture shows its screen in. The tool may reuse a settings folder
+// (KW_HOME) that an earlier render left signed in or out, so a fixture says which it needs.
+
+#include "foundation/model/SessionManager.h"
+#include "platform/core/Config.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QString>
+
+namespace shell::previewSession {
+
+// Signs in the teacher that the screens tool names (settings "screens/account" and
+// "screens/password") through the marketplace, waiting on `stage` for the answer; false when
+// none is named or the sign-in fails.
+inline bool signIn(platform::ScreenStage &stage)
+{
+    const QString account = platform::Config::string(QStringLiteral("screens/account"));
+    if (account.isEmpty())
+        return false;
+    bool answered = false;
+    bool signedIn = false;
+    foundation::model::SessionManager::shared().loginWithUsername(
+        account, platform::Config::string(QStringLiteral("screens/password")), false,
+        [&] { answered = signedIn = true; }, [&](const QString &) { answered = true; });
+    for (int i = 0; i < 200 && !answered; ++i)
+        stage.settle(30);
+    return signedIn;
+}
+
+// Signed out: no account, no token, whatever was saved before.
+inline void signOut()
+{
+    auto &session = foundation::model::SessionManager::shared();
+    session.clearLoginInfo();
+    session.changeLoginStatus(false);
+}
+
+}  // namespace shell::previewSession
