@@ -24,6 +24,7 @@
 #include "wallet/WithdrawalScreen.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QLoggingCategory>
 #include <QPushButton>
 
@@ -48,16 +49,21 @@ protected:
     QStringList placesHolding(const QString &secret) const
     {
         QStringList found;
+        // A secret of digits counts on its own, not inside a longer number: a six-digit code
+        // turns up by chance in the many-digit times an events file holds.
+        const QRegularExpression whole(QStringLiteral("(?<![0-9])%1(?![0-9])")
+                                           .arg(QRegularExpression::escape(secret)));
         QDirIterator it(kwtest::testRoot(), QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret.toUtf8()))
+            if (file.open(QIODevice::ReadOnly) &&
+                QString::fromLatin1(file.readAll()).contains(whole))
                 found << file.fileName();
         }
         // The stand-in's own lines play the outside world (its SMS gateway prints the code).
         for (const QString &line : logs.lines())
-            if (!line.startsWith(QLatin1String("devserver")) && line.contains(secret))
+            if (!line.startsWith(QLatin1String("devserver")) && line.contains(whole))
                 found << line;
         return found;
     }
