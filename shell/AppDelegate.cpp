@@ -25,6 +25,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/FirstGuideScreen.h"
+#include "shell/IgnoredVersion.h"
 #include "shell/LaunchScreen.h"
 #include "shell/MainTabController.h"
 #include "shell/ServerDirectory.h"
@@ -520,11 +521,15 @@ void AppDelegate::onlineConfigCallBack(const platform::Notification &notificatio
     const shellApi::UpdateOffer offer = shellApi::updateOffer(m_UMappInfo);
     m_path = offer.path;
     const bool compulsory = shellApi::compulsoryFlag(params, compulsoryUpdateParameter());
-    if (!offer.version.isEmpty() && compareVersions(local, offer.version) < 0 && offer.isUpdate)
-        showUpdateAlert(compulsory, offer.log);
+    if (!offer.version.isEmpty() && compareVersions(local, offer.version) < 0 && offer.isUpdate) {
+        // An optional update the teacher chose to ignore comes back only as a newer version.
+        if (!compulsory && ignoredVersion::isIgnored({offer.version, offer.path, offer.log}))
+            return;
+        showUpdateAlert(compulsory, offer.log, offer.version);
+    }
 }
 
-void AppDelegate::showUpdateAlert(bool compulsory, const QString &log)
+void AppDelegate::showUpdateAlert(bool compulsory, const QString &log, const QString &version)
 {
     auto *alert = new platform::AlertController(QStringLiteral("新版本"), log);
     alert->setProperty("tag", compulsory ? 100 : 101);
@@ -533,7 +538,9 @@ void AppDelegate::showUpdateAlert(bool compulsory, const QString &log)
     if (compulsory) {
         alert->addButton(QStringLiteral("去升级"), platform::AlertController::Default, open);
     } else {
-        alert->addButton(QStringLiteral("忽略此版本"), platform::AlertController::Cancel);
+        const ignoredVersion::Offer ignored{version, path, log};
+        alert->addButton(QStringLiteral("忽略此版本"), platform::AlertController::Cancel,
+                         [ignored] { ignoredVersion::ignore(ignored); });
         alert->addButton(QStringLiteral("去升级"), platform::AlertController::Default, open);
     }
     alert->show(m_window.get());

@@ -193,7 +193,7 @@ public:
 private:
     void finishLaunchingAfterFirstFrame();
     void postRequestFinished(const foundation::net::ApiReply &request);
-    void showUpdateAlert(bool compulsory, const QString &log);
+    void showUpdateAlert(bool compulsory, const QString &log, const QString &version);
     void deviceConnectDone(QNetworkReply *reply);
 
     std::unique_ptr<platform::Window> m_window;
