@@ -277,6 +277,13 @@ void AppDelegate::finishLaunching()
     // 20. The shared URL cache.
     platform::UrlCache::setShared(4 * 1024 * 1024, 32 * 1024 * 1024, QStringLiteral("nsurlcache"));
 
+    // A reply of any screen may say that the sign-in has expired.
+    center.removeObserver(this, foundation::notificationNames::kSignInExpired);
+    center.addObserver(foundation::notificationNames::kSignInExpired, this,
+                       [this](const platform::Notification &n) {
+                           signInExpired(n.userInfo.value(QStringLiteral("token")).toString());
+                       });
+
     // 21.–24. The order-popup machinery.
     center.removeObserver(this, foundation::notificationNames::kResetOrderPopups);
     center.addObserver(foundation::notificationNames::kResetOrderPopups, this,

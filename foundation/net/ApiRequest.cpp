@@ -3,12 +3,15 @@
 #include "foundation/net/Network.h"
 
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/core/Hashing.h"
 #include "foundation/net/ReplyCache.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
@@ -171,6 +174,33 @@ QString loggedReply(const QByteArray &bytes, const QByteArray &requestBody)
     return QStringLiteral("%1… (%2 bytes in all)")
         .arg(platform::maskSecretsInReply(QString::fromUtf8(bytes.left(kShown)), requestBody))
         .arg(bytes.size());
+}
+
+// The marketplace's answer to a token it no longer knows, on any request.
+constexpr int kSignInExpiredCode = 3000;
+const QString kSignInExpiredText = QStringLiteral("登录已失效，请重新登录");
+
+// Tells whoever keeps the session that the reply says the sign-in has expired, with the token
+// the request carried (a reply to a request of an earlier session must not end a later one).
+// On a later turn: what it does (a sign-out, another root screen) must not end the screen
+// whose reply is being handed over now.
+void tellWhenSignInExpired(const QByteArray &bytes, const QByteArray &requestBody)
+{
+    // Most replies are not about it: no parse unless its code can be in there, and never of a
+    // large reply (a reference list), which this short answer never is.
+    if (bytes.size() > 64 * 1024 || !bytes.contains("3000"))
+        return;
+    ReplyEnvelope envelope;
+    if (!parseEnvelope(bytes, &envelope) || envelope.codeText() != QString::number(kSignInExpiredCode)
+        || envelope.msg.trimmed() != kSignInExpiredText)
+        return;
+    const QString sentToken =
+        QJsonDocument::fromJson(requestBody).object().value(QStringLiteral("token")).toString();
+    QTimer::singleShot(0, QCoreApplication::instance(), [sentToken] {
+        platform::NotificationCenter::defaultCenter().post(
+            foundation::notificationNames::kSignInExpired, {},
+            QVariantMap{{QStringLiteral("token"), sentToken}});
+    });
 }
 
 // Whether `bytes` are one JSON object, the only reply the envelope reader can use.
@@ -421,6 +451,7 @@ void ApiRequest::requestFinish(const ApiReply &request)
     // Only a reply the reader can use is kept: anything else would be kept aside when read.
     if (d.userInfo.value(QStringLiteral("isCache")).toBool() && isJsonObject(d.responseData))
         ReplyCache::shared().write(pathWithUrlString(url, d.postBody), d.responseData);
+    tellWhenSignInExpired(d.responseData, d.postBody);
     perform(m_successAction, request);
 }
 
@@ -493,6 +524,7 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
                          reply->deleteLater();
                          fillFromReply(*data, reply);
                          if (completedExchange(reply, false)) {
+                             tellWhenSignInExpired(data->responseData, data->postBody);
                              if (success)
                                  success(operation, data->responseData);
                              qCDebug(lcNet).noquote()
