@@ -201,6 +201,7 @@ private:
     void postRequestFinished(const foundation::net::ApiReply &request);
     void showUpdateAlert(bool compulsory, const QString &log, const QString &version);
     void deviceConnectDone(QNetworkReply *reply);
+    void postDeviceConnect();
     // Ends the session here after the server ended it: `alert` (its "确定" rebuilds the main
     // screen and opens the sign-in screen), the local sign-out, the popup queue reset.
     void signedOutByServer(platform::AlertController *alert);
@@ -216,6 +217,8 @@ private:
     QPointer<platform::MapManager> m_mapManager;
     QNetworkAccessManager m_network;
     QByteArray m_downloadData;
+    quint64 m_deviceConnectGeneration = 0;  // of the base addresses it was sent to
+    bool m_deviceConnectSentAgain = false;
     OrderPopupQueue *m_orderPopups = nullptr;
 
     // The event routing's own state.

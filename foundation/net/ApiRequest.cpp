@@ -44,6 +44,10 @@ struct ApiReply::Data
     int errorCode = 0;
     QString errorString;
     bool timedOut = false;
+    // What the request was built from, to build it again on other addresses.
+    QString urlString;             // with its server marker
+    quint64 addressGeneration = 0;  // of the base addresses its URL was made with
+    bool sentAgain = false;         // once per request
 };
 
 namespace {
@@ -363,6 +367,8 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
                                          bool needCache, bool isRefresh, const QString &name)
 {
     auto data = std::make_shared<ApiReply::Data>();
+    data->addressGeneration = BaseAddresses::shared().generation();
+    data->urlString = urlString;
     data->url = replaceAddressUrl(urlString);
     data->userInfo = {{QStringLiteral("url"), data->url},
                       {QStringLiteral("isCache"), needCache},
@@ -438,8 +444,55 @@ void ApiRequest::onReplyFinished(QNetworkReply *reply, const ApiReply &request)
         d.errorCode = platformErrorCode(reply->error(), d.timedOut);
         d.errorString =
             d.timedOut ? QStringLiteral("The request timed out.") : reply->errorString();
-        requestFail(request);
+        if (!mayMoveToNewAddresses(request))
+            requestFail(request);
     }
+}
+
+bool ApiRequest::mayMoveToNewAddresses(const ApiReply &request)
+{
+    ApiReply::Data &d = request.data();
+    BaseAddresses &addresses = BaseAddresses::shared();
+    // A cancelled request was given up; one sent again already had its second chance.
+    if (d.sentAgain || d.errorCode == -999 || d.urlString.isEmpty())
+        return false;
+    if (d.addressGeneration == addresses.generation() && !addresses.isRefreshing())
+        return false;
+    // The addresses it went to have been replaced, or may be by the directory's answer on its
+    // way: that answer decides. The request waits no longer than its own time-out.
+    auto waiting = std::make_shared<bool>(true);
+    const auto settle = [this, request, waiting] {
+        if (!std::exchange(*waiting, false) || m_detached)
+            return;
+        ApiReply::Data &data = request.data();
+        if (data.addressGeneration == BaseAddresses::shared().generation()) {
+            requestFail(request);
+            return;
+        }
+        sendAgain(request);
+    };
+    QTimer::singleShot(timeoutMs("net/requestTimeoutMs", 15000), this, settle);
+    addresses.whenSettled(this, settle);
+    return true;
+}
+
+void ApiRequest::sendAgain(const ApiReply &request)
+{
+    ApiReply::Data &d = request.data();
+    d.sentAgain = true;
+    d.addressGeneration = BaseAddresses::shared().generation();
+    d.url = replaceAddressUrl(d.urlString);
+    d.userInfo.insert(QStringLiteral("url"), d.url);
+    d.responseData.clear();
+    d.responseHeaders.clear();
+    d.status = 0;
+    d.errorCode = 0;
+    d.errorString.clear();
+    d.timedOut = false;
+    qCInfo(lcNet).noquote() << QStringLiteral("REQUEST URL:%1 (sent again: the server addresses "
+                                              "changed)")
+                                   .arg(maskedUrl(d.url));
+    startExchange(request);
 }
 
 void ApiRequest::requestFinish(const ApiReply &request)
