@@ -99,11 +99,14 @@ bool CallScreen::isShowCallInfo()
 
 QString CallScreen::talkTimeText(int t)
 {
+    // Minutes and seconds of two digits each, as a call timer reads ("00:02", "01:05"); the
+    // hours in front once there are some ("1:02:05").
+    t = qMax(0, t);
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString minutesSeconds = two((t % 3600) / 60) + QLatin1Char(':') + two(t % 60);
     if (t >= 3600)
-        return QStringLiteral("%1:%2:%3").arg(t / 3600).arg((t % 3600) / 60).arg(t % 60);
-    if (t % 3600 < 60)
-        return QStringLiteral("00:%1").arg(t % 60);
-    return QStringLiteral("%1:%2").arg((t % 3600) / 60).arg(t % 60);
+        return QString::number(t / 3600) + QLatin1Char(':') + minutesSeconds;
+    return minutesSeconds;
 }
 
 QString CallScreen::recordText(int talkTime, im::CallReason reason)

@@ -146,6 +146,9 @@ void ChatDeviceManager::asyncStopRecordingWithCompletion(RecordingCompletion com
     const int duration = int(length);
     recorder().asyncStopRecordingWithCompletion([self, completion, duration](const QString &wav) {
         if (wav.isEmpty()) {
+            // The recorder could not finish its file: nothing to send, and the chat says so.
+            if (completion)
+                completion(QString(), 0, VoiceError::recordFail());
             if (self)
                 self->setupAudioSessionCategory(CategoryAmbient, false);
             return;

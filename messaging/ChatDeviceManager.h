@@ -47,11 +47,13 @@ public:
     // --- Recording
     static double recordMinDuration() { return 1.0; }
     // Errors: "error.recordStoping" (-102) while recording, "error.notFound" (1010) for an
-    // empty name, "error.initRecorderFail" (1035) without a microphone.
+    // empty name, "error.noMicrophone" (1035) without a microphone, "error.initRecorderFail"
+    // (1035) when the recorder cannot start otherwise (its file cannot be written).
     void asyncStartRecordingWithFileName(const QString &fileName, Completion completion);
     // Errors: "error.recordNotBegin" (-103) when not recording, "error.recordTooShort" (-100)
     // under recordMinDuration() (the recorder then runs one more second and its WAV stays),
-    // "error.recordConvertFail" (-104) when the recording cannot be encoded (its WAV stays).
+    // "error.recordConvertFail" (-104) when the recording cannot be encoded (its WAV stays),
+    // "error.recordFail" (-105) when the recorder could not finish its file.
     void asyncStopRecordingWithCompletion(RecordingCompletion completion);
     void cancelCurrentRecording();
     bool isRecording() const;

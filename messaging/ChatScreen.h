@@ -26,6 +26,7 @@
 #include "messaging/MessageListModel.h"
 #include "messaging/RowEvents.h"
 #include "messaging/SerialQueue.h"
+#include "messaging/VoiceError.h"
 #include "shell/BaseScreen.h"
 #include "shell/ScreenInputs.h"
 
@@ -148,6 +149,10 @@ public:
     void startRecording();
     void cancelRecording();
     void finishRecording();
+    // What the chat tells when a recording ends in `error` ("录音时间太短" for a recording too
+    // short; no microphone; the recording failed). `startError`: why the recording did not
+    // start, when it did not.
+    static QString recordingFailureText(const VoiceError &error, const OptionalVoiceError &startError);
     platform::ImagePicker *imagePicker() const { return m_imagePicker; }
 
     // --- Taps (ChatScreenTaps.cpp)
@@ -259,6 +264,7 @@ private:
     platform::ImagePicker *m_imagePicker = nullptr;
     foundation::net::ApiCall m_addContact;
     chatHud::ProgressHud m_progress;
+    OptionalVoiceError m_recordStartError;  // why the current recording did not start
     QPointer<QPushButton> m_recordButton;
 
     SerialQueue m_queue;

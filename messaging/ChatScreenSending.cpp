@@ -239,8 +239,11 @@ void ChatScreen::callOut(int type)
 
 void ChatScreen::startRecording()
 {
-    if (!platform::MediaAuthorization::requestRecordPermission())
+    m_recordStartError.reset();
+    if (!platform::MediaAuthorization::requestRecordPermission()) {
+        m_recordStartError = VoiceError::make(QStringLiteral("setting.microphoneAuthority"), 1035);
         return;
+    }
     if (QWidget *indicator = m_bar ? m_bar->recordView() : nullptr) {
         indicator->setParent(this);
         // It floats over the chat, in the middle of the screen.
@@ -252,11 +255,32 @@ void ChatScreen::startRecording()
         QStringLiteral("%1%2")
             .arg(qint32(QDateTime::currentSecsSinceEpoch()))
             .arg(QRandomGenerator::global()->generate() % 100000);
+    const QPointer<ChatScreen> guard(this);
     ChatDeviceManager::shared().asyncStartRecordingWithFileName(
-        name, [](const OptionalVoiceError &error) {
-            if (error)
-                qCInfo(lcUi).noquote() << localized("message.startRecordFail");
+        name, [guard](const OptionalVoiceError &error) {
+            if (!error)
+                return;
+            qCInfo(lcUi).noquote() << localized("message.startRecordFail") << error->domain;
+            // Told when the teacher lets go, where every recording's outcome is told.
+            if (guard)
+                guard->m_recordStartError = error;
         });
+}
+
+QString ChatScreen::recordingFailureText(const VoiceError &error,
+                                         const OptionalVoiceError &startError)
+{
+    // A recording that never started failed for the reason its start gave.
+    const VoiceError &cause = error.code == VoiceError::recordNotBegin().code && startError
+                                  ? *startError
+                                  : error;
+    if (cause.key == VoiceError::recordTooShort().key)
+        return localized("media.timeShort");
+    if (cause.key == VoiceError::noMicrophone().key)
+        return localized("message.noMicrophone");
+    if (cause.key == QLatin1String("setting.microphoneAuthority"))
+        return cause.domain;  // the teacher has not allowed the microphone
+    return localized("message.recordFailed");
 }
 
 void ChatScreen::cancelRecording() { ChatDeviceManager::shared().cancelCurrentRecording(); }
@@ -269,7 +293,9 @@ void ChatScreen::finishRecording()
             if (!guard)
                 return;
             if (error) {
-                platform::Hud *hud = guard->m_progress.showHudInView(guard, localized("media.timeShort"));
+                const QString text = recordingFailureText(*error, guard->m_recordStartError);
+                guard->m_recordStartError.reset();
+                platform::Hud *hud = guard->m_progress.showHudInView(guard, text);
                 QPushButton *record = guard->m_bar ? guard->m_bar->recordButton() : nullptr;
                 if (record)
                     record->setEnabled(false);

@@ -21,6 +21,10 @@ struct VoiceError {
     static VoiceError recordNotBegin() { return make(QStringLiteral("error.recordNotBegin"), -103); }
     static VoiceError recordTooShort() { return make(QStringLiteral("error.recordTooShort"), -100); }
     static VoiceError initRecorderFail() { return make(QStringLiteral("error.initRecorderFail"), 1035); }
+    // The machine has no microphone to record with.
+    static VoiceError noMicrophone() { return make(QStringLiteral("error.noMicrophone"), 1035); }
+    // The recorder stopped without a usable file (it could not be written to the end).
+    static VoiceError recordFail() { return make(QStringLiteral("error.recordFail"), -105); }
     // Playback of a voice file that has no WAV and none could be made from its AMR.
     static VoiceError noPlayableFile() { return make(QStringLiteral("error.initRecorderFail"), -101); }
     static VoiceError initPlayerFail() { return make(QStringLiteral("error.initPlayerFail"), 1035); }

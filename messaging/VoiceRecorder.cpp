@@ -22,7 +22,9 @@ void VoiceRecorder::asyncStartRecordingWithPreparePath(const QString &path,
         qCWarning(lcApp).noquote() << "recording not started:" << (recorder ? wavPath : why);
         m_recorder.reset();
         if (completion)
-            completion(VoiceError::initRecorderFail());
+            completion(!recorder && why == QLatin1String(platform::AudioRecorder::kNoMicrophone)
+                           ? VoiceError::noMicrophone()
+                           : VoiceError::initRecorderFail());
         return;
     }
     recorder->setMeteringEnabled(true);

@@ -59,8 +59,11 @@ public:
         column->setSpacing(0);
         auto *printButton = kit::button(QStringLiteral("无线打印"), kit::ButtonRole::Plain);
         auto *mailButton = kit::button(QStringLiteral("发送到邮箱再打印"), kit::ButtonRole::Plain);
-        for (QPushButton *b : {printButton, mailButton})
+        // Each row is a tap target across the whole box, not only where its title is.
+        for (QPushButton *b : {printButton, mailButton}) {
             b->setFixedHeight(50);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        }
         column->addWidget(printButton);
         column->addWidget(kit::separator());
         column->addWidget(mailButton);
@@ -171,6 +174,9 @@ void HandoutScreen::printTapped()
             platform::PrintService::printWebView(self->m_web, self->m_titleString, [self](const platform::PrintResult &r) {
                 if (!r.completed) {
                     qCWarning(lcUi).noquote() << "可能无法完成，因为印刷错误:" << r.error;
+                    // The teacher learns that nothing was printed, not only the log.
+                    if (self)
+                        foundation::hud::showError(QStringLiteral("打印失败：讲义没能存为 PDF"), self);
                     return;
                 }
                 if (self)

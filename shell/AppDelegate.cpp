@@ -25,6 +25,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/FirstGuideScreen.h"
+#include "shell/IgnoredVersion.h"
 #include "shell/LaunchScreen.h"
 #include "shell/MainTabController.h"
 #include "shell/ServerDirectory.h"
@@ -284,6 +285,13 @@ void AppDelegate::finishLaunching()
     // 20. The shared URL cache.
     platform::UrlCache::setShared(4 * 1024 * 1024, 32 * 1024 * 1024, QStringLiteral("nsurlcache"));
 
+    // A reply of any screen may say that the sign-in has expired.
+    center.removeObserver(this, foundation::notificationNames::kSignInExpired);
+    center.addObserver(foundation::notificationNames::kSignInExpired, this,
+                       [this](const platform::Notification &n) {
+                           signInExpired(n.userInfo.value(QStringLiteral("token")).toString());
+                       });
+
     // 21.–24. The order-popup machinery.
     center.removeObserver(this, foundation::notificationNames::kResetOrderPopups);
     center.addObserver(foundation::notificationNames::kResetOrderPopups, this,
@@ -528,11 +536,15 @@ void AppDelegate::onlineConfigCallBack(const platform::Notification &notificatio
     const shellApi::UpdateOffer offer = shellApi::updateOffer(m_UMappInfo);
     m_path = offer.path;
     const bool compulsory = shellApi::compulsoryFlag(params, compulsoryUpdateParameter());
-    if (!offer.version.isEmpty() && compareVersions(local, offer.version) < 0 && offer.isUpdate)
-        showUpdateAlert(compulsory, offer.log);
+    if (!offer.version.isEmpty() && compareVersions(local, offer.version) < 0 && offer.isUpdate) {
+        // An optional update the teacher chose to ignore comes back only as a newer version.
+        if (!compulsory && ignoredVersion::isIgnored({offer.version, offer.path, offer.log}))
+            return;
+        showUpdateAlert(compulsory, offer.log, offer.version);
+    }
 }
 
-void AppDelegate::showUpdateAlert(bool compulsory, const QString &log)
+void AppDelegate::showUpdateAlert(bool compulsory, const QString &log, const QString &version)
 {
     auto *alert = new platform::AlertController(QStringLiteral("新版本"), log);
     alert->setProperty("tag", compulsory ? 100 : 101);
@@ -541,7 +553,9 @@ void AppDelegate::showUpdateAlert(bool compulsory, const QString &log)
     if (compulsory) {
         alert->addButton(QStringLiteral("去升级"), platform::AlertController::Default, open);
     } else {
-        alert->addButton(QStringLiteral("忽略此版本"), platform::AlertController::Cancel);
+        const ignoredVersion::Offer ignored{version, path, log};
+        alert->addButton(QStringLiteral("忽略此版本"), platform::AlertController::Cancel,
+                         [ignored] { ignoredVersion::ignore(ignored); });
         alert->addButton(QStringLiteral("去升级"), platform::AlertController::Default, open);
     }
     alert->show(m_window.get());

@@ -25,6 +25,7 @@ class QNetworkReply;
 class QWidget;
 
 namespace platform {
+class AlertController;
 class MapManager;
 class Window;
 struct Notification;
@@ -123,6 +124,11 @@ public:
     void willReceiveOfflineMessages() override;
     void didFinishedReceiveOfflineMessages(const QList<im::MessagePtr> &messages) override;
     void didLoginFromOtherDevice() override;
+    // A reply said the teacher's sign-in has expired ("登录已失效，请重新登录", code 3000): a
+    // signed-in teacher is signed out here and offered the sign-in screen, as after a sign-in
+    // on another device. `sentToken`: the token of the request so answered; a reply to a request
+    // of another session (or of none) ends nothing.
+    void signInExpired(const QString &sentToken);
     void didReceiveRemoteNotification(const QVariantMap &payload);
     void didReceiveLocalNotification(const QString &alertBody);
     // Pushes the sign-in screen onto the navigation stack of the tab shown last.
@@ -193,8 +199,12 @@ public:
 private:
     void finishLaunchingAfterFirstFrame();
     void postRequestFinished(const foundation::net::ApiReply &request);
-    void showUpdateAlert(bool compulsory, const QString &log);
+    void showUpdateAlert(bool compulsory, const QString &log, const QString &version);
     void deviceConnectDone(QNetworkReply *reply);
+    void postDeviceConnect();
+    // Ends the session here after the server ended it: `alert` (its "确定" rebuilds the main
+    // screen and opens the sign-in screen), the local sign-out, the popup queue reset.
+    void signedOutByServer(platform::AlertController *alert);
 
     std::unique_ptr<platform::Window> m_window;
     int m_times = 0;
@@ -207,6 +217,8 @@ private:
     QPointer<platform::MapManager> m_mapManager;
     QNetworkAccessManager m_network;
     QByteArray m_downloadData;
+    quint64 m_deviceConnectGeneration = 0;  // of the base addresses it was sent to
+    bool m_deviceConnectSentAgain = false;
     OrderPopupQueue *m_orderPopups = nullptr;
 
     // The event routing's own state.

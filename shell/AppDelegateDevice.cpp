@@ -94,6 +94,15 @@ void AppDelegate::startDeviceConnect()
     defaults.setObject(platform::Device::vendorId(), foundation::defaultsKeys::kDeviceId);
     defaults.synchronize();
 
+    m_deviceConnectSentAgain = false;
+    postDeviceConnect();
+    ReferenceLists::shared();
+}
+
+void AppDelegate::postDeviceConnect()
+{
+    m_downloadData.clear();
+    m_deviceConnectGeneration = BaseAddresses::shared().generation();
     const QByteArray json = QJsonDocument(deviceRegistrationBody()).toJson(QJsonDocument::Indented);
     const QUrl url(BaseAddresses::shared().serverAddress()
                    + QStringLiteral("/ubus/services/connectDevicesVersion4"));
@@ -106,8 +115,6 @@ void AppDelegate::startDeviceConnect()
     connect(reply, &QNetworkReply::readyRead, this,
             [this, reply] { m_downloadData.append(reply->readAll()); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { deviceConnectDone(reply); });
-
-    ReferenceLists::shared();
 }
 
 void AppDelegate::deviceConnectDone(QNetworkReply *reply)
@@ -118,6 +125,25 @@ void AppDelegate::deviceConnectDone(QNetworkReply *reply)
                                  && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)
                                         .isNull();
     if (transportFailed) {
+        // Sent to addresses that the server directory has replaced, or may replace with the
+        // answer on its way: once more on the new ones, as every named request of the launch.
+        BaseAddresses &addresses = BaseAddresses::shared();
+        const bool moved = m_deviceConnectGeneration != addresses.generation()
+                           || addresses.isRefreshing();
+        if (moved && !m_deviceConnectSentAgain
+            && reply->error() != QNetworkReply::OperationCanceledError) {
+            const QString why = reply->errorString();
+            addresses.whenSettled(this, [this, why] {
+                if (m_deviceConnectGeneration == BaseAddresses::shared().generation()) {
+                    qCWarning(lcNet).noquote() << "设备启动连接注册失败 error:" << why;
+                    emit deviceConnectFinished(false);
+                    return;
+                }
+                m_deviceConnectSentAgain = true;
+                postDeviceConnect();
+            });
+            return;
+        }
         qCWarning(lcNet).noquote() << "设备启动连接注册失败 error:" << reply->errorString();
         emit deviceConnectFinished(false);
         return;

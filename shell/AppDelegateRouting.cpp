@@ -53,8 +53,10 @@ namespace {
 // The identifier under which the companion client of the marketplace opens our URLs.
 const QString kCompanionClient = QStringLiteral("com.quorvia");
 
-// Tags of the delegate's alerts: the sign-in elsewhere and a local notification.
+// Tags of the delegate's alerts: the sign-in elsewhere, an expired sign-in and a local
+// notification.
 constexpr int kLoginElsewhereAlertTag = 102;
+constexpr int kSignInExpiredAlertTag = 103;
 constexpr int kLocalNotificationAlertTag = 200;
 
 QString textOf(const QVariantMap &map)
@@ -249,9 +251,25 @@ void AppDelegate::createSingleNoticePopup(const QString &text)
 // ---------------------------------------------------------------------------------------------
 // The same account signed in on another device
 
-void AppDelegate::didLoginFromOtherDevice()
+void AppDelegate::didLoginFromOtherDevice() { signedOutByServer(makeLoginElsewhereAlert()); }
+
+void AppDelegate::signInExpired(const QString &sentToken)
 {
-    auto *alert = makeLoginElsewhereAlert();
+    // The first such reply ends the session; the others of the same moment find it ended.
+    // While the start-up's token sign-in is out, its own answer decides (and says so).
+    if (!isSignedIn() || SessionManager::shared().isAutoLoginPending())
+        return;
+    if (sentToken.isEmpty() || sentToken != SessionManager::shared().userInfoValueForKey(QStringLiteral("token")))
+        return;
+    qCWarning(lcApp) << "the server says the sign-in has expired: signed out here";
+    auto *alert = new platform::AlertController(QStringLiteral("提示"),
+                                                QStringLiteral("登录已失效，请重新登录"));
+    alert->setProperty("tag", kSignInExpiredAlertTag);
+    signedOutByServer(alert);
+}
+
+void AppDelegate::signedOutByServer(platform::AlertController *alert)
+{
     QPointer<AppDelegate> self(this);
     alert->addButton(QStringLiteral("确定"), platform::AlertController::Default, [self] {
         if (!self)

@@ -26,6 +26,8 @@ QString localizedString(const QString &key)
         {QStringLiteral("error.initPlayerFail"), QStringLiteral("无法播放")},
         {QStringLiteral("error.palyFail"), QStringLiteral("播放失败")},
         {QStringLiteral("error.recordConvertFail"), QStringLiteral("语音转换失败")},
+        {QStringLiteral("error.noMicrophone"), QStringLiteral("没有可用的麦克风，无法录音")},
+        {QStringLiteral("error.recordFail"), QStringLiteral("录音失败")},
         // The chat's rows and input bar.
         {QStringLiteral("send"), QStringLiteral("发送")},
         {QStringLiteral("hasRead"), QStringLiteral("已读")},
@@ -42,6 +44,8 @@ QString localizedString(const QString &key)
         {QStringLiteral("message.forbiddenWords"), QStringLiteral("您的消息包含敏感词，发送失败")},
         {QStringLiteral("message.startRecordFail"), QStringLiteral("录音开始失败")},
         {QStringLiteral("media.timeShort"), QStringLiteral("录音时间太短")},
+        {QStringLiteral("message.noMicrophone"), QStringLiteral("没有可用的麦克风，无法录音")},
+        {QStringLiteral("message.recordFailed"), QStringLiteral("录音失败，请重试")},
         {QStringLiteral("message.downloadingAudio"), QStringLiteral("正在下载语音，稍后点击")},
         {QStringLiteral("message.downloadingVideo"), QStringLiteral("正在下载视频...")},
         {QStringLiteral("message.videoFail"), QStringLiteral("视频下载失败")},

@@ -106,6 +106,7 @@ QList<VersionOffer> versionOffers(const net::ApiResult &reply)
         VersionOffer offer;
         offer.exist = foundation::text::leadingInt(text(m.value("exist"))) == 1;
         offer.compel = foundation::text::leadingInt(text(m.value("compel"))) != 0;
+        offer.version = text(m.value("version"));
         offer.path = text(m.value("path"));
         offer.description = text(m.value("description"));
         offers.append(offer);

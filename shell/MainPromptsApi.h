@@ -18,6 +18,7 @@ struct VersionOffer
 {
     bool exist = false;
     bool compel = false;
+    QString version;      // the offered version ("2.0.0"), when the server names it
     QString path;         // the download link
     QString description;  // the release notes
 };

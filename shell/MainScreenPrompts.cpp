@@ -21,6 +21,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/BannerPopup.h"
 #include "shell/ContentPopup.h"
+#include "shell/IgnoredVersion.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
@@ -158,22 +159,28 @@ void MainScreenPrompts::detectVersionIsNew()
 
 void MainScreenPrompts::versionReply(const net::ApiResult &reply)
 {
+    m_versionChecked = true;
     if (reply.outcome == net::ApiResult::Outcome::TransportFailed) {
         foundation::hud::showError(QStringLiteral("服务器连接错误"));
         return;
     }
     if (!reply.succeeded())
         return;
-    // The server decides; the client compares no versions. Only one prompt at a time, and the
+    // The server decides whether there is a newer version; the client only leaves out an
+    // optional one that the teacher chose to ignore. Only one prompt at a time, and the
     // prompt's link is the one of the element whose notes it shows.
     for (const api::VersionOffer &offer : api::versionOffers(reply)) {
-        if (offer.exist)
-            createUpgradePopup(offer.description, offer.compel, offer.path);
+        if (!offer.exist)
+            continue;
+        if (!offer.compel
+            && ignoredVersion::isIgnored({offer.version, offer.path, offer.description}))
+            continue;
+        createUpgradePopup(offer.description, offer.compel, offer.path, offer.version);
     }
 }
 
 void MainScreenPrompts::createUpgradePopup(const QString &text, bool onlyOneButton,
-                                           const QString &link)
+                                           const QString &link, const QString &version)
 {
     if (m_upgradePopup)
         return;
@@ -181,10 +188,13 @@ void MainScreenPrompts::createUpgradePopup(const QString &text, bool onlyOneButt
     if (!window)
         return;
     m_pathApps = link;
+    const ignoredVersion::Offer offer{version, link, text};
     auto *popup = new UpgradePopup(screenBounds(), text, onlyOneButton);
     if (popup->cancelButton())
-        connect(popup->cancelButton(), &QPushButton::clicked, this,
-                &MainScreenPrompts::cancelButtonClicked);
+        connect(popup->cancelButton(), &QPushButton::clicked, this, [this, offer] {
+            ignoredVersion::ignore(offer);
+            cancelButtonClicked();
+        });
     connect(popup->okBtn(), &QPushButton::clicked, this, &MainScreenPrompts::okButtonClicked);
     window->addOverlay(popup);
     popup->show();

@@ -3,7 +3,8 @@
 // The three prompts the main tab controller lays over the main screen, each fed by one request:
 //  - the version check, once per launch: when the server offers a newer version, the upgrade
 //    prompt opens its download link ("去升级") or closes ("忽略此版本", only when the upgrade is
-//    not compulsory); nothing is stored, so the next launch asks again;
+//    not compulsory); "忽略此版本" is remembered, so that version is not offered again unless
+//    compulsory, while a newer one is (shell/IgnoredVersion.h);
 //  - the full-screen banner, asked for at every main screen except on the first launch, shown
 //    after the reply and again on every "mainAppear" until the teacher closes it (then never
 //    again in this run); a tap on a banner opens its page in the in-app web page;
@@ -48,7 +49,9 @@ public:
     void popRecommendLogic();
     static void rightNowRecommend(const QString &id);
 
-    void createUpgradePopup(const QString &text, bool onlyOneButton, const QString &link);
+    // `version`: the offered version, remembered with the offer when the teacher ignores it.
+    void createUpgradePopup(const QString &text, bool onlyOneButton, const QString &link,
+                            const QString &version = {});
     void okButtonClicked();
     void cancelButtonClicked();
 
@@ -66,6 +69,8 @@ public:
     static bool recommendationWaiting();
     QString pathApps() const { return m_pathApps; }
     bool isClosePop() const { return m_isClosePop; }
+    // The launch's version check has been answered (or failed), and its prompt shown if any.
+    bool hasCheckedVersion() const { return m_versionChecked; }
 
 private:
     void versionReply(const foundation::net::ApiResult &reply);
@@ -79,6 +84,7 @@ private:
     QList<mainPromptsApi::Banner> m_banners;
     QPointer<BannerPopup> m_pop;
     bool m_isClosePop = false;
+    bool m_versionChecked = false;
 };
 
 }  // namespace shell

@@ -236,6 +236,10 @@ void ServerDirectory::refreshCachedAddresses()
 {
     if (!std::exchange(g_refreshPending, false))
         return;
+    // Requests that fail on the cached addresses meanwhile wait for this answer: when it
+    // brings other addresses they go again there. (The launch releases its held requests just
+    // before asking; their failures arrive on later turns of the event loop.)
+    BaseAddresses::shared().setRefreshing(true);
     QNetworkReply *reply = startLookUp();
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
         reply->deleteLater();
@@ -247,11 +251,16 @@ void ServerDirectory::refreshCachedAddresses()
             refreshed.failure = QStringLiteral("an address of the answer is not an http(s) "
                                                "address - the cached addresses stay");
         } else {
+            const quint64 before = BaseAddresses::shared().generation();
             applyAddresses(answer.source);
             refreshed.fromNetwork = true;
             refreshed.cacheWritten = writeCache(answer.source);
+            if (BaseAddresses::shared().generation() != before)
+                qCInfo(lcNet) << "server directory: the addresses changed; they serve every "
+                                 "request from now on";
         }
         setOutcome(refreshed);
+        BaseAddresses::shared().setRefreshing(false);
     });
 }
 
@@ -295,6 +304,15 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
         old->abort();
         old->deleteLater();
     }
+    // What waited for an earlier look-up is decided on the addresses this launch sets, unless
+    // a look-up goes on in the background.
+    struct SettleOnReturn {
+        ~SettleOnReturn()
+        {
+            if (!g_reply || !g_reply->isRunning())
+                BaseAddresses::shared().setRefreshing(false);
+        }
+    } settleOnReturn;
     applyFixedAddresses();
     // An answer of an earlier look-up may still be on its way to "host.plist".
     cacheWriter().waitForDone();
@@ -339,7 +357,8 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
             wait->loop.quit();
             return;
         }
-        // After the bound: a usable answer still sets the addresses for what follows.
+        // After the bound: a usable answer still sets the addresses for what follows, and
+        // what failed meanwhile on the launch's addresses goes again on these.
         Outcome late = lastOutcome();
         if (answer.usable) {
             late.failure.clear();
@@ -348,6 +367,7 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
             late.failure = answer.failure;
         }
         setOutcome(late);
+        BaseAddresses::shared().setRefreshing(false);
     });
     if (beforeWaiting)
         beforeWaiting();
@@ -365,6 +385,8 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
     if (wait->answered && wait->answer.usable) {
         adoptAnswer(wait->answer, outcome);
     } else {
+        if (!wait->answered)
+            BaseAddresses::shared().setRefreshing(true);  // the answer may still come
         applyAddresses(cached);
         outcome.fromCache = !cached.isEmpty();
         outcome.failure = wait->answered

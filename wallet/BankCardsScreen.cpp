@@ -161,9 +161,12 @@ void BankCardsScreen::withdrawButtonClicked()
     ui::ask(QStringLiteral("信息"),
             QStringLiteral("尊敬的用户您好，为了保障您的账户资产安全，请您开启支付密码。"),
             QStringLiteral("立即开启"), QStringLiteral("稍后开启"), [self] {
-                if (self && self->navigationController())
-                    self->navigationController()->pushViewController(new PayPasswordPhoneScreen,
-                                                                     true);
+                if (!self || !self->navigationController())
+                    return;
+                // The teacher tapped "添加": once the pay password is set, the card form.
+                auto *phone = new PayPasswordPhoneScreen;
+                phone->setAddCardAfterwards(true);
+                self->navigationController()->pushViewController(phone, true);
             });
 }
 

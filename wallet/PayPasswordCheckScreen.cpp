@@ -173,8 +173,11 @@ void PayPasswordCheckScreen::succeeded()
 void PayPasswordCheckScreen::forgetPasswordClick()
 {
     platform::reportEvent("yanzhengzhifumima_wangjimima_click", "验证支付密码_忘记密码_点击");
-    if (auto *nav = navigationController())
-        nav->pushViewController(new PayPasswordPhoneScreen, true);
+    if (auto *nav = navigationController()) {
+        auto *phone = new PayPasswordPhoneScreen;
+        phone->setAddCardAfterwards(m_addCardOnSuccess);
+        nav->pushViewController(phone, true);
+    }
 }
 
 void PayPasswordCheckScreen::backToBeforeView()

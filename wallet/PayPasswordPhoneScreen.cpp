@@ -188,8 +188,11 @@ void PayPasswordPhoneScreen::checkAnswered(const ApiResult &result)
         foundation::hud::showError(result.msg, this);
         return;
     }
-    if (auto *nav = navigationController())
-        nav->pushViewController(new PayPasswordSetScreen, true);
+    if (auto *nav = navigationController()) {
+        auto *set = new PayPasswordSetScreen;
+        set->setAddCardAfterwards(m_addCardAfterwards);
+        nav->pushViewController(set, true);
+    }
 }
 
 void PayPasswordPhoneScreen::backToBeforeView()

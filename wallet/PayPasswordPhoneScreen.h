@@ -37,6 +37,9 @@ public:
     void startGetVer();
     void run();
     void backToBeforeView() override;
+    // Handed on to the pay-password setting: the teacher is on the way to adding a bank card.
+    void setAddCardAfterwards(bool on) { m_addCardAfterwards = on; }
+    bool addCardAfterwards() const { return m_addCardAfterwards; }
 
 protected:
     void viewDidLoad() override;
@@ -52,6 +55,7 @@ private:
     QPushButton *m_next = nullptr;
     account::RepeatingTimer *m_timer = nullptr;
     int m_time = 0;
+    bool m_addCardAfterwards = false;
     foundation::net::ApiCall m_codeCall;
     foundation::net::ApiCall m_checkCall;
 };

@@ -9,7 +9,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "wallet/AddCardScreen.h"
 #include "wallet/CardText.h"
+#include "wallet/PayPasswordCheckScreen.h"
 #include "wallet/WalletApi.h"
 #include "wallet/WalletUi.h"
 
@@ -96,6 +98,16 @@ void PayPasswordSetScreen::answered(const ApiResult &result)
     // Leaves this screen and the SMS screen, then the screen that opened them.
     QList<platform::ViewController *> stack = nav->viewControllers();
     const int keep = qMax(1, int(stack.size()) - 2);
+    if (m_addCardAfterwards) {
+        // On to the card form the teacher was going to fill, over the card list: a pay-password
+        // check left under the SMS screen (its "忘记支付密码?") has nothing more to check.
+        QList<platform::ViewController *> under = stack.mid(0, keep);
+        if (under.size() > 1 && qobject_cast<PayPasswordCheckScreen *>(under.last()))
+            under.removeLast();
+        nav->setViewControllers(under, false);
+        nav->pushViewController(new AddCardScreen, true);
+        return;
+    }
     nav->setViewControllers(stack.mid(0, keep), false);
     if (nav->count() > 1)
         nav->popViewController(true);

@@ -1,7 +1,9 @@
 #pragma once
 
 // "设置支付密码": the new pay password (6 to 17 characters, no blanks), sent as its salted hash.
-// Once set, the flow leaves this screen, the SMS screen and the screen under them.
+// Once set, the flow leaves this screen, the SMS screen and the screen under them; a teacher who
+// came to add a bank card (addCardAfterwards) lands on the card form instead, over the screen
+// that offered the card.
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
@@ -23,6 +25,9 @@ public:
     QPushButton *okButton() const { return m_ok; }
 
     void makeSureAction();
+    // The teacher set the pay password on the way to adding a bank card.
+    void setAddCardAfterwards(bool on) { m_addCardAfterwards = on; }
+    bool addCardAfterwards() const { return m_addCardAfterwards; }
 
 protected:
     void viewDidLoad() override;
@@ -33,6 +38,7 @@ private:
     QLineEdit *m_password = nullptr;
     QPushButton *m_ok = nullptr;
     foundation::net::ApiCall m_set;
+    bool m_addCardAfterwards = false;
 };
 
 }  // namespace wallet

@@ -14,6 +14,9 @@ inline constexpr QLatin1String kLoginFailed{"LOGIN_FAILED_NOTIFICATION"};
 inline constexpr QLatin1String kLogoffSucceeded{"LOGOFF_SUCCESS_NOTIFICATION"};
 inline constexpr QLatin1String kRegistrationFinished{"zhucehwancheng"};
 inline constexpr QLatin1String kCleanDataSource{"cleanDataSource"};
+// A reply said that the teacher's sign-in has expired (code 3000, "登录已失效，请重新登录"):
+// posted on the turn after the reply was handed to its screen.
+inline constexpr QLatin1String kSignInExpired{"KWSignInExpired"};
 
 // The order popups and the main screen.
 inline constexpr QLatin1String kResetOrderPopups{"resetPopDataNoty"};

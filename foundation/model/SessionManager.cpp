@@ -413,18 +413,17 @@ void SessionManager::handleSignOutReply(const ApiReply &request)
 {
     const QString name = request.name();
     const QJsonObject reply = QJsonDocument::fromJson(request.responseData()).object();
-    if (reply.value(QStringLiteral("status")).toString() == QLatin1String("ok")) {
-        logOffCompleted();
-        takeFailed(name);
-        if (SuccessBlock success = takeSuccess(name))
-            success();
-        return;
-    }
-    // Another status, an empty reply or one that is not JSON: the teacher stays signed in.
-    post(QLatin1String("LOGOFF_FAILED_NOTIFICATION"));
-    takeSuccess(name);
-    if (FailedBlock failed = takeFailed(name))
-        failed(textOf(reply.value(QStringLiteral("Error_msg")).toVariant()));
+    // The teacher asked to leave this device, and the server answered: whatever it says (a
+    // session it has forgotten answers "用户未登录"), the session ends here. Otherwise a teacher
+    // whose sign-in the server no longer knows could never reach the sign-in screen again.
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok"))
+        qCWarning(lcApp).noquote()
+            << "the server did not confirm the sign-out; signed out here all the same:"
+            << textOf(reply.value(QStringLiteral("Error_msg")).toVariant());
+    logOffCompleted();
+    takeFailed(name);
+    if (SuccessBlock success = takeSuccess(name))
+        success();
 }
 
 void SessionManager::loginRequestFailed(const ApiReply &request)

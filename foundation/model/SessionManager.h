@@ -28,7 +28,8 @@ namespace foundation::model {
 // Notifications (no object, no user information), in this order after a sign-in reply:
 // "LOGIN_USERDATA_UPDATE", then — only when signed out before — "LOGIN_SUCCESS_NOTIFICATION";
 // "LOGIN_FAILED_NOTIFICATION" for a refused or failed sign-in; "LOGOFF_SUCCESS_NOTIFICATION" at
-// the end of every local sign-out, "LOGOFF_FAILED_NOTIFICATION" for a refused or failed one;
+// the end of every local sign-out, "LOGOFF_FAILED_NOTIFICATION" for a sign-out that reached
+// no server (a sign-out the server answers, whatever it answers, ends the session here);
 // "UpdateNewPushMessage" once the instant-messaging sign-in or sign-out has completed.
 //
 // Stored keys: "userInfo" (the user record, without "token" and "chatPassword", which are kept
@@ -57,7 +58,9 @@ public:
     // failure leaves the teacher signed in.
     void autoLoginWithSuccess(SuccessBlock success, FailedBlock failed);
 
-    // --- Sign-out.
+    // --- Sign-out. Asks the server to end the session; once it has answered (whatever the
+    // answer) the teacher is signed out here and `success` runs. Only a request that reached
+    // no server fails ("网络连接失败") and leaves the teacher signed in.
     void logOffWithSuccessBlock(SuccessBlock success, FailedBlock failed);
     void logOff();
     // The local sign-out alone, without a server request.
@@ -81,6 +84,9 @@ public:
     static bool isTeacher();
 
     bool isRememberPassword() const { return m_isRememberPassword; }
+    // The start-up's token sign-in has not been answered yet (its answer decides whether the
+    // stored teacher is still signed in).
+    bool isAutoLoginPending() const { return !m_autoLoginName.isEmpty(); }
     QString userAccount() const { return m_userAccount; }
     qint64 requestMarkNumber() const { return m_requestMarkNumber; }
 

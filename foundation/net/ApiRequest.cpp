@@ -3,12 +3,15 @@
 #include "foundation/net/Network.h"
 
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
+#include "foundation/core/NotificationNames.h"
 #include "foundation/core/Hashing.h"
 #include "foundation/net/ReplyCache.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
@@ -41,6 +44,10 @@ struct ApiReply::Data
     int errorCode = 0;
     QString errorString;
     bool timedOut = false;
+    // What the request was built from, to build it again on other addresses.
+    QString urlString;             // with its server marker
+    quint64 addressGeneration = 0;  // of the base addresses its URL was made with
+    bool sentAgain = false;         // once per request
 };
 
 namespace {
@@ -171,6 +178,33 @@ QString loggedReply(const QByteArray &bytes, const QByteArray &requestBody)
     return QStringLiteral("%1… (%2 bytes in all)")
         .arg(platform::maskSecretsInReply(QString::fromUtf8(bytes.left(kShown)), requestBody))
         .arg(bytes.size());
+}
+
+// The marketplace's answer to a token it no longer knows, on any request.
+constexpr int kSignInExpiredCode = 3000;
+const QString kSignInExpiredText = QStringLiteral("登录已失效，请重新登录");
+
+// Tells whoever keeps the session that the reply says the sign-in has expired, with the token
+// the request carried (a reply to a request of an earlier session must not end a later one).
+// On a later turn: what it does (a sign-out, another root screen) must not end the screen
+// whose reply is being handed over now.
+void tellWhenSignInExpired(const QByteArray &bytes, const QByteArray &requestBody)
+{
+    // Most replies are not about it: no parse unless its code can be in there, and never of a
+    // large reply (a reference list), which this short answer never is.
+    if (bytes.size() > 64 * 1024 || !bytes.contains("3000"))
+        return;
+    ReplyEnvelope envelope;
+    if (!parseEnvelope(bytes, &envelope) || envelope.codeText() != QString::number(kSignInExpiredCode)
+        || envelope.msg.trimmed() != kSignInExpiredText)
+        return;
+    const QString sentToken =
+        QJsonDocument::fromJson(requestBody).object().value(QStringLiteral("token")).toString();
+    QTimer::singleShot(0, QCoreApplication::instance(), [sentToken] {
+        platform::NotificationCenter::defaultCenter().post(
+            foundation::notificationNames::kSignInExpired, {},
+            QVariantMap{{QStringLiteral("token"), sentToken}});
+    });
 }
 
 // Whether `bytes` are one JSON object, the only reply the envelope reader can use.
@@ -333,6 +367,8 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
                                          bool needCache, bool isRefresh, const QString &name)
 {
     auto data = std::make_shared<ApiReply::Data>();
+    data->addressGeneration = BaseAddresses::shared().generation();
+    data->urlString = urlString;
     data->url = replaceAddressUrl(urlString);
     data->userInfo = {{QStringLiteral("url"), data->url},
                       {QStringLiteral("isCache"), needCache},
@@ -408,8 +444,55 @@ void ApiRequest::onReplyFinished(QNetworkReply *reply, const ApiReply &request)
         d.errorCode = platformErrorCode(reply->error(), d.timedOut);
         d.errorString =
             d.timedOut ? QStringLiteral("The request timed out.") : reply->errorString();
-        requestFail(request);
+        if (!mayMoveToNewAddresses(request))
+            requestFail(request);
     }
+}
+
+bool ApiRequest::mayMoveToNewAddresses(const ApiReply &request)
+{
+    ApiReply::Data &d = request.data();
+    BaseAddresses &addresses = BaseAddresses::shared();
+    // A cancelled request was given up; one sent again already had its second chance.
+    if (d.sentAgain || d.errorCode == -999 || d.urlString.isEmpty())
+        return false;
+    if (d.addressGeneration == addresses.generation() && !addresses.isRefreshing())
+        return false;
+    // The addresses it went to have been replaced, or may be by the directory's answer on its
+    // way: that answer decides. The request waits no longer than its own time-out.
+    auto waiting = std::make_shared<bool>(true);
+    const auto settle = [this, request, waiting] {
+        if (!std::exchange(*waiting, false) || m_detached)
+            return;
+        ApiReply::Data &data = request.data();
+        if (data.addressGeneration == BaseAddresses::shared().generation()) {
+            requestFail(request);
+            return;
+        }
+        sendAgain(request);
+    };
+    QTimer::singleShot(timeoutMs("net/requestTimeoutMs", 15000), this, settle);
+    addresses.whenSettled(this, settle);
+    return true;
+}
+
+void ApiRequest::sendAgain(const ApiReply &request)
+{
+    ApiReply::Data &d = request.data();
+    d.sentAgain = true;
+    d.addressGeneration = BaseAddresses::shared().generation();
+    d.url = replaceAddressUrl(d.urlString);
+    d.userInfo.insert(QStringLiteral("url"), d.url);
+    d.responseData.clear();
+    d.responseHeaders.clear();
+    d.status = 0;
+    d.errorCode = 0;
+    d.errorString.clear();
+    d.timedOut = false;
+    qCInfo(lcNet).noquote() << QStringLiteral("REQUEST URL:%1 (sent again: the server addresses "
+                                              "changed)")
+                                   .arg(maskedUrl(d.url));
+    startExchange(request);
 }
 
 void ApiRequest::requestFinish(const ApiReply &request)
@@ -421,6 +504,7 @@ void ApiRequest::requestFinish(const ApiReply &request)
     // Only a reply the reader can use is kept: anything else would be kept aside when read.
     if (d.userInfo.value(QStringLiteral("isCache")).toBool() && isJsonObject(d.responseData))
         ReplyCache::shared().write(pathWithUrlString(url, d.postBody), d.responseData);
+    tellWhenSignInExpired(d.responseData, d.postBody);
     perform(m_successAction, request);
 }
 
@@ -493,6 +577,7 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
                          reply->deleteLater();
                          fillFromReply(*data, reply);
                          if (completedExchange(reply, false)) {
+                             tellWhenSignInExpired(data->responseData, data->postBody);
                              if (success)
                                  success(operation, data->responseData);
                              qCDebug(lcNet).noquote()

@@ -62,7 +62,9 @@ struct ApiError
 //
 // Every completed HTTP exchange reaches the success action whatever its status (an HTML error
 // page of a 500 included); only transport failures, the 15-second time-out and cancellations
-// reach the failure action.
+// reach the failure action. A named request whose transport failed on base addresses that the
+// server directory replaced meanwhile (or may replace: its answer is awaited) is sent once more
+// on the new addresses before anything is reported (BaseAddresses).
 //
 // The token of the signed-in teacher comes from the provider that the login manager installs
 // with setTokenProvider(); without one it is "".
@@ -143,6 +145,11 @@ private:
     void perform(const Action &action, const ApiReply &request);
     void startExchange(const ApiReply &request);
     void onReplyFinished(QNetworkReply *reply, const ApiReply &request);
+    // A transport failure on server addresses that the directory has replaced since, or may
+    // replace with the answer it awaits: the request waits for that answer and goes again
+    // once on the new addresses, or fails as it would have. False: fail now.
+    bool mayMoveToNewAddresses(const ApiReply &request);
+    void sendAgain(const ApiReply &request);
 
     QPointer<QObject> m_target;
     Action m_successAction;

@@ -2,7 +2,10 @@
 
 #include "platform/core/SharedState.h"
 
+#include <QObject>
+
 #include <cstring>
+#include <utility>
 
 namespace foundation::net {
 
@@ -26,6 +29,8 @@ QString BaseAddresses::get(int index) const
 void BaseAddresses::set(int index, const QString &v)
 {
     QMutexLocker lock(&m_mutex);
+    if (m_values[index] != v || m_values[index].isNull() != v.isNull())
+        ++m_generation;
     m_values[index] = v;
 }
 
@@ -53,9 +58,51 @@ QString BaseAddresses::addressForMarker(QChar marker) const
 
 void BaseAddresses::reset()
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        for (QString &v : m_values)
+            v = QString();
+        ++m_generation;
+        m_refreshing = false;
+    }
+    m_waiters.clear();
+}
+
+quint64 BaseAddresses::generation() const
+{
     QMutexLocker lock(&m_mutex);
-    for (QString &v : m_values)
-        v = QString();
+    return m_generation;
+}
+
+bool BaseAddresses::isRefreshing() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_refreshing;
+}
+
+void BaseAddresses::setRefreshing(bool refreshing)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_refreshing = refreshing;
+    }
+    if (refreshing)
+        return;
+    const QList<Waiter> waiting = std::exchange(m_waiters, {});
+    for (const Waiter &w : waiting) {
+        if (w.context && w.then)
+            w.then();
+    }
+}
+
+void BaseAddresses::whenSettled(QObject *context, std::function<void()> then)
+{
+    if (!isRefreshing()) {
+        if (then)
+            then();
+        return;
+    }
+    m_waiters.append({context, std::move(then)});
 }
 
 }  // namespace foundation::net

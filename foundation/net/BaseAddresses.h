@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
+
+class QObject;
 
 namespace foundation::net {
 
@@ -35,6 +41,21 @@ public:
 
     void reset();  // back to no values (tests)
 
+    // --- Addresses that move while requests are out -----------------------------------------
+    // A launch on cached addresses asks the directory again in the background; its answer may
+    // bring other addresses (the marketplace moved its servers). A request that fails on the
+    // addresses it was built with is then sent again on the new ones (the request object).
+    //
+    // Bumped each time an address changes value: a request built before can tell.
+    quint64 generation() const;
+    // Whether a look-up that may change the addresses is under way. Ending it runs, in order,
+    // what waited for it (main thread).
+    void setRefreshing(bool refreshing);
+    bool isRefreshing() const;
+    // Runs `then` once no look-up is under way: now when none is, else when it ends; never once
+    // `context` is gone. Main thread.
+    void whenSettled(QObject *context, std::function<void()> then);
+
 private:
     BaseAddresses() = default;
     QString get(int index) const;
@@ -42,6 +63,13 @@ private:
 
     mutable QMutex m_mutex;
     QString m_values[6];
+    quint64 m_generation = 0;
+    bool m_refreshing = false;
+    struct Waiter {
+        QPointer<QObject> context;
+        std::function<void()> then;
+    };
+    QList<Waiter> m_waiters;  // main thread only
 };
 
 }  // namespace foundation::net

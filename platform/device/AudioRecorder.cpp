@@ -33,7 +33,7 @@ std::unique_ptr<AudioRecorder> AudioRecorder::create(const QString &path, const 
     std::unique_ptr<AudioInput> input =
         inputFactory() ? inputFactory()(format) : MicrophoneInput::create(format);
     if (!input)
-        return fail(QStringLiteral("no microphone"));
+        return fail(QLatin1String(kNoMicrophone));
     std::unique_ptr<AudioRecorder> recorder(new AudioRecorder(path, format, std::move(input)));
     if (!recorder->m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         recorder->m_file.write(wav::header(format, 0)) < 0)

@@ -27,6 +27,8 @@ class AudioRecorder final : public QObject
 {
     Q_OBJECT
 public:
+    // What `error` says when the machine has no microphone (or the input factory gave none).
+    static constexpr const char *kNoMicrophone = "no microphone";
     // Nothing, and `error` set, when no input can be had or the file cannot be written.
     static std::unique_ptr<AudioRecorder> create(const QString &path, const PcmFormat &format,
                                                  QString *error = nullptr);

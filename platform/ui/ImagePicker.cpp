@@ -3,9 +3,10 @@
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/device/MediaBackend.h"
+#include "platform/ui/PhotoLibraryPanel.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/Window.h"
 
-#include <QFileDialog>
 #include <QImageReader>
 #include <QTimer>
 #include <optional>
@@ -116,15 +117,24 @@ void ImagePicker::present(QWidget *host)
         presentLibrary(host);
 }
 
+namespace {
+
+// The library panel over the whole window of `host` (the key window without one).
+PhotoLibraryPanel *presentPhotoLibraryPanel(PhotoLibraryPanel::Kind kind, QWidget *host)
+{
+    auto *panel = new PhotoLibraryPanel(kind);
+    PopupPresenter::present(panel, true, false, qobject_cast<Window *>(host ? host->window() : nullptr));
+    return panel;
+}
+
+}  // namespace
+
 void ImagePicker::presentLibrary(QWidget *host)
 {
-    auto *dialog = new QFileDialog(host ? host->window() : nullptr, QStringLiteral("相册"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_ui = dialog;
+    PhotoLibraryPanel *panel = presentPhotoLibraryPanel(PhotoLibraryPanel::Kind::Pictures, host);
+    m_ui = panel;
     QPointer<ImagePicker> self(this);
-    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString &file) {
+    connect(panel, &PhotoLibraryPanel::chosen, this, [self](const QString &file) {
         if (!self)
             return;
         QImageReader reader(file);
@@ -134,11 +144,10 @@ void ImagePicker::presentLibrary(QWidget *host)
             qCWarning(lcUi) << "the picked file is not a picture:" << reader.errorString();
         self->finish(image);
     });
-    connect(dialog, &QFileDialog::rejected, this, [self] {
+    connect(panel, &PhotoLibraryPanel::cancelled, this, [self] {
         if (self && self->m_presented)
             self->finish(QImage());
     });
-    dialog->open();
 }
 
 void ImagePicker::presentCamera(QWidget *host)
@@ -164,21 +173,17 @@ void ImagePicker::presentCamera(QWidget *host)
 
 void ImagePicker::presentMovies(QWidget *host)
 {
-    auto *dialog = new QFileDialog(host ? host->window() : nullptr, QStringLiteral("视频"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("视频 (*.mp4 *.mov *.m4v)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_ui = dialog;
+    PhotoLibraryPanel *panel = presentPhotoLibraryPanel(PhotoLibraryPanel::Kind::Movies, host);
+    m_ui = panel;
     QPointer<ImagePicker> self(this);
-    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString &file) {
+    connect(panel, &PhotoLibraryPanel::chosen, this, [self](const QString &file) {
         if (self)
             self->finishMovie(file);
     });
-    connect(dialog, &QFileDialog::rejected, this, [self] {
+    connect(panel, &PhotoLibraryPanel::cancelled, this, [self] {
         if (self && self->m_presented)
             self->finish(QImage());
     });
-    dialog->open();
 }
 
 void ImagePicker::finishMovie(const QString &path)
@@ -186,7 +191,10 @@ void ImagePicker::finishMovie(const QString &path)
     if (!m_presented)
         return;
     m_presented = false;
+    QPointer<QWidget> ui = m_ui;
     m_ui = nullptr;
+    if (ui)
+        PopupPresenter::dismiss(ui, true);
     emit pickedMovie(path);
 }
 
@@ -197,8 +205,7 @@ void ImagePicker::finish(const QImage &image)
     m_presented = false;
     QPointer<QWidget> ui = m_ui;
     m_ui = nullptr;
-    // The file dialog closes (and deletes) itself once answered.
-    if (ui && !qobject_cast<QFileDialog *>(ui.data()))
+    if (ui)
         PopupPresenter::dismiss(ui, true);
     if (image.isNull())
         emit cancelled();
@@ -213,12 +220,8 @@ void ImagePicker::dismiss()
     m_presented = false;
     QPointer<QWidget> ui = m_ui;
     m_ui = nullptr;
-    if (ui) {
-        if (qobject_cast<QFileDialog *>(ui.data()))
-            ui->close();
-        else
-            PopupPresenter::dismiss(ui, false);
-    }
+    if (ui)
+        PopupPresenter::dismiss(ui, false);
 }
 
 }  // namespace platform

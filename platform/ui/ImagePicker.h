@@ -1,7 +1,9 @@
 #pragma once
 
-// The phone's photo library and camera pickers. The library is a file dialog; the camera is a
-// capture panel on the window when the machine has a camera (Qt Multimedia). Whether the
+// The phone's photo library and camera pickers. The library is a chooser in the phone's own
+// manner that fills the window (PhotoLibraryPanel: the machine's picture folders as a grid of
+// thumbnails, in Chinese); the camera is a capture panel on the window when the machine has a
+// camera (Qt Multimedia). Whether the
 // teacher allowed the client to use the camera and the photos is device state kept as the
 // settings "permissions/camera" and "permissions/photos" (true / false, or "authorized",
 // "denied", "restricted", "notDetermined"; default allowed); "device/camera" (true / false)

@@ -22,6 +22,23 @@ QLabel *stripLabel(QWidget *parent)
     return label;
 }
 
+// QAbstractScrollArea keeps its viewport margins to itself and its subclasses; the header
+// makes room for itself above the rows through them. (A member pointer taken in a subclass
+// reaches the protected member of any scroll area.)
+struct RefreshViewportMargins final : QAbstractScrollArea
+{
+    static QMargins get(const QAbstractScrollArea *area)
+    {
+        QMargins (QAbstractScrollArea::*getter)() const = &RefreshViewportMargins::viewportMargins;
+        return (area->*getter)();
+    }
+    static void set(QAbstractScrollArea *area, const QMargins &margins)
+    {
+        void (QAbstractScrollArea::*setter)(const QMargins &) = &RefreshViewportMargins::setViewportMargins;
+        (area->*setter)(margins);
+    }
+};
+
 }  // namespace
 
 RefreshHeader::RefreshHeader(QAbstractScrollArea *area, std::function<void()> action)
@@ -40,6 +57,18 @@ bool RefreshHeader::atTop() const
     return !area() || area()->verticalScrollBar()->value() <= area()->verticalScrollBar()->minimum();
 }
 
+void RefreshHeader::makeRoom(bool room)
+{
+    QAbstractScrollArea *scroll = area();
+    if (!scroll || room == m_roomMade)
+        return;
+    m_roomMade = room;
+    // The rows move down under the header instead of lying under it, and come back after.
+    QMargins margins = RefreshViewportMargins::get(scroll);
+    margins.setTop(margins.top() + (room ? kHeight : -kHeight));
+    RefreshViewportMargins::set(scroll, margins);
+}
+
 void RefreshHeader::setState(State state)
 {
     m_state = state;
@@ -48,6 +77,7 @@ void RefreshHeader::setState(State state)
         m_label->setText(QStringLiteral("下拉可以刷新"));
         m_pulled = 0;
         hide();
+        makeRoom(false);
         return;
     case Pulling:
         m_label->setText(QStringLiteral("下拉可以刷新"));
@@ -59,9 +89,11 @@ void RefreshHeader::setState(State state)
         m_label->setText(QStringLiteral("正在刷新数据中..."));
         break;
     }
+    makeRoom(true);
     if (area()) {
+        // In the room above the rows.
         const QRect vp = area()->viewport()->geometry();
-        setGeometry(vp.left(), vp.top(), vp.width(), kHeight);
+        setGeometry(vp.left(), vp.top() - kHeight, vp.width(), kHeight);
         m_label->setGeometry(rect());
     }
     show();
@@ -121,13 +153,14 @@ bool RefreshHeader::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    // Measured on the screen: the rows (and the viewport with them) move while pulled.
     case QEvent::MouseButtonPress:
         if (atTop())
-            m_pressY = int(static_cast<QMouseEvent *>(event)->position().y());
+            m_pressY = int(static_cast<QMouseEvent *>(event)->globalPosition().y());
         break;
     case QEvent::MouseMove:
         if (m_pressY >= 0 && atTop())
-            pull(int(static_cast<QMouseEvent *>(event)->position().y()) - m_pressY);
+            pull(int(static_cast<QMouseEvent *>(event)->globalPosition().y()) - m_pressY);
         break;
     case QEvent::MouseButtonRelease:
         if (m_pressY >= 0) {

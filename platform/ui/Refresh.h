@@ -9,7 +9,9 @@
 //   header->endRefreshing();                // when the reply (or failure) is in
 //   footer->endRefreshingWithNoMoreData();  // "已经全部加载完毕" until resetNoMoreData()
 //
-// Pulling down at the top (wheel or drag) by the header's height starts the header; reaching
+// While it shows, the header pushes the rows down by its height (the area's top viewport
+// margin) rather than lying over the first row. Pulling down at the top (wheel or drag) by the
+// header's height starts the header; reaching
 // the bottom (or a tap on the footer) starts the footer. Each runs its action once per start.
 // While the footer has words to show, a list that scrolls by pixel (or a scroll area) scrolls
 // on by the footer's height past its content, so that its last row shows whole above the footer.
@@ -47,6 +49,7 @@ private:
     void setState(State state);
     void pull(int distance);
     bool atTop() const;
+    void makeRoom(bool room);
 
     // The area as a scroll area, or null once it is gone or while it is destroyed: its widget
     // destructor still sends events here after its scroll-area part has ended.
@@ -58,6 +61,7 @@ private:
     State m_state = Idle;
     int m_pulled = 0;
     int m_pressY = -1;
+    bool m_roomMade = false;
 };
 
 class LoadMoreFooter final : public QWidget

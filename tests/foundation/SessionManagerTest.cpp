@@ -548,27 +548,45 @@ TEST_F(SessionManagerTest, SignOutForgetsTheTeacherButKeepsTheAccountName)
     EXPECT_EQ(defaults().dictionaryForKey("passDict"), QVariantMap({{"isRememberPass", false}}));
 }
 
-TEST_F(SessionManagerTest, RefusedSignOutKeepsTheTeacherSignedIn)
+TEST_F(SessionManagerTest, ASignOutTheServerAnswersEndsTheSessionWhateverItSays)
 {
-    signInDemo(true);
-    const QList<QPair<Reply, QString>> replies = {
-        {Reply::json(QJsonObject{{"status", "error"}, {"Error_msg", QStringLiteral("稍后再试")}}),
-         QStringLiteral("稍后再试")},
-        {Reply::json(QJsonObject{{"status", "error"}}), ""},
-        {Reply::html("<html>502</html>", 502), ""},
-        {Reply::drop(), QStringLiteral("网络连接失败")},
+    // Whatever the server answers (it may have forgotten the session), the teacher who asked to
+    // sign out is signed out here; only a request that reached no server leaves the session.
+    struct Case {
+        const char *what;
+        Reply reply;
+        bool signedOut;
     };
-    for (const auto &[reply, message] : replies) {
-        SCOPED_TRACE(message.toStdString());
-        server.route("POST", kSignOut, [reply](const Request &) { return reply; });
+    const Case cases[] = {
+        {"用户未登录", Reply::json(QJsonObject{{"status", "error"}, {"Error_msg", QStringLiteral("用户未登录")}}), true},
+        {"another status without a message", Reply::json(QJsonObject{{"status", "error"}}), true},
+        {"an error page", Reply::html("<html>502</html>", 502), true},
+        {"no answer", Reply::drop(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        posted.clear();
+        signInDemo(true);
+        ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
+        server.route("POST", kSignOut, [reply = c.reply](const Request &) { return reply; });
         posted.clear();
         Outcome o;
         manager().logOffWithSuccessBlock(onSuccess(o), onFailure(o));
         ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
-        EXPECT_EQ(o.failures, QStringList({message}));
-        EXPECT_EQ(posted, QStringList({"LOGOFF_FAILED_NOTIFICATION"}));
-        EXPECT_TRUE(defaults().boolForKey("isLogin"));
-        EXPECT_NE(manager().userInfoValueForKey("token"), "");
+        if (c.signedOut) {
+            EXPECT_EQ(o.successes, 1);
+            EXPECT_TRUE(o.failures.isEmpty());
+            EXPECT_EQ(posted.value(0), "LOGOFF_SUCCESS_NOTIFICATION");
+            EXPECT_FALSE(defaults().boolForKey("isLogin"));
+            EXPECT_EQ(manager().userInfoValueForKey("token"), "");
+            EXPECT_FALSE(defaults().contains("userInfo"));
+            EXPECT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+        } else {
+            EXPECT_EQ(o.failures, QStringList({QStringLiteral("网络连接失败")}));
+            EXPECT_EQ(posted, QStringList({"LOGOFF_FAILED_NOTIFICATION"}));
+            EXPECT_TRUE(defaults().boolForKey("isLogin"));
+            EXPECT_NE(manager().userInfoValueForKey("token"), "");
+        }
     }
 }
 

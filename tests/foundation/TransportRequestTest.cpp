@@ -7,6 +7,7 @@
 #include "foundation/net/Network.h"
 #include "foundation/net/ReplyCache.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Application.h"
 
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QTimer>
 #include <QVariantList>
 
 using foundation::net::ApiError;
@@ -260,6 +262,52 @@ TEST_F(TransportTest, HttpErrorPagesReachTheSuccessAction)
         } else {
             EXPECT_EQ(r.responseStatusCode(), 404);
         }
+    }
+}
+
+TEST_F(TransportTest, AReplySayingTheSignInExpiredIsToldAfterItsScreenHadIt)
+{
+    struct Case {
+        const char *what;
+        QJsonObject reply;
+        bool told;
+    };
+    const Case cases[] = {
+        {"3000 登录已失效", {{"code", 3000}, {"msg", "登录已失效，请重新登录"}}, true},
+        {"3000 as text", {{"code", "3000"}, {"msg", "登录已失效，请重新登录"}, {"data", QJsonValue()}}, true},
+        {"3000 about something else", {{"code", 3000}, {"msg", "文章不存在"}}, false},
+        {"the words with another code", {{"code", 5001}, {"msg", "登录已失效，请重新登录"}}, false},
+        {"success", {{"code", 2001}, {"msg", "3000"}, {"data", 3000}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.route("POST", "/main/api/any", [reply = c.reply](const Request &) { return Reply::json(reply); });
+        int told = 0;
+        bool toldBeforeTheScreen = false;
+        QObject observer;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            "KWSignInExpired", &observer, [&](const platform::Notification &) {
+                ++told;
+                toldBeforeTheScreen = target.outcomes() == 0;
+            });
+        target.successes.clear();
+        target.failures.clear();
+        auto request = makeRequest();
+        request->addRequestWithUrlString("~/api/any", {}, false, true, "any");
+        ASSERT_TRUE(target.waitForOutcome());
+        // The callback form hears the same.
+        bool answered = false;
+        ApiRequest callbacks;
+        callbacks.addRequestWithUrlString(
+            "~/api/any", {}, [&](const ApiReply &, const QByteArray &) { answered = true; },
+            [&](const ApiReply &, const ApiError &) { answered = true; });
+        ASSERT_TRUE(kwtest::waitUntil([&] { return answered; }));
+        // What would be told is on its way by now: it comes before a turn asked for after.
+        bool turned = false;
+        QTimer::singleShot(0, &observer, [&] { turned = true; });
+        ASSERT_TRUE(kwtest::waitUntil([&] { return turned; }));
+        EXPECT_EQ(told, c.told ? 2 : 0);
+        EXPECT_FALSE(toldBeforeTheScreen);
     }
 }
 

@@ -50,12 +50,17 @@ protected:
     {
         ASSERT_GT(server.loadFixtures(kwtest::fixturePath("../../devserver/demo")), 0);
         ASSERT_TRUE(server.start());
+        pointAt(server);
+    }
+    // The client's settings for a stand-in, as the run script sets them in the environment.
+    void pointAt(devserver::DevServer &stand)
+    {
         using platform::Config;
-        Config::set("server/directoryHost", server.baseUrl());
-        Config::set("server/teachBase", server.teachUrl());
-        Config::set("server/cmsBase", server.cmsUrl());
-        Config::set("im/server", devserver::imWebSocketUrl(server));
-        Config::set("analytics/server", server.baseUrl());
+        Config::set("server/directoryHost", stand.baseUrl());
+        Config::set("server/teachBase", stand.teachUrl());
+        Config::set("server/cmsBase", stand.cmsUrl());
+        Config::set("im/server", devserver::imWebSocketUrl(stand));
+        Config::set("analytics/server", stand.baseUrl());
         Config::set("app/openUrls", false);
         Config::set("device/canCall", true);
         Config::set("popups/timerMs", 40);

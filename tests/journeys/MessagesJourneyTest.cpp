@@ -126,7 +126,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
                                                guard->silenceButton()->isVisible(); }));
     EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("通话中（中转）"));
     clock->advance(65 * 1000);
-    EXPECT_EQ(callScreen->timeLabel()->text(), "1:5");
+    EXPECT_EQ(callScreen->timeLabel()->text(), "01:05");
 
     // The teacher hangs up; the student hears the end; the chat shows the record.
     click(callScreen->hangupButton());

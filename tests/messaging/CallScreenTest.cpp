@@ -176,7 +176,7 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
              clock->advance(75 * 1000);
              student->callManager().endCall(id, im::CallReason::Hangup);
          },
-         QStringLiteral("通话结束"), "1:15"},
+         QStringLiteral("通话结束"), "01:15"},
         {"answered, 5 seconds, the teacher hangs up",
          [this](CallScreen *screen) {
              student->callManager().answerCall(studentRings()->sessionId);
@@ -184,7 +184,7 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
              clock->advance(5 * 1000);
              QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
          },
-         QStringLiteral("通话结束"), "00:5"},
+         QStringLiteral("通话结束"), "00:05"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +273,7 @@ TEST_F(CallScreenTest, AnIncomingCallAnsweredAndHungUpByTheTeacher)
     EXPECT_EQ(audio.outputPortOverride(), platform::AudioSession::PortOverride::None);
 
     clock->advance(3000);
-    EXPECT_EQ(screen->timeLabel()->text(), "00:3");
+    EXPECT_EQ(screen->timeLabel()->text(), "00:03");
     QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
     EXPECT_EQ(audio.category(), platform::AudioSession::Category::Playback)
         << "the category saved by answering comes back";
@@ -409,11 +409,12 @@ TEST_F(CallScreenTest, WithoutACameraTheVideoCallGoesOnWithoutFrames)
     expectClosed(screen);
 }
 
-TEST(CallTalkTime, ShowsHoursMinutesAndSecondsWithoutLeadingZeros)
+TEST(CallTalkTime, ShowsMinutesAndSecondsOfTwoDigitsAndTheHoursInFront)
 {
     const QList<QPair<int, QString>> cases = {
-        {1, "00:1"}, {5, "00:5"}, {59, "00:59"}, {60, "1:0"}, {65, "1:5"}, {75, "1:15"},
-        {3599, "59:59"}, {3600, "1:0:0"}, {3725, "1:2:5"}, {3605, "1:0:5"},
+        {0, "00:00"}, {1, "00:01"}, {2, "00:02"}, {5, "00:05"}, {59, "00:59"}, {60, "01:00"},
+        {65, "01:05"}, {75, "01:15"}, {600, "10:00"}, {3599, "59:59"}, {3600, "1:00:00"},
+        {3725, "1:02:05"}, {3605, "1:00:05"}, {36000 + 61, "10:01:01"},
     };
     for (const auto &[seconds, text] : cases)
         EXPECT_EQ(CallScreen::talkTimeText(seconds), text) << seconds;

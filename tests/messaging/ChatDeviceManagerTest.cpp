@@ -143,7 +143,7 @@ TEST_F(ChatDeviceManagerTest, AMachineWithoutAMicrophoneCannotRecord)
     const OptionalVoiceError e = start("nomic");
     ASSERT_TRUE(e);
     EXPECT_EQ(e->code, 1035);
-    EXPECT_EQ(e->key, "error.initRecorderFail");
+    EXPECT_EQ(e->key, "error.noMicrophone") << "told apart from a recorder that failed otherwise";
     EXPECT_FALSE(manager().isRecording());
 
     // The real device layer answers the same where the machine has no microphone (CI).
@@ -153,6 +153,7 @@ TEST_F(ChatDeviceManagerTest, AMachineWithoutAMicrophoneCannotRecord)
     const OptionalVoiceError real = start("nomic2");
     ASSERT_TRUE(real);
     EXPECT_EQ(real->code, 1035);
+    EXPECT_EQ(real->key, "error.noMicrophone");
     EXPECT_FALSE(manager().isRecording());
 }
 

@@ -117,6 +117,61 @@ TEST_F(ReadManagerTest, ATooShortRecordingSaysSoAndRestsTheRecordButtonForASecon
     EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";
 }
 
+TEST_F(ReadManagerTest, ARecordingThatFailsSaysWhatHappenedNotThatItWasTooShort)
+{
+    ChatScreen *chat = openChat();
+    QPushButton *record = chat->chatToolBar()->recordButton();
+    const auto holdAndLetGo = [&](int ms, const QByteArray &pcm) {
+        if (!chat->chatToolBar()->isTalking())
+            QTest::mouseClick(chat->chatToolBar()->styleChangeButton(), Qt::LeftButton);
+        QTest::mousePress(record, Qt::LeftButton);
+        if (mic && !pcm.isEmpty())
+            mic->feed(pcm);
+        clock->advance(ms);
+        QTest::mouseRelease(record, Qt::LeftButton);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        int ms;
+        QByteArray pcm;
+        QString told;
+    };
+    const Case cases[] = {
+        {"no microphone",
+         [] {
+             platform::AudioRecorder::setInputFactory(
+                 [](const platform::PcmFormat &) { return nullptr; });
+         },
+         1500, {}, QStringLiteral("没有可用的麦克风，无法录音")},
+        {"a recording that cannot be encoded (not one frame of sound in 1.5 s)", [] {}, 1500,
+         QByteArray(100, '\0'), QStringLiteral("录音失败，请重试")},
+        {"a recording too short", [] {}, 400, QByteArray(16 * 400, '\0'),
+         QStringLiteral("录音时间太短")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        holdAndLetGo(c.ms, c.pcm);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !hudTexts(chat).isEmpty(); }));
+        EXPECT_EQ(hudTexts(chat), QStringList{c.told});
+        EXPECT_FALSE(record->isEnabled()) << "the record button rests for a second";
+        clock->advance(1000);
+        EXPECT_TRUE(record->isEnabled());
+        kwtest::spin(50);
+        EXPECT_TRUE(hudTexts(chat).isEmpty());
+        EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";
+        // Back to a machine with a microphone; a recorder left running stops.
+        platform::AudioRecorder::setInputFactory([this](const platform::PcmFormat &) {
+            auto input = std::make_unique<platform::FedAudioInput>();
+            mic = input.get();
+            return input;
+        });
+        clock->advance(1000);
+        ASSERT_TRUE(kwtest::waitUntil([] { return !ChatDeviceManager::shared().isRecording(); }));
+    }
+}
+
 TEST_F(ReadManagerTest, TheCallButtonsAskForACallWithTheParty)
 {
     ChatScreen *chat = openChat();

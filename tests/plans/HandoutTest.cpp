@@ -10,6 +10,7 @@
 #include "platform/ui/PrintService.h"
 #include "platform/ui/WebView.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,4 +129,42 @@ TEST_F(HandoutTest, AMailAnswerThatIsNeitherSuccessNorFailShowsNoResult)
     EXPECT_EQ(result->isSuccess(), "queued");
     EXPECT_EQ(result->resultText(), "");
     EXPECT_FALSE(result->button("返回学员讲义"));
+}
+
+TEST_F(HandoutTest, APrintRowAnswersATapAnywhereAcrossItsBoxAndAFailedPrintSaysSo)
+{
+    auto *handout = openHandout("70011");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }, 15000));
+    const QString pdf = platform::PrintService::outputPath("1.1 概念讲解");
+    QFile::remove(pdf);
+    // A tap as the teacher gives it: on the window, near the right end of the row, far from
+    // the title, so that the window finds what lies there.
+    const auto tapRow = [&](const QString &title) {
+        QPushButton *row = handout->popupButton(title);
+        ASSERT_TRUE(row);
+        QWidget *box = row->parentWidget();
+        const QPoint inBox(box->width() - 20, row->geometry().center().y());
+        const QPoint onWindow = box->mapTo(&window, inBox);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onWindow);
+    };
+
+    handout->printTapped();
+    ASSERT_TRUE(handout->printPopup());
+    tapRow("无线打印");
+    EXPECT_FALSE(handout->printPopup()) << "the tap reached the row";
+    ASSERT_TRUE(kwtest::waitUntil([&] { return QFile::exists(pdf) && QFile(pdf).size() > 0; }, 15000));
+    EXPECT_TRUE(waitForHud("已存为 1.1 概念讲解.pdf"));
+
+    // Where the PDF cannot be written (a folder holds its name), the teacher is told.
+    ASSERT_TRUE(QFile::remove(pdf));
+    ASSERT_TRUE(QDir().mkpath(pdf));
+    handout->printTapped();
+    ASSERT_TRUE(handout->printPopup());
+    tapRow("无线打印");
+    EXPECT_TRUE(waitForHud("打印失败：讲义没能存为 PDF"));
+    ASSERT_TRUE(QDir(pdf).removeRecursively());
+
+    handout->printTapped();
+    tapRow("发送到邮箱再打印");
+    EXPECT_TRUE(waitForTop<HandoutEmailScreen>());
 }

@@ -177,6 +177,44 @@ TEST(UiListTest, PullDownRefreshesOnceAndTheFooterLoadsMoreAtTheBottom)
     EXPECT_EQ(headerRuns, 2);
 }
 
+TEST(UiListTest, ThePullHeaderPushesTheRowsDownInsteadOfLyingOverTheFirst)
+{
+    QListWidget list;
+    list.resize(375, 300);
+    for (int i = 0; i < 40; ++i)
+        list.addItem(QString("第%1行").arg(i));
+    list.show();
+    RefreshHeader header(&list, [] {});
+    const auto firstRowTop = [&] {
+        return list.viewport()->mapTo(&list, list.visualItemRect(list.item(0)).topLeft()).y();
+    };
+    const int restingTop = firstRowTop();
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"pulling", [&] { wheel(list.viewport(), 40); }, true},
+        {"refreshing", [&] { header.beginRefreshing(); }, true},
+        {"done", [&] { header.endRefreshing(); }, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(header.isVisible(), step.shown);
+        if (step.shown) {
+            // The header sits where the first row was, the first row whole below it.
+            EXPECT_EQ(header.geometry().top(), restingTop);
+            EXPECT_EQ(firstRowTop(), header.geometry().bottom() + 1);
+            EXPECT_EQ(list.visualItemRect(list.item(0)).top(), 0) << "not scrolled away";
+        } else {
+            EXPECT_EQ(firstRowTop(), restingTop);
+        }
+    }
+}
+
 TEST(UiListTest, RowsReplacedByFewerAtTheBottomLoadNoMore)
 {
     QListWidget list;

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "platform/ImTestSupport.h"
 
+#include "devserver/handlers/Account.h"
 #include "foundation/model/UiState.h"
 #include "foundation/model/SessionManager.h"
 #include "platform/core/NotificationCenter.h"
@@ -105,6 +106,12 @@ protected:
     void SetUp() override
     {
         StartupFixture::SetUp();
+        // The marketplace knows the teacher signIn() stores, and its token: a reply saying that
+        // this sign-in has expired would sign the teacher out here.
+        devserver::addTeacherAccount(server, QStringLiteral("13900000007"), QStringLiteral("pw-7"),
+                                     QJsonObject{{"user_id", 7}, {"chatUsername", "t1"}});
+        server.setValue(QStringLiteral("account/tokens"),
+                        QVariantMap{{QStringLiteral("tok-7"), QStringLiteral("13900000007")}});
         platform::Analytics::shared().reset();
         foundation::model::UiState::shared().reset();
         // Not the first launch: straight to the main screen.

@@ -1,5 +1,6 @@
 // The server directory look-up against the loopback marketplace.
 #include "devserver/DevServer.h"
+#include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
 #include "platform/core/PlistFile.h"
@@ -302,4 +303,79 @@ TEST_F(ServerDirectoryTest, OnAColdStartTheBoundCountsFromTheLaunchsStart)
     ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 5000);
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_EQ(fourAddresses(), (QStringList{"", "", "", ""}));
+}
+
+TEST_F(ServerDirectoryTest, ARequestThatFailsOnTheCachedAddressesGoesAgainOnTheAnsweredOnes)
+{
+    // The kept directory names servers that have moved away: nothing listens there now.
+    DevServer gone(false);
+    ASSERT_TRUE(gone.start());
+    const QVariantMap moved{{"server.url", gone.serverUrl()}, {"img.host", gone.imageUrl()},
+                            {"file.upload.img", gone.uploadUrl()}, {"wap.host", gone.wapUrl()}};
+    const QString goneServer = gone.serverUrl();
+    gone.stop();
+    const QString echo = DevServer::path('~', "/api/echo");
+    server.route("POST", echo, [](const Request &) { return Reply::envelope(QJsonValue("here")); });
+
+    struct Outcome {
+        int successes = 0;
+        QList<int> failures;
+        QString url;
+        bool done() const { return successes + failures.size() > 0; }
+    };
+    const auto send = [](Outcome &o, QObject *owner) {
+        auto *request = new foundation::net::ApiRequest(
+            owner,
+            [&o](const foundation::net::ApiReply &r) {
+                ++o.successes;
+                o.url = r.url();
+            },
+            [&o](const foundation::net::ApiReply &r) { o.failures.append(r.errorCode()); }, owner);
+        request->addRequestWithUrlString("~/api/echo", {}, false, true, "echo");
+    };
+
+    struct Case {
+        const char *what;
+        Reply directory;
+        bool sentAgain;
+    };
+    const Case cases[] = {
+        {"the directory names other addresses", Reply::json(server.directoryObject()).after(300), true},
+        {"the directory names the same addresses",
+         Reply::json(QJsonObject::fromVariantMap(moved)).after(300), false},
+        {"the directory fails", Reply::text("busy", "text/plain", 503).after(300), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeCache(moved);
+        answer(c.directory);
+        server.clearRequests();
+        ServerDirectory::getServerUrl();  // on the kept addresses; the look-up goes on
+        ASSERT_EQ(fourAddresses().first(), goneServer);
+        QObject owner;
+        Outcome o;
+        send(o, &owner);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }, 10000));
+        if (c.sentAgain) {
+            EXPECT_EQ(o.successes, 1);
+            EXPECT_EQ(o.url, server.serverUrl() + "/api/echo");
+            EXPECT_EQ(server.requestsTo(echo).size(), 1);
+        } else {
+            // Told as it would have been: the connection was refused, once.
+            EXPECT_EQ(o.failures, QList<int>{-1004});
+            EXPECT_TRUE(server.requestsTo(echo).isEmpty());
+        }
+        settle();
+    }
+
+    // Once the addresses are settled, a failure is a failure at once.
+    writeCache(moved);
+    answer(Reply::json(QJsonObject::fromVariantMap(moved)));
+    ServerDirectory::getServerUrl();
+    settle();
+    QObject owner;
+    Outcome o;
+    send(o, &owner);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }, 5000));
+    EXPECT_EQ(o.failures, QList<int>{-1004});
 }

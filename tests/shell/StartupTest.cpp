@@ -553,6 +553,45 @@ TEST_F(StartupTest, OfferedUpdateShowsAnAlertThatOpensTheDownload)
     EXPECT_EQ(alerts().size(), before);
 }
 
+TEST_F(StartupTest, AnIgnoredUpdateIsOfferedAgainOnlyNewerOrCompulsory)
+{
+    platform::Config::set("app/bundleVersion", "2.9");
+    platform::Config::set("analytics/server", "");
+    const auto alerts = [](AppDelegate &d) { return platform::AlertController::visibleAlerts(d.window()); };
+    const auto offer = [](AppDelegate &d, const QString &version, bool compulsory) {
+        d.updateMethod({{"version", version}, {"path", "https://example.com/d"},
+                        {"update_log", "修复问题"}, {"update", "YES"}});
+        platform::NotificationCenter::defaultCenter().post(
+            "OnlineConfigDidFinishedNotification", {},
+            compulsory ? QVariantMap{{"forceUpdate", "1"}} : QVariantMap{});
+    };
+    struct Launch {
+        const char *what;
+        QString version;
+        bool compulsory;
+        bool offered;
+    };
+    const Launch launches[] = {
+        {"2.10 offered, then ignored", "2.10", false, true},
+        {"2.10 again", "2.10", false, false},
+        {"2.10 compulsory", "2.10", true, true},
+        {"a newer 2.11", "2.11", false, true},
+    };
+    for (const Launch &l : launches) {
+        SCOPED_TRACE(l.what);
+        AppDelegate delegate;
+        delegate.didFinishLaunchingWithOptions();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
+        kwtest::spin(50);  // the launch's own update check, with no information yet
+        offer(delegate, l.version, l.compulsory);
+        ASSERT_EQ(alerts(delegate).size(), l.offered ? 1 : 0);
+        if (l.offered && !l.compulsory) {
+            EXPECT_EQ(alerts(delegate).first()->button(0)->text(), "忽略此版本");
+            QTest::mouseClick(alerts(delegate).first()->button(0), Qt::LeftButton);
+        }
+    }
+}
+
 TEST_F(StartupTest, MemoryWarningEmptiesTheUrlCacheAndTokenIsStored)
 {
     AppDelegate delegate;

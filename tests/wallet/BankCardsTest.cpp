@@ -95,7 +95,9 @@ TEST_F(BankCardsTest, AddingGoesThroughThePayPassword)
     click(cards->addButton());
     ASSERT_EQ(alerts(), QStringList({"信息|尊敬的用户您好，为了保障您的账户资产安全，请您开启支付密码。"}));
     answerAlert(0);
-    EXPECT_NE(waitForTop<PayPasswordPhoneScreen>(), nullptr);
+    auto *phone = waitForTop<PayPasswordPhoneScreen>();
+    ASSERT_NE(phone, nullptr);
+    EXPECT_TRUE(phone->addCardAfterwards()) << "the card form follows the new pay password";
     nav->popViewController(false);
 
     // A pay password set on this device by this teacher counts before the summary says so.

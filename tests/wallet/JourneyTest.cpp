@@ -210,20 +210,14 @@ TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
     ASSERT_NE(set, nullptr);
     type(set->pwdTextField(), "520131");
     QTest::mouseClick(set->okButton(), Qt::LeftButton);
-    EXPECT_EQ(waitForTop<WalletScreen>(), wallet);
 
-    // My cards → 添加 → the pay password → the card.
-    click(wallet->row("我的银行卡"));
-    cards = waitForTop<BankCardsScreen>();
-    ASSERT_NE(cards, nullptr);
-    waitFor(walletApi::kCardListPath, 2);
-    QTest::mouseClick(cards->addButton(), Qt::LeftButton);
-    auto *check = waitForTop<PayPasswordCheckScreen>();
-    ASSERT_NE(check, nullptr);
-    type(check->passwordTextField(), "520131");
-    QTest::mouseClick(check->nextButton(), Qt::LeftButton);
+    // The pay password set, the teacher is where "添加" was leading: the card form, over the
+    // card list.
     auto *step1 = waitForTop<AddCardScreen>();
     ASSERT_NE(step1, nullptr);
+    ASSERT_EQ(nav()->viewControllers().size(), 4);  // the me tab, the wallet, the list, the form
+    EXPECT_EQ(nav()->viewControllers().at(1), wallet);
+    EXPECT_EQ(nav()->viewControllers().at(2), cards);
     type(step1->numberField(), "6225880112345674");
     QTest::mouseClick(step1->nextButton(), Qt::LeftButton);
     auto *step2 = waitForTop<AddCardBankScreen>();
@@ -232,8 +226,26 @@ TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
     QTest::mouseClick(step2->nextStepBtn(), Qt::LeftButton);
     answerAlert(0);
     EXPECT_EQ(waitForTop<BankCardsScreen>(), cards);
-    waitFor(walletApi::kCardListPath, 3);
+    waitFor(walletApi::kCardListPath, 2);
     EXPECT_EQ(cards->rows().size(), 1);
+
+    // 添加 again: now the pay password is asked first, then the card.
+    QTest::mouseClick(cards->addButton(), Qt::LeftButton);
+    auto *check = waitForTop<PayPasswordCheckScreen>();
+    ASSERT_NE(check, nullptr);
+    type(check->passwordTextField(), "520131");
+    QTest::mouseClick(check->nextButton(), Qt::LeftButton);
+    step1 = waitForTop<AddCardScreen>();
+    ASSERT_NE(step1, nullptr);
+    type(step1->numberField(), "6212260200012345670");
+    QTest::mouseClick(step1->nextButton(), Qt::LeftButton);
+    step2 = waitForTop<AddCardBankScreen>();
+    ASSERT_NE(step2, nullptr);
+    QTest::mouseClick(step2->nextStepBtn(), Qt::LeftButton);
+    answerAlert(0);
+    EXPECT_EQ(waitForTop<BankCardsScreen>(), cards);
+    waitFor(walletApi::kCardListPath, 3);
+    EXPECT_EQ(cards->rows().size(), 2);
     nav()->popViewController(false);
 
     // 提现 → the amount → the pay password → the result; back on the wallet the balance fell
@@ -260,7 +272,8 @@ TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
     // password, the SMS code, the pay password or the card number.
     ASSERT_TRUE(platform::UserDefaults::standard().flush());
     for (const QString &secret : {QString::fromLatin1(kPassword), smsCode, QStringLiteral("520131"),
-                                  QStringLiteral("6225880112345674")})
+                                  QStringLiteral("6225880112345674"),
+                                  QStringLiteral("6212260200012345670")})
         EXPECT_EQ(placesHolding(secret), QStringList()) << secret.toStdString();
 }
 

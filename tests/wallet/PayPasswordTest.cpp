@@ -239,3 +239,45 @@ TEST_F(PayPasswordTest, WhereTheSettingLandsForEachOpener)
         EXPECT_TRUE(huds().contains("密码设置成功"));
     }
 }
+
+TEST_F(PayPasswordTest, OnTheWayToANewCardTheSettingLandsOnTheCardForm)
+{
+    // The card list's "添加" without a pay password, and the check's "忘记支付密码?" on the way
+    // to a card: once the password is set, the card form the teacher was going to fill, over
+    // the card list (the check has nothing more to check).
+    struct Case {
+        const char *name;
+        bool throughTheCheck;
+    };
+    int round = 0;
+    for (const Case &c : {Case{"the card list's prompt", false}, Case{"the check's forgotten password", true}}) {
+        SCOPED_TRACE(c.name);
+        auto *root = new platform::ViewController;
+        nav = new platform::NavigationController(root);
+        window.setRootViewController(nav);
+        auto *wallet = new WalletScreen;
+        auto *cards = new BankCardsScreen;
+        push(wallet);
+        push(cards);
+        if (c.throughTheCheck) {
+            auto *check = new PayPasswordCheckScreen;
+            check->setAddCardOnSuccess(true);
+            push(check);
+        }
+        auto *phone = new PayPasswordPhoneScreen;
+        phone->setAddCardAfterwards(true);
+        push(phone);
+        auto *set = new PayPasswordSetScreen;
+        set->setAddCardAfterwards(phone->addCardAfterwards());
+        push(set);
+        type(set->pwdTextField(), QStringLiteral("24680%1").arg(round++));
+        click(set->okButton());
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            nav->finishTransition();
+            return qobject_cast<AddCardScreen *>(nav->topViewController()) != nullptr;
+        }));
+        EXPECT_EQ(nav->viewControllers(),
+                  (QList<platform::ViewController *>{root, wallet, cards, nav->topViewController()}));
+        EXPECT_TRUE(huds().contains("密码设置成功"));
+    }
+}

@@ -1,0 +1,183 @@
+// The teacher's session across what the servers do to it: servers that moved between two runs
+// of the client, a sign-out the server no longer knows about, a sign-in that expires during use.
+#include "JourneyFixture.h"
+
+#include "account/SignInScreen.h"
+#include "foundation/net/BaseAddresses.h"
+#include "mine/MeTabScreen.h"
+#include "mine/MenuRow.h"
+#include "mine/SettingsScreen.h"
+#include "platform/core/PlistFile.h"
+#include "platform/core/SharedState.h"
+#include "platform/ui/Alert.h"
+#include "shell/ServerDirectory.h"
+
+#include <QPushButton>
+
+using namespace journey;
+
+using account::SignInScreen;
+using devserver::DevServer;
+using foundation::model::SessionManager;
+using shell::ServerDirectory;
+
+namespace {
+
+const QString kSessionSignInPath = DevServer::path('~', "/videvez/ubus/second/services/signIn");
+const QString kSessionDevicePath = DevServer::path('~', "/ubus/services/connectDevicesVersion4");
+
+QString sessionToken() { return SessionManager::shared().userInfoValueForKey("token"); }
+
+// A student's message through the stand-in's admin route, as the README's curl command sends one.
+void sessionStudentWrites(DevServer &stand, const QString &from, const QString &to, const QString &text)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(stand.baseUrl() + "/im/admin/messages"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("Authorization", stand.adminAuthorization());
+    const QJsonObject body{{"from", from}, {"to", to}, {"text", text},
+                           {"ext", QJsonObject{{"nickname", "李同学"}}}};
+    QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    reply->deleteLater();
+}
+
+}  // namespace
+
+TEST_F(Journey, ARestartAfterTheServersMovedReachesTheNewOnesAndConnectsTheTeacher)
+{
+    noPendingOrders();
+    // A first run: no directory kept yet, so the launch waits for it and keeps its answer.
+    launchSignedIn();
+    ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }, 10000));
+    ASSERT_EQ(platform::Plist::readDictionary(ServerDirectory::cacheFilePath()).value("server.url"),
+              server.serverUrl());
+    const QString signedInWith = sessionToken();
+    ASSERT_FALSE(signedInWith.isEmpty());
+
+    // The window closes. The marketplace moves to another port, its sessions with it; nothing
+    // answers on the old one any more.
+    delegate.reset();
+    kwtest::flushDeletes();
+    ASSERT_TRUE(defaults().flush());
+    DevServer moved;
+    ASSERT_GT(moved.loadFixtures(kwtest::fixturePath("../../devserver/demo")), 0);
+    ASSERT_TRUE(moved.start());
+    moved.setValue("account/tokens", server.value("account/tokens"));
+    moved.setValue("orders/pending", QVariantList());
+    server.stop();
+
+    // The client starts again on the same root, its directory setting on the new servers. It
+    // starts on the addresses it kept (the old ones), and the directory's answer moves what
+    // failed there to the new ones: the device registration, the token sign-in, the orders.
+    platform::sharedState::resetAll();
+    pointAt(moved);
+    launch();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !moved.requestsTo(kSessionDevicePath).isEmpty(); }, 10000))
+        << "the device registration reached the new servers";
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !moved.requestsTo(kSessionSignInPath).isEmpty(); }, 10000));
+    EXPECT_EQ(moved.requestsTo(kSessionSignInPath).last().data().toObject().value("token").toString(),
+              signedInWith);
+    EXPECT_TRUE(moved.waitForRequest(kPullPath, 10000).has_value()) << "the orders were pulled";
+
+    // The teacher is connected: signed in, the messaging account online on the new relay.
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(moved).isOnline(chatName()); }, 10000));
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(sessionToken(), signedInWith);
+    EXPECT_EQ(foundation::net::BaseAddresses::shared().serverAddress(), moved.serverUrl());
+    ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }, 10000));
+    EXPECT_EQ(platform::Plist::readDictionary(ServerDirectory::cacheFilePath()).value("server.url"),
+              moved.serverUrl())
+        << "the next launch starts on the new addresses";
+
+    // A student's message reaches the teacher.
+    sessionStudentWrites(moved, "s20011", chatName(), "老师好");
+    ASSERT_TRUE(kwtest::waitUntil([] {
+        const im::ConversationPtr c = im::Client::shared().chatManager().conversationForChatter(
+            "s20011", im::ConversationType::Chat, false);
+        return c && c->latestMessage();
+    }, 10000));
+
+    delegate.reset();
+    kwtest::flushDeletes();
+}
+
+TEST_F(Journey, ASignOutTheServerNoLongerKnowsStillEndsTheSessionHere)
+{
+    noPendingOrders();
+    launchSignedIn();
+    // The server has forgotten the session when the teacher signs out (it answers so, as the
+    // marketplace does for a token it no longer knows).
+    server.route("POST", DevServer::path('~', "/ubus/services/signOut"), [](const devserver::Request &) {
+        return devserver::Reply::json(QJsonObject{{"status", "error"}, {"Error_msg", "用户未登录"}});
+    });
+
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
+    settle();
+    auto *me = topAs<mine::MeTabScreen>();
+    ASSERT_TRUE(me);
+    click(me->menuRow(mine::MeTabScreen::Settings));
+    settle();
+    auto *settings = topAs<mine::SettingsScreen>();
+    ASSERT_TRUE(settings);
+    click(settings->signOutButton());
+    platform::AlertController *sheet = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        const auto alerts = platform::AlertController::visibleAlerts(window());
+        sheet = alerts.isEmpty() ? nullptr : alerts.last();
+        return sheet != nullptr;
+    }));
+    EXPECT_EQ(sheet->title(), "确认要注销吗？");
+    click(sheet->button(QStringLiteral("注销")));
+
+    // The server answers "用户未登录"; the session ends here all the same.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !defaults().boolForKey("isLogin"); }, 10000));
+    EXPECT_TRUE(server.waitForRequest(DevServer::path('~', "/ubus/services/signOut"), 100).has_value());
+    EXPECT_TRUE(sessionToken().isEmpty());
+    EXPECT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+    EXPECT_FALSE(showsMessage("用户未登录"));
+    settle();
+    EXPECT_TRUE(topAs<mine::MeTabScreen>()) << "back on the root of the tab";
+
+    // The sign-in screen is reachable again, and signing in works.
+    ASSERT_TRUE(openSignIn());
+    signInOnScreen(kDemoPassword);
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+}
+
+TEST_F(Journey, ASignInThatExpiresDuringUseSignsOutAndOffersTheSignInScreen)
+{
+    noPendingOrders();
+    launchSignedIn();
+    devserver::revokeToken(server, sessionToken());
+
+    // The me tab asks for the teacher's account: "登录已失效，请重新登录" (3000).
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
+    settle();
+    platform::AlertController *alert = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        for (auto *a : platform::AlertController::visibleAlerts(window()))
+            if (a->message() == "登录已失效，请重新登录")
+                alert = a;
+        return alert != nullptr;
+    }, 10000));
+    EXPECT_FALSE(defaults().boolForKey("isLogin"));
+    EXPECT_TRUE(sessionToken().isEmpty());
+    EXPECT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+    // One alert, however many replies said so.
+    clock->advance(100);
+    settle();
+    EXPECT_EQ(platform::AlertController::visibleAlerts(window()).size(), 1);
+
+    click(alert->button(QStringLiteral("确定")));
+    clock->advance(500);
+    settle();
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();
+        return topAs<SignInScreen>() != nullptr;
+    }));
+    signInOnScreen(kDemoPassword);
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+}

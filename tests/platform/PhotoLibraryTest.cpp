@@ -1,0 +1,161 @@
+// The picture chooser of the photo-library picker: in Chinese, inside the phone-sized window,
+// over the machine's picture folders.
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/ui/ImagePicker.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoLibraryPanel.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+
+class PhotoLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Animation::setDurationScale(0);
+        window.makeKeyAndVisible();
+        window.setRootViewController(new NavigationController(new ViewController));
+        folder = AppPaths::ensureDir(AppPaths::temporary() + "/照片");
+        AppPaths::ensureDir(folder + "/旅行");
+        picture(folder + "/红.png", Qt::red, QSize(300, 200));
+        picture(folder + "/蓝.jpg", Qt::blue, QSize(40, 60));
+        picture(folder + "/旅行/绿.png", Qt::green, QSize(50, 50));
+        QFile notes(folder + "/说明.txt");
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("not a picture");
+        Config::set("photos/folder", folder);
+    }
+    void TearDown() override
+    {
+        Config::reset();
+        Animation::setDurationScale(1.0);
+        kwtest::flushDeletes();
+    }
+    static void picture(const QString &path, const QColor &colour, const QSize &size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path));
+    }
+    PhotoLibraryPanel *panel() const
+    {
+        for (auto *p : window.findChildren<PhotoLibraryPanel *>())
+            if (p->isVisible())
+                return p;
+        return nullptr;
+    }
+    static QStringList names(PhotoLibraryPanel *p)
+    {
+        QStringList out;
+        for (int i = 0; i < p->grid()->count(); ++i)
+            out << p->grid()->item(i)->text();
+        return out;
+    }
+    // A tap on the entry, where the grid shows it.
+    static void tap(PhotoLibraryPanel *p, const QString &name)
+    {
+        QListWidgetItem *entry = p->item(name);
+        ASSERT_TRUE(entry) << name.toStdString();
+        const QRect rect = p->grid()->visualItemRect(entry);
+        ASSERT_TRUE(p->grid()->viewport()->rect().contains(rect.center()));
+        QTest::mouseClick(p->grid()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    Window window;
+    QString folder;
+};
+
+}  // namespace
+
+TEST_F(PhotoLibraryTest, PicksAPictureInChineseInsideTheWindowThroughItsFolders)
+{
+    ImagePicker picker;
+    QSignalSpy picked(&picker, &ImagePicker::picked);
+    QSignalSpy cancelled(&picker, &ImagePicker::cancelled);
+    picker.present(window.rootViewController());
+    PhotoLibraryPanel *p = panel();
+    ASSERT_TRUE(p);
+    // No desktop file dialog: the chooser lies on the phone's window and fits it.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QFileDialog *>(top) && top->isVisible());
+    EXPECT_EQ(p->mapTo(&window, QPoint()), QPoint());
+    EXPECT_EQ(p->size(), window.size());
+    EXPECT_LE(p->grid()->gridSize().width() * 4, window.width()) << "four pictures a row";
+
+    // The start folder: its albums first, then its pictures; nothing else.
+    EXPECT_EQ(p->titleLabel()->text(), "照片");
+    EXPECT_EQ(p->cancelButton()->text(), "取消");
+    EXPECT_EQ(names(p), (QStringList{"旅行", "红.png", "蓝.jpg"}));
+    // Each picture gets its own thumbnail, made elsewhere.
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        const QImage thumb = p->item("红.png")->icon().pixmap(84, 84).toImage();
+        return thumb.pixelColor(thumb.rect().center()) == QColor(Qt::red);
+    }));
+
+    // Into an album and back up.
+    tap(p, "旅行");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return p->titleLabel()->text() == "旅行"; }));
+    EXPECT_EQ(names(p), QStringList{"绿.png"});
+    ASSERT_TRUE(p->upButton()->isVisible());
+    EXPECT_EQ(p->upButton()->accessibleName(), "上一级");
+    QTest::mouseClick(p->upButton(), Qt::LeftButton);
+    EXPECT_EQ(p->titleLabel()->text(), "照片");
+
+    // A picture chosen: the picker answers with it, the chooser goes.
+    tap(p, "红.png");
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first().first().value<QImage>().size(), QSize(300, 200));
+    EXPECT_TRUE(cancelled.isEmpty());
+    kwtest::flushDeletes();
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_FALSE(picker.isPresented());
+
+    // "取消" answers as a cancel.
+    picker.present(window.rootViewController());
+    ASSERT_TRUE(panel());
+    QTest::mouseClick(panel()->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(cancelled.size(), 1);
+    EXPECT_EQ(picked.size(), 1);
+    kwtest::flushDeletes();
+    EXPECT_EQ(panel(), nullptr);
+}
+
+TEST_F(PhotoLibraryTest, AnEmptyFolderSaysSoAndMoviesListOnlyMovies)
+{
+    const QString empty = AppPaths::ensureDir(AppPaths::temporary() + "/空");
+    Config::set("photos/folder", empty);
+    PhotoLibraryPanel pictures(PhotoLibraryPanel::Kind::Pictures);
+    EXPECT_TRUE(pictures.emptyLabel()->isVisibleTo(&pictures));
+    EXPECT_EQ(pictures.emptyLabel()->text(), "这里没有照片");
+
+    QFile movie(folder + "/课堂.mp4");
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    movie.write("....");
+    movie.close();
+    Config::set("photos/folder", folder);
+    PhotoLibraryPanel movies(PhotoLibraryPanel::Kind::Movies);
+    EXPECT_EQ(names(&movies), (QStringList{"旅行", "课堂.mp4"}));
+    QSignalSpy chosen(&movies, &PhotoLibraryPanel::chosen);
+    movies.activate(movies.item("课堂.mp4"));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().first().toString(), QDir(folder).filePath("课堂.mp4"));
+}
