@@ -229,10 +229,13 @@ TEST(FactoryControlsTest, LabelsAndPlainButtons)
     title->show();
     QTest::mouseClick(title.get(), Qt::LeftButton);
     EXPECT_EQ(taps, 1);
-    // A picture the client does not have gives a button without a picture, not a failure.
+    // A picture the client does not have gives the loader's placeholder and a log line naming
+    // it, not a failure.
+    kwtest::LogCapture log;
     std::unique_ptr<QPushButton> img(
         foundation::buttons::imageButtonWithFrame(QRect(0, 0, 30, 30), "no-such.png", nullptr, {}));
-    EXPECT_TRUE(img->icon().isNull());
+    EXPECT_FALSE(img->icon().isNull());
+    EXPECT_TRUE(log.contains("no-such"));
 }
 
 TEST(FactoryPathTest, TimeOutIsStrictlyOlderThan)

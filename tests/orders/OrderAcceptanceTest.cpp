@@ -285,8 +285,8 @@ TEST_F(OrderAcceptanceTest, WithoutPlansASaveReturnsToTheRoot)
     click(alertTitled(QStringLiteral("设置成功"))->button(QStringLiteral("确定")));
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() == root; }));
     EXPECT_FALSE(alertTitled(QStringLiteral("温馨提示")));
-    // The chosen card's hours went with its own (missing) reward.
-    EXPECT_EQ(lastBody(kSave).value("data").toObject().value("reward").toString(), "");
+    // The chosen card's hours went with the reward the tiers give them.
+    EXPECT_EQ(lastBody(kSave).value("data").toObject().value("reward").toString(), "22.5");
     EXPECT_EQ(lastBody(kSave).value("data").toObject().value("total_hours").toString(), "10");
 }
 

@@ -107,9 +107,11 @@ protected:
     {
         StartupFixture::SetUp();
         // The marketplace knows the teacher signIn() stores, and its token: a reply saying that
-        // this sign-in has expired would sign the teacher out here.
+        // this sign-in has expired would sign the teacher out here. Its relay then lets in the
+        // teacher's messaging account with that account's own password only.
         devserver::addTeacherAccount(server, QStringLiteral("13900000007"), QStringLiteral("pw-7"),
-                                     QJsonObject{{"user_id", 7}, {"chatUsername", "t1"}});
+                                     QJsonObject{{"user_id", 7}, {"chatUsername", "t1"},
+                                                 {"chatPassword", "pw"}});
         server.setValue(QStringLiteral("account/tokens"),
                         QVariantMap{{QStringLiteral("tok-7"), QStringLiteral("13900000007")}});
         platform::Analytics::shared().reset();
