@@ -7,7 +7,6 @@
 #include "devserver/handlers/Students.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/Network.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
@@ -20,6 +19,7 @@
 #include "shell/ScreenInputs.h"
 #include "students/StudentsApi.h"
 #include "support/ScopedScreen.h"
+#include "support/NetworkWait.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,18 +111,11 @@ protected:
         return dynamic_cast<Screen *>(top());
     }
     // Lets the screen act for `ms`, then waits until every exchange it started meanwhile has
-    // been answered and handled: on a busy machine a reply can take longer than any fixed time.
+    // been answered and handled.
     void settle(int ms = 150)
     {
         kwtest::spin(ms);
-        finishExchanges();
-    }
-    // Waits until the client has handled the answers of every exchange (or of those to `path`).
-    static void finishExchanges(const QString &path = {})
-    {
-        kwtest::waitUntil(
-            [&] { return foundation::net::network::unfinishedExchanges(path) == 0; }, 20000);
-        QCoreApplication::processEvents();
+        kwtest::finishExchanges();
     }
     static QString serverPath(const QString &clientPath)
     {
@@ -133,7 +126,7 @@ protected:
         ASSERT_TRUE(kwtest::waitUntil([&] { return requestCount(clientPath) >= count; }))
             << qPrintable(clientPath);
         kwtest::spin(80);
-        finishExchanges(serverPath(clientPath));
+        kwtest::finishExchanges(serverPath(clientPath));
     }
     int requestCount(const QString &clientPath) const
     {

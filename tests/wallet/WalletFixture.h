@@ -7,7 +7,6 @@
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/BaseAddresses.h"
-#include "foundation/net/Network.h"
 #include "platform/core/Config.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
+#include "support/NetworkWait.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,20 +103,12 @@ protected:
         }, 3000);
         return topAs<Screen>();
     }
-    // Lets the replies of the stand-in come in.
     // Lets the screen act for `ms`, then waits until every exchange it started meanwhile has
-    // been answered and handled: on a busy machine a reply can take longer than any fixed time.
+    // been answered and handled.
     void settle(int ms = 150)
     {
         kwtest::spin(ms);
-        finishExchanges();
-    }
-    // Waits until the client has handled the answers of every exchange (or of those to `path`).
-    static void finishExchanges(const QString &path = {})
-    {
-        kwtest::waitUntil(
-            [&] { return foundation::net::network::unfinishedExchanges(path) == 0; }, 20000);
-        QCoreApplication::processEvents();
+        kwtest::finishExchanges();
     }
     void waitFor(const QString &clientPath, int count = 1)
     {
@@ -124,7 +116,7 @@ protected:
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }))
             << qPrintable(path);
         kwtest::spin(60);
-        finishExchanges(path);
+        kwtest::finishExchanges(path);
     }
     int requestCount(const QString &clientPath) const
     {
