@@ -37,6 +37,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QWidget>
 #include <limits>
 
 namespace shell {
@@ -102,6 +103,10 @@ AppDelegate::~AppDelegate()
 }
 
 AppDelegate *AppDelegate::shared() { return g_delegate; }
+
+// Out of line: converting the guarded pointer needs the whole QWidget, which the header only
+// names.
+QWidget *AppDelegate::informationAlertView() const { return m_informationAlertView; }
 
 QString AppDelegate::shortVersionString() { return platform::Application::shortVersionString(); }
 

@@ -137,7 +137,7 @@ public:
     void yishangkeBtn();
     // A server notice in the warm prompt, straight onto the key window (not queued).
     virtual void createSingleNoticePopup(const QString &text);
-    QWidget *informationAlertView() const { return m_informationAlertView; }
+    QWidget *informationAlertView() const;
     // The values of the last confirmation notice (kept; nothing reads them).
     QStringList lastConfirmationValues() const
     {

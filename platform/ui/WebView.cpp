@@ -87,7 +87,14 @@ WebView::WebView(QWidget *parent) : QWidget(parent) { build(Settings{}); }
 
 WebView::WebView(const Settings &settings, QWidget *parent) : QWidget(parent) { build(settings); }
 
-WebView::~WebView() = default;
+WebView::~WebView()
+{
+    // The engine answers the scripts still running, and may report a stopped load, while it is
+    // torn down. By then the screen that owns this view is usually half destroyed itself (the
+    // view goes with its parent's children), so nothing goes out from here any more.
+    m_closing = true;
+    m_engine.reset();
+}
 
 void WebView::build(const Settings &settings)
 {
@@ -97,22 +104,22 @@ void WebView::build(const Settings &settings)
     QPointer<WebView> self(this);
     webengine::ViewHooks hooks;
     hooks.accept = [self](const QUrl &url, int navigation, bool isMainFrame) {
-        return self ? self->acceptNavigation(url, Navigation(navigation), isMainFrame) : false;
+        return live(self) ? self->acceptNavigation(url, Navigation(navigation), isMainFrame) : false;
     };
     hooks.started = [self] {
-        if (!self)
+        if (!live(self))
             return;
         self->m_loading = true;
         emit self->loadStarted();
     };
     hooks.finished = [self] {
-        if (!self)
+        if (!live(self))
             return;
         self->m_loading = false;
         emit self->loadFinished();
     };
     hooks.failed = [self](int code, const QString &description) {
-        if (!self)
+        if (!live(self))
             return;
         self->m_loading = false;
         emit self->loadFailed(code, description);
@@ -196,8 +203,9 @@ void WebView::evaluateJavaScript(const QString &script, std::function<void(const
     }
     QPointer<WebView> guard(this);
     m_engine->runJavaScript(script, [guard, done = std::move(done)](const QVariant &value) {
-        if (done)
-            done(guard ? value : QVariant());
+        // A view that is going away answers nobody: whoever asked is going with it.
+        if (done && live(guard))
+            done(value);
     });
 }
 

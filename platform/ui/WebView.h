@@ -29,6 +29,7 @@
 // it (sign-out clears the cookies).
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -130,7 +131,11 @@ private:
     bool acceptNavigation(const QUrl &url, Navigation navigation, bool isMainFrame);
     void build(const Settings &settings);
 
+    // Whether a view that may be mid-destruction can still tell anyone anything.
+    static bool live(const QPointer<WebView> &view) { return view && !view->m_closing; }
+
     std::unique_ptr<webengine::View> m_engine;  // null when the engine could not be loaded
+    bool m_closing = false;                     // set while the engine is torn down
     ShouldStartLoad m_shouldStartLoad;
     bool m_loading = false;
     bool m_scrollEnabled = true;

@@ -77,6 +77,27 @@ TEST(WebViewTest, LoadsAPageAndAnswersItsTitleAndHistory)
     EXPECT_FALSE(web.snapshot().isNull());
 }
 
+// A view goes with its screen's children, when the screen is already half destroyed: whatever
+// the engine still answers while it is torn down (scripts under way, a stopped load) must reach
+// nobody.
+TEST(WebViewTest, AViewGoingAwayAnswersNoScriptAndReportsNoLoad)
+{
+    PageServer pages;
+    auto *screen = new QWidget;
+    auto *web = new WebView(screen);
+    ASSERT_TRUE(loaded(*web, pages.url("/page")));
+
+    int heard = 0;
+    QObject::connect(web, &WebView::loadStarted, [&] { ++heard; });
+    QObject::connect(web, &WebView::loadFinished, [&] { ++heard; });
+    QObject::connect(web, &WebView::loadFailed, [&] { ++heard; });
+    web->evaluateJavaScript(QStringLiteral("document.title"), [&](const QVariant &) { ++heard; });
+    web->documentTitle([&](const QString &) { ++heard; });
+    web->loadUrl(pages.url("/second"));
+    delete screen;
+    EXPECT_EQ(heard, 0);
+}
+
 TEST(WebViewTest, BridgeLinksReachTheHandlerAndNeverLoad)
 {
     PageServer pages;
