@@ -356,16 +356,18 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-QString ImRelay::deliver(QJsonObject message)
+void ImRelay::recordRelayedLocked(const QJsonObject &message)
 {
     const qint64 size = json(message).size();
-    m_relayed.append(message);
-    m_relayedSizes.append(size);
+    m_relayed.append({message, size});
     m_relayedBytes += size;
-    while (m_relayed.size() > kMaxRelayedKept || m_relayedBytes > kMaxRelayedBytes) {
-        m_relayedBytes -= m_relayedSizes.takeFirst();
-        m_relayed.removeFirst();
-    }
+    while (m_relayed.size() > kMaxRelayedKept || m_relayedBytes > kMaxRelayedBytes)
+        m_relayedBytes -= m_relayed.takeFirst().bytes;
+}
+
+QString ImRelay::deliver(QJsonObject message)
+{
+    recordRelayedLocked(message);
     const QString to = message.value("to").toString();
     const int chatType = message.value("chatType").toInt();
     const QJsonObject frame{{"op", "message"}, {"message", message}};
@@ -450,8 +452,8 @@ void ImRelay::send(QWebSocket *socket, const QJsonObject &frame)
     if (robot.isEmpty()) {
         deliver(message);
     } else {
-        // A robot never signs in: nothing is kept for it.
-        m_relayed.append(message);
+        // A robot never signs in: nothing is kept for it, but the message was relayed.
+        recordRelayedLocked(message);
     }
     write(socket, {{"op", "sent"}, {"id", id}});
     if (!robot.isEmpty()) {
@@ -511,9 +513,9 @@ QJsonArray ImRelay::relayedMessages(const QString &from) const
 {
     QMutexLocker lock(&m_mutex);
     QJsonArray out;
-    for (const QJsonObject &o : m_relayed) {
-        if (from.isEmpty() || o.value("from").toString() == from)
-            out.append(o);
+    for (const Relayed &r : m_relayed) {
+        if (from.isEmpty() || r.message.value("from").toString() == from)
+            out.append(r.message);
     }
     return out;
 }
@@ -540,12 +542,6 @@ void ImRelay::setRobots(const QJsonArray &robots)
 {
     QMutexLocker lock(&m_mutex);
     m_robots = robots;
-}
-
-QJsonArray ImRelay::robots() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_robots;
 }
 
 bool ImRelay::addRobot(const QJsonObject &robot)

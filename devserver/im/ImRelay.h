@@ -132,7 +132,6 @@ public:
     void setForbiddenWords(const QStringList &words);
     // [{"username", "nickname", optional "menu", "answers", "greets"}]
     void setRobots(const QJsonArray &robots);
-    QJsonArray robots() const;
     // Adds a robot or replaces the one of that name (letter case ignored), tells every connected
     // client the new list and answers whether the record was good (a username is needed).
     bool addRobot(const QJsonObject &robot);
@@ -180,6 +179,8 @@ private:
     // voice body, and a body's "data" (Base64) becomes a file the clients fetch.
     QJsonObject withAttachments(QJsonObject message, const QByteArray &host);
     QString storeFileLocked(const QByteArray &bytes, const QByteArray &host);
+    // Keeps a relayed message in the record the admin route reads, within its bounds.
+    void recordRelayedLocked(const QJsonObject &message);
     QString deliver(QJsonObject message);
     void deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline);
     void keepOfflineLocked(const QString &account, const QJsonObject &frame);
@@ -207,8 +208,11 @@ private:
     QHash<QString, QList<Kept>> m_offline;
     qint64 m_offlineBytes = 0;
     qint64 m_offlineSeq = 0;
-    QList<QJsonObject> m_relayed;
-    QList<qint64> m_relayedSizes;
+    struct Relayed {
+        QJsonObject message;
+        qint64 bytes = 0;
+    };
+    QList<Relayed> m_relayed;  // every message relayed, the oldest first, within the bounds
     qint64 m_relayedBytes = 0;
     QHash<QString, QByteArray> m_files;
     QStringList m_forbiddenWords;

@@ -183,3 +183,37 @@ TEST_F(StrictRelay, MessagesForAccountsThatAreNotThereAreBounded)
         bytes += QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).size();
     EXPECT_LE(bytes, ImRelay::kMaxRelayedBytes);
 }
+
+// Messages to a robot go into the same bounded record as any other: they once went in beside
+// its sizes, so the record outgrew its bound and the next trim took sizes that were not there.
+TEST_F(StrictRelay, MessagesToARobotStayWithinTheRecordsBound)
+{
+    relay().registerAccount(QStringLiteral("t30001"), QStringLiteral("pw"));
+    ASSERT_TRUE(relay().addRobot({{"username", "robot_bound"}, {"nickname", "机器人"}}));
+    RelayConnection teacher(*server);
+    ASSERT_FALSE(teacher.login(QStringLiteral("t30001"), QStringLiteral("pw")).isEmpty());
+
+    const int sent = ImRelay::kMaxRelayedKept + 1;
+    for (int i = 0; i < sent; ++i) {
+        const QJsonObject message{{"id", QString("robot-%1").arg(i)},
+                                  {"to", "robot_bound"},
+                                  {"chatType", 0},
+                                  {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}}}};
+        teacher.socket.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"op", "send"}, {"message", message}}).toJson(QJsonDocument::Compact)));
+    }
+    const auto answered = [&] {
+        int n = 0;
+        for (const QJsonObject &f : teacher.frames)
+            n += f.value("op").toString() == QLatin1String("sent") ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(kwtest::waitUntil([&] { return answered() == sent; }));
+    EXPECT_EQ(relay().relayedMessages().size(), ImRelay::kMaxRelayedKept);
+
+    relay().postMessage({{"from", "s20011"}, {"to", "t30001"}, {"text", "after the robot"}});
+    const QJsonArray relayed = relay().relayedMessages();
+    ASSERT_EQ(relayed.size(), ImRelay::kMaxRelayedKept);
+    EXPECT_EQ(relayed.last().toObject().value("from").toString(), "s20011");
+    EXPECT_EQ(relayed.first().toObject().value("id").toString(), "robot-2") << "the oldest went first";
+}
