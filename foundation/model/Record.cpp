@@ -89,12 +89,6 @@ QString Record::getSetterSelWithAttributeName(const QString &attributeName)
     return QStringLiteral("set%1%2:").arg(attributeName.left(1).toUpper(), attributeName.mid(1));
 }
 
-QVariant *Record::fieldPointer(const QString &name)
-{
-    Accessor access = fieldTable().find(name);
-    return access ? &access(*this) : nullptr;
-}
-
 void Record::setFieldsOnMain(QList<QPair<Accessor, QVariant>> values)
 {
     if (values.isEmpty())

@@ -102,9 +102,6 @@ public:
     bool initWithCoder(QDataStream &in);
     QByteArray getArchivedData() const;
 
-protected:
-    QVariant *fieldPointer(const QString &name);
-
 private:
     void setFieldsOnMain(QList<QPair<Accessor, QVariant>> values);
     // Shared with queued main-thread setters so that they skip a model that died meanwhile.

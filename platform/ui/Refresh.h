@@ -56,7 +56,6 @@ private:
     QAbstractScrollArea *area() const;
     LivePointer<QAbstractScrollArea> m_area;
     std::function<void()> m_action;
-    std::function<void()> m_endedAction;
     QLabel *m_label;
     State m_state = Idle;
     int m_pulled = 0;

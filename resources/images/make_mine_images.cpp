@@ -128,27 +128,20 @@ void avatar(const QString &name, const QColor &bg, const QColor &hair)
     save(img, name);
 }
 
-void arrow(const QString &name, int w, int h, const QColor &color, bool down)
+// A filled triangle pointing down.
+void downArrow(const QString &name, int w, int h, const QColor &color)
 {
     QImage img = canvas(w, h);
     QPainter p;
     begin(img, p);
     QPainterPath path;
-    if (down) {
-        path.moveTo(0, 0);
-        path.lineTo(w, 0);
-        path.lineTo(w / 2.0, h);
-        path.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawPath(path);
-    } else {
-        p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        path.moveTo(1, 1);
-        path.lineTo(w - 1.5, h / 2.0);
-        path.lineTo(1, h - 1);
-        p.drawPath(path);
-    }
+    path.moveTo(0, 0);
+    path.lineTo(w, 0);
+    path.lineTo(w / 2.0, h);
+    path.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(path);
     p.end();
     save(img, name);
 }
@@ -274,7 +267,7 @@ int main(int argc, char **argv)
     badge(QStringLiteral("教师资料_认证信息"), QColor(0x5b, 0x8d, 0xef), QStringLiteral("证"));
     badge(QStringLiteral("phone免打扰"), kGreen, QStringLiteral("扰"), 25);
 
-    arrow(QStringLiteral("pop箭头"), 14, 8, Qt::white, true);
+    downArrow(QStringLiteral("pop箭头"), 14, 8, Qt::white);
     closeCross(QStringLiteral("体验教程退出"), 40, Qt::white);
     shareIcon(QStringLiteral("Icon-share"), "png");
     shareIcon(QStringLiteral("Icon-share"), "jpg");
