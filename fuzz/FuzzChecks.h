@@ -14,9 +14,13 @@
 // A check may keep files under the app's root (KW_HOME) and reuse them between calls.
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMetaType>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
+#include <functional>
 
 namespace fuzzcheck {
 
@@ -49,6 +53,20 @@ inline bool keptServerTimeIsSane(const QVariant &time, qsizetype longestText)
     default:
         return false;
     }
+}
+
+// Runs the event loop until done() or until ms have passed; answers done(). The checks that
+// talk to a loopback stand-in wait with it for their answers.
+inline bool spinUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
 }
 
 }  // namespace fuzzcheck

@@ -293,8 +293,6 @@ void ChatScreen::buildViews()
         m_menuMessageId.clear();
     });
     m_menu = new ChatRowMenu(this);
-    // Lent to the window, the menu may go with it before this screen does.
-    connect(m_menu, &QObject::destroyed, this, [this] { m_menu = nullptr; });
     connect(m_menu, &ChatRowMenu::copyChosen, this, &ChatScreen::copyMenuAction);
     connect(m_menu, &ChatRowMenu::deleteChosen, this, &ChatScreen::deleteMenuAction);
     // A tap on the list ends editing: the keyboard and the panels go.

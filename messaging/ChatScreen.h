@@ -257,7 +257,7 @@ private:
     MessageListModel *m_rows = nullptr;
     ChatInputBar *m_bar = nullptr;
     platform::RefreshHeader *m_refresh = nullptr;
-    ChatRowMenu *m_menu = nullptr;
+    QPointer<ChatRowMenu> m_menu;  // lent to the window, it may go with it before this screen
     // The message the menu was opened for: a reload between the menu and its choice must not
     // make it act on another message.
     QString m_menuMessageId;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenNames.h"
 
 #include <QFile>
 #include <QTextBrowser>
@@ -17,7 +18,7 @@ KW_REGISTER_CLASS(AgreementScreen, "PayContractsViewController")
 namespace {
 // The registration's "《使用条款和隐私政策》" opens this name.
 [[maybe_unused]] const bool g_userTermsRegistered =
-    shell::ScreenFactory::add(QStringLiteral("PayContractsViewController.user"), []() -> platform::ViewController * {
+    shell::ScreenFactory::add(QString(shell::screenNames::kUserTerms), []() -> platform::ViewController * {
         auto *screen = new AgreementScreen;
         screen->setIsUser(true);
         return screen;

@@ -32,26 +32,29 @@ ImRelay::HttpReply relayHttp(ImRelay &relay, const Request &request)
     return relay.handleHttp(r);
 }
 
+// The server's relay, made the first time anyone reaches it.
+std::shared_ptr<ImRelay> relayOf(const DevServer &server)
+{
+    QMutexLocker lock(&g_relaysMutex);
+    auto it = g_relays.find(&server);
+    if (it == g_relays.end()) {
+        it = g_relays.insert(&server, std::make_shared<ImRelay>());
+        // Gone with its server, so that a later server at the same address starts afresh.
+        QObject::connect(&server, &QObject::destroyed, [key = &server] {
+            QMutexLocker lock(&g_relaysMutex);
+            g_relays.remove(key);
+        });
+    }
+    return *it;
+}
+
 }  // namespace
 
 void installImRelay(DevServer &server)
 {
     // The relay another handler group has already reached (the accounts group registers the
     // teachers it adds) is the one installed: what it was told stays.
-    std::shared_ptr<ImRelay> relay;
-    {
-        QMutexLocker lock(&g_relaysMutex);
-        relay = g_relays.value(&server);
-        if (!relay) {
-            relay = std::make_shared<ImRelay>();
-            g_relays.insert(&server, relay);
-        }
-    }
-    QObject::connect(&server, &QObject::destroyed, [key = &server] {
-        QMutexLocker lock(&g_relaysMutex);
-        g_relays.remove(key);
-    });
-    std::weak_ptr<ImRelay> weak = relay;
+    std::weak_ptr<ImRelay> weak = relayOf(server);
     server.setWebSocketHandler([weak](QWebSocket *socket) {
         if (auto r = weak.lock())
             r->acceptSocket(socket);
@@ -82,20 +85,7 @@ void useDemoConversations(DevServer &server)
         imRelay(server).setRobots(QJsonDocument::fromJson(robots->body).array());
 }
 
-ImRelay &imRelay(const DevServer &server)
-{
-    QMutexLocker lock(&g_relaysMutex);
-    auto it = g_relays.find(&server);
-    if (it == g_relays.end()) {
-        it = g_relays.insert(&server, std::make_shared<ImRelay>());
-        // Gone with its server, so that a later server at the same address starts afresh.
-        QObject::connect(&server, &QObject::destroyed, [key = &server] {
-            QMutexLocker lock(&g_relaysMutex);
-            g_relays.remove(key);
-        });
-    }
-    return **it;
-}
+ImRelay &imRelay(const DevServer &server) { return *relayOf(server); }
 
 QString imWebSocketUrl(const DevServer &server)
 {

@@ -13,24 +13,8 @@
 #include "platform/im/ImClientImpl.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <functional>
 
 namespace {
-
-bool spinFramesUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
 
 struct FrameStage
 {
@@ -55,7 +39,7 @@ struct FrameStage
         client->loginWithUsername(
             QStringLiteral("t10001"), QStringLiteral("pw"),
             [&](const QVariantMap &, const im::OptionalError &) { done = true; });
-        spinFramesUntil([&] { return done; }, 20000);
+        fuzzcheck::spinUntil([&] { return done; }, 20000);
         return client->isLoggedIn();
     }
 };

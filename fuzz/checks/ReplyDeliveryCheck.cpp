@@ -20,12 +20,9 @@
 #include "shell/ServerDirectory.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QMutex>
 #include <QThreadPool>
-#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -39,17 +36,7 @@ using devserver::Request;
 // exchange takes, so that a loaded machine is not taken for a hang.
 constexpr int kRoadMs = 20000;
 
-bool spinRoadUntil(const std::function<bool()> &done, int ms = kRoadMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
+bool spinRoadUntil(const std::function<bool()> &done) { return fuzzcheck::spinUntil(done, kRoadMs); }
 
 class NamedReplyCatcher : public QObject
 {

@@ -39,14 +39,20 @@ QIcon chevronIcon(const QColor &color)
 }
 
 
-// The size a bar item asks for: the size it was given, else its hint within its own limits.
-// A fixed size does not count as given (Qt keeps WA_Resized off for it), so the limits are
-// what keep a fixed-size button where it is drawn.
+// The size an item wishes for: its hint within its own limits.
+QSize wishedSize(const QWidget *w)
+{
+    return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+}
+
+// The size a bar item asks for: the size it was given, else its wish. A fixed size does not
+// count as given (Qt keeps WA_Resized off for it), so the limits are what keep a fixed-size
+// button where it is drawn.
 QSize itemSize(const QWidget *w)
 {
     if (w->testAttribute(Qt::WA_Resized) && w->size().isValid())
         return w->size();
-    return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+    return wishedSize(w);
 }
 
 }  // namespace
@@ -185,10 +191,7 @@ void NavigationBar::relayout()
         // The bar sets the title view's size itself each time, so the view's wish (not the
         // size the last layout left it) is asked again: a title narrowed for a button that
         // is gone again, or laid out before the bar had its width, gets its room back.
-        QSize s = m_titleView->sizeHint()
-                      .expandedTo(m_titleView->minimumSize())
-                      .boundedTo(m_titleView->maximumSize());
-        s = s.boundedTo(QSize(width() - 2 * side, kBarHeight));
+        QSize s = wishedSize(m_titleView).boundedTo(QSize(width() - 2 * side, kBarHeight));
         // A title view that will not shrink to the bar keeps its size and its centre on the
         // bar's (its overflow is clipped), as a phone's bar places it.
         s = s.expandedTo(m_titleView->minimumSize());
