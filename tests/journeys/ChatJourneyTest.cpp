@@ -23,17 +23,7 @@ class ChatJourney : public Journey
 protected:
     QJsonObject admin(const QString &path, const QJsonObject &body)
     {
-        QNetworkAccessManager nam;
-        QNetworkRequest request(QUrl(server.baseUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        request.setRawHeader("Authorization", server.adminAuthorization());
-        QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
-        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
-            << path.toStdString();
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return answer;
+        return adminPost(server, path, body);
     }
     // What the teacher sent the student, as the relay carried it.
     QList<QJsonObject> toStudent()

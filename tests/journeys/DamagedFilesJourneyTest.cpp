@@ -761,18 +761,12 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
     ASSERT_TRUE(kwtest::waitUntil([this] { return relay().isOnline(account); }, 10000));
 
     // A student writes, through the stand-in's admin route; the relay hands it over.
-    QNetworkAccessManager nam;
-    QNetworkRequest request(QUrl(server.baseUrl() + "/im/admin/messages"));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setRawHeader("Authorization", server.adminAuthorization());
     const QString text = QStringLiteral("老师，明天的课还上吗？");
-    QNetworkReply *reply = nam.post(
-        request, QJsonDocument(QJsonObject{{"from", kQuietStudent}, {"to", account}, {"text", text},
-                                           {"ext", QJsonObject{{"nickname", kStudentName}}}})
-                     .toJson());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
-    EXPECT_TRUE(QJsonDocument::fromJson(reply->readAll()).object().value("delivered").toBool());
-    reply->deleteLater();
+    EXPECT_TRUE(adminPost(server, "/im/admin/messages",
+                          {{"from", kQuietStudent}, {"to", account}, {"text", text},
+                           {"ext", QJsonObject{{"nickname", kStudentName}}}})
+                    .value("delivered")
+                    .toBool());
 
     // Counted on the tab bar, listed with its count, and kept in the store.
     EXPECT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "1"; }, 10000))

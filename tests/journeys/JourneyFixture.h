@@ -38,6 +38,24 @@
 
 namespace journey {
 
+// A POST to an admin route of a stand-in, as the README's curl commands send one: its
+// answer, which must come with 200.
+inline QJsonObject adminPost(devserver::DevServer &stand, const QString &path,
+                             const QJsonObject &body)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(stand.baseUrl() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("Authorization", stand.adminAuthorization());
+    QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
+    EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); })) << path.toStdString();
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
+        << path.toStdString();
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return answer;
+}
+
 inline const QString kDemoPhone = QString::fromLatin1(devserver::kDemoAccount);
 inline const QString kDemoPassword = QString::fromLatin1(devserver::kDemoPassword);
 inline const QString kPullPath =
@@ -248,17 +266,9 @@ protected:
     // README's curl command makes one.
     QJsonObject postNewOrder(const QJsonObject &fields)
     {
-        QNetworkAccessManager nam;
-        QNetworkRequest request(QUrl(server.baseUrl() + "/admin/orders"));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        request.setRawHeader("Authorization", server.adminAuthorization());
-        QNetworkReply *reply = nam.post(request, QJsonDocument(fields).toJson());
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        reply->deleteLater();
-        return answer.value("order").toObject();
+        return adminPost(server, "/admin/orders", fields).value("order").toObject();
     }
+
 
     devserver::ImRelay &relay() { return devserver::imRelay(server); }
     static QString chatName()

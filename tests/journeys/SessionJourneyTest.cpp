@@ -31,16 +31,9 @@ QString sessionToken() { return SessionManager::shared().userInfoValueForKey("to
 // A student's message through the stand-in's admin route, as the README's curl command sends one.
 void sessionStudentWrites(DevServer &stand, const QString &from, const QString &to, const QString &text)
 {
-    QNetworkAccessManager nam;
-    QNetworkRequest request(QUrl(stand.baseUrl() + "/im/admin/messages"));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setRawHeader("Authorization", stand.adminAuthorization());
-    const QJsonObject body{{"from", from}, {"to", to}, {"text", text},
-                           {"ext", QJsonObject{{"nickname", "李同学"}}}};
-    QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
-    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    reply->deleteLater();
+    adminPost(stand, "/im/admin/messages",
+              {{"from", from}, {"to", to}, {"text", text},
+               {"ext", QJsonObject{{"nickname", "李同学"}}}});
 }
 
 }  // namespace
