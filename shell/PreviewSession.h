@@ -12,9 +12,9 @@
 namespace shell::previewSession {
 
 // Signs in the teacher that the screens tool names (settings "screens/account" and
-// "screens/password") through the marketplace, waiting on `stage` for the answer; false when
-// none is named or the sign-in fails.
-inline bool signIn(platform::ScreenStage &stage)
+// "screens/password") through the marketplace, waiting on `stage` for the answer (at most
+// `rounds` settles of 30 ms); false when none is named or the sign-in fails.
+inline bool signIn(platform::ScreenStage &stage, int rounds = 200)
 {
     const QString account = platform::Config::string(QStringLiteral("screens/account"));
     if (account.isEmpty())
@@ -24,7 +24,7 @@ inline bool signIn(platform::ScreenStage &stage)
     foundation::model::SessionManager::shared().loginWithUsername(
         account, platform::Config::string(QStringLiteral("screens/password")), false,
         [&] { answered = signedIn = true; }, [&](const QString &) { answered = true; });
-    for (int i = 0; i < 200 && !answered; ++i)
+    for (int i = 0; i < rounds && !answered; ++i)
         stage.settle(30);
     return signedIn;
 }

@@ -7,7 +7,6 @@
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/WebImage.h"
-#include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/services/Telephony.h"
 #include "platform/ui/ImageLoader.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
+#include "shell/PreviewSession.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
 
@@ -112,17 +112,7 @@ bool signedInAsTeacher()
 
 bool previewSignIn(platform::ScreenStage &stage)
 {
-    const QString account = platform::Config::string(QStringLiteral("screens/account"));
-    if (account.isEmpty())
-        return false;
-    bool done = false;
-    bool ok = false;
-    foundation::model::SessionManager::shared().loginWithUsername(
-        account, platform::Config::string(QStringLiteral("screens/password")), false,
-        [&] { done = ok = true; }, [&](const QString &) { done = true; });
-    for (int i = 0; i < 100 && !done; ++i)
-        stage.settle(30);
-    return ok;
+    return shell::previewSession::signIn(stage, 100);
 }
 
 QString studentPlaceholder(bool female)

@@ -2,18 +2,17 @@
 
 #include "foundation/net/Api.h"
 #include "wallet/WalletApi.h"
-#include "foundation/model/SessionManager.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
-#include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
+#include "shell/PreviewSession.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -81,17 +80,7 @@ void clearMessages(QWidget *window)
 
 bool previewSignIn(platform::ScreenStage &stage)
 {
-    const QString account = platform::Config::string(QStringLiteral("screens/account"));
-    if (account.isEmpty())
-        return false;
-    bool done = false;
-    bool ok = false;
-    foundation::model::SessionManager::shared().loginWithUsername(
-        account, platform::Config::string(QStringLiteral("screens/password")), false,
-        [&] { done = ok = true; }, [&](const QString &) { done = true; });
-    for (int i = 0; i < 100 && !done; ++i)
-        stage.settle(30);
-    return ok;
+    return shell::previewSession::signIn(stage, 100);
 }
 
 void previewAddCard(platform::ScreenStage &stage, const QString &bank, const QString &number)

@@ -134,22 +134,12 @@ void storeList(QVariantMap &state, const char *key, const QString &userId, const
     state[QLatin1String(key)] = all;
 }
 
-// The signed-in teacher of a request's envelope token, as user id; empty when the token is not
-// valid.
-QString profileUserOfToken(DevServer &server, const QString &token)
-{
-    const QString account = accountForToken(server, token);
-    if (account.isEmpty())
-        return {};
-    return QString::number(teacherRecord(server, account).value(QStringLiteral("user_id")).toInteger());
-}
-
 Reply signInAgain() { return Reply::failure(3000, QStringLiteral("登录已失效，请重新登录")); }
 
 // The checks every change of a record makes: a valid token whose teacher is `userId`.
 std::optional<Reply> refuseChange(DevServer &server, const Request &request, const QString &userId)
 {
-    const QString owner = profileUserOfToken(server, request.jsonObject().value(QStringLiteral("token")).toString());
+    const QString owner = teacherOfRequest(server, request);
     if (owner.isEmpty())
         return signInAgain();
     if (owner != userId)
@@ -330,8 +320,7 @@ void installProfileHandlers(DevServer &server)
 
     server.route(post, DevServer::path('~', QStringLiteral("/api/user/experience/del/")),
                  [s](const Request &request) {
-        const QString userId =
-            profileUserOfToken(*s, request.jsonObject().value(QStringLiteral("token")).toString());
+        const QString userId = teacherOfRequest(*s, request);
         if (userId.isEmpty())
             return signInAgain();
         const QString id = textOf(request.data());
