@@ -9,7 +9,9 @@
 // A name may carry "@2x"/"@3x" or not; the file for the screen's pixel ratio is used (every
 // picture has a one-times variant made at build time), at its scale. A missing
 // picture is never a crash: a drawn placeholder of `fallbackSize` points comes back and the
-// name is logged once ("no picture named …"); the empty name gives a null picture, unlogged.
+// name is logged once ("no picture named …"). The empty name is missing too here; the
+// screens' foundation::images::imageNamed answers it with a null picture instead (a control
+// made without a picture).
 
 #include <QIcon>
 #include <QPixmap>
