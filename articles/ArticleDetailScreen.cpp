@@ -1,7 +1,6 @@
 #include "articles/ArticleDetailScreen.h"
 
 #include "articles/ArticleEditorScreen.h"
-#include "articles/ArticlePictures.h"
 #include "articles/ArticlePreviews.h"
 #include "articles/AutoWidthLabel.h"
 #include "articles/CommentEditorScreen.h"
@@ -36,6 +35,7 @@ namespace articles {
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 using foundation::net::ApiResult;
+using foundation::images::imageNamed;
 
 KW_REGISTER_CLASS(ArticleDetailScreen, "KWArticleViewController")
 
@@ -71,7 +71,7 @@ public:
         item->setObjectName(QStringLiteral("articleMenuItem"));
         kit::styleLook(item, kit::ButtonRole::Light, 13);
         item->setFixedSize(kItemWidth, 44);
-        item->setIcon(QIcon(pictures::named(picture)));
+        item->setIcon(QIcon(imageNamed(picture)));
         m_itemsColumn->addWidget(item);
         m_items.append(item);
         return item;
@@ -107,12 +107,6 @@ protected:
         p.fillRect(QRect(0, 0, width(), 1), style::color(style::kBarRule));
     }
 };
-
-QWidget *detailKeyWindowOr(QWidget *fallback)
-{
-    QWidget *w = platform::Window::keyWindow();
-    return w ? w : fallback;
-}
 
 }  // namespace
 
@@ -163,7 +157,7 @@ void ArticleDetailScreen::viewDidLoad()
         m_article = std::make_shared<Article>();
 
     m_more = kit::iconButton(QStringLiteral("文章详情_more@2x"), QStringLiteral("更多"), QSize(60, 44));
-    m_more->setIcon(QIcon(pictures::named(QStringLiteral("文章详情_more@2x"))));
+    m_more->setIcon(QIcon(imageNamed(QStringLiteral("文章详情_more@2x"))));
     m_more->setIconSize(QSize(24, 24));
     m_more->setObjectName(QStringLiteral("moreButton"));
     connect(m_more, &QPushButton::clicked, this, [this] { moreTapped(); });
@@ -199,8 +193,8 @@ void ArticleDetailScreen::viewDidLoad()
     m_praise->setObjectName(QStringLiteral("praiseButton"));
     m_praise->setCheckable(true);
     QIcon praiseIcon;
-    praiseIcon.addPixmap(pictures::named(QStringLiteral("点赞@2x")), QIcon::Normal, QIcon::Off);
-    praiseIcon.addPixmap(pictures::named(QStringLiteral("点赞_press@2x")), QIcon::Normal, QIcon::On);
+    praiseIcon.addPixmap(imageNamed(QStringLiteral("点赞@2x")), QIcon::Normal, QIcon::Off);
+    praiseIcon.addPixmap(imageNamed(QStringLiteral("点赞_press@2x")), QIcon::Normal, QIcon::On);
     m_praise->setIcon(praiseIcon);
     // The button's checked state follows the record, never the click alone.
     connect(m_praise, &QPushButton::clicked, this, [this] { praiseTapped(); });
@@ -219,7 +213,7 @@ void ArticleDetailScreen::viewDidLoad()
     m_praiseCount = addCount(QStringLiteral("praiseCount"));
     m_commentButton = kit::iconButton(QString(), QStringLiteral("评论"), QSize(28, 28), bar);
     m_commentButton->setObjectName(QStringLiteral("commentButton"));
-    m_commentButton->setIcon(QIcon(pictures::named(QStringLiteral("评论@2x"))));
+    m_commentButton->setIcon(QIcon(imageNamed(QStringLiteral("评论@2x"))));
     connect(m_commentButton, &QPushButton::clicked, this, [this] { openComments(); });
     row->addWidget(m_commentButton);
     m_commentCount = addCount(QStringLiteral("commentCount"));

@@ -1,6 +1,5 @@
 #include "articles/ArticlePictures.h"
 
-#include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
 #include "platform/ui/ImageLoader.h"
@@ -40,8 +39,6 @@ QPixmap circledAvatar(const QPixmap &picture, int side)
 }
 
 }  // namespace
-
-QPixmap pictures::named(const QString &name) { return foundation::images::imageNamed(name); }
 
 QPixmap RowPictures::avatar(const QString &address, int side)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-// The pictures of the article screens: the shipped ones by name, and RowPictures for the painted
-// rows' round avatars from the image server.
+// RowPictures: the painted rows' round avatars from the image server.
 
 #include <QHash>
 #include <QObject>
@@ -10,12 +9,6 @@
 #include <QString>
 
 namespace articles {
-
-namespace pictures {
-// The shipped picture of that name ("文章_评论数@2x", "点赞@2x", …), as foundation's imageNamed
-// gives it.
-QPixmap named(const QString &name);
-}  // namespace pictures
 
 class RowPictures final : public QObject
 {

@@ -1,6 +1,7 @@
 #include "articles/ArticleRow.h"
 
 #include "articles/ArticlePictures.h"
+#include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 
 #include <QFontMetrics>
@@ -9,6 +10,7 @@
 namespace articles {
 
 namespace style = foundation::style;
+using foundation::images::imageNamed;
 
 ArticleRowDelegate::ArticleRowDelegate(QObject *parent)
     : RowDelegate(parent), m_pictures(new RowPictures(this))
@@ -86,13 +88,13 @@ void ArticleRowDelegate::paintRow(QPainter *painter, const QRect &card, const QM
     const int readsW = fm.horizontalAdvance(reads);
     painter->drawText(QRect(right - readsW, line.top(), readsW + 1, line.height()), Qt::AlignVCenter, reads);
     right -= readsW + 14;
-    painter->drawPixmap(QRect(right, line.top() + 3, 14, 14), pictures::named(QStringLiteral("文章_阅读数@2x")));
+    painter->drawPixmap(QRect(right, line.top() + 3, 14, 14), imageNamed(QStringLiteral("文章_阅读数@2x")));
     right -= 10;
     const int commentsW = fm.horizontalAdvance(comments);
     painter->drawText(QRect(right - commentsW, line.top(), commentsW + 1, line.height()), Qt::AlignVCenter,
                       comments);
     right -= commentsW + 14;
-    painter->drawPixmap(QRect(right, line.top() + 3, 14, 14), pictures::named(QStringLiteral("文章_评论数@2x")));
+    painter->drawPixmap(QRect(right, line.top() + 3, 14, 14), imageNamed(QStringLiteral("文章_评论数@2x")));
     painter->drawText(QRect(left, line.top(), right - left - 10, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       elided(a.typeName, painter->font(), right - left - 10));
 }

@@ -1,8 +1,8 @@
 #include "articles/ParagraphRow.h"
 
-#include "articles/ArticlePictures.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
+#include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "foundation/ui/Style.h"
@@ -22,6 +22,7 @@
 namespace articles {
 
 namespace style = foundation::style;
+using foundation::images::imageNamed;
 
 namespace {
 
@@ -45,7 +46,7 @@ ParagraphRow::ParagraphRow(ParagraphRef paragraph, const QList<ParagraphRef> *pa
     grid->setSpacing(0);
     m_delete = foundation::ui::kit::iconButton(QString(), QStringLiteral("删除"), QSize(30, 30), this);
     m_delete->setObjectName(QStringLiteral("paragraphDelete"));
-    m_delete->setIcon(QIcon(pictures::named(QStringLiteral("teacher_result_delete.png"))));
+    m_delete->setIcon(QIcon(imageNamed(QStringLiteral("teacher_result_delete.png"))));
     connect(m_delete, &QPushButton::clicked, this, &ParagraphRow::askDelete);
 
     if (m_paragraph->isText()) {

@@ -241,7 +241,7 @@ void ChatScreen::startRecording()
 {
     m_recordStartError.reset();
     if (!platform::MediaAuthorization::requestRecordPermission()) {
-        m_recordStartError = VoiceError::make(QStringLiteral("setting.microphoneAuthority"), 1035);
+        m_recordStartError = VoiceError::microphoneRefused();
         return;
     }
     if (QWidget *indicator = m_bar ? m_bar->recordView() : nullptr) {
@@ -278,8 +278,8 @@ QString ChatScreen::recordingFailureText(const VoiceError &error,
         return localized("media.timeShort");
     if (cause.key == VoiceError::noMicrophone().key)
         return localized("message.noMicrophone");
-    if (cause.key == QLatin1String("setting.microphoneAuthority"))
-        return cause.domain;  // the teacher has not allowed the microphone
+    if (cause.key == VoiceError::microphoneRefused().key)
+        return cause.domain;
     return localized("message.recordFailed");
 }
 

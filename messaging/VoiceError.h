@@ -21,6 +21,8 @@ struct VoiceError {
     static VoiceError recordNotBegin() { return make(QStringLiteral("error.recordNotBegin"), -103); }
     static VoiceError recordTooShort() { return make(QStringLiteral("error.recordTooShort"), -100); }
     static VoiceError initRecorderFail() { return make(QStringLiteral("error.initRecorderFail"), 1035); }
+    // The teacher has not allowed the microphone.
+    static VoiceError microphoneRefused() { return make(QStringLiteral("setting.microphoneAuthority"), 1035); }
     // The machine has no microphone to record with.
     static VoiceError noMicrophone() { return make(QStringLiteral("error.noMicrophone"), 1035); }
     // The recorder stopped without a usable file (it could not be written to the end).

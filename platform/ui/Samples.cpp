@@ -1,13 +1,22 @@
 // The toolkit's own entries in the `screens` tool: the platform alert, sheet and HUD on a plain
-// screen, so their look can be checked without any feature screen.
+// screen, and the picture chooser over a folder of its own, so their look can be checked without
+// any feature screen.
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoLibraryPanel.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 
+#include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,4 +69,41 @@ KW_REGISTER_SCREEN("platform.HudSuccess", "HUD message with the success picture"
                        platform::Hud::icon(QStringLiteral("保存成功"),
                                            platform::Images::named(QStringLiteral("success.png")),
                                            stage.window(), 60000);
+                   })
+
+namespace {
+
+// A small picture folder of the tool's own: two albums and six pictures of plain colours.
+QString samplePhotoFolder()
+{
+    const QString root = platform::AppPaths::ensureDir(platform::AppPaths::temporary()
+                                                        + QStringLiteral("/相册"));
+    platform::AppPaths::ensureDir(root + QStringLiteral("/相机胶卷"));
+    platform::AppPaths::ensureDir(root + QStringLiteral("/截屏"));
+    const QColor colours[] = {QColor(0x50, 0xc2, 0x91), QColor(0x3f, 0xc9, 0xcb),
+                              QColor(0xff, 0x95, 0x00), QColor(0x5a, 0x67, 0xd8),
+                              QColor(0xe9, 0x4e, 0x77), QColor(0x88, 0x88, 0x88)};
+    int n = 0;
+    for (const QColor &c : colours) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(c);
+        QPainter p(&image);
+        p.setPen(Qt::white);
+        p.setFont(QFont(QString(), 48));
+        p.drawText(image.rect(), Qt::AlignCenter, QString::number(++n));
+        p.end();
+        image.save(root + QStringLiteral("/IMG_000%1.png").arg(n));
+    }
+    return root;
+}
+
+}  // namespace
+
+KW_REGISTER_SCREEN("platform.PhotoLibrary", "the picture chooser over a folder of pictures",
+                   [](platform::ScreenStage &stage) {
+                       platform::Config::set(QStringLiteral("photos/folder"), samplePhotoFolder());
+                       auto *panel = new platform::PhotoLibraryPanel(
+                           platform::PhotoLibraryPanel::Kind::Pictures);
+                       platform::PopupPresenter::present(panel, false, false, stage.window());
+                       stage.settle(300);
                    })

@@ -33,7 +33,7 @@ const QStringList kClientFolders = {
 const std::multimap<QString, int> kPictureArguments = {
     {QStringLiteral("Images::named"), 0},   {QStringLiteral("Images::fitted"), 0},
     {QStringLiteral("Images::icon"), 0},    {QStringLiteral("Images::exists"), 0},
-    {QStringLiteral("imageNamed"), 0},      {QStringLiteral("pictures::named"), 0},
+    {QStringLiteral("imageNamed"), 0},
     {QStringLiteral("iconButton"), 0},      {QStringLiteral("setPicture"), 1},
     {QStringLiteral("imageButtonWithFrame"), 1}, {QStringLiteral("noActionButtonWithFrame"), 1},
     {QStringLiteral("checkButtonWithFrame"), 1}, {QStringLiteral("createTextFieldWithFrame"), 8},
