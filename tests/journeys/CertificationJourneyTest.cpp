@@ -65,16 +65,6 @@ protected:
                                    .value("user_id")
                                    .toInteger());
     }
-    template <class T> T *waitForTop()
-    {
-        T *found = nullptr;
-        kwtest::waitUntil([&] {
-            settle();
-            found = topAs<T>();
-            return found != nullptr;
-        });
-        return found;
-    }
     void answerAlert(const QString &title)
     {
         const auto all = platform::AlertController::visibleAlerts(window());

@@ -26,16 +26,6 @@ using namespace certification;
 class ConsultancyJourney : public Journey
 {
 protected:
-    template <class T> T *waitForTop()
-    {
-        T *found = nullptr;
-        kwtest::waitUntil([&] {
-            settle();
-            found = topAs<T>();
-            return found != nullptr;
-        });
-        return found;
-    }
     void tapName(NameList *list, const QString &name)
     {
         ASSERT_TRUE(kwtest::waitUntil([&] { return list->names().contains(name); }))

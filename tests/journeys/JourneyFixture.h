@@ -18,6 +18,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
@@ -149,6 +150,29 @@ protected:
         return nav ? nav->topViewController() : nullptr;
     }
     template <class T> T *topAs() const { return qobject_cast<T *>(top()); }
+    // The screen of type T once it is on top (transitions finished on the way); null when it
+    // is not there within the time.
+    template <class T> T *waitForTop(int timeoutMs = 30000)
+    {
+        T *found = nullptr;
+        kwtest::waitUntil([&] {
+            settle();
+            found = topAs<T>();
+            return found != nullptr;
+        }, timeoutMs);
+        return found;
+    }
+    // The alert shown last, once there is one; null when none comes within the time.
+    platform::AlertController *waitForAlert(int timeoutMs = 30000)
+    {
+        platform::AlertController *alert = nullptr;
+        kwtest::waitUntil([&] {
+            const auto alerts = platform::AlertController::visibleAlerts(window());
+            alert = alerts.isEmpty() ? nullptr : alerts.last();
+            return alert != nullptr;
+        }, timeoutMs);
+        return alert;
+    }
     bool tabBarShown() const
     {
         return mainScreen() && !mainScreen()->isCustomTabBarHidden() &&
@@ -268,7 +292,6 @@ protected:
     {
         return adminPost(server, "/admin/orders", fields).value("order").toObject();
     }
-
 
     devserver::ImRelay &relay() { return devserver::imRelay(server); }
     static QString chatName()

@@ -232,12 +232,8 @@ TEST_F(Journey, SignedInOnAnotherDeviceEndsOnTheSignInScreenWithNoPopupLeft)
         });
     ASSERT_TRUE(kwtest::waitUntil([&] { return done; }, 10000));
 
-    platform::AlertController *alert = nullptr;
-    ASSERT_TRUE(kwtest::waitUntil([&] {
-        const auto alerts = platform::AlertController::visibleAlerts(window());
-        alert = alerts.isEmpty() ? nullptr : alerts.last();
-        return alert != nullptr;
-    }, 10000));
+    platform::AlertController *alert = waitForAlert(10000);
+    ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), "您的帐号已在另外一个设备登录，请重新登录");
     kwtest::flushDeletes();
     EXPECT_TRUE(popup.isNull() || !popup->isVisible()) << "the popup went with the sign-out";

@@ -36,17 +36,7 @@ class PlanJourney : public Journey
 {
 protected:
     // The screen on top once pushes and pops have ended, as T; waits for it.
-    template <class T> T *waitForTop()
-    {
-        T *found = nullptr;
-        kwtest::waitUntil([&] {
-            if (stack())
-                stack()->finishTransition();
-            found = qobject_cast<T *>(top());
-            return found != nullptr;
-        }, 10000);
-        return found;
-    }
+    template <class T> T *waitForTop() { return Journey::waitForTop<T>(10000); }
     // Taps the row named `name` of a list picker once its list is there.
     template <class Picker> void pickRow(const QString &name)
     {

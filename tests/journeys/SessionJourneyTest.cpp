@@ -116,12 +116,8 @@ TEST_F(Journey, ASignOutTheServerNoLongerKnowsStillEndsTheSessionHere)
     auto *settings = topAs<mine::SettingsScreen>();
     ASSERT_TRUE(settings);
     click(settings->signOutButton());
-    platform::AlertController *sheet = nullptr;
-    ASSERT_TRUE(kwtest::waitUntil([&] {
-        const auto alerts = platform::AlertController::visibleAlerts(window());
-        sheet = alerts.isEmpty() ? nullptr : alerts.last();
-        return sheet != nullptr;
-    }));
+    platform::AlertController *sheet = waitForAlert();
+    ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), "确认要注销吗？");
     click(sheet->button(QStringLiteral("注销")));
 
