@@ -94,9 +94,11 @@ void phoneIcon()
     c.save(QStringLiteral("我的学生_电话@2x.png"));
 }
 
-void radio(bool selected)
+// A radio button: a ring, with a dot when chosen. The popups' own are drawn at twice, the
+// student's reason choice at three times (its names carry "@3x").
+void radio(bool selected, qreal scale, const QString &file)
 {
-    Canvas c(20, 20, 2);
+    Canvas c(20, 20, scale);
     c.p.setPen(QPen(selected ? kGreen : kLight, 1.2));
     c.p.setBrush(Qt::white);
     c.p.drawEllipse(QPointF(10, 10), 8, 8);
@@ -105,7 +107,7 @@ void radio(bool selected)
         c.p.setBrush(kGreen);
         c.p.drawEllipse(QPointF(10, 10), 4.5, 4.5);
     }
-    c.save(selected ? QStringLiteral("单选按钮2@2x.png") : QStringLiteral("单选按钮1@2x.png"));
+    c.save(file);
 }
 
 void emptyList()
@@ -144,22 +146,6 @@ void callPicture()
     c.p.drawArc(QRectF(62, 14, 24, 24), 0 * 16, 90 * 16);
     c.p.drawArc(QRectF(68, 8, 30, 30), 0 * 16, 90 * 16);
     c.save(QStringLiteral("打电话300@3x.png"));
-}
-
-// The radio button of the student's reason choice: the same ring and dot as the popups' own,
-// drawn at three times for the names that carry "@3x".
-void radioBox(bool selected)
-{
-    Canvas c(20, 20, 3);
-    c.p.setPen(QPen(selected ? kGreen : kLight, 1.2));
-    c.p.setBrush(Qt::white);
-    c.p.drawEllipse(QPointF(10, 10), 8, 8);
-    if (selected) {
-        c.p.setPen(Qt::NoPen);
-        c.p.setBrush(kGreen);
-        c.p.drawEllipse(QPointF(10, 10), 4.5, 4.5);
-    }
-    c.save(selected ? QStringLiteral("单选框2@3x.png") : QStringLiteral("单选框@3x.png"));
 }
 
 // The handset at the start of the hotline button's number.
@@ -237,12 +223,12 @@ int main(int argc, char **argv)
     closeCross();
     chatIcon();
     phoneIcon();
-    radio(false);
-    radio(true);
+    radio(false, 2, QStringLiteral("单选按钮1@2x.png"));
+    radio(true, 2, QStringLiteral("单选按钮2@2x.png"));
     emptyList();
     callPicture();
-    radioBox(false);
-    radioBox(true);
+    radio(false, 3, QStringLiteral("单选框@3x.png"));
+    radio(true, 3, QStringLiteral("单选框2@3x.png"));
     hotlineHandset();
     dashedRule();
     for (int reached = 1; reached <= 4; ++reached)
