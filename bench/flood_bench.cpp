@@ -71,26 +71,35 @@ public:
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            if (m_last >= 0)
+            if (m_last >= 0) {
                 m_longest = std::max(m_longest, now - m_last);
+                if (now - m_last > qint64(kBudgetMs * 1e6))
+                    ++m_over;
+                if (qEnvironmentVariableIsSet("FLOOD_STALLS") && now - m_last > 20'000'000)
+                    std::fprintf(stderr, "stall %.1f ms at %.2f s\n", double(now - m_last) / 1e6,
+                                 double(now) / 1e9);
+            }
             m_last = now;
         });
     }
     void start()
     {
         m_longest = 0;
+        m_over = 0;
         m_last = -1;
         m_clock.start();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return double(m_longest) / 1e6; }
+    int overBudget() const { return m_over; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = -1;
     qint64 m_longest = 0;
+    int m_over = 0;
 };
 
 // The students, writing from a thread of their own at `rate` messages a second.
@@ -275,8 +284,10 @@ int main(int argc, char **argv)
     std::printf("stored in all: %d of %d, the last %.1f s after the flood began\n", storedInAll,
                 messages, allSeconds);
     const double stall = heartbeat.longestMs();
-    std::printf("longest main-thread stall: %.1f ms, %.2f x the %.0f ms budget (%s)\n", stall,
-                stall / kBudgetMs, kBudgetMs, stall <= kBudgetMs ? "within" : "over");
+    std::printf("longest main-thread stall: %.1f ms, %.2f x the %.0f ms budget (%s); "
+                "stalls over the budget: %d\n",
+                stall, stall / kBudgetMs, kBudgetMs, stall <= kBudgetMs ? "within" : "over",
+                heartbeat.overBudget());
     delegate.reset();
     return storedInAll == messages && stall <= kBudgetMs ? 0 : 2;
 }

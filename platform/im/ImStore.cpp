@@ -41,6 +41,7 @@ CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, conv_type, is_r
 CREATE INDEX IF NOT EXISTS messages_unread_only ON messages (chatter, conv_type) WHERE is_read=0;
 CREATE INDEX IF NOT EXISTS messages_by_sender ON messages (chatter, conv_type, sender, ts, seq);
 CREATE INDEX IF NOT EXISTS messages_by_receiver ON messages (chatter, conv_type, receiver);
+CREATE INDEX IF NOT EXISTS messages_delivering ON messages (sender) WHERE delivery=1;
 CREATE TABLE IF NOT EXISTS conversations (
     chatter TEXT NOT NULL,
     conv_type INTEGER NOT NULL,
@@ -924,6 +925,21 @@ QList<MessagePtr> ImStore::loadAllMessages(const ConversationKey &key)
         return {};
     Reset r{st};
     bindKey(st, 1, key);
+    return readRows(st);
+}
+
+QList<MessagePtr> ImStore::messagesAwaitingAnswer(const QString &sender)
+{
+    QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
+    sqlite3_stmt *st = prepare(
+        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        "WHERE delivery=1 AND sender=? ORDER BY ts, seq");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindText(st, 1, sender);
     return readRows(st);
 }
 

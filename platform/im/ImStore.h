@@ -63,6 +63,8 @@ public:
     // At most `count` messages of the conversation older than `beforeTimestamp`, oldest first.
     QList<MessagePtr> loadMessages(const ConversationKey &key, int count, qint64 beforeTimestamp);
     QList<MessagePtr> loadAllMessages(const ConversationKey &key);
+    // What `sender` sent that is still on its way (delivering: no answer yet), oldest first.
+    QList<MessagePtr> messagesAwaitingAnswer(const QString &sender);
     MessagePtr latestMessage(const ConversationKey &key);
     MessagePtr latestMessageFrom(const ConversationKey &key, const QString &sender);
     // The newest message that carries an extension dictionary (call records carry none).

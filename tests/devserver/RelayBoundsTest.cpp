@@ -53,12 +53,13 @@ struct RelayConnection {
         EXPECT_TRUE(kwtest::waitUntil([this] { return !frames.isEmpty() || closed; }, 10000));
         return frames.isEmpty() ? QString() : frames.first().value("token").toString();
     }
-    bool got(const QString &op) const
+    bool got(const QString &op) const { return !first(op).isEmpty(); }
+    QJsonObject first(const QString &op) const
     {
         for (const QJsonObject &f : frames)
             if (f.value("op").toString() == op)
-                return true;
-        return false;
+                return f;
+        return {};
     }
 };
 
@@ -113,7 +114,13 @@ TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
     RelayConnection teacherConnection(*server);
     EXPECT_FALSE(teacherConnection.login(account, password).isEmpty());
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherConnection.got("offline"); }, 10000));
-    EXPECT_EQ(relay().offlineCount(account), 0);
+    // Kept until the teacher's client says it has it.
+    EXPECT_EQ(relay().offlineCount(account), 1);
+    const QString id = teacherConnection.first("offline").value("messages").toArray().first()
+                           .toObject().value("id").toString();
+    teacherConnection.socket.sendTextMessage(QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"op", "ack"}, {"ids", QJsonArray{id}}}).toJson(QJsonDocument::Compact)));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(account) == 0; }, 10000));
 }
 
 // A frame over the bound closes its connection with 1009, before it is read whole; the stand-in
