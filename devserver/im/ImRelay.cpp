@@ -126,6 +126,12 @@ void ImRelay::removeAccount(const QString &username)
     m_accounts.remove(username);
 }
 
+void ImRelay::setMaxOfflinePerAccount(int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_maxOfflinePerAccount = std::max(1, count);
+}
+
 void ImRelay::setPermissive(bool permissive)
 {
     QMutexLocker lock(&m_mutex);
@@ -493,7 +499,7 @@ bool ImRelay::keepOfflineLocked(const QString &account, const QJsonObject &frame
         if (!id.isEmpty())
             queue.messageIds.insert(id);
         m_offlineBytes += bytes;
-        while (queue.frames.size() > kMaxOfflinePerAccount)
+        while (queue.frames.size() > m_maxOfflinePerAccount)
             dropFirstKeptLocked(queue);
     }
     // Over the whole budget: the oldest message kept for anyone goes, until it fits.

@@ -94,6 +94,7 @@ public:
     // or exist nowhere, too): at most so many for one account, and so many bytes for all
     // together, the oldest going first;
     static constexpr int kMaxOfflinePerAccount = 50'000;
+    void setMaxOfflinePerAccount(int count);  // a test's smaller bound
     static constexpr qint64 kMaxOfflineBytes = 64 * 1024 * 1024;
     // the ids already accepted from senders (so that a resend is not delivered again): the
     // newest so many;
@@ -242,6 +243,7 @@ private:
     QHash<QString, KeptQueue> m_offline;
     qint64 m_offlineBytes = 0;
     qint64 m_offlineSeq = 0;
+    int m_maxOfflinePerAccount = kMaxOfflinePerAccount;
     QSet<QString> m_accepted;        // sender + "\n" + id of messages accepted from senders
     QList<QString> m_acceptedOrder;  // the same, oldest first
     struct Relayed {
