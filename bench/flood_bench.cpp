@@ -37,17 +37,16 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 
 namespace {
 
+using benchsupport::Heartbeat;
 using benchsupport::spinUntil;
 
 constexpr int kConversations = 200;
-constexpr double kBudgetMs = 50.0;
 
 QString student(int i) { return QStringLiteral("s%1").arg(30000 + i); }
 
@@ -59,47 +58,6 @@ struct Stored final : im::ChatManagerDelegate {
     {
         count += int(list.size());
     }
-};
-
-// The longest gap between two ticks of a timer on the main thread.
-class Heartbeat final : public QObject
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            if (m_last >= 0) {
-                m_longest = std::max(m_longest, now - m_last);
-                if (now - m_last > qint64(kBudgetMs * 1e6))
-                    ++m_over;
-                if (qEnvironmentVariableIsSet("FLOOD_STALLS") && now - m_last > 20'000'000)
-                    std::fprintf(stderr, "stall %.1f ms at %.2f s\n", double(now - m_last) / 1e6,
-                                 double(now) / 1e9);
-            }
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_over = 0;
-        m_last = -1;
-        m_clock.start();
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    double longestMs() const { return double(m_longest) / 1e6; }
-    int overBudget() const { return m_over; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = -1;
-    qint64 m_longest = 0;
-    int m_over = 0;
 };
 
 // The students, writing from a thread of their own at `rate` messages a second.
@@ -283,11 +241,7 @@ int main(int argc, char **argv)
                 100.0 * double(storedDuringFlood) / double(std::max(1, int(flood.sent))));
     std::printf("stored in all: %d of %d, the last %.1f s after the flood began\n", storedInAll,
                 messages, allSeconds);
-    const double stall = heartbeat.longestMs();
-    std::printf("longest main-thread stall: %.1f ms, %.2f x the %.0f ms budget (%s); "
-                "stalls over the budget: %d\n",
-                stall, stall / kBudgetMs, kBudgetMs, stall <= kBudgetMs ? "within" : "over",
-                heartbeat.overBudget());
+    heartbeat.print("while the flood lasted");
     delegate.reset();
-    return storedInAll == messages && stall <= kBudgetMs ? 0 : 2;
+    return storedInAll == messages && heartbeat.withinBudget() ? 0 : 2;
 }
