@@ -159,15 +159,21 @@ bool pageToTheTop(platform::NavigationController *nav, double maxSeconds)
     std::vector<double> pages;
     QElapsedTimer all;
     all.start();
-    while (chat->messages().size() < kLongChat && all.elapsed() < maxSeconds * 1000) {
-        const qsizetype had = chat->messages().size();
+    // The oldest message shown, and how many have shown on the way up (the chat may let go of
+    // the newest as it goes).
+    const auto oldest = [&] { return chat->messages().first()->messageId; };
+    const QString top = kLongChatStudent + QStringLiteral("-m0");
+    int shown = kPage;
+    while (oldest() != top && all.elapsed() < maxSeconds * 1000) {
+        const QString had = oldest();
         QElapsedTimer page;
         page.start();
         chat->refreshHeader()->beginRefreshing();
-        if (!spinUntil([&] { return chat->messages().size() > had; }, 60'000, 1))
+        if (!spinUntil([&] { return oldest() != had; }, 60'000, 1))
             break;
         chat->tableView()->viewport()->repaint();
         pages.push_back(double(page.nsecsElapsed()) / 1e6);
+        shown += kPage;
     }
     const double seconds = double(all.nsecsElapsed()) / 1e9;
     heartbeat.stop();
@@ -176,10 +182,11 @@ bool pageToTheTop(platform::NavigationController *nav, double maxSeconds)
         return from == to ? 0.0 : std::accumulate(from, to, 0.0) / double(to - from);
     };
     const auto ten = std::ptrdiff_t(std::min<size_t>(10, pages.size()));
+    const bool atTop = oldest() == top;
     std::printf("paging a chat of %d messages to its top, %d a pull: %d of them shown after "
-                "%zu pages in %.1f s%s\n",
-                kLongChat, kPage, int(chat->messages().size()), pages.size(), seconds,
-                chat->messages().size() < kLongChat ? " (given up)" : "");
+                "%zu pages in %.1f s%s; %d held at the top\n",
+                kLongChat, kPage, std::min(shown, kLongChat), pages.size(), seconds,
+                atTop ? "" : " (given up)", int(chat->messages().size()));
     std::printf("a page, pull to painted: first ten %.2f ms, last ten %.2f ms\n",
                 mean(pages.begin(), pages.begin() + ten), mean(pages.end() - ten, pages.end()));
     heartbeat.print("while paging");

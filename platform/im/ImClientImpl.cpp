@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 
 namespace im {
 
@@ -1455,27 +1456,39 @@ void ClientImpl::fetch(const MessagePtr &message, bool thumbnail, ProgressCallba
             return;
         }
         const QByteArray bytes = reply->readAll();
-        // All or nothing: a copy cut short by a full disk would pass for the attachment.
-        if (!platform::writeWholeFile(target, bytes)) {
-            fail(ErrorAttachmentNotFound, QStringLiteral("Cannot write the attachment"));
-            return;
-        }
-        MessageBody &body = message->messageBodies.first();
-        if (thumbnail) {
-            body.thumbnailLocalPath = target;
-            body.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
-        } else {
-            // The length of the copy kept: a copy found shorter or longer later is damaged.
-            body.fileLength = bytes.size();
-            body.localPath = target;
-            body.attachmentDownloadStatus = AttachmentDownloadStatus::Successed;
-        }
-        if (auto s = store())
-            s->updateMessage(*message);
-        forEachChatDelegate(
-            [&](auto *d) { d->didMessageAttachmentsStatusChanged(message, std::nullopt); });
-        if (completion)
-            completion(message, std::nullopt);
+        const auto written = [=, this](bool whole) {
+            if (!whole) {
+                fail(ErrorAttachmentNotFound, QStringLiteral("Cannot write the attachment"));
+                return;
+            }
+            MessageBody &body = message->messageBodies.first();
+            if (thumbnail) {
+                body.thumbnailLocalPath = target;
+                body.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
+            } else {
+                // The length of the copy kept: a copy found shorter or longer later is damaged.
+                body.fileLength = bytes.size();
+                body.localPath = target;
+                body.attachmentDownloadStatus = AttachmentDownloadStatus::Successed;
+            }
+            if (auto s = store())
+                s->updateMessage(*message);
+            forEachChatDelegate(
+                [&](auto *d) { d->didMessageAttachmentsStatusChanged(message, std::nullopt); });
+            if (completion)
+                completion(message, std::nullopt);
+        };
+        // All or nothing: a copy cut short by a full disk would pass for the attachment. Written
+        // beside the main thread, which a flush to the disk would hold (a chat paged through
+        // fetches many thumbnails).
+        const QPointer<ClientImpl> self(this);
+        QThreadPool::globalInstance()->start([self, target, bytes, written] {
+            const bool whole = platform::writeWholeFile(target, bytes);
+            platform::runOnMain([self, whole, written] {
+                if (self)
+                    written(whole);
+            });
+        });
     });
 }
 
