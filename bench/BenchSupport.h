@@ -61,8 +61,8 @@ public:
     {
         m_longest = 0;
         m_over = 0;
-        m_last = -1;
         m_clock.start();
+        m_last = 0;  // what runs before the first tick counts too
         m_timer.start();
     }
     void stop() { m_timer.stop(); }

@@ -288,6 +288,11 @@ void ChatScreen::buildViews()
         if (!text.isEmpty())
             sendTextMessage(text);
     });
+    // One notice at a time, however many keys meet the limit while it shows.
+    connect(m_bar, &ChatInputBar::textLengthLimitReached, this, [this] {
+        if (!m_limitNotice || m_limitNotice->isFinished())
+            m_limitNotice = chatHud::showHint(ChatInputEdit::limitNotice(), hintOffset());
+    });
     connect(m_bar, &ChatInputBar::didChangeFrameToHeight, this, [this](double) {
         placeViews();
         scrollViewToBottom(false);

@@ -283,6 +283,7 @@ private:
     chatHud::ProgressHud m_progress;
     OptionalVoiceError m_recordStartError;  // why the current recording did not start
     QPointer<QPushButton> m_recordButton;
+    QPointer<platform::Hud> m_limitNotice;  // the notice that the input line is full
 
     SerialQueue m_queue;
 };

@@ -1,6 +1,7 @@
 #include "messaging/ConversationRow.h"
 
 #include "foundation/core/DateTexts.h"
+#include "foundation/ui/EditRules.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
@@ -40,7 +41,9 @@ QString subTitleMessage(const im::MessagePtr &latest)
     case im::MessageBodyType::Text:
         if (RobotRegistry::isRobotMenuMessage(latest))
             return RobotRegistry::getRobotMenuMessageDigest(latest);
-        return emoji::convertToSystemEmoticons(body.text);
+        // One line shows: the start of a long message is enough, and costs nothing to paint.
+        return emoji::convertToSystemEmoticons(
+            foundation::ui::editRules::cutToLength(body.text, kLineLength));
     case im::MessageBodyType::Image:
         return shell::localizedString(QStringLiteral("message.image1"));
     case im::MessageBodyType::Video:

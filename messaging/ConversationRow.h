@@ -41,6 +41,8 @@ struct ConversationRowData {
 namespace conversationRows {
 
 inline constexpr int kRowHeight = 73;
+// The most of a message's text the line under the name is made from.
+inline constexpr int kLineLength = 200;
 
 // The placeholder for a party of `gender` ("M", "F") and `role` (2 teacher, anything else a
 // student).

@@ -1,7 +1,11 @@
-// The chat screen's history: the first page, older pages, time rows, the title, and the row
-// menu.
+// The chat screen's history: the first page, older pages, a long history held a window at a
+// time, time rows, the title, the row menu, and a message too long to show whole.
 #include "ChatFixture.h"
 
+#include "messaging/ChatInputBar.h"
+#include "messaging/ChatInputEdit.h"
+#include "messaging/ConversationRow.h"
+#include "messaging/TextBubble.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 
@@ -267,4 +271,34 @@ TEST_F(ChatHistoryTest, CopyAndDeleteThroughTheRowMenu)
     EXPECT_EQ(rowOf(chat, newest->messageId), -1);
     EXPECT_TRUE(rowTexts(chat).contains("arrives meanwhile"));
     EXPECT_TRUE(rowTexts(chat).contains("reply"));
+}
+
+// A message longer than a bubble shows (from another client: ours stop at the input line's
+// limit) shows its start and a line that says how long it is, and the row menu copies it whole;
+// the conversation list's line is its start. The chat tells the input line's limit, once while
+// the notice shows however many keys meet it.
+TEST_F(ChatHistoryTest, ALongMessageShowsItsStartAndCopiesWhole)
+{
+    const QString whole = QString(100'000, QChar(u'长')) + QStringLiteral("尾");
+    auto arrived = storeText(true, whole, kBase);
+    ChatScreen *chat = openChat();
+    const int row = rowOf(chat, arrived->messageId);
+    ASSERT_GE(row, 0);
+    const TextBubble bubble(chat->rows()->row(row).item);
+    EXPECT_TRUE(bubble.text().startsWith(whole.left(TextBubble::kMaxShownLength)));
+    EXPECT_TRUE(bubble.text().endsWith(QStringLiteral("（全文共100001字，长按可复制全文）")))
+        << bubble.text().right(40).toStdString();
+    EXPECT_LT(bubble.text().size(), TextBubble::kMaxShownLength + 100);
+    ASSERT_TRUE(chat->showMenuForRow(row));
+    chat->rowMenu()->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+    EXPECT_LE(conversationRows::subTitleMessage(arrived).size(), conversationRows::kLineLength);
+
+    ChatInputEdit *input = chat->chatToolBar()->inputTextView();
+    input->setFocus();
+    input->setText(QString(ChatInputEdit::kMaxLength, QChar(u'满')));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(input, Qt::Key_A);
+    EXPECT_EQ(hudTexts().count(ChatInputEdit::limitNotice()), 1) << hudTexts().join(", ").toStdString();
+    EXPECT_EQ(input->text().size(), ChatInputEdit::kMaxLength);
 }
