@@ -16,6 +16,7 @@
 
 #include "bench/BareNewestPage.h"
 #include "bench/BenchSupport.h"
+#include "bench/DemoTeacher.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
@@ -236,30 +237,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     devserver::DevServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the stand-in did not start\n");
+    if (!benchsupport::signInDemoTeacher(server, kStudent))
         return 1;
-    }
-    foundation::net::BaseAddresses &a = foundation::net::BaseAddresses::shared();
-    a.setServerAddress(server.serverUrl());
-    a.setWapServerAddress(server.wapUrl());
-    a.setImageServerAddress(server.imageUrl());
-    a.setUploadImgServerAddress(server.uploadUrl());
-    a.setTeachServerAddress(server.teachUrl());
-    a.setCmsServerAddress(server.cmsUrl());
-    platform::Config::set("im/server", devserver::imWebSocketUrl(server));
-    platform::Config::set("app/openUrls", false);
-    platform::Animation::setDurationScale(0);
-    devserver::imRelay(server).registerAccount(kStudent, "pw");
-
-    bool signedIn = false;
-    foundation::model::SessionManager::shared().loginWithUsername(
-        devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { signedIn = true; },
-        [](const QString &msg) { std::fprintf(stderr, "sign-in: %s\n", qPrintable(msg)); });
-    if (!spinUntil([&] { return signedIn && im::Client::shared().isLoggedIn(); })) {
-        std::fprintf(stderr, "the demo teacher did not sign in\n");
-        return 1;
-    }
     const QString teacher = im::Client::shared().loginInfo().value("username").toString();
     QElapsedTimer build;
     build.start();
