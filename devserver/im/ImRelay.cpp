@@ -351,8 +351,10 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
         write(socket, {{"op", "robots"}, {"list", robotListLocked()}});
     if (!m_groups.isEmpty())
         write(socket, {{"op", "groups"}, {"list", m_groups}});
-    queueDemoLocked(username);
+    // What was kept first; the demo's conversations (a first sign-in) then come as they are
+    // posted, to the account now online.
     sendKeptLocked(socket, username);
+    queueDemoLocked(username);
 }
 
 void ImRelay::sendKeptLocked(QWebSocket *socket, const QString &account)
