@@ -230,6 +230,8 @@ void CertificationOverviewScreen::editAdvisoryAuthenticate()
         qCInfo(lcUi).noquote() << "no screen of class ConsultancyCertViewController in this build";
         return;
     }
+    if (auto *inputs = dynamic_cast<shell::ConsultancyFormInputs *>(form))
+        inputs->setAuthResult(m_authResult);
     navigationController()->pushViewController(form, true);
 }
 
