@@ -292,6 +292,9 @@ TEST_F(ArticleEditorTest, EditingAnArticleKeepsItsRowsInsideTheWindow)
                 return false;
         return true;
     }, 10000));
+    // Each level of the layouts takes the pictures' sizes in its own turn of the event loop.
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     settleStack();
     const QRect shown = window.rect();
     for (articles::ParagraphRow *row : editor->rows()) {

@@ -181,6 +181,9 @@ TEST_F(ArticlesJourney, EditingASavedArticleOfTenPicturesKeepsTheLimitAndItsDele
 
     // Every picture's ✕ lies in the window, and one of them takes its picture away.
     ASSERT_TRUE(kwtest::waitUntil([&] { return !editor->rows().first()->pictureView()->pixmap().isNull(); }, 10000));
+    // Each level of the layouts takes the pictures' sizes in its own turn of the event loop.
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     settle();
     for (articles::ParagraphRow *row : editor->rows()) {
         QPushButton *x = row->deleteButton();
