@@ -151,6 +151,8 @@ void ArticleListScreen::writeTapped()
             shell::ScreenFactory::make(shell::screenNames::kConsultancyCertification);
         if (!cert)
             return;
+        if (auto *inputs = dynamic_cast<shell::ConsultancyFormInputs *>(cert))
+            inputs->setAuthResult(m_autoType);
         if (auto *nav = navigationController())
             nav->pushViewController(cert, true);
         else

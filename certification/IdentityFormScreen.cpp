@@ -255,9 +255,18 @@ void IdentityFormScreen::refreshView(const api::TeacherRecordPtr &record)
     m_littleString.clear();
     p->dizhiLabel->setText(m_bigString);
     p->biaoqianLabel->setText(text(record->famous_tag));
-    p->nianjiLabel->setText(gradeCodes::parseSubjectFromNewCode(text(record->grade)).value_or(QString()));
-    p->kechengLabel->setText(
-        foundation::codes::returnObjectForSubjectWithCode(text(record->subject)).value_or(QString()));
+    // The record may name two grade groups ("200102,200303"); the row shows the one the
+    // profile shows, and "下一步" sends the code of what the row shows. The stage and the
+    // subject are one choice: a row that could show only half of it shows neither, so that it
+    // looks as unfilled as the check finds it.
+    const QString stage =
+        gradeCodes::parseSubjectFromNewCode(profile::gradeGroups::shownCode(text(record->grade)))
+            .value_or(QString());
+    const QString subject =
+        foundation::codes::returnObjectForSubjectWithCode(text(record->subject)).value_or(QString());
+    const bool whole = !stage.isEmpty() && !subject.isEmpty();
+    p->nianjiLabel->setText(whole ? stage : QString());
+    p->kechengLabel->setText(whole ? subject : QString());
     m_areaId = text(record->area_id);
     // The district the profile names goes on to step 2 with its city, as the label shows both.
     const QString district = text(record->city_id);

@@ -4,6 +4,7 @@
 #include "certification/IdentityFormRecord.h"
 #include "certification/IdentityNumber.h"
 #include "certification/PictureUpload.h"
+#include "certification/Submissions.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/HudMessages.h"
@@ -376,6 +377,13 @@ void QualificationsScreen::registered(const api::ApiResult &result)
     hideHUD();
     switch (api::readRegistration(result)) {
     case api::Registration::Registered: {
+        // Which certificates went with it, for the overview to tell which parts are done.
+        QStringList sent;
+        for (int slot = 0; slot < kSlots; ++slot)
+            if (m_slots[slot] == Slot::Chosen)
+                sent << certTypeOfSlot(slot).value_or(QString());
+        submissions::keepCertificates(
+            foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id")), sent);
         foundation::model::SessionManager::shared().login();
         auto *achievements = new profile::AchievementsScreen;
         achievements->setNextStep(true);

@@ -378,8 +378,10 @@ void MeTabScreen::teacherInfoPost()
         m_teacherUnread = false;
         // Emptied first: a reply without a record leaves the record empty.
         m_teacher = api::teacherRecord(r);
-        if (m_teacher)
+        if (m_teacher) {
+            followCertificationStatus(m_teacher->status);
             updateHeadViewData();
+        }
         reloadTable();
     });
     m_accountCall = api::accountInfo([this](const api::ApiResult &r) {
@@ -421,6 +423,20 @@ void MeTabScreen::teacherInfoPost()
             reloadTable();
         }
     }));
+}
+
+void MeTabScreen::followCertificationStatus(const QString &status)
+{
+    // The stored record keeps the status of the last sign-in (under review, say) while the
+    // marketplace may have decided since; what reads it (the first tab, the shortcuts) follows
+    // the marketplace's answer. The same state in another spelling ("01" and 1) is left alone.
+    if (status.isEmpty() || !signedIn())
+        return;
+    auto &session = SessionManager::shared();
+    const QString stored = session.userInfoValueForKey(QStringLiteral("status"));
+    if (!stored.isEmpty() && leadingInt(stored) == leadingInt(status))
+        return;
+    session.setUserInfoValue(QStringLiteral("status"), status);
 }
 
 // --- Drawing ------------------------------------------------------------------------------------

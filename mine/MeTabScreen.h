@@ -94,6 +94,7 @@ protected:
 private:
     void buildHeader(QWidget *parent);
     void updateHeadViewData();
+    void followCertificationStatus(const QString &status);
     void headViewButtonAnimate();
     // The QR-code and home-page buttons with their captions, `spread` 0 behind the avatar, 1
     // apart.

@@ -61,8 +61,7 @@ CourseCardRowDelegate::Layout CourseCardRowDelegate::layout(const CourseCard &ca
     l.name = QRect(l.avatar.right() + 1 + 15, nameTop, qMax(0, nameWidth), 24);
     l.nameText = QFontMetrics(font).elidedText(card.nickname, Qt::ElideRight, l.name.width());
     l.genderSign = QRect(l.name.right() + 1 + 5, l.name.top() + 5, 15, 15);
-    l.genderPicture = card.isFemale() ? QStringLiteral("我的学生_女.png")
-                                      : QStringLiteral("我的学生_男.png");
+    l.genderPicture = foundation::images::studentGenderSign(card.gender);
     l.grade = QRect(l.name.left(), l.name.bottom() + 1 + (plan ? 0 : 8), 200, 24);
     l.gradeText = QStringLiteral("%1 %2").arg(card.grade, card.subjectName());
     if (plan) {
@@ -126,7 +125,8 @@ void CourseCardRowDelegate::paintRow(QPainter *p, const QRect &rect, const QMode
     p->setFont(nameFont());
     p->setPen(style::text());
     p->drawText(l.name, Qt::AlignLeft | Qt::AlignVCenter, l.nameText);
-    p->drawPixmap(l.genderSign, imageNamed(l.genderPicture));
+    if (!l.genderPicture.isEmpty())
+        p->drawPixmap(l.genderSign, imageNamed(l.genderPicture));
     p->setFont(style::systemFont(12.5));
     p->setPen(style::secondary());
     p->drawText(l.grade, Qt::AlignLeft | Qt::AlignVCenter, l.gradeText);

@@ -56,6 +56,15 @@ public:
     virtual void setAuthResult(const QString &result) = 0;
 };
 
+// The consultancy certification form ("ConsultancyCertViewController").
+class ConsultancyFormInputs
+{
+public:
+    virtual ~ConsultancyFormInputs() = default;
+    // The state the opener knows: "in_auth" opens the submission under review, read only.
+    virtual void setAuthResult(const QString &result) = 0;
+};
+
 // The teacher's evaluations ("NewMyEvaluationViewController").
 class EvaluationsInputs
 {

@@ -49,6 +49,15 @@ protected:
                 {"backgroundImg_new", "$/background/10001.jpg"}, {"is_finish_class", "1"},
                 {"gender", "M"}};
     }
+    // The form over the complete record with `changes` laid over it.
+    IdentityFormScreen *formWith(const QJsonObject &changes)
+    {
+        QJsonObject fields = complete();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            fields.insert(it.key(), it.value());
+        profileHas(fields);
+        return form();
+    }
     IdentityFormScreen *form()
     {
         auto *s = open(new IdentityFormScreen);
@@ -116,14 +125,45 @@ TEST_F(IdentityFormTest, PrefillShowsTheRecordAndTestsItsPictures)
     for (const Case &c : {Case{"$/nothing/here.png", "file:///etc/hostname"},
                           Case{"$/avatar/10001-avater.jpg", ""}}) {
         SCOPED_TRACE(c.avatar);
-        QJsonObject fields = complete();
-        fields.insert("avatar_new", c.avatar);
-        fields.insert("backgroundImg_new", c.background);
-        profileHas(fields);
-        IdentityFormScreen *other = form();
+        IdentityFormScreen *other = formWith({{"avatar_new", c.avatar}, {"backgroundImg_new", c.background}});
         EXPECT_FALSE(other->isShangchuantouxiang());
         EXPECT_FALSE(other->isShangchuanshenhuozhao());
         EXPECT_EQ(next(other), "请上传头像!");
+    }
+}
+
+TEST_F(IdentityFormTest, TheStageAndSubjectRowShowsWhatNextChecksAndSends)
+{
+    // The record may hold two grade groups, as the profile's editors write them; the row shows
+    // a stage and a subject only together, and what it shows is what "下一步" takes.
+    struct Case
+    {
+        const char *grade;
+        const char *finishClass;
+        const char *stage;    // the row's stage ("" for an unfilled row)
+        const char *subject;  // and subject
+        const char *code;     // the grade code sent, or nullptr when "下一步" asks for a grade
+    };
+    const Case cases[] = {
+        {"200102,200303", "1", "初中", "数学", "200303"},
+        {"300102", "0", "高中", "数学", "300102"},
+        {"100105,100606", "0", "小学", "数学", "100105"},
+        {"9", "1", "", "", nullptr},
+        {"", "0", "", "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grade);
+        IdentityFormScreen *s = formWith({{"grade", c.grade}, {"is_finish_class", c.finishClass}});
+        EXPECT_EQ(s->listView()->nianjiLabel->text(), QString::fromUtf8(c.stage));
+        EXPECT_EQ(s->listView()->kechengLabel->text(), QString::fromUtf8(c.subject));
+        if (!c.code) {
+            EXPECT_EQ(next(s), "请选择年级!");
+            continue;
+        }
+        EXPECT_EQ(next(s), "");
+        ASSERT_NE(dynamic_cast<QualificationsScreen *>(top()), nullptr);
+        EXPECT_EQ(IdentityFormRecord::shared().gradeCode, QString::fromLatin1(c.code));
+        EXPECT_EQ(IdentityFormRecord::shared().subjectCode, "SX");
     }
 }
 

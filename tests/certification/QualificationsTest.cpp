@@ -2,6 +2,7 @@
 // number, the checks of "下一步" in their order, and the registration's outcomes.
 #include "CertificationFixture.h"
 #include "certification/CertificationApi.h"
+#include "certification/CertificationOverviewScreen.h"
 #include "certification/DocumentSamplePanel.h"
 #include "certification/QualificationsScreen.h"
 #include "foundation/ui/ConfirmPopup.h"
@@ -118,6 +119,17 @@ TEST_F(QualificationsTest, ChecksInOrderThenTheRegistration)
     EXPECT_NE(achievements->nextButton(), nullptr);  // the certification form of the list
     // The step stays beneath it.
     EXPECT_EQ(nav->viewControllers().at(nav->viewControllers().size() - 2), s);
+
+    // Once granted, the overview ticks the title certificate that went with the registration,
+    // and not the education certificate that did not.
+    using O = certification::CertificationOverviewScreen;
+    auto *overview = new O;
+    overview->setIsAuthSuccess(1);
+    overview->setAuthResult("not_auth");
+    open(overview);
+    EXPECT_EQ(overview->partMark(O::Qualification)->accessibleName(), "已完成");
+    EXPECT_EQ(overview->partMark(O::TitleCertificate)->accessibleName(), "已完成");
+    EXPECT_EQ(overview->partMark(O::Education)->accessibleName(), "未完成");
 }
 
 TEST_F(QualificationsTest, AFailedUploadIsToldAndItsSlotAsksAgain)

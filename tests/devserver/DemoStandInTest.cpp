@@ -191,7 +191,7 @@ TEST(DemoDatesTest, PlaceholdersBecomeDatesRelativeToTheStartDay)
     EXPECT_EQ(resolved.value("list").toArray().at(1).toInt(), 3);
 }
 
-TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
+TEST_F(DemoStandInTest, EveryStudentHasOneNameAndGenderAndChatsFromTheUserId)
 {
     QMap<QString, QString> names;  // user id → name, as first seen
     const auto sameName = [&](const QString &where, const QString &id, const QString &name) {
@@ -204,7 +204,8 @@ TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
     const QJsonArray students = list(kStudents, QJsonObject{{"user_id", demoId}}, demoToken);
     ASSERT_FALSE(students.isEmpty());
     QSet<QString> listed;
-    QMap<QString, QString> grades;  // user id → current grade, as the students list says
+    QMap<QString, QString> grades;   // user id → current grade, as the students list says
+    QMap<QString, QString> genders;  // user id → gender, as the students list says
     for (const QJsonValue &v : students) {
         const QJsonObject s = v.toObject();
         const QString id = text(s.value("user_id"));
@@ -212,6 +213,7 @@ TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
         EXPECT_EQ(s.value("chatusername").toString(), id) << "the chat account is the user id";
         listed.insert(id);
         grades.insert(id, text(s.value("current_grade")));
+        genders.insert(id, s.value("gender").toString());
     }
     const QJsonArray theCards = cards(demoId, demoToken);
     ASSERT_GE(theCards.size(), 20);
@@ -221,6 +223,9 @@ TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
         EXPECT_TRUE(listed.contains(id)) << "the card's student " << id.toStdString() << " is listed";
         if (c.value("type").toString() != "5")  // an activity card's nickname is its title
             sameName("card " + c.value("order_id").toString(), id, c.value("nickname").toString());
+        // The same student is the same boy or girl on the course list as in "我的学生".
+        EXPECT_EQ(c.value("gender").toString(), genders.value(id))
+            << "card " << c.value("order_id").toString().toStdString();
     }
     for (int page = 1; page <= 2; ++page) {
         for (const QJsonValue &v : list(kContacts, QJsonObject{{"page", page}}, demoToken)) {

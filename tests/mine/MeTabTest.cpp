@@ -204,6 +204,44 @@ TEST_F(MeTabTest, FiveRequestsOnEveryAppearanceAndTheRowsShowTheirRecords)
     EXPECT_EQ(events().count("wode_enter"), 2);
 }
 
+TEST_F(MeTabTest, TheStoredCertificationStatusFollowsTheMarketplacesAnswer)
+{
+    // Signed in while the certification was under review; the marketplace has decided since.
+    devserver::updateTeacherRecord(server, devserver::kDemoAccount, {{"status", -1}});
+    signInDemo();
+    auto &session = foundation::model::SessionManager::shared();
+    ASSERT_EQ(session.userInfoValueForKey("status"), "-1");
+    const struct
+    {
+        QJsonValue answer;
+        QString stored;
+    } steps[] = {
+        {1, "1"},      // granted: what the first tab and the shortcuts read follows
+        {"01", "1"},   // the same state spelt otherwise leaves the record as it is
+        {3, "3"},      // refused
+        {"", "3"},     // no status in the answer changes nothing
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.answer.toVariant().toString().toStdString());
+        devserver::setProfileFields(server, api::userId(), {{"status", step.answer}});
+        if (!me) {
+            showMeTab();
+        } else {  // the tab asks again each time it appears
+            push(new shell::BaseScreen);
+            nav->popViewController(false);
+            nav->finishTransition();
+        }
+        const QString said = step.answer.isString() ? step.answer.toString()
+                                                    : QString::number(step.answer.toInt());
+        ASSERT_TRUE(kwtest::waitUntil(
+            [&] { return me->teacherDetail().has_value() && me->teacherDetail()->status == said; }));
+        EXPECT_EQ(session.userInfoValueForKey("status"), step.stored);
+        // Kept for the next launch too.
+        EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey("userInfo").value("status").toString(),
+                  step.stored);
+    }
+}
+
 TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndNeitherAsksNorSaysAnything)
 {
     std::optional<kwtest::LogCapture> signedOutLog(std::in_place);

@@ -212,12 +212,16 @@ TEST(CourseRecordsTest, CourseCardRowTextsRibbonGenderAndPlanPlaces)
     EXPECT_TRUE(withoutPlan.plan.isEmpty());
     EXPECT_EQ(withPlan.plan.top(), withPlan.grade.bottom() + 1);
 
-    for (const char *gender : {"M", "", "f"}) {
+    // A gender nobody gave ("", "U", a code of no kind) shows no sign: never a boy's.
+    const std::pair<const char *, const char *> signs[] = {
+        {"M", "我的学生_男.png"}, {"男", "我的学生_男.png"}, {"F", "我的学生_女.png"},
+        {"女", "我的学生_女.png"}, {"", ""}, {"U", ""}, {"f", ""}};
+    for (const auto &[gender, sign] : signs) {
         SCOPED_TRACE(gender);
-        EXPECT_EQ(CourseCardRowDelegate::layout(ordersApi::courseCardFrom({{"gender", gender}}),
+        EXPECT_EQ(CourseCardRowDelegate::layout(ordersApi::courseCardFrom({{"gender", QString::fromUtf8(gender)}}),
                                                 width, std::nullopt)
                       .genderPicture,
-                  "我的学生_男.png");
+                  QString::fromUtf8(sign));
     }
     EXPECT_TRUE(CourseCardRowDelegate::layout(ordersApi::courseCardFrom({}), width, std::nullopt)
                     .ribbonText.isEmpty());

@@ -56,7 +56,11 @@ TEST_F(MyStudentsTest, TheListShowsEveryStudentAndIsNeverKeptOnDisk)
     ASSERT_EQ(screen->model()->rowCount(), 3);
     EXPECT_EQ(screen->model()->data(screen->model()->index(0), Qt::AccessibleTextRole).toString(),
               "李同学 初中三年级");
-    EXPECT_TRUE(screen->model()->row(2).isMale());  // "U" counts as a boy
+    EXPECT_TRUE(screen->model()->row(2).isMale());  // "U" counts as a boy for the avatar
+    // but shows no sign, as on the course list: a boy's sign only for a boy, a girl's for a girl.
+    EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(0)), "我的学生_男.png");
+    EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(1)), "我的学生_女.png");
+    EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(2)), "");
     const QJsonObject body = lastBody(studentsApi::kStudentsPath);
     EXPECT_EQ(body.value("objId").toString(), "Integer");
     EXPECT_EQ(body.value("data").toString(), userId);
