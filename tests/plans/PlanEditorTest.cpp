@@ -79,6 +79,7 @@ TEST_F(PlanEditorTest, ALessonOpensFromItsWholeRowAndItsArrowTurns)
     // A tap on the title opens the lesson; the arrow has turned half a turn.
     QWidget *title = first->findChild<QLabel *>("lessonTitle");
     ASSERT_TRUE(title);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return first->head()->isVisible(); }));
     QTest::mouseClick(first->head(), Qt::LeftButton, {},
                       title->mapTo(first->head(), title->rect().center()));
     EXPECT_TRUE(first->isExpanded());
