@@ -307,9 +307,9 @@ bool PhotoLibraryPanel::eventFilter(QObject *watched, QEvent *event)
 
 void PhotoLibraryPanel::fitCells()
 {
-    // The list starts a new row once a cell would reach past its last pixel, hence the one
-    // less.
-    const int width = m_grid->viewport()->width() - 1;
+    // The list lays its rows out in the width less the scroll indicator's, shown or not, and
+    // starts a new row once a cell would reach past its last pixel.
+    const int width = m_grid->maximumViewportSize().width() - kThinScrollIndicatorWidth - 1;
     const int columns = std::max(1, width / kPhotoCell);
     const QSize cell(width / columns, kPhotoThumb + kPhotoNameHeight + 6);
     if (m_grid->gridSize() != cell)

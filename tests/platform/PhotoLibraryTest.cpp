@@ -100,7 +100,12 @@ TEST_F(PhotoLibraryTest, PicksAPictureInChineseInsideTheWindowThroughItsFolders)
         EXPECT_FALSE(qobject_cast<QFileDialog *>(top) && top->isVisible());
     EXPECT_EQ(p->mapTo(&window, QPoint()), QPoint());
     EXPECT_EQ(p->size(), window.size());
-    EXPECT_LE(p->grid()->gridSize().width() * 4, window.width()) << "four pictures a row";
+    // Four pictures a row, filling the width: the row's last cell ends at the right edge.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p->grid()->visualItemRect(p->grid()->item(2)).top(),
+              p->grid()->visualItemRect(p->grid()->item(0)).top());
+    EXPECT_GE(p->grid()->gridSize().width() * 4, window.width() - 8);
+    EXPECT_LE(p->grid()->gridSize().width() * 4, window.width());
 
     // The start folder: its albums first, then its pictures; nothing else.
     EXPECT_EQ(p->titleLabel()->text(), "照片");
