@@ -4,6 +4,7 @@
 #include "certification/Submissions.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/Labels.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -217,15 +218,12 @@ QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, c
     auto *titleLabel = kit::label(title, kit::TextRole::Body, row);
     titleLabel->setFixedHeight(kTextHeight);
     texts->addWidget(titleLabel);
-    auto *captionLabel = kit::label(QString(), kit::TextRole::Caption, row);
+    // The caption takes the room up to the state badge; only a longer one ends in "…".
+    auto *captionLabel = new foundation::ui::ElidingLabel(caption, row);
+    kit::style(captionLabel, kit::TextRole::Caption);
     captionLabel->setFixedHeight(kTextHeight);
-    // A caption longer than its room ends in "…", as a phone's label does, not cut mid-glyph.
-    captionLabel->setText(
-        captionLabel->fontMetrics().elidedText(caption, Qt::ElideRight, icon ? 200 : 150));
-    captionLabel->setAccessibleName(caption);
     texts->addWidget(captionLabel);
-    line->addLayout(texts);
-    line->addStretch(1);
+    line->addLayout(texts, 1);
     if (!certification)
         return row;
 

@@ -117,6 +117,14 @@ KW_REGISTER_SCREEN("OrganizationSearchScreen", "service organisations matching �
                        stage.settle(400);
                    })
 
+KW_REGISTER_SCREEN("OrganizationSearchScreen.noMatch", "service organisation search that finds none",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = new OrganizationSearchScreen;
+                       stage.push(screen, {new BaseScreen});
+                       screen->textField()->setText(QStringLiteral("火星"));
+                       stage.settle(400);
+                   })
+
 KW_REGISTER_SCREEN("OrganizationSearchScreen.empty", "service organisation search before typing",
                    [](platform::ScreenStage &stage) { stage.push(new OrganizationSearchScreen, {new BaseScreen}); })
 

@@ -45,6 +45,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace mine {
@@ -182,8 +184,17 @@ void MeTabScreen::viewDidLoad()
     column->addWidget(gap(30, content));
     column->addStretch(1);
     m_table->setWidget(content);
-    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int offset) { m_roolpath = offset; });
+    QScrollBar *bar = m_table->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this](int offset) {
+        m_roolpath = offset;
+        if (!m_keepingOffset)
+            m_chosenOffset = offset;
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        m_keepingOffset = true;
+        bar->setValue(std::min(m_chosenOffset, maximum));
+        m_keepingOffset = false;
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -679,6 +690,10 @@ void MeTabScreen::promptNow(int variant)
 
 void MeTabScreen::cleanDataSource()
 {
+    // Whoever comes next starts at the top, the header in view.
+    m_chosenOffset = 0;
+    if (m_table)
+        m_table->verticalScrollBar()->setValue(0);
     m_teacher.reset();
     m_teacherUnread = false;
     m_authUnread = false;

@@ -115,6 +115,11 @@ private:
     int m_loginTimes = 0;
     int m_pendingPrompt = 0;  // asked for while loading; shown once the tab is on screen
     double m_roolpath = 0;
+    // Where the teacher scrolled the tab to. The tab's height changes while a screen is pushed
+    // over it and popped (the bars come and go), which would pull a scroll near the end up or
+    // down; every change of the range puts the tab back here.
+    int m_chosenOffset = 0;
+    bool m_keepingOffset = false;
 
     api::ApiCall m_authCall, m_teacherCall, m_accountCall, m_shareCall;
     // The article count keeps every request it sent: an earlier one still completes.

@@ -1,5 +1,6 @@
 #include "orders/OrdersApi.h"
 
+#include "foundation/core/Bracketed.h"
 #include "foundation/model/Codes.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/core/LeadingNumber.h"
@@ -109,7 +110,7 @@ OrderMessage::Tap OrderMessage::tap() const
     return Tap::Nothing;
 }
 
-QString OrderMessage::title() const { return QStringLiteral("%1(%2)").arg(nickname, subject); }
+QString OrderMessage::title() const { return foundation::text::bracketed(nickname, subject); }
 
 int OrderMessage::totalHours() const { return int(leadingNumber(total_hours)); }
 

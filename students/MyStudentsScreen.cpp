@@ -6,6 +6,7 @@
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/DragScroller.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
@@ -127,6 +128,8 @@ void MyStudentsScreen::viewDidLoad()
     m_list->setModel(m_model);
     m_list->setItemDelegate(new StudentRowDelegate(m_list));
     m_list->viewport()->installEventFilter(this);
+    // A drag scrolls the list; only a tap opens the row (or calls) under the pointer.
+    new platform::DragScroller(m_list);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_list);

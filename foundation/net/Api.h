@@ -66,7 +66,8 @@ struct CallOptions
     // The request's name in the logs and the recorded user information.
     QString name;
     // The operation-based transport: no cache, a longer time-out, and a missing connection
-    // cancels the other operations of the same call. Some requests are specified to go this way.
+    // cancels the other operations of the same call. The main screen's recommendation prompts
+    // go this way: they carry their own success and failure callbacks.
     bool operationTransport = false;
 };
 

@@ -6,6 +6,7 @@
 #include "account/PhoneVerificationScreen.h"
 #include "account/SignInScreen.h"
 #include "devserver/handlers/Verification.h"
+#include "foundation/ui/HudMessages.h"
 #include "platform/core/NotificationCenter.h"
 #include "shell/AppDelegate.h"
 
@@ -177,7 +178,7 @@ TEST_F(SignInScreenTest, EmptyFieldsSayWhatIsMissingAndSendNothing)
     type(screen->passwordField(), "123456");
     click(screen->loginButton());
     EXPECT_EQ(huds(), QStringList{"手机号不能为空"});
-    clock->advance(1000);
+    clock->advance(foundation::hud::readingMs("手机号不能为空"));
 
     screen->passwordField()->clear();
     type(screen->userNameField(), devserver::kDemoAccount);

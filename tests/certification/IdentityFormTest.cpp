@@ -102,6 +102,13 @@ TEST_F(IdentityFormTest, PrefillShowsTheRecordAndTestsItsPictures)
     EXPECT_EQ(p->jiaolingLabel->text(), "8");
     EXPECT_EQ(p->nianjiLabel->text(), "初中");
     EXPECT_EQ(p->kechengLabel->text(), "数学");
+    // The grade and the subject read together at the right end, not spread across the row.
+    settle();
+    const int gradeEnds = p->nianjiLabel->geometry().right();
+    const int subjectStarts = p->kechengLabel->geometry().right() -
+                              p->kechengLabel->fontMetrics().horizontalAdvance(p->kechengLabel->text());
+    EXPECT_LE(subjectStarts - gradeEnds, 10);
+    EXPECT_GE(subjectStarts, gradeEnds);
     EXPECT_EQ(p->chengshiLabel->text(), "河北省-石家庄市-长安区");
     EXPECT_EQ(p->dizhiLabel->text(), "万达广场3号楼");
     EXPECT_EQ(p->biaoqianLabel->text(), "市级骨干教师");

@@ -8,6 +8,7 @@
 #include "certification/IdentityLastStepScreen.h"
 #include "certification/Submissions.h"
 #include "devserver/handlers/Profile.h"
+#include "foundation/ui/Labels.h"
 #include "profile/GuaranteesEditorScreen.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "profile/IntroductionEditorScreen.h"
@@ -202,6 +203,23 @@ TEST_F(ChooserTest, StagesSubjectsAndTheGraduatingClass)
     s->backToBeforeView();
     settle();
     EXPECT_FALSE(h.called);
+}
+
+TEST_F(LastStepTest, TheOverviewsCaptionsUseTheRoomUpToTheirBadge)
+{
+    auto *overview = open(new CertificationOverviewScreen);
+    const auto captions = overview->findChildren<foundation::ui::ElidingLabel *>();
+    ASSERT_EQ(captions.size(), 7);
+    for (foundation::ui::ElidingLabel *caption : captions) {
+        SCOPED_TRACE(caption->text().toStdString());
+        // Every caption fits the phone's width whole: none ends in "…" with room to spare.
+        EXPECT_EQ(caption->shownText(), caption->text());
+    }
+    // A caption too long for any row still ends in "…" rather than pushing the badge out.
+    foundation::ui::ElidingLabel *first = captions.first();
+    first->setText(QString(80, QChar(u'长')));
+    EXPECT_TRUE(first->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(first->geometry().right(), overview->zixunOprateButton()->width());
 }
 
 TEST(OverviewBadgesTest, ConsultancyAndIdentityTables)

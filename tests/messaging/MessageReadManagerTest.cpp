@@ -2,6 +2,7 @@
 // and calls around them.
 #include "ChatFixture.h"
 
+#include "foundation/ui/HudMessages.h"
 #include "messaging/MorePanel.h"
 #include "platform/ui/PhotoBrowser.h"
 
@@ -106,12 +107,18 @@ TEST_F(ReadManagerTest, ATooShortRecordingSaysSoAndRestsTheRecordButtonForASecon
     recordVoice(chat, 400);
     kwtest::spin(50);
     EXPECT_TRUE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
+    ASSERT_TRUE(platform::Hud::HUDForView(chat));
+    EXPECT_EQ(platform::Hud::HUDForView(chat)->mode(), platform::Hud::Text)
+        << "an outcome, not work under way: no spinner";
     QPushButton *record = chat->chatToolBar()->recordButton();
     EXPECT_FALSE(record->isEnabled());
     clock->advance(999);
     EXPECT_FALSE(record->isEnabled());
     clock->advance(1);
     EXPECT_TRUE(record->isEnabled());
+    // The words stay until there was time to read them.
+    EXPECT_TRUE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
+    clock->advance(foundation::hud::readingMs(QStringLiteral("录音时间太短")) - 1000);
     kwtest::spin(50);
     EXPECT_FALSE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
     EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";
@@ -155,9 +162,12 @@ TEST_F(ReadManagerTest, ARecordingThatFailsSaysWhatHappenedNotThatItWasTooShort)
         holdAndLetGo(c.ms, c.pcm);
         ASSERT_TRUE(kwtest::waitUntil([&] { return !hudTexts(chat).isEmpty(); }));
         EXPECT_EQ(hudTexts(chat), QStringList{c.told});
+        EXPECT_EQ(platform::Hud::HUDForView(chat)->mode(), platform::Hud::Text);
         EXPECT_FALSE(record->isEnabled()) << "the record button rests for a second";
         clock->advance(1000);
         EXPECT_TRUE(record->isEnabled());
+        EXPECT_EQ(hudTexts(chat), QStringList{c.told}) << "still there to be read";
+        clock->advance(foundation::hud::readingMs(c.told) - 1000);
         kwtest::spin(50);
         EXPECT_TRUE(hudTexts(chat).isEmpty());
         EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";

@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using mine::MeTabScreen;
 using mine::MePromptOverlay;
@@ -431,6 +433,25 @@ TEST_F(MeTabTest, UnreadableRepliesKeepWhatTheTabShowsAndSayLoadingFailed)
     }
 }
 
+TEST_F(MeTabTest, TheTabKeepsWhereItWasScrolledWhileItsHeightComesAndGoes)
+{
+    signInDemo();
+    showMeTab();
+    QScrollBar *bar = me->table()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 60);
+    // Scrolled near the end, as far as the tab bar's height from it and to it.
+    for (const int fromEnd : {0, 20, 49}) {
+        SCOPED_TRACE(fromEnd);
+        bar->setValue(bar->maximum() - fromEnd);
+        const int chosen = bar->value();
+        // A pushed screen hides the tab bar: the tab grows, then shrinks back on the way home.
+        const QSize resting = me->size();
+        me->resize(resting.width(), resting.height() + 49);
+        me->resize(resting);
+        EXPECT_EQ(bar->value(), chosen) << "the next tap lands on the row it aims at";
+    }
+}
+
 TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
 {
     signInDemo();
@@ -438,8 +459,12 @@ TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
     showMeTab();
     waitForRecords();
     EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "1280.50元");
-    // Kept by the original until the next account reply; forgotten here with the teacher.
+    QScrollBar *bar = me->table()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    // Forgotten with the teacher who left, not kept until the next account reply.
     foundation::model::SessionManager::shared().logOffCompleted();
+    EXPECT_EQ(bar->value(), 0) << "back at the top, the header in view";
     EXPECT_FALSE(me->teacherDetail().has_value());
     EXPECT_FALSE(me->accountDic().has_value());
     EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "0.00元");

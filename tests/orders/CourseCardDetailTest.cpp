@@ -534,14 +534,14 @@ TEST_F(CourseCardDetailTest, ThePlanFollowsTheCardOnEveryAppearance)
     // The stand-in knows no plan for the card: the opener's id was stale.
     ASSERT_TRUE(kwtest::waitUntil([&] { return planSpy->size() >= 1; }));
     EXPECT_FALSE(detail->planID());
-    ASSERT_TRUE(detail->teachPlanBtn());
-    EXPECT_EQ(detail->teachPlanBtn()->title(), QStringLiteral("设置教学计划"));
+    ASSERT_TRUE(detail->planLinkButton());
+    EXPECT_EQ(detail->planLinkButton()->title(), QStringLiteral("设置教学计划"));
     EXPECT_EQ(lastBody(kPlans).value("data").toArray(), (QJsonArray{"8001"}));
 
     // "设置教学计划" opens the set-up with the hours still pending (two of the card's three
     // records), not the card's total.
     EXPECT_EQ(detail->totalHours(), 20);
-    detail->teachPlanBtn()->checkTeachPlan()->click();
+    detail->planLinkButton()->checkTeachPlan()->click();
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != detail; }));
     nav->finishTransition();
     EXPECT_EQ(PlanSetupStandIn::s_hours, "2");
@@ -555,7 +555,7 @@ TEST_F(CourseCardDetailTest, ThePlanFollowsTheCardOnEveryAppearance)
     nav->popViewController(false);
     ASSERT_TRUE(kwtest::waitUntil([&] { return planSpy->size() >= 2; }));
     EXPECT_EQ(detail->planID(), std::optional<QString>("7009"));
-    EXPECT_EQ(detail->teachPlanBtn()->title(), QStringLiteral("查看"));
+    EXPECT_EQ(detail->planLinkButton()->title(), QStringLiteral("查看"));
 }
 
 TEST_F(CourseCardDetailTest, TheCoursesTabOpensTheCardItWasTappedOn)

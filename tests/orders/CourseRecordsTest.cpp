@@ -71,9 +71,10 @@ TEST(CourseRecordsTest, ReadersTakeWhatTheyKnowAndTurnSubjectCodesIntoNames)
     EXPECT_EQ(messages->at(0).title(), QStringLiteral("小明(数学)"));
     EXPECT_EQ(messages->at(0).total_hours, "12");
     EXPECT_EQ(messages->at(0).totalHours(), 12);
-    // Empty, null and missing subjects, and a code the table does not know: empty brackets.
+    // Empty, null and missing subjects, and a code the table does not know: the name alone,
+    // no empty brackets.
     for (int i : {1, 2, 3})
-        EXPECT_TRUE(messages->at(i).title().endsWith("()")) << i;
+        EXPECT_EQ(messages->at(i).title(), messages->at(i).nickname) << i;
     EXPECT_TRUE(messages->at(2).order_id.isNull());
 
     // A failed reply, or a "data" that is not a list of records, is not a page.
@@ -234,7 +235,7 @@ TEST(CourseRecordsTest, OrderMessageRowPlacesItsNameByThePlanLink)
     const auto shown = OrderMessageRowDelegate::layout(
         m, 375, plans::PlanLinkButton::lookForState(std::nullopt));
     const auto hidden = OrderMessageRowDelegate::layout(m, 375, std::nullopt);
-    EXPECT_EQ(shown.nameText, QStringLiteral("小明()"));
+    EXPECT_EQ(shown.nameText, QStringLiteral("小明"));
     EXPECT_EQ(shown.resultText, QStringLiteral("新预约"));
     EXPECT_EQ(shown.name.top() - shown.card.top(), 5);
     EXPECT_EQ(hidden.name.top() - hidden.card.top(), 16);

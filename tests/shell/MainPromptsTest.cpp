@@ -143,8 +143,7 @@ TEST_F(MainPromptsTest, VersionPromptFollowsTheServersAnswer)
 
 TEST_F(MainPromptsTest, TwoOffersShowOnePromptWithItsOwnLinkAndButtonsStoreNothing)
 {
-    // The Part took the link of the last element even for the first element's prompt; the
-    // prompt opens the link of the element it shows.
+    // Each prompt opens the link of the element it shows, not the last element's.
     server.setValue("prompts/versions",
                     QVariantList{offer(1, 0, "https://example.com/first", "第一版"),
                                  offer(1, 1, "https://example.com/second", "第二版")});
