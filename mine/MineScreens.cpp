@@ -17,6 +17,7 @@
 #include "mine/web/RecommendationPageScreen.h"
 #include "mine/web/TeacherHomePageScreen.h"
 #include "mine/web/WebPageScreen.h"
+#include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -92,6 +93,15 @@ KW_REGISTER_SCREEN("MeTabScreen.signedIn", "me tab of the demo teacher, records 
                    [](platform::ScreenStage &stage) {
                        openMeTab(stage, true);
                        stage.settle(1800);
+                   })
+
+KW_REGISTER_SCREEN("MeTabScreen.notYetRead",
+                   "me tab of the demo teacher before any record is read (offline): \"--\"",
+                   [](platform::ScreenStage &stage) {
+                       platform::Reachability::setForcedOffline(true);
+                       openMeTab(stage, true);
+                       stage.settle(300);
+                       platform::Reachability::setForcedOffline(false);
                    })
 
 KW_REGISTER_SCREEN("MeTabScreen.certificationPrompt", "me tab with the certification prompt",

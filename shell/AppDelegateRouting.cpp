@@ -116,6 +116,14 @@ ConfirmPopup *showConfirmationPrompt(platform::Window *window, const QString &te
     return alert;
 }
 
+platform::AlertController *makeSignInExpiredAlert()
+{
+    auto *alert = new platform::AlertController(QStringLiteral("提示"),
+                                                QStringLiteral("登录已失效，请重新登录"));
+    alert->setProperty("tag", kSignInExpiredAlertTag);
+    return alert;
+}
+
 platform::AlertController *makeLoginElsewhereAlert()
 {
     auto *alert = new platform::AlertController(QStringLiteral("提示"),
@@ -262,23 +270,34 @@ void AppDelegate::signInExpired(const QString &sentToken)
     if (sentToken.isEmpty() || sentToken != SessionManager::shared().userInfoValueForKey(QStringLiteral("token")))
         return;
     qCWarning(lcApp) << "the server says the sign-in has expired: signed out here";
-    auto *alert = new platform::AlertController(QStringLiteral("提示"),
-                                                QStringLiteral("登录已失效，请重新登录"));
-    alert->setProperty("tag", kSignInExpiredAlertTag);
-    signedOutByServer(alert);
+    signedOutByServer(makeSignInExpiredAlert());
+}
+
+void AppDelegate::rememberedSignInRefused()
+{
+    // The session manager has signed the teacher out already.
+    sessionEnded(makeSignInExpiredAlert());
 }
 
 void AppDelegate::signedOutByServer(platform::AlertController *alert)
 {
+    SessionManager::shared().logOffCompleted();
+    sessionEnded(alert);
+}
+
+void AppDelegate::sessionEnded(platform::AlertController *alert)
+{
+    // Nothing of the old session stays on screen to be acted on: every tab starts again,
+    // signed out, under the alert. (Not the guide of a first launch, which shows no session.)
+    if (qobject_cast<MainTabController *>(m_window->rootViewController()))
+        goToMainView();
     QPointer<AppDelegate> self(this);
     alert->addButton(QStringLiteral("确定"), platform::AlertController::Default, [self] {
         if (!self)
             return;
-        self->skipSplash();
         platform::UiClock::instance().singleShot(500, self, [self] { self->alertToLoginUI(); });
     });
     alert->show(m_window.get());
-    SessionManager::shared().logOffCompleted();
     platform::NotificationCenter::defaultCenter().post(
         foundation::notificationNames::kResetOrderPopups);
 }
