@@ -17,7 +17,6 @@
 #include "mine/web/RecommendationPageScreen.h"
 #include "mine/web/TeacherHomePageScreen.h"
 #include "mine/web/WebPageScreen.h"
-#include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -96,12 +95,12 @@ KW_REGISTER_SCREEN("MeTabScreen.signedIn", "me tab of the demo teacher, records 
                    })
 
 KW_REGISTER_SCREEN("MeTabScreen.notYetRead",
-                   "me tab of the demo teacher before any record is read (offline): \"--\"",
+                   "me tab of the demo teacher before its records are read: \"--\", no zeros",
                    [](platform::ScreenStage &stage) {
-                       platform::Reachability::setForcedOffline(true);
-                       openMeTab(stage, true);
-                       stage.settle(300);
-                       platform::Reachability::setForcedOffline(false);
+                       // Signed in, with the records of the teacher forgotten as at a new start.
+                       if (MeTabScreen *me = openMeTab(stage, true))
+                           me->cleanDataSource();
+                       stage.settle(50);
                    })
 
 KW_REGISTER_SCREEN("MeTabScreen.certificationPrompt", "me tab with the certification prompt",

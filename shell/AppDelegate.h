@@ -207,8 +207,8 @@ private:
     void postDeviceConnect();
     // Ends the session here after the server ended it: the local sign-out, then sessionEnded.
     void signedOutByServer(platform::AlertController *alert);
-    // After a sign-out the teacher did not ask for: a new main screen (every tab signed out),
-    // `alert` over it (its "确定" opens the sign-in screen), the popup queue reset.
+    // After a sign-out the teacher did not ask for: `alert` (its "确定" builds the main screen
+    // anew, every tab signed out, and opens the sign-in screen), the popup queue reset.
     void sessionEnded(platform::AlertController *alert);
 
     std::unique_ptr<platform::Window> m_window;

@@ -287,14 +287,13 @@ void AppDelegate::signedOutByServer(platform::AlertController *alert)
 
 void AppDelegate::sessionEnded(platform::AlertController *alert)
 {
-    // Nothing of the old session stays on screen to be acted on: every tab starts again,
-    // signed out, under the alert. (Not the guide of a first launch, which shows no session.)
-    if (qobject_cast<MainTabController *>(m_window->rootViewController()))
-        goToMainView();
+    // The alert holds the whole window: nothing of the old session can be acted on. Its "确定"
+    // starts every tab again, signed out, and then offers the sign-in screen.
     QPointer<AppDelegate> self(this);
     alert->addButton(QStringLiteral("确定"), platform::AlertController::Default, [self] {
         if (!self)
             return;
+        self->skipSplash();
         platform::UiClock::instance().singleShot(500, self, [self] { self->alertToLoginUI(); });
     });
     alert->show(m_window.get());

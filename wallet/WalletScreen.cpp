@@ -11,6 +11,7 @@
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
@@ -447,9 +448,15 @@ KW_REGISTER_SCREEN("WalletScreen.notYetRead",
                    [](platform::ScreenStage &stage) {
                        ui::previewSignIn(stage);
                        platform::Reachability::setForcedOffline(true);
-                       stage.push(new WalletScreen, {new platform::ViewController});
+                       auto *wallet = new WalletScreen;
+                       stage.push(wallet, {new platform::ViewController});
                        stage.settle(300);
                        platform::Reachability::setForcedOffline(false);
+                       // The figures, not the messages of the offline moment.
+                       const QList<QWidget *> views{wallet, stage.window()};
+                       for (QWidget *view : views)
+                           for (platform::Hud *hud : platform::Hud::allHUDsForView(view))
+                               hud->hide(false);
                    })
 
 KW_REGISTER_SCREEN("WalletScreen.recharge", "the wallet with its recharge popup open",

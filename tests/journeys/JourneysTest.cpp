@@ -14,6 +14,7 @@
 #include "platform/core/Reachability.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "shell/BannerPopup.h"
 #include "shell/FirstGuideScreen.h"
 #include "shell/FourthGuideScreen.h"
 #include "shell/ScreenFactory.h"
@@ -314,24 +315,28 @@ TEST_F(Journey, ARefusedRememberedSignInSignsOutAndSaysSo)
     kwtest::finishExchanges();
     const qint64 seen = server.requests().isEmpty() ? 0 : server.requests().last().sequence;
 
-    // Under the alert the tabs have started again, signed out: the old courses tab with the
-    // old session's orders is gone, and the me tab offers the sign-in.
-    EXPECT_TRUE(before.isNull());
-    auto *me = topAs<MeTabScreen>();
-    ASSERT_TRUE(me);
-    EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
     // The pull of the launch went out before the refusal came: nothing of it shows, now or
     // later.
     clock->advance(1000);
     settle();
     EXPECT_TRUE(orderPopups().isEmpty());
     EXPECT_EQ(delegate->orderPopups()->count(), 0);
+    // Nothing covers the alert (a banner of the main screen stays under it).
+    const QObjectList stacked = window()->children();
+    for (auto *banner : window()->findChildren<shell::BannerPopup *>())
+        EXPECT_TRUE(!banner->isVisible() || stacked.indexOf(banner) < stacked.indexOf(alert));
 
-    // One tap: the sign-in screen.
+    // One tap: the tabs start again, signed out (the old courses tab with the old session's
+    // orders is gone), and the sign-in screen.
     click(alert->button(QStringLiteral("确定")));
+    settle();
+    EXPECT_TRUE(before.isNull());
     clock->advance(500);
     ASSERT_TRUE(waitForTop<SignInScreen>(10000));
     tapBack(top());
+    auto *me = topAs<MeTabScreen>();
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
     // The courses tab has no order of the old session to act on.
     QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::CoursesTab), Qt::LeftButton);
     settle();
