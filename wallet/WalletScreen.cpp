@@ -246,7 +246,7 @@ void WalletScreen::buildViews()
         m_rows.append(row);
         column->addWidget(row);
     }
-    m_rows.at(1)->setValue(QStringLiteral("0张"));
+    m_rows.at(1)->setValue(kNotKnown);
     m_rows.last()->setLineVisible(false);
     column->addStretch(1);
 }

@@ -176,8 +176,8 @@ TEST_F(WalletScreenTest, FiguresNotYetReadShowAsNotKnown)
         EXPECT_EQ((QStringList{wallet->amountLabel()->text(), wallet->frozenLabel()->text(),
                                wallet->totalAmountLabel()->text(),
                                wallet->achievementAmountLabel()->text(),
-                               wallet->rankLabel()->text()}),
-                  (QStringList{"--", "待入账:--", "--", "--", "--"}));
+                               wallet->rankLabel()->text(), wallet->countLabel()->text()}),
+                  (QStringList{"--", "待入账:--", "--", "--", "--", "--"}));
         nav->popViewController(false);
         settle();
         server.clearRequests();
