@@ -22,6 +22,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Images.h"
@@ -531,11 +532,6 @@ void IdentityFormScreen::sendSelectedImageToForward(int tag, const QImage &image
 {
     if (image.isNull())
         return;
-    const QPixmap shown = QPixmap::fromImage(image);
-    if (tag == kLifePhotoTag)
-        m_panel->backImageView->setPixmap(shown);
-    else if (tag == kAvatarTag)
-        m_panel->avatorImageView->setPixmap(shown);
     upload(tag, image);
 }
 
@@ -547,10 +543,22 @@ void IdentityFormScreen::upload(int tag, const QImage &image)
         hud::showAlert(kNoNetworkMessage, this);
         return;
     }
+    QLabel *view = tag == kLifePhotoTag ? m_panel->backImageView : m_panel->avatorImageView;
+    // What the server holds, shown again when the new picture does not reach it.
+    const QPixmap stored = view->pixmap();
+    view->setPixmap(QPixmap::fromImage(image));
+    // Busy on the picture until the upload has its answer (or its time is up).
+    QPointer<platform::Hud> busy = platform::Hud::showHUDAddedTo(view, false);
     const FormPicture kind = tag == kLifePhotoTag ? FormPicture::LifePhoto : FormPicture::Avatar;
     // Each upload marks the picture it sent, whichever row was touched since.
-    m_uploads[tag] = uploadPicture(certTypeOf(kind), image, [this, kind](const api::ApiResult &r) {
+    m_uploads[tag] = uploadPicture(certTypeOf(kind), image,
+                                   [this, kind, view = QPointer<QLabel>(view), stored,
+                                    busy](const api::ApiResult &r) {
+        if (busy)
+            busy->hide(false);
         if (!foundation::net::uploadSucceeded(r)) {
+            if (view)
+                view->setPixmap(stored);
             hud::showAlert(kind == FormPicture::Avatar ? QStringLiteral("头像设置失败请重新上传！")
                                                        : QStringLiteral("生活照设置失败请重新上传！"),
                            this);

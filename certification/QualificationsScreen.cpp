@@ -15,6 +15,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
@@ -317,13 +318,24 @@ void QualificationsScreen::sendSelectedImageToForward(int slot, const QImage &im
         return;
     showPicture(slot, image);
     m_slots[slot] = Slot::Uploading;
-    m_uploads[slot] = uploadPicture(*certType, image, [this, slot](const api::ApiResult &r) {
+    // Busy on the slot until the upload has its answer (or its time is up).
+    QPointer<platform::Hud> busy = platform::Hud::showHUDAddedTo(m_slotButtons.at(slot), false);
+    m_uploads[slot] = uploadPicture(*certType, image, [this, slot, image, busy](const api::ApiResult &r) {
+        if (busy)
+            busy->hide(false);
         if (foundation::net::uploadSucceeded(r)) {
             m_slots[slot] = Slot::Chosen;
+            m_stored[slot] = image;
             return;
         }
-        // A picture the server did not take does not count: the slot asks for it again.
-        resetSlot(slot);
+        // A picture the server did not take does not count: the slot shows what the server
+        // holds, the picture stored before or the empty slot that asks for one.
+        if (!m_stored[slot].isNull()) {
+            showPicture(slot, m_stored[slot]);
+            m_slots[slot] = Slot::Chosen;
+        } else {
+            resetSlot(slot);
+        }
         hud::showError(r.message(QStringLiteral("%1上传失败，请重新上传").arg(QString::fromUtf8(kSlotTexts[slot].caption))),
                        this);
     });

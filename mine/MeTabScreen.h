@@ -103,6 +103,16 @@ private:
     bool signedIn() const;
     bool certifiedForHeader() const;
     void requestFailed();
+    void readAuthStatus(const api::ApiResult &r);
+    // Answers whether the teacher was told that loading failed.
+    bool readTeacherRecord(const api::ApiResult &r);
+    // Opens the certification overview with the states read.
+    void openCertificationOverview();
+    // A tap on the certification row waits for the states still asked for; once both are
+    // answered the overview opens (or, with a state not read, the teacher is told).
+    void certificationStatesAnswered(bool failureTold);
+    // A certification state never read yet is still asked for.
+    bool statesOnTheirWay() const;
 
     std::optional<api::TeacherRecord> m_teacher;
     std::optional<api::AccountRecord> m_account;
@@ -110,6 +120,12 @@ private:
     // The last teacher record or certification state that came could not be read.
     bool m_teacherUnread = false;
     bool m_authUnread = false;
+    // The certification state's reply has been read (a success or the server's refusal).
+    bool m_authRead = false;
+    // The certification row was tapped while its states were still asked for.
+    bool m_overviewWaits = false;
+    bool m_overviewFailureTold = false;  // while waiting: loading failed has been said
+    QPointer<QWidget> m_overviewLoading;
     QVariant m_articleNum;
     std::optional<QString> m_shareInfo, m_shareTitle, m_shareUrl;
     int m_loginTimes = 0;

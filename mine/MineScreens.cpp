@@ -94,6 +94,15 @@ KW_REGISTER_SCREEN("MeTabScreen.signedIn", "me tab of the demo teacher, records 
                        stage.settle(1800);
                    })
 
+KW_REGISTER_SCREEN("MeTabScreen.notYetRead",
+                   "me tab of the demo teacher before its records are read: \"--\", no zeros",
+                   [](platform::ScreenStage &stage) {
+                       // Signed in, with the records of the teacher forgotten as at a new start.
+                       if (MeTabScreen *me = openMeTab(stage, true))
+                           me->cleanDataSource();
+                       stage.settle(50);
+                   })
+
 KW_REGISTER_SCREEN("MeTabScreen.certificationPrompt", "me tab with the certification prompt",
                    [](platform::ScreenStage &stage) {
                        if (MeTabScreen *me = openMeTab(stage, true, QStringLiteral("1")))

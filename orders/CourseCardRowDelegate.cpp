@@ -73,7 +73,9 @@ CourseCardRowDelegate::Layout CourseCardRowDelegate::layout(const CourseCard &ca
 
     const int columnLeft = l.card.right() + 1 - 80 + (narrow(width) ? 10 : 0);
     l.remaining = QRect(columnLeft, o.y() + 18, 80, 20);
-    l.remainingText = QString::number(card.remainingHours());
+    // Hours left that are not a sane count show nothing, never "0".
+    const std::optional<int> left = card.remainingHours();
+    l.remainingText = left ? QString::number(*left) : QString();
     l.remainingCaption = QRect(columnLeft, l.remaining.bottom() + 1, 80, 30);
     l.total = QRect(columnLeft, l.remainingCaption.bottom() + 1 + 10, 80, 20);
     l.totalText = card.total_hours;
@@ -87,8 +89,10 @@ CourseCardRowDelegate::Layout CourseCardRowDelegate::layout(const CourseCard &ca
     const double t = (gauge.value - CourseCard::Gauge::kMinimum) /
                      (CourseCard::Gauge::kMaximum - CourseCard::Gauge::kMinimum);
     const int travel = l.gauge.height() - kThumb;
-    l.thumb = QRect(l.gauge.center().x() - kThumb / 2 + 1,
-                    l.gauge.top() + qRound(qBound(0.0, t, 1.0) * travel), kThumb, kThumb);
+    // Hours left not known: the bare track, no thumb and no share.
+    if (gauge.known)
+        l.thumb = QRect(l.gauge.center().x() - kThumb / 2 + 1,
+                        l.gauge.top() + qRound(qBound(0.0, t, 1.0) * travel), kThumb, kThumb);
     return l;
 }
 
@@ -148,10 +152,14 @@ void CourseCardRowDelegate::paintRow(QPainter *p, const QRect &rect, const QMode
 
     // The gauge's track: grey above the thumb, green below it (the hours still to teach).
     const int x = l.gauge.center().x();
-    const int split = l.thumb.center().y();
-    p->fillRect(QRect(x, l.gauge.top(), 2, split - l.gauge.top()), style::color(style::kTrack));
-    p->fillRect(QRect(x, split, 2, l.gauge.bottom() - split), style::green());
-    p->drawPixmap(l.thumb, imageNamed(l.thumbPicture));
+    if (l.thumb.isNull()) {
+        p->fillRect(QRect(x, l.gauge.top(), 2, l.gauge.height()), style::color(style::kTrack));
+    } else {
+        const int split = l.thumb.center().y();
+        p->fillRect(QRect(x, l.gauge.top(), 2, split - l.gauge.top()), style::color(style::kTrack));
+        p->fillRect(QRect(x, split, 2, l.gauge.bottom() - split), style::green());
+        p->drawPixmap(l.thumb, imageNamed(l.thumbPicture));
+    }
 
     if (!l.ribbonText.isEmpty()) {
         p->drawPixmap(l.ribbon, imageNamed(QStringLiteral("课程标签")));

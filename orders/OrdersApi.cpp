@@ -128,14 +128,24 @@ CourseCard::Kind CourseCard::kind() const
 
 QString CourseCard::subjectName() const { return subjectNameFor(subject); }
 
-int CourseCard::remainingHours() const { return foundation::text::leadingInt(sy_hours); }
+std::optional<int> CourseCard::remainingHours() const
+{
+    if (sy_hours.trimmed().isEmpty())
+        return std::nullopt;
+    return foundation::text::leadingInt(sy_hours);
+}
 
 double CourseCard::totalHours() const { return leadingNumber(total_hours); }
 
 CourseCard::Gauge CourseCard::gauge() const
 {
     Gauge g;
-    const int remaining = remainingHours();
+    const std::optional<int> left = remainingHours();
+    if (!left) {
+        g.known = false;
+        return g;
+    }
+    const int remaining = *left;
     if (remaining <= 0) {
         g.spent = true;
         g.value = Gauge::kMaximum;

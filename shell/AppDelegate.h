@@ -129,6 +129,9 @@ public:
     // on another device. `sentToken`: the token of the request so answered; a reply to a request
     // of another session (or of none) ends nothing.
     void signInExpired(const QString &sentToken);
+    // The start-up's token sign-in was refused (the session manager has signed the teacher
+    // out): the teacher is told as for an expired sign-in, and the tabs start again.
+    void rememberedSignInRefused();
     void didReceiveRemoteNotification(const QVariantMap &payload);
     void didReceiveLocalNotification(const QString &alertBody);
     // Pushes the sign-in screen onto the navigation stack of the tab shown last.
@@ -202,9 +205,11 @@ private:
     void showUpdateAlert(bool compulsory, const QString &log, const QString &version);
     void deviceConnectDone(QNetworkReply *reply);
     void postDeviceConnect();
-    // Ends the session here after the server ended it: `alert` (its "确定" rebuilds the main
-    // screen and opens the sign-in screen), the local sign-out, the popup queue reset.
+    // Ends the session here after the server ended it: the local sign-out, then sessionEnded.
     void signedOutByServer(platform::AlertController *alert);
+    // After a sign-out the teacher did not ask for: `alert` (its "确定" builds the main screen
+    // anew, every tab signed out, and opens the sign-in screen), the popup queue reset.
+    void sessionEnded(platform::AlertController *alert);
 
     std::unique_ptr<platform::Window> m_window;
     int m_times = 0;

@@ -116,6 +116,14 @@ ConfirmPopup *showConfirmationPrompt(platform::Window *window, const QString &te
     return alert;
 }
 
+platform::AlertController *makeSignInExpiredAlert()
+{
+    auto *alert = new platform::AlertController(QStringLiteral("提示"),
+                                                QStringLiteral("登录已失效，请重新登录"));
+    alert->setProperty("tag", kSignInExpiredAlertTag);
+    return alert;
+}
+
 platform::AlertController *makeLoginElsewhereAlert()
 {
     auto *alert = new platform::AlertController(QStringLiteral("提示"),
@@ -262,14 +270,25 @@ void AppDelegate::signInExpired(const QString &sentToken)
     if (sentToken.isEmpty() || sentToken != SessionManager::shared().userInfoValueForKey(QStringLiteral("token")))
         return;
     qCWarning(lcApp) << "the server says the sign-in has expired: signed out here";
-    auto *alert = new platform::AlertController(QStringLiteral("提示"),
-                                                QStringLiteral("登录已失效，请重新登录"));
-    alert->setProperty("tag", kSignInExpiredAlertTag);
-    signedOutByServer(alert);
+    signedOutByServer(makeSignInExpiredAlert());
+}
+
+void AppDelegate::rememberedSignInRefused()
+{
+    // The session manager has signed the teacher out already.
+    sessionEnded(makeSignInExpiredAlert());
 }
 
 void AppDelegate::signedOutByServer(platform::AlertController *alert)
 {
+    SessionManager::shared().logOffCompleted();
+    sessionEnded(alert);
+}
+
+void AppDelegate::sessionEnded(platform::AlertController *alert)
+{
+    // The alert holds the whole window: nothing of the old session can be acted on. Its "确定"
+    // starts every tab again, signed out, and then offers the sign-in screen.
     QPointer<AppDelegate> self(this);
     alert->addButton(QStringLiteral("确定"), platform::AlertController::Default, [self] {
         if (!self)
@@ -278,7 +297,6 @@ void AppDelegate::signedOutByServer(platform::AlertController *alert)
         platform::UiClock::instance().singleShot(500, self, [self] { self->alertToLoginUI(); });
     });
     alert->show(m_window.get());
-    SessionManager::shared().logOffCompleted();
     platform::NotificationCenter::defaultCenter().post(
         foundation::notificationNames::kResetOrderPopups);
 }

@@ -15,6 +15,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -251,6 +252,10 @@ void MainScreenPrompts::popBanner()
         return;
     platform::Window *window = keyWindow();
     if (!window)
+        return;
+    // An alert that waits for the teacher (a session the server ended) is not covered by an
+    // advertisement: the banner comes when a tab root shows again.
+    if (!platform::AlertController::visibleAlerts(window).isEmpty())
         return;
     removeBanner();
     auto *pop = new BannerPopup;

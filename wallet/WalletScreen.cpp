@@ -8,8 +8,10 @@
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
@@ -40,6 +42,9 @@ using foundation::net::ApiResult;
 KW_REGISTER_CLASS(WalletScreen, "KWMyWalletViewController")
 
 namespace {
+
+// What a figure of the account shows before the account has been read.
+const QString kNotKnown = QStringLiteral("--");
 
 bool signedIn()
 {
@@ -156,11 +161,13 @@ void WalletScreen::buildViews()
     caption->setContentsMargins(10, 0, 0, 0);
     caption->setFixedHeight(30);
     top->addWidget(caption);
-    m_amountLabel = centred(kit::label(QStringLiteral("0.0"), kit::TextRole::Body, header), 37);
+    // Until the account is read its figures are not known: "--", never a zero balance.
+    m_amountLabel = centred(kit::label(kNotKnown, kit::TextRole::Body, header), 37);
     m_amountLabel->setObjectName(QStringLiteral("amountLabel"));
     m_amountLabel->setFixedHeight(50);
     top->addWidget(m_amountLabel);
-    m_frozenLabel = centred(kit::label(QStringLiteral("待入账0.0"), kit::TextRole::Secondary, header), 14);
+    m_frozenLabel = centred(
+        kit::label(QStringLiteral("待入账:%1").arg(kNotKnown), kit::TextRole::Secondary, header), 14);
     m_frozenLabel->setObjectName(QStringLiteral("frozenLabel"));
     m_frozenLabel->setFixedHeight(30);
     top->addWidget(m_frozenLabel);
@@ -178,7 +185,7 @@ void WalletScreen::buildViews()
     QLabel **values[] = {&m_totalAmountLabel, &m_achievementAmountLabel, &m_rankLabel};
     const char *names[] = {"totalAmountLabel", "achievementAmountLabel", "ranklabel"};
     for (int i = 0; i < 3; ++i) {
-        *values[i] = centred(kit::label(QStringLiteral("0"), kit::TextRole::Body, band), 20);
+        *values[i] = centred(kit::label(kNotKnown, kit::TextRole::Body, band), 20);
         (*values[i])->setObjectName(QLatin1String(names[i]));
         grid->addWidget(*values[i], 0, i * 2);
         grid->addWidget(centred(kit::label(captions[i], kit::TextRole::Caption, band), 12), 1, i * 2);
@@ -239,7 +246,7 @@ void WalletScreen::buildViews()
         m_rows.append(row);
         column->addWidget(row);
     }
-    m_rows.at(1)->setValue(QStringLiteral("0张"));
+    m_rows.at(1)->setValue(kNotKnown);
     m_rows.last()->setLineVisible(false);
     column->addStretch(1);
 }
@@ -434,6 +441,22 @@ KW_REGISTER_SCREEN("WalletScreen", "the wallet of the demo teacher",
                        ui::previewSignIn(stage);
                        stage.push(new WalletScreen, {new platform::ViewController});
                        stage.settle(300);
+                   })
+
+KW_REGISTER_SCREEN("WalletScreen.notYetRead",
+                   "the wallet before its account is read (offline): figures \"--\"",
+                   [](platform::ScreenStage &stage) {
+                       ui::previewSignIn(stage);
+                       platform::Reachability::setForcedOffline(true);
+                       auto *wallet = new WalletScreen;
+                       stage.push(wallet, {new platform::ViewController});
+                       stage.settle(300);
+                       platform::Reachability::setForcedOffline(false);
+                       // The figures, not the messages of the offline moment.
+                       const QList<QWidget *> views{wallet, stage.window()};
+                       for (QWidget *view : views)
+                           for (platform::Hud *hud : platform::Hud::allHUDsForView(view))
+                               hud->hide(false);
                    })
 
 KW_REGISTER_SCREEN("WalletScreen.recharge", "the wallet with its recharge popup open",

@@ -53,10 +53,16 @@ public:
     // The same without callbacks: refreshes the user record.
     void login();
     // Start-up: a token sign-in when the last password sign-in asked to remember the password,
-    // otherwise a local sign-out (and neither callback). When the server refuses the token (or
-    // there is none) the teacher is signed out locally before `failed` runs; a transport
-    // failure leaves the teacher signed in.
+    // otherwise a local sign-out (and neither callback). When the server says the session is
+    // over (3000, or 5001 for a refused account), or there is no token, the teacher is signed
+    // out locally before `failed` runs; any other answer (a busy server, an HTTP error, a code
+    // of no meaning, an unreadable reply, a transport failure) leaves the teacher signed in with
+    // the token kept. A start whose user defaults were found damaged tries the token that the
+    // secret store still holds (recoverRememberedSignIn).
     void autoLoginWithSuccess(SuccessBlock success, FailedBlock failed);
+    // When the user defaults were kept aside at this start and the secret store holds a token:
+    // stores the remember choice and an empty user record, so that the token sign-in decides.
+    void recoverRememberedSignIn();
 
     // --- Sign-out. Asks the server to end the session; once it has answered (whatever the
     // answer) the teacher is signed out here and `success` runs. Only a request that reached

@@ -132,6 +132,9 @@ struct UploadPart
 
 // Posts `parts` in their order as multipart/form-data to `url` (a server marker and a path).
 // The answer arrives like a call's, whatever the HTTP status: judge it with uploadSucceeded().
+// An upload that has no answer within kUploadTimeoutMs of its start (setting
+// "net/uploadTimeoutMs") is given up and fails as a transport failure (-1001, timed out).
+inline constexpr int kUploadTimeoutMs = 60000;
 [[nodiscard]] ApiCall upload(const QString &url, const QList<UploadPart> &parts,
                              ApiCallback done);
 // An upload succeeded only when a 2xx reply says so: a JSON envelope whose "code" is 2001.

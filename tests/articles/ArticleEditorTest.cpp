@@ -397,15 +397,18 @@ TEST_F(ArticleEditorTest, FailedUploadSendsNoSaveAndOnlyItsPictureGoesAgain)
     struct Case {
         const char *name;
         devserver::Reply failure;
+        bool neverAnswers = false;
     };
     std::vector<Case> cases = {
         {"refused", devserver::Reply::failure(3000, "上传失败")},
         {"answered without a path", devserver::Reply::envelope(QJsonObject())},
     };
     for (const kwtest::UploadFailure &f : kwtest::uploadFailures())
-        cases.push_back({f.what, f.reply});
+        cases.push_back({f.what, f.reply, f.neverAnswers});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // The batch's other pictures are stored meanwhile, well within this limit.
+        auto limit = c.neverAnswers ? std::make_unique<kwtest::UploadTimeLimit>(2000) : nullptr;
         giveArticles(0);
         server.clearRequests();
         // The green picture's upload fails in the first batch (every try of it).
@@ -438,6 +441,7 @@ TEST_F(ArticleEditorTest, FailedUploadSendsNoSaveAndOnlyItsPictureGoesAgain)
 
         *failing = false;
         server.clearRequests();
+        limit.reset();
         publish();
         ASSERT_TRUE(kwtest::waitUntil([this] { return top() == "KWArticleListViewController"; }, 10000));
         EXPECT_EQ(requestsTo("/article/image/upload").size(), 1);

@@ -14,6 +14,7 @@
 #include "profile/PhotoCropScreen.h"
 #include "profile/editors/FamousLabelChooserScreen.h"
 #include "profile/editors/TeachingAddressChooserScreen.h"
+#include "platform/ui/Hud.h"
 #include "support/UploadFailures.h"
 
 #include <QLabel>
@@ -252,17 +253,36 @@ TEST_F(IdentityFormTest, AFailedUploadIsToldAndItsPictureDoesNotCount)
     failures.push_back({"refused", devserver::Reply::failure(5001, "图片格式不正确")});
     IdentityFormScreen *s = form();
     const int signIns = int(server.requestsTo(main("/videvez/ubus/second/services/signIn")).size());
+    // What the server holds: the pictures the rows show before any upload.
+    IdentityFormPanel *p = s->listView();
+    const QImage storedLifePhoto = p->backImageView->pixmap().toImage();
+    const QImage storedAvatar = p->avatorImageView->pixmap().toImage();
     for (const kwtest::UploadFailure &f : failures) {
         SCOPED_TRACE(f.what);
+        const auto limit = kwtest::timeLimitFor(f);
         server.route("POST", uploadPath(), [reply = f.reply](const devserver::Request &) { return reply; });
-        const std::pair<QAbstractButton *, const char *> rows[] = {
-            {s->listView()->shangchuanBtn, "生活照设置失败请重新上传！"},
-            {s->listView()->avatorButton, "头像设置失败请重新上传！"}};
-        for (const auto &[row, message] : rows) {
+        const struct {
+            QAbstractButton *row;
+            QLabel *view;
+            const QImage &stored;
+            const char *message;
+        } rows[] = {{p->shangchuanBtn, p->backImageView, storedLifePhoto, "生活照设置失败请重新上传！"},
+                    {p->avatorButton, p->avatorImageView, storedAvatar, "头像设置失败请重新上传！"}};
+        for (const auto &r : rows) {
             const int sent = int(server.requestsTo(uploadPath()).size());
-            choosePicture(s, row, picture(QSize(600, 600)));
+            choosePicture(s, r.row, picture(QSize(600, 600)));
             ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(uploadPath()).size() > sent; }));
-            EXPECT_TRUE(kwtest::waitUntil([&] { return huds().contains(QString::fromUtf8(message)); })) << message;
+            // Busy on the picture while the upload runs.
+            EXPECT_TRUE(kwtest::waitUntil([&] {
+                return huds().contains(QString::fromUtf8(r.message)) ||
+                       !platform::Hud::allHUDsForView(r.view).isEmpty();
+            }));
+            EXPECT_TRUE(kwtest::waitUntil([&] { return huds().contains(QString::fromUtf8(r.message)); })) << r.message;
+            // The picture the server did not take is not shown.
+            EXPECT_EQ(r.view->pixmap().toImage(), r.stored) << r.message;
+            EXPECT_TRUE(std::ranges::none_of(platform::Hud::allHUDsForView(r.view),
+                                             [](platform::Hud *h) { return !h->isFinished(); }))
+                << "no longer busy";
         }
         EXPECT_FALSE(s->isShangchuantouxiang());
         EXPECT_FALSE(s->isShangchuanshenhuozhao());

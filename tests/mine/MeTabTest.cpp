@@ -8,6 +8,7 @@
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/TeacherSummary.h"
 
+#include "certification/CertificationOverviewScreen.h"
 #include "foundation/ui/Style.h"
 #include "mine/AvatarRing.h"
 #include "mine/CertificationRow.h"
@@ -26,6 +27,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -88,6 +90,15 @@ protected:
                    && me->articleNum().isValid();
         }));
     }
+    // The three counters, then the wallet, students and evaluations rows, as shown.
+    QStringList figures() const
+    {
+        return {me->countersRow()->classTimes()->text(), me->countersRow()->money()->text(),
+                me->countersRow()->judge()->text(),
+                me->menuRow(MeTabScreen::Wallet)->subTitleText(),
+                me->menuRow(MeTabScreen::Students)->subTitleText(),
+                me->menuRow(MeTabScreen::Evaluations)->subTitleText()};
+    }
     MePromptOverlay *overlay() const
     {
         for (QWidget *o : window.overlays())
@@ -108,7 +119,10 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
     };
     const Row rows[] = {
         {false, {{"count", 5}}, "100", "-", "-", "-"},
-        {true, {}, QVariant(), "0", "0", "0.0"},
+        // Signed in, before the records are read: not known, never a zero.
+        {true, {}, QVariant(), "--", "--", "--"},
+        {true, {{"count", 3}}, QVariant(), "3", "--", "0.0"},
+        {true, {}, "100", "--", "100", "--"},
         {true, {{"count", 12}, {"avgScore", 9}}, "5600.5", "12", "5600.5", "4.5"},
         {true, {{"count", QVariant::fromValue(nullptr)}, {"avgScore", 7}}, "(null)", "0", "0", "3.5"},
         {true, {{"count", "(null)"}, {"avgScore", "8.6分"}}, "", "0", "0", "4.3"},
@@ -128,9 +142,11 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
     }
 
     const std::optional<api::AccountRecord> noAccount;
-    EXPECT_EQ(texts::walletText(noAccount), "0.00元");
-    EXPECT_EQ(texts::walletText(api::AccountRecord{12.5, QVariant()}), "12.5元");  // not re-formatted
-    EXPECT_EQ(texts::walletText(api::AccountRecord{"1280.50", QVariant()}), "1280.50元");
+    EXPECT_EQ(texts::walletText(false, noAccount), "0.00元");
+    EXPECT_EQ(texts::walletText(true, noAccount), "--");  // not read yet
+    EXPECT_EQ(texts::walletText(true, api::AccountRecord{}), "0.00元");  // read, no amount
+    EXPECT_EQ(texts::walletText(true, api::AccountRecord{12.5, QVariant()}), "12.5元");  // not re-formatted
+    EXPECT_EQ(texts::walletText(true, api::AccountRecord{"1280.50", QVariant()}), "1280.50元");
 
     struct Count {
         QVariant value;
@@ -145,10 +161,13 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
         api::TeacherRecord t;
         t.studentNum = c.value;
         t.snratingNum = c.value;
-        EXPECT_EQ(texts::studentsText(t), c.students);
-        EXPECT_EQ(texts::evaluationsText(t), c.evaluations);
+        EXPECT_EQ(texts::studentsText(true, t), c.students);
+        EXPECT_EQ(texts::evaluationsText(true, t), c.evaluations);
     }
-    EXPECT_EQ(texts::studentsText(std::nullopt), "暂无学生");
+    EXPECT_EQ(texts::studentsText(false, std::nullopt), "暂无学生");
+    EXPECT_EQ(texts::evaluationsText(false, std::nullopt), "暂无评价");
+    EXPECT_EQ(texts::studentsText(true, std::nullopt), "--");  // not read yet
+    EXPECT_EQ(texts::evaluationsText(true, std::nullopt), "--");
     EXPECT_EQ(texts::articlesText(true, 5), "5");
     EXPECT_EQ(texts::articlesText(false, 5), "");
 
@@ -378,13 +397,7 @@ TEST_F(MeTabTest, UnreadableRepliesKeepWhatTheTabShowsAndSayLoadingFailed)
     showMeTab();
     waitForRecords();
     const auto shown = [this] {
-        return QStringList{me->countersRow()->classTimes()->text(),
-                           me->countersRow()->money()->text(),
-                           me->countersRow()->judge()->text(),
-                           me->menuRow(MeTabScreen::Wallet)->subTitleText(),
-                           me->menuRow(MeTabScreen::Students)->subTitleText(),
-                           me->menuRow(MeTabScreen::Evaluations)->subTitleText(),
-                           me->menuRow(MeTabScreen::Articles)->subTitleText()};
+        return figures() << me->menuRow(MeTabScreen::Articles)->subTitleText();
     };
     const QStringList before = shown();
     ASSERT_EQ(before, (QStringList{"36", "5600", "4.5", "1280.50元", "3人", "12条", "2"}));
@@ -450,6 +463,46 @@ TEST_F(MeTabTest, TheTabKeepsWhereItWasScrolledWhileItsHeightComesAndGoes)
         me->resize(resting);
         EXPECT_EQ(bar->value(), chosen) << "the next tap lands on the row it aims at";
     }
+}
+
+// A slow server: until its records are read the tab's figures are not known ("--", never a
+// zero), and a tap on the certification row waits (busy) for the states, then opens the overview
+// with what they say, not "未认证" for a certified teacher.
+TEST_F(MeTabTest, LateRecordsShowAsNotKnownAndTheOverviewWaitsForThem)
+{
+    signInDemo();
+    const int lateMs = 600;
+    const std::pair<QString, QJsonObject> late[] = {
+        {"/cms-api/auth/status", {{"authResult", "authed"}}},
+        {"/main/api/teacher/videvez/profile/detail/",
+         {{"status", "01"}, {"count", 36}, {"avgScore", 9}, {"studentNum", 3}, {"snratingNum", 12}}},
+        {"/main/api/user/pay/newaccountInfo/", {{"amount", "1280.50"}, {"gross_wages", "5600"}}},
+    };
+    for (const auto &[path, record] : late) {
+        server.route("POST", path, [record](const devserver::Request &) {
+            return devserver::Reply::envelope(QJsonArray{record}).after(lateMs);
+        });
+    }
+    showMeTab();
+    EXPECT_EQ(figures(), (QStringList{"--", "--", "--", "--", "--", "--"}));
+
+    const int depth = nav->count();
+    me->certificationRowTapped();
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), depth) << "nothing opens on states not yet read";
+    EXPECT_FALSE(platform::Hud::allHUDsForView(me).isEmpty()) << "busy meanwhile";
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        nav->finishTransition();
+        return top() == "IsAuthenticateViewController";
+    }));
+    auto *overview = dynamic_cast<certification::CertificationOverviewScreen *>(nav->topViewController());
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->shenfenAuthStateButton()->text(), "已认证");
+    EXPECT_NE(overview->zixunAuthStateButton()->text(), "未认证");
+    nav->popToRootViewController(false);
+    nav->finishTransition();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->accountDic().has_value(); }));
+    EXPECT_EQ(figures(), (QStringList{"36", "5600", "4.5", "1280.50元", "3人", "12条"}));
 }
 
 TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)

@@ -10,6 +10,7 @@
 #include "profile/AchievementsScreen.h"
 #include "profile/AddAchievementScreen.h"
 #include "profile/ProfileApi.h"
+#include "foundation/ui/LoadingOverlay.h"
 #include "support/UploadFailures.h"
 
 #include <QLabel>
@@ -266,14 +267,19 @@ TEST_F(AddTest, EmptyDescriptionIsSentAsABlankAndRefusalsSayWhy)
     EXPECT_TRUE(s->doneButton()->isEnabled());
 
     // An answer that stored nothing keeps the screen, its picture and its text for another try.
+    const QImage picked = s->pickedPicture();
     for (const kwtest::UploadFailure &f : kwtest::uploadFailures()) {
         SCOPED_TRACE(f.what);
+        const auto limit = kwtest::timeLimitFor(f);
         clock->advance(3000);
         server.route("POST", kUpload, [reply = f.reply](const devserver::Request &) { return reply; });
         click(qobject_cast<QAbstractButton *>(s->doneButton()));
+        // Busy while it runs, and not after.
+        EXPECT_TRUE(foundation::ui::loadingOverlay(&window) || huds().contains("上传失败"));
         ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("上传失败"); }));
+        EXPECT_EQ(foundation::ui::loadingOverlay(&window), nullptr);
         EXPECT_EQ(top(), s);
-        EXPECT_FALSE(s->pickedPicture().isNull());
+        EXPECT_EQ(s->pickedPicture(), picked) << "the teacher's picture, for another try";
         EXPECT_TRUE(s->doneButton()->isEnabled());
     }
 }
