@@ -69,7 +69,7 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
     ASSERT_TRUE(kwtest::waitUntil([&] { return screen->rows().size() == 2; }));
     const QJsonObject listBody = lastBody(main("/ubus/services/userinfo/getNoDisturbHour/"));
     EXPECT_EQ(listBody.value("teacherid").toString(), "10001");
-    EXPECT_EQ(listBody.value("token").toString(), "tok");
+    EXPECT_EQ(listBody.value("token").toString(), token);
     EXPECT_FALSE(listBody.contains("data"));
     EXPECT_FALSE(listBody.contains("objId"));
     NoDisturbPeriodRow *row = screen->rows().first();
