@@ -194,9 +194,10 @@ QByteArray teacherHome(DevServer &server, const QString &teacherId, const QStrin
                  esc(QStringList{stages, subjects}.join(QLatin1Char(' ')).trimmed()))
             .arg(studentCount(server, teacherId))
             .arg(evaluationCount(server, teacherId))
+            // Out of five, as the me tab shows it (the record's score is out of ten).
             .arg(esc(profile.value("avgScore").toVariant().toString().isEmpty()
                          ? QStringLiteral("—")
-                         : profile.value("avgScore").toVariant().toString()),
+                         : QString::number(profile.value("avgScore").toVariant().toDouble() / 2, 'f', 1)),
                  esc(profile.value("adContent").toString(QStringLiteral("这位老师还没有写简介。"))),
                  tags.isEmpty() ? QStringLiteral("—") : tags, evaluationRows(server, 3),
                  esc(server.wapUrl() + QStringLiteral("/do/page/next?show=evaluations&teacher_id=") + teacherId)) +

@@ -168,8 +168,12 @@ QJsonObject content(const Unit &u, int k)
                                 ? QString::fromUtf8(u.version->name)
                                 : QStringLiteral("%1·%2").arg(QString::fromUtf8(u.version->name),
                                                              QString::fromUtf8(u.subject->name));
+    // A content says its unit's topic, but for 数学's (their names were there first).
+    const QString topic = u.subject == &kSubjects[0]
+                              ? QString()
+                              : QString::fromUtf8(u.subject->units[u.number - 1]) + QStringLiteral("·");
     return QJsonObject{{"courseId", u.id + QString::number(k)},
-                       {"courseName", QStringLiteral("%1.%2 %3").arg(u.number).arg(k).arg(QString::fromUtf8(kContentNames[k - 1]))},
+                       {"courseName", QStringLiteral("%1.%2 %3%4").arg(u.number).arg(k).arg(topic, QString::fromUtf8(kContentNames[k - 1]))},
                        {"courseHour", "2"},
                        {"unitId", u.id},
                        {"unitName", u.name},
