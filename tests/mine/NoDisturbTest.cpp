@@ -1,5 +1,6 @@
 // The phone no-disturb screen and its period editor against the stand-in.
 #include "MineFixture.h"
+#include "support/NetworkWait.h"
 
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WheelPicker.h"
@@ -72,6 +73,8 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
     EXPECT_EQ(listBody.value("token").toString(), token);
     EXPECT_FALSE(listBody.contains("data"));
     EXPECT_FALSE(listBody.contains("objId"));
+    // The trusteeship answer draws the rows again: the row is taken once both have come.
+    kwtest::finishExchanges();
     NoDisturbPeriodRow *row = screen->rows().first();
     EXPECT_EQ(row->startLabel()->text(), "08:00");
     EXPECT_EQ(row->finishLabel()->text(), "08:30");
