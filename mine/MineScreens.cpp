@@ -148,7 +148,7 @@ KW_REGISTER_SCREEN("AboutWebScreen", "about page: the client's own HTML page",
                        waitForPage(about->webView(), stage);
                    })
 
-KW_REGISTER_SCREEN("WebPageScreen", "in-app web page: the stand-in's activity page with its kz links",
+KW_REGISTER_SCREEN("WebPageScreen", "in-app web page: the stand-in's summer activity page",
                    [](platform::ScreenStage &stage) {
                        auto *page = new web::WebPageScreen;
                        page->setUrl(QStringLiteral("@do/activity/summer"));
@@ -158,7 +158,7 @@ KW_REGISTER_SCREEN("WebPageScreen", "in-app web page: the stand-in's activity pa
                        waitForPage(page->webView(), stage);
                    })
 
-KW_REGISTER_SCREEN("TeacherHomePageScreen", "the teacher's home page (the stand-in's test page)",
+KW_REGISTER_SCREEN("TeacherHomePageScreen", "the teacher's home page: the public page the stand-in serves",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();
                        auto *page = new web::TeacherHomePageScreen;
@@ -177,7 +177,7 @@ KW_REGISTER_SCREEN("TeacherHomePageScreen.failure", "the home page replaced by t
                        page->showErrorPage();
                    })
 
-KW_REGISTER_SCREEN("RecommendAndWinScreen", "recommend-and-win page (the stand-in's test page)",
+KW_REGISTER_SCREEN("RecommendAndWinScreen", "recommend-and-win page: the programme the stand-in serves",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();
                        auto *page = new web::RecommendAndWinScreen;
@@ -186,7 +186,7 @@ KW_REGISTER_SCREEN("RecommendAndWinScreen", "recommend-and-win page (the stand-i
                        waitForPage(page->webView(), stage);
                    })
 
-KW_REGISTER_SCREEN("PreciseRecommendationScreen", "precise-recommendation page (the stand-in's test page)",
+KW_REGISTER_SCREEN("PreciseRecommendationScreen", "precise-recommendation page: the students the stand-in lists",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();
                        auto *page = new web::PreciseRecommendationScreen;
@@ -195,7 +195,7 @@ KW_REGISTER_SCREEN("PreciseRecommendationScreen", "precise-recommendation page (
                        waitForPage(page->webView(), stage);
                    })
 
-KW_REGISTER_SCREEN("RecommendationRecordsScreen", "recommendation records page (the stand-in's test page)",
+KW_REGISTER_SCREEN("RecommendationRecordsScreen", "recommendation records page: the records the stand-in lists",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();
                        auto *page = new web::RecommendationRecordsScreen;

@@ -805,6 +805,37 @@ void ImRelay::setDemoMessages(std::function<QJsonArray()> source)
     m_demoSource = std::move(source);
 }
 
+QJsonObject ImRelay::kept() const
+{
+    QMutexLocker lock(&m_mutex);
+    QJsonObject messages;
+    for (auto it = m_offline.constBegin(); it != m_offline.constEnd(); ++it) {
+        QJsonArray frames;
+        for (const Kept &k : it.value())
+            frames.append(k.frame);
+        messages.insert(it.key(), frames);
+    }
+    return QJsonObject{{"messages", messages},
+                       {"demoDelivered", QJsonArray::fromStringList(m_demoDelivered.values())},
+                       {"callable", QJsonArray::fromStringList(m_adminCallAccounts.values())}};
+}
+
+void ImRelay::restoreKept(const QJsonObject &kept)
+{
+    QMutexLocker lock(&m_mutex);
+    m_offline.clear();
+    m_offlineBytes = 0;
+    const QJsonObject messages = kept.value("messages").toObject();
+    for (auto it = messages.constBegin(); it != messages.constEnd(); ++it) {
+        for (const QJsonValue &frame : it.value().toArray())
+            keepOfflineLocked(it.key(), frame.toObject());
+    }
+    for (const QJsonValue &v : kept.value("demoDelivered").toArray())
+        m_demoDelivered.insert(v.toString());
+    for (const QJsonValue &v : kept.value("callable").toArray())
+        m_adminCallAccounts.insert(v.toString());
+}
+
 void ImRelay::queueDemoLocked(const QString &account)
 {
     if (!m_demoSource || m_demoDelivered.contains(account))

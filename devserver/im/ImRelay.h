@@ -129,6 +129,12 @@ public:
     // each account receives once, at its first sign-in.
     void setDemoMessages(std::function<QJsonArray()> source);
 
+    // What the relay keeps for accounts, for a stand-in that starts again where it stopped: the
+    // messages it holds for them, who has had the demo conversations, and whose calls the
+    // admin routes play. restoreKept() puts such a record back in place of its own.
+    QJsonObject kept() const;
+    void restoreKept(const QJsonObject &kept);
+
     void setForbiddenWords(const QStringList &words);
     // [{"username", "nickname", optional "menu", "answers", "greets"}]
     void setRobots(const QJsonArray &robots);

@@ -1,9 +1,11 @@
 // The teacher's session across what the servers do to it: servers that moved between two runs
-// of the client, a sign-out the server no longer knows about, a sign-in that expires during use,
-// a remembered sign-in that a busy server leaves unanswered at start-up.
+// of the client, a stand-in started again on the state it kept, a sign-out the server no longer
+// knows about, a sign-in that expires during use, a remembered sign-in that a busy server leaves
+// unanswered at start-up.
 #include "JourneyFixture.h"
 
 #include "account/SignInScreen.h"
+#include "devserver/StateFile.h"
 #include "foundation/net/BaseAddresses.h"
 #include "mine/MeTabScreen.h"
 #include "mine/MenuRow.h"
@@ -98,6 +100,58 @@ TEST_F(Journey, ARestartAfterTheServersMovedReachesTheNewOnesAndConnectsTheTeach
 
     delegate.reset();
     kwtest::flushDeletes();
+}
+
+TEST_F(Journey, AStandInStartedAgainOnItsKeptStateKeepsTheTeacherAndTellsTheDemoOnce)
+{
+    devserver::useDemoConversations(server);
+    noPendingOrders();
+    launchSignedIn();
+    const QString thanks = QStringLiteral("谢谢老师，今天的课讲得很清楚");
+    const auto timesSaid = [&](const QString &chatter, const QString &text) {
+        const im::ConversationPtr c = im::Client::shared().chatManager().conversationForChatter(
+            chatter, im::ConversationType::Chat, false);
+        int n = 0;
+        for (const im::MessagePtr &m : c ? c->loadAllMessages() : QList<im::MessagePtr>())
+            n += m->firstBody() && m->firstBody()->text == text ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(kwtest::waitUntil([&] { return timesSaid("20012", thanks) == 1; }, 10000));
+    const QString signedInWith = sessionToken();
+
+    // The run ends; the stand-in's state is kept, and a new stand-in starts from it.
+    delegate.reset();
+    kwtest::flushDeletes();
+    ASSERT_TRUE(defaults().flush());
+    const QByteArray kept = devserver::stateSnapshot(server);
+    server.stop();
+    DevServer again;
+    ASSERT_GT(again.loadFixtures(kwtest::fixturePath("../../devserver/demo")), 0);
+    devserver::useDemoConversations(again);
+    QString error;
+    ASSERT_TRUE(devserver::restoreSnapshot(again, kept, &error)) << error.toStdString();
+    ASSERT_TRUE(again.start());
+
+    platform::sharedState::resetAll();
+    pointAt(again);
+    launch();
+    // Still signed in, with the same session, the messaging account let in again.
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(again).isOnline(chatName()); }, 10000));
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(sessionToken(), signedInWith);
+    EXPECT_FALSE(again.requestsTo(kSessionSignInPath).isEmpty());
+
+    // A student writes now; once it is here, whatever the relay handed over at the sign-in is too:
+    // the demo's messages came once.
+    sessionStudentWrites(again, "20011", chatName(), QStringLiteral("老师好"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return timesSaid("20011", QStringLiteral("老师好")) == 1; }, 10000));
+    EXPECT_EQ(timesSaid("20012", thanks), 1);
+    EXPECT_EQ(timesSaid("20011", QStringLiteral("作业已经写完了，麻烦老师看一下 [:D]")), 1);
+
+    delegate.reset();
+    kwtest::flushDeletes();
+    again.stop();
 }
 
 TEST_F(Journey, ASignOutTheServerNoLongerKnowsStillEndsTheSessionHere)

@@ -94,7 +94,7 @@ TEST_F(WebPagesTest, PageAddressIsFinishedAndShareButtonFollowsTheFlag)
 {
     signInLocally();
     WebPageScreen *page = openPage("@do/activity/a?t=#token#&c=#city#");
-    EXPECT_EQ(page->url(), server.wapUrl() + "do/activity/a?t=tok&c=110105");
+    EXPECT_EQ(page->url(), server.wapUrl() + "do/activity/a?t=" + token + "&c=110105");
     ASSERT_NE(page->shareButton(), nullptr);
     ASSERT_TRUE(waitLoaded(page->webView()));
     EXPECT_EQ(page->loadingView(), nullptr);
@@ -237,7 +237,7 @@ TEST_F(WebPagesTest, TeacherHomePageAsksForTheTeacherAndTheFollowState)
     EXPECT_EQ(query.queryItemValue("teacher_id"), "20001");
     EXPECT_EQ(query.queryItemValue("lon"), "");
     EXPECT_EQ(query.queryItemValue("lat"), "");
-    EXPECT_EQ(query.queryItemValue("openid"), "tok");
+    EXPECT_EQ(query.queryItemValue("openid"), token);
     EXPECT_TRUE(query.hasQueryItem("version"));
 
     const auto detail = server.waitForRequest(main("/api/teacher/profile/detail/filterPrivacy"));
@@ -363,7 +363,7 @@ TEST_F(WebPagesTest, RecommendationPagesAddressesTitlesAndBack)
         for (const auto &item : QUrlQuery(address).queryItems())
             keys << item.first;
         EXPECT_EQ(keys, c.keys);
-        EXPECT_EQ(QUrlQuery(address).queryItemValue("openid"), "tok");
+        EXPECT_EQ(QUrlQuery(address).queryItemValue("openid"), token);
         if (keys.contains("subject"))
             EXPECT_EQ(QUrlQuery(address).queryItemValue("subject", QUrl::FullyDecoded), "2,3");
         if (c.enter)

@@ -1,6 +1,7 @@
 // The main screen's prompts against the stand-in: the version check, the full-screen banner and
 // the recommendation prompt.
 #include "StartupTestSupport.h"
+#include "support/StandInSignIn.h"
 #include "support/TestSupport.h"
 
 #include "foundation/model/SessionManager.h"
@@ -76,6 +77,12 @@ protected:
         window->makeKeyAndVisible();
         QCoreApplication::processEvents();
         return tabs;
+    }
+    // The demo teacher signed in, as the sign-in that is followed by LOGIN_SUCCESS leaves it.
+    void signedIn()
+    {
+        foundation::model::SessionManager::shared().saveLoginInfo(
+            QVariantMap{{"user_id", "10001"}, {"token", kwtest::standInToken(server)}});
     }
     UpgradePopup *upgradePopup() const
     {
@@ -327,6 +334,7 @@ TEST_F(MainPromptsTest, RecommendationPromptAfterSignInAndItsTwoRequests)
     server.setValue("prompts/recommendation",
                     QVariantMap{{"style", "1"}, {"content", "<p>推荐好老师</p>"}, {"id", QVariant()}});
     showMain();
+    signedIn();
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post("LOGIN_SUCCESS_NOTIFICATION");
     const auto lists = server.waitForRequest(path("easemob/msg/lists"));
@@ -386,6 +394,7 @@ TEST_F(MainPromptsTest, RecommendationPromptAfterSignInAndItsTwoRequests)
 TEST_F(MainPromptsTest, RecommendationRefusedOrNotAskedFor)
 {
     showMain();
+    signedIn();
     auto &center = platform::NotificationCenter::defaultCenter();
     // Default: the server does not ask; nothing shows.
     center.post("LOGIN_SUCCESS_NOTIFICATION");
