@@ -5,6 +5,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "messaging/CallPictures.h"
+#include "messaging/ConversationRow.h"
 #include "messaging/MessagingApi.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
@@ -20,6 +21,7 @@
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +60,12 @@ QLabel *whiteLabel(int points, QWidget *parent)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, style::white());
     label->setPalette(pal);
+    // A dark shadow round the white text keeps it readable over the light parts of a video.
+    auto *shadow = new QGraphicsDropShadowEffect(label);
+    shadow->setBlurRadius(4);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(0, 0, 0, 200));
+    label->setGraphicsEffect(shadow);
     return label;
 }
 
@@ -109,21 +117,44 @@ QString CallScreen::talkTimeText(int t)
     return minutesSeconds;
 }
 
-QString CallScreen::recordText(int talkTime, im::CallReason reason)
+QString CallScreen::recordText(const CallEnd &end)
 {
-    if (talkTime == 0) {
-        switch (reason) {
-        case im::CallReason::Busy:
-            return loc("call.in");
-        case im::CallReason::Reject:
-            return loc("call.rejected");
-        case im::CallReason::Hangup:
-            return loc("call.cancel");
-        default:
-            break;
-        }
+    if (end.connected)
+        return loc("call.duration").arg(talkTimeText(end.talkTime));
+    if (end.incoming) {
+        // The student called and the teacher never answered: refused here, else missed.
+        if (end.endedHere)
+            return loc(end.reason == im::CallReason::Reject ? "call.refused" : "call.missed");
+        return loc(end.reason == im::CallReason::Hangup ? "call.missedCancelled" : "call.missed");
     }
-    return loc("call.over");
+    switch (end.reason) {
+    case im::CallReason::Busy:
+        return loc("call.in");
+    case im::CallReason::Reject:
+        return loc("call.rejected");
+    case im::CallReason::Hangup:
+        // Hung up before the answer: by the teacher, a cancel; by the student, a refusal.
+        return loc(end.endedHere ? "call.cancel" : "call.rejected");
+    case im::CallReason::NoResponse:
+        return loc("call.noAnswer");
+    default:
+        return loc("call.over");
+    }
+}
+
+QString CallScreen::partyName(const QString &chatter)
+{
+    auto &chats = im::Client::shared().chatManager();
+    const im::ConversationPtr conversation =
+        chatter.isEmpty() ? nullptr
+                          : chats.conversationForChatter(chatter, im::ConversationType::Chat, false);
+    const QString name = conversationRows::rowFor(conversation, chats).name;
+    return name.isEmpty() ? chatter : name;
+}
+
+CallScreen::CallEnd CallScreen::callEnd(im::CallReason reason) const
+{
+    return {m_isIncoming, m_connected, m_endedHere, m_talkTime, reason};
 }
 
 void CallScreen::initWithSession(const im::CallSessionPtr &session, bool isIncoming)
@@ -131,6 +162,8 @@ void CallScreen::initWithSession(const im::CallSessionPtr &session, bool isIncom
     m_session = session;
     m_isIncoming = isIncoming;
     m_talkTime = 0;
+    m_connected = false;
+    m_endedHere = false;
     m_chatter = session ? session->remoteUsername : QString();
     m_isVideo = session && session->type == im::CallType::Video;
     callManager().removeDelegate(this);
@@ -214,7 +247,9 @@ void CallScreen::buildViews()
     m_rejectButton = kit::button(loc("call.reject"), kit::ButtonRole::Call, m_actionView);
     m_rejectButton->setObjectName(QStringLiteral("rejectButton"));
     m_rejectButton->setFixedSize(100, 40);
-    m_answerButton = kit::button(loc("call.answer"), kit::ButtonRole::Call, m_actionView);
+    // Answer is green, as on every phone; reject and hang-up keep the red.
+    m_answerButton = kit::button(loc("call.answer"), kit::ButtonRole::Confirm, m_actionView);
+    kit::styleLook(m_answerButton, kit::ButtonRole::Confirm, style::kBodyPoints);
     m_answerButton->setObjectName(QStringLiteral("answerButton"));
     m_answerButton->setFixedSize(100, 40);
     m_hangupButton = kit::button(loc("call.hangup"), kit::ButtonRole::Call, m_actionView);
@@ -243,7 +278,7 @@ void CallScreen::applyInitialState()
 {
     if (!m_statusLabel)
         return;
-    m_nameLabel->setText(m_chatter);
+    m_nameLabel->setText(partyName(m_chatter));
     if (m_isVideo && !m_capture)
         setupVideo();
     if (m_isIncoming) {
@@ -415,7 +450,7 @@ void CallScreen::callSessionStatusChanged(const im::CallSessionPtr &session, im:
     switch (session->status) {
     case im::CallStatus::Disconnected:
         m_statusLabel->setText(loc("call.suspended"));
-        insertMessageWithStr(recordText(m_talkTime, reason));
+        insertMessageWithStr(recordText(callEnd(reason)));
         close();
         break;
     case im::CallStatus::Connected: {
@@ -424,6 +459,7 @@ void CallScreen::callSessionStatusChanged(const im::CallSessionPtr &session, im:
                                                                                 : "call.speak";
         m_statusLabel->setText(loc(key));
         m_talkTime = 0;
+        m_connected = true;
         startTalkTimer();
         if (m_pipeline)
             m_pipeline->setConnected(true);
@@ -523,6 +559,7 @@ void CallScreen::answerAction()
 
 void CallScreen::rejectAction()
 {
+    m_endedHere = true;
     stopTalkTimer();
     if (!m_session || callManager().endCall(m_session->sessionId, im::CallReason::Reject))
         close();
@@ -530,6 +567,7 @@ void CallScreen::rejectAction()
 
 void CallScreen::hangupAction()
 {
+    m_endedHere = true;
     if (m_remoteView)
         m_remoteView->hide();
     stopTalkTimer();
@@ -571,10 +609,14 @@ void CallScreen::insertMessageWithStr(const QString &text)
     m_recorded = true;
     auto &client = im::Client::shared();
     auto record = im::makeMessage(m_chatter, im::MessageBody::makeText(text));
-    record->from = messagingApi::signedInAccount(client);
-    record->to = m_chatter;
+    // From whoever called: a student's call shows as the student's bubble.
+    const QString teacher = messagingApi::signedInAccount(client);
+    record->from = m_isIncoming ? m_chatter : teacher;
+    record->to = m_isIncoming ? teacher : m_chatter;
     record->conversationChatter = m_chatter;
     record->isRead = true;
+    // Nothing went over the relay, so there is nobody to send a read receipt to.
+    record->isReadAcked = m_isIncoming;
     record->deliveryState = im::MessageDeliveryState::Delivered;
     record->ext.reset();
     // Stored here, once, so that it is kept also when no chat with the party is open; an open
@@ -605,10 +647,11 @@ void CallScreen::cellularCallIncoming()
     if (m_closing || !m_session)
         return;
     qCInfo(lcIm) << "Call is incoming";
+    m_endedHere = true;
     stopTalkTimer();
     callManager().endCall(m_session->sessionId, im::CallReason::Hangup);
     // The screen closes before the call manager reports the end: the record is left now.
-    insertMessageWithStr(recordText(m_talkTime, im::CallReason::Hangup));
+    insertMessageWithStr(recordText(callEnd(im::CallReason::Hangup)));
     close();
 }
 

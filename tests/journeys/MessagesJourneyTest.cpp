@@ -116,7 +116,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     auto *callScreen = qobject_cast<messaging::CallScreen *>(mainScreen()->presentedViewController());
     ASSERT_TRUE(callScreen) << "the call screen over everything";
     QPointer<messaging::CallScreen> guard(callScreen);
-    EXPECT_EQ(callScreen->nameLabel()->text(), kWritingStudent);
+    EXPECT_EQ(callScreen->nameLabel()->text(), QStringLiteral("李同学")) << "as the chat names them";
     EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("正在等待对方接听..."));
 
     // It rings on the student's side; the student answers.
@@ -124,7 +124,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     ASSERT_FALSE(student->callManager().answerCall(calls.ringing->sessionId));
     ASSERT_TRUE(kwtest::waitUntil([&] { return guard && guard->hangupButton()->isVisible() &&
                                                guard->silenceButton()->isVisible(); }));
-    EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("通话中（中转）"));
+    EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("通话中"));
     clock->advance(65 * 1000);
     EXPECT_EQ(callScreen->timeLabel()->text(), "01:05");
 
@@ -137,7 +137,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     chat->flushMessageQueue();
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return !chat->messages().isEmpty() &&
-               chat->messages().last()->firstBody()->text == QStringLiteral("通话结束");
+               chat->messages().last()->firstBody()->text == QStringLiteral("通话时长 01:05");
     }));
     const auto stored = im::Client::shared().chatManager()
                             .conversationForChatter(kWritingStudent, im::ConversationType::Chat)
@@ -151,7 +151,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     tapBack(chat);
     settle();
     ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1 &&
-                                               list->model()->row(0).detail == QStringLiteral("通话结束"); }));
+                                               list->model()->row(0).detail == QStringLiteral("通话时长 01:05"); }));
     EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
     student->callManager().removeDelegate(&calls);
 }
