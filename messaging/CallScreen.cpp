@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -68,6 +69,30 @@ QLabel *whiteLabel(int points, QWidget *parent)
     label->setGraphicsEffect(shadow);
     return label;
 }
+
+// The upper and lower areas darken towards the screen's edge, so that their white text stands
+// out over a light video as over the dark backdrop.
+class ShadedArea final : public QWidget
+{
+public:
+    ShadedArea(Qt::Edge edge, QWidget *parent) : QWidget(parent), m_edge(edge) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        // Dark behind the text, fading out towards the middle of the screen.
+        QLinearGradient shade(0, 0, 0, height());
+        const bool top = m_edge == Qt::TopEdge;
+        shade.setColorAt(top ? 0.0 : 1.0, QColor(0, 0, 0, 160));
+        shade.setColorAt(top ? 0.6 : 0.3, QColor(0, 0, 0, 120));
+        shade.setColorAt(top ? 1.0 : 0.0, QColor(0, 0, 0, 0));
+        p.fillRect(rect(), shade);
+    }
+
+private:
+    Qt::Edge m_edge;
+};
 
 QPushButton *switchButton(const QString &picture, const QString &name, QWidget *parent)
 {
@@ -191,7 +216,7 @@ void CallScreen::viewDidLoad()
 void CallScreen::buildViews()
 {
     // The upper part: state, talk time, picture and name.
-    m_topView = new QWidget(this);
+    m_topView = new ShadedArea(Qt::TopEdge, this);
     m_topView->setObjectName(QStringLiteral("topView"));
     auto *top = new QVBoxLayout(m_topView);
     top->setContentsMargins(10, 20, 10, 0);
@@ -217,7 +242,7 @@ void CallScreen::buildViews()
     top->addStretch(1);
 
     // The lower part: mute and speaker, then answer and reject or hang-up.
-    m_actionView = new QWidget(this);
+    m_actionView = new ShadedArea(Qt::BottomEdge, this);
     m_actionView->setObjectName(QStringLiteral("actionView"));
     auto *actions = new QVBoxLayout(m_actionView);
     actions->setContentsMargins(0, 20, 0, 0);

@@ -52,6 +52,7 @@ void LocationScreen::viewDidLoad()
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     m_map = new platform::MapView(this);
     m_map->setZoomEnabled(true);
     column->addWidget(m_map, 1);

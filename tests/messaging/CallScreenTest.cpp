@@ -11,6 +11,7 @@
 #include "platform/services/Telephony.h"
 #include "platform/ui/Alert.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <QJsonArray>
@@ -52,6 +53,18 @@ struct CallEvents final : im::CallManagerDelegate {
         return std::nullopt;
     }
 };
+
+// WCAG's contrast ratio of white text on `background`.
+double contrastWithWhite(const QColor &background)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(background.redF()) +
+                             0.7152 * linear(background.greenF()) +
+                             0.0722 * linear(background.blueF());
+    return 1.05 / (luminance + 0.05);
+}
 
 class CallScreenTest : public ChatFixture
 {
@@ -481,6 +494,21 @@ TEST_F(CallScreenTest, TheStatisticsShowOnlyWithTheSwitchAndTheTapHidesTheContro
         waitConnected(screen);
         clock->advance(4000);
         EXPECT_EQ(shows(screen->statisticsPanel()), showInfo);
+        // The white switch labels stand out over the video: what lies right beside their text
+        // is dark enough for white text (a contrast of 3:1 at least, as for large text).
+        const QImage shown = screen->grab().toImage();
+        for (const QString &text : {QStringLiteral("静音"), QStringLiteral("免提")}) {
+            SCOPED_TRACE(text.toStdString());
+            QLabel *label = nullptr;
+            for (QLabel *l : screen->findChildren<QLabel *>())
+                label = l->text() == text ? l : label;
+            ASSERT_TRUE(label && label->isVisible());
+            const int textWidth = label->fontMetrics().horizontalAdvance(text);
+            const QPoint beside = label->mapTo(screen, QPoint((label->width() - textWidth) / 2 - 4,
+                                                              label->height() / 2));
+            const double contrast = contrastWithWhite(shown.pixelColor(beside));
+            EXPECT_GE(contrast, 3.0) << shown.pixelColor(beside).name().toStdString();
+        }
         if (showInfo) {
             EXPECT_TRUE(kwtest::waitUntil([&] { return screen->videoPipeline()->framesSent() > 0; }));
             clock->advance(2000);
