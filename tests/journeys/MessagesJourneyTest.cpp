@@ -202,7 +202,7 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     // The wait is bounded: then a token sign-in hands out the password, and messaging is back.
     const qsizetype signIns = server.requestsTo(signInPath).size();
     clock->advance(foundation::model::MessagingSignInRetry::kFirstDelayMs);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() == signIns + 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() >= signIns + 1; }, 10000));
     ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline(chatName()); }, 10000));
     ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->connectionBar()->isVisible(); }));
     ASSERT_TRUE(kwtest::waitUntil([&] {

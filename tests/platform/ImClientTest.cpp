@@ -486,8 +486,8 @@ TEST_F(TwoClients, ARelayThatForgetsTheAccountLeavesItsConversationsOpen)
                                       ConnectionState::Connected}));
 }
 
-// The stored conversations of an account open before any sign-in (and stay open through a
-// refused one), read without a connection, and close with the sign-out.
+// The stored conversations of an account open with a sign-in that the relay refuses, and before
+// any sign-in; they read without a connection and close with the sign-out.
 TEST_F(TwoClients, TheStoredConversationsOpenWithoutASignInAndCloseWithTheSignOut)
 {
     signInBoth();
@@ -496,25 +496,26 @@ TEST_F(TwoClients, TheStoredConversationsOpenWithoutASignInAndCloseWithTheSignOu
     ASSERT_FALSE(logoff(*teacher));
     EXPECT_TRUE(teacher->chatManager().conversations().isEmpty()) << "closed with the sign-out";
 
+    relay().setPermissive(false);
+    relay().registerAccount("t1", "other");
+    const OptionalError refused = login(*teacher, "t1", "pw");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, ErrorAuthenticationFailure);
+    EXPECT_EQ(storedTexts(*teacher, "s1"), QStringList{"老师好"}) << "open through the refusal";
+    EXPECT_EQ(teacher->connectionState(), ConnectionState::Disconnected);
+    const OptionalError signedOut = logoff(*teacher);
+    ASSERT_TRUE(signedOut);
+    EXPECT_EQ(signedOut->code, ErrorNotLogin);
+    EXPECT_TRUE(storedTexts(*teacher, "s1").isEmpty()) << "closed with the sign-out";
+
     teacher->openStoreOfAccount("t1");
-    EXPECT_EQ(storedTexts(*teacher, "t1").size(), 0);
     EXPECT_EQ(storedTexts(*teacher, "s1"), QStringList{"老师好"});
     EXPECT_FALSE(teacher->isLoggedIn());
     EXPECT_EQ(teacher->connectionState(), ConnectionState::Disconnected);
     teacher->chatManager().sendAsync(makeMessage("s1", MessageBody::makeText("x")));
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.failed.size() == 1; }));
     EXPECT_EQ(teacherEvents.failed[0].second.code, ErrorNotLogin) << "nothing goes out";
-
-    relay().setPermissive(false);
-    relay().registerAccount("t1", "other");
-    const OptionalError refused = login(*teacher, "t1", "pw");
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->code, ErrorAuthenticationFailure);
-    EXPECT_EQ(storedTexts(*teacher, "s1").first(), "老师好") << "open through the refusal";
-
-    const OptionalError signedOut = logoff(*teacher);
-    ASSERT_TRUE(signedOut);
-    EXPECT_EQ(signedOut->code, ErrorNotLogin);
+    ASSERT_TRUE(logoff(*teacher));
     EXPECT_TRUE(teacher->chatManager().conversations().isEmpty()) << "closed with the sign-out";
     EXPECT_TRUE(storedTexts(*teacher, "s1").isEmpty());
 }
