@@ -386,10 +386,12 @@ void CallScreen::setupVideo()
     m_localBitrateLabel = statLabel(2, 0);
     m_remoteBitrateLabel = statLabel(2, 1);
     m_propertyView->setVisible(false);
-    // 8. The camera runs; the controls stay in front of the video.
+    // 8. The camera runs; the controls stay in front of the video, and the teacher's own
+    // picture in front of the top area's shade.
     m_capture->startRunning();
     m_topView->raise();
     m_actionView->raise();
+    m_smallView->raise();
 }
 
 // Placed by hand: the controls are layers over the other party's video, which fills the screen,
