@@ -1,5 +1,6 @@
 #include "devserver/DevServer.h"
 
+#include "devserver/ClientFrameCheck.h"
 #include "devserver/DemoDates.h"
 #include "devserver/Hostile.h"
 
@@ -387,6 +388,19 @@ struct DevServer::Impl {
     {
         while (endpoint && endpoint->hasPendingWebSocketConnections()) {
             std::unique_ptr<QWebSocket> socket = endpoint->nextPendingWebSocketConnection();
+            // The connection under it stays the server's: it is found by the client's address.
+            bool checked = false;
+            for (QTcpSocket *connection : endpoint->findChildren<QTcpSocket *>()) {
+                if (connection->peerPort() == socket->peerPort() &&
+                    connection->peerAddress() == socket->peerAddress()) {
+                    closeOnUnmaskedFrames(socket.get(), connection);
+                    checked = true;
+                    break;
+                }
+            }
+            if (!checked)
+                qCWarning(lcStandIn) << "no connection found under a WebSocket: its frames go "
+                                        "unchecked for masks";
             std::function<void(QWebSocket *)> handler;
             {
                 QMutexLocker lock(&mutex);

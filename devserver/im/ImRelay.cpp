@@ -116,6 +116,18 @@ void ImRelay::removeAccount(const QString &username)
 {
     QMutexLocker lock(&m_mutex);
     m_accounts.remove(username);
+    // Its connection goes too, as with a relay that restarted without the account.
+    if (QWebSocket *socket = m_online.value(username)) {
+        QPointer<QWebSocket> guard(socket);
+        QMetaObject::invokeMethod(
+            socket,
+            [guard] {
+                if (guard)
+                    guard->close(QWebSocketProtocol::CloseCodeGoingAway,
+                                 QStringLiteral("account removed"));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void ImRelay::setPermissive(bool permissive)
@@ -983,7 +995,11 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
             const QString user = o.value("username").toString();
             if (user.isEmpty())
                 return reply(400, json(error(1001, QStringLiteral("A username is needed"))));
-            registerAccount(user, o.value("password").toString());
+            // "remove": the relay forgets the account, as one restarted without it would.
+            if (o.value("remove").toBool())
+                removeAccount(user);
+            else
+                registerAccount(user, o.value("password").toString());
             return reply(200, json(QJsonObject{{"ok", true}}));
         }
         if (path == QLatin1String("/im/admin/calls") && request.method == "POST")

@@ -1,5 +1,7 @@
 #include "foundation/model/SessionManager.h"
 
+#include "foundation/model/MessagingSignIn.h"
+
 #include "foundation/net/Network.h"
 
 #include "foundation/core/Hashing.h"
@@ -232,6 +234,26 @@ SessionManager &SessionManager::shared()
 
 SessionManager::SessionManager() = default;
 
+SessionManager::~SessionManager() = default;
+
+MessagingSignInRetry &SessionManager::messagingRetry()
+{
+    if (!m_messagingRetry) {
+        m_messagingRetry = std::make_unique<MessagingSignInRetry>(MessagingSignInRetry::Actions{
+            &SessionManager::checkLoginStatus,
+            [this] { imLogin(); },
+            // The token sign-in's reply hands out the messaging password and signs messaging
+            // in with it; a token sign-in that fails is tried again the same way.
+            [this] {
+                loginWithToken(userInfoValueForKey(QStringLiteral("token")), {},
+                               [this](const QString &) {
+                                   messagingRetry().failed(im::ErrorAuthenticationFailure);
+                               });
+            }});
+    }
+    return *m_messagingRetry;
+}
+
 void SessionManager::reset()
 {
     for (ApiRequest **request : {&m_loginRequest, &m_logOffRequest, &m_firstLoginBackRequest}) {
@@ -251,6 +273,7 @@ void SessionManager::reset()
     m_requestMarkNumber = 0;
     m_autoLoginName.clear();
     m_imClient = nullptr;
+    m_messagingRetry.reset();
     installTokenProvider();
 }
 
@@ -387,8 +410,18 @@ void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock fail
     if ((remember.isValid() && !unreadable && remember.toBool()) ||
         (unreadable && !userInfoValueForKey(QStringLiteral("token")).isEmpty())) {
         m_autoLoginName = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
+        // The stored conversations show while the marketplace is asked (and if it never
+        // answers); the sign-in's reply signs messaging in, a refusal closes them again.
+        imClient().openStoreOfAccount(userInfoValueForKey(QStringLiteral("chatUsername")));
         loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
-                       std::move(failed));
+                       [this, failed = std::move(failed)](const QString &message) {
+                           // Still signed in (no answer, or none that refused): messaging
+                           // need not wait for the marketplace and signs in with the password
+                           // kept, a little later.
+                           messagingRetry().failed(im::ErrorServerNotReachable);
+                           if (failed)
+                               failed(message);
+                       });
         return;
     }
     logOffCompleted();
@@ -823,6 +856,7 @@ void SessionManager::imLogin()
     options.displayStyle = 1;
     options.noDisturbStatus = 2;
     QPointer<SessionManager> self(this);
+    imClient().chatManager().addDelegate(&messagingRetry());
     imClient().loginWithUsername(
         textOf(model->chatUsername), textOf(model->chatPassword),
         [self, options](const QVariantMap &, const im::OptionalError &error) {
@@ -830,9 +864,11 @@ void SessionManager::imLogin()
                 return;
             if (error) {
                 qCWarning(lcIm).noquote() << "EaseMobLogin Failed:" + error->description;
+                self->messagingRetry().failed(error->code);
                 return;
             }
             qCInfo(lcIm) << "EaseMobLogin Success";
+            self->messagingRetry().succeeded();
             self->imClient().updatePushOptions(options);
             self->imClient().chatManager().loadAllConversationsFromDatabase(false);
             post(foundation::notificationNames::kNewPushMessage);
@@ -841,6 +877,7 @@ void SessionManager::imLogin()
 
 void SessionManager::imLogOff()
 {
+    messagingRetry().stop();
     QPointer<SessionManager> self(this);
     imClient().logoffWithUnbindDeviceToken(
         false, [self](const QVariantMap &info, const im::OptionalError &error) {

@@ -18,6 +18,8 @@ class Client;
 
 namespace foundation::model {
 
+class MessagingSignInRetry;
+
 // Who is signed in. Signs the teacher in to the marketplace (by account and password, or by a
 // token), keeps the user record in memory and in the user-defaults store, answers look-ups of
 // the user's fields, signs out, and signs the instant-messaging client in and out alongside.
@@ -30,7 +32,9 @@ namespace foundation::model {
 // "LOGIN_FAILED_NOTIFICATION" for a refused or failed sign-in; "LOGOFF_SUCCESS_NOTIFICATION" at
 // the end of every local sign-out, "LOGOFF_FAILED_NOTIFICATION" for a sign-out that reached
 // no server (a sign-out the server answers, whatever it answers, ends the session here);
-// "UpdateNewPushMessage" once the instant-messaging sign-in or sign-out has completed.
+// "UpdateNewPushMessage" once the instant-messaging sign-in or sign-out has completed. A failed
+// messaging sign-in is tried again (MessagingSignInRetry); while the start-up's token sign-in
+// waits, the stored teacher's conversations are open for the messages tab to show.
 //
 // Stored keys: "userInfo" (the user record, without "token" and "chatPassword", which are kept
 // by platform::SecretStore), "isLogin", "passDict" (only "isRememberPass": the
@@ -132,6 +136,8 @@ public:
 
     // The instant-messaging client signed in and out alongside (default: im::Client::shared()).
     void setImClient(im::Client *client) { m_imClient = client; }
+    // Tries a failed messaging sign-in again while the teacher stays signed in.
+    MessagingSignInRetry &messagingRetry();
     // Whoever keeps cookies (the in-app web pages) registers how to drop them; every local
     // sign-out runs these.
     static void addCookieStoreClearer(std::function<void()> clearer);
@@ -146,6 +152,7 @@ public:
 
 private:
     SessionManager();
+    ~SessionManager() override;
     void storeBlocks(const QString &name, SuccessBlock success, FailedBlock failed);
     SuccessBlock takeSuccess(const QString &name);
     FailedBlock takeFailed(const QString &name);
@@ -173,6 +180,7 @@ private:
     qint64 m_requestMarkNumber = 0;
     QString m_autoLoginName;  // the request name of the start-up's token sign-in
     im::Client *m_imClient = nullptr;
+    std::unique_ptr<MessagingSignInRetry> m_messagingRetry;
 };
 
 }  // namespace foundation::model

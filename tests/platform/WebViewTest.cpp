@@ -206,10 +206,10 @@ TEST(PhotoAlbumTest, SavesPicturesAndFailsWithoutOne)
     picture.fill(Qt::black);
     QStringList answers;
     auto &album = platform::PhotoAlbum::shared();
-    album.saveImage(picture, nullptr, [&](const QString &e) { answers << (e.isEmpty() ? "ok" : "error"); });
-    album.saveImage(QImage(), nullptr, [&](const QString &e) { answers << (e.isEmpty() ? "ok" : "error"); });
+    album.saveImage(picture, nullptr, [&](const QString &e, const QString &) { answers << (e.isEmpty() ? "ok" : "error"); });
+    album.saveImage(QImage(), nullptr, [&](const QString &e, const QString &) { answers << (e.isEmpty() ? "ok" : "error"); });
     platform::Config::set("device/albumWritable", false);
-    album.saveImage(picture, nullptr, [&](const QString &e) { answers << (e.isEmpty() ? "ok" : "error"); });
+    album.saveImage(picture, nullptr, [&](const QString &e, const QString &) { answers << (e.isEmpty() ? "ok" : "error"); });
     // Answers come later, never inside the call.
     EXPECT_TRUE(answers.isEmpty());
     ASSERT_TRUE(kwtest::waitUntil([&] { return answers.size() == 3; }));
