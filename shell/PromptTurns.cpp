@@ -40,6 +40,8 @@ void PromptTurns::whenFree(QObject *context, const QString &kind, std::function<
 {
     if (!show || isWaiting(kind))
         return;
+    // Prompts whose asker has gone wait for nothing and hold up no one.
+    m_waiting.removeIf([](const Waiting &w) { return !w.context; });
     if (isFree() && m_waiting.isEmpty()) {
         show();
         return;

@@ -1,8 +1,9 @@
 #pragma once
 
 // Full-window prompts that would otherwise stand on the window together take turns: the
-// recommendation prompt that follows a sign-in and the me tab's welcome prompt after a
-// registration. A prompt on the window holds it until it is hidden or destroyed; a prompt asked
+// full-screen banner, the queued order popups (the queue shows one only while the window is
+// free), the recommendation prompt that follows a sign-in and the me tab's welcome prompt after
+// a registration. A prompt on the window holds it until it is hidden or destroyed; a prompt asked
 // for meanwhile comes once the window is free again, in the order asked, one at a time.
 //
 //   PromptTurns::shared().whenFree(this, "welcome", [this] {

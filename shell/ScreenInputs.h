@@ -83,6 +83,16 @@ public:
     virtual void setIsPopRootBool(bool popToRoot) = 0;
 };
 
+// The sign-in screen ("KWLoginViewController").
+class SignInInputs
+{
+public:
+    virtual ~SignInInputs() = default;
+    // Where the teacher was going when the sign-in was asked for: run once, after a sign-in on
+    // this screen has succeeded and the main screen it leads to stands.
+    virtual void setAfterSignIn(std::function<void()> next) = 0;
+};
+
 // The phone change popup ("ModifyPhoneViewController"), shown through the popup presenter over
 // the screen that opened it. It has the new number checked by SMS code and hands it back; it
 // never closes itself but asks its presenter to, after a verified number and after "取消".

@@ -5,6 +5,11 @@
 // time the screen shows. Payment answers come back as the notifications "alipayCallback" and
 // "weiXinPayCallback" (incoming URLs), through the Alipay completion and through the UnionPay
 // plug-in's result.
+//
+// A withdrawal that needs a pay password or a card first leads the teacher there ("立即开启": the
+// pay password, then the card form; "立即增加": the card form behind the pay-password check); when
+// the wallet is back on top with a card, the withdrawal goes on by itself. Back without a card,
+// the road ends on the wallet.
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
@@ -82,6 +87,7 @@ private:
     void cardsAnswered(const foundation::net::ApiResult &result);
     void checkAnswered(const foundation::net::ApiResult &result);
     void askForPayPasswordOrCard();
+    void resumeWithdrawal();
     void requestFailed();
     void push(const QString &className);
 
@@ -95,6 +101,10 @@ private:
     void showAlertMessage(const QString &text);
 
     bool m_isPopRootBool = false;
+    // The teacher left for a pay password or a card on the way to a withdrawal.
+    bool m_withdrawalWaits = false;
+    // The card list asked for goes on to the withdrawal without asking again when it is empty.
+    bool m_resuming = false;
     QString m_payPwd;
     QString m_orderAmount;
     std::optional<AccountSummary> m_summary;

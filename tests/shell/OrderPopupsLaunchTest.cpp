@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/OrderPopupQueue.h"
+#include "shell/PromptTurns.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -117,6 +118,32 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     platform::NotificationCenter::defaultCenter().post("updateMessagePopData");
     ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 5000));
     EXPECT_EQ(server.requestsTo(kPull).size(), pulls + 1);
+}
+
+TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHoldsTheWindow)
+{
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    // Another full-window prompt (the banner) stands when the orders come.
+    QWidget banner;
+    banner.show();
+    shell::PromptTurns::shared().hold(&banner);
+    OrderPopupQueue *queue = delegate.orderPopups();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    kwtest::spin(5 * queue->timerInterval());
+    EXPECT_TRUE(queue->onScreen().isEmpty());
+    EXPECT_FALSE(UiState::shared().isShowBool());
+
+    // Its turn comes once the window is free, and it holds the window while it stands.
+    banner.hide();
+    QWidget *prompt = shownPopup(delegate);
+    ASSERT_TRUE(prompt);
+    EXPECT_FALSE(shell::PromptTurns::shared().isFree());
+    bool bannerCame = false;
+    shell::PromptTurns::shared().whenFree(&banner, "banner", [&] { bannerCame = true; });
+    EXPECT_FALSE(bannerCame);
+    QTest::mouseClick(prompt->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
+    EXPECT_TRUE(kwtest::waitUntil([&] { return bannerCame; }, 3000));
 }
 
 TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen)
