@@ -258,8 +258,8 @@ bool MainScreenPrompts::bannerWanted() const
 
 void MainScreenPrompts::popBanner()
 {
-    // The banner on the window already is the one asked for.
-    if (!bannerWanted() || m_pop)
+    // The banner standing on the window already is the one asked for.
+    if (!bannerWanted() || (m_pop && !m_pop->isHidden()))
         return;
     // Not over another full-window prompt (an order popup, the recommendation): after it.
     PromptTurns::shared().whenFree(this, kBannerTurnKind, [this] { showBanner(); });
@@ -268,8 +268,9 @@ void MainScreenPrompts::popBanner()
 void MainScreenPrompts::showBanner()
 {
     platform::Window *window = keyWindow();
-    if (!bannerWanted() || m_pop || !window)
+    if (!bannerWanted() || (m_pop && !m_pop->isHidden()) || !window)
         return;
+    removeBanner();  // one put out of sight goes for good: a new one takes its place
     auto *pop = new BannerPopup;
     for (const api::Banner &b : m_banners) {
         pop->titleArr << b.title;

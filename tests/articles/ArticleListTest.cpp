@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using articles::ArticleListScreen;
@@ -115,8 +116,6 @@ TEST_F(ArticleListTest, EmptyStateOnlyAfterAnEmptyPage)
 
 TEST_F(ArticleListTest, AListThatCannotBeHadSaysSoAndOffersRefresh)
 {
-    // A server that answers nothing (paused) is given up at the request's time-out.
-    platform::Config::set("net/requestTimeoutMs", 300);
     enum class Answer { Articles, Drop, Silent, Refuse };
     auto answer = std::make_shared<std::atomic<Answer>>(Answer::Articles);
     server.route("POST", cms("/article/list"), [answer](const devserver::Request &) {
@@ -135,12 +134,18 @@ TEST_F(ArticleListTest, AListThatCannotBeHadSaysSoAndOffersRefresh)
     } cases[] = {{"connection dropped", Answer::Drop},
                  {"no answer", Answer::Silent},
                  {"refused", Answer::Refuse}};
+    // A server that answers nothing (paused) is given up at the request's time-out, short
+    // here; the others answer long before theirs.
+    const auto serve = [&](Answer a) {
+        *answer = a;
+        platform::Config::set("net/requestTimeoutMs", a == Answer::Silent ? 300 : 15000);
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        *answer = c.answer;
+        serve(c.answer);
         list = new ArticleListScreen;
         show(list);
-        ASSERT_TRUE(kwtest::waitUntil([this] { return list->isFailureShown(); }, 3000));
+        ASSERT_TRUE(kwtest::waitUntil([this] { return list->isFailureShown(); }));
         EXPECT_FALSE(list->isEmptyStateShown());
         EXPECT_EQ(list->model()->rowCount(), 0);
         ASSERT_TRUE(list->reloadButton());
@@ -148,21 +153,20 @@ TEST_F(ArticleListTest, AListThatCannotBeHadSaysSoAndOffersRefresh)
         EXPECT_TRUE(list->reloadButton()->isVisible());
 
         // "刷新" with the server back: the rows, and the failure gone.
-        *answer = Answer::Articles;
+        serve(Answer::Articles);
         QTest::mouseClick(list->reloadButton(), Qt::LeftButton);
         ASSERT_TRUE(kwtest::waitUntil([this] { return list->model()->rowCount() == 3; }));
         EXPECT_FALSE(list->isFailureShown());
         EXPECT_TRUE(list->listView()->isVisible());
 
         // A refresh that fails over rows keeps them.
-        *answer = c.answer;
-        server.clearRequests();
+        serve(c.answer);
+        QSignalSpy failed(list->model(), &foundation::ui::PagedListModelBase::pageFailed);
         list->model()->refresh();
-        ASSERT_TRUE(kwtest::waitUntil([this] { return !requestsTo("/article/list").isEmpty(); }));
-        ASSERT_TRUE(kwtest::waitUntil([this] { return !list->model()->isLoading(); }, 3000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !failed.isEmpty(); }));
         EXPECT_EQ(list->model()->rowCount(), 3);
         EXPECT_FALSE(list->isFailureShown());
-        *answer = Answer::Articles;
+        serve(Answer::Articles);
     }
 }
 

@@ -249,8 +249,7 @@ TEST_F(MainPromptsTest, TheBannerShowsOnceARunAndTakesItsTurnWithOtherPrompts)
     other.show();
     shell::PromptTurns::shared().hold(&other);
     showMain();
-    ASSERT_TRUE(server.waitForRequest(path("/api/teacherindex/banners/")));
-    kwtest::spin(300);
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::PromptTurns::shared().isWaiting("banner"); }));
     EXPECT_EQ(bannerPopup(), nullptr);
     other.hide();
     ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));

@@ -10,6 +10,7 @@
 #include "foundation/net/BaseAddresses.h"
 #include "orders/ReservationPopup.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/OrderPopupQueue.h"
@@ -122,6 +123,13 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
 
 TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHoldsTheWindow)
 {
+    // The queue's time in the test's hand, for this test only.
+    struct ClockInHand {
+        std::shared_ptr<platform::ManualUiClock> clock = std::make_shared<platform::ManualUiClock>();
+        ClockInHand() { platform::UiClock::setInstance(clock); }
+        ~ClockInHand() { platform::UiClock::setInstance(nullptr); }
+    } hand;
+    const auto &clock = hand.clock;
     AppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
     // Another full-window prompt (the banner) stands when the orders come.
@@ -130,20 +138,31 @@ TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHolds
     shell::PromptTurns::shared().hold(&banner);
     OrderPopupQueue *queue = delegate.orderPopups();
     ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
-    kwtest::spin(5 * queue->timerInterval());
+    for (int tick = 0; tick < 5; ++tick) {
+        clock->advance(queue->timerInterval());
+        QCoreApplication::processEvents();
+    }
     EXPECT_TRUE(queue->onScreen().isEmpty());
     EXPECT_FALSE(UiState::shared().isShowBool());
 
     // Its turn comes once the window is free, and it holds the window while it stands.
     banner.hide();
-    QWidget *prompt = shownPopup(delegate);
-    ASSERT_TRUE(prompt);
+    QWidget *prompt = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        clock->advance(queue->timerInterval());
+        const auto shown = queue->onScreen();
+        prompt = shown.isEmpty() ? nullptr : shown.last();
+        return prompt != nullptr && prompt->isVisible();
+    }, 5000));
     EXPECT_FALSE(shell::PromptTurns::shared().isFree());
     bool bannerCame = false;
     shell::PromptTurns::shared().whenFree(&banner, "banner", [&] { bannerCame = true; });
     EXPECT_FALSE(bannerCame);
     QTest::mouseClick(prompt->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
-    EXPECT_TRUE(kwtest::waitUntil([&] { return bannerCame; }, 3000));
+    EXPECT_TRUE(kwtest::waitUntil([&] {
+        clock->advance(100);  // the popup slides out
+        return bannerCame;
+    }, 3000));
 }
 
 TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen)
