@@ -419,7 +419,9 @@ void OrderPopupQueue::dismiss(QWidget *popup)
 {
     if (!popup)
         return;
-    // The whole popup, its dimmed layer with it, goes down and off the window.
+    // The whole popup, its dimmed layer with it, goes down and off the window; the window is
+    // free for the next prompt from now on.
+    PromptTurns::shared().letGo(popup);
     foundation::ui::slideOut::slideOut(popup, popup, 200);
 }
 

@@ -28,6 +28,8 @@ void PromptTurns::hold(QWidget *prompt)
     connect(prompt, &QObject::destroyed, this, [this, prompt] { release(prompt); });
 }
 
+void PromptTurns::letGo(QWidget *prompt) { release(prompt); }
+
 bool PromptTurns::isFree() const
 {
     for (const QPointer<QWidget> &p : m_holding)

@@ -26,8 +26,10 @@ class PromptTurns final : public QObject
 public:
     static PromptTurns &shared();
 
-    // `prompt` holds the window from now until it is hidden or destroyed.
+    // `prompt` holds the window from now until it is hidden or destroyed, or let go.
     void hold(QWidget *prompt);
+    // `prompt` is on its way out (a slide that takes a moment): the next one may come.
+    void letGo(QWidget *prompt);
     bool isFree() const;
     // Runs `show` now when the window is free, else once it is. Nothing runs when `context` is
     // gone by then, and a prompt of a `kind` already waiting is not asked for twice.

@@ -158,11 +158,9 @@ TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHolds
     bool bannerCame = false;
     shell::PromptTurns::shared().whenFree(&banner, "banner", [&] { bannerCame = true; });
     EXPECT_FALSE(bannerCame);
+    // Answered, it lets the window go as it starts to slide out.
     QTest::mouseClick(prompt->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
-    EXPECT_TRUE(kwtest::waitUntil([&] {
-        clock->advance(100);  // the popup slides out
-        return bannerCame;
-    }, 3000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return bannerCame; }, 3000));
 }
 
 TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen)
