@@ -287,7 +287,7 @@ TEST_F(JourneyTest, AWithdrawalThatNeedsAPayPasswordOrACardEndsOnTheWithdrawal)
         auto *form = waitForTop<AddCardScreen>();
         ASSERT_NE(form, nullptr);
         // Over the wallet the withdrawal started from, the screens of the road gone.
-        EXPECT_EQ(nav()->viewControllers().at(1), wallet);
+        EXPECT_EQ(nav()->viewControllers().value(1), wallet);
         type(form->numberField(), QString::fromLatin1(number));
         QTest::mouseClick(form->nextButton(), Qt::LeftButton);
         auto *bank = waitForTop<AddCardBankScreen>();
@@ -319,8 +319,8 @@ TEST_F(JourneyTest, AWithdrawalThatNeedsAPayPasswordOrACardEndsOnTheWithdrawal)
     ASSERT_NE(set, nullptr);
     type(set->pwdTextField(), "520131");
     QTest::mouseClick(set->okButton(), Qt::LeftButton);
-    addCard("6225880112345674");
-    endsOnTheWithdrawal();
+    ASSERT_NO_FATAL_FAILURE(addCard("6225880112345674"));
+    ASSERT_NO_FATAL_FAILURE(endsOnTheWithdrawal());
 
     // The card gone again, the pay password kept: 提现 → 立即增加 → the pay password → the card
     // form → the withdrawal.
@@ -358,8 +358,8 @@ TEST_F(JourneyTest, AWithdrawalThatNeedsAPayPasswordOrACardEndsOnTheWithdrawal)
     ASSERT_NE(check, nullptr);
     type(check->passwordTextField(), "520131");
     QTest::mouseClick(check->nextButton(), Qt::LeftButton);
-    addCard("6212260200012345670");
-    endsOnTheWithdrawal();
+    ASSERT_NO_FATAL_FAILURE(addCard("6212260200012345670"));
+    ASSERT_NO_FATAL_FAILURE(endsOnTheWithdrawal());
 }
 
 TEST_F(JourneyTest, ARechargeComesBackThroughSafepay)
