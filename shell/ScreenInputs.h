@@ -74,15 +74,6 @@ public:
     virtual void setAutoType(const QString &authType) = 0;
 };
 
-// The wallet ("KWMyWalletViewController").
-class WalletInputs
-{
-public:
-    virtual ~WalletInputs() = default;
-    // true: the back button returns to the root of the navigation stack.
-    virtual void setIsPopRootBool(bool popToRoot) = 0;
-};
-
 // The sign-in screen ("KWLoginViewController").
 class SignInInputs
 {

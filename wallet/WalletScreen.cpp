@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
 #include "shell/TabPush.h"
 #include "wallet/BankCardsScreen.h"
@@ -455,12 +456,7 @@ void WalletScreen::achievementButtonClick() { push(QStringLiteral("KWRecommendRe
 void WalletScreen::backToBeforeView()
 {
     platform::reportEvent("wodeqianbao_back", "我的钱包_返回");
-    auto *nav = navigationController();
-    if (!nav)
-        return;
-    if (m_isPopRootBool)
-        nav->popToRootViewController(true);
-    else
+    if (auto *nav = navigationController())
         nav->popViewController(true);
 }
 

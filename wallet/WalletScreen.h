@@ -13,7 +13,6 @@
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
-#include "shell/ScreenInputs.h"
 #include "wallet/RechargePopup.h"
 #include "wallet/WalletApi.h"
 
@@ -36,9 +35,8 @@ namespace ui {
 class MenuRow;
 }
 
-// Openers of other libraries (the in-app web page's "checkPurse") set the back behaviour
-// through shell::WalletInputs.
-class WalletScreen : public shell::BaseScreen, public shell::WalletInputs
+// Back returns to the screen the teacher came from (the in-app web page's "查看钱包" among them).
+class WalletScreen : public shell::BaseScreen
 {
     Q_OBJECT
 public:
@@ -46,10 +44,6 @@ public:
 
     explicit WalletScreen(QWidget *parent = nullptr);
     ~WalletScreen() override;
-
-    // Back returns to the root of the stack instead of the previous screen.
-    bool isPopRootBool() const { return m_isPopRootBool; }
-    void setIsPopRootBool(bool root) override { m_isPopRootBool = root; }
 
     QLabel *amountLabel() const { return m_amountLabel; }
     QLabel *frozenLabel() const { return m_frozenLabel; }
@@ -100,7 +94,6 @@ private:
     void weChatPayResult(const platform::Notification &notification);
     void showAlertMessage(const QString &text);
 
-    bool m_isPopRootBool = false;
     // The teacher left for a pay password or a card on the way to a withdrawal.
     bool m_withdrawalWaits = false;
     // The card list asked for goes on to the withdrawal without asking again when it is empty.
