@@ -158,6 +158,16 @@ KW_REGISTER_SCREEN("WebPageScreen", "in-app web page: the stand-in's summer acti
                        waitForPage(page->webView(), stage);
                    })
 
+KW_REGISTER_SCREEN("WebPageScreen.failed", "in-app web page whose server cannot be reached: 网络加载失败",
+                   [](platform::ScreenStage &stage) {
+                       auto *page = new web::WebPageScreen;
+                       // A port of this machine that nothing listens on refuses at once.
+                       page->setUrl(QStringLiteral("http://127.0.0.1:9/do/activity/summer"));
+                       page->setAtitle(QStringLiteral("暑期名师活动"));
+                       stage.push(page, {new shell::BaseScreen});
+                       waitForPage(page->webView(), stage);
+                   })
+
 KW_REGISTER_SCREEN("TeacherHomePageScreen", "the teacher's home page: the public page the stand-in serves",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();

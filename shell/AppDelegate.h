@@ -164,6 +164,10 @@ public:
     QString path() const { return m_path; }
     bool popCloseFullScrernAd() const { return m_popCloseFullScrernAd; }
     void setPopCloseFullScrernAd(bool closed) { m_popCloseFullScrernAd = closed; }
+    // The full-screen banner has shown in this run: a main screen rebuilt by a sign-in does not
+    // show it again.
+    bool bannerShown() const { return m_bannerShown; }
+    void setBannerShown() { m_bannerShown = true; }
     platform::MapManager *mapManager() const { return m_mapManager; }
 
     // Numeric comparison of two version texts, component by component ("2.10" > "2.9");
@@ -216,6 +220,7 @@ private:
     bool m_launchFinished = true;  // until a launch begins
     bool m_stopSplash = false;
     bool m_popCloseFullScrernAd = false;
+    bool m_bannerShown = false;
     QVariantMap m_UMappInfo;
     QString m_path;
     std::unique_ptr<foundation::net::ApiRequest> m_getTeachPlanStateRequest;

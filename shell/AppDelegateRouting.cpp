@@ -33,6 +33,7 @@
 #include "shell/MainTabController.h"
 #include "shell/OrderPopupQueue.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
 #include "shell/TabPush.h"
 
@@ -417,9 +418,19 @@ void AppDelegate::performActionForShortcutItem(const QString &type)
     const bool signedIn = isSignedIn();
     const bool statusOne =
         SessionManager::shared().userInfoValueForKey(QStringLiteral("status")).toInt() == 1;
+    // Signed out, the sign-in comes first, and the shortcut goes on once it has succeeded.
+    const auto signInFirst = [type] {
+        tabPush::pushScreen(shell::screenNames::kSignIn, [type](platform::ViewController *screen) {
+            if (auto *inputs = dynamic_cast<SignInInputs *>(screen))
+                inputs->setAfterSignIn([type] {
+                    if (AppDelegate *app = AppDelegate::shared())
+                        app->performActionForShortcutItem(type);
+                });
+        });
+    };
     const auto pushOrMeTab = [&](const QString &className) {
         if (!signedIn)
-            pushScreen(shell::screenNames::kSignIn);
+            signInFirst();
         else if (statusOne)
             pushScreen(className);
         else
@@ -433,7 +444,7 @@ void AppDelegate::performActionForShortcutItem(const QString &type)
         if (signedIn)
             postChangeView(QStringLiteral("1"));
         else
-            pushScreen(shell::screenNames::kSignIn);
+            signInFirst();
     }
 }
 

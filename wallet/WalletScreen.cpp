@@ -15,7 +15,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
+#include "shell/TabPush.h"
 #include "wallet/BankCardsScreen.h"
 #include "wallet/CouponsScreen.h"
 #include "wallet/Money.h"
@@ -117,6 +119,26 @@ void WalletScreen::viewWillAppear(bool animated)
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(false);
     getAccountInfo();
+    if (m_withdrawalWaits) {
+        // Looked at on the next turn: a road that passes by the wallet (the pay password set,
+        // then on to the card form) shows it for an instant only.
+        QPointer<WalletScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->resumeWithdrawal();
+        });
+    }
+}
+
+void WalletScreen::resumeWithdrawal()
+{
+    auto *nav = navigationController();
+    if (!m_withdrawalWaits || !nav || nav->topViewController() != this)
+        return;
+    m_withdrawalWaits = false;
+    m_resuming = true;
+    withdrawButtonPressed();
+    m_resuming = m_cardsCall.isPending();
 }
 
 void WalletScreen::viewWillDisappear(bool animated)
@@ -297,8 +319,13 @@ void WalletScreen::showSignInInstead()
         if (!stack.contains(self.data()))
             return;
         stack.removeAll(self.data());
-        if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn))
+        if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn)) {
+            // Signed in, the teacher comes back to the wallet, on the main screen the sign-in
+            // leads to.
+            if (auto *inputs = dynamic_cast<shell::SignInInputs *>(signIn))
+                inputs->setAfterSignIn([] { shell::tabPush::pushScreen(shell::screenNames::kWallet); });
             stack.append(signIn);
+        }
         if (!stack.isEmpty())
             nav->setViewControllers(stack, true);
     });
@@ -358,15 +385,19 @@ void WalletScreen::cardsAnswered(const ApiResult &result)
 {
     ui::hideLoading(m_loading);
     if (result.outcome == ApiResult::Outcome::TransportFailed) {
+        m_resuming = false;
         requestFailed();
         return;
     }
     const auto cards = walletApi::readCards(result);
     m_cards = cards.value_or(QList<BankCard>());
+    const bool resuming = std::exchange(m_resuming, false);
     // The withdrawal needs a card to send the money to: without one the teacher is led to
-    // add a card (or first to set a pay password).
+    // add a card (or first to set a pay password). Back from that road without one, the
+    // teacher chose not to: nothing is asked again.
     if (m_cards.isEmpty()) {
-        askForPayPasswordOrCard();
+        if (!resuming)
+            askForPayPasswordOrCard();
         return;
     }
     m_checkCall =
@@ -401,6 +432,7 @@ void WalletScreen::askForPayPasswordOrCard()
                 QStringLiteral("立即增加"), QStringLiteral("稍后增加"), [self] {
                     if (!self || !self->navigationController())
                         return;
+                    self->m_withdrawalWaits = true;
                     auto *check = new PayPasswordCheckScreen;
                     check->setAddCardOnSuccess(true);
                     self->navigationController()->pushViewController(check, true);
@@ -410,9 +442,13 @@ void WalletScreen::askForPayPasswordOrCard()
     ui::ask(QStringLiteral("信息"),
             QStringLiteral("尊敬的用户您好，为了保障您的账户资产安全，请您开启支付密码。"),
             QStringLiteral("立即开启"), QStringLiteral("稍后开启"), [self] {
-                if (self && self->navigationController())
-                    self->navigationController()->pushViewController(new PayPasswordPhoneScreen,
-                                                                     true);
+                if (!self || !self->navigationController())
+                    return;
+                // The withdrawal needs a card too: once the pay password is set, the card form.
+                self->m_withdrawalWaits = true;
+                auto *phone = new PayPasswordPhoneScreen;
+                phone->setAddCardAfterwards(true);
+                self->navigationController()->pushViewController(phone, true);
             });
 }
 
@@ -427,12 +463,7 @@ void WalletScreen::achievementButtonClick() { push(QStringLiteral("KWRecommendRe
 void WalletScreen::backToBeforeView()
 {
     platform::reportEvent("wodeqianbao_back", "我的钱包_返回");
-    auto *nav = navigationController();
-    if (!nav)
-        return;
-    if (m_isPopRootBool)
-        nav->popToRootViewController(true);
-    else
+    if (auto *nav = navigationController())
         nav->popViewController(true);
 }
 

@@ -269,6 +269,7 @@ void SessionManager::reset()
     m_userInfoDict.clear();
     m_userAccount = QString();
     m_password = QString();
+    m_beforeAttempt.clear();
     m_isRememberPassword = false;
     m_requestMarkNumber = 0;
     m_autoLoginName.clear();
@@ -455,16 +456,26 @@ static QVariantMap signInEnvelope(const QVariantMap &payload)
 
 void SessionManager::postLoginRequestWithUsername(const QString &username, const QString &password)
 {
+    const QString name = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
+    m_beforeAttempt.insert(name, {m_userAccount, m_password});
     if (!username.isEmpty())
         m_userAccount = username;
     if (!password.isEmpty())
         m_password = password;
     const QString account = m_userAccount.isNull() ? QString(QLatin1String("")) : m_userAccount;
     const QVariantMap body = signInEnvelope(loginPayload(account, saltedPasswordHash(m_password)));
-    loginRequest()->addRequestWithUrlString(
-        kSignInPath, body, false, true,
-        kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber));
+    loginRequest()->addRequestWithUrlString(kSignInPath, body, false, true, name);
     ++m_requestMarkNumber;
+}
+
+void SessionManager::attemptFailed(const QString &name)
+{
+    const auto it = m_beforeAttempt.constFind(name);
+    if (it == m_beforeAttempt.constEnd())
+        return;
+    m_userAccount = it->account;
+    m_password = it->password;
+    m_beforeAttempt.erase(it);
 }
 
 void SessionManager::postLoginRequestWithToken(const QString &token)
@@ -555,6 +566,7 @@ void SessionManager::handleSignInReply(const ApiReply &request)
             }
             if (name == m_autoLoginName)
                 m_autoLoginName.clear();
+            m_beforeAttempt.remove(name);
             loginCompletedWithUserInfoDict(record);
             if (SuccessBlock success = takeSuccess(name))
                 success();
@@ -579,6 +591,7 @@ void SessionManager::handleSignInReply(const ApiReply &request)
 
 void SessionManager::signInRefused(const QString &name, const QString &message)
 {
+    attemptFailed(name);
     // The remembered token of the start-up was refused: the stored teacher is no longer signed
     // in anywhere, so the client must not go on as if (no order popups, no messaging). A
     // transport failure is not a refusal and leaves the teacher signed in.
@@ -617,6 +630,7 @@ void SessionManager::loginRequestFailed(const ApiReply &request)
 
 void SessionManager::requestUnanswered(const QString &name, const QString &message)
 {
+    attemptFailed(name);
     if (name == m_autoLoginName)
         m_autoLoginName.clear();
     if (name.startsWith(kLoginPrefix))
@@ -780,6 +794,9 @@ void SessionManager::clearLoginInfo()
     m_userInfoDict.clear();
     m_userAccount = QString();
     m_password = QString();
+    // A sign-in in flight that fails now returns to no account, not to the one signed out.
+    for (Previous &previous : m_beforeAttempt)
+        previous = Previous();
     m_isRememberPassword = false;
     net::network::clearCookies();
     QList<std::function<void()>> clearers;

@@ -161,6 +161,8 @@ private:
     void signInRefused(const QString &name, const QString &message);
     // A reply that answers nothing readable: as a lost exchange, but with `message`.
     void requestUnanswered(const QString &name, const QString &message);
+    // The password sign-in `name` did not succeed: the account and password before it return.
+    void attemptFailed(const QString &name);
     QVariantMap loginPayload(const QString &account, const QString &pwd) const;
     QVariantMap storedUserInfo() const;
     // Writes the user record to the user defaults, its sign-in secrets to the secret store.
@@ -176,6 +178,15 @@ private:
     bool m_isRememberPassword = false;
     QString m_password;  // as typed, for this run only; never stored
     QString m_userAccount;
+    // The account and password in use before each password sign-in in flight, by request name:
+    // a sign-in that fails gives them back, so an account typed wrongly never becomes the one
+    // that signed in (stored as the last account by the next token sign-in, or signed out).
+    struct Previous
+    {
+        QString account;
+        QString password;
+    };
+    QHash<QString, Previous> m_beforeAttempt;
     QVariantMap m_userInfoDict;
     qint64 m_requestMarkNumber = 0;
     QString m_autoLoginName;  // the request name of the start-up's token sign-in

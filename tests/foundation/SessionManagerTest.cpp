@@ -339,6 +339,37 @@ TEST_F(SessionManagerTest, RefusedAndFailedSignInsChangeNothing)
     EXPECT_FALSE(im::Client::shared().isLoggedIn());
 }
 
+TEST_F(SessionManagerTest, AnAccountTypedInASignInThatFailedNeverBecomesTheLastAccount)
+{
+    signInDemo(true);
+    Outcome out;
+    manager().logOffWithSuccessBlock(onSuccess(out), onFailure(out));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return out.done(); }));
+    ASSERT_EQ(defaults().stringForKey("lastuseraccount"), devserver::kDemoAccount);
+
+    // Another account typed with a wrong password: refused.
+    const QString typed = QStringLiteral("13911119999");
+    devserver::addTeacherAccount(server, typed, "rightpass1");
+    Outcome refused;
+    manager().loginWithUsername(typed, "wrongpass", true, onSuccess(refused), onFailure(refused));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return refused.done(); }));
+    ASSERT_EQ(refused.successes, 0);
+    EXPECT_EQ(manager().userAccount(), "");
+
+    // Then the demo teacher signs in by token (an outside account, a binding): the last account
+    // is the one that signed in, and its sign-out names it.
+    Outcome byToken;
+    manager().loginWithToken(devserver::issueToken(server, devserver::kDemoAccount),
+                             onSuccess(byToken), onFailure(byToken));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return byToken.done(); }));
+    ASSERT_EQ(byToken.successes, 1) << byToken.failures.join(",").toStdString();
+    EXPECT_EQ(defaults().stringForKey("lastuseraccount"), devserver::kDemoAccount);
+    Outcome again;
+    manager().logOffWithSuccessBlock(onSuccess(again), onFailure(again));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return again.done(); }));
+    EXPECT_EQ(lastBody(server, kSignOut).value("user").toString(), devserver::kDemoAccount);
+}
+
 TEST_F(SessionManagerTest, EachRequestRunsOnlyItsOwnCallbacks)
 {
     // The first reply comes last: each still reaches the callbacks of its own request.

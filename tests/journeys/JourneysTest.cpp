@@ -19,6 +19,7 @@
 #include "shell/FourthGuideScreen.h"
 #include "shell/ScreenFactory.h"
 #include "support/NetworkWait.h"
+#include "wallet/WalletScreen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -128,6 +129,45 @@ TEST_F(Journey, SignInScreenAsAPersonReachesItHasItsBarOnEveryPushedScreen)
     EXPECT_TRUE(topAs<CoursesTabScreen>());
     EXPECT_TRUE(tabBarShown());
     EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+}
+
+TEST_F(Journey, ASignInOnTheWayToTheWalletEndsOnTheWalletWithThePromptsTakingTurns)
+{
+    launch();
+    ASSERT_TRUE(topAs<MeTabScreen>());
+    // The banner of the run shows, and is taken away without being closed for good.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return banner() != nullptr; }));
+    mainScreen()->prompts()->removeBanner();
+    settle();
+
+    // The wallet's shortcut, signed out: the sign-in first, then the wallet.
+    delegate->performActionForShortcutItem("com.quorvia.myorder");
+    settle();
+    auto *signIn = topAs<SignInScreen>();
+    ASSERT_TRUE(signIn);
+    server.clearRequests();
+    signInOnScreen(kDemoPassword);
+    auto *wallet = waitForTop<wallet::WalletScreen>(10000);
+    ASSERT_TRUE(wallet);
+    expectBarWithBack(wallet, "钱包");
+
+    // The orders of the sign-in come one popup at a time, over the wallet; the banner shows
+    // no second time in this run.
+    bool bannerCame = false;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        bannerCame = bannerCame || banner() != nullptr;
+        clock->advance(delegate->orderPopups()->timerInterval());
+        return !orderPopups().isEmpty();
+    }, 10000));
+    for (int tick = 0; tick < 5; ++tick) {
+        clock->advance(delegate->orderPopups()->timerInterval());
+        QCoreApplication::processEvents();
+        bannerCame = bannerCame || banner() != nullptr;
+        EXPECT_EQ(orderPopups().size(), 1);
+    }
+    EXPECT_FALSE(bannerCame);
+    EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('~', "/api/teacherindex/banners/")).isEmpty());
+    EXPECT_EQ(top(), wallet);
 }
 
 TEST_F(Journey, ARefusedPasswordOrNoNetworkLeavesTheSignInScreenWhereItWas)

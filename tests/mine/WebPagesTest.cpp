@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <atomic>
 #include <QTest>
 #include <QWebEngineView>
 #include <QUrlQuery>
@@ -177,7 +179,7 @@ TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
     ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }, 10000));
 
     // "checkPurse" opens the wallet over the page (a signed-in teacher's); the wallet's back
-    // returns to the root of the stack, past the page.
+    // returns to the page the teacher came from.
     signInDemo();
     page = openPage("@do/activity/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
@@ -187,6 +189,26 @@ TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
     auto *wallet = dynamic_cast<shell::BaseScreen *>(nav->topViewController());
     ASSERT_NE(wallet, nullptr);
     wallet->backToBeforeView();
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 2);
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(WebPagesTest, BackReturnsToThePageBeforeThenLeaves)
+{
+    WebPageScreen *page = openPage("@do/activity/a");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    const QUrl first = page->webView()->url();
+    QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+    ASSERT_TRUE(tapLink(page->webView(), "next"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+    ASSERT_TRUE(page->webView()->url().path().endsWith("/do/page/next"));
+    page->backToBeforeView();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return page->webView()->url() == first; }, kLoadMs))
+        << page->webView()->url().toString().toStdString() << " " << first.toString().toStdString();
+    nav->finishTransition();
+    EXPECT_EQ(nav->topViewController(), page);
+    page->backToBeforeView();
     nav->finishTransition();
     EXPECT_EQ(nav->count(), 1);
 }
@@ -207,7 +229,7 @@ TEST_F(WebPagesTest, ForeignPagesGetNeitherTheTokenNorTheBridge)
     EXPECT_EQ(sheet(), nullptr);
 }
 
-TEST_F(WebPagesTest, FailedLoadShowsTheBarExceptWhenCancelled)
+TEST_F(WebPagesTest, FailedLoadShowsTheFailurePanelExceptWhenCancelled)
 {
     WebPageScreen *page = openPage("@do/activity/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
@@ -216,8 +238,54 @@ TEST_F(WebPagesTest, FailedLoadShowsTheBarExceptWhenCancelled)
     EXPECT_TRUE(nav->isNavigationBarHidden());
     emit page->webView()->loadFailed(WebView::kErrorCannotShowUrl, "kz");
     EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(page->isFailureShown());
     emit page->webView()->loadFailed(WebView::kErrorNotConnected, "offline");
     EXPECT_FALSE(nav->isNavigationBarHidden());
+    ASSERT_TRUE(page->isFailureShown());
+    EXPECT_EQ(page->failurePanel()->tipLabel()->text(), "网络加载失败");
+    // "刷新" loads the page again.
+    QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+    click(page->failurePanel()->reloadButton());
+    EXPECT_FALSE(page->isFailureShown());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+    EXPECT_FALSE(page->isFailureShown());
+}
+
+TEST_F(WebPagesTest, APageThatDoesNotLoadInTimeGivesWayToTheFailurePanel)
+{
+    auto clock = manualClock();
+    // A server that takes the request and never answers (a paused one).
+    auto silent = std::make_shared<std::atomic<bool>>(true);
+    server.routePrefix("GET", devserver::DevServer::path('@', "/do/activity/"), [silent](const devserver::Request &) {
+        return *silent ? devserver::Reply::html("x").after(600000) : devserver::Reply::passOn();
+    });
+    WebPageScreen *page = openPage("@do/activity/a");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return page->webView()->isLoading(); }, kLoadMs));
+    clock->advance(WebPageScreen::kLoadBoundMs - 1);
+    EXPECT_FALSE(page->isFailureShown());
+    EXPECT_NE(page->loadingView(), nullptr);
+    clock->advance(1);
+    ASSERT_TRUE(page->isFailureShown());
+    EXPECT_EQ(page->loadingView(), nullptr);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+
+    // "刷新" with the server answering again: the page, and no failure left.
+    *silent = false;
+    QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+    click(page->failurePanel()->reloadButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+    clock->advance(WebPageScreen::kLoadBoundMs);
+    EXPECT_FALSE(page->isFailureShown());
+
+    // "返回" leaves.
+    *silent = true;
+    page->webView()->loadUrl(QUrl(page->url()));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return page->webView()->isLoading(); }, kLoadMs));
+    clock->advance(WebPageScreen::kLoadBoundMs);
+    ASSERT_TRUE(page->isFailureShown());
+    click(page->failurePanel()->backButton());
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 1);
 }
 
 TEST_F(WebPagesTest, TeacherHomePageAsksForTheTeacherAndTheFollowState)

@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/BannerPopup.h"
+#include "shell/PromptTurns.h"
 #include "shell/ContentPopup.h"
 #include "shell/MainPromptsApi.h"
 #include "shell/MainScreenPrompts.h"
@@ -240,10 +241,40 @@ TEST_F(MainPromptsTest, BannerComesBackOnEveryMainAppearUntilItsCloseAreaIsTappe
 
     // Not even a new main screen of this run shows it again.
     showMain();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path("/api/teacherindex/banners/")).size() == 2; }));
-    kwtest::spin(300);
     platform::NotificationCenter::defaultCenter().post("mainAppear");
     EXPECT_EQ(bannerPopup(), nullptr);
+}
+
+TEST_F(MainPromptsTest, TheBannerShowsOnceARunAndTakesItsTurnWithOtherPrompts)
+{
+    shell::AppDelegate delegate;  // holds "shown in this run" across main screens
+    server.setValue("prompts/banners", QVariantList{banner("活动", "@do/activity/a", "/banner/a.png")});
+
+    // Another full-window prompt stands: the banner waits for it, then comes.
+    QWidget other;
+    other.show();
+    shell::PromptTurns::shared().hold(&other);
+    showMain();
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::PromptTurns::shared().isWaiting("banner"); }));
+    EXPECT_EQ(bannerPopup(), nullptr);
+    other.hide();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
+    // While it stands, the window is not free for another.
+    EXPECT_FALSE(shell::PromptTurns::shared().isFree());
+
+    // Taken away without being closed (a tap on it), then a sign-in builds a new main screen:
+    // it is not asked for nor shown again in this run.
+    QTest::mouseClick(bannerPopup()->pageButton(0), Qt::LeftButton);
+    kwtest::flushDeletes();
+    EXPECT_EQ(bannerPopup(), nullptr);
+    EXPECT_TRUE(shell::PromptTurns::shared().isFree());
+    EXPECT_FALSE(delegate.popCloseFullScrernAd());
+    server.clearRequests();
+    showMain();
+    platform::NotificationCenter::defaultCenter().post("mainAppear");
+    kwtest::spin(300);
+    EXPECT_EQ(bannerPopup(), nullptr);
+    EXPECT_TRUE(server.requestsTo(path("/api/teacherindex/banners/")).isEmpty());
 }
 
 // A reply of thousands of banners (what a hostile server's 10 MB list is): the popup shows the

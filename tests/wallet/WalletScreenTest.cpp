@@ -191,12 +191,13 @@ TEST_F(WalletScreenTest, RowsOpenTheirScreensAndBackFollowsTheOpener)
     EXPECT_NE(waitForTop<BankCardsScreen>(), nullptr);
     nav->popViewController(false);
 
-    push(new platform::ViewController);
+    // Back returns to the screen the wallet was opened from.
+    auto *opener = new platform::ViewController;
+    push(opener);
     auto *second = open(new WalletScreen);
-    second->setIsPopRootBool(true);
     second->backToBeforeView();
     nav->finishTransition();
-    EXPECT_EQ(nav->count(), 1);
+    EXPECT_EQ(nav->topViewController(), opener);
     EXPECT_TRUE(events().contains("wodeqianbao_back"));
 }
 
@@ -210,7 +211,6 @@ TEST_F(WalletScreenTest, SignedOutOneSignInScreenWhoseBackReturnsToThePage)
     auto *page = new platform::ViewController;
     open(page);
     auto *wallet = new WalletScreen;
-    wallet->setIsPopRootBool(true);
     push(wallet);
     ASSERT_TRUE(kwtest::waitUntil([&] {
         nav->finishTransition();
