@@ -230,6 +230,8 @@ void NewPhoneScreen::numberChanged(const api::Verdict &verdict)
     login.loginWithToken(
         login.userInfoValueForKey("token"),
         [self] {
+            // The teacher is told, on the window, since the screen goes.
+            foundation::hud::showSuccess(QStringLiteral("手机号更换成功"));
             if (self && self->navigationController())
                 self->navigationController()->popToRootViewController(true);
         },

@@ -1,5 +1,6 @@
 #include "account/OutsideAccount.h"
 
+#include "platform/core/Logging.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
@@ -19,11 +20,25 @@ OutsideAccount OutsideAccount::stored()
 
 void OutsideAccount::store() const
 {
+    // The outside service's answers are kept in the user defaults: a field past any sane
+    // length (an address, a name, an id are far shorter) is not kept.
+    constexpr qsizetype kMaxLength = 2048;
+    QStringList tooLong;
+    const auto sane = [&](const QString &value, const char *key) {
+        if (value.size() <= kMaxLength)
+            return value;
+        tooLong.append(QLatin1String(key));
+        return QString(QLatin1String(""));
+    };
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.setObject(gender, QStringLiteral("gender"));
-    defaults.setObject(openid, QStringLiteral("openid"));
-    defaults.setObject(avatar, QStringLiteral("avatar"));
-    defaults.setObject(nickname, QStringLiteral("nickname"));
+    defaults.setObject(sane(gender, "gender"), QStringLiteral("gender"));
+    defaults.setObject(sane(openid, "openid"), QStringLiteral("openid"));
+    defaults.setObject(sane(avatar, "avatar"), QStringLiteral("avatar"));
+    defaults.setObject(sane(nickname, "nickname"), QStringLiteral("nickname"));
+    if (!tooLong.isEmpty())
+        qCWarning(lcStore).noquote() << "the outside account's fields past any sane length are "
+                                        "not kept:"
+                                     << tooLong.join(QStringLiteral(", "));
     defaults.setObject(type, QStringLiteral("type"));
     defaults.synchronize();
 }

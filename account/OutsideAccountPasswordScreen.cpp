@@ -92,6 +92,12 @@ void OutsideAccountPasswordScreen::sureBtnClick()
         parts::alertMessage(QStringLiteral("您两次输入的密码不一致"));
         return;
     }
+    // "完成" sets a password: an empty one would bind the account with none at all ("跳过" is
+    // the way without one).
+    if (m_passwordField->text().isEmpty()) {
+        parts::alertMessage(QStringLiteral("密码不能为空!"));
+        return;
+    }
     // Sent as typed: this request of the marketplace takes the password itself.
     bind(m_passwordField->text());
 }

@@ -1,15 +1,15 @@
 #include "account/PasswordChangeScreen.h"
 
 #include "account/AccountApi.h"
-#include "foundation/model/SessionManager.h"
+#include "account/SignInScreen.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WidgetFactory.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 
 #include <QLineEdit>
@@ -20,7 +20,6 @@
 
 namespace account {
 
-using foundation::model::SessionManager;
 using shell::BaseScreen;
 namespace kit = foundation::ui::kit;
 
@@ -234,9 +233,8 @@ void PasswordChangeScreen::resetAnswered(const api::PasswordReply &reply)
         return;
     }
     if (reply.changed()) {
-        platform::UserDefaults &defaults = platform::UserDefaults::standard();
-        defaults.setObject(m_primobile, QLatin1String(SessionManager::kLastAccountKey));
-        defaults.synchronize();
+        // The last account stays the last one that signed in: the recovered number is only
+        // handed to the sign-in screen the recovery returns to.
         if (m_lookForBackPassWordBlock)
             m_lookForBackPassWordBlock();
         succeeded();
@@ -270,6 +268,21 @@ void PasswordChangeScreen::payPasswordAnswered(const api::PasswordReply &reply)
         foundation::hud::showMessage(reply.msg, this);
 }
 
-void PasswordChangeScreen::popAction() { backToRootVC(); }
+void PasswordChangeScreen::popAction()
+{
+    // A recovered password is for signing in: the road ends on the sign-in screen it started
+    // from (which then asks for the recovered number), wherever that screen was pushed.
+    auto *nav = navigationController();
+    if (m_isFindPassword && nav) {
+        const QList<platform::ViewController *> stack = nav->viewControllers();
+        for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+            if (qobject_cast<SignInScreen *>(*it)) {
+                nav->popToViewController(*it, true);
+                return;
+            }
+        }
+    }
+    backToRootVC();
+}
 
 }  // namespace account

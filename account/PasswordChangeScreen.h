@@ -10,7 +10,8 @@
 // In the two find modes the opener also gives the title ("重置密码" / "重置支付密码").
 //
 // After a success the screen shows "密码重置成功" for a second and returns the navigation stack
-// to its root, taking the screens that led here with it.
+// to its root, taking the screens that led here with it; a recovered login password returns to
+// the sign-in screen the recovery started from instead.
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"

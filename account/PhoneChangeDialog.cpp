@@ -209,11 +209,11 @@ void PhoneChangeDialog::codebuttonAction()
     dismissKeyBoard();
     const QString phone = m_phoneView->text();
     if (phone.isEmpty()) {
-        foundation::hud::showSuccess(QStringLiteral("手机号码不能为空"));
+        foundation::hud::showError(QStringLiteral("手机号码不能为空"));
         return;
     }
     if (!foundation::text::isMobilephone(phone)) {
-        foundation::hud::showSuccess(QStringLiteral("请输入正确的手机号码"));
+        foundation::hud::showError(QStringLiteral("请输入正确的手机号码"));
         return;
     }
     QPointer<PhoneChangeDialog> self(this);
@@ -241,11 +241,11 @@ void PhoneChangeDialog::determinebuttonAction()
     dismissKeyBoard();
     const QString phone = m_phoneView->text();
     if (phone.isEmpty()) {
-        foundation::hud::showSuccess(QStringLiteral("手机号码不能为空"));
+        foundation::hud::showError(QStringLiteral("手机号码不能为空"));
         return;
     }
     if (m_codeView->text().isEmpty()) {
-        foundation::hud::showSuccess(QStringLiteral("验证码不能为空"));
+        foundation::hud::showError(QStringLiteral("验证码不能为空"));
         return;
     }
     if (m_checkCall.isPending())

@@ -126,7 +126,7 @@ void RegistrationCodeScreen::nextStepBtnClick()
         return;
     }
     if (m_codeField->text().isEmpty()) {
-        foundation::hud::showSuccess(QStringLiteral("验证码不能为空"));
+        foundation::hud::showError(QStringLiteral("验证码不能为空"));
         m_nextButton->setEnabled(true);
         return;
     }

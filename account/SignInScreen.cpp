@@ -25,6 +25,8 @@
 #include "shell/ScreenNames.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -339,9 +341,19 @@ void SignInScreen::outsideSignedIn()
 {
     // Back to the root of the stack the sign-in was pushed on; the login manager's
     // notifications tell the rest of the client.
+    goOnAfterSignIn();
     if (auto *nav = UiState::shared().navCenterAs<platform::NavigationController>())
         nav->popToRootViewController(true);
     UiState::shared().setNavCenter(nullptr);
+}
+
+void SignInScreen::goOnAfterSignIn()
+{
+    std::function<void()> next = std::exchange(m_afterSignIn, {});
+    if (!next)
+        return;
+    // On the next turn: the screens in the way (this one among them) are gone by then.
+    QTimer::singleShot(0, QCoreApplication::instance(), std::move(next));
 }
 
 void SignInScreen::outsideNeedsBinding()
@@ -370,7 +382,7 @@ void SignInScreen::swiftAccount()
     }
     m_userNameField->setPlaceholderText(QStringLiteral("手机号/账号"));
     setAccountKeyboard(m_userNameField, true);
-    m_userNameField->setText(lastAccount());
+    m_userNameField->setText(m_recoveredAccount.isEmpty() ? lastAccount() : m_recoveredAccount);
     m_userNameField->show();
     createLoginButtons();
 }
@@ -422,6 +434,8 @@ void SignInScreen::loginButtonClick()
                 button->setEnabled(true);
             post(foundation::notificationNames::kUpdateOrderPopups);
             post(foundation::notificationNames::kResetOrderPopups);
+            if (self)
+                self->goOnAfterSignIn();
             // A new main screen as the window's root; this screen goes with the old one.
             if (AppDelegate *app = AppDelegate::shared()) {
                 app->resetStopTag(true);
@@ -465,9 +479,14 @@ void SignInScreen::lookForPassword()
     auto *screen = new PhoneVerificationScreen;
     screen->setIsFindPassword(true);
     screen->navigationItem()->setTitle(QStringLiteral("找回密码"));
-    screen->setLookForBackPassWordBlock([self] {
-        if (self)
-            self->m_comeBack = true;
+    QPointer<PhoneVerificationScreen> verification(screen);
+    screen->setLookForBackPassWordBlock([self, verification] {
+        if (!self)
+            return;
+        // Back here, the account field holds the number whose password was recovered.
+        self->m_comeBack = true;
+        if (verification && verification->phoneTextField())
+            self->m_recoveredAccount = verification->phoneTextField()->text();
     });
     nav->pushViewController(screen, true);
 }

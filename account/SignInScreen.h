@@ -2,15 +2,20 @@
 
 // The sign-in screen: account and password, "自动登录", and the ways to registration and to
 // password recovery. Created with no arguments and pushed wherever a signed-in teacher is
-// needed. With a stored last account it opens on that account (a label, no account field) until
-// the teacher taps "切换账户"; otherwise it opens with an account field.
+// needed. With a stored last account (the last one that signed in) it opens on that account (a
+// label, no account field) until the teacher taps "切换账户"; otherwise it opens with an account
+// field. A recovered password brings the teacher back here with the account field holding the
+// recovered number.
 //
-// A successful sign-in makes a new main screen the window's root, which also removes this one.
+// A successful sign-in makes a new main screen the window's root, which also removes this one;
+// an opener that needed the sign-in on the way somewhere (the wallet) gives the next step, run
+// once that main screen stands.
 // The row of outside-account buttons (WeChat, Weibo, QQ: those installed) sits below the form;
 // a bound outside account signs in and returns to the root of the stack, an unbound one goes on
 // to phone binding.
 
 #include "shell/BaseScreen.h"
+#include "shell/ScreenInputs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +30,7 @@ namespace account {
 
 class OutsideSignIn;
 
-class SignInScreen : public shell::BaseScreen
+class SignInScreen : public shell::BaseScreen, public shell::SignInInputs
 {
     Q_OBJECT
 public:
@@ -51,6 +56,9 @@ public:
     QList<QPushButton *> outsideButtons() const;
     OutsideSignIn *outsideSignIn() const { return m_outside; }
     bool rememberPassword() const { return m_rememberPassword; }
+
+    void setAfterSignIn(std::function<void()> next) override { m_afterSignIn = std::move(next); }
+    bool hasAfterSignIn() const { return bool(m_afterSignIn); }
 
     bool isComeBackAfterForgetWordAndChangeSuccessful() const { return m_comeBack; }
     void setIsComeBackAfterForgetWordAndChangeSuccessful(bool on) { m_comeBack = on; }
@@ -80,6 +88,8 @@ private:
     void setAccountKeyboard(QLineEdit *field, bool numberPad);
     void pushRegistration();
     void signedIn();
+    // Runs the opener's next step once the main screen of the sign-in stands.
+    void goOnAfterSignIn();
 
     QWidget *m_form = nullptr;
     QPointer<QLineEdit> m_userNameField;
@@ -96,6 +106,8 @@ private:
     OutsideSignIn *m_outside = nullptr;
     bool m_rememberPassword = true;
     bool m_comeBack = false;
+    QString m_recoveredAccount;  // the number of a password recovered from here
+    std::function<void()> m_afterSignIn;
 };
 
 }  // namespace account

@@ -187,11 +187,12 @@ void ArticleEditorScreen::rebuildRows()
 
 int ArticleEditorScreen::pictureCount() const
 {
-    // A picture in memory counts, and an address of a loaded article ("http:…"); an upload path
-    // of this editor's own does not.
+    // Every picture the article holds counts, whatever its address looks like: one in memory,
+    // a full address, or a path of the upload server (as a saved article brings its pictures
+    // back). Otherwise editing a saved article would take pictures past the ten.
     int n = 0;
     for (const ParagraphRef &p : m_paragraphs)
-        if (p->isPicture() && (p->holdsPicture() || p->content.startsWith(QLatin1String("http:"))))
+        if (p->isPicture() && (p->holdsPicture() || !p->content.isEmpty()))
             ++n;
     return n;
 }

@@ -10,6 +10,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
+#include "platform/core/Reachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -89,14 +90,38 @@ void ArticleListScreen::viewDidLoad()
     grid->addWidget(m_empty, 0, 0);
     m_empty->hide();
 
-    connect(m_model, &foundation::ui::PagedListModelBase::pageLoaded, this,
-            [this] { showEmptyState(m_model->rowCount() == 0); });
+    // A list that could not be had says so where the rows would be, with "刷新" to ask again.
+    const EmptyState failed = emptyState(QStringLiteral("articleFailedView"), this);
+    m_failed = failed.view;
+    auto *failedText = kit::label(QStringLiteral("网络加载失败"), kit::TextRole::Body, m_failed);
+    failedText->setAlignment(Qt::AlignCenter);
+    failedText->setFont(style::systemFont(14));
+    failed.column->addWidget(failedText);
+    m_reload = kit::button(QStringLiteral("刷新"), kit::ButtonRole::Primary, m_failed);
+    m_reload->setObjectName(QStringLiteral("reloadButton"));
+    m_reload->setFixedSize(100, 40);
+    connect(m_reload, &QPushButton::clicked, this, [this] { loadFirstPage(); });
+    failed.column->addWidget(m_reload, 0, Qt::AlignHCenter);
+    failed.column->addStretch(1);
+    grid->addWidget(m_failed, 0, 0);
+    m_failed->hide();
+
+    connect(m_model, &foundation::ui::PagedListModelBase::pageLoaded, this, [this] {
+        m_failed->hide();
+        showEmptyState(m_model->rowCount() == 0);
+    });
     connect(m_model, &foundation::ui::PagedListModelBase::pageFailed, this,
             [this](int, const QString &message) {
                 if (m_lastTransportFailed)
                     foundation::hud::showAlert(kNoNetworkMessage, this);
                 else
                     foundation::hud::showError(message, this);
+                // Rows already shown stay; a list with none says it could not be had.
+                if (m_model->rowCount() == 0) {
+                    showEmptyState(false);
+                    m_failed->show();
+                    m_failed->raise();
+                }
             });
     connect(m_model, &foundation::ui::PagedListModelBase::loadingFinished, this,
             [this] { foundation::ui::hideLoading(this); });
@@ -118,6 +143,8 @@ void ArticleListScreen::loadFirstPage()
 }
 
 bool ArticleListScreen::isEmptyStateShown() const { return m_empty && !m_empty->isHidden(); }
+
+bool ArticleListScreen::isFailureShown() const { return m_failed && !m_failed->isHidden(); }
 
 void ArticleListScreen::showEmptyState(bool shown)
 {
@@ -151,6 +178,8 @@ void ArticleListScreen::writeTapped()
             shell::ScreenFactory::make(shell::screenNames::kConsultancyCertification);
         if (!cert)
             return;
+        if (auto *inputs = dynamic_cast<shell::ConsultancyFormInputs *>(cert))
+            inputs->setAuthResult(m_autoType);
         if (auto *nav = navigationController())
             nav->pushViewController(cert, true);
         else
@@ -207,6 +236,15 @@ KW_REGISTER_SCREEN("ArticleListScreen.empty", "no articles yet: the empty state"
                        list->setNavTitle(list, QStringLiteral("我的文章"));
                        stage.push(list, {new platform::ViewController});
                        stage.settle(400);
+                   })
+KW_REGISTER_SCREEN("ArticleListScreen.failed", "the list could not be had: 网络加载失败 and 刷新",
+                   [](platform::ScreenStage &stage) {
+                       auto *list = new ArticleListScreen;
+                       list->setNavTitle(list, QStringLiteral("我的文章"));
+                       platform::Reachability::setForcedOffline(true);
+                       stage.push(list, {new platform::ViewController});
+                       stage.settle(400);
+                       platform::Reachability::setForcedOffline(false);
                    })
 KW_REGISTER_SCREEN("ArticleListScreen.writeGate", "a teacher not certified taps 写文章",
                    [](platform::ScreenStage &stage) {

@@ -2,7 +2,8 @@
 
 // "我的文章": the teacher's own articles, twenty a page, page 1 asked again every time the
 // screen comes into view (so a new, edited or deleted article shows on return), with
-// pull-to-refresh and load-more. "写文章" (and the empty list's "发表几篇文章") opens the
+// pull-to-refresh and load-more. A first page that cannot be had (no network, no answer within
+// the request's time-out, a refusal) leaves "网络加载失败" and "刷新" in place of an empty list. "写文章" (and the empty list's "发表几篇文章") opens the
 // category choice for a teacher whose consultancy certification is "authed", and the
 // complete-your-profile overlay for anyone else. A row opens the article's detail, which shares
 // the row's record with this list.
@@ -36,6 +37,8 @@ public:
     QPushButton *writeButton() const { return m_write; }
     QPushButton *emptyWriteButton() const { return m_emptyWrite; }
     bool isEmptyStateShown() const;
+    bool isFailureShown() const;
+    QPushButton *reloadButton() const { return m_reload; }
     WriteGatePopup *writeGate() const { return m_gate; }
 
     // The write gate: "写文章" and "发表几篇文章".
@@ -59,6 +62,8 @@ private:
     QWidget *m_empty = nullptr;
     QPushButton *m_write = nullptr;
     QPushButton *m_emptyWrite = nullptr;
+    QWidget *m_failed = nullptr;
+    QPushButton *m_reload = nullptr;
     QPointer<WriteGatePopup> m_gate;
     bool m_lastTransportFailed = false;
 };

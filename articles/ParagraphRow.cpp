@@ -26,14 +26,41 @@ using foundation::images::imageNamed;
 
 namespace {
 
-// The picture filling `size` with its aspect kept, the overflow cut off.
-QPixmap filled(const QImage &image, const QSize &size)
+// The picture of a picture paragraph: whatever it is given (in memory, or loaded from its
+// address at its own size) fills the view with its aspect kept, the overflow cut off. Its size
+// comes from the row, never from the picture, so a large picture cannot widen the editor past
+// the window (and push the delete buttons off it).
+class PictureView final : public QLabel
 {
-    const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return QPixmap::fromImage(scaled.copy((scaled.width() - size.width()) / 2,
-                                          (scaled.height() - size.height()) / 2, size.width(),
-                                          size.height()));
-}
+public:
+    explicit PictureView(QWidget *parent) : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {0, height()}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QPixmap shown = pixmap();
+        if (shown.isNull() || width() <= 0 || height() <= 0)
+            return;
+        // Scaled once per picture and size, not on every paint.
+        if (m_key != shown.cacheKey() || m_filled.size() != size()) {
+            m_key = shown.cacheKey();
+            const QPixmap scaled =
+                shown.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            m_filled = scaled.copy((scaled.width() - width()) / 2, (scaled.height() - height()) / 2,
+                                   width(), height());
+        }
+        QPainter(this).drawPixmap(0, 0, m_filled);
+    }
+
+private:
+    qint64 m_key = 0;
+    QPixmap m_filled;
+};
 
 }  // namespace
 
@@ -68,18 +95,16 @@ ParagraphRow::ParagraphRow(ParagraphRef paragraph, const QList<ParagraphRef> *pa
         grid->addWidget(m_delete, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     } else if (m_paragraph->isPicture()) {
         grid->setContentsMargins(style::kMargin, 15, style::kMargin, 0);
-        m_picture = new QLabel(this);
+        m_picture = new PictureView(this);
         m_picture->setObjectName(QStringLiteral("paragraphPicture"));
         m_picture->setAccessibleName(QStringLiteral("图片"));
         m_picture->setFixedHeight(200);
         m_picture->setCursor(Qt::PointingHandCursor);
         m_picture->installEventFilter(this);
-        const QSize size(375 - 2 * style::kMargin, 200);
         if (m_paragraph->holdsPicture())
-            m_picture->setPixmap(filled(m_paragraph->picture, size));
+            m_picture->setPixmap(QPixmap::fromImage(m_paragraph->picture));
         else if (!m_paragraph->content.isEmpty())
             foundation::webImage::setImageWithUrl(m_picture, m_paragraph->content);
-        m_picture->setScaledContents(true);
         grid->addWidget(m_picture, 0, 0);
         grid->addWidget(m_delete, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     } else {

@@ -84,9 +84,12 @@ struct ChosenSkill
 {
     QString goodLevelDesc;
     QVariant goodId;
-    QString goodName;
+    QString goodName;  // as the server named it (sent back so)
+    QString shownName;  // what the screens show for it ("小学数学"); never sent
 
     qint64 id() const;
+    // What the screens show: the shown name, else the server's.
+    QString label() const { return shownName.isEmpty() ? goodName : shownName; }
 };
 
 // A consultancy certification as submitted ("AuthenticationVO").

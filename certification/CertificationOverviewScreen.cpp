@@ -1,7 +1,10 @@
 #include "certification/CertificationOverviewScreen.h"
 
 #include "certification/IdentityFormScreen.h"
+#include "certification/Submissions.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/Labels.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -31,6 +34,19 @@ namespace {
 
 constexpr int kItemHeight = 80;
 constexpr int kTextHeight = 20;
+
+// A part not done: an empty ring where a done part has its tick.
+QPixmap openRing()
+{
+    QPixmap ring(60, 60);
+    ring.fill(Qt::transparent);
+    QPainter p(&ring);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(style::color(style::kPlaceholder), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(4, 4, 52, 52));
+    return ring;
+}
 
 // The state of a certification: a white caption on a small rounded fill whose colour tells the
 // state (none: no fill).
@@ -95,6 +111,26 @@ CertificationOverviewScreen::Badge CertificationOverviewScreen::identityBadge(qi
     }
 }
 
+bool CertificationOverviewScreen::partDone(Part part, qint64 isAuthSuccess, const QString &authResult,
+                                           const QStringList &certificates)
+{
+    const bool identityGranted = isAuthSuccess == 1;
+    switch (part) {
+    case ProfileData:
+        return authResult == QLatin1String("authed");
+    case Identity:
+    case Qualification:
+        return identityGranted;
+    case TitleCertificate:
+        return identityGranted && certificates.contains(QLatin1String("titlecertpicpath"));
+    case Education:
+        return identityGranted && certificates.contains(QLatin1String("educationcertpicpath"));
+    case kParts:
+        break;
+    }
+    return false;
+}
+
 CertificationOverviewScreen::CertificationOverviewScreen(QWidget *parent) : BaseScreen(parent)
 {
 }
@@ -108,6 +144,20 @@ void CertificationOverviewScreen::viewDidLoad()
     // The consultancy row, then the identity row.
     render(consultancyBadge(m_authResult), m_consultancyState, m_consultancyArrow, m_consultancyRow);
     render(identityBadge(m_isAuthSuccess), m_identityState, m_identityArrow, m_identityRow);
+    renderParts();
+}
+
+void CertificationOverviewScreen::renderParts()
+{
+    const QStringList certificates = submissions::certificates(
+        foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id")));
+    for (int part = 0; part < m_partMarks.size(); ++part) {
+        const bool done = partDone(Part(part), m_isAuthSuccess, m_authResult, certificates);
+        QLabel *mark = m_partMarks.at(part);
+        mark->setPixmap(done ? platform::Images::named(QStringLiteral("成功.png"), QSize(30, 30))
+                             : openRing());
+        mark->setAccessibleName(done ? QStringLiteral("已完成") : QStringLiteral("未完成"));
+    }
 }
 
 void CertificationOverviewScreen::createSView()
@@ -154,10 +204,11 @@ QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, c
     line->setSpacing(0);
     stack->addLayout(line, 0, 0);
     if (icon) {
+        // Ticked or not by renderParts.
         auto *picture = new QLabel(row);
         picture->setFixedSize(30, 30);
         picture->setScaledContents(true);
-        picture->setPixmap(platform::Images::named(QStringLiteral("成功.png"), QSize(30, 30)));
+        m_partMarks.append(picture);
         line->addWidget(picture, 0, Qt::AlignVCenter);
         line->addSpacing(10);
     }
@@ -167,15 +218,12 @@ QWidget *CertificationOverviewScreen::itemRow(int index, const QString &title, c
     auto *titleLabel = kit::label(title, kit::TextRole::Body, row);
     titleLabel->setFixedHeight(kTextHeight);
     texts->addWidget(titleLabel);
-    auto *captionLabel = kit::label(QString(), kit::TextRole::Caption, row);
+    // The caption takes the room up to the state badge; only a longer one ends in "…".
+    auto *captionLabel = new foundation::ui::ElidingLabel(caption, row);
+    kit::style(captionLabel, kit::TextRole::Caption);
     captionLabel->setFixedHeight(kTextHeight);
-    // A caption longer than its room ends in "…", as a phone's label does, not cut mid-glyph.
-    captionLabel->setText(
-        captionLabel->fontMetrics().elidedText(caption, Qt::ElideRight, icon ? 200 : 150));
-    captionLabel->setAccessibleName(caption);
     texts->addWidget(captionLabel);
-    line->addLayout(texts);
-    line->addStretch(1);
+    line->addLayout(texts, 1);
     if (!certification)
         return row;
 
@@ -230,6 +278,8 @@ void CertificationOverviewScreen::editAdvisoryAuthenticate()
         qCInfo(lcUi).noquote() << "no screen of class ConsultancyCertViewController in this build";
         return;
     }
+    if (auto *inputs = dynamic_cast<shell::ConsultancyFormInputs *>(form))
+        inputs->setAuthResult(m_authResult);
     navigationController()->pushViewController(form, true);
 }
 

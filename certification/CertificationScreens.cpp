@@ -8,11 +8,13 @@
 #include "certification/IdentityFormScreen.h"
 #include "certification/IdentityLastStepScreen.h"
 #include "certification/QualificationsScreen.h"
+#include "certification/Submissions.h"
 #include "certification/TeachingAgeEntryScreen.h"
 #include "foundation/model/ReferenceLists.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
+#include "shell/PreviewSession.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -196,8 +198,14 @@ KW_REGISTER_SCREEN("CertificationOverviewScreen.mixed", "overview: consultancy u
                        stage.push(s, {new BaseScreen});
                    })
 
-KW_REGISTER_SCREEN("CertificationOverviewScreen.granted", "overview: both certifications granted",
+KW_REGISTER_SCREEN("CertificationOverviewScreen.granted",
+                   "overview: both granted, a title certificate but no education one sent from here",
                    [](platform::ScreenStage &stage) {
+                       shell::previewSession::signIn(stage, 100);
+                       submissions::keepCertificates(
+                           foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id")),
+                           {QStringLiteral("idpicpath"), QStringLiteral("teachercertpicpath"),
+                            QStringLiteral("titlecertpicpath")});
                        auto *s = new CertificationOverviewScreen;
                        s->setAuthResult(QStringLiteral("authed"));
                        s->setIsAuthSuccess(1);

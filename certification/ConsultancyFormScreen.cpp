@@ -3,6 +3,7 @@
 #include "certification/LevelPickerScreens.h"
 #include "certification/OrganizationSearchScreen.h"
 #include "certification/SkillsScreens.h"
+#include "certification/Submissions.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
@@ -29,6 +30,8 @@ using platform::Notification;
 
 const QString ConsultancyFormScreen::kHeaderText =
     QStringLiteral("完善基本资料后可接受学生及家长咨询,增加曝光度。   ");
+const QString ConsultancyFormScreen::kUnderReviewText =
+    QStringLiteral("咨询认证审核中，审核结束前不能再次提交。");
 
 namespace {
 // What a row keeps for its title, margins and arrow.
@@ -42,16 +45,18 @@ void ConsultancyFormScreen::viewDidLoad()
     BaseScreen::viewDidLoad();
     platform::reportEvent("jibenziliao_enter", "基本资料_进入");
     profile::setScreenTitle(this, QStringLiteral("咨询认证"));
-    m_submit = setRightButton(QStringLiteral("提交"), style::white());
+    const bool underReview = isUnderReview();
+    if (!underReview)
+        m_submit = setRightButton(QStringLiteral("提交"), style::white());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *header = kit::label(kHeaderText, kit::TextRole::Caption);
-    header->setFont(style::systemFont(13));
-    header->setFixedHeight(50);
-    header->setContentsMargins(style::kMargin, 0, 0, 0);
-    column->addWidget(header);
+    m_header = kit::label(underReview ? kUnderReviewText : kHeaderText, kit::TextRole::Caption);
+    m_header->setFont(style::systemFont(13));
+    m_header->setFixedHeight(50);
+    m_header->setContentsMargins(style::kMargin, 0, 0, 0);
+    column->addWidget(m_header);
     const QStringList titles = {QStringLiteral("服务机构"), QStringLiteral("专业级别"),
                                 QStringLiteral("个人擅长"), QStringLiteral("教师简介")};
     for (int i = 0; i < titles.size(); ++i) {
@@ -60,11 +65,26 @@ void ConsultancyFormScreen::viewDidLoad()
         // A long value ends in "…" inside the row instead of widening it.
         row->valueLabel()->setMaximumWidth(platform::Device::screenSizePoints().width() - kValueInset);
         connect(row, &kit::ValueRow::clicked, this, [this, i] { chooseRow(i); });
+        // Under review the rows show the submission and open nothing.
+        row->setArrowVisible(!underReview);
         column->addWidget(row);
         m_rows.append(row);
     }
     column->addStretch(1);
-    addObservers();
+    if (underReview) {
+        const QString teacherId =
+            foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id"));
+        if (const auto submitted = submissions::consultancy(teacherId)) {
+            m_agency = submitted->agency;
+            m_major = submitted->major;
+            m_title = submitted->title;
+            m_rank = submitted->rank;
+            m_goods = submitted->goods;
+            m_profile = submitted->profile;
+        }
+    } else {
+        addObservers();
+    }
     for (int i = 0; i < m_rows.size(); ++i)
         refreshRow(i);
 }
@@ -112,7 +132,7 @@ void ConsultancyFormScreen::refreshRow(int index)
     case 2: {
         QStringList names;
         for (const ChosenSkill &good : std::as_const(m_goods))
-            names << good.goodName;
+            names << good.label();
         value = names.join(QStringLiteral("  "));
         break;
     }
@@ -130,7 +150,7 @@ void ConsultancyFormScreen::refreshRow(int index)
 void ConsultancyFormScreen::chooseRow(int index)
 {
     platform::NavigationController *nav = navigationController();
-    if (!nav)
+    if (!nav || isUnderReview())
         return;
     switch (index) {
     case 0:
@@ -190,7 +210,7 @@ ConsultancySubmission ConsultancyFormScreen::submission() const
 
 void ConsultancyFormScreen::completeButtonAction()
 {
-    if (m_call.isPending())
+    if (!m_submit || m_call.isPending())
         return;
     // Off from the tap until the checks fail or the reply comes.
     m_submit->setEnabled(false);
@@ -215,6 +235,8 @@ void ConsultancyFormScreen::answered(const api::ApiResult &result)
     m_submit->setEnabled(true);
     switch (api::readSubmission(result)) {
     case api::Submission::Accepted:
+        submissions::keepConsultancy(submission().teacherId,
+                                   {m_agency, m_major, m_title, m_rank, m_goods, m_profile});
         foundation::hud::showSuccess(QStringLiteral("提交成功"));
         platform::NotificationCenter::defaultCenter().removeObserver(this);
         if (auto *nav = navigationController())

@@ -5,11 +5,15 @@
 // notification ("agency", "major", "good", "profile"). "提交" checks the rows in a fixed order
 // and sends them as one "AuthenticationVO"; it stays disabled from the tap until the checks
 // fail or the reply comes, so a submission is never sent twice or replaced. A successful one
-// returns to the root of the stack.
+// is kept on the device and returns to the root of the stack. Opened while the certification
+// is under review ("in_auth"), the form shows what this device submitted, read only, and
+// offers no second submission.
 
 #include "certification/CertificationApi.h"
 #include "shell/BaseScreen.h"
+#include "shell/ScreenInputs.h"
 
+class QLabel;
 class QPushButton;
 
 namespace foundation::ui::kit {
@@ -18,15 +22,21 @@ class ValueRow;
 
 namespace certification {
 
-class ConsultancyFormScreen : public shell::BaseScreen
+class ConsultancyFormScreen : public shell::BaseScreen, public shell::ConsultancyFormInputs
 {
     Q_OBJECT
 public:
     QString pageName() const override { return QStringLiteral("ConsultancyCertViewController"); }
 
     static const QString kHeaderText;
+    static const QString kUnderReviewText;
 
     explicit ConsultancyFormScreen(QWidget *parent = nullptr);
+
+    // Before the form is shown.
+    void setAuthResult(const QString &result) override { m_authResult = result; }
+    bool isUnderReview() const { return m_authResult == QLatin1String("in_auth"); }
+    QLabel *headerLabel() const { return m_header; }
 
     const ServiceOrganization &agencyModel() const { return m_agency; }
     const ProfessionalMajor &majorModel() const { return m_major; }
@@ -37,6 +47,7 @@ public:
 
     // The rows in order: 服务机构, 专业级别, 个人擅长, 教师简介.
     foundation::ui::kit::ValueRow *row(int index) const { return m_rows.value(index); }
+    // None while the certification is under review.
     QPushButton *submitButton() const { return m_submit; }
     bool isSubmitting() const { return m_call.isPending(); }
 
@@ -64,6 +75,8 @@ private:
     ProfessionalRank m_rank;
     QList<ChosenSkill> m_goods;
     QString m_profile;
+    QString m_authResult;
+    QLabel *m_header = nullptr;
     QList<foundation::ui::kit::ValueRow *> m_rows;
     QPushButton *m_submit = nullptr;
     api::ApiCall m_call;

@@ -7,10 +7,12 @@
 #include "certification/OrganizationSearchScreen.h"
 #include "certification/PickerDialogs.h"
 #include "certification/SkillsScreens.h"
+#include "certification/Submissions.h"
 #include "foundation/model/ReferenceLists.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "profile/ProfileApi.h"
+#include "shell/PreviewSession.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +84,28 @@ KW_REGISTER_SCREEN("ConsultancyFormScreen.filled", "consultancy certification wi
                        fill();
                    })
 
+KW_REGISTER_SCREEN("ConsultancyFormScreen.underReview",
+                   "consultancy certification under review: the submission shown, no 提交",
+                   [](platform::ScreenStage &stage) {
+                       shell::previewSession::signIn(stage, 100);
+                       const auto skill = [](const char *level, int id, const char *name, const char *shown) {
+                           return ChosenSkill{QString::fromLatin1(level), id, QString::fromUtf8(name),
+                                              QString::fromUtf8(shown)};
+                       };
+                       submissions::keepConsultancy(
+                           foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id")),
+                           {{104, QStringLiteral("石家庄博学教育咨询中心")},
+                            {1, QStringLiteral("数学")},
+                            {2, QStringLiteral("中级职称")},
+                            {21, QStringLiteral("一级教师")},
+                            {skill("most", 112, "数学", "小学数学"), skill("most", 121, "数学", "初中数学"),
+                             skill("better", 32, "考试焦虑", "")},
+                            QStringLiteral("从事初中数学教学八年，擅长几何与函数。")});
+                       auto *screen = new ConsultancyFormScreen;
+                       screen->setAuthResult(QStringLiteral("in_auth"));
+                       stage.push(screen, {new BaseScreen});
+                   })
+
 KW_REGISTER_SCREEN("ConsultancyFormScreen.missing", "提交 on an empty form: the first check fails",
                    [](platform::ScreenStage &stage) { form(stage)->submitButton()->click(); })
 
@@ -90,6 +114,14 @@ KW_REGISTER_SCREEN("OrganizationSearchScreen", "service organisations matching �
                        auto *screen = new OrganizationSearchScreen;
                        stage.push(screen, {new BaseScreen, new BaseScreen});
                        screen->textField()->setText(QStringLiteral("石家庄"));
+                       stage.settle(400);
+                   })
+
+KW_REGISTER_SCREEN("OrganizationSearchScreen.noMatch", "service organisation search that finds none",
+                   [](platform::ScreenStage &stage) {
+                       auto *screen = new OrganizationSearchScreen;
+                       stage.push(screen, {new BaseScreen});
+                       screen->textField()->setText(QStringLiteral("火星"));
                        stage.settle(400);
                    })
 

@@ -124,9 +124,13 @@ QWidget *IdentityFormPanel::row(const QString &caption, QPushButton **button,
         value->setParent(r);
         if (i > 0 && !pictureRow)
             line->addSpacing(5);
-        // A picture row's picture keeps its size at the right end; texts share what is left.
+        // A picture row's picture keeps its size at the right end; the first text takes what is
+        // left and the texts after it keep their own width beside it, so that two values
+        // ("初中", "英语") read together at the right.
         const bool isPicture = pictureRow && i == values.size() - 1;
-        line->addWidget(value, isPicture ? 0 : 1, isPicture ? Qt::AlignVCenter : Qt::Alignment());
+        const bool follows = !pictureRow && i > 0;
+        line->addWidget(value, isPicture || follows ? 0 : 1,
+                        isPicture ? Qt::AlignVCenter : Qt::Alignment());
     }
     line->addSpacing(8);
     auto *arrow = picture(QSize(8, 14));

@@ -22,6 +22,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Images.h"
@@ -255,9 +256,18 @@ void IdentityFormScreen::refreshView(const api::TeacherRecordPtr &record)
     m_littleString.clear();
     p->dizhiLabel->setText(m_bigString);
     p->biaoqianLabel->setText(text(record->famous_tag));
-    p->nianjiLabel->setText(gradeCodes::parseSubjectFromNewCode(text(record->grade)).value_or(QString()));
-    p->kechengLabel->setText(
-        foundation::codes::returnObjectForSubjectWithCode(text(record->subject)).value_or(QString()));
+    // The record may name two grade groups ("200102,200303"); the row shows the one the
+    // profile shows, and "下一步" sends the code of what the row shows. The stage and the
+    // subject are one choice: a row that could show only half of it shows neither, so that it
+    // looks as unfilled as the check finds it.
+    const QString stage =
+        gradeCodes::parseSubjectFromNewCode(profile::gradeGroups::shownCode(text(record->grade)))
+            .value_or(QString());
+    const QString subject =
+        foundation::codes::returnObjectForSubjectWithCode(text(record->subject)).value_or(QString());
+    const bool whole = !stage.isEmpty() && !subject.isEmpty();
+    p->nianjiLabel->setText(whole ? stage : QString());
+    p->kechengLabel->setText(whole ? subject : QString());
     m_areaId = text(record->area_id);
     // The district the profile names goes on to step 2 with its city, as the label shows both.
     const QString district = text(record->city_id);
@@ -522,11 +532,6 @@ void IdentityFormScreen::sendSelectedImageToForward(int tag, const QImage &image
 {
     if (image.isNull())
         return;
-    const QPixmap shown = QPixmap::fromImage(image);
-    if (tag == kLifePhotoTag)
-        m_panel->backImageView->setPixmap(shown);
-    else if (tag == kAvatarTag)
-        m_panel->avatorImageView->setPixmap(shown);
     upload(tag, image);
 }
 
@@ -538,10 +543,22 @@ void IdentityFormScreen::upload(int tag, const QImage &image)
         hud::showAlert(kNoNetworkMessage, this);
         return;
     }
+    QLabel *view = tag == kLifePhotoTag ? m_panel->backImageView : m_panel->avatorImageView;
+    // What the server holds, shown again when the new picture does not reach it.
+    const QPixmap stored = view->pixmap();
+    view->setPixmap(QPixmap::fromImage(image));
+    // Busy on the picture until the upload has its answer (or its time is up).
+    QPointer<platform::Hud> busy = platform::Hud::showHUDAddedTo(view, false);
     const FormPicture kind = tag == kLifePhotoTag ? FormPicture::LifePhoto : FormPicture::Avatar;
     // Each upload marks the picture it sent, whichever row was touched since.
-    m_uploads[tag] = uploadPicture(certTypeOf(kind), image, [this, kind](const api::ApiResult &r) {
+    m_uploads[tag] = uploadPicture(certTypeOf(kind), image,
+                                   [this, kind, view = QPointer<QLabel>(view), stored,
+                                    busy](const api::ApiResult &r) {
+        if (busy)
+            busy->hide(false);
         if (!foundation::net::uploadSucceeded(r)) {
+            if (view)
+                view->setPixmap(stored);
             hud::showAlert(kind == FormPicture::Avatar ? QStringLiteral("头像设置失败请重新上传！")
                                                        : QStringLiteral("生活照设置失败请重新上传！"),
                            this);

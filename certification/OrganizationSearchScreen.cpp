@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "profile/ProfileUi.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -41,6 +42,13 @@ void OrganizationSearchScreen::viewDidLoad()
     // Every change, composed text included, and nothing more.
     connect(m_field, &QLineEdit::textChanged, this, [this] { textFieldDidChange(); });
     column->addWidget(m_field);
+
+    m_noMatch = kit::label(QString(), kit::TextRole::Secondary);
+    m_noMatch->setObjectName(QStringLiteral("noMatchLabel"));
+    m_noMatch->setAlignment(Qt::AlignCenter);
+    m_noMatch->setWordWrap(true);
+    m_noMatch->hide();
+    column->addWidget(m_noMatch);
 
     m_list = new NameList;
     connect(m_list, &NameList::rowTapped, this, &OrganizationSearchScreen::chooseRow);
@@ -77,6 +85,9 @@ void OrganizationSearchScreen::answered(const api::ApiResult &result)
     for (const ServiceOrganization &o : m_dataSource)
         names << o.agencyName;
     m_list->setNames(names);
+    // An empty list alone would look like a search still under way.
+    m_noMatch->setText(QStringLiteral("没有找到与“%1”相关的服务机构").arg(m_field->text()));
+    m_noMatch->setVisible(names.isEmpty());
     // The mark follows the row number, as the list was drawn before.
     m_list->setAccessory(m_currentSlect, NameList::Accessory::Check);
 }

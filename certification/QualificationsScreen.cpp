@@ -4,6 +4,7 @@
 #include "certification/IdentityFormRecord.h"
 #include "certification/IdentityNumber.h"
 #include "certification/PictureUpload.h"
+#include "certification/Submissions.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/HudMessages.h"
@@ -14,6 +15,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
@@ -316,13 +318,24 @@ void QualificationsScreen::sendSelectedImageToForward(int slot, const QImage &im
         return;
     showPicture(slot, image);
     m_slots[slot] = Slot::Uploading;
-    m_uploads[slot] = uploadPicture(*certType, image, [this, slot](const api::ApiResult &r) {
+    // Busy on the slot until the upload has its answer (or its time is up).
+    QPointer<platform::Hud> busy = platform::Hud::showHUDAddedTo(m_slotButtons.at(slot), false);
+    m_uploads[slot] = uploadPicture(*certType, image, [this, slot, image, busy](const api::ApiResult &r) {
+        if (busy)
+            busy->hide(false);
         if (foundation::net::uploadSucceeded(r)) {
             m_slots[slot] = Slot::Chosen;
+            m_stored[slot] = image;
             return;
         }
-        // A picture the server did not take does not count: the slot asks for it again.
-        resetSlot(slot);
+        // A picture the server did not take does not count: the slot shows what the server
+        // holds, the picture stored before or the empty slot that asks for one.
+        if (!m_stored[slot].isNull()) {
+            showPicture(slot, m_stored[slot]);
+            m_slots[slot] = Slot::Chosen;
+        } else {
+            resetSlot(slot);
+        }
         hud::showError(r.message(QStringLiteral("%1上传失败，请重新上传").arg(QString::fromUtf8(kSlotTexts[slot].caption))),
                        this);
     });
@@ -376,6 +389,13 @@ void QualificationsScreen::registered(const api::ApiResult &result)
     hideHUD();
     switch (api::readRegistration(result)) {
     case api::Registration::Registered: {
+        // Which certificates went with it, for the overview to tell which parts are done.
+        QStringList sent;
+        for (int slot = 0; slot < kSlots; ++slot)
+            if (m_slots[slot] == Slot::Chosen)
+                sent << certTypeOfSlot(slot).value_or(QString());
+        submissions::keepCertificates(
+            foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("user_id")), sent);
         foundation::model::SessionManager::shared().login();
         auto *achievements = new profile::AchievementsScreen;
         achievements->setNextStep(true);

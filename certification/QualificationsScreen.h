@@ -80,6 +80,8 @@ private:
     QList<QLabel *> m_plusMarks;
     std::array<Slot, kSlots> m_slots{Slot::Empty, Slot::Empty, Slot::Empty, Slot::Empty};
     std::array<api::ApiCall, kSlots> m_uploads;
+    // The picture of each slot that the server has taken (null: none yet).
+    std::array<QImage, kSlots> m_stored;
     api::ApiCall m_register;
     int m_curIndex = 0;
     QPointer<QPushButton> m_overlay;

@@ -107,7 +107,7 @@ ChosenSkillsStrip::ChosenSkillsStrip(const QString &title, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     column->addWidget(m_scroll);
     column->addStretch(1);
-    setFixedHeight(kClosedHeight);
+    setFixedHeight(kHeight);
 }
 
 void ChosenSkillsStrip::setSelectArray(const QList<ChosenSkill> &chosen)
@@ -119,7 +119,7 @@ void ChosenSkillsStrip::setSelectArray(const QList<ChosenSkill> &chosen)
     }
     m_chips.clear();
     for (const ChosenSkill &skill : chosen) {
-        auto *chip = new SkillChip(skill.goodName);
+        auto *chip = new SkillChip(skill.label());
         // The position is the chip's place at the time of the tap, not when it was made.
         connect(chip, &SkillChip::deleteTapped, this, [this](SkillChip *c) {
             const int at = int(m_chips.indexOf(c));
@@ -129,8 +129,6 @@ void ChosenSkillsStrip::setSelectArray(const QList<ChosenSkill> &chosen)
         m_row->insertWidget(int(m_chips.size()), chip);
         m_chips.append(chip);
     }
-    setFixedHeight(chosen.isEmpty() ? kClosedHeight : kOpenHeight);
-    m_scroll->setVisible(!chosen.isEmpty());
 }
 
 // ---- right row
@@ -241,6 +239,23 @@ QStringList SkillsScreenBase::sectionTitles() const
 void SkillsScreenBase::showTree(const QList<Skill> &tree)
 {
     m_dataSource = tree;
+    // Skills that can be chosen, with the group they stand under ("" for none); a name that
+    // shows up more than once is told apart by its group.
+    QList<std::pair<const Skill *, QString>> choosable;
+    for (const Skill &category : tree)
+        for (const Skill &group : category.children) {
+            if (group.children.isEmpty())
+                choosable.append({&group, QString()});
+            for (const Skill &skill : group.children)
+                choosable.append({&skill, group.goodName});
+        }
+    QHash<QString, int> uses;
+    for (const auto &[skill, group] : std::as_const(choosable))
+        ++uses[skill->goodName];
+    m_shownNames.clear();
+    for (const auto &[skill, group] : std::as_const(choosable))
+        if (uses.value(skill->goodName) > 1 && !group.isEmpty())
+            m_shownNames.insert(skill->id(), group + skill->goodName);
     QStringList names;
     for (const Skill &s : tree)
         names << s.goodName;
@@ -290,10 +305,14 @@ void SkillsScreenBase::rebuildRight()
     }
 }
 
+QString SkillsScreenBase::shownName(const Skill &skill) const
+{
+    return m_shownNames.value(skill.id(), skill.goodName);
+}
+
 void SkillsScreenBase::refreshHead()
 {
     m_head->setSelectArray(m_selectArray);
-    m_headerHeight = m_selectArray.isEmpty() ? ChosenSkillsStrip::kClosedHeight : ChosenSkillsStrip::kOpenHeight;
     for (SkillRow *row : std::as_const(m_rows))
         row->setChosen(std::any_of(m_selectArray.cbegin(), m_selectArray.cend(),
                                    [&](const ChosenSkill &c) { return c.id() == row->skill().id(); }));
@@ -311,7 +330,7 @@ void SkillsScreenBase::chooseSkill(const Skill &skill)
         foundation::hud::showError(QStringLiteral("最多可选择%1个").arg(m_limit), this);
         return;
     } else {
-        m_selectArray.append(ChosenSkill{m_level, skill.goodId, skill.goodName});
+        m_selectArray.append(ChosenSkill{m_level, skill.goodId, skill.goodName, shownName(skill)});
     }
     refreshHead();
 }

@@ -2,7 +2,8 @@
 
 // "个人擅长": the personal skills of the consultancy certification in two screens over the same
 // skills tree (categories on the left, their groups and skills on the right), with the skills
-// chosen so far as removable chips above. The first screen takes the skills the teacher is best
+// chosen so far as removable chips above. A chip names a skill whose name the tree holds more
+// than once together with its group ("小学数学", "初中数学"). The first screen takes the skills the teacher is best
 // at (at most 3, "most"), the second those the teacher is good at (at most 7, "better"; the
 // "most" ones cannot be chosen there). "完成" posts "good" ({"most", "better"}) and returns to
 // the screen that opened the first one.
@@ -10,6 +11,7 @@
 #include "certification/CertificationApi.h"
 #include "shell/BaseScreen.h"
 
+#include <QHash>
 #include <QPointer>
 
 class QLabel;
@@ -43,14 +45,14 @@ private:
     QPushButton *m_delete;
 };
 
-// The head area: its title, and the chips of the chosen skills in the order chosen. It is 100
-// points tall while something is chosen, 40 otherwise.
+// The head area: its title, and the chips of the chosen skills in the order chosen. It keeps
+// its height whether something is chosen or not, so that the lists under it never move under
+// the teacher's finger.
 class ChosenSkillsStrip final : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kOpenHeight = 100;
-    static constexpr int kClosedHeight = 40;
+    static constexpr int kHeight = 100;
 
     explicit ChosenSkillsStrip(const QString &title, QWidget *parent = nullptr);
 
@@ -111,7 +113,7 @@ public:
     const QList<Skill> &dataSource() const { return m_dataSource; }
     const QList<Skill> &dataSource2() const { return m_dataSource2; }
     const QList<ChosenSkill> &selectArray() const { return m_selectArray; }
-    double headerHeight() const { return m_headerHeight; }
+    double headerHeight() const { return ChosenSkillsStrip::kHeight; }
     QPushButton *rightButton() const { return m_right; }
     // The screen the choice returns to (the one below the first screen unless set).
     void setReturnTo(platform::ViewController *screen) { m_returnTo = screen; }
@@ -133,6 +135,9 @@ protected:
 
     void showTree(const QList<Skill> &tree);
     void refreshHead();
+    // The name a chosen skill shows: its own, or its group's and its own where the tree holds
+    // its name more than once.
+    QString shownName(const Skill &skill) const;
 
     QList<Skill> m_dataSource;
     QList<ChosenSkill> m_selectArray;
@@ -143,7 +148,7 @@ private:
 
     QString m_level;
     int m_limit;
-    double m_headerHeight = ChosenSkillsStrip::kClosedHeight;
+    QHash<qint64, QString> m_shownNames;  // by skill id, for skills whose name repeats
     ChosenSkillsStrip *m_head = nullptr;
     NameList *m_left = nullptr;
     QScrollArea *m_rightScroll = nullptr;

@@ -1,5 +1,6 @@
 #include "devserver/DevServer.h"
 
+#include "devserver/ClientFrameCheck.h"
 #include "devserver/DemoDates.h"
 #include "devserver/Hostile.h"
 
@@ -229,6 +230,7 @@ struct DevServer::Impl {
     QString adminToken;
     QVariantMap state;
     std::function<void(QWebSocket *)> webSocketHandler;
+    DevServer::Gate gate;
     quint16 port = 0;
     int installing = 0;  // inside installGroup(): new routes are owned
 
@@ -330,15 +332,18 @@ struct DevServer::Impl {
                                    "text/plain", 401);
         }
         // Every matching route, newest first: a route may hand the request on to the next.
-        QList<Handler> handlers;
+        QList<Route> matching;
         std::optional<Reply> fixed;
+        DevServer::Gate check;
         {
             QMutexLocker lock(&mutex);
+            if (!DevServer::isAdminPath(request.path))
+                check = gate;
             for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
                 if (!methodMatches(it->method, request.method))
                     continue;
                 if (it->prefix ? request.path.startsWith(it->path) : request.path == it->path)
-                    handlers.append(it->handler);
+                    matching.append(*it);
             }
             for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
                 if (methodMatches(it->method, request.method) && it->path == request.path) {
@@ -347,9 +352,22 @@ struct DevServer::Impl {
                 }
             }
         }
-        for (const Handler &handler : handlers) {
+        // The gate stands in front of the stand-in's own answers (its groups' routes and its
+        // fixtures); a route a test installs itself is that test's whole answer.
+        const auto refused = [&]() -> std::optional<Reply> {
+            if (!check)
+                return std::nullopt;
+            std::optional<Reply> r = check(request);
+            check = nullptr;
+            return r;
+        };
+        for (const Route &route : matching) {
+            if (route.owned) {
+                if (std::optional<Reply> r = refused())
+                    return *r;
+            }
             try {
-                Reply reply = handler(request);
+                Reply reply = route.handler(request);
                 if (!reply.handedOn)
                     return reply;
             } catch (const std::exception &e) {
@@ -358,8 +376,11 @@ struct DevServer::Impl {
                 return Reply::text("handler failed\n", "text/plain", 500);
             }
         }
-        if (fixed)
+        if (fixed) {
+            if (std::optional<Reply> r = refused())
+                return *r;
             return *fixed;
+        }
         return Reply::notFound();
     }
 
@@ -367,6 +388,19 @@ struct DevServer::Impl {
     {
         while (endpoint && endpoint->hasPendingWebSocketConnections()) {
             std::unique_ptr<QWebSocket> socket = endpoint->nextPendingWebSocketConnection();
+            // The connection under it stays the server's: it is found by the client's address.
+            bool checked = false;
+            for (QTcpSocket *connection : endpoint->findChildren<QTcpSocket *>()) {
+                if (connection->peerPort() == socket->peerPort() &&
+                    connection->peerAddress() == socket->peerAddress()) {
+                    closeOnUnmaskedFrames(socket.get(), connection);
+                    checked = true;
+                    break;
+                }
+            }
+            if (!checked)
+                qCWarning(lcStandIn) << "no connection found under a WebSocket: its frames go "
+                                        "unchecked for masks";
             std::function<void(QWebSocket *)> handler;
             {
                 QMutexLocker lock(&mutex);
@@ -765,6 +799,12 @@ void DevServer::setWebSocketHandler(std::function<void(QWebSocket *)> handler)
 {
     QMutexLocker lock(&d->mutex);
     d->webSocketHandler = std::move(handler);
+}
+
+void DevServer::setGate(Gate gate)
+{
+    QMutexLocker lock(&d->mutex);
+    d->gate = std::move(gate);
 }
 
 void DevServer::post(std::function<void()> fn)

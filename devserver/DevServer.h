@@ -156,6 +156,13 @@ public:
     // start from the demo data loaded as a fixture).
     std::optional<Reply> fixtureReply(const QString &method, const QString &path) const;
 
+    // A check that every request but the admin ones passes before a group's route or a fixture
+    // answers it: when it answers, its reply goes out in their place (the accounts group's
+    // sign-in check). A route installed outside installGroup() (a test's own) answers without
+    // it. One a server; a server made without the handler groups has none.
+    using Gate = std::function<std::optional<Reply>(const Request &)>;
+    void setGate(Gate gate);
+
     // Admin routes ("/admin/…", "/im/admin/…") answer only a request that carries
     // "Authorization: Bearer <adminToken()>"; anything else gets 401. The token is random for
     // each server unless set (the run script prints it for the demo's curl commands).

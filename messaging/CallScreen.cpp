@@ -5,6 +5,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "messaging/CallPictures.h"
+#include "messaging/ConversationRow.h"
 #include "messaging/MessagingApi.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
@@ -20,9 +21,11 @@
 #include "shell/LocalizedString.h"
 #include "shell/ScreenFactory.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -58,8 +61,38 @@ QLabel *whiteLabel(int points, QWidget *parent)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, style::white());
     label->setPalette(pal);
+    // A dark shadow round the white text keeps it readable over the light parts of a video.
+    auto *shadow = new QGraphicsDropShadowEffect(label);
+    shadow->setBlurRadius(4);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(0, 0, 0, 200));
+    label->setGraphicsEffect(shadow);
     return label;
 }
+
+// The upper and lower areas darken towards the screen's edge, so that their white text stands
+// out over a light video as over the dark backdrop.
+class ShadedArea final : public QWidget
+{
+public:
+    ShadedArea(Qt::Edge edge, QWidget *parent) : QWidget(parent), m_edge(edge) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        // Dark behind the text, fading out towards the middle of the screen.
+        QLinearGradient shade(0, 0, 0, height());
+        const bool top = m_edge == Qt::TopEdge;
+        shade.setColorAt(top ? 0.0 : 1.0, QColor(0, 0, 0, 160));
+        shade.setColorAt(top ? 0.6 : 0.3, QColor(0, 0, 0, 120));
+        shade.setColorAt(top ? 1.0 : 0.0, QColor(0, 0, 0, 0));
+        p.fillRect(rect(), shade);
+    }
+
+private:
+    Qt::Edge m_edge;
+};
 
 QPushButton *switchButton(const QString &picture, const QString &name, QWidget *parent)
 {
@@ -109,21 +142,44 @@ QString CallScreen::talkTimeText(int t)
     return minutesSeconds;
 }
 
-QString CallScreen::recordText(int talkTime, im::CallReason reason)
+QString CallScreen::recordText(const CallEnd &end)
 {
-    if (talkTime == 0) {
-        switch (reason) {
-        case im::CallReason::Busy:
-            return loc("call.in");
-        case im::CallReason::Reject:
-            return loc("call.rejected");
-        case im::CallReason::Hangup:
-            return loc("call.cancel");
-        default:
-            break;
-        }
+    if (end.connected)
+        return loc("call.duration").arg(talkTimeText(end.talkTime));
+    if (end.incoming) {
+        // The student called and the teacher never answered: refused here, else missed.
+        if (end.endedHere)
+            return loc(end.reason == im::CallReason::Reject ? "call.refused" : "call.missed");
+        return loc(end.reason == im::CallReason::Hangup ? "call.missedCancelled" : "call.missed");
     }
-    return loc("call.over");
+    switch (end.reason) {
+    case im::CallReason::Busy:
+        return loc("call.in");
+    case im::CallReason::Reject:
+        return loc("call.rejected");
+    case im::CallReason::Hangup:
+        // Hung up before the answer: by the teacher, a cancel; by the student, a refusal.
+        return loc(end.endedHere ? "call.cancel" : "call.rejected");
+    case im::CallReason::NoResponse:
+        return loc("call.noAnswer");
+    default:
+        return loc("call.over");
+    }
+}
+
+QString CallScreen::partyName(const QString &chatter)
+{
+    auto &chats = im::Client::shared().chatManager();
+    const im::ConversationPtr conversation =
+        chatter.isEmpty() ? nullptr
+                          : chats.conversationForChatter(chatter, im::ConversationType::Chat, false);
+    const QString name = conversationRows::rowFor(conversation, chats).name;
+    return name.isEmpty() ? chatter : name;
+}
+
+CallScreen::CallEnd CallScreen::callEnd(im::CallReason reason) const
+{
+    return {m_isIncoming, m_connected, m_endedHere, m_talkTime, reason};
 }
 
 void CallScreen::initWithSession(const im::CallSessionPtr &session, bool isIncoming)
@@ -131,6 +187,8 @@ void CallScreen::initWithSession(const im::CallSessionPtr &session, bool isIncom
     m_session = session;
     m_isIncoming = isIncoming;
     m_talkTime = 0;
+    m_connected = false;
+    m_endedHere = false;
     m_chatter = session ? session->remoteUsername : QString();
     m_isVideo = session && session->type == im::CallType::Video;
     callManager().removeDelegate(this);
@@ -158,7 +216,7 @@ void CallScreen::viewDidLoad()
 void CallScreen::buildViews()
 {
     // The upper part: state, talk time, picture and name.
-    m_topView = new QWidget(this);
+    m_topView = new ShadedArea(Qt::TopEdge, this);
     m_topView->setObjectName(QStringLiteral("topView"));
     auto *top = new QVBoxLayout(m_topView);
     top->setContentsMargins(10, 20, 10, 0);
@@ -184,7 +242,7 @@ void CallScreen::buildViews()
     top->addStretch(1);
 
     // The lower part: mute and speaker, then answer and reject or hang-up.
-    m_actionView = new QWidget(this);
+    m_actionView = new ShadedArea(Qt::BottomEdge, this);
     m_actionView->setObjectName(QStringLiteral("actionView"));
     auto *actions = new QVBoxLayout(m_actionView);
     actions->setContentsMargins(0, 20, 0, 0);
@@ -214,7 +272,9 @@ void CallScreen::buildViews()
     m_rejectButton = kit::button(loc("call.reject"), kit::ButtonRole::Call, m_actionView);
     m_rejectButton->setObjectName(QStringLiteral("rejectButton"));
     m_rejectButton->setFixedSize(100, 40);
-    m_answerButton = kit::button(loc("call.answer"), kit::ButtonRole::Call, m_actionView);
+    // Answer is green, as on every phone; reject and hang-up keep the red.
+    m_answerButton = kit::button(loc("call.answer"), kit::ButtonRole::Confirm, m_actionView);
+    kit::styleLook(m_answerButton, kit::ButtonRole::Confirm, style::kBodyPoints);
     m_answerButton->setObjectName(QStringLiteral("answerButton"));
     m_answerButton->setFixedSize(100, 40);
     m_hangupButton = kit::button(loc("call.hangup"), kit::ButtonRole::Call, m_actionView);
@@ -243,7 +303,7 @@ void CallScreen::applyInitialState()
 {
     if (!m_statusLabel)
         return;
-    m_nameLabel->setText(m_chatter);
+    m_nameLabel->setText(partyName(m_chatter));
     if (m_isVideo && !m_capture)
         setupVideo();
     if (m_isIncoming) {
@@ -326,10 +386,12 @@ void CallScreen::setupVideo()
     m_localBitrateLabel = statLabel(2, 0);
     m_remoteBitrateLabel = statLabel(2, 1);
     m_propertyView->setVisible(false);
-    // 8. The camera runs; the controls stay in front of the video.
+    // 8. The camera runs; the controls stay in front of the video, and the teacher's own
+    // picture in front of the top area's shade.
     m_capture->startRunning();
     m_topView->raise();
     m_actionView->raise();
+    m_smallView->raise();
 }
 
 // Placed by hand: the controls are layers over the other party's video, which fills the screen,
@@ -415,7 +477,7 @@ void CallScreen::callSessionStatusChanged(const im::CallSessionPtr &session, im:
     switch (session->status) {
     case im::CallStatus::Disconnected:
         m_statusLabel->setText(loc("call.suspended"));
-        insertMessageWithStr(recordText(m_talkTime, reason));
+        insertMessageWithStr(recordText(callEnd(reason)));
         close();
         break;
     case im::CallStatus::Connected: {
@@ -424,6 +486,7 @@ void CallScreen::callSessionStatusChanged(const im::CallSessionPtr &session, im:
                                                                                 : "call.speak";
         m_statusLabel->setText(loc(key));
         m_talkTime = 0;
+        m_connected = true;
         startTalkTimer();
         if (m_pipeline)
             m_pipeline->setConnected(true);
@@ -523,6 +586,7 @@ void CallScreen::answerAction()
 
 void CallScreen::rejectAction()
 {
+    m_endedHere = true;
     stopTalkTimer();
     if (!m_session || callManager().endCall(m_session->sessionId, im::CallReason::Reject))
         close();
@@ -530,6 +594,7 @@ void CallScreen::rejectAction()
 
 void CallScreen::hangupAction()
 {
+    m_endedHere = true;
     if (m_remoteView)
         m_remoteView->hide();
     stopTalkTimer();
@@ -571,10 +636,14 @@ void CallScreen::insertMessageWithStr(const QString &text)
     m_recorded = true;
     auto &client = im::Client::shared();
     auto record = im::makeMessage(m_chatter, im::MessageBody::makeText(text));
-    record->from = messagingApi::signedInAccount(client);
-    record->to = m_chatter;
+    // From whoever called: a student's call shows as the student's bubble.
+    const QString teacher = messagingApi::signedInAccount(client);
+    record->from = m_isIncoming ? m_chatter : teacher;
+    record->to = m_isIncoming ? teacher : m_chatter;
     record->conversationChatter = m_chatter;
     record->isRead = true;
+    // Nothing went over the relay, so there is nobody to send a read receipt to.
+    record->isReadAcked = m_isIncoming;
     record->deliveryState = im::MessageDeliveryState::Delivered;
     record->ext.reset();
     // Stored here, once, so that it is kept also when no chat with the party is open; an open
@@ -605,10 +674,11 @@ void CallScreen::cellularCallIncoming()
     if (m_closing || !m_session)
         return;
     qCInfo(lcIm) << "Call is incoming";
+    m_endedHere = true;
     stopTalkTimer();
     callManager().endCall(m_session->sessionId, im::CallReason::Hangup);
     // The screen closes before the call manager reports the end: the record is left now.
-    insertMessageWithStr(recordText(m_talkTime, im::CallReason::Hangup));
+    insertMessageWithStr(recordText(callEnd(im::CallReason::Hangup)));
     close();
 }
 

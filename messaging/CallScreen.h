@@ -7,7 +7,8 @@
 //   screen->initWithSession(session, /*isIncoming=*/true);
 //   tabs->presentViewController(screen, false);
 //
-// It shows the other party's account, how the call stands and, once connected, the talk time;
+// It shows the other party by the name the conversation list gives them (the account when no
+// conversation names them), how the call stands and, once connected, the talk time;
 // answer and reject while an incoming call waits, hang-up otherwise, mute and speaker once
 // connected. A video call also shows the other party's video full screen, the teacher's camera
 // in a corner and, with the user-defaults switch "showCallInfo", six call statistics; a tap on
@@ -15,8 +16,10 @@
 //
 // When the call fails or ends the screen stores the call record (a text message without an
 // extension dictionary) in the conversation with the other party, once, whether or not a chat
-// is open, and posts it as "insertCallMessage" for an open chat to show. It closes itself and
-// posts "callControllerClose". A cellular call arriving meanwhile ends the call.
+// is open, and posts it as "insertCallMessage" for an open chat to show. The record comes from
+// whoever called (a student's call is the student's bubble) and says what happened as the
+// teacher sees it (recordText). It closes itself and posts "callControllerClose". A cellular
+// call arriving meanwhile ends the call.
 
 #include "messaging/CallVideo.h"
 #include "platform/ui/Alert.h"
@@ -60,8 +63,21 @@ public:
     static bool isShowCallInfo();
     // The talk time as the time label shows it: "00:5", "1:5", "1:2:5".
     static QString talkTimeText(int seconds);
-    // The record of a call that ended without an error.
-    static QString recordText(int talkTime, im::CallReason reason);
+    // How a call ended, as far as its record tells it.
+    struct CallEnd {
+        bool incoming = false;   // the student called
+        bool connected = false;  // it was answered
+        bool endedHere = false;  // the teacher rejected, hung up or took a cellular call
+        int talkTime = 0;
+        im::CallReason reason = im::CallReason::Null;
+    };
+    // The record of a call that ended without an error: "通话时长 01:15" once answered;
+    // otherwise, of a student's call, "已拒绝" or a missed call ("未接来电", "未接来电（对方已取消）"),
+    // and of the teacher's own call, "对方已拒绝", "对方正在通话中", "对方无应答" or "已取消".
+    static QString recordText(const CallEnd &end);
+    // The name the screen shows for `chatter`: the conversation list's name of the party, else
+    // the account.
+    static QString partyName(const QString &chatter);
 
     void callSessionStatusChanged(const im::CallSessionPtr &session, im::CallReason reason,
                                   const im::OptionalError &error) override;
@@ -121,6 +137,7 @@ private:
     void stopStatisticsTimer();
     void stopCapture();
     void insertMessageWithStr(const QString &text);
+    CallEnd callEnd(im::CallReason reason) const;
     void watchCellularCalls();
     void cellularCallIncoming();
     void close();
@@ -130,6 +147,8 @@ private:
     bool m_isVideo = false;
     QString m_chatter;
     int m_talkTime = 0;
+    bool m_connected = false;
+    bool m_endedHere = false;
     bool m_closing = false;
     bool m_recorded = false;
     // Repeating ticks on the UI clock: a tick whose generation is stale does nothing.

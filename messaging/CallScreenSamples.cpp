@@ -4,6 +4,7 @@
 
 #include "foundation/core/DefaultsKeys.h"
 #include "messaging/CallScreen.h"
+#include "messaging/ConversationSamples.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -26,6 +27,9 @@ im::CallSessionPtr sampleSession(im::CallType type, bool incoming)
 
 CallScreen *openCallScreen(platform::ScreenStage &stage, im::CallType type, bool incoming)
 {
+    // The student has written before: the screen names them as the conversation list does.
+    if (conversationSamples::signIn(stage))
+        conversationSamples::storeConversations();
     auto *screen = new CallScreen;
     screen->initWithSession(sampleSession(type, incoming), incoming);
     stage.setRoot(screen);

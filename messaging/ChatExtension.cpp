@@ -163,8 +163,11 @@ QVariantMap conversationProfile(const QString &chatter, const im::MessagePtr &la
     if (!latest)
         return {};
     if (latest->from == chatter) {
-        const QVariantMap ext =
-            latestFromOthers ? latestFromOthers->ext.value_or(QVariantMap()) : QVariantMap();
+        // The record of the party's call carries no dictionary: then the party's latest message
+        // that carries one names them.
+        const im::MessagePtr source = latestFromOthers && latestFromOthers->ext ? latestFromOthers
+                                                                                : latest;
+        const QVariantMap ext = source->ext.value_or(QVariantMap());
         return {
             {kTagNickname, text(ext, kNickname)},
             {kTagAvatar, text(ext, kAvatar)},

@@ -110,8 +110,8 @@ QVariantMap outgoingExtension(const QVariantMap &handedIn);
 QVariantMap extensionForChatter(bool isRobot, const QVariantMap &ext);
 
 // The profile the conversation list hands to a chat, from the conversation's latest message:
-// when it came from the other party, that party's sender keys (of its latest message) as tag
-// keys, each as text, and its "type"; when the teacher sent it, a copy of its whole dictionary;
+// when it came from the other party, that party's sender keys (of its latest message that
+// carries a dictionary: a call record carries none) as tag keys, each as text, and its "type"; when the teacher sent it, a copy of its whole dictionary;
 // otherwise empty.
 QVariantMap conversationProfile(const QString &chatter, const im::MessagePtr &latest,
                                 const im::MessagePtr &latestFromOthers);

@@ -795,8 +795,9 @@ void ChatScreen::insertCallMessage(const QVariant &object)
     const im::MessagePtr record = object.value<im::MessagePtr>();
     if (!record)
         return;
-    // The call screen has stored it in its own conversation; a chat only shows its own.
-    if (record->to == m_chatter)
+    // The call screen has stored it in its own conversation; a chat only shows its own (a
+    // student's call comes from the student, the teacher's goes to the student).
+    if (record->conversationChatter == m_chatter)
         addMessage(record);
 }
 

@@ -295,19 +295,19 @@ void ChatScreen::finishRecording()
             if (error) {
                 const QString text = recordingFailureText(*error, guard->m_recordStartError);
                 guard->m_recordStartError.reset();
+                // The outcome, not work under way: the text alone, for as long as it takes to
+                // read; the record button pauses for a second.
                 platform::Hud *hud = guard->m_progress.showHudInView(guard, text);
+                hud->setMode(platform::Hud::Text);
+                hud->hide(true, foundation::hud::readingMs(text));
                 QPushButton *record = guard->m_bar ? guard->m_bar->recordButton() : nullptr;
                 if (record)
                     record->setEnabled(false);
-                const QPointer<platform::Hud> hudGuard(hud);
                 const QPointer<QPushButton> recordGuard(record);
-                platform::UiClock::instance().singleShot(kRecordRetryMs, guard,
-                                                         [hudGuard, recordGuard] {
-                                                             if (hudGuard)
-                                                                 hudGuard->hide(true);
-                                                             if (recordGuard)
-                                                                 recordGuard->setEnabled(true);
-                                                         });
+                platform::UiClock::instance().singleShot(kRecordRetryMs, guard, [recordGuard] {
+                    if (recordGuard)
+                        recordGuard->setEnabled(true);
+                });
                 return;
             }
             guard->sendAudioMessage(

@@ -11,11 +11,14 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
 #include "platform/services/Application.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/LocalizedString.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 
 namespace messaging {
@@ -36,6 +39,21 @@ void fetchVoiceAgain(const im::MessagePtr &message, const QString &path, const Q
     platform::keepFileAside(path, why);
     chatHud::showHint(localized("message.downloadingAudio"));
     imClient().chatManager().fetchAttachment(message, nullptr, nullptr);
+}
+
+// A link that did not open says so, and offers the address to paste elsewhere.
+void linkNotOpened(const QUrl &url)
+{
+    const QString address = url.toDisplayString();
+    const QString why = platform::Application::isWebAddress(url)
+                            ? QStringLiteral("没有可以打开网页的浏览器。")
+                            : QStringLiteral("只能打开以 http:// 或 https:// 开头的网页链接。");
+    auto *alert = new platform::AlertController(QStringLiteral("无法打开链接"),
+                                                address + QLatin1Char('\n') + why);
+    alert->addButton(QStringLiteral("复制链接"), platform::AlertController::Default,
+                     [address] { QGuiApplication::clipboard()->setText(address); });
+    alert->addButton(QStringLiteral("确定"), platform::AlertController::Cancel);
+    alert->show();
 }
 
 // A file of the length it had when it was kept (when that is known).
@@ -60,8 +78,8 @@ void ChatScreen::routeEvent(const RowEvent &event)
     const MessageItemPtr &item = event.message;
     if (event.name == rowEvents::kTextUrlTap) {
         // Only web addresses leave the app (Application refuses any other scheme).
-        if (event.url.isValid())
-            platform::Application::shared().openURL(event.url);
+        if (event.url.isValid() && !platform::Application::shared().openURL(event.url))
+            linkNotOpened(event.url);
     } else if (event.name == rowEvents::kAudioBubbleTap) {
         chatAudioCellBubblePressed(item);
     } else if (event.name == rowEvents::kImageBubbleTap) {
@@ -281,7 +299,7 @@ void ChatScreen::chatLocationCellBubblePressed(const MessageItemPtr &item)
     if (!item)
         return;
     m_isScrollToBottom = false;
-    auto *location = new LocationScreen(item->latitude, item->longitude);
+    auto *location = new LocationScreen(item->latitude, item->longitude, item->address);
     if (auto *nav = navigationController())
         nav->pushViewController(location, true);
     else

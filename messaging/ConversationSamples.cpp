@@ -38,6 +38,23 @@ bool signIn(platform::ScreenStage &stage)
     return im::Client::shared().isLoggedIn();
 }
 
+void refuseMessaging(platform::ScreenStage &stage)
+{
+    auto &client = im::Client::shared();
+    const QString account = messagingApi::signedInAccount(client);
+    bool done = false;
+    client.logoffWithUnbindDeviceToken(false, [&](const QVariantMap &, const im::OptionalError &) {
+        done = true;
+    });
+    for (int i = 0; i < 100 && !done; ++i)
+        stage.settle(30);
+    done = false;
+    client.loginWithUsername(account, QStringLiteral("not the password"),
+                             [&](const QVariantMap &, const im::OptionalError &) { done = true; });
+    for (int i = 0; i < 100 && !done; ++i)
+        stage.settle(30);
+}
+
 void storeConversations()
 {
     auto &chats = im::Client::shared().chatManager();
@@ -70,7 +87,7 @@ void storeConversations()
     store(QStringLiteral("s20011"), true, QStringLiteral("作业已经写完了 [:D]"), 2, li, false);
     store(QStringLiteral("s20012"), true, QStringLiteral("谢谢老师"), 90, zhang, true);
     // A call record carries no extension dictionary; the row keeps the student's name.
-    store(QStringLiteral("s20012"), false, QStringLiteral("通话时长 1:15"), 80, std::nullopt, true);
+    store(QStringLiteral("s20012"), false, QStringLiteral("通话时长 01:15"), 80, std::nullopt, true);
     store(ext::kSystemAccount, true,
           QStringLiteral("{\"msg\":\"您有一个新的预约订单，请尽快联系学生\"}"), 60 * 26,
           QVariantMap{{ext::kType, 3}}, false);

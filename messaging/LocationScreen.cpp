@@ -1,6 +1,7 @@
 #include "messaging/LocationScreen.h"
 
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
 #include "messaging/Localized.h"
 #include "platform/services/Geocoder.h"
 #include "platform/services/LocationServices.h"
@@ -9,31 +10,37 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
+#include "shell/BaseScreen.h"
 #include "shell/LocalizedString.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace messaging {
 
 namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
 
 LocationScreen::LocationScreen(QWidget *parent) : platform::ViewController(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }
 
-LocationScreen::LocationScreen(double latitude, double longitude, QWidget *parent)
+LocationScreen::LocationScreen(double latitude, double longitude, const QString &address,
+                               QWidget *parent)
     : LocationScreen(parent)
 {
     m_sendMode = false;
     m_latitude = latitude;
     m_longitude = longitude;
+    m_address = address;
 }
 
 void LocationScreen::viewDidLoad()
 {
     setTitle(localized("location.messageType"));
+    shell::BaseScreen::setNavTitle(this, localized("location.messageType"));
     auto *back = kit::iconButton(QStringLiteral("icon_back@3x.png"), QStringLiteral("返回"),
                                  QSize(24, 21));
     back->setFixedSize(44, 44);
@@ -45,9 +52,25 @@ void LocationScreen::viewDidLoad()
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     m_map = new platform::MapView(this);
     m_map->setZoomEnabled(true);
-    column->addWidget(m_map);
+    column->addWidget(m_map, 1);
+
+    auto *card = new QWidget(this);
+    card->setObjectName(QStringLiteral("placeCard"));
+    kit::fill(card, style::white());
+    auto *lines = new QVBoxLayout(card);
+    lines->setContentsMargins(15, 12, 15, 12);
+    lines->setSpacing(4);
+    m_placeName = kit::label(QString(), kit::TextRole::Title, card);
+    m_placeName->setObjectName(QStringLiteral("placeName"));
+    m_placeName->setWordWrap(true);
+    m_coordinates = kit::label(QString(), kit::TextRole::Caption, card);
+    m_coordinates->setObjectName(QStringLiteral("placeCoordinates"));
+    lines->addWidget(m_placeName);
+    lines->addWidget(m_coordinates);
+    column->addWidget(card);
 
     if (m_sendMode) {
         m_geocoder = new platform::Geocoder(this);
@@ -58,6 +81,7 @@ void LocationScreen::viewDidLoad()
                         return;
                     m_address = place.name;
                     removeToLocation(place.latitude, place.longitude);
+                    showPlace();
                 });
         connect(m_map, &platform::MapView::didUpdateUserLocation, this,
                 &LocationScreen::userLocationUpdated);
@@ -74,6 +98,20 @@ void LocationScreen::viewDidLoad()
     } else {
         removeToLocation(m_latitude, m_longitude);
     }
+    showPlace();
+}
+
+void LocationScreen::showPlace()
+{
+    // A place with no name (a message that gave none, or the phone not located yet) shows its
+    // coordinates alone; in send mode nothing shows until there is a place.
+    const bool located = !m_sendMode || m_send->isEnabled();
+    m_placeName->setText(m_address);
+    m_placeName->setVisible(!m_address.isEmpty());
+    m_coordinates->setText(located ? QStringLiteral("纬度 %1，经度 %2")
+                                         .arg(m_latitude, 0, 'f', 5)
+                                         .arg(m_longitude, 0, 'f', 5)
+                                   : localized("location.ongoning"));
 }
 
 void LocationScreen::startLocation()
@@ -123,7 +161,8 @@ KW_REGISTER_SCREEN("LocationViewController", "the chat's map in send mode, locat
 
 KW_REGISTER_SCREEN("LocationViewController.show", "the chat's map showing a received place",
                    [](platform::ScreenStage &stage) {
-                       stage.push(new LocationScreen(31.2397, 121.4998));
+                       stage.push(new LocationScreen(39.9837, 116.3164,
+                                                     QStringLiteral("中关村大厦")));
                        stage.settle(100);
                    })
 

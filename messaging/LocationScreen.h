@@ -3,17 +3,20 @@
 // The map screen of the chat, in two modes. Send mode (made without a place): it finds the
 // phone's position, names the place by reverse geocoding, and its "send" button hands the
 // position and the name back through locationChosen() and leaves. Show mode (made with a
-// place): the map centred on that place with a pin, nothing else.
+// place): the map centred on that place with a pin. Under the map a card names the place (its
+// name as the message gave it, then its coordinates); the title is the bar title of every
+// other screen.
 //
 //   auto *send = new LocationScreen;                              // send mode
 //   connect(send, &LocationScreen::locationChosen, chat, &ChatScreen::sendLocation);
-//   auto *show = new LocationScreen(39.98, 116.31);               // show mode
+//   auto *show = new LocationScreen(39.98, 116.31, "中关村大厦"); // show mode
 
 #include "messaging/ChatHud.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
 
+class QLabel;
 class QPushButton;
 
 namespace platform {
@@ -32,7 +35,8 @@ public:
     static constexpr double kSpan = 0.01;
 
     explicit LocationScreen(QWidget *parent = nullptr);
-    LocationScreen(double latitude, double longitude, QWidget *parent = nullptr);
+    LocationScreen(double latitude, double longitude, const QString &address,
+                   QWidget *parent = nullptr);
 
     bool isSendMode() const { return m_sendMode; }
     double latitude() const { return m_latitude; }
@@ -42,6 +46,9 @@ public:
     platform::MapView *mapView() const { return m_map; }
     // Null in show mode.
     QPushButton *sendButton() const { return m_send; }
+    // The card under the map: the place's name and its coordinates.
+    QLabel *placeNameLabel() const { return m_placeName; }
+    QLabel *coordinateLabel() const { return m_coordinates; }
 
     void startLocation();
     void removeToLocation(double latitude, double longitude);
@@ -56,6 +63,7 @@ protected:
 private:
     void userLocationUpdated(double latitude, double longitude);
     void locateFailed(int code, const QString &suggestion);
+    void showPlace();
 
     bool m_sendMode = true;
     double m_latitude = 0;
@@ -64,6 +72,8 @@ private:
     platform::MapView *m_map = nullptr;
     platform::Geocoder *m_geocoder = nullptr;
     QPushButton *m_send = nullptr;
+    QLabel *m_placeName = nullptr;
+    QLabel *m_coordinates = nullptr;
     chatHud::ProgressHud m_progress;
 };
 

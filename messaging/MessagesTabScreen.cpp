@@ -1,6 +1,9 @@
 #include "messaging/MessagesTabScreen.h"
 
 #include "foundation/core/NotificationNames.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/ui/Kit.h"
+#include "foundation/ui/Style.h"
 #include "messaging/ConversationListScreen.h"
 #include "messaging/ConversationSamples.h"
 #include "messaging/SegmentSwitch.h"
@@ -10,11 +13,15 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 
+#include <QLabel>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 namespace messaging {
 
 using shell::BaseScreen;
+namespace kit = foundation::ui::kit;
+namespace style = foundation::style;
 
 namespace {
 
@@ -50,13 +57,67 @@ void MessagesTabScreen::viewDidLoad()
         qCInfo(lcUi).noquote() << "no" << kContactsClass << "in this build: an empty page";
         m_guanzhu = new EmptyContactsPage;
     }
-    m_pages = new QStackedLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // A grey strip with white text under the bar, as the "no network" strip looks.
+    m_connectionBar = kit::label(QString(), kit::TextRole::Light, this);
+    m_connectionBar->setObjectName(QStringLiteral("connectionBar"));
+    m_connectionBar->setFont(style::systemFont(13));
+    m_connectionBar->setAlignment(Qt::AlignCenter);
+    m_connectionBar->setFixedHeight(28);
+    kit::fill(m_connectionBar, style::color(style::kTipsBar));
+    m_connectionBar->hide();
+    column->addWidget(m_connectionBar);
+    m_pages = new QStackedLayout;
     m_pages->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_pages);
     m_pages->addWidget(m_xiaoxi);
     m_pages->addWidget(m_guanzhu);
     m_xiaoxi->loadViewIfNeeded();
     m_guanzhu->loadViewIfNeeded();
     m_pages->setCurrentWidget(m_xiaoxi);
+
+    auto &center = platform::NotificationCenter::defaultCenter();
+    for (const QLatin1String name : {foundation::notificationNames::kLoginSucceeded,
+                                     foundation::notificationNames::kLoginFailed,
+                                     foundation::notificationNames::kLogoffSucceeded})
+        center.addObserver(name, this,
+                           [this](const platform::Notification &) { updateConnectionBar(); });
+    updateConnectionBar();
+}
+
+QString MessagesTabScreen::connectionBarText()
+{
+    return QStringLiteral("消息服务未连接，暂时收不到新消息");
+}
+
+void MessagesTabScreen::didConnectionStateChanged(im::ConnectionState state)
+{
+    if (state == im::ConnectionState::Connected)
+        m_failedSinceConnected = false;
+    else if (state == im::ConnectionState::Disconnected)
+        m_failedSinceConnected = true;
+    updateConnectionBar();
+}
+
+void MessagesTabScreen::updateConnectionBar()
+{
+    if (!m_connectionBar)
+        return;
+    const im::ConnectionState state = im::Client::shared().connectionState();
+    const bool signedIn = foundation::model::SessionManager::checkLoginStatus();
+    if (!signedIn || state == im::ConnectionState::Connected) {
+        m_connectionBar->hide();
+        return;
+    }
+    // Connecting for the first time since the launch (or since messaging last worked): on the
+    // way, not yet a fault.
+    const bool firstAttempt =
+        !m_failedSinceConnected && (state == im::ConnectionState::Connecting ||
+                                    foundation::model::SessionManager::shared().isAutoLoginPending());
+    m_connectionBar->setText(firstAttempt ? QStringLiteral("正在连接…") : connectionBarText());
+    m_connectionBar->show();
 }
 
 platform::ViewController *MessagesTabScreen::currentPage() const
@@ -98,6 +159,7 @@ void MessagesTabScreen::selectViews()
 void MessagesTabScreen::viewWillAppear(bool animated)
 {
     BaseScreen::viewWillAppear(animated);
+    updateConnectionBar();
     showCustomTabBar();
     recordTabStack(this);
 }
@@ -107,6 +169,18 @@ KW_REGISTER_SCREEN("KWLianxirenViewController",
                    [](platform::ScreenStage &stage) {
                        if (conversationSamples::signIn(stage))
                            conversationSamples::storeConversations();
+                       stage.push(new MessagesTabScreen);
+                       stage.settle(100);
+                   })
+
+KW_REGISTER_SCREEN("KWLianxirenViewController.notConnected",
+                   "messages tab while the relay refuses the teacher's messaging account: the "
+                   "stored conversations and the bar that says so",
+                   [](platform::ScreenStage &stage) {
+                       if (conversationSamples::signIn(stage)) {
+                           conversationSamples::storeConversations();
+                           conversationSamples::refuseMessaging(stage);
+                       }
                        stage.push(new MessagesTabScreen);
                        stage.settle(100);
                    })

@@ -8,6 +8,10 @@
 // When its view loads it posts "mainAppear" (once per tab); each time it is shown it brings the
 // custom tab bar back and records its navigation stack and the main tab controller as the
 // place where screens opened from outside a tab are pushed.
+//
+// While a teacher is signed in and messages cannot arrive (messaging not connected), a bar over
+// both pages says so: "正在连接…" while the first sign-in is on its way, then the bar of
+// connectionBarText() until messaging is connected again.
 
 #include "shell/BaseScreen.h"
 #include "messaging/ConversationListScreen.h"
@@ -15,6 +19,7 @@
 
 #include <QPointer>
 
+class QLabel;
 class QStackedLayout;
 
 namespace messaging {
@@ -38,6 +43,11 @@ public:
     platform::ViewController *contacts() const { return m_guanzhu; }
     // The page on screen now.
     platform::ViewController *currentPage() const;
+    // The bar that says messaging is not connected (hidden while it is).
+    QLabel *connectionBar() const { return m_connectionBar; }
+    static QString connectionBarText();
+
+    void didConnectionStateChanged(im::ConnectionState state) override;
 
 protected:
     void viewDidLoad() override;
@@ -45,10 +55,15 @@ protected:
     QList<platform::ViewController *> appearanceChildren() const override;
 
 private:
+    void updateConnectionBar();
+
     SegmentSwitch *m_switch = nullptr;
     QPointer<ConversationListScreen> m_xiaoxi;
     QPointer<platform::ViewController> m_guanzhu;
     QStackedLayout *m_pages = nullptr;
+    QLabel *m_connectionBar = nullptr;
+    // A sign-in failed (or the connection went) since messaging was last connected.
+    bool m_failedSinceConnected = false;
 };
 
 }  // namespace messaging

@@ -32,6 +32,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/SocialShare.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
@@ -45,6 +46,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace mine {
@@ -182,8 +185,17 @@ void MeTabScreen::viewDidLoad()
     column->addWidget(gap(30, content));
     column->addStretch(1);
     m_table->setWidget(content);
-    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int offset) { m_roolpath = offset; });
+    QScrollBar *bar = m_table->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this](int offset) {
+        m_roolpath = offset;
+        if (!m_keepingOffset)
+            m_chosenOffset = offset;
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        m_keepingOffset = true;
+        bar->setValue(std::min(m_chosenOffset, maximum));
+        m_keepingOffset = false;
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -356,31 +368,11 @@ void MeTabScreen::teacherInfoPost()
     }
     using Outcome = api::ApiResult::Outcome;
     m_authCall = api::authStatus([this](const api::ApiResult &r) {
-        if (r.outcome == Outcome::TransportFailed) {
-            qCInfo(lcUi).noquote() << "error－" << r.error.description;
-            return;
-        }
-        m_authUnread = unreadable(r, Shape::Record);
-        if (m_authUnread || !r.succeeded())
-            return;
-        if (auto result = api::authResult(r))
-            m_authType = *result;
+        readAuthStatus(r);
+        certificationStatesAnswered(false);
     });
     m_teacherCall = api::teacherInfo([this](const api::ApiResult &r) {
-        if (r.outcome == Outcome::TransportFailed)
-            return requestFailed();
-        if (unreadable(r, Shape::Record)) {
-            m_teacherUnread = true;
-            return requestFailed();
-        }
-        if (!r.succeeded())
-            return;
-        m_teacherUnread = false;
-        // Emptied first: a reply without a record leaves the record empty.
-        m_teacher = api::teacherRecord(r);
-        if (m_teacher)
-            updateHeadViewData();
-        reloadTable();
+        certificationStatesAnswered(readTeacherRecord(r));
     });
     m_accountCall = api::accountInfo([this](const api::ApiResult &r) {
         if (r.outcome == Outcome::TransportFailed || unreadable(r, Shape::Record))
@@ -423,6 +415,60 @@ void MeTabScreen::teacherInfoPost()
     }));
 }
 
+void MeTabScreen::followCertificationStatus(const QString &status)
+{
+    // The stored record keeps the status of the last sign-in (under review, say) while the
+    // marketplace may have decided since; what reads it (the first tab, the shortcuts) follows
+    // the marketplace's answer. The same state in another spelling ("01" and 1) is left alone.
+    if (status.isEmpty() || !signedIn())
+        return;
+    auto &session = SessionManager::shared();
+    const QString stored = session.userInfoValueForKey(QStringLiteral("status"));
+    if (!stored.isEmpty() && leadingInt(stored) == leadingInt(status))
+        return;
+    session.setUserInfoValue(QStringLiteral("status"), status);
+}
+
+void MeTabScreen::readAuthStatus(const api::ApiResult &r)
+{
+    if (r.outcome == api::ApiResult::Outcome::TransportFailed) {
+        qCInfo(lcUi).noquote() << "error－" << r.error.description;
+        return;
+    }
+    m_authUnread = unreadable(r, Shape::Record);
+    if (m_authUnread || !r.succeeded()) {
+        m_authRead = !m_authUnread && r.answered();
+        return;
+    }
+    m_authRead = true;
+    if (auto result = api::authResult(r))
+        m_authType = *result;
+}
+
+bool MeTabScreen::readTeacherRecord(const api::ApiResult &r)
+{
+    if (r.outcome == api::ApiResult::Outcome::TransportFailed) {
+        requestFailed();
+        return true;
+    }
+    if (unreadable(r, Shape::Record)) {
+        m_teacherUnread = true;
+        requestFailed();
+        return true;
+    }
+    if (!r.succeeded())
+        return false;
+    m_teacherUnread = false;
+    // Emptied first: a reply without a record leaves the record empty.
+    m_teacher = api::teacherRecord(r);
+    if (m_teacher) {
+        followCertificationStatus(m_teacher->status);
+        updateHeadViewData();
+    }
+    reloadTable();
+    return false;
+}
+
 // --- Drawing ------------------------------------------------------------------------------------
 
 void MeTabScreen::updateHeadViewData()
@@ -454,9 +500,9 @@ void MeTabScreen::reloadTable()
     m_counters->money()->setText(c.income);
     m_counters->judge()->setText(c.rating);
 
-    m_rows[Wallet]->setSubTitle(texts::walletText(m_account));
-    m_rows[Students]->setSubTitle(texts::studentsText(m_teacher));
-    m_rows[Evaluations]->setSubTitle(texts::evaluationsText(m_teacher));
+    m_rows[Wallet]->setSubTitle(texts::walletText(in, m_account));
+    m_rows[Students]->setSubTitle(texts::studentsText(in, m_teacher));
+    m_rows[Evaluations]->setSubTitle(texts::evaluationsText(in, m_teacher));
     m_rows[Articles]->setSubTitle(texts::articlesText(in, m_articleNum));
 }
 
@@ -476,6 +522,50 @@ void MeTabScreen::certificationRowTapped()
         teacherInfoPost();
         return;
     }
+    // A state not read yet is still on its way (a slow server): the overview would show "未认证"
+    // for it. It opens once it is read. (States read before are shown while they are asked again.)
+    if (statesOnTheirWay()) {
+        if (!m_overviewWaits) {
+            m_overviewWaits = true;
+            m_overviewFailureTold = false;
+            m_overviewLoading = platform::Hud::showHUDAddedTo(this, true);
+        }
+        return;
+    }
+    openCertificationOverview();
+}
+
+void MeTabScreen::certificationStatesAnswered(bool failureTold)
+{
+    if (!m_overviewWaits)
+        return;
+    m_overviewFailureTold = m_overviewFailureTold || failureTold;
+    if (statesOnTheirWay())
+        return;
+    m_overviewWaits = false;
+    if (auto *hud = qobject_cast<platform::Hud *>(m_overviewLoading.data()))
+        hud->hide(true);
+    // The overview opens on states read. With one lost, refused or unreadable nothing opens,
+    // and the teacher is told (once) that loading failed.
+    if (!m_teacher || !m_authRead || m_teacherUnread || m_authUnread) {
+        if (!std::exchange(m_overviewFailureTold, false))
+            requestFailed();
+        return;
+    }
+    m_overviewFailureTold = false;
+    // Only while the tab is still the screen on top.
+    if (navigationController() && navigationController()->topViewController() != this)
+        return;
+    openCertificationOverview();
+}
+
+bool MeTabScreen::statesOnTheirWay() const
+{
+    return (m_teacherCall.isPending() && !m_teacher) || (m_authCall.isPending() && !m_authRead);
+}
+
+void MeTabScreen::openCertificationOverview()
+{
     const int state = texts::certificationState(m_teacher ? m_teacher->status : QString());
     const QString authType = m_authType;
     pushByName(this, QStringLiteral("IsAuthenticateViewController"),
@@ -663,9 +753,18 @@ void MeTabScreen::promptNow(int variant)
 
 void MeTabScreen::cleanDataSource()
 {
+    // Whoever comes next starts at the top, the header in view.
+    m_chosenOffset = 0;
+    if (m_table)
+        m_table->verticalScrollBar()->setValue(0);
     m_teacher.reset();
     m_teacherUnread = false;
     m_authUnread = false;
+    m_authRead = false;
+    m_authType = QStringLiteral("not_auth");
+    m_overviewWaits = false;
+    if (auto *hud = qobject_cast<platform::Hud *>(m_overviewLoading.data()))
+        hud->hide(false);
     // The wallet row forgets the account of the teacher who signed out.
     m_account.reset();
     updateHeadViewData();

@@ -94,6 +94,7 @@ protected:
 private:
     void buildHeader(QWidget *parent);
     void updateHeadViewData();
+    void followCertificationStatus(const QString &status);
     void headViewButtonAnimate();
     // The QR-code and home-page buttons with their captions, `spread` 0 behind the avatar, 1
     // apart.
@@ -102,6 +103,16 @@ private:
     bool signedIn() const;
     bool certifiedForHeader() const;
     void requestFailed();
+    void readAuthStatus(const api::ApiResult &r);
+    // Answers whether the teacher was told that loading failed.
+    bool readTeacherRecord(const api::ApiResult &r);
+    // Opens the certification overview with the states read.
+    void openCertificationOverview();
+    // A tap on the certification row waits for the states still asked for; once both are
+    // answered the overview opens (or, with a state not read, the teacher is told).
+    void certificationStatesAnswered(bool failureTold);
+    // A certification state never read yet is still asked for.
+    bool statesOnTheirWay() const;
 
     std::optional<api::TeacherRecord> m_teacher;
     std::optional<api::AccountRecord> m_account;
@@ -109,11 +120,22 @@ private:
     // The last teacher record or certification state that came could not be read.
     bool m_teacherUnread = false;
     bool m_authUnread = false;
+    // The certification state's reply has been read (a success or the server's refusal).
+    bool m_authRead = false;
+    // The certification row was tapped while its states were still asked for.
+    bool m_overviewWaits = false;
+    bool m_overviewFailureTold = false;  // while waiting: loading failed has been said
+    QPointer<QWidget> m_overviewLoading;
     QVariant m_articleNum;
     std::optional<QString> m_shareInfo, m_shareTitle, m_shareUrl;
     int m_loginTimes = 0;
     int m_pendingPrompt = 0;  // asked for while loading; shown once the tab is on screen
     double m_roolpath = 0;
+    // Where the teacher scrolled the tab to. The tab's height changes while a screen is pushed
+    // over it and popped (the bars come and go), which would pull a scroll near the end up or
+    // down; every change of the range puts the tab back here.
+    int m_chosenOffset = 0;
+    bool m_keepingOffset = false;
 
     api::ApiCall m_authCall, m_teacherCall, m_accountCall, m_shareCall;
     // The article count keeps every request it sent: an earlier one still completes.

@@ -53,28 +53,34 @@ Counters counters(bool signedIn, const std::optional<api::TeacherRecord> &teache
 {
     if (!signedIn)
         return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
-    const QVariant count = teacher ? teacher->count : QVariant();
-    const QVariant wages = account ? account->grossWages : QVariant();
-    const double score = teacher ? leadingDouble(teacher->avgScore) : 0;
-    return {counter(count), counter(wages), QString::asprintf("%.1f", score / 2)};
+    const QString unknown = notKnown();
+    return {teacher ? counter(teacher->count) : unknown,
+            account ? counter(account->grossWages) : unknown,
+            teacher ? QString::asprintf("%.1f", leadingDouble(teacher->avgScore) / 2) : unknown};
 }
 
-QString walletText(const std::optional<api::AccountRecord> &account)
+QString walletText(bool signedIn, const std::optional<api::AccountRecord> &account)
 {
+    if (signedIn && !account)
+        return notKnown();
     if (!account || !account->amount.isValid() || account->amount.isNull())
         return QStringLiteral("0.00元");
     return text(account->amount) + QStringLiteral("元");
 }
 
-QString studentsText(const std::optional<api::TeacherRecord> &teacher)
+QString studentsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher)
 {
+    if (signedIn && !teacher)
+        return notKnown();
     if (!teacher || absentOrZero(teacher->studentNum))
         return QStringLiteral("暂无学生");
     return text(teacher->studentNum) + QStringLiteral("人");
 }
 
-QString evaluationsText(const std::optional<api::TeacherRecord> &teacher)
+QString evaluationsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher)
 {
+    if (signedIn && !teacher)
+        return notKnown();
     if (!teacher || absentOrZero(teacher->snratingNum))
         return QStringLiteral("暂无评价");
     return text(teacher->snratingNum) + QStringLiteral("条");

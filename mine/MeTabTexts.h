@@ -19,17 +19,23 @@ struct Counters
     QString income;
     QString rating;
 };
+// What a figure of the signed-in teacher shows while its record has not been read (not yet
+// answered, or answered with nothing readable): not known, never a zero.
+inline QString notKnown() { return QStringLiteral("--"); }
+
 // Signed out: "-" three times. Signed in: the record's "count" and the account's
-// "gross_wages" ("0" when absent, null or "(null)"), and half of "avgScore" with one decimal.
+// "gross_wages" ("0" when absent, null or "(null)"), and half of "avgScore" with one decimal;
+// notKnown() for each whose record has not been read.
 Counters counters(bool signedIn, const std::optional<api::TeacherRecord> &teacher,
                   const std::optional<api::AccountRecord> &account);
 
-// "%@元" of "amount", "0.00元" without one; the server's text is not re-formatted.
-QString walletText(const std::optional<api::AccountRecord> &account);
-// "暂无学生" when absent or 0, else "%@人".
-QString studentsText(const std::optional<api::TeacherRecord> &teacher);
-// "暂无评价" when absent or 0, else "%@条".
-QString evaluationsText(const std::optional<api::TeacherRecord> &teacher);
+// "%@元" of "amount", "0.00元" without one; the server's text is not re-formatted. Signed in
+// without an account record read: notKnown().
+QString walletText(bool signedIn, const std::optional<api::AccountRecord> &account);
+// "暂无学生" when absent or 0, else "%@人"; signed in without a teacher record read: notKnown().
+QString studentsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher);
+// "暂无评价" when absent or 0, else "%@条"; signed in without a teacher record read: notKnown().
+QString evaluationsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher);
 // Signed in: the article count as text; signed out: "".
 QString articlesText(bool signedIn, const QVariant &articleNum);
 

@@ -94,6 +94,15 @@ KW_REGISTER_SCREEN("MeTabScreen.signedIn", "me tab of the demo teacher, records 
                        stage.settle(1800);
                    })
 
+KW_REGISTER_SCREEN("MeTabScreen.notYetRead",
+                   "me tab of the demo teacher before its records are read: \"--\", no zeros",
+                   [](platform::ScreenStage &stage) {
+                       // Signed in, with the records of the teacher forgotten as at a new start.
+                       if (MeTabScreen *me = openMeTab(stage, true))
+                           me->cleanDataSource();
+                       stage.settle(50);
+                   })
+
 KW_REGISTER_SCREEN("MeTabScreen.certificationPrompt", "me tab with the certification prompt",
                    [](platform::ScreenStage &stage) {
                        if (MeTabScreen *me = openMeTab(stage, true, QStringLiteral("1")))
@@ -139,7 +148,7 @@ KW_REGISTER_SCREEN("AboutWebScreen", "about page: the client's own HTML page",
                        waitForPage(about->webView(), stage);
                    })
 
-KW_REGISTER_SCREEN("WebPageScreen", "in-app web page: the stand-in's activity page with its kz links",
+KW_REGISTER_SCREEN("WebPageScreen", "in-app web page: the stand-in's summer activity page",
                    [](platform::ScreenStage &stage) {
                        auto *page = new web::WebPageScreen;
                        page->setUrl(QStringLiteral("@do/activity/summer"));
@@ -149,7 +158,17 @@ KW_REGISTER_SCREEN("WebPageScreen", "in-app web page: the stand-in's activity pa
                        waitForPage(page->webView(), stage);
                    })
 
-KW_REGISTER_SCREEN("TeacherHomePageScreen", "the teacher's home page (the stand-in's test page)",
+KW_REGISTER_SCREEN("WebPageScreen.failed", "in-app web page whose server cannot be reached: 网络加载失败",
+                   [](platform::ScreenStage &stage) {
+                       auto *page = new web::WebPageScreen;
+                       // A port of this machine that nothing listens on refuses at once.
+                       page->setUrl(QStringLiteral("http://127.0.0.1:9/do/activity/summer"));
+                       page->setAtitle(QStringLiteral("暑期名师活动"));
+                       stage.push(page, {new shell::BaseScreen});
+                       waitForPage(page->webView(), stage);
+                   })
+
+KW_REGISTER_SCREEN("TeacherHomePageScreen", "the teacher's home page: the public page the stand-in serves",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();
                        auto *page = new web::TeacherHomePageScreen;
@@ -168,7 +187,7 @@ KW_REGISTER_SCREEN("TeacherHomePageScreen.failure", "the home page replaced by t
                        page->showErrorPage();
                    })
 
-KW_REGISTER_SCREEN("RecommendAndWinScreen", "recommend-and-win page (the stand-in's test page)",
+KW_REGISTER_SCREEN("RecommendAndWinScreen", "recommend-and-win page: the programme the stand-in serves",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();
                        auto *page = new web::RecommendAndWinScreen;
@@ -177,7 +196,7 @@ KW_REGISTER_SCREEN("RecommendAndWinScreen", "recommend-and-win page (the stand-i
                        waitForPage(page->webView(), stage);
                    })
 
-KW_REGISTER_SCREEN("PreciseRecommendationScreen", "precise-recommendation page (the stand-in's test page)",
+KW_REGISTER_SCREEN("PreciseRecommendationScreen", "precise-recommendation page: the students the stand-in lists",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();
                        auto *page = new web::PreciseRecommendationScreen;
@@ -186,7 +205,7 @@ KW_REGISTER_SCREEN("PreciseRecommendationScreen", "precise-recommendation page (
                        waitForPage(page->webView(), stage);
                    })
 
-KW_REGISTER_SCREEN("RecommendationRecordsScreen", "recommendation records page (the stand-in's test page)",
+KW_REGISTER_SCREEN("RecommendationRecordsScreen", "recommendation records page: the records the stand-in lists",
                    [](platform::ScreenStage &stage) {
                        shell::previewSession::signOut();
                        auto *page = new web::RecommendationRecordsScreen;

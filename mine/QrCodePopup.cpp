@@ -183,7 +183,7 @@ void QrCodePopup::saveQrCode()
     // A picture that has not arrived yet cannot be saved: the album answers with an error.
     QPointer<QrCodePopup> self(this);
     m_save->setEnabled(false);
-    platform::PhotoAlbum::shared().saveImage(m_image->pixmap().toImage(), this, [self](const QString &error) {
+    platform::PhotoAlbum::shared().saveImage(m_image->pixmap().toImage(), this, [self](const QString &error, const QString &) {
         if (!self)
             return;
         self->m_save->setEnabled(true);

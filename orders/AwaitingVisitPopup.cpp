@@ -9,6 +9,7 @@
 #include "platform/core/Logging.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Telephony.h"
+#include "platform/ui/ScrollIndicator.h"
 #include "platform/ui/UiClock.h"
 
 #include <QGridLayout>
@@ -103,14 +104,7 @@ AwaitingVisitPopup::AwaitingVisitPopup(const QRect &frame, QWidget *parent)
     m_addressLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_addressLabel->document()->setDocumentMargin(0);
     kit::style(m_addressLabel, kit::FieldRole::Bare);
-    m_addressLabel->setStyleSheet(
-        m_addressLabel->styleSheet() +
-        QStringLiteral(" QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
-                       " QScrollBar::handle:vertical { background: #c7c7c7; border-radius: 1px;"
-                       " min-height: 12px; }"
-                       " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
-                       " background: transparent; }"));
+    platform::useThinScrollIndicator(m_addressLabel, QColor(0xc7, 0xc7, 0xc7));
     rows->addWidget(m_addressLabel, 4, 1);
     rows->setColumnStretch(1, 1);
     inner->addLayout(rows);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace orders {
 
@@ -33,8 +34,9 @@ struct CourseCard
     bool isFemale() const { return gender == QLatin1String("F"); }
     // The subject's name for the code, empty for an unknown or empty code.
     QString subjectName() const;
-    // Hours still to teach: "sy_hours" read as an integer, 0 when it is not a number.
-    int remainingHours() const;
+    // Hours still to teach: "sy_hours" read as an integer; nothing when it is not a sane count
+    // (missing, or a reply's value that is no count, which the reader left empty).
+    std::optional<int> remainingHours() const;
     // Hours bought, read as a number.
     double totalHours() const;
 
@@ -46,6 +48,7 @@ struct CourseCard
         static constexpr double kMaximum = 1.0;
         double value = kMinimum;
         bool spent = false;  // nothing left to teach: grey card, the thumb of a spent card
+        bool known = true;   // false: the hours left are not known; the gauge shows no share
     };
     Gauge gauge() const;
 };

@@ -334,7 +334,7 @@ QWidget *CourseCardDetailScreen::createInformationPanel(QWidget *parent)
         grid->addWidget(caption(QStringLiteral("教学计划:"), panel), 3, 0, Qt::AlignVCenter);
         m_planBtn = new plans::PlanLinkButton(QRect(0, 0, 150, 26), style::systemFont(14),
                                               style::green(), QStringLiteral("查看"), panel);
-        m_planBtn->setObjectName(QStringLiteral("teachPlanBtn"));
+        m_planBtn->setObjectName(QStringLiteral("planLinkButton"));
         m_planBtn->setMinimumSize(150, 26);
         m_planBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_planBtn->setOrderID(m_orderId);

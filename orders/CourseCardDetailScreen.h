@@ -91,7 +91,7 @@ public:
     QLabel *phoneLabel() const { return m_phoneLabel; }
     QPushButton *callBtn() const { return m_callBtn; }
     QPushButton *talkBtn() const { return m_talkBtn; }
-    plans::PlanLinkButton *teachPlanBtn() const { return m_planBtn; }
+    plans::PlanLinkButton *planLinkButton() const { return m_planBtn; }
     QPushButton *remindConfirmBtn() const { return m_remindBtn; }
     QPushButton *remindContinuedLessonBtn() const { return m_continueBar; }
     QPushButton *smallContinueBtn() const { return m_smallContinueBtn; }

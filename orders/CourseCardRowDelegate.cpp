@@ -61,8 +61,7 @@ CourseCardRowDelegate::Layout CourseCardRowDelegate::layout(const CourseCard &ca
     l.name = QRect(l.avatar.right() + 1 + 15, nameTop, qMax(0, nameWidth), 24);
     l.nameText = QFontMetrics(font).elidedText(card.nickname, Qt::ElideRight, l.name.width());
     l.genderSign = QRect(l.name.right() + 1 + 5, l.name.top() + 5, 15, 15);
-    l.genderPicture = card.isFemale() ? QStringLiteral("我的学生_女.png")
-                                      : QStringLiteral("我的学生_男.png");
+    l.genderPicture = foundation::images::studentGenderSign(card.gender);
     l.grade = QRect(l.name.left(), l.name.bottom() + 1 + (plan ? 0 : 8), 200, 24);
     l.gradeText = QStringLiteral("%1 %2").arg(card.grade, card.subjectName());
     if (plan) {
@@ -74,7 +73,9 @@ CourseCardRowDelegate::Layout CourseCardRowDelegate::layout(const CourseCard &ca
 
     const int columnLeft = l.card.right() + 1 - 80 + (narrow(width) ? 10 : 0);
     l.remaining = QRect(columnLeft, o.y() + 18, 80, 20);
-    l.remainingText = QString::number(card.remainingHours());
+    // Hours left that are not a sane count show nothing, never "0".
+    const std::optional<int> left = card.remainingHours();
+    l.remainingText = left ? QString::number(*left) : QString();
     l.remainingCaption = QRect(columnLeft, l.remaining.bottom() + 1, 80, 30);
     l.total = QRect(columnLeft, l.remainingCaption.bottom() + 1 + 10, 80, 20);
     l.totalText = card.total_hours;
@@ -88,8 +89,10 @@ CourseCardRowDelegate::Layout CourseCardRowDelegate::layout(const CourseCard &ca
     const double t = (gauge.value - CourseCard::Gauge::kMinimum) /
                      (CourseCard::Gauge::kMaximum - CourseCard::Gauge::kMinimum);
     const int travel = l.gauge.height() - kThumb;
-    l.thumb = QRect(l.gauge.center().x() - kThumb / 2 + 1,
-                    l.gauge.top() + qRound(qBound(0.0, t, 1.0) * travel), kThumb, kThumb);
+    // Hours left not known: the bare track, no thumb and no share.
+    if (gauge.known)
+        l.thumb = QRect(l.gauge.center().x() - kThumb / 2 + 1,
+                        l.gauge.top() + qRound(qBound(0.0, t, 1.0) * travel), kThumb, kThumb);
     return l;
 }
 
@@ -126,7 +129,8 @@ void CourseCardRowDelegate::paintRow(QPainter *p, const QRect &rect, const QMode
     p->setFont(nameFont());
     p->setPen(style::text());
     p->drawText(l.name, Qt::AlignLeft | Qt::AlignVCenter, l.nameText);
-    p->drawPixmap(l.genderSign, imageNamed(l.genderPicture));
+    if (!l.genderPicture.isEmpty())
+        p->drawPixmap(l.genderSign, imageNamed(l.genderPicture));
     p->setFont(style::systemFont(12.5));
     p->setPen(style::secondary());
     p->drawText(l.grade, Qt::AlignLeft | Qt::AlignVCenter, l.gradeText);
@@ -148,10 +152,14 @@ void CourseCardRowDelegate::paintRow(QPainter *p, const QRect &rect, const QMode
 
     // The gauge's track: grey above the thumb, green below it (the hours still to teach).
     const int x = l.gauge.center().x();
-    const int split = l.thumb.center().y();
-    p->fillRect(QRect(x, l.gauge.top(), 2, split - l.gauge.top()), style::color(style::kTrack));
-    p->fillRect(QRect(x, split, 2, l.gauge.bottom() - split), style::green());
-    p->drawPixmap(l.thumb, imageNamed(l.thumbPicture));
+    if (l.thumb.isNull()) {
+        p->fillRect(QRect(x, l.gauge.top(), 2, l.gauge.height()), style::color(style::kTrack));
+    } else {
+        const int split = l.thumb.center().y();
+        p->fillRect(QRect(x, l.gauge.top(), 2, split - l.gauge.top()), style::color(style::kTrack));
+        p->fillRect(QRect(x, split, 2, l.gauge.bottom() - split), style::green());
+        p->drawPixmap(l.thumb, imageNamed(l.thumbPicture));
+    }
 
     if (!l.ribbonText.isEmpty()) {
         p->drawPixmap(l.ribbon, imageNamed(QStringLiteral("课程标签")));

@@ -178,6 +178,14 @@ KW_REGISTER_SCREEN("CoursesTabScreen.messages", "courses tab with order messages
 KW_REGISTER_SCREEN("CoursesTabScreen.cards", "courses tab with course cards only",
                    [](platform::ScreenStage &stage) { pushTab(stage, {}, sampleCards(), 1); })
 
+KW_REGISTER_SCREEN("CoursesTabScreen.unknownHours",
+                   "courses tab with a card whose hours left are no sane count (shown as nothing)",
+                   [](platform::ScreenStage &stage) {
+                       QList<CourseCard> cards = sampleCards();
+                       cards[0].sy_hours = QStringLiteral("");
+                       pushTab(stage, {}, cards, 1);
+                   })
+
 KW_REGISTER_SCREEN("CoursesTabScreen.empty", "courses tab of a certified teacher, nothing listed",
                    [](platform::ScreenStage &stage) { pushTab(stage, {}, {}, 1); })
 

@@ -166,7 +166,8 @@ void CoursesTabScreen::viewDidLoad()
     m_cards->setPageSize(ordersApi::kCardPageSize);
     m_cards->setDescriber([](const CourseCard &c) {
         return QStringLiteral("%1 %2 %3 剩余%4 总计%5")
-            .arg(c.nickname, c.grade, c.subjectName(), QString::number(c.remainingHours()),
+            .arg(c.nickname, c.grade, c.subjectName(),
+                 c.remainingHours() ? QString::number(*c.remainingHours()) : QString(),
                  c.total_hours);
     });
     m_rows = new QConcatenateTablesProxyModel(this);

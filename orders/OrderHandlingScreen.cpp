@@ -72,7 +72,7 @@ void OrderHandlingScreen::viewDidLoad()
             tiersArrived();
         }
     });
-    // Today's hours start at the hour the screen loads; the 30 days are calendar days.
+    // The 30 days are calendar days; the times offered are made again at every fresh opening.
     m_visitTimes = std::make_unique<VisitTimeChoices>(foundation::dates::DeviceClock::now());
 }
 
@@ -223,6 +223,10 @@ void OrderHandlingScreen::openVisitTimePicker(bool fresh,
 {
     if (m_picker)
         return;
+    // Nothing confirmed yet: the wheel opens on the first time still to come now, however long
+    // the screen has been open.
+    if (fresh)
+        m_visitTimes = std::make_unique<VisitTimeChoices>(foundation::dates::DeviceClock::now());
     m_picker = visitTimePicker::open(this, *m_visitTimes, fresh, std::move(confirmed));
 }
 

@@ -1,5 +1,6 @@
 #include "orders/OrdersApi.h"
 
+#include "foundation/core/Bracketed.h"
 #include "foundation/model/Codes.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/core/LeadingNumber.h"
@@ -109,7 +110,7 @@ OrderMessage::Tap OrderMessage::tap() const
     return Tap::Nothing;
 }
 
-QString OrderMessage::title() const { return QStringLiteral("%1(%2)").arg(nickname, subject); }
+QString OrderMessage::title() const { return foundation::text::bracketed(nickname, subject); }
 
 int OrderMessage::totalHours() const { return int(leadingNumber(total_hours)); }
 
@@ -127,14 +128,24 @@ CourseCard::Kind CourseCard::kind() const
 
 QString CourseCard::subjectName() const { return subjectNameFor(subject); }
 
-int CourseCard::remainingHours() const { return foundation::text::leadingInt(sy_hours); }
+std::optional<int> CourseCard::remainingHours() const
+{
+    if (sy_hours.trimmed().isEmpty())
+        return std::nullopt;
+    return foundation::text::leadingInt(sy_hours);
+}
 
 double CourseCard::totalHours() const { return leadingNumber(total_hours); }
 
 CourseCard::Gauge CourseCard::gauge() const
 {
     Gauge g;
-    const int remaining = remainingHours();
+    const std::optional<int> left = remainingHours();
+    if (!left) {
+        g.known = false;
+        return g;
+    }
+    const int remaining = *left;
     if (remaining <= 0) {
         g.spent = true;
         g.value = Gauge::kMaximum;

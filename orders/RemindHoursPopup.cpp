@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -67,9 +70,13 @@ RemindHoursPopup::RemindHoursPopup(int pending, QWidget *parent)
     m_numberHour->setAccessibleName(QStringLiteral("提醒课时数"));
     m_numberHour->setFixedSize(120, 45);
     m_numberHour->setAlignment(Qt::AlignCenter);
-    // The number changes only through the buttons.
-    m_numberHour->setReadOnly(true);
-    m_numberHour->setFocusPolicy(Qt::NoFocus);
+    // The number is typed as well as stepped: digits only, as many as the pending count has.
+    m_numberHour->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_numberHour));
+    m_numberHour->setMaxLength(int(QString::number(qMax(1, m_pending)).size()));
+    m_numberHour->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_numberHour->installEventFilter(this);
+    connect(m_numberHour, &QLineEdit::textEdited, this, &RemindHoursPopup::typed);
     m_numberHour->setFont(style::systemFont(style::kTitlePoints));
     kit::style(m_numberHour, kit::FieldRole::Boxed);
     m_plus = kit::iconButton(QStringLiteral("加号@3x.png"), QStringLiteral("增加"), QSize(50, 50),
@@ -118,7 +125,34 @@ bool RemindHoursPopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());  // still over the whole parent
+    if (watched == m_numberHour && event->type() == QEvent::FocusIn) {
+        // A digit typed into the field replaces the number (after the tap has placed the
+        // cursor).
+        QPointer<QLineEdit> field(m_numberHour);
+        QTimer::singleShot(0, m_numberHour, [field] {
+            if (field)
+                field->selectAll();
+        });
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void RemindHoursPopup::typed(const QString &text)
+{
+    if (text.isEmpty())
+        return;  // being retyped; "确定" refuses an empty field
+    const int number = text.toInt();
+    if (number < 1) {
+        foundation::hud::showError(QStringLiteral("提醒课时不能少于1小时"));
+        showValue();
+        return;
+    }
+    if (number > m_pending) {
+        foundation::hud::showError(QStringLiteral("提醒课时不能大于待确认课时数"));
+        showValue();
+        return;
+    }
+    m_value = number;
 }
 
 void RemindHoursPopup::showValue()
@@ -152,6 +186,10 @@ void RemindHoursPopup::subClick()
 
 void RemindHoursPopup::finish(bool confirm)
 {
+    if (confirm && m_numberHour->text().isEmpty()) {
+        foundation::hud::showError(QStringLiteral("提醒课时不能少于1小时"));
+        return;
+    }
     hide();
     if (confirm)
         emit confirmed(m_value);

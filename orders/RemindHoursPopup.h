@@ -3,8 +3,9 @@
 // The dialog in which the teacher chooses how many pending hours to remind the student of:
 // "提醒课时数(小时)", the number between a minus and a plus button, and "取消" / "确定", on a
 // white panel over a dimmed backdrop that covers the whole window. The number starts at 1 and
-// stays between 1 and the number of pending hours; a step past either end says why on the key
-// window and keeps the number. "确定" reports the number; "取消" and a tap on the backdrop
+// stays between 1 and the number of pending hours, stepped with the buttons or typed into its
+// field (a tap selects it, so a digit replaces it); a step or a typed number past either end
+// says why on the key window and keeps the number, and "确定" refuses an emptied field. "确定" reports the number; "取消" and a tap on the backdrop
 // close the dialog and report nothing.
 
 #include <QWidget>
@@ -48,6 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void typed(const QString &text);
     void finish(bool confirm);
     void showValue();
 

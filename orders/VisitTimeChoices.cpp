@@ -36,12 +36,15 @@ int hourOf(const QDateTime &instant)
 VisitTimeChoices::VisitTimeChoices(const QDateTime &now)
 {
     using foundation::dates::DeviceClock;
-    for (int hour = hourOf(now); hour <= 23; ++hour)
+    // The hour that has begun is past already: a first visit at 20:00 chosen at 20:25 could
+    // never happen.
+    for (int hour = hourOf(now) + 1; hour <= 23; ++hour)
         m_todayHours.append(QStringLiteral("%1:00").arg(hour));
     // Calendar days from today's start: a daylight-saving change or a month end moves neither
-    // the day nor its name.
+    // the day nor its name. A today with no hour left is not offered.
     const QDateTime today = DeviceClock::startOfDay(now);
-    for (int i = 0; i < kDays; ++i) {
+    const int first = m_todayHours.isEmpty() ? 1 : 0;
+    for (int i = first; i < first + kDays; ++i) {
         const QDateTime day = DeviceClock::addDays(today, i);
         const int weekday = foundation::calendar::weekNumberFromDate(day);
         const QString text = QStringLiteral("%1(%2)").arg(
@@ -64,7 +67,7 @@ QStringList VisitTimeChoices::laterDayHours()
 
 QStringList VisitTimeChoices::hoursFor(int dayRow) const
 {
-    return dayRow == 0 ? m_todayHours : laterDayHours();
+    return dayRow == 0 && !m_todayHours.isEmpty() ? m_todayHours : laterDayHours();
 }
 
 void VisitTimeChoices::reset()

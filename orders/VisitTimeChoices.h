@@ -1,9 +1,11 @@
 #pragma once
 
-// The lists and the choice of the first-visit-time picker: a day within the next 30 calendar
-// days and a full hour of that day. Made from one instant (the screen passes the device clock's
-// now when it loads), so a test fixes the clock and the zone. Today's hours run from the
-// current hour to 23:00; every later day from 8:00 to 23:00.
+// The lists and the choice of the first-visit-time picker: a day within 30 calendar days and a
+// full hour of that day. Made from one instant (the screen passes the device clock's now), so a
+// test fixes the clock and the zone. Only times still to come are offered: today's hours run
+// from the first full hour after that instant to 23:00, and after 23:00 has begun the days start
+// with tomorrow; every later day runs from 8:00 to 23:00. The first row of both columns is
+// therefore the first time still to come.
 //
 // What the picker confirms is exactly the day and the hour its columns show: the choice is the
 // pair of rows, and a new day puts the hour column back on its first row.
@@ -22,10 +24,11 @@ public:
 
     explicit VisitTimeChoices(const QDateTime &now);
 
-    // The day column as shown: "今天", "明天", then the day texts.
+    // The day column as shown: "今天" (while today has hours left), "明天", then the day texts.
     QStringList dayRows() const { return m_dayRows; }
-    // The day texts of all 30 days, "9月8日(周四)".
+    // The day texts of the 30 days offered, "9月8日(周四)".
     QStringList dayTexts() const { return m_dayTexts; }
+    // Today's hours still to come (empty at 23:xx, when today is not offered).
     QStringList todayHours() const { return m_todayHours; }
     static QStringList laterDayHours();
     // The hour column for a day row.

@@ -16,7 +16,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -179,8 +179,11 @@ void HandoutScreen::printTapped()
                         foundation::hud::showError(QStringLiteral("打印失败：讲义没能存为 PDF"), self);
                     return;
                 }
+                // No printer is reachable here: the teacher is told where the PDF went, folder
+                // and all, to print it from there.
                 if (self)
-                    foundation::hud::showSuccess(QStringLiteral("已存为 %1").arg(QFileInfo(r.filePath).fileName()));
+                    foundation::hud::showSuccess(
+                        QStringLiteral("已存为 %1").arg(QDir::toNativeSeparators(r.filePath)));
             });
         },
         [self] {

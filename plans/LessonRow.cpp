@@ -2,9 +2,14 @@
 
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/UiClock.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPointer>
+#include <QTransform>
 #include <QVBoxLayout>
 
 namespace plans {
@@ -13,6 +18,8 @@ namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 
 namespace {
+
+constexpr int kTurnMs = 200;
 
 QLabel *badge(const QString &text, bool filled)
 {
@@ -39,11 +46,11 @@ LessonContentRow::LessonContentRow(const QString &title, QWidget *parent)
     auto *dot = kit::label(QStringLiteral("•"), kit::TextRole::Accent);
     m_title->setObjectName(QStringLiteral("titleStringLabel"));
     m_title->setFont(style::systemFont(15));
-    auto *arrow = kit::label(QStringLiteral("›"), kit::TextRole::Secondary);
-    for (QLabel *l : {dot, m_title, arrow}) {
+    for (QLabel *l : {dot, m_title}) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(l, l == m_title ? 1 : 0);
     }
+    row->addWidget(kit::rowArrow(), 0, Qt::AlignVCenter);
 }
 
 LessonRow::LessonRow(int index, const QString &title, const QStringList &contents, QWidget *parent)
@@ -57,22 +64,30 @@ LessonRow::LessonRow(int index, const QString &title, const QStringList &content
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *head = new QWidget;
-    head->setObjectName(QStringLiteral("lessonHead"));
-    head->setAttribute(Qt::WA_StyledBackground);
-    head->setFixedHeight(style::kRowHeight);
-    head->setStyleSheet(QStringLiteral("#lessonHead { background: %1; border-bottom: 1px solid %2; }")
-                            .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
+    // The whole head is the lesson's button: a tap on its title opens it as the toggle does.
+    m_head = new QPushButton;
+    m_head->setObjectName(QStringLiteral("lessonHead"));
+    m_head->setAccessibleName(m_title->text());
+    m_head->setFixedHeight(style::kRowHeight);
+    m_head->setFocusPolicy(Qt::NoFocus);
+    m_head->setStyleSheet(QStringLiteral("#lessonHead { background: %1; border: none;"
+                                         " border-bottom: 1px solid %2; }")
+                              .arg(QLatin1String(style::kWhite), QLatin1String(style::kSeparator)));
+    auto *head = m_head;
     auto *line = new QHBoxLayout(head);
     line->setContentsMargins(10, 0, style::kMargin, 0);
     line->setSpacing(10);
     line->addWidget(m_badge);
     m_title->setObjectName(QStringLiteral("lessonTitle"));
     m_title->setFont(style::systemFont(14));
+    for (QLabel *l : {m_badge, m_title})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(m_title, 1);
     if (isExpandable()) {
+        connect(m_head, &QPushButton::clicked, this, [this] { setExpanded(!m_expanded); });
         m_toggle = kit::iconButton(QStringLiteral("expandableImage.png"), QStringLiteral("展开"), QSize(24, 24));
-        m_toggle->setText(QStringLiteral("▾"));
+        m_toggle->setObjectName(QStringLiteral("lessonToggle"));
+        m_arrow = platform::Images::named(QStringLiteral("expandableImage.png"));
         connect(m_toggle, &QPushButton::clicked, this, [this] { setExpanded(!m_expanded); });
         line->addWidget(m_toggle);
         m_sub = new QWidget;
@@ -94,11 +109,27 @@ LessonRow::LessonRow(int index, const QString &title, const QStringList &content
 
 void LessonRow::setExpanded(bool expanded)
 {
-    if (!isExpandable())
+    if (!isExpandable() || expanded == m_expanded)
         return;
     m_expanded = expanded;
     m_sub->setVisible(expanded);
-    m_toggle->setText(expanded ? QStringLiteral("▴") : QStringLiteral("▾"));
+    m_toggle->setAccessibleName(expanded ? QStringLiteral("收起") : QStringLiteral("展开"));
+    // The arrow turns half a turn while the lesson opens, and back while it closes.
+    QPointer<LessonRow> self(this);
+    platform::Animation::run(this, kTurnMs, m_arrowAngle, expanded ? 180 : 0, [self](double angle) {
+        if (self)
+            self->turnArrow(angle);
+    }, {});
+}
+
+void LessonRow::turnArrow(double degrees)
+{
+    m_arrowAngle = degrees;
+    QTransform turn;
+    turn.rotate(degrees);
+    QPixmap turned = m_arrow.transformed(turn, Qt::SmoothTransformation);
+    turned.setDevicePixelRatio(m_arrow.devicePixelRatio());
+    m_toggle->setIcon(QIcon(turned));
 }
 
 QString LessonRow::indexStr() const { return m_badge->text(); }

@@ -1,11 +1,13 @@
 #pragma once
 
 // The rows of a plan as the editor shows it for viewing: a lesson (its number on a badge, its
-// title, and a toggle that opens it to show its contents beneath), and one content under an
-// open lesson (a dot, its name and a disclosure arrow; a tap opens its handout). A lesson
-// without content shows "请编辑内容" in grey, has no toggle and does not open.
+// title, and an arrow that turns half a turn as the lesson opens to show its contents beneath;
+// a tap anywhere on the lesson opens or closes it), and one content under an open lesson (a
+// dot, its name and the row arrow; a tap opens its handout). A lesson without content shows
+// "请编辑内容" in grey, has no arrow and does not open.
 
 #include <QList>
+#include <QPixmap>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -39,6 +41,10 @@ public:
     QString indexStr() const;
     QString titleStr() const;
     QPushButton *toggle() const { return m_toggle; }
+    // The lesson's own row: a tap on it opens or closes the lesson as the toggle does.
+    QPushButton *head() const { return m_head; }
+    // How far the toggle's arrow is turned, in degrees: 0 closed, 180 open.
+    double arrowAngle() const { return m_arrowAngle; }
     QList<LessonContentRow *> contentRows() const { return m_rows; }
 
 signals:
@@ -46,8 +52,13 @@ signals:
     void contentTapped(int content);
 
 private:
+    void turnArrow(double degrees);
+
     QStringList m_contents;
     bool m_expanded = false;
+    double m_arrowAngle = 0;
+    QPixmap m_arrow;
+    QPushButton *m_head = nullptr;
     QLabel *m_badge;
     QLabel *m_title;
     QPushButton *m_toggle = nullptr;

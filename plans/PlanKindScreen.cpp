@@ -45,9 +45,7 @@ QPushButton *panel(const QString &title, const QString &description)
     texts->addWidget(t);
     texts->addWidget(d, 1);
     row->addLayout(texts, 1);
-    auto *arrow = kit::label(QStringLiteral("›"), kit::TextRole::Secondary);
-    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(arrow);
+    row->addWidget(kit::rowArrow(), 0, Qt::AlignVCenter);
     return button;
 }
 

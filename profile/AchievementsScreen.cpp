@@ -11,6 +11,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollIndicator.h"
 #include "profile/AddAchievementScreen.h"
 #include "profile/ProfileApi.h"
 #include "profile/ProfileUi.h"
@@ -88,6 +89,7 @@ void AchievementsScreen::viewDidLoad()
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    platform::useThinScrollIndicator(m_list);
     m_list->setModel(m_model);
     m_delegate = new AchievementRowDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
@@ -197,7 +199,7 @@ void AchievementsScreen::clickRightButton(QAbstractButton *button)
         pushRegisteredScreen(navigationController(), QString::fromLatin1(kIdentityLastStepClass));
         return;
     }
-    hud::showSuccess(QStringLiteral("至少3条教学成果"));
+    hud::showError(QStringLiteral("至少3条教学成果"));
 }
 
 void AchievementsScreen::backToBeforeView()

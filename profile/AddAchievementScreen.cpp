@@ -208,7 +208,7 @@ void AddAchievementScreen::buttonAction()
     if (m_text->toPlainText().isEmpty())
         m_text->setText(QStringLiteral(" "));
     if (m_picked.isNull()) {
-        hud::showSuccess(QStringLiteral("您没有选取图片"));
+        hud::showError(QStringLiteral("您没有选取图片"));
         return;
     }
     foundation::ui::showLoading(keyWindowOr(this));

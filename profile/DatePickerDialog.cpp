@@ -204,7 +204,7 @@ void DatePickerDialog::endButtonAction()
     if (m_opener == Opener::BirthDate)
         emit dateChosen(dateText());
     if (!complete) {
-        foundation::hud::showSuccess(QStringLiteral("请输入正确的时间"));
+        foundation::hud::showError(QStringLiteral("请输入正确的时间"));
         return;
     }
     emit closeRequested();

@@ -10,6 +10,7 @@
 #include "foundation/ui/WebImage.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
@@ -373,14 +374,21 @@ void ProfileHubScreen::uploadAvatar(const QImage &image)
         return;
     }
     const QPixmap picture = QPixmap::fromImage(image);
+    // What the server holds, shown again when the new picture does not reach it.
+    const QPixmap stored = m_avatar->shownPicture();
     m_avatar->showPicture(picture);
     for (QAbstractButton *b : {m_headerButton, static_cast<QAbstractButton *>(m_avatar), m_arrowButton})
         b->setEnabled(false);
-    m_upload = api::uploadAvatar(jpeg, [this, picture](const api::ApiResult &result) {
+    // Busy until the upload has its answer (or its time is up).
+    QPointer<platform::Hud> busy = platform::Hud::showHUDAddedTo(m_avatar, false);
+    m_upload = api::uploadAvatar(jpeg, [this, picture, stored, busy](const api::ApiResult &result) {
+        if (busy)
+            busy->hide(false);
         for (QAbstractButton *b :
              {m_headerButton, static_cast<QAbstractButton *>(m_avatar), m_arrowButton})
             b->setEnabled(true);
         if (!foundation::net::uploadSucceeded(result)) {
+            m_avatar->showPicture(stored);
             hud::showError(result.message(QStringLiteral("上传失败")));
             return;
         }

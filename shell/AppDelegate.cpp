@@ -151,7 +151,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // ran before: it is no first run, and the count starts again from there.
     const std::optional<qint64> launches =
         defaults.readableInteger(foundation::defaultsKeys::kLaunchCount);
-    const bool ranBefore = defaults.contains(foundation::defaultsKeys::kLaunchCount);
+    // A defaults file found damaged (kept aside) was written by an earlier run all the same.
+    const bool ranBefore = defaults.contains(foundation::defaultsKeys::kLaunchCount) ||
+                           defaults.startedFromDamagedFile();
     m_times = launches ? int(qBound(qint64(std::numeric_limits<int>::min()), *launches,
                                     qint64(std::numeric_limits<int>::max() - 1))) + 1
                        : (ranBefore ? 2 : 1);
@@ -269,19 +271,27 @@ void AppDelegate::finishLaunching()
 
     // 18. Sign in again by token when the password was remembered; else sign out locally. A
     // refused token has signed the teacher out by the time the failure arrives: the teacher is
-    // told, as any refused sign-in is; a transport failure keeps the teacher signed in, quietly.
+    // told as when the session expires during use, and the tabs drop the old session. A server
+    // that did not answer keeps the teacher signed in, quietly. A session that the token brought
+    // back (the defaults were damaged) gets the main screen of a signed-in teacher.
+    const bool signedInAtLaunch = defaults.boolForKey(foundation::defaultsKeys::kIsLogin);
+    QPointer<AppDelegate> self(this);
     SessionManager::shared().autoLoginWithSuccess(
-        [] {
-            platform::NotificationCenter::defaultCenter().post(
-                foundation::notificationNames::kLoginSucceeded);
+        [self, signedInAtLaunch] {
+            auto &center = platform::NotificationCenter::defaultCenter();
+            center.post(foundation::notificationNames::kLoginSucceeded);
+            if (self && !signedInAtLaunch &&
+                qobject_cast<MainTabController *>(self->m_window->rootViewController())) {
+                center.post(foundation::notificationNames::kUpdateOrderPopups);
+                self->goToMainView();
+            }
         },
-        [](const QString &message) {
+        [self](const QString &) {
             platform::NotificationCenter::defaultCenter().post(
                 foundation::notificationNames::kLoginFailed);
-            if (!platform::UserDefaults::standard().boolForKey(
-                    foundation::defaultsKeys::kIsLogin) &&
-                !message.isEmpty())
-                foundation::hud::showError(message);
+            if (self && !platform::UserDefaults::standard().boolForKey(
+                            foundation::defaultsKeys::kIsLogin))
+                self->rememberedSignInRefused();
         });
 
     // 19. Chat-manager events on the main thread.

@@ -129,6 +129,9 @@ public:
     // on another device. `sentToken`: the token of the request so answered; a reply to a request
     // of another session (or of none) ends nothing.
     void signInExpired(const QString &sentToken);
+    // The start-up's token sign-in was refused (the session manager has signed the teacher
+    // out): the teacher is told as for an expired sign-in, and the tabs start again.
+    void rememberedSignInRefused();
     void didReceiveRemoteNotification(const QVariantMap &payload);
     void didReceiveLocalNotification(const QString &alertBody);
     // Pushes the sign-in screen onto the navigation stack of the tab shown last.
@@ -161,6 +164,10 @@ public:
     QString path() const { return m_path; }
     bool popCloseFullScrernAd() const { return m_popCloseFullScrernAd; }
     void setPopCloseFullScrernAd(bool closed) { m_popCloseFullScrernAd = closed; }
+    // The full-screen banner has shown in this run: a main screen rebuilt by a sign-in does not
+    // show it again.
+    bool bannerShown() const { return m_bannerShown; }
+    void setBannerShown() { m_bannerShown = true; }
     platform::MapManager *mapManager() const { return m_mapManager; }
 
     // Numeric comparison of two version texts, component by component ("2.10" > "2.9");
@@ -202,15 +209,18 @@ private:
     void showUpdateAlert(bool compulsory, const QString &log, const QString &version);
     void deviceConnectDone(QNetworkReply *reply);
     void postDeviceConnect();
-    // Ends the session here after the server ended it: `alert` (its "确定" rebuilds the main
-    // screen and opens the sign-in screen), the local sign-out, the popup queue reset.
+    // Ends the session here after the server ended it: the local sign-out, then sessionEnded.
     void signedOutByServer(platform::AlertController *alert);
+    // After a sign-out the teacher did not ask for: `alert` (its "确定" builds the main screen
+    // anew, every tab signed out, and opens the sign-in screen), the popup queue reset.
+    void sessionEnded(platform::AlertController *alert);
 
     std::unique_ptr<platform::Window> m_window;
     int m_times = 0;
     bool m_launchFinished = true;  // until a launch begins
     bool m_stopSplash = false;
     bool m_popCloseFullScrernAd = false;
+    bool m_bannerShown = false;
     QVariantMap m_UMappInfo;
     QString m_path;
     std::unique_ptr<foundation::net::ApiRequest> m_getTeachPlanStateRequest;

@@ -33,6 +33,7 @@
 #include "shell/MainTabController.h"
 #include "shell/OrderPopupQueue.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
 #include "shell/TabPush.h"
 
@@ -113,6 +114,14 @@ ConfirmPopup *showConfirmationPrompt(platform::Window *window, const QString &te
         if (guard)
             guard->removeFromSuperview();
     });
+    return alert;
+}
+
+platform::AlertController *makeSignInExpiredAlert()
+{
+    auto *alert = new platform::AlertController(QStringLiteral("提示"),
+                                                QStringLiteral("登录已失效，请重新登录"));
+    alert->setProperty("tag", kSignInExpiredAlertTag);
     return alert;
 }
 
@@ -262,14 +271,25 @@ void AppDelegate::signInExpired(const QString &sentToken)
     if (sentToken.isEmpty() || sentToken != SessionManager::shared().userInfoValueForKey(QStringLiteral("token")))
         return;
     qCWarning(lcApp) << "the server says the sign-in has expired: signed out here";
-    auto *alert = new platform::AlertController(QStringLiteral("提示"),
-                                                QStringLiteral("登录已失效，请重新登录"));
-    alert->setProperty("tag", kSignInExpiredAlertTag);
-    signedOutByServer(alert);
+    signedOutByServer(makeSignInExpiredAlert());
+}
+
+void AppDelegate::rememberedSignInRefused()
+{
+    // The session manager has signed the teacher out already.
+    sessionEnded(makeSignInExpiredAlert());
 }
 
 void AppDelegate::signedOutByServer(platform::AlertController *alert)
 {
+    SessionManager::shared().logOffCompleted();
+    sessionEnded(alert);
+}
+
+void AppDelegate::sessionEnded(platform::AlertController *alert)
+{
+    // The alert holds the whole window: nothing of the old session can be acted on. Its "确定"
+    // starts every tab again, signed out, and then offers the sign-in screen.
     QPointer<AppDelegate> self(this);
     alert->addButton(QStringLiteral("确定"), platform::AlertController::Default, [self] {
         if (!self)
@@ -278,7 +298,6 @@ void AppDelegate::signedOutByServer(platform::AlertController *alert)
         platform::UiClock::instance().singleShot(500, self, [self] { self->alertToLoginUI(); });
     });
     alert->show(m_window.get());
-    SessionManager::shared().logOffCompleted();
     platform::NotificationCenter::defaultCenter().post(
         foundation::notificationNames::kResetOrderPopups);
 }
@@ -399,9 +418,19 @@ void AppDelegate::performActionForShortcutItem(const QString &type)
     const bool signedIn = isSignedIn();
     const bool statusOne =
         SessionManager::shared().userInfoValueForKey(QStringLiteral("status")).toInt() == 1;
+    // Signed out, the sign-in comes first, and the shortcut goes on once it has succeeded.
+    const auto signInFirst = [type] {
+        tabPush::pushScreen(shell::screenNames::kSignIn, [type](platform::ViewController *screen) {
+            if (auto *inputs = dynamic_cast<SignInInputs *>(screen))
+                inputs->setAfterSignIn([type] {
+                    if (AppDelegate *app = AppDelegate::shared())
+                        app->performActionForShortcutItem(type);
+                });
+        });
+    };
     const auto pushOrMeTab = [&](const QString &className) {
         if (!signedIn)
-            pushScreen(shell::screenNames::kSignIn);
+            signInFirst();
         else if (statusOne)
             pushScreen(className);
         else
@@ -415,7 +444,7 @@ void AppDelegate::performActionForShortcutItem(const QString &type)
         if (signedIn)
             postChangeView(QStringLiteral("1"));
         else
-            pushScreen(shell::screenNames::kSignIn);
+            signInFirst();
     }
 }
 

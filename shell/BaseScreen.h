@@ -74,7 +74,8 @@ public:
     static platform::ViewController *getCurrentVC();
 
     void setLeftBackButton();
-    void setNavTitle(platform::ViewController *controller, const QString &titleName);
+    // The bar title every screen shows, also for a screen that is no BaseScreen.
+    static void setNavTitle(platform::ViewController *controller, const QString &titleName);
     QPushButton *setRightButton(const QString &title, const QColor &titleColor,
                                 QObject *target = nullptr);
     void backToRootVC();

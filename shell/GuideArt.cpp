@@ -106,6 +106,35 @@ GuideArt::Painter GuideArt::coin()
     };
 }
 
+GuideArt::Painter GuideArt::wallet()
+{
+    return [](QPainter &p, const QRectF &r) {
+        const qreal w = r.width();
+        const qreal h = r.height();
+        // The back of the open wallet, its front, then the strap with its clasp.
+        p.setPen(Qt::NoPen);
+        p.setBrush(style::color(style::kWhite, 150));
+        p.drawRoundedRect(QRectF(w * 0.04, 0, w * 0.92, h * 0.5), 12, 12);
+        p.setBrush(style::color(style::kBlack, style::kArtShadowAlpha));
+        p.drawRoundedRect(QRectF(4, h * 0.16 + 6, w - 6, h * 0.84 - 6), 16, 16);
+        p.setBrush(style::white());
+        p.drawRoundedRect(QRectF(0, h * 0.16, w - 4, h * 0.84 - 4), 16, 16);
+        p.setBrush(style::color(style::kGuideCoin));
+        const QRectF strap(w * 0.64, h * 0.42, w * 0.36 - 4, h * 0.30);
+        p.drawRoundedRect(strap, 10, 10);
+        p.setBrush(style::color(style::kGuideCoinRim));
+        p.drawEllipse(QPointF(strap.left() + strap.height() / 2, strap.center().y()),
+                      strap.height() * 0.18, strap.height() * 0.18);
+        QFont f = p.font();
+        f.setPixelSize(int(h * 0.22));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(style::color(style::kGuideBlue));
+        p.drawText(QRectF(w * 0.08, h * 0.42, w * 0.5, h * 0.30), Qt::AlignCenter,
+                   QStringLiteral("钱包"));
+    };
+}
+
 GuideArt::Painter GuideArt::bell()
 {
     return [](QPainter &p, const QRectF &r) {

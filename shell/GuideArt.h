@@ -1,7 +1,7 @@
 #pragma once
 
-// The drawn views of the guide pages (the order card, the ticks, the coins, the swinging
-// bell, the hand): a widget that paints itself with a function, optionally turned about its
+// The drawn views of the guide pages (the order card, the ticks, the coins and the wallet they
+// fall into, the swinging bell, the hand): a widget that paints itself with a function, optionally turned about its
 // centre by `angle` radians.
 
 #include <QWidget>
@@ -24,6 +24,7 @@ public:
     static Painter orderCard();
     static Painter tick();
     static Painter coin();
+    static Painter wallet();
     static Painter bell();
     static Painter hand();
 

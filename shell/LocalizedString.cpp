@@ -77,8 +77,17 @@ QString localizedString(const QString &key)
         {QStringLiteral("call.in"), QStringLiteral("对方正在通话中")},
         {QStringLiteral("call.rejected"), QStringLiteral("对方已拒绝")},
         {QStringLiteral("call.cancel"), QStringLiteral("已取消")},
-        {QStringLiteral("call.speak.relay"), QStringLiteral("通话中（中转）")},
-        {QStringLiteral("call.speak.direct"), QStringLiteral("通话中（直连）")},
+        {QStringLiteral("call.noAnswer"), QStringLiteral("对方无应答")},
+        // The records of a student's call, as the teacher sees it.
+        {QStringLiteral("call.refused"), QStringLiteral("已拒绝")},
+        {QStringLiteral("call.missed"), QStringLiteral("未接来电")},
+        {QStringLiteral("call.missedCancelled"), QStringLiteral("未接来电（对方已取消）")},
+        // A call that connected, whoever made it: "通话时长 01:15".
+        {QStringLiteral("call.duration"), QStringLiteral("通话时长 %1")},
+        // How the call is carried is no concern of the teacher's: every connected call reads
+        // the same.
+        {QStringLiteral("call.speak.relay"), QStringLiteral("通话中")},
+        {QStringLiteral("call.speak.direct"), QStringLiteral("通话中")},
         {QStringLiteral("call.speak"), QStringLiteral("通话中")},
         {QStringLiteral("call.silence"), QStringLiteral("静音")},
         {QStringLiteral("call.speaker"), QStringLiteral("免提")},

@@ -15,6 +15,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -44,6 +45,10 @@ namespace shell {
 namespace api = mainPromptsApi;
 namespace net = foundation::net;
 using foundation::model::UiState;
+
+namespace {
+const QString kBannerTurnKind = QStringLiteral("banner");
+}
 
 namespace {
 
@@ -221,7 +226,9 @@ void MainScreenPrompts::cancelButtonClicked()
 
 void MainScreenPrompts::getFullScreenBanner()
 {
-    if (isFirstLaunch())
+    // Once a run: a sign-in that rebuilds the main screen brings no second banner.
+    const AppDelegate *delegate = AppDelegate::shared();
+    if (isFirstLaunch() || (delegate && delegate->bannerShown()))
         return;
     m_bannerCall = api::bannerList(api::cityId(),
                                    [this](const net::ApiResult &reply) { bannerReply(reply); });
@@ -243,16 +250,32 @@ void MainScreenPrompts::bannerReply(const net::ApiResult &reply)
     popBanner();
 }
 
-void MainScreenPrompts::popBanner()
+bool MainScreenPrompts::bannerWanted() const
 {
     const AppDelegate *delegate = AppDelegate::shared();
-    if (isFirstLaunch() || (delegate && delegate->popCloseFullScrernAd()) || m_isClosePop
-        || m_banners.isEmpty())
+    return !isFirstLaunch() && !(delegate && delegate->popCloseFullScrernAd()) && !m_isClosePop
+           && !m_banners.isEmpty();
+}
+
+void MainScreenPrompts::popBanner()
+{
+    // The banner standing on the window already is the one asked for.
+    if (!bannerWanted() || (m_pop && !m_pop->isHidden()))
         return;
+    // Not over another full-window prompt (an order popup, the recommendation): after it.
+    PromptTurns::shared().whenFree(this, kBannerTurnKind, [this] { showBanner(); });
+}
+
+void MainScreenPrompts::showBanner()
+{
     platform::Window *window = keyWindow();
-    if (!window)
+    if (!bannerWanted() || (m_pop && !m_pop->isHidden()) || !window)
         return;
-    removeBanner();
+    // An alert that waits for the teacher (a session the server ended) is not covered by an
+    // advertisement: the banner comes when a tab root shows again.
+    if (!platform::AlertController::visibleAlerts(window).isEmpty())
+        return;
+    removeBanner();  // one put out of sight goes for good: a new one takes its place
     auto *pop = new BannerPopup;
     for (const api::Banner &b : m_banners) {
         pop->titleArr << b.title;
@@ -264,6 +287,9 @@ void MainScreenPrompts::popBanner()
     window->addOverlay(pop);
     pop->show();
     m_pop = pop;
+    PromptTurns::shared().hold(pop);
+    if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->setBannerShown();
 }
 
 void MainScreenPrompts::removeBanner()

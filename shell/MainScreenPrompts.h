@@ -5,9 +5,12 @@
 //    prompt opens its download link ("去升级") or closes ("忽略此版本", only when the upgrade is
 //    not compulsory); "忽略此版本" is remembered, so that version is not offered again unless
 //    compulsory, while a newer one is (shell/IgnoredVersion.h);
-//  - the full-screen banner, asked for at every main screen except on the first launch, shown
-//    after the reply and again on every "mainAppear" until the teacher closes it (then never
-//    again in this run); a tap on a banner opens its page in the in-app web page;
+//  - the full-screen banner, asked for at the first main screen of a run (not on the first
+//    launch, and not again at a main screen rebuilt by a sign-in), shown after the reply and
+//    again on every "mainAppear" until the teacher closes it (then never again in this run); a
+//    tap on a banner opens its page in the in-app web page. It takes its turn with the other
+//    full-window prompts (the order popups, the recommendation prompt): it waits while one
+//    stands, and they wait while it does;
 //  - the recommendation prompt, after each "LOGIN_SUCCESS_NOTIFICATION" when the server asks
 //    for it: its HTML (shown without scripts) and "精准推荐" / "立即推荐".
 
@@ -55,6 +58,7 @@ public:
     void okButtonClicked();
     void cancelButtonClicked();
 
+    // Asks for the banner: shown now when the window is free of other prompts, else after them.
     void popBanner();
     void fullScreenAd(const platform::Notification &notification);
     void skipTheAD();
@@ -73,6 +77,8 @@ public:
     bool hasCheckedVersion() const { return m_versionChecked; }
 
 private:
+    bool bannerWanted() const;
+    void showBanner();
     void versionReply(const foundation::net::ApiResult &reply);
     void bannerReply(const foundation::net::ApiResult &reply);
 

@@ -55,7 +55,7 @@ public:
     TabButton *previousBtn() const { return m_previousBtn; }
     QLabel *mesNumL() const { return m_mesNumL; }
 
-    // --- Call dispatch (KWMainViewControllerCalls.cpp) -------------------------------------
+    // --- Call dispatch (MainTabControllerCalls.cpp) ----------------------------------------
     // The microphone check; its alert shows when the answer is no.
     bool canRecord();
     // "callOutWithChatter": {"chatter", "type" 0 voice / 1 video} from the chat screen.

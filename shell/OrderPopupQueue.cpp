@@ -1,4 +1,5 @@
 #include "shell/OrderPopupQueue.h"
+#include "shell/PromptTurns.h"
 
 #include "foundation/core/Calendar.h"
 #include "foundation/core/DefaultsKeys.h"
@@ -337,7 +338,9 @@ void OrderPopupQueue::backMainTHShow(const QString &indexText)
     bool ok = false;
     int index = indexText.toInt(&ok);
     platform::Window *window = platform::Window::keyWindow();
-    if (!ok || !window || UiState::shared().isShowBool())
+    // Another full-window prompt (the banner, the recommendation) has its turn first: a later
+    // tick shows the popup.
+    if (!ok || !window || UiState::shared().isShowBool() || !PromptTurns::shared().isFree())
         return;
     QPointer<OrderPopup> popup;
     QString className;
@@ -370,6 +373,7 @@ void OrderPopupQueue::backMainTHShow(const QString &indexText)
     }
     UiState::shared().setIsShowBool(true);
     putOnWindow(window, popup);
+    PromptTurns::shared().hold(popup);
     // Whatever takes the popup away without one of the queue's answers must not leave the
     // flag set, or no other popup would ever show.
     connect(popup, &QObject::destroyed, this, [this](QObject *gone) {
@@ -415,7 +419,9 @@ void OrderPopupQueue::dismiss(QWidget *popup)
 {
     if (!popup)
         return;
-    // The whole popup, its dimmed layer with it, goes down and off the window.
+    // The whole popup, its dimmed layer with it, goes down and off the window; the window is
+    // free for the next prompt from now on.
+    PromptTurns::shared().letGo(popup);
     foundation::ui::slideOut::slideOut(popup, popup, 200);
 }
 

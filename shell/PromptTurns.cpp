@@ -28,6 +28,8 @@ void PromptTurns::hold(QWidget *prompt)
     connect(prompt, &QObject::destroyed, this, [this, prompt] { release(prompt); });
 }
 
+void PromptTurns::letGo(QWidget *prompt) { release(prompt); }
+
 bool PromptTurns::isFree() const
 {
     for (const QPointer<QWidget> &p : m_holding)
@@ -40,6 +42,8 @@ void PromptTurns::whenFree(QObject *context, const QString &kind, std::function<
 {
     if (!show || isWaiting(kind))
         return;
+    // Prompts whose asker has gone wait for nothing and hold up no one.
+    m_waiting.removeIf([](const Waiting &w) { return !w.context; });
     if (isFree() && m_waiting.isEmpty()) {
         show();
         return;

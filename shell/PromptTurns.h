@@ -1,8 +1,9 @@
 #pragma once
 
 // Full-window prompts that would otherwise stand on the window together take turns: the
-// recommendation prompt that follows a sign-in and the me tab's welcome prompt after a
-// registration. A prompt on the window holds it until it is hidden or destroyed; a prompt asked
+// full-screen banner, the queued order popups (the queue shows one only while the window is
+// free), the recommendation prompt that follows a sign-in and the me tab's welcome prompt after
+// a registration. A prompt on the window holds it until it is hidden or destroyed; a prompt asked
 // for meanwhile comes once the window is free again, in the order asked, one at a time.
 //
 //   PromptTurns::shared().whenFree(this, "welcome", [this] {
@@ -25,8 +26,10 @@ class PromptTurns final : public QObject
 public:
     static PromptTurns &shared();
 
-    // `prompt` holds the window from now until it is hidden or destroyed.
+    // `prompt` holds the window from now until it is hidden or destroyed, or let go.
     void hold(QWidget *prompt);
+    // `prompt` is on its way out (a slide that takes a moment): the next one may come.
+    void letGo(QWidget *prompt);
     bool isFree() const;
     // Runs `show` now when the window is free, else once it is. Nothing runs when `context` is
     // gone by then, and a prompt of a `kind` already waiting is not asked for twice.

@@ -56,6 +56,15 @@ public:
     virtual void setAuthResult(const QString &result) = 0;
 };
 
+// The consultancy certification form ("ConsultancyCertViewController").
+class ConsultancyFormInputs
+{
+public:
+    virtual ~ConsultancyFormInputs() = default;
+    // The state the opener knows: "in_auth" opens the submission under review, read only.
+    virtual void setAuthResult(const QString &result) = 0;
+};
+
 // The teacher's evaluations ("NewMyEvaluationViewController").
 class EvaluationsInputs
 {
@@ -74,13 +83,14 @@ public:
     virtual void setAutoType(const QString &authType) = 0;
 };
 
-// The wallet ("KWMyWalletViewController").
-class WalletInputs
+// The sign-in screen ("KWLoginViewController").
+class SignInInputs
 {
 public:
-    virtual ~WalletInputs() = default;
-    // true: the back button returns to the root of the navigation stack.
-    virtual void setIsPopRootBool(bool popToRoot) = 0;
+    virtual ~SignInInputs() = default;
+    // Where the teacher was going when the sign-in was asked for: run once, after a sign-in on
+    // this screen has succeeded and the main screen it leads to stands.
+    virtual void setAfterSignIn(std::function<void()> next) = 0;
 };
 
 // The phone change popup ("ModifyPhoneViewController"), shown through the popup presenter over

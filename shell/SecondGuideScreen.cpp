@@ -10,6 +10,12 @@
 
 namespace shell {
 
+namespace {
+constexpr int kWalletWidth = 200;
+constexpr int kWalletHeight = 150;
+constexpr int kWalletTop = 244;  // a fallen coin (at y 224, 44 high) is half in it
+}  // namespace
+
 SecondGuideScreen::SecondGuideScreen(QWidget *parent)
     : GuideScreen(QStringLiteral("引导页2"), foundation::style::color(foundation::style::kGuideBlue), parent)
 {}
@@ -31,9 +37,15 @@ void SecondGuideScreen::buildViews()
     for (GuideArt *coin :
          {m_money1ImageView.data(), m_money2ImageView.data(), m_money3ImageView.data()}) {
         coin->setObjectName(QStringLiteral("money%1ImageView").arg(i + 1));
-        coin->setGeometry(xs[i], 110, 44, 44);  // the coins fall from here: animated art
+        // The coins wait under the subtitle and fall from here: animated art.
+        coin->setGeometry(xs[i], kCoinTop, 44, 44);
         ++i;
     }
+    // The wallet they fall into, in front of them, and what stays once they are in.
+    m_walletView = new GuideArt(GuideArt::wallet(), this);
+    m_walletView->setObjectName(QStringLiteral("walletView"));
+    m_walletView->setGeometry((width() - kWalletWidth) / 2, kWalletTop, kWalletWidth, kWalletHeight);
+    m_walletView->raise();
 }
 
 void SecondGuideScreen::initViews()

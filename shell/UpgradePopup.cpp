@@ -3,11 +3,11 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/Style.h"
+#include "platform/ui/ScrollIndicator.h"
 #include "shell/AlertBox.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -35,20 +35,7 @@ UpgradePopup::UpgradePopup(const QRect &frame, const QString &upGradeText, bool 
                                                    foundation::style::kScrollHandleAlpha);
     // On the white box: the quiet field's white is the box's own.
     foundation::ui::kit::style(m_textView, foundation::ui::kit::FieldRole::Quiet);
-    // The phone's thin scroll indicator, not a desktop scroll bar: a look the kit has no role
-    // for, given to the bar alone.
-    m_textView->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
-                       " QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4);"
-                       " border-radius: 1px; min-height: 20px; }"
-                       " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                       " { height: 0; border: none; }"
-                       " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                       " { background: transparent; }")
-            .arg(handle.red())
-            .arg(handle.green())
-            .arg(handle.blue())
-            .arg(handle.alpha()));
+    platform::useThinScrollIndicator(m_textView, handle);
     m_textView->setPlainText(upGradeText);
     QTextCursor cursor(m_textView->document());
     cursor.select(QTextCursor::Document);

@@ -177,11 +177,7 @@ void ContactRowDelegate::paintRow(QPainter *painter, const QRect &rect, const QM
     const int room = rect.right() - left - 30;
     const QString name = elided(c.nickname, painter->font(), room);
     painter->drawText(QRect(left, rect.top(), room, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
-    QString mark;
-    if (c.gender == QLatin1String("F"))
-        mark = QStringLiteral("我的学生_女.png");
-    else if (c.gender == QLatin1String("M"))
-        mark = QStringLiteral("我的学生_男.png");
+    const QString mark = foundation::images::studentGenderSign(c.gender);
     if (!mark.isEmpty()) {
         const int x = left + QFontMetrics(painter->font()).horizontalAdvance(name) + 4;
         painter->drawPixmap(QRect(x, rect.top() + (kRowHeight - 10) / 2, 10, 10),

@@ -345,6 +345,14 @@ void EvaluationsScreen::deleteAnswered(const QString &snId, const ApiResult &res
             break;
         }
     }
+    // The count in the summary follows: one evaluation fewer (a count that is no number, as
+    // the opener may have had none, is left as it was).
+    bool counted = false;
+    const int count = m_snratingNum.trimmed().toInt(&counted);
+    if (counted && count > 0) {
+        m_snratingNum = QString::number(count - 1);
+        m_summary->setScore(m_scoreNum, m_snratingNum);
+    }
     foundation::hud::showSuccess(QStringLiteral("删除成功"));
 }
 

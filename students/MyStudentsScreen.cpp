@@ -6,6 +6,7 @@
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/DragScroller.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
@@ -65,6 +66,11 @@ QString StudentRowDelegate::gradeText(const QString &currentGrade)
     return foundation::codes::returnGradeStringWithGradeIndex(ok ? index : 0).value_or(QString());
 }
 
+QString StudentRowDelegate::genderSign(const Student &student)
+{
+    return foundation::images::studentGenderSign(student.gender);
+}
+
 void StudentRowDelegate::paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index) const
 {
     const Student &s = StudentListModel::of(index)->row(index.row());
@@ -82,11 +88,9 @@ void StudentRowDelegate::paintRow(QPainter *painter, const QRect &rect, const QM
     const QString name = elided(s.nickname, painter->font(), room);
     const QRect nameRect(left, rect.top() + 15, room, 30);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
-    if (known) {
+    if (const QString sign = genderSign(s); !sign.isEmpty()) {
         const int x = left + QFontMetrics(painter->font()).horizontalAdvance(name) + 5;
-        painter->drawPixmap(QRect(x, nameRect.top() + 8, 14, 14),
-                            foundation::images::imageNamed(s.isFemale() ? QStringLiteral("我的学生_女.png")
-                                                                        : QStringLiteral("我的学生_男.png")));
+        painter->drawPixmap(QRect(x, nameRect.top() + 8, 14, 14), foundation::images::imageNamed(sign));
     }
     painter->setFont(style::systemFont(12));
     painter->setPen(style::secondary());
@@ -124,6 +128,8 @@ void MyStudentsScreen::viewDidLoad()
     m_list->setModel(m_model);
     m_list->setItemDelegate(new StudentRowDelegate(m_list));
     m_list->viewport()->installEventFilter(this);
+    // A drag scrolls the list; only a tap opens the row (or calls) under the pointer.
+    new platform::DragScroller(m_list);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_list);

@@ -34,6 +34,8 @@ public:
     static QRect chatRect(const QRect &rect);
     // The grade text of a "current_grade" ("不限" for 0, "小学一年级" … "高中三年级"; else "").
     static QString gradeText(const QString &currentGrade);
+    // The sign drawn beside the name ("" for none).
+    static QString genderSign(const Student &student);
 
 protected:
     void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;

@@ -244,7 +244,7 @@ void ChoiceDialog::confirmButtonAction()
 {
     const QString chosen = m_according->text();
     if (chosen.isEmpty()) {
-        foundation::hud::showSuccess(m_checkMessage);
+        foundation::hud::showError(m_checkMessage);
         return;
     }
     if (m_chosen)

@@ -1,5 +1,6 @@
 #include "wallet/CouponRow.h"
 
+#include "foundation/core/Bracketed.h"
 #include "foundation/ui/Style.h"
 #include "platform/ui/Images.h"
 
@@ -31,7 +32,7 @@ QString CouponRow::amountText() const
 
 QString CouponRow::remarkText() const
 {
-    return m_coupon.hasRemark ? QStringLiteral("(%1)").arg(m_coupon.remark) : QString();
+    return m_coupon.hasRemark ? foundation::text::bracketed(QString(), m_coupon.remark) : QString();
 }
 
 QString CouponRow::validityText() const
@@ -48,6 +49,10 @@ QString CouponRow::stampPicture() const
     return {};
 }
 
+QRect CouponRow::ticketRect(QSize row) { return {15, 0, row.width() - 30, row.height() - 15}; }
+
+int CouponRow::textLeft(int width) { return width * 140 / 640; }
+
 void CouponRow::setTickVisible(bool visible)
 {
     m_tick = visible;
@@ -61,12 +66,12 @@ void CouponRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int w = width();
     const int r = height();
-    const QRect ticket(15, 0, w - 30, r - 15);
+    const QRect ticket = ticketRect(size());
     const QPixmap picture = platform::Images::named(ticketPicture(), ticket.size());
     p.drawPixmap(ticket, picture);
 
     // The amount: the figure large, the currency sign or unit in the label's size.
-    const int x = w * 140 / 640;
+    const int x = textLeft(w);
     QFont small = style::systemFont(24);
     QFont large = style::systemFont(40);
     const QString figure = m_coupon.money;

@@ -19,6 +19,10 @@ public:
 
     // The row height for a screen `width` points wide (272/640 of it).
     static int rowHeight(int width);
+    // Where the ticket lies in a row, and where its texts start (the amount, title, remark and
+    // validity), right of the stub's dashed edge of the picture.
+    static QRect ticketRect(QSize row);
+    static int textLeft(int width);
 
     const Coupon &coupon() const { return m_coupon; }
     QString ticketPicture() const;

@@ -109,7 +109,7 @@ private:
     foundation::net::ApiCall m_exchangeCall;
 };
 
-// "我的代金券": nothing in the Parts opens it; the wallet lists it under the records.
+// "我的代金券", opened from the wallet's row under the records.
 class CouponsScreen : public CouponListScreen
 {
     Q_OBJECT

@@ -8,12 +8,16 @@
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
+#include "shell/TabPush.h"
 #include "wallet/BankCardsScreen.h"
 #include "wallet/CouponsScreen.h"
 #include "wallet/Money.h"
@@ -40,6 +44,9 @@ using foundation::net::ApiResult;
 KW_REGISTER_CLASS(WalletScreen, "KWMyWalletViewController")
 
 namespace {
+
+// What a figure of the account shows before the account has been read.
+const QString kNotKnown = QStringLiteral("--");
 
 bool signedIn()
 {
@@ -112,6 +119,26 @@ void WalletScreen::viewWillAppear(bool animated)
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(false);
     getAccountInfo();
+    if (m_withdrawalWaits) {
+        // Looked at on the next turn: a road that passes by the wallet (the pay password set,
+        // then on to the card form) shows it for an instant only.
+        QPointer<WalletScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->resumeWithdrawal();
+        });
+    }
+}
+
+void WalletScreen::resumeWithdrawal()
+{
+    auto *nav = navigationController();
+    if (!m_withdrawalWaits || !nav || nav->topViewController() != this)
+        return;
+    m_withdrawalWaits = false;
+    m_resuming = true;
+    withdrawButtonPressed();
+    m_resuming = m_cardsCall.isPending();
 }
 
 void WalletScreen::viewWillDisappear(bool animated)
@@ -156,11 +183,13 @@ void WalletScreen::buildViews()
     caption->setContentsMargins(10, 0, 0, 0);
     caption->setFixedHeight(30);
     top->addWidget(caption);
-    m_amountLabel = centred(kit::label(QStringLiteral("0.0"), kit::TextRole::Body, header), 37);
+    // Until the account is read its figures are not known: "--", never a zero balance.
+    m_amountLabel = centred(kit::label(kNotKnown, kit::TextRole::Body, header), 37);
     m_amountLabel->setObjectName(QStringLiteral("amountLabel"));
     m_amountLabel->setFixedHeight(50);
     top->addWidget(m_amountLabel);
-    m_frozenLabel = centred(kit::label(QStringLiteral("待入账0.0"), kit::TextRole::Secondary, header), 14);
+    m_frozenLabel = centred(
+        kit::label(QStringLiteral("待入账:%1").arg(kNotKnown), kit::TextRole::Secondary, header), 14);
     m_frozenLabel->setObjectName(QStringLiteral("frozenLabel"));
     m_frozenLabel->setFixedHeight(30);
     top->addWidget(m_frozenLabel);
@@ -178,7 +207,7 @@ void WalletScreen::buildViews()
     QLabel **values[] = {&m_totalAmountLabel, &m_achievementAmountLabel, &m_rankLabel};
     const char *names[] = {"totalAmountLabel", "achievementAmountLabel", "ranklabel"};
     for (int i = 0; i < 3; ++i) {
-        *values[i] = centred(kit::label(QStringLiteral("0"), kit::TextRole::Body, band), 20);
+        *values[i] = centred(kit::label(kNotKnown, kit::TextRole::Body, band), 20);
         (*values[i])->setObjectName(QLatin1String(names[i]));
         grid->addWidget(*values[i], 0, i * 2);
         grid->addWidget(centred(kit::label(captions[i], kit::TextRole::Caption, band), 12), 1, i * 2);
@@ -239,7 +268,7 @@ void WalletScreen::buildViews()
         m_rows.append(row);
         column->addWidget(row);
     }
-    m_rows.at(1)->setValue(QStringLiteral("0张"));
+    m_rows.at(1)->setValue(kNotKnown);
     m_rows.last()->setLineVisible(false);
     column->addStretch(1);
 }
@@ -290,8 +319,13 @@ void WalletScreen::showSignInInstead()
         if (!stack.contains(self.data()))
             return;
         stack.removeAll(self.data());
-        if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn))
+        if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn)) {
+            // Signed in, the teacher comes back to the wallet, on the main screen the sign-in
+            // leads to.
+            if (auto *inputs = dynamic_cast<shell::SignInInputs *>(signIn))
+                inputs->setAfterSignIn([] { shell::tabPush::pushScreen(shell::screenNames::kWallet); });
             stack.append(signIn);
+        }
         if (!stack.isEmpty())
             nav->setViewControllers(stack, true);
     });
@@ -351,15 +385,19 @@ void WalletScreen::cardsAnswered(const ApiResult &result)
 {
     ui::hideLoading(m_loading);
     if (result.outcome == ApiResult::Outcome::TransportFailed) {
+        m_resuming = false;
         requestFailed();
         return;
     }
     const auto cards = walletApi::readCards(result);
     m_cards = cards.value_or(QList<BankCard>());
+    const bool resuming = std::exchange(m_resuming, false);
     // The withdrawal needs a card to send the money to: without one the teacher is led to
-    // add a card (or first to set a pay password).
+    // add a card (or first to set a pay password). Back from that road without one, the
+    // teacher chose not to: nothing is asked again.
     if (m_cards.isEmpty()) {
-        askForPayPasswordOrCard();
+        if (!resuming)
+            askForPayPasswordOrCard();
         return;
     }
     m_checkCall =
@@ -394,6 +432,7 @@ void WalletScreen::askForPayPasswordOrCard()
                 QStringLiteral("立即增加"), QStringLiteral("稍后增加"), [self] {
                     if (!self || !self->navigationController())
                         return;
+                    self->m_withdrawalWaits = true;
                     auto *check = new PayPasswordCheckScreen;
                     check->setAddCardOnSuccess(true);
                     self->navigationController()->pushViewController(check, true);
@@ -403,9 +442,13 @@ void WalletScreen::askForPayPasswordOrCard()
     ui::ask(QStringLiteral("信息"),
             QStringLiteral("尊敬的用户您好，为了保障您的账户资产安全，请您开启支付密码。"),
             QStringLiteral("立即开启"), QStringLiteral("稍后开启"), [self] {
-                if (self && self->navigationController())
-                    self->navigationController()->pushViewController(new PayPasswordPhoneScreen,
-                                                                     true);
+                if (!self || !self->navigationController())
+                    return;
+                // The withdrawal needs a card too: once the pay password is set, the card form.
+                self->m_withdrawalWaits = true;
+                auto *phone = new PayPasswordPhoneScreen;
+                phone->setAddCardAfterwards(true);
+                self->navigationController()->pushViewController(phone, true);
             });
 }
 
@@ -420,12 +463,7 @@ void WalletScreen::achievementButtonClick() { push(QStringLiteral("KWRecommendRe
 void WalletScreen::backToBeforeView()
 {
     platform::reportEvent("wodeqianbao_back", "我的钱包_返回");
-    auto *nav = navigationController();
-    if (!nav)
-        return;
-    if (m_isPopRootBool)
-        nav->popToRootViewController(true);
-    else
+    if (auto *nav = navigationController())
         nav->popViewController(true);
 }
 
@@ -434,6 +472,22 @@ KW_REGISTER_SCREEN("WalletScreen", "the wallet of the demo teacher",
                        ui::previewSignIn(stage);
                        stage.push(new WalletScreen, {new platform::ViewController});
                        stage.settle(300);
+                   })
+
+KW_REGISTER_SCREEN("WalletScreen.notYetRead",
+                   "the wallet before its account is read (offline): figures \"--\"",
+                   [](platform::ScreenStage &stage) {
+                       ui::previewSignIn(stage);
+                       platform::Reachability::setForcedOffline(true);
+                       auto *wallet = new WalletScreen;
+                       stage.push(wallet, {new platform::ViewController});
+                       stage.settle(300);
+                       platform::Reachability::setForcedOffline(false);
+                       // The figures, not the messages of the offline moment.
+                       const QList<QWidget *> views{wallet, stage.window()};
+                       for (QWidget *view : views)
+                           for (platform::Hud *hud : platform::Hud::allHUDsForView(view))
+                               hud->hide(false);
                    })
 
 KW_REGISTER_SCREEN("WalletScreen.recharge", "the wallet with its recharge popup open",

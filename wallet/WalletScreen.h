@@ -5,10 +5,14 @@
 // time the screen shows. Payment answers come back as the notifications "alipayCallback" and
 // "weiXinPayCallback" (incoming URLs), through the Alipay completion and through the UnionPay
 // plug-in's result.
+//
+// A withdrawal that needs a pay password or a card first leads the teacher there ("立即开启": the
+// pay password, then the card form; "立即增加": the card form behind the pay-password check); when
+// the wallet is back on top with a card, the withdrawal goes on by itself. Back without a card,
+// the road ends on the wallet.
 
 #include "foundation/net/Api.h"
 #include "shell/BaseScreen.h"
-#include "shell/ScreenInputs.h"
 #include "wallet/RechargePopup.h"
 #include "wallet/WalletApi.h"
 
@@ -31,9 +35,8 @@ namespace ui {
 class MenuRow;
 }
 
-// Openers of other libraries (the in-app web page's "checkPurse") set the back behaviour
-// through shell::WalletInputs.
-class WalletScreen : public shell::BaseScreen, public shell::WalletInputs
+// Back returns to the screen the teacher came from (the in-app web page's "查看钱包" among them).
+class WalletScreen : public shell::BaseScreen
 {
     Q_OBJECT
 public:
@@ -41,10 +44,6 @@ public:
 
     explicit WalletScreen(QWidget *parent = nullptr);
     ~WalletScreen() override;
-
-    // Back returns to the root of the stack instead of the previous screen.
-    bool isPopRootBool() const { return m_isPopRootBool; }
-    void setIsPopRootBool(bool root) override { m_isPopRootBool = root; }
 
     QLabel *amountLabel() const { return m_amountLabel; }
     QLabel *frozenLabel() const { return m_frozenLabel; }
@@ -82,6 +81,7 @@ private:
     void cardsAnswered(const foundation::net::ApiResult &result);
     void checkAnswered(const foundation::net::ApiResult &result);
     void askForPayPasswordOrCard();
+    void resumeWithdrawal();
     void requestFailed();
     void push(const QString &className);
 
@@ -94,7 +94,10 @@ private:
     void weChatPayResult(const platform::Notification &notification);
     void showAlertMessage(const QString &text);
 
-    bool m_isPopRootBool = false;
+    // The teacher left for a pay password or a card on the way to a withdrawal.
+    bool m_withdrawalWaits = false;
+    // The card list asked for goes on to the withdrawal without asking again when it is empty.
+    bool m_resuming = false;
     QString m_payPwd;
     QString m_orderAmount;
     std::optional<AccountSummary> m_summary;

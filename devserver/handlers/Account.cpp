@@ -5,12 +5,14 @@
 #include "devserver/handlers/Account.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/Multipart.h"
 #include "devserver/im/ImRelay.h"
 #include "platform/core/Config.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace devserver {
 
@@ -141,7 +143,71 @@ Reply handleFirstLogin(DevServer &server, const Request &request)
     return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("成功"));
 }
 
+// The marketplace's own servers (not its web pages and pictures, nor the outside services the
+// stand-in also plays): every request there is a signed-in teacher's, but for these.
+bool servesTeachers(const QString &path)
+{
+    for (const char *prefix : {DevServer::kMainPrefix, DevServer::kTeachPrefix,
+                               DevServer::kCmsPrefix, DevServer::kUploadPrefix}) {
+        if (path.startsWith(QLatin1String(prefix) + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// What a teacher reaches before signing in: the sign-in roads themselves (password, token,
+// outside account, registration, the SMS and picture codes, the forgotten password), the
+// sign-out (which answers an unknown token its own way), and what every start-up asks
+// whoever is at the screen (the device, the version, the banners, the reference lists, the
+// teaching-plan switch). And the achievement upload, which names its teacher by the phone.
+bool isPublicPath(const QString &path)
+{
+    static const QSet<QString> paths = [] {
+        QSet<QString> out;
+        for (const char *p : {"/videvez/ubus/second/services/signIn", "/ubus/services/signOut",
+                              "/videvez/ubus/services/register",
+                              "/videvez/ubus/services/obtainCode",
+                              "/videvez/ubus/services/createobtainCode",
+                              "/videvez/ubus/services/verificationSMSCode",
+                              "/ubus/services/userinfo/resetLoginPwd/",
+                              "/api/imagecode/createcode", "/api/imagecode/checkcode",
+                              "/api/bind/third/login", "/api/bind/third/login/signIn",
+                              "/api/bind/third/smssign", "/ubus/services/connectDevicesVersion4",
+                              "/api/user/app/getNewversions/", "/api/teacherindex/banners/",
+                              "/api/subject/grade/list/", "/api/teacher/tag/",
+                              "/api/user/app/getAreasx/", "/api/user/app/getAreaqx/",
+                              "/api/user/teacher/levelList/", "/api/user/app/protectionList/",
+                              "/api/user/app/teachModelList/", "/api/subject/gradetype/",
+                              "/api/teacher/second/teacher/famoustag/getall"})
+            out.insert(DevServer::path('~', QString::fromLatin1(p)));
+        out.insert(DevServer::path('#', QStringLiteral("/teachplan/init")));
+        // The achievement upload carries no token: it names its teacher by the phone.
+        out.insert(DevServer::path('^', QStringLiteral("//api/teacher/second/teacher/teachachieve/uploadFile")));
+        return out;
+    }();
+    return paths.contains(path);
+}
+
+// The token a request carries: in its JSON envelope, or as a field of a picture upload.
+QString tokenOfRequest(const Request &request)
+{
+    if (request.json.isObject())
+        return request.jsonObject().value("token").toString();
+    const QList<FormPart> parts = formParts(request);
+    const FormPart *token = findPart(parts, QStringLiteral("token"));
+    return token ? QString::fromUtf8(token->value) : QString();
+}
+
 }  // namespace
+
+std::optional<Reply> refuseUnsignedRequest(DevServer &server, const Request &request)
+{
+    if (!servesTeachers(request.path) || isPublicPath(request.path))
+        return std::nullopt;
+    if (!accountForToken(server, tokenOfRequest(request)).isEmpty())
+        return std::nullopt;
+    return Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"));
+}
 
 QString passwordSalt()
 {
@@ -165,6 +231,34 @@ QJsonObject addTeacherAccount(DevServer &server, const QString &account, const Q
 bool hasTeacherAccount(const QVariantMap &state, const QString &account)
 {
     return !account.isEmpty() && teachers(state).contains(account);
+}
+
+bool moveTeacherAccount(QVariantMap &state, const QString &from, const QString &to)
+{
+    QVariantMap all = teachers(state);
+    if (from.isEmpty() || to.isEmpty() || !all.contains(from) || all.contains(to))
+        return false;
+    QVariantMap teacher = all.take(from).toMap();
+    QJsonObject record = teacher.value("record").value<QJsonObject>();
+    for (const char *key : {"user_account", "useraccount", "pri_mobile"})
+        record.insert(QLatin1String(key), to);
+    QJsonObject detail = record.value("teacherDetail").toObject();
+    detail.insert("userAccount", to);
+    detail.insert("priMobile", to);
+    record.insert("teacherDetail", detail);
+    teacher.insert("record", QVariant::fromValue(record));
+    all.insert(to, teacher);
+    state.insert(kAccountTeachersKey, all);
+    // The sessions and the outside accounts name the teacher by the account.
+    for (const char *key : {kAccountTokensKey, "outside/bindings"}) {
+        QVariantMap byAccount = state.value(QLatin1String(key)).toMap();
+        for (auto it = byAccount.begin(); it != byAccount.end(); ++it) {
+            if (it.value().toString() == from)
+                it.value() = to;
+        }
+        state.insert(QLatin1String(key), byAccount);
+    }
+    return true;
 }
 
 QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
@@ -234,6 +328,19 @@ QString teacherOfRequest(DevServer &server, const Request &request)
     if (account.isEmpty())
         return {};
     return QString::number(teacherRecord(server, account).value("user_id").toInteger());
+}
+
+void registerTeachersWithRelay(DevServer &server)
+{
+    QList<QJsonObject> records;
+    server.withState([&](QVariantMap &state) {
+        const QVariantMap all = teachers(state);
+        for (const QVariant &teacher : all)
+            records.append(teacher.toMap().value("record").value<QJsonObject>());
+    });
+    for (const QJsonObject &record : records)
+        imRelay(server).registerAccount(record.value("chatUsername").toString(),
+                                        record.value("chatPassword").toString());
 }
 
 QString chatUsernameOf(DevServer &server, const QString &account)
@@ -335,6 +442,9 @@ void installAccountHandlers(DevServer &server)
     addTeacherAccount(server, QString::fromLatin1(kDemoAccount),
                       QString::fromLatin1(kDemoPassword));
     DevServer *s = &server;
+    // A token that no sign-in issued, or that a sign-out ended, reaches none of a teacher's
+    // data, as on the marketplace.
+    server.setGate([s](const Request &r) { return refuseUnsignedRequest(*s, r); });
     server.route("POST", DevServer::path('~', "/videvez/ubus/second/services/signIn"),
                  [s](const Request &r) { return handleAccountSignIn(*s, r); });
     server.route("POST", DevServer::path('~', "/ubus/services/signOut"),

@@ -1,16 +1,25 @@
 #pragma once
 
 // Teachers who can sign in to the loopback marketplace: password and token sign-in, sign-out
-// and the first-sign-in report, over the same paths the client uses.
+// and the first-sign-in report, over the same paths the client uses; and the check of the
+// session in front of every route (refuseUnsignedRequest).
 
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace devserver {
 
 class DevServer;
+struct Reply;
 struct Request;
+
+// The stand-in's sign-in check, in front of every route: a request to the marketplace's servers
+// whose token no sign-in issued (or a sign-out ended) gets 3000 "登录已失效，请重新登录", but for
+// the sign-in roads and what a start-up asks before anyone signs in. Nothing when it may pass.
+std::optional<Reply> refuseUnsignedRequest(DevServer &server, const Request &request);
 
 // The salt that both sides put in front of a password before hashing it (the client reads the
 // same setting with the same default).
@@ -27,6 +36,10 @@ QJsonObject addTeacherAccount(DevServer &server, const QString &account, const Q
 QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
                                       const QString &passwordHash,
                                       const QJsonObject &overrides = {});
+// The teacher of `from` signs in with `to` from now on (a new bound phone: the phone is the
+// account), with the same password, sessions and outside accounts; `from` no longer signs in.
+// Inside DevServer::withState; false when there is no such teacher or `to` is taken.
+bool moveTeacherAccount(QVariantMap &state, const QString &from, const QString &to);
 // Whether a teacher signs in with `account` (inside DevServer::withState).
 bool hasTeacherAccount(const QVariantMap &state, const QString &account);
 // A token that a token sign-in accepts for `account` (as a previous sign-in would have left).
@@ -54,6 +67,10 @@ bool isNewTeacher(DevServer &server, const QString &userId);
 QString teacherKey(DevServer &server, const QString &key, const QString &userId);
 // The user id of the teacher whose token the request's envelope carries; empty when none.
 QString teacherOfRequest(DevServer &server, const Request &request);
+
+// Tells the relay every teacher's messaging account and password again (a stand-in that
+// picked up its state from a file: the relay has just started).
+void registerTeachersWithRelay(DevServer &server);
 
 // The instant-messaging account of a teacher (empty when there is no such teacher).
 QString chatUsernameOf(DevServer &server, const QString &account);

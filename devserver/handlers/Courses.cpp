@@ -24,6 +24,8 @@
 //   "courses/forced"     request name → {"code", "msg"}: forces that request's answer
 //                        ("cards", "messages", "plans", "order", "tiers", "save",
 //                        "visitSuccess", "visitFailure")
+#include "devserver/handlers/Courses.h"
+
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 
@@ -297,6 +299,21 @@ QString teacherIdFor(const QVariantMap &state, const QString &token)
 
 }  // namespace
 
+QStringList courseSubjectsOf(DevServer &server, const QString &teacherId)
+{
+    const TeacherLists lists(server, teacherId);
+    QStringList out;
+    server.withState([&](QVariantMap &state) {
+        for (const QVariant &v : seeded(server, state, lists.cards, courseCardsPath()) +
+                                     seeded(server, state, lists.messages, messagesPath())) {
+            const QString code = courseValueText(v.toMap().value(QStringLiteral("subject")));
+            if (!code.isEmpty() && !out.contains(code))
+                out.append(code);
+        }
+    });
+    return out;
+}
+
 void installCoursesHandlers(DevServer &server)
 {
     server.route(QStringLiteral("POST"), courseCardsPath(), [&server](const Request &request) {
@@ -305,7 +322,8 @@ void installCoursesHandlers(DevServer &server)
             return Reply::failure(5001, QStringLiteral("用户不存在"));
         const int page = qMax(1, data.value(QStringLiteral("page")).toString().toInt());
         const int size = qMax(1, data.value(QStringLiteral("pageSize")).toString().toInt());
-        const QString key = teacherKey(server, QLatin1String(kCardsKey), data.value(QStringLiteral("userId")).toString());
+        // The token's teacher's cards, whoever the request names.
+        const QString key = teacherKey(server, QLatin1String(kCardsKey), teacherOfRequest(server, request));
         std::optional<Reply> reply;
         QVariantList cards;
         server.withState([&](QVariantMap &state) {
@@ -320,7 +338,7 @@ void installCoursesHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), messagesPath(), [&server](const Request &request) {
         if (request.data().toString().isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
-        const QString key = teacherKey(server, QLatin1String(kMessagesKey), request.data().toString());
+        const QString key = teacherKey(server, QLatin1String(kMessagesKey), teacherOfRequest(server, request));
         std::optional<Reply> reply;
         QVariantList shown;
         server.withState([&](QVariantMap &state) {

@@ -17,6 +17,7 @@
 #include "devserver/handlers/Articles.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,21 +60,46 @@ QImage qrCode(const QString &text)
     return image;
 }
 
+// A person's picture: a white head and shoulders on a soft colour that the name chooses, so
+// that the demo's people look apart (no number or text on it).
 QImage avatar(const QString &seed)
 {
+    static const QColor colours[] = {QColor(0x3f, 0xc9, 0xcb), QColor(0x50, 0xc2, 0x91),
+                                     QColor(0xf3, 0x98, 0x00), QColor(0x6a, 0x8c, 0xd6),
+                                     QColor(0xe6, 0x87, 0x6b), QColor(0x9b, 0x7b, 0xc8)};
+    const QColor colour = colours[qHash(seed) % (sizeof colours / sizeof colours[0])];
     QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0x3f, 0xc9, 0xcb));
+    image.fill(colour);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(255, 255, 255, 220));
+    p.setBrush(QColor(255, 255, 255, 230));
     p.setPen(Qt::NoPen);
-    p.drawEllipse(QRect(50, 28, 60, 60));
-    p.drawEllipse(QRect(22, 96, 116, 100));
-    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.drawEllipse(QRect(50, 30, 60, 60));
+    p.drawEllipse(QRect(22, 100, 116, 100));
+    return image;
+}
+
+// The icon of a function of the configurable me page ("func<appid>"): a rounded square with
+// the function's first character.
+QImage functionIcon(const QString &appId)
+{
+    static const QHash<QString, QString> glyphs{{QStringLiteral("1001"), QStringLiteral("钱")},
+                                                {QStringLiteral("1002"), QStringLiteral("生")},
+                                                {QStringLiteral("1005"), QStringLiteral("享")},
+                                                {QStringLiteral("2001"), QStringLiteral("活")}};
+    QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x50, 0xc2, 0x91));
+    p.drawRoundedRect(QRectF(4, 4, 112, 112), 26, 26);
+    p.setPen(Qt::white);
     QFont font;
-    font.setPixelSize(18);
+    font.setPixelSize(60);
+    font.setBold(true);
     p.setFont(font);
-    p.drawText(QRect(0, 120, 160, 30), Qt::AlignCenter, seed.right(4));
+    p.drawText(image.rect(), Qt::AlignCenter, glyphs.value(appId, QStringLiteral("知")));
     return image;
 }
 
@@ -163,6 +189,8 @@ void installMineHandlers(DevServer &server)
     server.routePrefix(QStringLiteral("GET"), DevServer::path('$', QStringLiteral("/avatar/")),
                        [](const Request &request) {
                            const QString name = request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+                           if (name.startsWith(QLatin1String("func")))
+                               return Reply::text(minePng(functionIcon(name.mid(4))), "image/png");
                            return Reply::text(minePng(avatar(name)), "image/png");
                        });
 

@@ -178,7 +178,8 @@ void installOrdersHandlers(DevServer &server)
         const QJsonObject data = request.data().toObject();
         if (data.value(QStringLiteral("userId")).toString().isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
-        const QString key = pendingKey(server, data.value(QStringLiteral("userId")).toString());
+        // The token's teacher's orders, whoever the request names.
+        const QString key = pendingKey(server, teacherOfRequest(server, request));
         QVariantList orders;
         server.withState([&](QVariantMap &state) { orders = pending(server, state, key); });
         return Reply::envelope(QJsonArray::fromVariantList(orders));

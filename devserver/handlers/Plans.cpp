@@ -2,6 +2,8 @@
 #include "devserver/handlers/Plans.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/handlers/Courses.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +33,10 @@ QString valueText(const QJsonValue &v)
 
 // --- The catalogue -----------------------------------------------------------------------------
 // Grades 7 to 9, two versions each, two volumes each, four units per volume and three contents
-// per unit. Ids are texts, as the plan server sends them.
+// per unit, for each subject. Ids are texts, as the plan server sends them. The teacher's own
+// subject has the plain versions ("12" 人教版, "13" 北师大版); the other subjects among the
+// teacher's course cards and order messages follow them as versions of their own ("12YW"
+// 人教版·语文), so that a card of another subject gets that subject's textbook and units.
 
 struct Grade { const char *id; const char *name; };
 constexpr Grade kGrades[] = {{"7", "七年级"}, {"8", "八年级"}, {"9", "九年级"}};
@@ -40,7 +45,20 @@ constexpr Version kVersions[] = {{"12", "人教版"}, {"13", "北师大版"}};
 struct Volume { const char *id; const char *name; };
 constexpr Volume kVolumes[] = {{"40", "上册"}, {"41", "下册"}};
 const char *const kLevels[][2] = {{"1", "基础薄弱"}, {"2", "基础一般"}, {"3", "基础扎实"}};
-const char *const kUnitNames[] = {"有理数", "整式的加减", "一元一次方程", "几何图形初步"};
+struct Subject { const char *code; const char *name; const char *units[4]; };
+// 数学 first: a unit id without a subject is a 数学 unit ("7001").
+constexpr Subject kSubjects[] = {
+    {"SX", "数学", {"有理数", "整式的加减", "一元一次方程", "几何图形初步"}},
+    {"YW", "语文", {"现代文阅读", "古诗文诵读", "名著导读", "写作与表达"}},
+    {"YY", "英语", {"词汇与语法", "听力与口语", "阅读理解", "书面表达"}},
+    {"WL", "物理", {"机械运动", "声现象", "光现象", "物态变化"}},
+    {"HX", "化学", {"走进化学世界", "我们周围的空气", "物质构成的奥秘", "自然界的水"}},
+    {"SW", "生物", {"生物和生物圈", "细胞是生命活动的基本单位", "生物体的结构层次", "绿色植物"}},
+    {"LS", "历史", {"中国古代史", "中国近代史", "世界古代史", "世界近代史"}},
+    {"DL", "地理", {"地球和地图", "陆地和海洋", "天气与气候", "居民与聚落"}},
+    {"ZZ", "政治", {"成长的节拍", "友谊的天空", "师长情谊", "生命的思考"}},
+    {"KX", "科学", {"观察与测量", "物质的特性", "生命的奥秘", "地球与宇宙"}},
+};
 const char *const kContentNames[] = {"概念讲解", "例题精讲", "练习与测评"};
 
 template <class T, size_t N>
@@ -52,10 +70,53 @@ const T *find(const T (&all)[N], const QString &id)
     return nullptr;
 }
 
-// Unit ids: grade, version index, volume index and unit number, "7" "0" "0" "1" → "7001".
+const Subject *subjectOf(const QString &code)
+{
+    for (const Subject &s : kSubjects)
+        if (code == QLatin1String(s.code))
+            return &s;
+    return nullptr;
+}
+
+// The subject a unit or version id names by its first two letters; 数学 when it names none.
+const Subject *subjectPrefix(const QString &id, QString *rest)
+{
+    if (id.size() >= 2 && id.at(0).isLetter()) {
+        *rest = id.mid(2);
+        return subjectOf(id.left(2));
+    }
+    *rest = id;
+    return &kSubjects[0];
+}
+
+// A version id: the publisher's, followed by the subject's code unless it is 数学 ("12",
+// "12YW").
+struct VersionChoice
+{
+    const Version *version;
+    const Subject *subject;
+};
+
+std::optional<VersionChoice> versionById(const QString &id)
+{
+    const Version *v = find(kVersions, id.left(2));
+    const Subject *s = id.size() == 2 ? &kSubjects[0] : subjectOf(id.mid(2));
+    if (!v || !s || (id.size() > 2 && s == &kSubjects[0]))
+        return std::nullopt;
+    return VersionChoice{v, s};
+}
+
+QString versionId(const Version &v, const Subject *s)
+{
+    return QLatin1String(v.id) + (s == &kSubjects[0] ? QString() : QLatin1String(s->code));
+}
+
+// Unit ids: the subject (none for 数学), grade, version index, volume index and unit number:
+// "7" "0" "0" "1" → "7001", 语文's "YW7001".
 struct Unit
 {
     QString id, name;
+    const Subject *subject;
     const Grade *grade;
     const Version *version;
     const Volume *volume;
@@ -64,29 +125,38 @@ struct Unit
 
 std::optional<Unit> unitById(const QString &id)
 {
-    if (id.size() != 4)
+    QString digits;
+    const Subject *subject = subjectPrefix(id, &digits);
+    if (!subject || digits.size() != 4)
         return std::nullopt;
-    const Grade *g = find(kGrades, id.left(1));
-    const int version = id.mid(1, 1).toInt(), volume = id.mid(2, 1).toInt(), n = id.mid(3, 1).toInt();
+    const Grade *g = find(kGrades, digits.left(1));
+    const int version = digits.mid(1, 1).toInt(), volume = digits.mid(2, 1).toInt(),
+              n = digits.mid(3, 1).toInt();
     if (!g || version > 1 || volume > 1 || n < 1 || n > 4)
         return std::nullopt;
-    return Unit{id, QStringLiteral("第%1单元 %2").arg(n).arg(QString::fromUtf8(kUnitNames[n - 1])),
-                g, &kVersions[version], &kVolumes[volume], n};
+    return Unit{id, QStringLiteral("第%1单元 %2").arg(n).arg(QString::fromUtf8(subject->units[n - 1])),
+                subject, g, &kVersions[version], &kVolumes[volume], n};
 }
 
-QList<Unit> unitsOf(const QString &gradeId, const QString &versionId, const QString &volumeId)
+QString unitId(const Subject *subject, const QString &digits)
+{
+    return (subject == &kSubjects[0] ? QString() : QLatin1String(subject->code)) + digits;
+}
+
+QList<Unit> unitsOf(const QString &gradeId, const QString &versionText, const QString &volumeId)
 {
     QList<Unit> out;
     const Grade *g = find(kGrades, gradeId);
+    const std::optional<VersionChoice> choice = versionById(versionText);
     int version = -1, volume = -1;
     for (int i = 0; i < 2; ++i) {
-        if (versionId == QLatin1String(kVersions[i].id)) version = i;
+        if (choice && choice->version == &kVersions[i]) version = i;
         if (volumeId == QLatin1String(kVolumes[i].id)) volume = i;
     }
     if (!g || version < 0 || volume < 0)
         return out;
     for (int n = 1; n <= 4; ++n)
-        if (auto u = unitById(QStringLiteral("%1%2%3%4").arg(QLatin1String(g->id)).arg(version).arg(volume).arg(n)))
+        if (auto u = unitById(unitId(choice->subject, QStringLiteral("%1%2%3%4").arg(QLatin1String(g->id)).arg(version).arg(volume).arg(n))))
             out.append(*u);
     return out;
 }
@@ -94,24 +164,32 @@ QList<Unit> unitsOf(const QString &gradeId, const QString &versionId, const QStr
 // Content ids: the unit id and the content number, "7001" "2" → "70012".
 QJsonObject content(const Unit &u, int k)
 {
+    const QString version = u.subject == &kSubjects[0]
+                                ? QString::fromUtf8(u.version->name)
+                                : QStringLiteral("%1·%2").arg(QString::fromUtf8(u.version->name),
+                                                             QString::fromUtf8(u.subject->name));
+    // A content says its unit's topic, but for 数学's (their names were there first).
+    const QString topic = u.subject == &kSubjects[0]
+                              ? QString()
+                              : QString::fromUtf8(u.subject->units[u.number - 1]) + QStringLiteral("·");
     return QJsonObject{{"courseId", u.id + QString::number(k)},
-                       {"courseName", QStringLiteral("%1.%2 %3").arg(u.number).arg(k).arg(QString::fromUtf8(kContentNames[k - 1]))},
+                       {"courseName", QStringLiteral("%1.%2 %3%4").arg(u.number).arg(k).arg(topic, QString::fromUtf8(kContentNames[k - 1]))},
                        {"courseHour", "2"},
                        {"unitId", u.id},
                        {"unitName", u.name},
                        {"gradeId", QLatin1String(u.grade->id)},
                        {"gradeName", QString::fromUtf8(u.grade->name)},
-                       {"versionId", QLatin1String(u.version->id)},
-                       {"versionName", QString::fromUtf8(u.version->name)},
+                       {"versionId", versionId(*u.version, u.subject)},
+                       {"versionName", version},
                        {"volumeId", QLatin1String(u.volume->id)},
                        {"volumeName", QString::fromUtf8(u.volume->name)}};
 }
 
 std::optional<QJsonObject> contentById(const QString &id)
 {
-    const auto u = unitById(id.left(4));
-    const int k = id.mid(4).toInt();
-    if (!u || id.size() != 5 || k < 1 || k > 3)
+    const auto u = unitById(id.left(id.size() - 1));
+    const int k = id.right(1).toInt();
+    if (!u || k < 1 || k > 3)
         return std::nullopt;
     return content(*u, k);
 }
@@ -248,17 +326,42 @@ void installPlansHandlers(DevServer &server)
             all.append(QJsonObject{{"gradeId", QLatin1String(g.id)}, {"gradeName", QString::fromUtf8(g.name)}});
         return planRows(all);
     });
-    route("/teachplan/baseinfo/version/ganged/list", "version", [](const Request &r) {
+    // The teacher's own subject first (plain names), then every other subject of the
+    // teacher's cards and order messages (named with the subject).
+    route("/teachplan/baseinfo/version/ganged/list", "version", [&server](const Request &r) {
         QJsonArray all;
-        if (find(kGrades, valueText(r.data())))
-            for (const Version &v : kVersions)
-                all.append(QJsonObject{{"versionId", QLatin1String(v.id)}, {"versionName", QString::fromUtf8(v.name)}});
+        if (!find(kGrades, valueText(r.data())))
+            return planRows(all);
+        const QString teacher = teacherOfRequest(server, r);
+        const Subject *own = &kSubjects[0];
+        const QString taught = teacherRecord(server, accountForUserId(server, teacher))
+                                   .value("teacherDetail").toObject().value("subject").toString();
+        for (const QString &code : taught.split(QLatin1Char(','))) {
+            if (const Subject *s = subjectOf(code.trimmed())) {
+                own = s;
+                break;
+            }
+        }
+        QList<const Subject *> subjects{own};
+        for (const QString &code : courseSubjectsOf(server, teacher)) {
+            const Subject *s = subjectOf(code);
+            if (s && !subjects.contains(s))
+                subjects.append(s);
+        }
+        for (const Subject *s : subjects) {
+            for (const Version &v : kVersions) {
+                const QString name = s == own ? QString::fromUtf8(v.name)
+                                              : QStringLiteral("%1·%2").arg(QString::fromUtf8(v.name),
+                                                                           QString::fromUtf8(s->name));
+                all.append(QJsonObject{{"versionId", versionId(v, s)}, {"versionName", name}});
+            }
+        }
         return planRows(all);
     });
     route("/teachplan/baseinfo/volume/ganged/list", "volume", [](const Request &r) {
         const QStringList p = parts(r.data());
         QJsonArray all;
-        if (p.size() == 2 && find(kGrades, p[0]) && find(kVersions, p[1]))
+        if (p.size() == 2 && find(kGrades, p[0]) && versionById(p[1]))
             for (const Volume &v : kVolumes)
                 all.append(QJsonObject{{"volumeId", QLatin1String(v.id)}, {"volumeName", QString::fromUtf8(v.name)}});
         return planRows(all);
@@ -300,7 +403,7 @@ void installPlansHandlers(DevServer &server)
         const int lessons = qBound(1, valueText(d.value("coursecardHour")).toInt() / 2, 12);
         QJsonArray teaches;
         for (int n = start->number; n <= 4 && teaches.size() < lessons; ++n) {
-            const Unit u = *unitById(start->id.left(3) + QString::number(n));
+            const Unit u = *unitById(start->id.left(start->id.size() - 1) + QString::number(n));
             for (int k = 1; k <= 3 && teaches.size() < lessons; ++k) {
                 const QJsonObject c = content(u, k);
                 teaches.append(QJsonObject{{"teachId", QString::number(teaches.size() + 1)},
@@ -399,13 +502,18 @@ void installPlansHandlers(DevServer &server)
             return Reply::failure(3000, QStringLiteral("讲义不存在"));
         const QString name = c->value("courseName").toString().toHtmlEscaped();
         const QString unit = c->value("unitName").toString().toHtmlEscaped();
+        const bool maths = unitById(c->value("unitId").toString())->subject == &kSubjects[0];
+        const QString example = maths ? QStringLiteral("例1：计算 (−3) + 5 − (−2)。")
+                                      : QStringLiteral("例1：结合课本中的例子，说出本节的要点。");
+        const QString practice = maths ? QStringLiteral("1. 写出三个负数。<br>2. 比较 −2 与 −5 的大小。")
+                                       : QStringLiteral("1. 用自己的话概括本节内容。<br>2. 完成课后练习第1、2题。");
         const QString html = QStringLiteral(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
             "<style>body{font-family:sans-serif;margin:16px;color:#333}h1{font-size:20px}"
             "h2{font-size:16px;color:#50c291}p{line-height:1.6}</style></head><body>"
             "<h1>%1</h1><p>%2</p><h2>一、学习目标</h2><p>理解本节的基本概念，能用它解决简单问题。</p>"
-            "<h2>二、例题</h2><p>例1：计算 (−3) + 5 − (−2)。</p><h2>三、练习</h2>"
-            "<p>1. 写出三个负数。<br>2. 比较 −2 与 −5 的大小。</p></body></html>").arg(name, unit);
+            "<h2>二、例题</h2><p>%3</p><h2>三、练习</h2>"
+            "<p>%4</p></body></html>").arg(name, unit, example, practice);
         return Reply::html(html.toUtf8());
     });
     route("/teachplan/sendmail", "mail", [&server](const Request &r) {

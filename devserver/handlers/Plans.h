@@ -1,7 +1,10 @@
 #pragma once
 
 // The teaching-plan API of the stand-in ("#"): a small textbook catalogue (grades, versions,
-// volumes, student levels, units and their contents), plans kept per order (generated, new
+// volumes, student levels, units and their contents, for each subject: the versions offered are
+// those of the teacher's own subject and of every other subject among the teacher's course
+// cards and order messages, so a card's plan is made from its subject's units), plans kept per
+// order (generated, new
 // custom, viewed, stored, sent), handout pages and handout mails. The switch "/teachplan/init"
 // is answered by the start-up group.
 //

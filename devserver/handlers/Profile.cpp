@@ -199,6 +199,14 @@ void setProfileFields(DevServer &server, const QString &userId, const QJsonObjec
     });
 }
 
+QJsonObject teacherProfile(DevServer &server, const QString &userId)
+{
+    QVariantMap found;
+    if (!userId.isEmpty())
+        server.withState([&](QVariantMap &state) { found = profileRecord(server, state, userId); });
+    return QJsonObject::fromVariantMap(found);
+}
+
 void installProfileHandlers(DevServer &server)
 {
     DevServer *s = &server;

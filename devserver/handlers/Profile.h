@@ -14,5 +14,8 @@ class DevServer;
 // me tab's "count", "avgScore", "studentNum", "snratingNum"); a null value removes the field.
 // The record is made first, as the detail route makes it, when the teacher has none yet.
 void setProfileFields(DevServer &server, const QString &userId, const QJsonObject &fields);
+// The profile record of the teacher with this user id as the detail route answers it (without
+// the counts); empty when no teacher has this id.
+QJsonObject teacherProfile(DevServer &server, const QString &userId);
 
 }  // namespace devserver

@@ -32,25 +32,52 @@ Reply stateOrFixture(DevServer &server, const QString &key, const QString &path,
     return Reply::envelope(fallback);
 }
 
+// A banner picture. The names the demo uses have their own words; any other name gets the
+// marketplace's general banner (the name itself is never drawn: it is a file name).
 QByteArray bannerPicture(const QString &name)
 {
+    struct Words { const char *name, *title, *subtitle; };
+    static const Words known[] = {
+        {"summer", "暑期名师一对一", "七月至八月上课 · 报名立减"},
+        {"r", "推荐有奖", "推荐好老师 · 双方得奖励"},
+    };
+    QString title = QStringLiteral("名师一对一");
+    QString subtitle = QStringLiteral("知屿好老师 · 上门辅导");
+    for (const Words &w : known) {
+        if (name == QLatin1String(w.name)) {
+            title = QString::fromUtf8(w.title);
+            subtitle = QString::fromUtf8(w.subtitle);
+        }
+    }
     QImage image(600, 900, QImage::Format_RGB32);
     QLinearGradient gradient(0, 0, 0, image.height());
     gradient.setColorAt(0, QColor(0x3f, 0xc9, 0xcb));
     gradient.setColorAt(1, QColor(0x50, 0xc2, 0x91));
     QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(image.rect(), gradient);
+    // A sun and an open book, drawn.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xce, 0x44));
+    p.drawEllipse(QPointF(470, 150), 70, 70);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(150, 640), QPointF(300, 670), QPointF(300, 790), QPointF(150, 760)}));
+    p.drawPolygon(QPolygonF({QPointF(450, 640), QPointF(300, 670), QPointF(300, 790), QPointF(450, 760)}));
+    p.setPen(QPen(QColor(0x50, 0xc2, 0x91), 3));
+    for (int i = 0; i < 4; ++i) {
+        p.drawLine(QPointF(170, 675 + i * 22), QPointF(285, 698 + i * 22));
+        p.drawLine(QPointF(430, 675 + i * 22), QPointF(315, 698 + i * 22));
+    }
     p.setPen(Qt::white);
     QFont font;
     font.setPixelSize(54);
     font.setBold(true);
     p.setFont(font);
-    p.drawText(image.rect().adjusted(0, 0, 0, -200), Qt::AlignCenter, QStringLiteral("名师一对一"));
-    font.setPixelSize(32);
+    p.drawText(QRect(0, 260, image.width(), 100), Qt::AlignCenter, title);
+    font.setPixelSize(30);
     font.setBold(false);
     p.setFont(font);
-    p.drawText(image.rect().adjusted(0, 200, 0, 0), Qt::AlignCenter,
-               QStringLiteral("知屿 · %1").arg(name));
+    p.drawText(QRect(0, 380, image.width(), 60), Qt::AlignCenter, subtitle);
     p.end();
     QByteArray png;
     QBuffer buffer(&png);

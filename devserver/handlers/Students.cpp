@@ -10,7 +10,8 @@
 //                           ("profile")
 // A list not set yet starts from the demo fixture of its path, else empty. A teacher registered
 // on the stand-in has its own contacts, students and evaluations ("<key>@<user id>", started
-// empty; Account.h).
+// empty; Account.h). The students list follows the teacher's course cards: the student of a
+// card the list does not hold (an order accepted since) is answered first, made from the card.
 //
 // A student's profile (the one route that answers it, for the students' screens and the course
 // cards' chat alike): one set for the student, else the demo profile with the student's own
@@ -22,6 +23,7 @@
 #include "devserver/handlers/Account.h"
 
 #include <QJsonDocument>
+#include <QSet>
 
 namespace devserver {
 
@@ -129,6 +131,71 @@ QString studentGradeName(int grade)
     return {};
 }
 
+// The grade number (1 to 12) of a card's grade text ("五年级", "初二", "高三"); 0 when unknown.
+int gradeOfCardText(const QString &text)
+{
+    static const QString numbers = QStringLiteral("一二三四五六");
+    if (text.size() < 2)
+        return 0;
+    const int n = int(numbers.indexOf(text.at(1))) + 1;
+    if (text.startsWith(QStringLiteral("初")) && n >= 1 && n <= 3)
+        return 6 + n;
+    if (text.startsWith(QStringLiteral("高")) && n >= 1 && n <= 3)
+        return 9 + n;
+    const int primary = int(numbers.indexOf(text.at(0))) + 1;
+    return text.endsWith(QStringLiteral("年级")) && primary >= 1 ? primary : 0;
+}
+
+// The teacher's students: the list held for the teacher, and before it the student of every
+// course card of the teacher's that the list does not hold yet (an order accepted since), the
+// newest card first. Inside withState.
+QJsonArray studentsOf(DevServer &server, QVariantMap &state, const QString &teacher)
+{
+    const QString key = keyOf(server, kStudentsKey, teacher);
+    const QJsonArray listed = studentListOf(
+        server, state, key,
+        key == QLatin1String(kStudentsKey) ? demoList(server, kStudentsKey, kStudentsPath) : QJsonArray());
+    QSet<QString> known;
+    for (const QJsonValue &v : listed)
+        known.insert(studentValueText(v.toObject().value(QStringLiteral("user_id"))));
+    const QString cardsKey = teacherKey(server, QStringLiteral("courses/cards"), teacher);
+    const QJsonArray cards =
+        state.contains(cardsKey) ? QJsonArray::fromVariantList(state.value(cardsKey).toList())
+        : cardsKey == QLatin1String("courses/cards") ? studentFixtureData(server, kCardsPath).toArray()
+                                                      : QJsonArray();
+    QJsonArray out;
+    for (const QJsonValue &v : cards) {
+        const QJsonObject c = v.toObject();
+        const QString id = studentValueText(c.value(QStringLiteral("student_id")));
+        if (id.isEmpty() || known.contains(id))
+            continue;
+        known.insert(id);
+        const int grade = gradeOfCardText(c.value(QStringLiteral("grade")).toString());
+        out.append(QJsonObject{{"id", QStringLiteral("card-%1").arg(studentValueText(c.value(QStringLiteral("order_id"))))},
+                               {"user_id", id},
+                               {"nickname", c.value(QStringLiteral("nickname")).toString()},
+                               {"gender", c.value(QStringLiteral("gender")).toString(QStringLiteral("U"))},
+                               {"avatar", c.value(QStringLiteral("avatar")).toString()},
+                               {"avatar_new", c.value(QStringLiteral("avatar_new")).toString()},
+                               {"current_grade", grade > 0 ? QString::number(grade) : QString()},
+                               {"geo_hash", c.value(QStringLiteral("address")).toString()},
+                               {"pri_mobile", c.value(QStringLiteral("phone")).toString()},
+                               {"role", "1"},
+                               {"status", "1"},
+                               {"chatusername", id}});
+    }
+    for (const QJsonValue &v : listed)
+        out.append(v);
+    return out;
+}
+
+QJsonArray studentsOf(DevServer &server, const QString &teacher)
+{
+    QJsonArray out;
+    server.withState([&](QVariantMap &state) { out = studentsOf(server, state, teacher); });
+    return out;
+}
+
 // The profile of a user (see the top of this file); empty when the stand-in knows no such
 // student.
 QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString &userId)
@@ -191,7 +258,7 @@ void setFollowedTeachers(DevServer &server, const QJsonArray &ids) { setList(ser
 QJsonArray followedTeachers(DevServer &server) { return readList(server, kFollowedKey, QString()); }
 int studentCount(DevServer &server, const QString &teacherId)
 {
-    return int(readList(server, kStudentsKey, kStudentsPath, teacherId).size());
+    return int(studentsOf(server, teacherId).size());
 }
 int evaluationCount(DevServer &server, const QString &teacherId)
 {
@@ -227,7 +294,7 @@ void installStudentsHandlers(DevServer &server)
     });
 
     server.route(post, kStudentsPath, [s](const Request &request) {
-        return Reply::envelope(readList(*s, kStudentsKey, kStudentsPath, teacherOfRequest(*s, request)));
+        return Reply::envelope(studentsOf(*s, teacherOfRequest(*s, request)));
     });
 
     server.route(post, kProfilePath, [s](const Request &request) {

@@ -11,6 +11,7 @@
 #include "devserver/handlers/Verification.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -213,16 +214,10 @@ Reply handleAccountUpdate(DevServer &server, const Request &request)
             reply = Reply::failure(3001, QStringLiteral("该手机号已被注册"));
             return;
         }
-        QVariantMap all = state.value(kVerificationTeachersKey).toMap();
-        QVariantMap teacher = all.value(account).toMap();
-        QJsonObject record = teacher.value("record").value<QJsonObject>();
-        record.insert("pri_mobile", phone);
-        QJsonObject detail = record.value("teacherDetail").toObject();
-        detail.insert("priMobile", phone);
-        record.insert("teacherDetail", detail);
-        teacher.insert("record", QVariant::fromValue(record));
-        all.insert(account, teacher);
-        state.insert(kVerificationTeachersKey, all);
+        // The bound phone is the account: the new number signs in from now on, the old one
+        // no longer does.
+        if (!moveTeacherAccount(state, account, phone))
+            return;
         reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("修改成功"));
     });
     return reply;

@@ -124,6 +124,18 @@ void ImRelay::removeAccount(const QString &username)
 {
     QMutexLocker lock(&m_mutex);
     m_accounts.remove(username);
+    // Its connection goes too, as with a relay that restarted without the account.
+    if (QWebSocket *socket = m_online.value(username)) {
+        QPointer<QWebSocket> guard(socket);
+        QMetaObject::invokeMethod(
+            socket,
+            [guard] {
+                if (guard)
+                    guard->close(QWebSocketProtocol::CloseCodeGoingAway,
+                                 QStringLiteral("account removed"));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void ImRelay::setMaxOfflinePerAccount(int count)
@@ -959,6 +971,25 @@ void ImRelay::setDemoMessages(std::function<QJsonArray()> source)
     m_demoSource = std::move(source);
 }
 
+QJsonObject ImRelay::kept() const
+{
+    QMutexLocker lock(&m_mutex);
+    QJsonObject state = deliveryState();
+    state.insert("demoDelivered", QJsonArray::fromStringList(m_demoDelivered.values()));
+    state.insert("callable", QJsonArray::fromStringList(m_adminCallAccounts.values()));
+    return state;
+}
+
+void ImRelay::restoreKept(const QJsonObject &kept)
+{
+    QMutexLocker lock(&m_mutex);
+    restoreDeliveryState(kept);
+    for (const QJsonValue &v : kept.value("demoDelivered").toArray())
+        m_demoDelivered.insert(v.toString());
+    for (const QJsonValue &v : kept.value("callable").toArray())
+        m_adminCallAccounts.insert(v.toString());
+}
+
 void ImRelay::queueDemoLocked(const QString &account)
 {
     if (!m_demoSource || m_demoDelivered.contains(account))
@@ -1106,7 +1137,11 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
             const QString user = o.value("username").toString();
             if (user.isEmpty())
                 return reply(400, json(error(1001, QStringLiteral("A username is needed"))));
-            registerAccount(user, o.value("password").toString());
+            // "remove": the relay forgets the account, as one restarted without it would.
+            if (o.value("remove").toBool())
+                removeAccount(user);
+            else
+                registerAccount(user, o.value("password").toString());
             return reply(200, json(QJsonObject{{"ok", true}}));
         }
         if (path == QLatin1String("/im/admin/calls") && request.method == "POST")

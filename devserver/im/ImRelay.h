@@ -20,6 +20,9 @@
 //   POST /im/admin/messages {"from": "s20011", "to": "t10001", "voice": 3}      // 3 s of voice
 //   POST /im/admin/readAck  {"from": "s20011", "to": "t10001", "id": "<message id>"}
 //   GET  /im/admin/messages?from=t10001                                          // what went
+//   POST /im/admin/accounts {"username": "s20011", "password": "pw"}    // an account signs in
+//   POST /im/admin/accounts {"username": "t10001", "remove": true}      // forgotten, connection
+//                                                                        // closed (a restart)
 //
 // Calls with an account that is not connected (the demo's students) are played through the
 // admin routes: such an account rings the teacher, and answers, rejects or ends a call.
@@ -82,6 +85,8 @@ public:
     // KW_DEVSERVER_ANY_IM_ACCOUNT=1): an account not registered signs in too, with any password;
     // a registered one still needs its own.
     void registerAccount(const QString &username, const QString &password);
+    // The account signs in no more, and its connection is closed (as a relay that restarted
+    // without it would have it).
     void removeAccount(const QString &username);
     void setPermissive(bool permissive);
 
@@ -149,6 +154,12 @@ public:
     // The demo's conversations: messages (wire form, with "minutesAgo" for their time) that
     // each account receives once, at its first sign-in.
     void setDemoMessages(std::function<QJsonArray()> source);
+
+    // What the relay keeps for accounts, for a stand-in that starts again where it stopped: the
+    // delivery state above, who has had the demo conversations, and whose calls the admin
+    // routes play. restoreKept() puts such a record back in place of its own.
+    QJsonObject kept() const;
+    void restoreKept(const QJsonObject &kept);
 
     void setForbiddenWords(const QStringList &words);
     // [{"username", "nickname", optional "menu", "answers", "greets"}]

@@ -1,5 +1,7 @@
 #include "foundation/model/SessionManager.h"
 
+#include "foundation/model/MessagingSignIn.h"
+
 #include "foundation/net/Network.h"
 
 #include "foundation/core/Hashing.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
 
 namespace foundation::model {
 
@@ -79,6 +82,123 @@ bool isUsableText(const QVariant &value, bool mayBeEmpty = false)
            });
 }
 
+// Whether a sign-in reply's code says the session is over for good: the session is no longer
+// valid (3000, "登录已失效，请重新登录"), or the account itself is refused (5001, the
+// marketplace's refusal of an account, "账号或密码错误"). Every other code (a busy server's
+// 5000, a code that is not one of the marketplace's, one that is no whole number) says nothing
+// about the session.
+bool endsSession(const ReplyEnvelope &reply)
+{
+    const QString code = reply.codeText();
+    return code == QLatin1String("3000") || code == QLatin1String("5001");
+}
+
+// The longest a field of a reply's user record may be (texts and keys, in UTF-16 units, counted
+// through lists and dictionaries): the longest sane field (a self-introduction, a picture list)
+// is a few hundred characters. What replies keep in the user defaults stays small.
+constexpr qsizetype kMaxRecordFieldUnits = 16 * 1024;
+
+// Whether `value` holds at most `budget` units; counting stops as soon as it is over.
+bool fitsWithin(const QVariant &value, qsizetype &budget)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        budget -= value.toString().size();
+        break;
+    case QMetaType::QByteArray:
+        budget -= value.toByteArray().size();
+        break;
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        for (const QVariant &item : value.toList()) {
+            if (--budget < 0 || !fitsWithin(item, budget))
+                return false;
+        }
+        break;
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            budget -= it.key().size();
+            if (budget < 0 || !fitsWithin(*it, budget))
+                return false;
+        }
+        break;
+    }
+    default:
+        budget -= 8;
+        break;
+    }
+    return budget >= 0;
+}
+
+// The keys of a user record that the client reads: the fields of the signed-in user and of its
+// teacher record, and the few that screens look up by name. Nothing else of a reply is kept.
+const QSet<QString> &knownUserKeys()
+{
+    static const QSet<QString> keys = [] {
+        QSet<QString> k{QStringLiteral("teacherDetail"), QStringLiteral("new_level"),
+                        QStringLiteral("hxUseraccount"), QStringLiteral("priMobile"),
+                        QStringLiteral("userAccount"), QStringLiteral("subject")};
+        for (const Record::Field &f : SignedInUser::staticFieldTable().fields())
+            k.insert(f.name);
+        return k;
+    }();
+    return keys;
+}
+const QSet<QString> &knownTeacherDetailKeys()
+{
+    static const QSet<QString> keys = [] {
+        QSet<QString> k{QStringLiteral("id"), QStringLiteral("newLevel")};
+        for (const Record::Field &f : TeacherDetail::staticFieldTable().fields())
+            k.insert(f.name);
+        return k;
+    }();
+    return keys;
+}
+
+// `record` with only the keys in `known`, each of a sane size; whatever is dropped is logged
+// in one line (`dropped` collects the refused keys of nested records too).
+QVariantMap boundedRecord(const QVariantMap &record, const QSet<QString> &known,
+                          QStringList &unknown, QStringList &tooLong)
+{
+    QVariantMap out;
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        if (!known.contains(it.key())) {
+            unknown.append(it.key().left(64));
+            continue;
+        }
+        if (it.key() == QLatin1String("teacherDetail") &&
+            it->typeId() == QMetaType::QVariantMap) {
+            out.insert(it.key(), boundedRecord(it->toMap(), knownTeacherDetailKeys(), unknown,
+                                               tooLong));
+            continue;
+        }
+        qsizetype budget = kMaxRecordFieldUnits;
+        if (!fitsWithin(*it, budget)) {
+            tooLong.append(it.key());
+            continue;
+        }
+        out.insert(it.key(), *it);
+    }
+    return out;
+}
+
+// The user record of a sign-in reply as the client keeps it.
+QVariantMap keptUserRecord(const QVariantMap &record)
+{
+    QStringList unknown;
+    QStringList tooLong;
+    QVariantMap kept = boundedRecord(record, knownUserKeys(), unknown, tooLong);
+    if (!tooLong.isEmpty())
+        qCWarning(lcStore).noquote()
+            << "the sign-in record's fields past any sane length are not kept:"
+            << tooLong.join(QStringLiteral(", "));
+    if (!unknown.isEmpty())
+        qCDebug(lcStore).noquote() << "the sign-in record's unknown keys are not kept:"
+                                   << unknown.mid(0, 20).join(QStringLiteral(", "));
+    return kept;
+}
+
 QString textOf(const QVariant &value)
 {
     return Record::isNullValue(value) ? QString() : platform::valueText(value);
@@ -114,6 +234,26 @@ SessionManager &SessionManager::shared()
 
 SessionManager::SessionManager() = default;
 
+SessionManager::~SessionManager() = default;
+
+MessagingSignInRetry &SessionManager::messagingRetry()
+{
+    if (!m_messagingRetry) {
+        m_messagingRetry = std::make_unique<MessagingSignInRetry>(MessagingSignInRetry::Actions{
+            &SessionManager::checkLoginStatus,
+            [this] { imLogin(); },
+            // The token sign-in's reply hands out the messaging password and signs messaging
+            // in with it; a token sign-in that fails is tried again the same way.
+            [this] {
+                loginWithToken(userInfoValueForKey(QStringLiteral("token")), {},
+                               [this](const QString &) {
+                                   messagingRetry().failed(im::ErrorAuthenticationFailure);
+                               });
+            }});
+    }
+    return *m_messagingRetry;
+}
+
 void SessionManager::reset()
 {
     for (ApiRequest **request : {&m_loginRequest, &m_logOffRequest, &m_firstLoginBackRequest}) {
@@ -129,10 +269,12 @@ void SessionManager::reset()
     m_userInfoDict.clear();
     m_userAccount = QString();
     m_password = QString();
+    m_beforeAttempt.clear();
     m_isRememberPassword = false;
     m_requestMarkNumber = 0;
     m_autoLoginName.clear();
     m_imClient = nullptr;
+    m_messagingRetry.reset();
     installTokenProvider();
 }
 
@@ -234,8 +376,27 @@ void SessionManager::login()
     loginWithToken(userInfoValueForKey(QStringLiteral("token")), {}, {});
 }
 
+void SessionManager::recoverRememberedSignIn()
+{
+    // The user defaults could not be read at this start (kept aside, started empty): whether the
+    // teacher was signed in and asked to be remembered is lost with them, but the secrets kept
+    // apart are whole. Their token decides, as a remembered one: the server's answer brings the
+    // record back, or ends the session.
+    if (!defaults().startedFromDamagedFile() || defaults().contains(QLatin1String(kUserInfoKey)) ||
+        defaults().contains(QLatin1String(kPassDictKey)) ||
+        platform::SecretStore::shared().value(QStringLiteral("token")).isEmpty())
+        return;
+    qCWarning(lcApp) << "the user defaults were damaged: the token kept with the secrets is tried";
+    defaults().setObject(QVariantMap{{QLatin1String(kRememberKey), true}},
+                         QLatin1String(kPassDictKey));
+    // An empty record: no teacher's fields yet, but the secrets are looked up.
+    defaults().setObject(QVariantMap(), QLatin1String(kUserInfoKey));
+    defaults().synchronize();
+}
+
 void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock failed)
 {
+    recoverRememberedSignIn();
     const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
     const QVariant remember = passDict.value(QLatin1String(kRememberKey));
     // A remember choice that cannot be read (not a dictionary, or a choice of no yes-or-no
@@ -250,8 +411,18 @@ void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock fail
     if ((remember.isValid() && !unreadable && remember.toBool()) ||
         (unreadable && !userInfoValueForKey(QStringLiteral("token")).isEmpty())) {
         m_autoLoginName = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
+        // The stored conversations show while the marketplace is asked (and if it never
+        // answers); the sign-in's reply signs messaging in, a refusal closes them again.
+        imClient().openStoreOfAccount(userInfoValueForKey(QStringLiteral("chatUsername")));
         loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
-                       std::move(failed));
+                       [this, failed = std::move(failed)](const QString &message) {
+                           // Still signed in (no answer, or none that refused): messaging
+                           // need not wait for the marketplace and signs in with the password
+                           // kept, a little later.
+                           messagingRetry().failed(im::ErrorServerNotReachable);
+                           if (failed)
+                               failed(message);
+                       });
         return;
     }
     logOffCompleted();
@@ -285,16 +456,26 @@ static QVariantMap signInEnvelope(const QVariantMap &payload)
 
 void SessionManager::postLoginRequestWithUsername(const QString &username, const QString &password)
 {
+    const QString name = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
+    m_beforeAttempt.insert(name, {m_userAccount, m_password});
     if (!username.isEmpty())
         m_userAccount = username;
     if (!password.isEmpty())
         m_password = password;
     const QString account = m_userAccount.isNull() ? QString(QLatin1String("")) : m_userAccount;
     const QVariantMap body = signInEnvelope(loginPayload(account, saltedPasswordHash(m_password)));
-    loginRequest()->addRequestWithUrlString(
-        kSignInPath, body, false, true,
-        kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber));
+    loginRequest()->addRequestWithUrlString(kSignInPath, body, false, true, name);
     ++m_requestMarkNumber;
+}
+
+void SessionManager::attemptFailed(const QString &name)
+{
+    const auto it = m_beforeAttempt.constFind(name);
+    if (it == m_beforeAttempt.constEnd())
+        return;
+    m_userAccount = it->account;
+    m_password = it->password;
+    m_beforeAttempt.erase(it);
 }
 
 void SessionManager::postLoginRequestWithToken(const QString &token)
@@ -366,7 +547,9 @@ void SessionManager::handleSignInReply(const ApiReply &request)
             // A success without a readable user record ("data" missing, empty, a number, a
             // list of anything but a record) answers nothing: it is unreadable, not a refusal,
             // and a remembered teacher stays signed in.
-            const QVariantMap record = data.isEmpty() ? QVariantMap() : data.first().toMap();
+            // Only what the client reads is kept, each field of a sane size.
+            const QVariantMap record =
+                keptUserRecord(data.isEmpty() ? QVariantMap() : data.first().toMap());
             if (record.isEmpty()) {
                 qCWarning(lcApp) << "sign-in reply without a user record";
                 requestUnanswered(name, kNoUserRecord);
@@ -383,18 +566,32 @@ void SessionManager::handleSignInReply(const ApiReply &request)
             }
             if (name == m_autoLoginName)
                 m_autoLoginName.clear();
+            m_beforeAttempt.remove(name);
             loginCompletedWithUserInfoDict(record);
             if (SuccessBlock success = takeSuccess(name))
                 success();
             takeFailed(name);
         },
-        [this, name](const QString &msg) {
-            signInRefused(name, msg.trimmed().isEmpty() ? kNoUserRecord : msg);
+        [this, name, over = endsSession(probe), code = probe.codeText().left(32)](
+            const QString &msg) {
+            const QString message = msg.trimmed().isEmpty() ? kNoUserRecord : msg;
+            // The start-up's sign-in signs the teacher out only when the server says the session
+            // is over: a server that is busy or answers a code of no meaning keeps the teacher
+            // signed in with the token kept, and the next launch asks again.
+            if (name == m_autoLoginName && !over) {
+                qCWarning(lcApp).noquote()
+                    << "the remembered sign-in was not answered, the token is kept: code"
+                    << code;
+                requestUnanswered(name, message);
+                return;
+            }
+            signInRefused(name, message);
         });
 }
 
 void SessionManager::signInRefused(const QString &name, const QString &message)
 {
+    attemptFailed(name);
     // The remembered token of the start-up was refused: the stored teacher is no longer signed
     // in anywhere, so the client must not go on as if (no order popups, no messaging). A
     // transport failure is not a refusal and leaves the teacher signed in.
@@ -433,6 +630,7 @@ void SessionManager::loginRequestFailed(const ApiReply &request)
 
 void SessionManager::requestUnanswered(const QString &name, const QString &message)
 {
+    attemptFailed(name);
     if (name == m_autoLoginName)
         m_autoLoginName.clear();
     if (name.startsWith(kLoginPrefix))
@@ -596,6 +794,9 @@ void SessionManager::clearLoginInfo()
     m_userInfoDict.clear();
     m_userAccount = QString();
     m_password = QString();
+    // A sign-in in flight that fails now returns to no account, not to the one signed out.
+    for (Previous &previous : m_beforeAttempt)
+        previous = Previous();
     m_isRememberPassword = false;
     net::network::clearCookies();
     QList<std::function<void()>> clearers;
@@ -672,6 +873,7 @@ void SessionManager::imLogin()
     options.displayStyle = 1;
     options.noDisturbStatus = 2;
     QPointer<SessionManager> self(this);
+    imClient().chatManager().addDelegate(&messagingRetry());
     imClient().loginWithUsername(
         textOf(model->chatUsername), textOf(model->chatPassword),
         [self, options](const QVariantMap &, const im::OptionalError &error) {
@@ -679,9 +881,11 @@ void SessionManager::imLogin()
                 return;
             if (error) {
                 qCWarning(lcIm).noquote() << "EaseMobLogin Failed:" + error->description;
+                self->messagingRetry().failed(error->code);
                 return;
             }
             qCInfo(lcIm) << "EaseMobLogin Success";
+            self->messagingRetry().succeeded();
             self->imClient().updatePushOptions(options);
             self->imClient().chatManager().loadAllConversationsFromDatabase(false);
             post(foundation::notificationNames::kNewPushMessage);
@@ -690,6 +894,7 @@ void SessionManager::imLogin()
 
 void SessionManager::imLogOff()
 {
+    messagingRetry().stop();
     QPointer<SessionManager> self(this);
     imClient().logoffWithUnbindDeviceToken(
         false, [self](const QVariantMap &info, const im::OptionalError &error) {

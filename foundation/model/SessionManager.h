@@ -18,6 +18,8 @@ class Client;
 
 namespace foundation::model {
 
+class MessagingSignInRetry;
+
 // Who is signed in. Signs the teacher in to the marketplace (by account and password, or by a
 // token), keeps the user record in memory and in the user-defaults store, answers look-ups of
 // the user's fields, signs out, and signs the instant-messaging client in and out alongside.
@@ -30,7 +32,9 @@ namespace foundation::model {
 // "LOGIN_FAILED_NOTIFICATION" for a refused or failed sign-in; "LOGOFF_SUCCESS_NOTIFICATION" at
 // the end of every local sign-out, "LOGOFF_FAILED_NOTIFICATION" for a sign-out that reached
 // no server (a sign-out the server answers, whatever it answers, ends the session here);
-// "UpdateNewPushMessage" once the instant-messaging sign-in or sign-out has completed.
+// "UpdateNewPushMessage" once the instant-messaging sign-in or sign-out has completed. A failed
+// messaging sign-in is tried again (MessagingSignInRetry); while the start-up's token sign-in
+// waits, the stored teacher's conversations are open for the messages tab to show.
 //
 // Stored keys: "userInfo" (the user record, without "token" and "chatPassword", which are kept
 // by platform::SecretStore), "isLogin", "passDict" (only "isRememberPass": the
@@ -53,10 +57,16 @@ public:
     // The same without callbacks: refreshes the user record.
     void login();
     // Start-up: a token sign-in when the last password sign-in asked to remember the password,
-    // otherwise a local sign-out (and neither callback). When the server refuses the token (or
-    // there is none) the teacher is signed out locally before `failed` runs; a transport
-    // failure leaves the teacher signed in.
+    // otherwise a local sign-out (and neither callback). When the server says the session is
+    // over (3000, or 5001 for a refused account), or there is no token, the teacher is signed
+    // out locally before `failed` runs; any other answer (a busy server, an HTTP error, a code
+    // of no meaning, an unreadable reply, a transport failure) leaves the teacher signed in with
+    // the token kept. A start whose user defaults were found damaged tries the token that the
+    // secret store still holds (recoverRememberedSignIn).
     void autoLoginWithSuccess(SuccessBlock success, FailedBlock failed);
+    // When the user defaults were kept aside at this start and the secret store holds a token:
+    // stores the remember choice and an empty user record, so that the token sign-in decides.
+    void recoverRememberedSignIn();
 
     // --- Sign-out. Asks the server to end the session; once it has answered (whatever the
     // answer) the teacher is signed out here and `success` runs. Only a request that reached
@@ -126,6 +136,8 @@ public:
 
     // The instant-messaging client signed in and out alongside (default: im::Client::shared()).
     void setImClient(im::Client *client) { m_imClient = client; }
+    // Tries a failed messaging sign-in again while the teacher stays signed in.
+    MessagingSignInRetry &messagingRetry();
     // Whoever keeps cookies (the in-app web pages) registers how to drop them; every local
     // sign-out runs these.
     static void addCookieStoreClearer(std::function<void()> clearer);
@@ -140,6 +152,7 @@ public:
 
 private:
     SessionManager();
+    ~SessionManager() override;
     void storeBlocks(const QString &name, SuccessBlock success, FailedBlock failed);
     SuccessBlock takeSuccess(const QString &name);
     FailedBlock takeFailed(const QString &name);
@@ -148,6 +161,8 @@ private:
     void signInRefused(const QString &name, const QString &message);
     // A reply that answers nothing readable: as a lost exchange, but with `message`.
     void requestUnanswered(const QString &name, const QString &message);
+    // The password sign-in `name` did not succeed: the account and password before it return.
+    void attemptFailed(const QString &name);
     QVariantMap loginPayload(const QString &account, const QString &pwd) const;
     QVariantMap storedUserInfo() const;
     // Writes the user record to the user defaults, its sign-in secrets to the secret store.
@@ -163,10 +178,20 @@ private:
     bool m_isRememberPassword = false;
     QString m_password;  // as typed, for this run only; never stored
     QString m_userAccount;
+    // The account and password in use before each password sign-in in flight, by request name:
+    // a sign-in that fails gives them back, so an account typed wrongly never becomes the one
+    // that signed in (stored as the last account by the next token sign-in, or signed out).
+    struct Previous
+    {
+        QString account;
+        QString password;
+    };
+    QHash<QString, Previous> m_beforeAttempt;
     QVariantMap m_userInfoDict;
     qint64 m_requestMarkNumber = 0;
     QString m_autoLoginName;  // the request name of the start-up's token sign-in
     im::Client *m_imClient = nullptr;
+    std::unique_ptr<MessagingSignInRetry> m_messagingRetry;
 };
 
 }  // namespace foundation::model

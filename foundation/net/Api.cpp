@@ -4,6 +4,7 @@
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/net/Network.h"
 #include "foundation/net/ReplyParser.h"
+#include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/UserDefaults.h"
@@ -271,14 +272,34 @@ ApiCall upload(const QString &url, const QList<UploadPart> &parts, ApiCallback d
         multipart->append(http);
     }
     QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(60000);
+    const int limitMs = platform::Config::boundedInteger(QStringLiteral("net/uploadTimeoutMs"),
+                                                         kUploadTimeoutMs, 1, 10 * 60 * 1000);
+    request.setTransferTimeout(limitMs);
     QNetworkReply *reply = network::manager().post(request, multipart);
     multipart->setParent(reply);
     state->upload = reply;
-    QObject::connect(reply, &QNetworkReply::finished, state, [guard, reply] {
+    // The transfer time-out restarts with every byte that moves, and a request may wait for a
+    // connection before it even starts: a server that takes the picture and never answers (or
+    // never takes it) would hold the screen for minutes. The whole upload has one time limit.
+    auto timedOut = std::make_shared<bool>(false);
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        qCWarning(lcNet) << "an upload had no answer within its time: given up";
+        reply->abort();
+    });
+    deadline->start(limitMs);
+    QObject::connect(reply, &QNetworkReply::finished, state, [guard, reply, timedOut] {
         reply->deleteLater();
         if (!guard)
             return;
+        if (*timedOut) {
+            ApiResult result;
+            result.error = {-1001, QStringLiteral("The request timed out.")};
+            guard->finish(result);
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (reply->error() == QNetworkReply::NoError || status.isValid()) {
             ApiResult result = readReply(reply->readAll());

@@ -66,7 +66,8 @@ struct CallOptions
     // The request's name in the logs and the recorded user information.
     QString name;
     // The operation-based transport: no cache, a longer time-out, and a missing connection
-    // cancels the other operations of the same call. Some requests are specified to go this way.
+    // cancels the other operations of the same call. The main screen's recommendation prompts
+    // go this way: they carry their own success and failure callbacks.
     bool operationTransport = false;
 };
 
@@ -131,6 +132,9 @@ struct UploadPart
 
 // Posts `parts` in their order as multipart/form-data to `url` (a server marker and a path).
 // The answer arrives like a call's, whatever the HTTP status: judge it with uploadSucceeded().
+// An upload that has no answer within kUploadTimeoutMs of its start (setting
+// "net/uploadTimeoutMs") is given up and fails as a transport failure (-1001, timed out).
+inline constexpr int kUploadTimeoutMs = 60000;
 [[nodiscard]] ApiCall upload(const QString &url, const QList<UploadPart> &parts,
                              ApiCallback done);
 // An upload succeeded only when a 2xx reply says so: a JSON envelope whose "code" is 2001.

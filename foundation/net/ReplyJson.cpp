@@ -46,6 +46,27 @@ int utf8Sequence(const unsigned char *p, const unsigned char *end)
     return n;
 }
 
+// The text of an escaped string's decoded UTF-8 bytes. QString::fromUtf8 drops a byte-order mark
+// at the start of what it is given, as if it were a file's; Qt's JSON reader keeps every U+FEFF
+// of a text that holds an escape (it decodes such a text character by character), so this keeps
+// them too. (A text without an escape is decoded with fromUtf8 by both readers, alike.)
+QString escapedText(const char *chars, qsizetype len)
+{
+    constexpr char kBom[] = "\xEF\xBB\xBF";
+    if (len < 3 || std::memcmp(chars, kBom, 3) != 0)
+        return QString::fromUtf8(chars, len);
+    QString out;
+    out.reserve(len);
+    // Each mark at the start is text; fromUtf8 would drop the first of what is left.
+    while (len >= 3 && std::memcmp(chars, kBom, 3) == 0) {
+        out.append(QChar(0xFEFF));
+        chars += 3;
+        len -= 3;
+    }
+    out.append(QString::fromUtf8(chars, len));
+    return out;
+}
+
 void appendUtf8(std::string &out, unsigned cp)
 {
     if (cp < 0x80) {
@@ -278,7 +299,7 @@ private:
             const unsigned char c = *m_p;
             if (c == '"') {
                 ++m_p;
-                out = QString::fromUtf8(buf.data(), qsizetype(buf.size()));
+                out = escapedText(buf.data(), qsizetype(buf.size()));
                 return true;
             }
             if (c >= 0x80) {

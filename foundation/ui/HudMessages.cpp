@@ -3,10 +3,21 @@
 #include "platform/ui/Hud.h"
 #include "platform/ui/Images.h"
 
+#include <algorithm>
+
+int foundation::hud::readingMs(const QString &text)
+{
+    // About ten characters a second on top of a second to notice the message.
+    constexpr int kNoticeMs = 1000;
+    constexpr int kPerCharacterMs = 100;
+    const qsizetype characters = std::min<qsizetype>(text.size(), kLongestMessageMs);
+    return std::clamp(kNoticeMs + kPerCharacterMs * int(characters), kMessageMs, kLongestMessageMs);
+}
+
 void foundation::hud::show(const QString &text, const QString &icon, QWidget *view)
 {
     platform::Hud::icon(text, icon.isEmpty() ? QPixmap() : platform::Images::named(icon), view,
-                        kMessageMs);
+                        readingMs(text));
 }
 
 void foundation::hud::showError(const QString &error, QWidget *view)
@@ -26,10 +37,5 @@ void foundation::hud::showAlert(const QString &alert, QWidget *view)
 
 platform::Hud *foundation::hud::showMessage(const QString &message, QWidget *view)
 {
-    platform::Hud *hud = platform::Hud::showHUDAddedTo(view, true);
-    if (!hud)
-        return nullptr;
-    hud->setLabelText(message);
-    hud->hide(true, kShortMessageMs);
-    return hud;
+    return platform::Hud::text(message, view, readingMs(message));
 }

@@ -1,15 +1,18 @@
 #pragma once
 
-// How the client shows a short message: on top of the progress HUD. Each message
-// goes on the given view, or on the key window when none is given, never dims the screen and
-// goes away by itself.
+// How the client shows a short message that has the last word: on top of the progress HUD,
+// on the given view or, when none is given, on the key window. None dims the screen, none
+// shows the busy spinner (that is for work still under way), and each goes away by itself once
+// there was time to read it: at least two seconds, longer for a longer text.
 //
-//   foundation::hud::showError(reply.msg, view());              // "error.png" above the text, 2.0
-//   s foundation::hud::showSuccess("提交成功");                    // "success.png", 2.0 s, key
-//   window foundation::hud::showAlert("当前网络不可用，请检查网络连接!", view());   // the text
-//   alone, 2.0 s foundation::hud::showMessage("已向学生发送提醒");              // spinner beside
-//   the text, 1.0 s foundation::hud::show("已复制", "success.png", view());      // any picture by
-//   name, 2.0 s
+//   foundation::hud::showError(reply.msg, view());               // "error.png" above the text
+//   foundation::hud::showSuccess("提交成功");                     // "success.png", key window
+//   foundation::hud::showAlert("当前网络不可用，请检查网络连接!", view());   // the text alone
+//   foundation::hud::showMessage("已向学生发送提醒");               // the text alone
+//   foundation::hud::show("已复制", "success.png", view());       // any picture by name
+//
+// A check that refuses what the teacher typed or chose is an error (showError or showAlert),
+// never a success.
 
 #include <QString>
 
@@ -20,8 +23,12 @@ class Hud;
 
 namespace foundation::hud {
 
+// The shortest time a message stays, and the longest however long its text.
 constexpr int kMessageMs = 2000;
-constexpr int kShortMessageMs = 1000;
+constexpr int kLongestMessageMs = 5000;
+
+// How long `text` stays on screen.
+int readingMs(const QString &text);
 
 void show(const QString &text, const QString &icon, QWidget *view = nullptr);
 void showError(const QString &error, QWidget *view = nullptr);

@@ -15,4 +15,13 @@ QPixmap imageNamed(const QString &name)
     return platform::Images::named(name);
 }
 
+QString studentGenderSign(const QString &gender)
+{
+    if (gender == QLatin1String("M") || gender == QStringLiteral("男"))
+        return QStringLiteral("我的学生_男.png");
+    if (gender == QLatin1String("F") || gender == QStringLiteral("女"))
+        return QStringLiteral("我的学生_女.png");
+    return {};
+}
+
 }  // namespace foundation::images

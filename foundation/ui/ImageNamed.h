@@ -10,4 +10,9 @@ namespace foundation::images {
 // (the placeholder, and the name logged) and for the empty name (a null picture).
 QPixmap imageNamed(const QString &name);
 
+// The sign beside a student's name, one rule on every list: "我的学生_男.png" for "M" or "男",
+// "我的学生_女.png" for "F" or "女", and "" (no sign) for a gender nobody gave ("U", "" or
+// anything else), which is never shown as a boy's or a girl's.
+QString studentGenderSign(const QString &gender);
+
 }  // namespace foundation::images

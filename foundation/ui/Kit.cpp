@@ -618,11 +618,22 @@ constexpr QSize kValueRowArrowSize(7, 13);
 constexpr int kValueRowArrowGap = 10;
 }  // namespace
 
+QLabel *rowArrow(QWidget *parent)
+{
+    auto *arrow = new QLabel(parent);
+    arrow->setObjectName(QStringLiteral("rowArrow"));
+    arrow->setFixedSize(kValueRowArrowSize);
+    arrow->setScaledContents(true);
+    arrow->setPixmap(images::imageNamed(QStringLiteral("右箭头.png")));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return arrow;
+}
+
 ValueRow::ValueRow(const QString &title, const QString &value, QWidget *parent)
     : QWidget(parent),
       m_title(label(title, TextRole::Body)),
       m_value(label(value, TextRole::Secondary)),
-      m_arrow(new QLabel),
+      m_arrow(rowArrow()),
       m_line(separator())
 {
     setFixedHeight(style::kRowHeight);
@@ -639,10 +650,6 @@ ValueRow::ValueRow(const QString &title, const QString &value, QWidget *parent)
     row->addStretch(1);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_value);
-    m_arrow->setObjectName(QStringLiteral("rowArrow"));
-    m_arrow->setFixedSize(kValueRowArrowSize);
-    m_arrow->setScaledContents(true);
-    m_arrow->setPixmap(images::imageNamed(QStringLiteral("右箭头.png")));
     row->addWidget(m_arrow, 0, Qt::AlignVCenter);
     column->addLayout(row, 1);
     column->addWidget(m_line);

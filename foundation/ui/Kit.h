@@ -129,6 +129,10 @@ void style(QTextEdit *field, FieldRole role);
 // A one-pixel line in the separator colour.
 QFrame *separator(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
 
+// The drawn disclosure arrow (7 × 13) at the right end of a row that opens something; it lets
+// touches through to the row.
+QLabel *rowArrow(QWidget *parent = nullptr);
+
 // A white panel with rounded corners and the form margins inside; lay its content out on
 // `cardLayout(card)`.
 QFrame *card(QWidget *parent = nullptr);

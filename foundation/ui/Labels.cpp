@@ -35,6 +35,32 @@ void foundation::ui::WrapAnywhereLabel::paintEvent(QPaintEvent *)
     p.drawText(contentsRect(), kFlags, text());
 }
 
+foundation::ui::ElidingLabel::ElidingLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+}
+
+QString foundation::ui::ElidingLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+QSize foundation::ui::ElidingLabel::minimumSizeHint() const
+{
+    // It may shrink to nothing: the text ends in "…" instead of pushing its neighbours.
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void foundation::ui::ElidingLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(contentsRect(), int(alignment()), shownText());
+}
+
 namespace foundation::labels {
 
 void applyColors(QLabel *label, const QColor &textColor, const QColor &backgroundColor)

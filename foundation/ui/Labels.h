@@ -24,6 +24,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// A one-line label that shows as much of its text as its width holds, ending in "…" only when
+// the whole text does not fit: it uses the room the layout gives it, and text() stays whole.
+class ElidingLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidingLabel(const QString &text = QString(), QWidget *parent = nullptr);
+
+    // What is drawn at the present width.
+    QString shownText() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 }  // namespace foundation::ui
 
 namespace foundation::labels {

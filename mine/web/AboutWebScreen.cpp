@@ -2,7 +2,9 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/ui/WebView.h"
+#include "shell/AppDelegate.h"
 
+#include <QFile>
 #include <QResizeEvent>
 #include <QUrl>
 
@@ -20,6 +22,19 @@ QUrl AboutWebScreen::pageUrl()
     return QUrl(QStringLiteral("qrc") + resource);
 }
 
+QString AboutWebScreen::pageHtml()
+{
+    const QUrl page = pageUrl();
+    if (page.isEmpty())
+        return {};
+    QFile file(QLatin1Char(':') + page.path());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString version =
+        QStringLiteral("版本:%1").arg(shell::AppDelegate::shortVersionString()).toHtmlEscaped();
+    return QString::fromUtf8(file.readAll()).replace(QStringLiteral("#client_version#"), version);
+}
+
 void AboutWebScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
@@ -28,9 +43,9 @@ void AboutWebScreen::viewDidLoad()
     m_web = new platform::WebView(this);
     m_web->setObjectName(QStringLiteral("aboutWebView"));
     m_web->setGeometry(rect());
-    const QUrl page = pageUrl();
-    if (!page.isEmpty())
-        m_web->loadUrl(page);
+    const QString html = pageHtml();
+    if (!html.isEmpty())
+        m_web->loadHtml(html, pageUrl());
 }
 
 void AboutWebScreen::resizeEvent(QResizeEvent *event)

@@ -1,7 +1,8 @@
 #pragma once
 
 // "关于我们": the client's own HTML page about itself, shipped with the client, so it works
-// without a network and sends nothing. A missing page leaves the view blank.
+// without a network and sends nothing. The page names the client's version: its
+// "#client_version#" becomes "版本:" and the version. A missing page leaves the view blank.
 
 #include "shell/BaseScreen.h"
 
@@ -22,6 +23,8 @@ public:
     platform::WebView *webView() const { return m_web; }
     // The shipped page's address ("about_teacher/about_teacher.html"); empty when missing.
     static QUrl pageUrl();
+    // The page's HTML with the client's version in place; empty when the page is missing.
+    static QString pageHtml();
 
 protected:
     void viewDidLoad() override;

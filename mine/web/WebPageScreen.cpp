@@ -8,6 +8,7 @@
 #include "foundation/ui/WidgetFactory.h"
 #include "mine/MineApi.h"
 #include "mine/MineNavigation.h"
+#include "mine/web/LoadFailurePanel.h"
 #include "mine/web/WebShare.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -15,6 +16,7 @@
 #include "platform/services/UrlCache.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
@@ -59,12 +61,16 @@ void WebPageScreen::viewDidLoad()
     m_web->setGeometry(rect());
     m_web->setShouldStartLoad(
         [this](const QUrl &url, platform::WebView::Navigation) { return shouldStartLoad(url); });
-    connect(m_web, &platform::WebView::loadFinished, this, [this] { hideLoading(); });
+    connect(m_web, &platform::WebView::loadStarted, this, [this] { watchLoad(); });
+    connect(m_web, &platform::WebView::loadFinished, this, [this] {
+        ++m_loadRun;
+        hideLoading();
+    });
     connect(m_web, &platform::WebView::loadFailed, this, [this](int code, const QString &) {
+        ++m_loadRun;
         hideLoading();
         if (code != platform::WebView::kErrorCancelled && code != platform::WebView::kErrorCannotShowUrl)
-            if (auto *nav = navigationController())
-                nav->setNavigationBarHidden(false);
+            showFailure();
     });
 
     m_url = finishAddress(m_url);
@@ -86,6 +92,8 @@ void WebPageScreen::resizeEvent(QResizeEvent *event)
     BaseScreen::resizeEvent(event);
     if (m_web)
         m_web->setGeometry(rect());
+    if (m_failure)
+        m_failure->setGeometry(rect());
 }
 
 void WebPageScreen::viewWillAppear(bool animated)
@@ -104,6 +112,57 @@ void WebPageScreen::viewWillDisappear(bool animated)
     hideLoading();
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(false);
+}
+
+void WebPageScreen::watchLoad()
+{
+    // A server that takes the connection and never answers would keep the spinner for as long
+    // as the engine waits (a minute or more): past the bound the page counts as failed.
+    const quint64 run = ++m_loadRun;
+    platform::UiClock::instance().singleShot(kLoadBoundMs, this, [this, run] {
+        if (run != m_loadRun || !m_web || !m_web->isLoading())
+            return;
+        qCInfo(lcUi).noquote() << "web page not loaded in time:" << m_web->url().host();
+        ++m_loadRun;
+        m_web->stopLoading();
+        showFailure();
+    });
+}
+
+void WebPageScreen::showFailure()
+{
+    hideLoading();
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(false);
+    if (!m_failure) {
+        m_failure = new LoadFailurePanel(this);
+        QPointer<WebPageScreen> self(this);
+        m_failure->setBack([self] {
+            if (self && self->navigationController())
+                self->navigationController()->popViewController(true);
+        });
+        m_failure->setReload([self] {
+            if (self)
+                self->reloadAfterFailure();
+        });
+    }
+    m_failure->setGeometry(rect());
+    m_failure->show();
+    m_failure->raise();
+}
+
+bool WebPageScreen::isFailureShown() const { return m_failure && !m_failure->isHidden(); }
+
+void WebPageScreen::reloadAfterFailure()
+{
+    if (m_failure)
+        m_failure->hide();
+    // The page that failed: the address the view reached, else the one the screen was opened on.
+    const QUrl reached = m_web->url();
+    const bool web = reached.scheme() == QLatin1String("http") || reached.scheme() == QLatin1String("https");
+    const QUrl address = web ? reached : QUrl(m_url);
+    m_web->loadUrl(address);
+    showLoading();
 }
 
 void WebPageScreen::showLoading()
@@ -154,10 +213,8 @@ void WebPageScreen::act(const BridgeAction &action)
         pushByName(this, shell::screenNames::kSignIn);
         return;
     case Kind::CheckPurse:
-        pushByName(this, shell::screenNames::kWallet, [](platform::ViewController *s) {
-            if (auto *wallet = dynamic_cast<shell::WalletInputs *>(s))
-                wallet->setIsPopRootBool(true);
-        });
+        // The wallet's back returns to this page, where the teacher came from.
+        pushByName(this, shell::screenNames::kWallet);
         return;
     case Kind::Share:
         if (action.link)
@@ -250,6 +307,12 @@ void WebPageScreen::backToBeforeView()
     platform::NavigationController *nav = navigationController();
     if (!nav)
         return;
+    // Back walks the page's own history first (a "下一页" returns to the page before it), then
+    // leaves the screen.
+    if (m_web && m_web->canGoBack() && !isFailureShown()) {
+        m_web->goBack();
+        return;
+    }
     const QList<platform::ViewController *> stack = nav->viewControllers();
     if (m_isFromReview && stack.size() >= 3) {
         nav->popToViewController(stack.at(stack.size() - 3), true);

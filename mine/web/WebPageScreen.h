@@ -5,11 +5,14 @@
 // address is finished before it loads (every "@" the web-page base address, the "#…#" template
 // parameters filled). A page of the marketplace's own hosts may ask, through "kz" addresses,
 // to close the screen, share a link ("share", "shareOne"), open the sign-in screen or open the
-// wallet; other hosts' pages get neither the token nor the bridge.
+// wallet; other hosts' pages get neither the token nor the bridge. Back walks the page's own
+// history before it leaves the screen. A page that fails, or has not loaded kLoadBoundMs after it
+// began, gives way to the load-failure panel ("返回", "刷新").
 
 #include "foundation/net/Api.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "mine/web/Bridge.h"
+#include "mine/web/LoadFailurePanel.h"
 #include "shell/BaseScreen.h"
 #include "shell/ScreenInputs.h"
 
@@ -30,6 +33,8 @@ class WebPageScreen : public shell::BaseScreen, public shell::WebPageInputs
 {
     Q_OBJECT
 public:
+    static constexpr int kLoadBoundMs = 20000;
+
     QString pageName() const override { return QStringLiteral("KWWodeWebViewController"); }
 
     explicit WebPageScreen(QWidget *parent = nullptr);
@@ -56,6 +61,8 @@ public:
     platform::WebView *webView() const { return m_web; }
     QPushButton *shareButton() const { return m_shareButton; }
     foundation::ui::LoadingOverlay *loadingView() const { return m_loading; }
+    LoadFailurePanel *failurePanel() const { return m_failure; }
+    bool isFailureShown() const;
     int nIndex() const { return m_nIndex; }
     std::optional<QString> sharedLink() const { return m_aurlStr; }
     std::optional<QString> callbackUrl() const { return m_callbackUrl; }
@@ -75,6 +82,9 @@ protected:
 
 private:
     void act(const BridgeAction &action);
+    void watchLoad();
+    void showFailure();
+    void reloadAfterFailure();
     void shareFinished(int code);
     void showLoading();
     void hideLoading();
@@ -87,6 +97,8 @@ private:
     platform::WebView *m_web = nullptr;
     QPushButton *m_shareButton = nullptr;
     QPointer<foundation::ui::LoadingOverlay> m_loading;
+    QPointer<LoadFailurePanel> m_failure;
+    quint64 m_loadRun = 0;  // each load's own bound check; an older one judges nothing
     int m_nIndex = 0;
     std::optional<QString> m_aurlStr;
     std::optional<QString> m_callbackUrl;

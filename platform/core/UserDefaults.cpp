@@ -72,6 +72,8 @@ void UserDefaults::ensureLoaded() const
     const QVariant read = Plist::readFile(path, &state);
     if (state == Plist::FileState::Read && read.typeId() != QMetaType::QVariantMap)
         Plist::keepAside(path, QStringLiteral("not a dictionary"));
+    m_keptAside = state == Plist::FileState::Unreadable ||
+                  (state == Plist::FileState::Read && read.typeId() != QMetaType::QVariantMap);
     m_values = read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap{};
     m_wrongTypeLogged.clear();
     m_loaded = true;
@@ -205,6 +207,13 @@ QVariantList UserDefaults::arrayForKey(const QString &key) const
     if (v.isValid())
         noteWrongType(key, v, "a list");
     return {};
+}
+
+bool UserDefaults::startedFromDamagedFile() const
+{
+    QMutexLocker lock(&m_mutex);
+    ensureLoaded();
+    return m_keptAside;
 }
 
 bool UserDefaults::contains(const QString &key) const
@@ -391,6 +400,7 @@ void UserDefaults::resetAll()
     QMutexLocker lock(&m_mutex);
     m_values.clear();
     m_wrongTypeLogged.clear();
+    m_keptAside = false;
     m_loadedHome = qEnvironmentVariable("KW_HOME");
     m_loadedPath = filePath();
     m_loaded = true;

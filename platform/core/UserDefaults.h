@@ -56,6 +56,10 @@ public:
     std::optional<qint64> readableInteger(const QString &key) const;
     std::optional<bool> readableBool(const QString &key) const;
     bool contains(const QString &key) const;
+    // Whether the file found at the start could not be read and was kept aside, so that the
+    // store started empty: what it held is not known, not absent (a client that ran before,
+    // a teacher who may have been signed in).
+    bool startedFromDamagedFile() const;
 
     // Returns false (and changes nothing) when `value` is not a property list (or nests too
     // deep to be read back). Texts are kept as the file can hold them (Plist::xmlSafe).
@@ -93,6 +97,7 @@ private:
     mutable QMutex m_mutex;
     mutable QVariantMap m_values;
     mutable bool m_loaded = false;
+    mutable bool m_keptAside = false;
     mutable QString m_loadedPath;
     mutable QString m_loadedHome;
     mutable QSet<QString> m_wrongTypeLogged;  // keys whose wrong type was logged

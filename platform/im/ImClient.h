@@ -24,6 +24,10 @@ namespace im {
 class ImStore;
 struct ConversationKey;
 
+// Whether messages can arrive: connected once the relay took the sign-in; connecting while a
+// sign-in (or a new sign-in after a lost connection) is on its way; disconnected otherwise.
+enum class ConnectionState { Disconnected, Connecting, Connected };
+
 // Receives chat events on the main thread. Every method is optional. A delegate that is
 // destroyed removes itself from every client, so no event reaches a dead object.
 class ChatManagerDelegate
@@ -49,7 +53,10 @@ public:
     virtual void didUnreadMessagesCountChanged() {}
     virtual void didUpdateGroupList(const QList<Group> &, const OptionalError &) {}
     virtual void didLoginFromOtherDevice() {}
+    // The relay no longer knows the account (it refused the sign-in after a lost connection):
+    // the stored conversations stay, and a sign-in with a new password brings it back.
     virtual void didRemovedFromServer() {}
+    virtual void didConnectionStateChanged(ConnectionState) {}
     virtual void didChatroomMemberJoined(const Chatroom &, const QString & /*username*/) {}
     virtual void didChatroomMemberLeft(const Chatroom &, const QString & /*username*/) {}
     virtual void didBeRemovedFromChatroom(const Chatroom &) {}
@@ -207,6 +214,12 @@ public:
     virtual void logoffWithUnbindDeviceToken(bool unbindDeviceToken,
                                              LoginCompletion completion) = 0;
     virtual bool isLoggedIn() const = 0;
+    virtual ConnectionState connectionState() const = 0;
+    // Opens the stored conversations of `username` while it is not signed in (the start-up,
+    // before the marketplace has answered; a relay that refuses the account): they read and
+    // change as when signed in, nothing is sent or received. A sign-in of the same account goes
+    // on with them; a sign-out, or a sign-in of another account, closes them.
+    virtual void openStoreOfAccount(const QString &username) = 0;
     // {"username": …} of the signed-in account; empty when signed out.
     virtual QVariantMap loginInfo() const = 0;
     virtual void updatePushOptions(const PushOptions &options) = 0;

@@ -209,6 +209,7 @@ void ClientImpl::forgetEverything()
     m_calls.clear();
     m_reconnectDelayMs = 500;
     m_loggedIn = false;
+    m_connectionState = ConnectionState::Disconnected;
     QMutexLocker lock(&m_stateMutex);
     m_appKey.clear();
     m_username.clear();
@@ -422,8 +423,51 @@ void ClientImpl::loginWithUsername(const QString &username, const QString &passw
         closeSocket();
         m_reconnectTimer->stop();
         m_pendingLogin = PendingLogin{username, password, completion, false};
+        // The account's stored conversations show while the relay is asked, whatever it answers.
+        bool opened = false;
+        if (useStoreOf(username, &opened) && opened)
+            notifyUnreadChanged();
         openSocket();
     });
+}
+
+void ClientImpl::openStoreOfAccount(const QString &username)
+{
+    bool opened = false;
+    platform::runOnMainSync([&] {
+        if (username.isEmpty() || m_loggedIn || m_pendingLogin)
+            return;
+        useStoreOf(username, &opened);
+    });
+    if (opened)
+        notifyUnreadChanged();
+}
+
+bool ClientImpl::useStoreOf(const QString &username, bool *opened)
+{
+    if (opened)
+        *opened = false;
+    if (auto s = store(); s && s->isOpen() && s->account() == username)
+        return true;
+    auto newStore = std::make_shared<ImStore>();
+    const QString path = accountFolder(username) + QStringLiteral("/messages.sqlite");
+    if (!newStore->open(path, username))
+        return false;
+    QMutexLocker lock(&m_stateMutex);
+    m_store = newStore;
+    m_storeGeneration = newStore->generation();
+    m_conversations.clear();
+    m_username = username;
+    if (opened)
+        *opened = true;
+    return true;
+}
+
+void ClientImpl::setConnectionState(ConnectionState state)
+{
+    if (m_connectionState.exchange(state) == state)
+        return;
+    forEachChatDelegate([state](auto *d) { d->didConnectionStateChanged(state); });
 }
 
 void ClientImpl::logoffWithUnbindDeviceToken(bool unbindDeviceToken, LoginCompletion completion)
@@ -431,6 +475,19 @@ void ClientImpl::logoffWithUnbindDeviceToken(bool unbindDeviceToken, LoginComple
     Q_UNUSED(unbindDeviceToken);
     post([this, completion] {
         if (!m_loggedIn) {
+            // Not signed in, but perhaps on the way or showing the stored conversations: the
+            // sign-in under way is dropped and the store closed, so nothing of the account
+            // stays open after its sign-out.
+            if (m_pendingLogin) {
+                const PendingLogin pending = *m_pendingLogin;
+                m_pendingLogin.reset();
+                m_loginTimer->stop();
+                closeSocket();
+                if (pending.completion)
+                    pending.completion({}, makeError(ErrorNotLogin, QStringLiteral("Signed out")));
+            }
+            if (store())
+                signedOut(false);
             if (completion)
                 completion({}, makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
             return;
@@ -495,6 +552,7 @@ void ClientImpl::openSocket()
             relayAnswered();
     });
     m_loginTimer->start(kLoginTimeoutMs);
+    setConnectionState(ConnectionState::Connecting);
     socket->open(serverUrl());
 }
 
@@ -527,6 +585,7 @@ void ClientImpl::onConnected()
 void ClientImpl::onDisconnected()
 {
     m_socket = nullptr;
+    setConnectionState(ConnectionState::Disconnected);
     if (m_pendingLogout) {
         finishLogout();
         return;
@@ -576,9 +635,12 @@ void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
     if (error) {
         qCInfo(lcIm) << "sign-in failed:" << error->code << error->description;
         closeSocket();
+        setConnectionState(ConnectionState::Disconnected);
         if (login.isReconnect) {
             if (error->code == ErrorAuthenticationFailure) {
-                signedOut(false);
+                // The relay no longer knows the account (restarted, or it was removed): the
+                // stored conversations stay; a sign-in with a new password brings it back.
+                signedOut(true);
                 forEachChatDelegate([](auto *d) { d->didRemovedFromServer(); });
             } else {
                 scheduleReconnect();
@@ -589,20 +651,13 @@ void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
         return;
     }
     m_reconnectDelayMs = 500;
-    if (!login.isReconnect || !store()) {
-        auto newStore = std::make_shared<ImStore>();
-        const QString path = accountFolder(login.username) + QStringLiteral("/messages.sqlite");
-        if (!newStore->open(path, login.username)) {
-            closeSocket();
-            if (login.completion)
-                login.completion({}, makeError(ErrorMessageInvalid,
-                                               QStringLiteral("Cannot open the message store")));
-            return;
-        }
-        QMutexLocker lock(&m_stateMutex);
-        m_store = newStore;
-        m_storeGeneration = newStore->generation();
-        m_conversations.clear();
+    if (!useStoreOf(login.username)) {
+        closeSocket();
+        setConnectionState(ConnectionState::Disconnected);
+        if (login.completion)
+            login.completion({}, makeError(ErrorMessageInvalid,
+                                           QStringLiteral("Cannot open the message store")));
+        return;
     }
     {
         QMutexLocker lock(&m_stateMutex);
@@ -612,6 +667,7 @@ void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
     }
     m_loggedIn = true;
     qCInfo(lcIm) << "signed in as" << login.username;
+    setConnectionState(ConnectionState::Connected);
     sendUnansweredAgain();
     if (login.completion)
         login.completion(loginInfo(), std::nullopt);
@@ -639,6 +695,7 @@ void ClientImpl::signedOut(bool keepStore)
                    makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
         dropCall(call->sessionId);
     }
+    setConnectionState(ConnectionState::Disconnected);
     QMutexLocker lock(&m_stateMutex);
     m_password.clear();
     m_token.clear();

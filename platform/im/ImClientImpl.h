@@ -34,6 +34,8 @@ public:
                            LoginCompletion completion) override;
     void logoffWithUnbindDeviceToken(bool unbindDeviceToken, LoginCompletion completion) override;
     bool isLoggedIn() const override;
+    ConnectionState connectionState() const override { return m_connectionState; }
+    void openStoreOfAccount(const QString &username) override;
     QVariantMap loginInfo() const override;
     void updatePushOptions(const PushOptions &options) override;
     PushOptions pushOptions() const override;
@@ -140,6 +142,10 @@ private:
     void finishLogin(const OptionalError &error, const QString &token);
     void signedOut(bool keepStore);
     void scheduleReconnect();
+    // The store of `username`, opened unless it is open already (`opened` says which); false
+    // when it cannot be opened.
+    bool useStoreOf(const QString &username, bool *opened = nullptr);
+    void setConnectionState(ConnectionState state);
 
     // Messages (main thread).
     void prepareOutgoing(const MessagePtr &message);
@@ -214,6 +220,7 @@ private:
     QString m_password;  // kept in memory only, to sign in again after a lost connection
     QString m_token;     // the stand-in's session token for file transfers
     std::atomic<bool> m_loggedIn{false};
+    std::atomic<ConnectionState> m_connectionState{ConnectionState::Disconnected};
     std::shared_ptr<ImStore> m_store;
     QHash<QString, ConversationPtr> m_conversations;
     int m_storeGeneration = 0;  // of m_store when m_conversations were made

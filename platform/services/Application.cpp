@@ -42,17 +42,27 @@ void Application::setStatusBarHidden(bool hidden) { m_statusBarHidden = hidden; 
 
 void Application::setApplicationIconBadgeNumber(int number) { m_badge = qMax(0, number); }
 
-bool Application::openURL(const QUrl &url)
+bool Application::isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool Application::openURL(const QUrl &url)
+{
+    if (!isWebAddress(url)) {
         qCWarning(lcApp) << "refusing to open" << url.scheme() << "URL";
         return false;
     }
     m_lastOpened = url;
+    if (m_browser)
+        return m_browser(url);
     if (!Config::value(QStringLiteral("app/openUrls"), true).toBool())
         return true;
-    return QDesktopServices::openUrl(url);
+    const bool opened = QDesktopServices::openUrl(url);
+    if (!opened)
+        qCWarning(lcApp) << "no browser took the address";
+    return opened;
 }
 
 void Application::openIncomingURL(const QUrl &url, const QString &sourceApplication)
@@ -103,6 +113,7 @@ void Application::resetForTesting()
     m_badge = 0;
     m_notificationTypes = 0;
     m_lastOpened = QUrl();
+    m_browser = nullptr;
 }
 
 void Application::endNetworkExchanges()

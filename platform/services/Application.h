@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QUrl>
+#include <functional>
 
 namespace platform {
 
@@ -44,10 +45,17 @@ public:
     void setApplicationIconBadgeNumber(int number);
 
     // Hands an http or https address to the desktop's browser (unless the setting
-    // "app/openUrls" is off, as in tests); any other scheme is refused. The last address handed
-    // on is kept (a refused one is not: it never reached the browser).
+    // "app/openUrls" is off, as in tests); any other scheme is refused. Answers whether the
+    // address reached a browser: false for a refused scheme, and false on a machine where no
+    // browser takes it. The last address handed on is kept (a refused one is not).
     bool openURL(const QUrl &url);
     QUrl lastOpenedURL() const { return m_lastOpened; }
+    static bool isWebAddress(const QUrl &url);
+    // A test stands in for the desktop's browser: the answer it gives is the browser's.
+    void setBrowserForTesting(std::function<bool(const QUrl &)> browser)
+    {
+        m_browser = std::move(browser);
+    }
 
     // Another application opens one of the client's own URLs (an outside sign-in or a payment
     // answering, the companion client): incomingURL carries it to the application
@@ -89,6 +97,7 @@ private:
     int m_badge = 0;
     int m_notificationTypes = 0;
     QUrl m_lastOpened;
+    std::function<bool(const QUrl &)> m_browser;
     int m_activeOverride = -1;
 };
 

@@ -101,6 +101,7 @@ void ShareSheet::choose(const QString &platform)
     ServiceJournal::record(QStringLiteral("share.post ") + platform);
     Finished finished = m_finished;
     slideOut();
+    SocialShare::tellResult(platform, 200);
     if (finished)
         finished(platform, 200);
 }

@@ -3,9 +3,10 @@
 // The social-share SDK's sheet: the client hands it the text, picture and links of a share and
 // the platforms to offer; the sheet lists them at the bottom of the window with "取消". Choosing
 // a platform posts the share there (here: recorded in the service journal and kept for tests),
-// closes the sheet and answers `finished` with the platform and 200; "取消" or a touch outside
-// closes it without an answer. Platforms that the share configuration hides when their
-// application is missing are left out (SocialShare::visiblePlatforms).
+// closes the sheet, tells the teacher ("已分享到微信好友") and answers `finished` with the platform
+// and 200; "取消" or a touch outside closes it without an answer. Platforms that the share
+// configuration hides when their application is missing are left out
+// (SocialShare::visiblePlatforms).
 //
 //   platform::ShareContent content;
 //   content.text = "…";  content.imageName = "Icon-share.png";

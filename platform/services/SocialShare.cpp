@@ -4,6 +4,8 @@
 #include "platform/services/ServiceJournal.h"
 #include "platform/services/WeChat.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/Window.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -111,6 +113,19 @@ QString SocialShare::platformTitle(const QString &platform)
     return titles.value(platform, platform);
 }
 
+QString SocialShare::resultText(const QString &platform, int code)
+{
+    return code == 200 ? QStringLiteral("已分享到%1").arg(platformTitle(platform))
+                       : QStringLiteral("分享到%1失败").arg(platformTitle(platform));
+}
+
+void SocialShare::tellResult(const QString &platform, int code)
+{
+    constexpr int kToldMs = 2000;
+    if (Window::keyWindow())
+        Hud::text(resultText(platform, code), nullptr, kToldMs);
+}
+
 QWidget *SocialShare::presentSheet(QWidget *host, const Sheet &sheet, QObject *context,
                                    Callbacks callbacks)
 {
@@ -134,8 +149,10 @@ QWidget *SocialShare::presentSheet(QWidget *host, const Sheet &sheet, QObject *c
                              m_nextCode = 200;
                              ServiceJournal::record(
                                  QStringLiteral("share.sent %1 %2").arg(platform).arg(code));
-                             // The platform answers later, as the outside application would.
+                             // The platform answers later, as the outside application would,
+                             // and the teacher hears how the share went.
                              QTimer::singleShot(0, [alive, callbacks, platform, code] {
+                                 tellResult(platform, code);
                                  if (alive() && callbacks.finished)
                                      callbacks.finished(
                                          code, QVariantMap{{platform, QVariantMap{

@@ -13,7 +13,7 @@
 // Sharing: the screen sets each target's title and link, then presents the sheet. The teacher
 // picks a platform (or "取消"); the share goes out and its result comes back later through
 // `finished` with the platform's response code (200 success, 510 failure, …; a test chooses it
-// with setNextResultCode) and {platform: details}.
+// with setNextResultCode) and {platform: details}; the teacher is told the result in a message.
 //
 //   share.setShareContent("wxsession", title, link);
 //   share.presentSheet(view, {appKey, text, picture, {"wxsession", "wxtimeline", "sina"}},
@@ -96,6 +96,10 @@ public:
     int sheetsPresented() const { return m_sheetsPresented; }
     // A platform's name on the sheet ("微信好友", …).
     static QString platformTitle(const QString &platform);
+    // What the teacher is told once a share has gone out ("已分享到微信好友") or failed
+    // ("分享到微信好友失败"), and the telling itself: a message on the key window.
+    static QString resultText(const QString &platform, int code);
+    static void tellResult(const QString &platform, int code);
 
     void resetForTesting();
 

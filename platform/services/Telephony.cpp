@@ -4,6 +4,7 @@
 #include "platform/core/Logging.h"
 #include "platform/core/SharedState.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/Window.h"
 
 #include <thread>
@@ -11,6 +12,7 @@
 namespace platform {
 
 namespace {
+constexpr int kToldMs = 2000;
 const bool g_telephonyReset = sharedState::registerReset(sharedState::Layer::Platform, [] {
     Telephony::shared().reset();
     CellularCallCenter::shared().reset();
@@ -44,23 +46,42 @@ QString Telephony::sanitizedNumber(const QString &text)
     return number == QLatin1String("+") ? QString() : number;
 }
 
+QString Telephony::noCallText() { return QStringLiteral("设备不能拨打电话!"); }
+
+QString Telephony::noDiallerText(const QString &number)
+{
+    return QStringLiteral("本机不能拨打电话，请用手机拨打 %1").arg(number);
+}
+
 bool Telephony::dial(const QString &number, bool askFirst)
 {
     const QString clean = sanitizedNumber(number);
     if (clean.isEmpty() || !canCall()) {
         qCInfo(lcApp) << "not dialled:" << (clean.isEmpty() ? "no number" : "device cannot call");
+        // A device that cannot call says so, whoever asked it to.
+        if (!clean.isEmpty() && Window::keyWindow())
+            Hud::text(noCallText(), nullptr, kToldMs);
         return false;
     }
     m_calls.append({clean, askFirst});
     qCInfo(lcApp).noquote() << (askFirst ? "telprompt://" : "tel:") + clean;
-    // What the phone shows before it calls: the number, and the choice to call or not.
-    if (Window::keyWindow()) {
-        auto *confirm = new AlertController(QString(), clean);
-        confirm->addButton(QStringLiteral("取消"), AlertController::Cancel);
-        confirm->addButton(QStringLiteral("呼叫"), AlertController::Default,
-                           [clean] { qCInfo(lcApp).noquote() << "calling" << clean; });
-        confirm->show();
+    if (!Window::keyWindow())
+        return true;
+    // There is no telephone line on this machine: the call the phone would place now is
+    // handed to the person, with the number to dial on a phone of theirs.
+    const auto placeCall = [clean] {
+        qCInfo(lcApp).noquote() << "calling" << clean << "(no telephone on this machine)";
+        AlertController::showMessage(QString(), noDiallerText(clean));
+    };
+    if (!askFirst) {
+        placeCall();
+        return true;
     }
+    // What the phone shows before it calls: the number, and the choice to call or not.
+    auto *confirm = new AlertController(QString(), clean);
+    confirm->addButton(QStringLiteral("取消"), AlertController::Cancel);
+    confirm->addButton(QStringLiteral("呼叫"), AlertController::Default, placeCall);
+    confirm->show();
     return true;
 }
 

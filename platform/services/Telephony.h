@@ -3,7 +3,9 @@
 // The phone's call facility. Numbers come from server text, so only what a dialler understands
 // is kept: digits, "*", "#" and one leading "+"; an empty result dials nothing. Every number
 // dialled is recorded (tests read them), logged, and shown to the user in the system's call
-// confirmation with "取消" and "呼叫".
+// confirmation with "取消" and "呼叫" (or at once, unasked). This machine has no telephone line,
+// so the call itself is a message with the number to dial on a phone ("本机不能拨打电话，请用
+// 手机拨打 N"); a device that cannot call says "设备不能拨打电话!" whoever asked it to dial.
 //
 //   auto &phone = platform::Telephony::shared();
 //   if (!phone.canCall()) { ... "设备不能拨打电话!" ... }
@@ -39,6 +41,10 @@ public:
 
     // Dials the number; false when the device cannot call or nothing is left to dial.
     bool dial(const QString &number, bool askFirst);
+    // What the teacher is told when the device cannot call, and when a call was asked for on
+    // this machine without a telephone line.
+    static QString noCallText();
+    static QString noDiallerText(const QString &number);
     // "tel:N" dials, "telprompt://N" (or "telprompt:N") dials after asking; other schemes are
     // refused.
     bool openURL(const QUrl &url);

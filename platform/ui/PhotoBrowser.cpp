@@ -1,8 +1,11 @@
 #include "platform/ui/PhotoBrowser.h"
 
 #include "platform/services/PhotoAlbum.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/ImageLoader.h"
 
+#include <QDir>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -64,9 +67,30 @@ PhotoBrowser::PhotoBrowser(QWidget *parent) : ViewController(parent)
     connect(m_previous, &QPushButton::clicked, this,
             [this] { setCurrentPhotoIndex(m_index - 1); });
     connect(m_next, &QPushButton::clicked, this, [this] { setCurrentPhotoIndex(m_index + 1); });
-    connect(m_action, &QPushButton::clicked, this, [this] {
-        if (m_index < m_photos.size() && !m_photos[m_index].image.isNull())
-            PhotoAlbum::shared().saveImage(m_photos[m_index].image, this, [](const QString &) {});
+    connect(m_action, &QPushButton::clicked, this, &PhotoBrowser::saveCurrent);
+}
+
+void PhotoBrowser::saveCurrent()
+{
+    // A picture still on its way saves nothing: the album says so, like any other failure.
+    const QImage picture = m_index < m_photos.size() ? m_photos[m_index].image : QImage();
+    m_action->setEnabled(false);
+    QPointer<PhotoBrowser> self(this);
+    PhotoAlbum::shared().saveImage(picture, this, [self](const QString &error, const QString &file) {
+        if (!self)
+            return;
+        self->m_action->setEnabled(true);
+        // Where the picture went, with the home folder written short, or why it did not.
+        QString where = QDir::toNativeSeparators(file);
+        const QString home = QDir::toNativeSeparators(QDir::homePath());
+        if (!home.isEmpty() && where.startsWith(home + QDir::separator()))
+            where = QStringLiteral("~") + where.mid(home.size());
+        const QString message = error.isEmpty()
+                                    ? QStringLiteral("保存图片成功\n已保存到 %1").arg(where)
+                                    : QStringLiteral("保存图片失败\n%1").arg(error);
+        auto *alert = new AlertController(QString(), message);
+        alert->addButton(QStringLiteral("确定"));
+        alert->show(self);
     });
 }
 

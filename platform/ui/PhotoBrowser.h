@@ -2,8 +2,9 @@
 
 // The platform's full-screen photo browser: pictures (or picture addresses) shown one at a
 // time on black, with arrows, the place ("2 / 3"), an action button that saves the picture to
-// the album, and "完成". It is a screen presented over the window's root; a tap on "完成"
-// dismisses it. One browser may be shown again and again with new pictures.
+// the album (and says where it went, or why not), and "完成". It is a screen presented over
+// the window's root; a tap on "完成" dismisses it. One browser may be shown again and again
+// with new pictures.
 //
 //   auto *browser = new platform::PhotoBrowser;
 //   browser->setPhotos({platform::PhotoBrowser::Photo::fromImage(picture)});
@@ -39,6 +40,9 @@ public:
     void reloadData();
     int currentIndex() const { return m_index; }
     void setCurrentPhotoIndex(int index);
+    // The action button: saves the picture on screen to the album and says where it went, or
+    // why it could not be saved.
+    void saveCurrent();
 
     QPushButton *doneButton() const { return m_done; }
     QPushButton *actionButton() const { return m_action; }

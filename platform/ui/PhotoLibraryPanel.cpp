@@ -2,8 +2,10 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/ui/ScrollIndicator.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -157,6 +159,8 @@ PhotoLibraryPanel::PhotoLibraryPanel(Kind kind, QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setStyleSheet(QStringLiteral("QListWidget { background: white; color: #333333; "
                                          "font-size: 11px; }"));
+    useThinScrollIndicator(m_grid);
+    m_grid->viewport()->installEventFilter(this);
     column->addWidget(m_grid, 1);
     m_empty = new QLabel(kind == Kind::Movies ? QStringLiteral("这里没有视频")
                                               : QStringLiteral("这里没有照片"),
@@ -292,6 +296,24 @@ void PhotoLibraryPanel::activate(QListWidgetItem *entry)
     if (std::exchange(m_chosen, true))
         return;  // a double click is one choice
     emit chosen(path);
+}
+
+bool PhotoLibraryPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        fitCells();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PhotoLibraryPanel::fitCells()
+{
+    // The list lays its rows out in the width less the scroll indicator's, shown or not, and
+    // starts a new row once a cell would reach past its last pixel.
+    const int width = m_grid->maximumViewportSize().width() - kThinScrollIndicatorWidth - 1;
+    const int columns = std::max(1, width / kPhotoCell);
+    const QSize cell(width / columns, kPhotoThumb + kPhotoNameHeight + 6);
+    if (m_grid->gridSize() != cell)
+        m_grid->setGridSize(cell);
 }
 
 }  // namespace platform

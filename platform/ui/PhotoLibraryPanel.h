@@ -55,7 +55,12 @@ signals:
     void chosen(const QString &path);
     void cancelled();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The cells share the grid's whole width: as many columns as fit, no room left over.
+    void fitCells();
     void thumbnailReady(quint64 generation, const QString &path, const QImage &image);
 
     Kind m_kind;

@@ -200,6 +200,10 @@ LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea *area, std::function<void()> 
 {
     setObjectName(QStringLiteral("loadMoreFooter"));
     setCursor(Qt::PointingHandCursor);
+    // The footer lies over the foot of the list; only a list that scrolls by pixel can scroll on
+    // by the footer's height, so that its last row shows whole above the footer.
+    if (auto *view = qobject_cast<QAbstractItemView *>(area))
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     area->viewport()->installEventFilter(this);
     area->installEventFilter(this);
     m_lastValue = area->verticalScrollBar()->value();

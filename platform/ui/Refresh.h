@@ -13,7 +13,7 @@
 // margin) rather than lying over the first row. Pulling down at the top (wheel or drag) by the
 // header's height starts the header; reaching
 // the bottom (or a tap on the footer) starts the footer. Each runs its action once per start.
-// While the footer has words to show, a list that scrolls by pixel (or a scroll area) scrolls
+// While the footer has words to show, the list (made to scroll by pixel) or scroll area scrolls
 // on by the footer's height past its content, so that its last row shows whole above the footer.
 
 #include "platform/core/LivePointer.h"

@@ -7,6 +7,7 @@
 #include "platform/ui/Hud.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/PhotoLibraryPanel.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -106,4 +107,21 @@ KW_REGISTER_SCREEN("platform.PhotoLibrary", "the picture chooser over a folder o
                            platform::PhotoLibraryPanel::Kind::Pictures);
                        platform::PopupPresenter::present(panel, false, false, stage.window());
                        stage.settle(300);
+                   })
+
+KW_REGISTER_SCREEN("platform.PhotoBrowser.saved",
+                   "the chat's full-screen picture, saved with \"保存\": where it went",
+                   [](platform::ScreenStage &stage) {
+                       platform::Config::set(QStringLiteral("device/albumFolder"),
+                                             platform::AppPaths::appData() +
+                                                 QStringLiteral("/Pictures"));
+                       QImage picture(320, 240, QImage::Format_RGB32);
+                       picture.fill(QColor(0x3f, 0xc9, 0xcb));
+                       auto *browser = new platform::PhotoBrowser;
+                       browser->setPhotos({platform::PhotoBrowser::Photo::fromImage(picture)});
+                       stage.setRoot(browser);
+                       browser->reloadData();
+                       stage.settle(50);
+                       browser->saveCurrent();
+                       stage.settle(150);
                    })

@@ -1,5 +1,6 @@
 // The browser engine behind platform::WebView, built as a library of its own and loaded on the
 // first page (see platform/ui/WebEngineBackend.h).
+#include "platform/ui/ScrollIndicator.h"
 #include "platform/ui/WebEngineBackend.h"
 #include "platform/ui/WebView.h"
 
@@ -13,6 +14,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -51,6 +54,29 @@ void registerBridgeScheme()
     }
 }
 
+// Pages scroll with the phone's thin indicator (three points, no arrow buttons, no track), as
+// the client's own lists do, not with the desktop's scroll bar. Laid into every page and frame
+// from a world of its own, so a page's scripts neither see nor undo it.
+QWebEngineScript thinScrollIndicatorScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("kw-thin-scroll-indicator"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QStringLiteral(
+        "(function () {"
+        "  var style = document.createElement('style');"
+        "  style.textContent = '::-webkit-scrollbar { width: %1px; height: %1px;"
+        " background: transparent; }"
+        " ::-webkit-scrollbar-thumb { background: rgba(0, 0, 0, 0.31); border-radius: 1px; }"
+        " ::-webkit-scrollbar-button, ::-webkit-scrollbar-corner { display: none; }';"
+        "  (document.head || document.documentElement).appendChild(style);"
+        "})();")
+                             .arg(platform::kThinScrollIndicatorWidth));
+    return script;
+}
+
 QWebEngineProfile *profile()
 {
     if (!g_profile) {
@@ -62,6 +88,7 @@ QWebEngineProfile *profile()
         g_profile = new QWebEngineProfile(QCoreApplication::instance());
         g_profile->installUrlSchemeHandler(WebView::kBridgeScheme,
                                            new BridgeSchemeHandler(g_profile));
+        g_profile->scripts()->insert(thinScrollIndicatorScript());
     }
     return g_profile;
 }

@@ -2,6 +2,7 @@
 #include "profile/ProfileApi.h"
 
 #include "foundation/model/SessionManager.h"
+#include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/NumberText.h"
@@ -103,6 +104,8 @@ void TeachingAddressChooserScreen::viewWillAppear(bool animated)
         connect(m_search, &platform::MapSearch::geocoded, this,
                 [this](const platform::MapSearch::Geocode &r) { geocoded(r); }),
     };
+    if (!m_pendingGeocode.isEmpty())
+        geocode(m_pendingGeocode);
 }
 
 void TeachingAddressChooserScreen::viewWillDisappear(bool animated)
@@ -111,6 +114,12 @@ void TeachingAddressChooserScreen::viewWillDisappear(bool animated)
     for (const auto &c : m_searchConnections)
         disconnect(c);
     m_searchConnections.clear();
+    // The position on its way is dropped with the screen covered: "确定" no longer waits for
+    // it, and it is asked for again when the screen shows.
+    if (m_waitingToConfirm) {
+        m_waitingToConfirm = false;
+        hideHUD();
+    }
     if (m_confirm)
         m_confirm->setEnabled(true);
 }
@@ -195,20 +204,40 @@ void TeachingAddressChooserScreen::geocoded(const platform::MapSearch::Geocode &
     if (result.address != m_pendingGeocode)
         return;
     m_pendingGeocode.clear();
-    if (result.error == platform::MapSearch::NoError) {
+    const bool found = result.error == platform::MapSearch::NoError;
+    if (found) {
         m_place.latitude = result.latitude;
         m_place.longitude = result.longitude;
     }
+    if (!m_waitingToConfirm)
+        return;
+    // "确定" waited for this place's position.
+    m_waitingToConfirm = false;
+    hideHUD();
+    if (found) {
+        finish();
+        return;
+    }
+    // Not found: the teacher decides (another suggestion, or "确定" again for the place as
+    // typed with the position known before).
+    m_confirm->setEnabled(true);
+    foundation::hud::showError(QStringLiteral("未找到该地点的位置"), this);
 }
 
 void TeachingAddressChooserScreen::makeSureClick()
 {
     // The texts go back as typed, whatever the map knows of them, with the position of the
     // suggestion found last (else the stored one): a place the map search does not know is
-    // still the teacher's place.
-    if (m_done)
+    // still the teacher's place. A chosen suggestion whose position is still on its way is
+    // waited for: saved now, the place would go with the position of the one before.
+    if (m_done || m_waitingToConfirm)
         return;
     m_confirm->setEnabled(false);
+    if (!m_pendingGeocode.isEmpty()) {
+        m_waitingToConfirm = true;
+        showHUD(QStringLiteral("正在查找该地点的位置..."));
+        return;
+    }
     finish();
 }
 

@@ -3,7 +3,8 @@
 // "上课地点": where lessons are given. The teacher types a place (helped by the map search's
 // suggestions, a chosen one is geocoded) and an optional detail; "确定" hands both texts back as
 // typed, with the coordinate of the suggestion geocoded last (else the stored one), and closes.
-// Nothing is checked and nothing is stored here.
+// While the chosen suggestion's position is still being found, "确定" says so and waits for it
+// (a place not found is told, and "确定" is free again). Nothing is stored here.
 
 #include "foundation/model/ReferenceLists.h"
 #include "platform/services/MapSearch.h"
@@ -83,6 +84,7 @@ private:
     Place m_place;
     QString m_lastKeyword;       // the keyword of the newest suggestion search
     QString m_pendingGeocode;    // the suggestion being geocoded now
+    bool m_waitingToConfirm = false;  // "确定" waits for m_pendingGeocode
     bool m_done = false;
 
     platform::MapSearch *m_search = nullptr;

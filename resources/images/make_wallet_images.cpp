@@ -202,14 +202,17 @@ int main(int argc, char **argv)
         const QColor edge = trial ? kOrange : kRed;
         QPainterPath path;
         path.addRoundedRect(QRectF(1, 1, 343, 142), 8, 8);
+        // The stub's dashed edge stands between the coloured band and the amount, which the
+        // coupon row writes from 19.4% of the ticket's width on: no text crosses it.
+        constexpr qreal stubEdge = 46;
         QPainterPath notch;
-        notch.addEllipse(QRectF(96, -8, 16, 16));
-        notch.addEllipse(QRectF(96, 136, 16, 16));
+        notch.addEllipse(QRectF(stubEdge - 8, -8, 16, 16));
+        notch.addEllipse(QRectF(stubEdge - 8, 136, 16, 16));
         d.p.setPen(QPen(edge, 1));
         d.p.setBrush(Qt::white);
         d.p.drawPath(path.subtracted(notch));
         d.p.setPen(QPen(edge, 1, Qt::DashLine));
-        d.p.drawLine(QPointF(104, 12), QPointF(104, 132));
+        d.p.drawLine(QPointF(stubEdge, 12), QPointF(stubEdge, 132));
         d.p.setPen(Qt::NoPen);
         d.p.setBrush(edge);
         d.p.drawRoundedRect(QRectF(1, 1, 12, 142), 6, 6);

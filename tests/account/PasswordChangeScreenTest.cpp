@@ -186,7 +186,7 @@ TEST_F(PasswordChangeScreenTest, ChangeModeRefusalSaysWhichFixedMessage)
     EXPECT_EQ(nav->topViewController(), screen);
 }
 
-TEST_F(PasswordChangeScreenTest, FindLoginModeResetsByPhoneOnceAndRemembersTheNumber)
+TEST_F(PasswordChangeScreenTest, FindLoginModeResetsByPhoneOnceAndHandsTheNumberBack)
 {
     const QString phone = QStringLiteral("13911112222");
     devserver::addTeacherAccount(server, phone, "oldpass1");
@@ -212,7 +212,9 @@ TEST_F(PasswordChangeScreenTest, FindLoginModeResetsByPhoneOnceAndRemembersTheNu
     EXPECT_EQ(body.value("useraccount").toString(), phone);
     EXPECT_EQ(body.value("newpwd").toString(), digest("newpass1"));
     EXPECT_EQ(blockCalls, 1);
-    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("lastuseraccount"), phone);
+    // The last account stays the last one that signed in; the number goes to the sign-in
+    // screen through the block.
+    EXPECT_FALSE(platform::UserDefaults::standard().objectForKey("lastuseraccount").isValid());
     EXPECT_FALSE(platform::UserDefaults::standard().objectForKey("passDict").isValid());
     const QStringList ev = events();
     EXPECT_LT(ev.indexOf("xiugaimima_wancheng_click"), ev.indexOf("shezhixinmima_baocun_click"));

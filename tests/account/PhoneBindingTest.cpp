@@ -252,7 +252,7 @@ TEST_F(PhoneBindingTest, EveryFailedBindingTakesTheOverlayDownAndSaysWhy)
     EXPECT_FALSE(overlayShown());
 }
 
-TEST_F(PhoneBindingTest, OutsideAccountPasswordBindsWithOrWithoutAPassword)
+TEST_F(PhoneBindingTest, OutsideAccountPasswordBindsWithAPasswordOrSkips)
 {
     auto *screen = new OutsideAccountPasswordScreen;
     screen->setPhoneNumber(kPhone);
@@ -269,14 +269,22 @@ TEST_F(PhoneBindingTest, OutsideAccountPasswordBindsWithOrWithoutAPassword)
     closeAlerts();
     EXPECT_TRUE(sent(kSignInPath).isEmpty());
 
-    // Both empty: "完成" sends "pwd" empty; the refusal is told to the teacher.
+    // Both empty: "完成" sets no empty password; it says so and sends nothing.
     screen->passwordField()->clear();
     screen->confirmField()->clear();
     click(screen->doneButton());
-    ASSERT_TRUE(waitForRequests(kSignInPath, 1));
-    EXPECT_EQ(sent(kSignInPath).last().data().toObject().value("pwd"), QJsonValue(""));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return hudText(screen) == "请先验证手机号"; }));
+    EXPECT_EQ(alerts(), QStringList{"|密码不能为空!"});
+    closeAlerts();
+    EXPECT_TRUE(sent(kSignInPath).isEmpty());
     EXPECT_TRUE(events().contains("shezhimima_wancheng_click"));
+
+    // A password typed twice: "完成" sends it as typed; the refusal is told to the teacher.
+    type(screen->passwordField(), "abc123");
+    type(screen->confirmField(), "abc123");
+    click(screen->doneButton());
+    ASSERT_TRUE(waitForRequests(kSignInPath, 1));
+    EXPECT_EQ(sent(kSignInPath).last().data().toObject().value("pwd"), QJsonValue("abc123"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return hudText(screen) == "请先验证手机号"; }));
 
     // "跳过" sends no password; an accepted binding signs in by its token.
     const QString token = devserver::issueToken(server, devserver::kDemoAccount);

@@ -7,6 +7,8 @@
 #include "account/SmsCodeButton.h"
 #include "devserver/handlers/Verification.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Popup.h"
 
 #include <QPushButton>
@@ -119,6 +121,11 @@ TEST_F(PhoneChangeTest, DialogInputChecksAndCancel)
         dialog->codeTextView()->setText(c.code);
         click(c.codeButton ? dialog->codeButton() : dialog->determineButton());
         EXPECT_EQ(hudText(nullptr), c.message);
+        // A refusal of what was typed shows as an error, never with the success tick.
+        platform::Hud *hud = platform::Hud::HUDForView(nullptr);
+        ASSERT_TRUE(hud);
+        EXPECT_EQ(hud->customImage().toImage(),
+                  platform::Images::named("error.png").toImage());
         clock->advance(3000);
     }
     // The confirm button checks only that both are there: a number not beginning with 1 goes

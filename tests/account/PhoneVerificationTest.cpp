@@ -404,6 +404,7 @@ TEST_F(PhoneVerificationTest, NewNumberCountsDownFrom59AndMovesTheAccount)
     screen->verifyCode()->setText(devserver::lastSmsCode(server, fresh));
     tap(screen->doneButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() == root; }));
+    EXPECT_EQ(hudText(nullptr), "手机号更换成功") << "the change is told, not only done";
     EXPECT_EQ(SessionManager::shared().userInfoValueForKey("priMobile"), fresh);
     const QJsonObject update = sent("/ubus/services/update/useraccount").last().jsonObject();
     EXPECT_EQ(update.value("fromid").toString(), "ios");

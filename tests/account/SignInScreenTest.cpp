@@ -6,6 +6,7 @@
 #include "account/PhoneVerificationScreen.h"
 #include "account/SignInScreen.h"
 #include "devserver/handlers/Verification.h"
+#include "foundation/ui/HudMessages.h"
 #include "platform/core/NotificationCenter.h"
 #include "shell/AppDelegate.h"
 
@@ -177,7 +178,7 @@ TEST_F(SignInScreenTest, EmptyFieldsSayWhatIsMissingAndSendNothing)
     type(screen->passwordField(), "123456");
     click(screen->loginButton());
     EXPECT_EQ(huds(), QStringList{"手机号不能为空"});
-    clock->advance(1000);
+    clock->advance(foundation::hud::readingMs("手机号不能为空"));
 
     screen->passwordField()->clear();
     type(screen->userNameField(), devserver::kDemoAccount);
@@ -239,9 +240,12 @@ TEST_F(SignInScreenTest, RecoveryEndsOnTheSignInScreenWithTheRecoveredNumber)
     const QString phone = QStringLiteral("13911112222");
     devserver::addTeacherAccount(server, phone, "oldpass1");
     setLastAccount(devserver::kDemoAccount);
-    // The sign-in screen at the bottom of its stack, so the recovery ends on it.
+    // The sign-in screen pushed over the signed-out me tab, as the client opens it: the
+    // recovery ends on it, not on the tab under it.
+    auto *meTab = new shell::BaseScreen;
+    showStack(meTab, app->window());
     screen = new SignInScreen;
-    showStack(screen, app->window());
+    push(screen);
 
     // "忘记密码？" opens the phone screen in its password-recovery mode.
     click(screen->forgetButton());
@@ -278,22 +282,30 @@ TEST_F(SignInScreenTest, RecoveryEndsOnTheSignInScreenWithTheRecoveredNumber)
 
     // Back on the sign-in screen, now asking for the account, filled with the recovered number.
     ASSERT_EQ(nav->topViewController(), screen);
-    EXPECT_EQ(nav->count(), 1);
+    EXPECT_EQ(nav->viewControllers(), (QList<platform::ViewController *>{meTab, screen}));
     ASSERT_NE(screen->userNameField(), nullptr);
     EXPECT_EQ(screen->accountLabel(), nullptr);
     EXPECT_EQ(screen->userNameField()->text(), phone);
-    // Another sign-in screen opened now offers the recovered number.
+    // Another sign-in screen offers the last account that signed in: the recovered number has
+    // not signed in yet, and a wrong password typed for it changes nothing of that.
+    type(screen->passwordField(), "wrongpass");
+    click(screen->loginButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->loginButton()->isEnabled(); }));
     auto *another = new SignInScreen;
     push(another);
     ASSERT_NE(another->accountLabel(), nullptr);
-    EXPECT_EQ(another->accountLabel()->text(), phone);
+    EXPECT_EQ(another->accountLabel()->text(), devserver::kDemoAccount);
     nav->popViewController(false);
     nav->finishTransition();
+    ASSERT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(screen->userNameField()->text(), phone);
 
     // The new password signs in.
+    screen->passwordField()->clear();
     type(screen->passwordField(), "newpass1");
     click(screen->loginButton());
     QPointer<platform::NavigationController> old(nav);
     ASSERT_TRUE(kwtest::waitUntil([&] { return activeWindow->rootViewController() != old; }));
     EXPECT_EQ(lastBody(kSignIn).value("data").toObject().value("useraccount").toString(), phone);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("lastuseraccount"), phone);
 }

@@ -12,8 +12,10 @@
 #include "devserver/Multipart.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
+#include "foundation/ui/Style.h"
 #include "support/UploadFailures.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -78,6 +80,18 @@ public:
     bool waitIdle()
     {
         return kwtest::waitUntil([this] { return !editor->isSending(); }, 10000);
+    }
+    // The editor of a saved article of these paragraphs.
+    ArticleEditorScreen *editSaved(const QVariantList &paragraphs)
+    {
+        articles::ArticleContent content;
+        content.articleId = "1";
+        content.title = "旧文章";
+        content.paragraphs = articles::api::readParagraphs(paragraphs);
+        editor = new ArticleEditorScreen;
+        editor->setArticleContent(content);
+        show(editor);
+        return editor;
     }
     // Articles sit behind the editor so that a save returns to the list.
     void withListBelow()
@@ -234,29 +248,84 @@ TEST_F(ArticleEditorTest, TenPicturesAtMostButEachCanBeReplaced)
     tapAlert(QStringLiteral("我知道了"));
 }
 
-TEST_F(ArticleEditorTest, OnlyPicturesInMemoryAndHttpAddressesCountTowardsTheTen)
+TEST_F(ArticleEditorTest, EveryPictureTheArticleHoldsCountsTowardsTheTen)
 {
-    // An article of ten pictures: nine addresses of the loaded article and one upload path.
+    // A saved article of ten pictures, whatever their addresses look like: paths of the upload
+    // server (as a saved article brings them back), full addresses, image-server paths.
+    const QStringList addresses = {"/article/upload/100.jpg", "/article/upload/101.jpg",
+                                   "http://example.invalid/2.png", "https://example.invalid/3.png",
+                                   "$/article/demo/4.png", "/article/upload/105.jpg",
+                                   "/article/upload/106.jpg", "/article/upload/107.jpg",
+                                   "/article/upload/108.jpg", "/article/upload/109.jpg"};
     QVariantList paragraphs;
-    for (int i = 0; i < 9; ++i)
-        paragraphs.append(QVariantMap{{"type", "img"}, {"content", QStringLiteral("http://example.invalid/%1.png").arg(i)}});
-    paragraphs.append(QVariantMap{{"type", "img"}, {"content", "/article/upload/77.jpg"}});
-    articles::ArticleContent content;
-    content.articleId = "1";
-    content.title = "十张图";
-    content.paragraphs = articles::api::readParagraphs(paragraphs);
-    editor = new ArticleEditorScreen;
-    editor->setArticleContent(content);
-    show(editor);
-    EXPECT_EQ(editor->pictureCount(), 9);
-
-    // "图片" still offers the sheet; the picture added is the tenth that counts.
-    addPicture(Qt::red);
-    EXPECT_EQ(editor->paragraphs().size(), 11);
+    for (const QString &address : addresses)
+        paragraphs.append(QVariantMap{{"type", "img"}, {"content", address}});
+    paragraphs.append(QVariantMap{{"type", "text"}, {"content", "结尾"}});
+    editSaved(paragraphs);
     EXPECT_EQ(editor->pictureCount(), 10);
     choose(QStringLiteral("图片"));
     EXPECT_TRUE(waitForHud(QStringLiteral("图片最多添加10张")));
     EXPECT_EQ(alert(), nullptr);
+    EXPECT_EQ(editor->paragraphs().size(), 11);
+
+    // One deleted, the next one goes in, and that is the tenth again.
+    click(editor->rows().at(0)->deleteButton());
+    tapAlert(QStringLiteral("确定"));
+    kwtest::flushDeletes();
+    EXPECT_EQ(editor->pictureCount(), 9);
+    addPicture(Qt::red);
+    EXPECT_EQ(editor->pictureCount(), 10);
+}
+
+TEST_F(ArticleEditorTest, EditingAnArticleKeepsItsRowsInsideTheWindow)
+{
+    // Saved pictures come from the image server at their own size (640 × 360 here), wider than
+    // the window: they fill their rows, and the rows stay inside the window.
+    QVariantList paragraphs;
+    for (int i = 0; i < 3; ++i)
+        paragraphs.append(QVariantMap{{"type", "img"}, {"content", QStringLiteral("/article/upload/%1.jpg").arg(200 + i)}});
+    paragraphs.append(QVariantMap{{"type", "text"}, {"content", "文字段落"}});
+    editSaved(paragraphs);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        for (int i = 0; i < 3; ++i)
+            if (editor->rows().at(i)->pictureView()->pixmap().isNull())
+                return false;
+        return true;
+    }, 10000));
+    // Each level of the layouts takes the pictures' sizes in its own turn of the event loop.
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settleStack();
+    const QRect shown = window.rect();
+    for (articles::ParagraphRow *row : editor->rows()) {
+        SCOPED_TRACE(row->paragraph()->content.toStdString());
+        const QRect button(row->deleteButton()->mapTo(&window, QPoint()), row->deleteButton()->size());
+        // Across the window (the rows below it are reached by scrolling).
+        EXPECT_GE(button.left(), 0);
+        EXPECT_LE(button.right(), shown.right());
+        if (QLabel *picture = row->pictureView()) {
+            EXPECT_EQ(picture->width(), shown.width() - 30);
+            // The picture fills its row: the drawn view shows it to the edges.
+            const QImage drawn = picture->grab().toImage();
+            for (const QPoint at : {QPoint(1, 1), QPoint(drawn.width() - 2, drawn.height() - 2)}) {
+                const QColor c = drawn.pixelColor(at);
+                EXPECT_NE(c, foundation::style::background());
+                EXPECT_NE(c, QColor(Qt::white));
+            }
+        }
+    }
+    // "添加" spans the window with its title in view.
+    QPushButton *add = editor->addButton();
+    EXPECT_EQ(add->text(), "添加");
+    EXPECT_EQ(add->width(), shown.width());
+
+    // A picture is deleted while editing as while writing.
+    const ParagraphRef second = editor->paragraphs().at(1);
+    QTest::mouseClick(editor->rows().at(1)->deleteButton(), Qt::LeftButton);
+    tapAlert(QStringLiteral("确定"));
+    kwtest::flushDeletes();
+    EXPECT_EQ(editor->paragraphs().size(), 3);
+    EXPECT_FALSE(editor->paragraphs().contains(second));
 }
 
 TEST_F(ArticleEditorTest, ParagraphsAreDeletedByIdentityAfterAsking)
@@ -328,15 +397,18 @@ TEST_F(ArticleEditorTest, FailedUploadSendsNoSaveAndOnlyItsPictureGoesAgain)
     struct Case {
         const char *name;
         devserver::Reply failure;
+        bool neverAnswers = false;
     };
     std::vector<Case> cases = {
         {"refused", devserver::Reply::failure(3000, "上传失败")},
         {"answered without a path", devserver::Reply::envelope(QJsonObject())},
     };
     for (const kwtest::UploadFailure &f : kwtest::uploadFailures())
-        cases.push_back({f.what, f.reply});
+        cases.push_back({f.what, f.reply, f.neverAnswers});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // The batch's other pictures are stored meanwhile, well within this limit.
+        auto limit = c.neverAnswers ? std::make_unique<kwtest::UploadTimeLimit>(2000) : nullptr;
         giveArticles(0);
         server.clearRequests();
         // The green picture's upload fails in the first batch (every try of it).
@@ -369,6 +441,7 @@ TEST_F(ArticleEditorTest, FailedUploadSendsNoSaveAndOnlyItsPictureGoesAgain)
 
         *failing = false;
         server.clearRequests();
+        limit.reset();
         publish();
         ASSERT_TRUE(kwtest::waitUntil([this] { return top() == "KWArticleListViewController"; }, 10000));
         EXPECT_EQ(requestsTo("/article/image/upload").size(), 1);

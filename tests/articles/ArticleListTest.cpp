@@ -6,12 +6,15 @@
 #include "articles/ArticleRow.h"
 #include "articles/WriteGatePopup.h"
 #include "support/ScopedScreen.h"
+#include "platform/core/Config.h"
 
 #include <QJsonDocument>
 #include <QListView>
 
 #include <atomic>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 
 using articles::ArticleListScreen;
 
@@ -108,6 +111,62 @@ TEST_F(ArticleListTest, EmptyStateOnlyAfterAnEmptyPage)
         if (!c.hud.isEmpty())
             EXPECT_TRUE(waitForHud(c.hud));
         server.clearRequests();
+    }
+}
+
+TEST_F(ArticleListTest, AListThatCannotBeHadSaysSoAndOffersRefresh)
+{
+    enum class Answer { Articles, Drop, Silent, Refuse };
+    auto answer = std::make_shared<std::atomic<Answer>>(Answer::Articles);
+    server.route("POST", cms("/article/list"), [answer](const devserver::Request &) {
+        switch (answer->load()) {
+        case Answer::Drop: return devserver::Reply::drop();
+        case Answer::Silent: return devserver::Reply::json(QJsonObject{}).after(5000);
+        case Answer::Refuse: return devserver::Reply::failure(5001, "服务器忙");
+        case Answer::Articles: break;
+        }
+        return devserver::Reply::passOn();
+    });
+    giveArticles(3);
+    const struct {
+        const char *name;
+        Answer answer;
+    } cases[] = {{"connection dropped", Answer::Drop},
+                 {"no answer", Answer::Silent},
+                 {"refused", Answer::Refuse}};
+    // A server that answers nothing (paused) is given up at the request's time-out, short
+    // here; the others answer long before theirs.
+    const auto serve = [&](Answer a) {
+        *answer = a;
+        platform::Config::set("net/requestTimeoutMs", a == Answer::Silent ? 300 : 15000);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(c.answer);
+        list = new ArticleListScreen;
+        show(list);
+        ASSERT_TRUE(kwtest::waitUntil([this] { return list->isFailureShown(); }));
+        EXPECT_FALSE(list->isEmptyStateShown());
+        EXPECT_EQ(list->model()->rowCount(), 0);
+        ASSERT_TRUE(list->reloadButton());
+        EXPECT_EQ(list->reloadButton()->text(), QStringLiteral("刷新"));
+        EXPECT_TRUE(list->reloadButton()->isVisible());
+
+        // "刷新" with the server back: the rows, and the failure gone.
+        serve(Answer::Articles);
+        QTest::mouseClick(list->reloadButton(), Qt::LeftButton);
+        ASSERT_TRUE(kwtest::waitUntil([this] { return list->model()->rowCount() == 3; }));
+        EXPECT_FALSE(list->isFailureShown());
+        EXPECT_TRUE(list->listView()->isVisible());
+
+        // A refresh that fails over rows keeps them.
+        serve(c.answer);
+        QSignalSpy failed(list->model(), &foundation::ui::PagedListModelBase::pageFailed);
+        list->model()->refresh();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !failed.isEmpty(); }));
+        EXPECT_EQ(list->model()->rowCount(), 3);
+        EXPECT_FALSE(list->isFailureShown());
+        serve(Answer::Articles);
     }
 }
 

@@ -115,6 +115,60 @@ TEST_F(ConsultancyFormTest, ASubmissionSendsTheFourRowsAndSucceedsToTheRoot)
     EXPECT_EQ(sent.at(4).toObject(), (QJsonObject{{"goodLevelDesc", "better"}, {"goodName", "预习复习"}, {"goodId", 411}}));
 }
 
+TEST_F(ConsultancyFormTest, UnderReviewTheFormShowsWhatWasSubmittedAndOffersNoSecondSubmission)
+{
+    auto *form = openForm();
+    agency();
+    level();
+    post("good", {{"most", QVariantList{QVariant::fromValue(ChosenSkill{"most", 112, "数学", "小学数学"}),
+                                        QVariant::fromValue(ChosenSkill{"most", 121, "数学", "初中数学"})}},
+                  {"better", QVariantList{chosen("better", 32, "考试焦虑")}}});
+    introduction();
+    click(form->submitButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 1; }));
+    settle();
+    clearHuds();
+
+    // Opened again while under review: the submission as sent, nothing to change or send.
+    const auto underReview = [&] {
+        auto *again = new ConsultancyFormScreen;
+        again->setAuthResult("in_auth");
+        nav->pushViewController(new shell::BaseScreen, false);
+        return open(again);
+    };
+    auto *shown = underReview();
+    EXPECT_EQ(shown->headerLabel()->text(), ConsultancyFormScreen::kUnderReviewText);
+    EXPECT_EQ(rowValue(shown, 0), "石家庄博学教育咨询中心");
+    EXPECT_EQ(rowValue(shown, 1), "数学-中级职称-一级教师");
+    EXPECT_EQ(rowValue(shown, 2), "小学数学  初中数学  考试焦虑");
+    EXPECT_EQ(rowValue(shown, 3), "八年初中数学教学");
+    EXPECT_EQ(shown->submitButton(), nullptr);
+    for (int row = 0; row < 4; ++row) {
+        tap(shown->row(row));
+        settle();
+        EXPECT_EQ(top(), shown) << row;
+    }
+    shown->clickRightButton(nullptr);
+    agency(101);
+    settle();
+    EXPECT_EQ(rowValue(shown, 0), "石家庄博学教育咨询中心");
+    EXPECT_EQ(server.requestsTo(cms("/auth/addsave/")).size(), 1);
+
+    // Under review with nothing submitted from this device: empty, and still nothing to send.
+    platform::UserDefaults::standard().removeObjectForKey("consultancySubmitted");
+    auto *empty = underReview();
+    EXPECT_EQ(rowValue(empty, 0), "");
+    EXPECT_EQ(rowValue(empty, 2), "");
+    EXPECT_EQ(empty->submitButton(), nullptr);
+
+    // Refused, the form is open for a new submission.
+    auto *refused = new ConsultancyFormScreen;
+    refused->setAuthResult("not_passed");
+    open(refused);
+    ASSERT_NE(refused->submitButton(), nullptr);
+    EXPECT_EQ(refused->headerLabel()->text(), ConsultancyFormScreen::kHeaderText);
+}
+
 TEST_F(ConsultancyFormTest, AFailedSubmissionKeepsTheFormAndItsValues)
 {
     struct Case { const char *answer; QStringList shown; };

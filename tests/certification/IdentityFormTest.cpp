@@ -14,6 +14,7 @@
 #include "profile/PhotoCropScreen.h"
 #include "profile/editors/FamousLabelChooserScreen.h"
 #include "profile/editors/TeachingAddressChooserScreen.h"
+#include "platform/ui/Hud.h"
 #include "support/UploadFailures.h"
 
 #include <QLabel>
@@ -48,6 +49,15 @@ protected:
                 {"famous_tag", "市级骨干教师"}, {"avatar_new", "$/avatar/10001.png"},
                 {"backgroundImg_new", "$/background/10001.jpg"}, {"is_finish_class", "1"},
                 {"gender", "M"}};
+    }
+    // The form over the complete record with `changes` laid over it.
+    IdentityFormScreen *formWith(const QJsonObject &changes)
+    {
+        QJsonObject fields = complete();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            fields.insert(it.key(), it.value());
+        profileHas(fields);
+        return form();
     }
     IdentityFormScreen *form()
     {
@@ -93,6 +103,13 @@ TEST_F(IdentityFormTest, PrefillShowsTheRecordAndTestsItsPictures)
     EXPECT_EQ(p->jiaolingLabel->text(), "8");
     EXPECT_EQ(p->nianjiLabel->text(), "初中");
     EXPECT_EQ(p->kechengLabel->text(), "数学");
+    // The grade and the subject read together at the right end, not spread across the row.
+    settle();
+    const int gradeEnds = p->nianjiLabel->geometry().right();
+    const int subjectStarts = p->kechengLabel->geometry().right() -
+                              p->kechengLabel->fontMetrics().horizontalAdvance(p->kechengLabel->text());
+    EXPECT_LE(subjectStarts - gradeEnds, 10);
+    EXPECT_GE(subjectStarts, gradeEnds);
     EXPECT_EQ(p->chengshiLabel->text(), "河北省-石家庄市-长安区");
     EXPECT_EQ(p->dizhiLabel->text(), "万达广场3号楼");
     EXPECT_EQ(p->biaoqianLabel->text(), "市级骨干教师");
@@ -116,14 +133,45 @@ TEST_F(IdentityFormTest, PrefillShowsTheRecordAndTestsItsPictures)
     for (const Case &c : {Case{"$/nothing/here.png", "file:///etc/hostname"},
                           Case{"$/avatar/10001-avater.jpg", ""}}) {
         SCOPED_TRACE(c.avatar);
-        QJsonObject fields = complete();
-        fields.insert("avatar_new", c.avatar);
-        fields.insert("backgroundImg_new", c.background);
-        profileHas(fields);
-        IdentityFormScreen *other = form();
+        IdentityFormScreen *other = formWith({{"avatar_new", c.avatar}, {"backgroundImg_new", c.background}});
         EXPECT_FALSE(other->isShangchuantouxiang());
         EXPECT_FALSE(other->isShangchuanshenhuozhao());
         EXPECT_EQ(next(other), "请上传头像!");
+    }
+}
+
+TEST_F(IdentityFormTest, TheStageAndSubjectRowShowsWhatNextChecksAndSends)
+{
+    // The record may hold two grade groups, as the profile's editors write them; the row shows
+    // a stage and a subject only together, and what it shows is what "下一步" takes.
+    struct Case
+    {
+        const char *grade;
+        const char *finishClass;
+        const char *stage;    // the row's stage ("" for an unfilled row)
+        const char *subject;  // and subject
+        const char *code;     // the grade code sent, or nullptr when "下一步" asks for a grade
+    };
+    const Case cases[] = {
+        {"200102,200303", "1", "初中", "数学", "200303"},
+        {"300102", "0", "高中", "数学", "300102"},
+        {"100105,100606", "0", "小学", "数学", "100105"},
+        {"9", "1", "", "", nullptr},
+        {"", "0", "", "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grade);
+        IdentityFormScreen *s = formWith({{"grade", c.grade}, {"is_finish_class", c.finishClass}});
+        EXPECT_EQ(s->listView()->nianjiLabel->text(), QString::fromUtf8(c.stage));
+        EXPECT_EQ(s->listView()->kechengLabel->text(), QString::fromUtf8(c.subject));
+        if (!c.code) {
+            EXPECT_EQ(next(s), "请选择年级!");
+            continue;
+        }
+        EXPECT_EQ(next(s), "");
+        ASSERT_NE(dynamic_cast<QualificationsScreen *>(top()), nullptr);
+        EXPECT_EQ(IdentityFormRecord::shared().gradeCode, QString::fromLatin1(c.code));
+        EXPECT_EQ(IdentityFormRecord::shared().subjectCode, "SX");
     }
 }
 
@@ -205,17 +253,36 @@ TEST_F(IdentityFormTest, AFailedUploadIsToldAndItsPictureDoesNotCount)
     failures.push_back({"refused", devserver::Reply::failure(5001, "图片格式不正确")});
     IdentityFormScreen *s = form();
     const int signIns = int(server.requestsTo(main("/videvez/ubus/second/services/signIn")).size());
+    // What the server holds: the pictures the rows show before any upload.
+    IdentityFormPanel *p = s->listView();
+    const QImage storedLifePhoto = p->backImageView->pixmap().toImage();
+    const QImage storedAvatar = p->avatorImageView->pixmap().toImage();
     for (const kwtest::UploadFailure &f : failures) {
         SCOPED_TRACE(f.what);
+        const auto limit = kwtest::timeLimitFor(f);
         server.route("POST", uploadPath(), [reply = f.reply](const devserver::Request &) { return reply; });
-        const std::pair<QAbstractButton *, const char *> rows[] = {
-            {s->listView()->shangchuanBtn, "生活照设置失败请重新上传！"},
-            {s->listView()->avatorButton, "头像设置失败请重新上传！"}};
-        for (const auto &[row, message] : rows) {
+        const struct {
+            QAbstractButton *row;
+            QLabel *view;
+            const QImage &stored;
+            const char *message;
+        } rows[] = {{p->shangchuanBtn, p->backImageView, storedLifePhoto, "生活照设置失败请重新上传！"},
+                    {p->avatorButton, p->avatorImageView, storedAvatar, "头像设置失败请重新上传！"}};
+        for (const auto &r : rows) {
             const int sent = int(server.requestsTo(uploadPath()).size());
-            choosePicture(s, row, picture(QSize(600, 600)));
+            choosePicture(s, r.row, picture(QSize(600, 600)));
             ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(uploadPath()).size() > sent; }));
-            EXPECT_TRUE(kwtest::waitUntil([&] { return huds().contains(QString::fromUtf8(message)); })) << message;
+            // Busy on the picture while the upload runs.
+            EXPECT_TRUE(kwtest::waitUntil([&] {
+                return huds().contains(QString::fromUtf8(r.message)) ||
+                       !platform::Hud::allHUDsForView(r.view).isEmpty();
+            }));
+            EXPECT_TRUE(kwtest::waitUntil([&] { return huds().contains(QString::fromUtf8(r.message)); })) << r.message;
+            // The picture the server did not take is not shown.
+            EXPECT_EQ(r.view->pixmap().toImage(), r.stored) << r.message;
+            EXPECT_TRUE(std::ranges::none_of(platform::Hud::allHUDsForView(r.view),
+                                             [](platform::Hud *h) { return !h->isFinished(); }))
+                << "no longer busy";
         }
         EXPECT_FALSE(s->isShangchuantouxiang());
         EXPECT_FALSE(s->isShangchuanshenhuozhao());

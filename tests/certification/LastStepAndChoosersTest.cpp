@@ -6,7 +6,9 @@
 #include "certification/GradeSubjectChooserScreen.h"
 #include "certification/IdentityFormScreen.h"
 #include "certification/IdentityLastStepScreen.h"
+#include "certification/Submissions.h"
 #include "devserver/handlers/Profile.h"
+#include "foundation/ui/Labels.h"
 #include "profile/GuaranteesEditorScreen.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "profile/IntroductionEditorScreen.h"
@@ -203,6 +205,23 @@ TEST_F(ChooserTest, StagesSubjectsAndTheGraduatingClass)
     EXPECT_FALSE(h.called);
 }
 
+TEST_F(LastStepTest, TheOverviewsCaptionsUseTheRoomUpToTheirBadge)
+{
+    auto *overview = open(new CertificationOverviewScreen);
+    const auto captions = overview->findChildren<foundation::ui::ElidingLabel *>();
+    ASSERT_EQ(captions.size(), 7);
+    for (foundation::ui::ElidingLabel *caption : captions) {
+        SCOPED_TRACE(caption->text().toStdString());
+        // Every caption fits the phone's width whole: none ends in "…" with room to spare.
+        EXPECT_EQ(caption->shownText(), caption->text());
+    }
+    // A caption too long for any row still ends in "…" rather than pushing the badge out.
+    foundation::ui::ElidingLabel *first = captions.first();
+    first->setText(QString(80, QChar(u'长')));
+    EXPECT_TRUE(first->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(first->geometry().right(), overview->zixunOprateButton()->width());
+}
+
 TEST(OverviewBadgesTest, ConsultancyAndIdentityTables)
 {
     using O = CertificationOverviewScreen;
@@ -270,4 +289,42 @@ TEST_F(ChooserTest, OverviewRowsOpenTheFormsThatAreNotGranted)
     settle();
     EXPECT_NE(dynamic_cast<IdentityFormScreen *>(top()), nullptr);
     EXPECT_TRUE(events().contains("renzheng_fuwurenzheng_click"));
+}
+
+TEST_F(ChooserTest, OverviewTicksOnlyThePartsThatAreDone)
+{
+    using O = CertificationOverviewScreen;
+    const QStringList all = {"idpicpath", "teachercertpicpath", "titlecertpicpath", "educationcertpicpath"};
+    struct Case
+    {
+        int identity;
+        const char *consultancy;
+        QStringList sent;  // the certificates that went with the registration from here
+        QList<O::Part> done;
+    };
+    const Case cases[] = {
+        {0, "not_auth", {}, {}},
+        // Under review or refused, nothing is done yet, whatever was sent.
+        {2, "in_auth", all, {}},
+        {3, "not_passed", all, {}},
+        // Granted without a title or education certificate: those two stay open.
+        {1, "not_auth", {"idpicpath", "teachercertpicpath"}, {O::Identity, O::Qualification}},
+        {1, "authed", {"idpicpath", "teachercertpicpath", "educationcertpicpath"},
+         {O::ProfileData, O::Identity, O::Qualification, O::Education}},
+        {1, "authed", all, {O::ProfileData, O::Identity, O::Qualification, O::TitleCertificate, O::Education}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.identity) + " " + c.consultancy + " " + c.sent.join(',').toStdString());
+        certification::submissions::keepCertificates(userId(), c.sent);
+        auto *overview = new O;
+        overview->setIsAuthSuccess(c.identity);
+        overview->setAuthResult(c.consultancy);
+        open(overview);
+        for (int part = 0; part < O::kParts; ++part) {
+            QLabel *mark = overview->partMark(O::Part(part));
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->accessibleName(), c.done.contains(O::Part(part)) ? "已完成" : "未完成") << part;
+            EXPECT_FALSE(mark->pixmap().isNull());
+        }
+    }
 }

@@ -89,6 +89,24 @@ TEST_F(OrganizationSearchTest, ATapHandsTheTappedOrganisationToTheFormAndCloses)
     EXPECT_TRUE(events().contains("fuwujigou_back"));
 }
 
+TEST_F(OrganizationSearchTest, ASearchThatFindsNoneSaysSo)
+{
+    auto *form = openForm();
+    auto *search = openSearch(form);
+    ASSERT_TRUE(search);
+    EXPECT_FALSE(search->noMatchLabel()->isVisible()) << "nothing asked yet";
+    kwtest::typeText(search->textField(), "火星");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return search->noMatchLabel()->isVisible(); }));
+    EXPECT_EQ(search->noMatchLabel()->text(), "没有找到与“火星”相关的服务机构");
+    EXPECT_EQ(search->myTableView()->count(), 0);
+
+    // A search that finds some shows them, and the words go.
+    search->textField()->clear();
+    kwtest::typeText(search->textField(), "北京");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return search->myTableView()->count() == 3; }));
+    EXPECT_FALSE(search->noMatchLabel()->isVisible());
+}
+
 TEST_F(OrganizationSearchTest, OfflineTypingSendsNothing)
 {
     auto *form = openForm();

@@ -2,10 +2,12 @@
 // number, the checks of "下一步" in their order, and the registration's outcomes.
 #include "CertificationFixture.h"
 #include "certification/CertificationApi.h"
+#include "certification/CertificationOverviewScreen.h"
 #include "certification/DocumentSamplePanel.h"
 #include "certification/QualificationsScreen.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "profile/AchievementsScreen.h"
+#include "platform/ui/Hud.h"
 #include "support/UploadFailures.h"
 
 #include <QLabel>
@@ -118,28 +120,60 @@ TEST_F(QualificationsTest, ChecksInOrderThenTheRegistration)
     EXPECT_NE(achievements->nextButton(), nullptr);  // the certification form of the list
     // The step stays beneath it.
     EXPECT_EQ(nav->viewControllers().at(nav->viewControllers().size() - 2), s);
+
+    // Once granted, the overview ticks the title certificate that went with the registration,
+    // and not the education certificate that did not.
+    using O = certification::CertificationOverviewScreen;
+    auto *overview = new O;
+    overview->setIsAuthSuccess(1);
+    overview->setAuthResult("not_auth");
+    open(overview);
+    EXPECT_EQ(overview->partMark(O::Qualification)->accessibleName(), "已完成");
+    EXPECT_EQ(overview->partMark(O::TitleCertificate)->accessibleName(), "已完成");
+    EXPECT_EQ(overview->partMark(O::Education)->accessibleName(), "未完成");
 }
 
-TEST_F(QualificationsTest, AFailedUploadIsToldAndItsSlotAsksAgain)
+TEST_F(QualificationsTest, AFailedUploadIsToldAndItsSlotShowsWhatTheServerHolds)
 {
     QualificationsScreen *s = screen();
+    const auto shown = [s](int slot) { return s->slotButton(slot)->icon().pixmap(QSize(60, 30)).toImage(); };
+    // The identity card is stored first; the qualification certificate never is.
+    const QImage emptySlot = shown(1);
+    choose(s, 0, Qt::darkBlue);
+    ASSERT_EQ(s->slotState(0), Slot::Chosen);
+    const QImage storedCard = shown(0);
+    ASSERT_NE(storedCard, emptySlot);
     std::vector<kwtest::UploadFailure> failures = kwtest::uploadFailures();
     failures.push_back({"refused", devserver::Reply::failure(5001, "图片格式不正确")});
     for (const kwtest::UploadFailure &f : failures) {
         SCOPED_TRACE(f.what);
+        const auto limit = kwtest::timeLimitFor(f);
         server.route("POST", uploadPath(), [reply = f.reply](const devserver::Request &) { return reply; });
         const bool refused = QByteArray(f.what) == "refused";
         for (const auto &[slot, name] : {std::pair{0, "身份证"}, {1, "教师资格证"}}) {
-            choose(s, slot);
-            EXPECT_EQ(s->slotState(slot), Slot::Empty);
-            EXPECT_TRUE(s->slotCaption(slot)->isVisible());
             const QString said = refused ? QStringLiteral("图片格式不正确")
                                          : QString::fromUtf8(name) + QStringLiteral("上传失败，请重新上传");
-            EXPECT_TRUE(huds().contains(said)) << huds().join(",").toStdString();
+            choose(s, slot);
+            ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains(said); }))
+                << huds().join(",").toStdString();
+            // The picture the server did not take is not shown: the stored card, or the empty
+            // slot that asks for a picture.
+            if (slot == 0) {
+                EXPECT_EQ(s->slotState(slot), Slot::Chosen);
+                EXPECT_EQ(shown(slot), storedCard);
+                EXPECT_FALSE(s->slotCaption(slot)->isVisible());
+            } else {
+                EXPECT_EQ(s->slotState(slot), Slot::Empty);
+                EXPECT_EQ(shown(slot), emptySlot);
+                EXPECT_TRUE(s->slotCaption(slot)->isVisible());
+            }
+            EXPECT_TRUE(std::ranges::none_of(platform::Hud::allHUDsForView(s->slotButton(slot)),
+                                             [](platform::Hud *h) { return !h->isFinished(); }))
+                << "no longer busy";
             clock->advance(3000);
         }
-        // Nothing goes on to the registration.
-        EXPECT_EQ(next(s), "|身份证照片不能为空");
+        // Nothing goes on to the registration without the certificate.
+        EXPECT_EQ(next(s), "|教师资格证照片不能为空");
         EXPECT_TRUE(server.requestsTo(registrationPath()).isEmpty());
     }
 }

@@ -28,15 +28,57 @@ TEST_F(SkillsTest, TheTreeShowsCategoriesGroupsAndSkillsThatStandAlone)
     // The first category is shown at once.
     EXPECT_EQ(best->mytableview1()->selectedRow(), 0);
     EXPECT_EQ(best->sectionTitles(), QStringList({"小学", "初中", "高中"}));
-    EXPECT_EQ(best->headerHeight(), ChosenSkillsStrip::kClosedHeight);
 
     // A group whose "children" is "" is a skill of its own, without a header.
     category(best, "学习方法");
     EXPECT_EQ(best->sectionTitles(), QStringList({"习惯养成", ""}));
     tapSkill(best, "记忆方法");
     EXPECT_EQ(chosenNames(best), QStringList({"记忆方法"}));
-    EXPECT_EQ(best->headerHeight(), ChosenSkillsStrip::kOpenHeight);
     EXPECT_TRUE(skillRow(best, "记忆方法")->isChosen());
+}
+
+TEST_F(SkillsTest, ChoosingKeepsTheRowsWhereTheyAreAndChipsNameTheirStage)
+{
+    auto *form = openForm();
+    auto *best = openBest(form);
+    ASSERT_TRUE(best);
+    // The rows lie where they lay before the first choice and after it: quick taps land on the
+    // rows they were aimed at.
+    const auto rowTop = [&](int i) { return best->rows().at(i)->mapTo(best, QPoint()).y(); };
+    const int firstBefore = rowTop(0);
+    const int secondBefore = rowTop(1);
+    EXPECT_EQ(best->headView()->height(), ChosenSkillsStrip::kHeight);
+    ASSERT_EQ(best->rows().at(1)->skill().goodName, "数学");  // 小学 数学
+    for (int i : {1, 4}) {
+        QTest::mouseClick(best->rows().at(i), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(rowTop(0), firstBefore);
+        EXPECT_EQ(rowTop(1), secondBefore);
+        EXPECT_EQ(best->headView()->height(), ChosenSkillsStrip::kHeight);
+    }
+    ASSERT_EQ(best->rows().at(4)->skill().goodName, "数学");  // 初中 数学
+    EXPECT_EQ(chosenNames(best), QStringList({"数学", "数学"}));
+    // Two skills of one name: each chip says its stage. A name the tree holds once stays as it is.
+    tapSkill(best, "奥数");
+    EXPECT_EQ(chipNames(best), QStringList({"小学数学", "初中数学", "奥数"}));
+
+    click(best->rightButton());
+    auto *better = waitForTop<BetterSkillsScreen>();
+    ASSERT_TRUE(better);
+    tapSkill(better, "生物");
+    EXPECT_EQ(chipNames(better), QStringList({"生物"}));
+    ASSERT_EQ(better->rows().at(9)->skill().goodName, "数学");
+    QTest::mouseClick(better->rows().at(9), Qt::LeftButton);  // 高中 数学
+    settle();
+    EXPECT_EQ(chipNames(better), QStringList({"生物", "高中数学"}));
+    click(better->rightButton());
+    EXPECT_EQ(waitForTop<ConsultancyFormScreen>(), form);
+    EXPECT_EQ(rowValue(form, 2), "小学数学  初中数学  奥数  生物  高中数学");
+    // What is sent keeps the names the marketplace gave.
+    QStringList sent;
+    for (const ChosenSkill &g : form->submission().goods)
+        sent << g.goodName;
+    EXPECT_EQ(sent, QStringList({"数学", "数学", "奥数", "生物", "数学"}));
 }
 
 TEST_F(SkillsTest, AtMostThreeBestAndSevenBetterAndNoSkillIsBoth)

@@ -3,6 +3,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
+#include "support/StandInSignIn.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ protected:
     {
         QJsonObject answer;
         const QJsonObject pull{{"objId", "CourseCardRegisTrationOrderForTeacherVO"},
+                               {"token", kwtest::standInToken(server)},
                                {"data", QJsonObject{{"userId", "10001"}, {"role", "2"}}}};
         post(DevServer::path('~', "/api/registrationOrder/getInfoByUserId"),
              QJsonDocument(pull).toJson(), {}, &answer);

@@ -2,7 +2,10 @@
 // student across the demo, students who write from the accounts the client chats with, an
 // accepted order that keeps its own fields, an unknown student answered as such, counts that
 // follow the lists the stand-in holds, dates relative to the day it starts, the pictures the
-// client asks for, and a newly registered teacher who starts empty.
+// client asks for, and a newly registered teacher who starts empty. And as the marketplace is
+// strict: sessions checked on every teacher's route, each token serving its own teacher, the
+// bound phone as the account; a demo that agrees with itself (students and cards, hours, a
+// card's subject and its plan's units), pages and pictures a teacher would see.
 #include "devserver/DemoDates.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
@@ -17,6 +20,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -109,6 +113,20 @@ protected:
     {
         return call(kProfile, QJsonObject{{"user_id", studentId}}, demoToken);
     }
+    // A teacher who registers on the stand-in with `phone` and signs in: the token.
+    QString registerTeacher(const QString &phone, const QString &password, QString *userId)
+    {
+        QString code;
+        server.withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, phone); });
+        const QJsonObject registered =
+            call(kRegister, QJsonObject{{"primobile", phone},
+                                        {"passpwd", devserver::saltedPasswordHash(password)},
+                                        {"content", code},
+                                        {"nickname", QStringLiteral("新老师")},
+                                        {"area_id", "110105"}});
+        EXPECT_EQ(registered.value("code").toInt(), 2001) << registered.value("msg").toString().toStdString();
+        return signIn(phone, password, userId);
+    }
 
     DevServer server;
     QNetworkAccessManager nam;
@@ -191,7 +209,7 @@ TEST(DemoDatesTest, PlaceholdersBecomeDatesRelativeToTheStartDay)
     EXPECT_EQ(resolved.value("list").toArray().at(1).toInt(), 3);
 }
 
-TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
+TEST_F(DemoStandInTest, EveryStudentHasOneNameAndGenderAndChatsFromTheUserId)
 {
     QMap<QString, QString> names;  // user id → name, as first seen
     const auto sameName = [&](const QString &where, const QString &id, const QString &name) {
@@ -204,7 +222,8 @@ TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
     const QJsonArray students = list(kStudents, QJsonObject{{"user_id", demoId}}, demoToken);
     ASSERT_FALSE(students.isEmpty());
     QSet<QString> listed;
-    QMap<QString, QString> grades;  // user id → current grade, as the students list says
+    QMap<QString, QString> grades;   // user id → current grade, as the students list says
+    QMap<QString, QString> genders;  // user id → gender, as the students list says
     for (const QJsonValue &v : students) {
         const QJsonObject s = v.toObject();
         const QString id = text(s.value("user_id"));
@@ -212,6 +231,7 @@ TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
         EXPECT_EQ(s.value("chatusername").toString(), id) << "the chat account is the user id";
         listed.insert(id);
         grades.insert(id, text(s.value("current_grade")));
+        genders.insert(id, s.value("gender").toString());
     }
     const QJsonArray theCards = cards(demoId, demoToken);
     ASSERT_GE(theCards.size(), 20);
@@ -221,6 +241,9 @@ TEST_F(DemoStandInTest, EveryStudentHasOneNameAndChatsFromTheUserId)
         EXPECT_TRUE(listed.contains(id)) << "the card's student " << id.toStdString() << " is listed";
         if (c.value("type").toString() != "5")  // an activity card's nickname is its title
             sameName("card " + c.value("order_id").toString(), id, c.value("nickname").toString());
+        // The same student is the same boy or girl on the course list as in "我的学生".
+        EXPECT_EQ(c.value("gender").toString(), genders.value(id))
+            << "card " << c.value("order_id").toString().toStdString();
     }
     for (int page = 1; page <= 2; ++page) {
         for (const QJsonValue &v : list(kContacts, QJsonObject{{"page", page}}, demoToken)) {
@@ -363,17 +386,8 @@ TEST_F(DemoStandInTest, ThePicturesTheClientAsksForAreServed)
 TEST_F(DemoStandInTest, ANewlyRegisteredTeacherStartsEmpty)
 {
     const QString phone = "13900001234";
-    QString code;
-    server.withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, phone); });
-    const QJsonObject registered =
-        call(kRegister, QJsonObject{{"primobile", phone},
-                                    {"passpwd", devserver::saltedPasswordHash("secret1")},
-                                    {"content", code},
-                                    {"nickname", QStringLiteral("新老师")},
-                                    {"area_id", "110105"}});
-    ASSERT_EQ(registered.value("code").toInt(), 2001) << registered.value("msg").toString().toStdString();
     QString userId;
-    const QString token = signIn(phone, "secret1", &userId);
+    const QString token = registerTeacher(phone, "secret1", &userId);
     ASSERT_FALSE(token.isEmpty());
 
     EXPECT_EQ(call(kWallet, QJsonObject{{"userId", userId}}, token).value("data").toObject().value("amount").toString(),
@@ -410,4 +424,258 @@ TEST_F(DemoStandInTest, ANewlyRegisteredTeacherStartsEmpty)
     // The demo teacher keeps the demo's wallet.
     EXPECT_NE(call(kWallet, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject().value("amount").toString(),
               "0.00");
+}
+
+TEST_F(DemoStandInTest, ATokenNoSignInIssuedReachesNoTeachersData)
+{
+    // A token a sign-in issued, then ended by a sign-out.
+    const QString ended = signIn(devserver::kDemoAccount, devserver::kDemoPassword);
+    ASSERT_FALSE(ended.isEmpty());
+    const QJsonObject out = QJsonDocument::fromJson(
+        send(DevServer::path('~', "/ubus/services/signOut"),
+             QJsonDocument(QJsonObject{{"token", ended}}).toJson())).object();
+    ASSERT_EQ(out.value("status").toString(), "ok");
+
+    struct Case {
+        QString path;
+        QJsonValue data;
+    };
+    const Case routes[] = {
+        {kStudents, QJsonObject{{"user_id", demoId}}},
+        {kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 10}}},
+        {kContacts, QJsonObject{{"page", 1}}},
+        {kCards, QJsonObject{{"userId", demoId}, {"page", "1"}, {"pageSize", "100"}}},
+        {kMessages, demoId},
+        {kPull, QJsonObject{{"userId", demoId}}},
+        {kSave, QJsonObject{{"orderid", "9102"}, {"total_hours", "10"}, {"door_time", "明天"}}},
+        {kDetail, QJsonObject{{"userId", demoId}}},
+        {kWallet, QJsonObject{{"userId", demoId}}},
+        {kProfile, QJsonObject{{"user_id", "20011"}}},
+        {DevServer::path('~', "/ubus/services/check/useraccount"), QJsonObject{{"user_account", devserver::kDemoAccount}}},
+        {DevServer::path('#', "/teachplan/baseinfo/version/ganged/list"), "7"},
+        {kArticles, QJsonObject{{"teacherId", demoId}, {"page", "1"}, {"pageSize", "10"}}},
+    };
+    for (const Case &route : routes) {
+        for (const QString &token : {QString(), QStringLiteral("bogus"), ended}) {
+            SCOPED_TRACE((route.path + " with \"" + token + "\"").toStdString());
+            const QJsonObject answer = call(route.path, route.data, token);
+            EXPECT_EQ(answer.value("code").toInt(), 3000);
+            EXPECT_EQ(answer.value("msg").toString(), QStringLiteral("登录已失效，请重新登录"));
+            EXPECT_FALSE(answer.contains("data"));
+        }
+        SCOPED_TRACE(route.path.toStdString());
+        if (route.path != kSave)
+            EXPECT_NE(call(route.path, route.data, demoToken).value("code").toInt(), 3000);
+    }
+    // A picture upload carries its token as a field.
+    const QByteArray boundary = "kwboundary";
+    const QByteArray upload = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\nbogus\r\n--" +
+                              boundary + "--\r\n";
+    QNetworkRequest request(QUrl(server.baseUrl() + DevServer::path('^', "/ubus/services/uploadFile")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=" + boundary);
+    QNetworkReply *reply = nam.post(request, upload);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+    EXPECT_EQ(QJsonDocument::fromJson(reply->readAll()).object().value("code").toInt(), 3000);
+    reply->deleteLater();
+
+    // The refused acceptance made no card; the teacher's own makes one.
+    const auto hasCard = [&](const QString &order) {
+        for (const QJsonValue &v : cards(demoId, demoToken))
+            if (v.toObject().value("order_id").toString() == order)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(hasCard("9102"));
+    EXPECT_EQ(call(kSave, QJsonObject{{"orderid", "9102"}, {"total_hours", "10"}, {"door_time", "明天"}}, demoToken)
+                  .value("code").toInt(),
+              2001);
+    EXPECT_TRUE(hasCard("9102"));
+
+    // What anyone reaches before signing in answers a bad token all the same.
+    for (const QString &path : {DevServer::path('~', "/api/teacherindex/banners/"),
+                                DevServer::path('~', "/api/subject/gradetype/"),
+                                DevServer::path('~', "/api/user/app/getNewversions/")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(call(path, QJsonValue(), "bogus").value("code").toInt(), 2001);
+    }
+}
+
+TEST_F(DemoStandInTest, ATeacherIsServedOnlyTheirOwnLists)
+{
+    QString otherId;
+    const QString other = registerTeacher("13900005678", "secret2", &otherId);
+    ASSERT_FALSE(other.isEmpty());
+    // Naming the demo teacher in the request reaches only the token's own lists.
+    EXPECT_TRUE(cards(demoId, other).isEmpty());
+    EXPECT_TRUE(list(kPull, QJsonObject{{"userId", demoId}}, other).isEmpty());
+    EXPECT_TRUE(list(kMessages, demoId, other).isEmpty());
+    EXPECT_TRUE(list(kStudents, QJsonObject{{"user_id", demoId}}, other).isEmpty());
+    // Nor can the other teacher accept the demo teacher's order.
+    EXPECT_NE(call(kSave, QJsonObject{{"orderid", "9102"}, {"total_hours", "10"}, {"door_time", "明天"}}, other)
+                  .value("code").toInt(),
+              2001);
+    EXPECT_FALSE(cards(demoId, demoToken).isEmpty());
+}
+
+TEST_F(DemoStandInTest, TheBoundPhoneIsTheAccount)
+{
+    const QString phone = "13900002222";
+    QString code;
+    server.withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, phone); });
+    const QJsonObject changed = call(DevServer::path('~', "/ubus/services/update/useraccount"),
+                                     QJsonObject{{"user_account", phone}, {"remark", code}}, demoToken);
+    ASSERT_EQ(changed.value("code").toInt(), 2001) << changed.value("msg").toString().toStdString();
+
+    // The session goes on under the new number.
+    const QJsonObject again = call(kSignIn, QJsonObject{{"token", demoToken}});
+    ASSERT_EQ(again.value("code").toInt(), 2001);
+    const QJsonObject record = again.value("data").toArray().first().toObject();
+    EXPECT_EQ(record.value("user_account").toString(), phone);
+    EXPECT_EQ(record.value("pri_mobile").toString(), phone);
+    EXPECT_EQ(text(record.value("user_id")), demoId);
+
+    // The new number signs in with the same password; the old one no longer does.
+    QString userId;
+    EXPECT_FALSE(signIn(phone, devserver::kDemoPassword, &userId).isEmpty());
+    EXPECT_EQ(userId, demoId);
+    const QJsonObject old = call(kSignIn, QJsonObject{{"useraccount", devserver::kDemoAccount},
+                                                      {"pwd", devserver::saltedPasswordHash(devserver::kDemoPassword)}});
+    EXPECT_EQ(old.value("code").toInt(), 5001);
+    EXPECT_EQ(old.value("msg").toString(), QStringLiteral("账号或密码错误"));
+    // The demo's data stays the teacher's.
+    EXPECT_FALSE(cards(demoId, demoToken).isEmpty());
+}
+
+TEST_F(DemoStandInTest, TheStudentsFollowTheCardsAndTheHoursAgree)
+{
+    const int before = int(list(kStudents, QJsonObject{{"user_id", demoId}}, demoToken).size());
+    // Every demo card has as many hours left as it can have.
+    for (const QJsonValue &v : cards(demoId, demoToken)) {
+        const QJsonObject c = v.toObject();
+        SCOPED_TRACE(c.value("order_id").toString().toStdString());
+        bool totalOk = false, leftOk = false;
+        const int total = text(c.value("total_hours")).toInt(&totalOk);
+        const int left = text(c.value("sy_hours")).toInt(&leftOk);
+        EXPECT_TRUE(totalOk && leftOk);
+        EXPECT_GT(total, 0);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left, total);
+    }
+
+    const QString id = admin("/admin/orders", {{"student_nick_name", QStringLiteral("小李")},
+                                               {"student_id", "20009"},
+                                               {"fdsubject", QStringLiteral("初一语文")}})
+                           .value("order").toObject().value("orderid").toString();
+    ASSERT_EQ(call(kSave, QJsonObject{{"orderid", id}, {"total_hours", "10"}, {"door_time", "明天"}}, demoToken)
+                  .value("code").toInt(),
+              2001);
+    const QJsonArray students = list(kStudents, QJsonObject{{"user_id", demoId}}, demoToken);
+    ASSERT_EQ(students.size(), before + 1);
+    const QJsonObject li = students.first().toObject();
+    EXPECT_EQ(text(li.value("user_id")), "20009");
+    EXPECT_EQ(li.value("nickname").toString(), QStringLiteral("小李"));
+    EXPECT_EQ(li.value("chatusername").toString(), "20009");
+    EXPECT_EQ(text(li.value("current_grade")), "7");
+    const QJsonObject detail = call(kDetail, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject();
+    EXPECT_EQ(detail.value("studentNum").toInt(), before + 1);
+}
+
+TEST_F(DemoStandInTest, ACardsPlanIsMadeFromItsSubjectsTextbook)
+{
+    const auto plan = [&](const char *path, const QJsonValue &data) {
+        return call(DevServer::path('#', QLatin1String(path)), data, demoToken).value("data").toArray();
+    };
+    // The teacher's own subject (数学) first, then those of the teacher's cards, 语文 among them.
+    QMap<QString, QString> versions;  // name → id
+    QStringList order;
+    for (const QJsonValue &v : plan("/teachplan/baseinfo/version/ganged/list", "7")) {
+        versions.insert(v.toObject().value("versionName").toString(), v.toObject().value("versionId").toString());
+        order.append(v.toObject().value("versionName").toString());
+    }
+    ASSERT_GE(order.size(), 4);
+    EXPECT_EQ(order.mid(0, 2), (QStringList{QStringLiteral("人教版"), QStringLiteral("北师大版")}));
+    EXPECT_EQ(versions.value(QStringLiteral("人教版")), "12");
+    ASSERT_TRUE(versions.contains(QStringLiteral("人教版·语文")));
+    const QString chinese = versions.value(QStringLiteral("人教版·语文"));
+    EXPECT_EQ(plan("/teachplan/baseinfo/volume/ganged/list", "7_" + chinese).size(), 2);
+
+    const auto unitNames = [&](const QString &version) {
+        QStringList out;
+        for (const QJsonValue &v : plan("/teachplan/detail/unit/ganged/list", "7_" + version + "_40_2,3"))
+            out.append(v.toObject().value("unitName").toString());
+        return out;
+    };
+    EXPECT_EQ(unitNames("12").first(), QStringLiteral("第1单元 有理数"));
+    const QStringList chineseUnits = unitNames(chinese);
+    ASSERT_EQ(chineseUnits.size(), 4);
+    for (const QString &unit : chineseUnits) {
+        SCOPED_TRACE(unit.toStdString());
+        EXPECT_FALSE(unitNames("12").contains(unit));
+    }
+    EXPECT_EQ(chineseUnits.first(), QStringLiteral("第1单元 现代文阅读"));
+
+    // The default plan of 白露's 语文 card, from the first 语文 unit: 语文 lessons only.
+    const QString start = plan("/teachplan/detail/unit/ganged/list", "7_" + chinese + "_40_2,3")
+                              .first().toObject().value("unitId").toString();
+    const QJsonArray made = plan("/teachplan/generate/addsave",
+                                 QJsonObject{{"startUnitId", start}, {"coursecardHour", "8"}, {"orderId", "9104"},
+                                             {"planTitle", QStringLiteral("白露的计划")}});
+    ASSERT_EQ(made.size(), 1);
+    const QJsonArray lessons = made.first().toObject().value("teaches").toArray();
+    ASSERT_EQ(lessons.size(), 4);
+    for (const QJsonValue &l : lessons) {
+        const QJsonObject content = l.toObject().value("courses").toArray().first().toObject();
+        EXPECT_TRUE(chineseUnits.contains(content.value("unitName").toString()));
+        EXPECT_EQ(content.value("versionName").toString(), QStringLiteral("人教版·语文"));
+        EXPECT_EQ(content.value("versionId").toString(), chinese);
+    }
+}
+
+TEST_F(DemoStandInTest, TheInAppPagesAreATeachersPages)
+{
+    const auto page = [&](const QString &path) {
+        return QString::fromUtf8(send(DevServer::path('@', path), QByteArray()));
+    };
+    const QString developerList = QStringLiteral("分享（三项）");
+    // 推荐有奖: the programme, its share behind "立即推荐".
+    const QString gift = page("/do/weixin/recommend/index/");
+    EXPECT_TRUE(gift.contains(QStringLiteral("推荐有奖")));
+    EXPECT_TRUE(gift.contains(QStringLiteral("立即推荐")));
+    EXPECT_TRUE(gift.contains(QRegularExpression("id=\"share\"[^>]*href=\"kz:share:")));
+    EXPECT_FALSE(gift.contains(developerList));
+    // 我的主页: the teacher's public page, with the teacher's own share.
+    const QString home = page("/do/jobteacher/teacherinfo/?teacher_id=" + demoId);
+    EXPECT_TRUE(home.contains(QStringLiteral("王老师")));
+    EXPECT_TRUE(home.contains(QStringLiteral("从事初中数学教学八年")));
+    EXPECT_TRUE(home.contains(QStringLiteral("分享我的主页")));
+    EXPECT_TRUE(home.contains(QRegularExpression("id=\"share\"[^>]*href=\"kz:share:")));
+    EXPECT_FALSE(home.contains(developerList));
+    EXPECT_FALSE(home.contains(QStringLiteral("kz:checkPurse")));
+    // The bridge test page keeps every link at an address of its own.
+    const QString bridge = page("/do/bridge/");
+    for (const char *link : {"kz:share:", "kz:shareOne:", "kz:login:", "kz:checkPurse:", "kz:close"})
+        EXPECT_TRUE(bridge.contains(QLatin1String(link))) << link;
+}
+
+TEST_F(DemoStandInTest, TheDemoPicturesCarryNoNumbersOrFileNames)
+{
+    const auto picture = [&](const QString &path) {
+        return QImage::fromData(send(DevServer::path('$', path), QByteArray()));
+    };
+    // A banner's file name is never drawn on it.
+    const QImage one = picture("/banner/spring.png");
+    ASSERT_FALSE(one.isNull());
+    EXPECT_EQ(one, picture("/banner/autumn.png"));
+    EXPECT_NE(one, picture("/banner/summer.png"));
+    // An avatar shows a person, not the number of the account: no dark text on it.
+    for (const char *id : {"20011", "20012", "10001"}) {
+        SCOPED_TRACE(id);
+        const QImage avatar = picture(QStringLiteral("/avatar/%1.png").arg(QLatin1String(id)));
+        ASSERT_FALSE(avatar.isNull());
+        int dark = 0;
+        for (int y = 0; y < avatar.height(); ++y)
+            for (int x = 0; x < avatar.width(); ++x)
+                dark += qGray(avatar.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_EQ(dark, 0);
+    }
 }

@@ -1,7 +1,8 @@
 // The stand-in's messaging relay against clients that are not what they claim or send more than
 // any client does: it lets in only the accounts it knows, with their passwords (before any
 // sign-in over HTTP too), refuses a frame over its bound with 1009 without holding the
-// stand-in, and keeps what it holds for accounts that are offline, or exist nowhere, bounded.
+// stand-in, closes a connection whose frames come unmasked with 1002, and keeps what it holds
+// for accounts that are offline, or exist nowhere, bounded.
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <memory>
 
@@ -188,4 +190,142 @@ TEST_F(StrictRelay, MessagesToARobotStayWithinTheRecordsBound)
     ASSERT_EQ(relayed.size(), ImRelay::kMaxRelayedKept);
     EXPECT_EQ(relayed.last().toObject().value("from").toString(), "s20011");
     EXPECT_EQ(relayed.first().toObject().value("id").toString(), "robot-2") << "the oldest went first";
+}
+
+namespace {
+
+// A client that speaks the WebSocket protocol by hand, so that it can send what Qt's client never
+// does: frames without a mask.
+struct RawClient {
+    QTcpSocket socket;
+    QByteArray in;  // what the relay sent after its handshake answer
+    bool upgraded = false;
+
+    explicit RawClient(const DevServer &server)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        EXPECT_TRUE(socket.waitForConnected(10000));
+        socket.write(QByteArray("GET /im HTTP/1.1\r\nHost: 127.0.0.1:") +
+                     QByteArray::number(server.port()) +
+                     "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                     "Sec-WebSocket-Version: 13\r\n\r\n");
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { in += socket.readAll(); });
+        EXPECT_TRUE(kwtest::waitUntil([this] {
+            const qsizetype end = in.indexOf("\r\n\r\n");
+            if (end < 0)
+                return false;
+            upgraded = in.startsWith("HTTP/1.1 101");
+            in.remove(0, end + 4);
+            return true;
+        }, 10000));
+        EXPECT_TRUE(upgraded);
+    }
+    // One text frame, masked as a client must or not; the header and the payload may go out in
+    // separate writes, as a slow network delivers them.
+    void sendText(const QByteArray &payload, bool masked, bool split = false)
+    {
+        QByteArray header;
+        header.append(char(0x81));
+        const char mask = masked ? char(0x80) : char(0);
+        if (payload.size() < 126) {
+            header.append(char(mask | char(payload.size())));
+        } else {
+            header.append(char(mask | 126));
+            header.append(char((payload.size() >> 8) & 0xff));
+            header.append(char(payload.size() & 0xff));
+        }
+        QByteArray body = payload;
+        if (masked) {
+            const QByteArray key("\x12\x34\x56\x78", 4);
+            header.append(key);
+            for (qsizetype i = 0; i < body.size(); ++i)
+                body[i] = char(body[i] ^ key[i % 4]);
+        }
+        if (split) {
+            socket.write(header + body.left(3));
+            socket.flush();
+            kwtest::spin(20);
+            socket.write(body.mid(3));
+        } else {
+            socket.write(header + body);
+        }
+        socket.flush();
+    }
+    static QByteArray frame(const QJsonObject &o)
+    {
+        return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+    // The close code of the relay's close frame, once it came (0 while none came).
+    int closeCode() const
+    {
+        for (qsizetype i = 0; i + 1 < in.size();) {
+            const int opcode = quint8(in[i]) & 0x0f;
+            qsizetype length = quint8(in[i + 1]) & 0x7f;
+            qsizetype at = i + 2;
+            if (length == 126) {
+                if (at + 2 > in.size())
+                    return 0;
+                length = (qsizetype(quint8(in[at])) << 8) | quint8(in[at + 1]);
+                at += 2;
+            }
+            if (at + length > in.size())
+                return 0;
+            if (opcode == 0x8 && length >= 2)
+                return (int(quint8(in[at])) << 8) | quint8(in[at + 1]);
+            i = at + length;
+        }
+        return 0;
+    }
+    bool gotText(const QByteArray &part) const { return in.contains(part); }
+};
+
+}  // namespace
+
+// RFC 6455: a client masks every frame. One that does not is closed with 1002, and nothing of it
+// is acted on, whether it comes first or after masked frames the relay took, whole or in pieces.
+TEST_F(StrictRelay, AnUnmaskedClientFrameClosesTheConnectionWith1002)
+{
+    relay().registerAccount("s1", "pw");
+    const QByteArray login = RawClient::frame({{"op", "login"}, {"username", "s1"}, {"password", "pw"}});
+    const QJsonObject message{{"id", "unmasked1"}, {"to", "s2"}, {"chatType", 0},
+                              {"bodies", QJsonArray{QJsonObject{{"type", 1},
+                                                                {"text", QString(200, 'x')}}}}};
+    const QByteArray send = RawClient::frame({{"op", "send"}, {"message", message}});
+
+    {
+        SCOPED_TRACE("masked frames, whole and in pieces, are taken");
+        RawClient client(*server);
+        client.sendText(login, true, true);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"token\""); }, 10000));
+        client.sendText(send, true, true);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"sent\""); }, 10000));
+        EXPECT_EQ(client.closeCode(), 0);
+        EXPECT_EQ(relay().relayedMessages("s1").size(), 1);
+        client.socket.abort();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !relay().isOnline("s1"); }, 10000));
+    }
+    {
+        SCOPED_TRACE("an unmasked sign-in");
+        RawClient client(*server);
+        client.sendText(login, false);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.closeCode() != 0; }, 10000));
+        EXPECT_EQ(client.closeCode(), 1002);
+        EXPECT_FALSE(client.gotText("\"token\""));
+        EXPECT_FALSE(relay().isOnline("s1"));
+    }
+    {
+        SCOPED_TRACE("an unmasked message after a masked sign-in");
+        RawClient client(*server);
+        client.sendText(login, true);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"token\""); }, 10000));
+        QJsonObject second = message;
+        second["id"] = "unmasked2";
+        client.sendText(RawClient::frame({{"op", "send"}, {"message", second}}), false, true);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.closeCode() != 0; }, 10000));
+        EXPECT_EQ(client.closeCode(), 1002);
+        EXPECT_FALSE(client.gotText("\"sent\""));
+        EXPECT_EQ(relay().relayedMessages("s1").size(), 1) << "the unmasked message went nowhere";
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !relay().isOnline("s1"); }, 10000));
+    }
 }

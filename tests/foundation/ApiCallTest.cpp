@@ -180,6 +180,7 @@ TEST_F(ApiCallTest, UploadsSendTheirPartsInOrderAndAreJudgedByTheReply)
         const char *what;
         devserver::Reply reply;
         bool succeeded;
+        bool neverAnswers = false;
     };
     // Only a 2xx reply whose envelope says 2001 stored the picture.
     std::vector<Case> cases = {
@@ -187,10 +188,11 @@ TEST_F(ApiCallTest, UploadsSendTheirPartsInOrderAndAreJudgedByTheReply)
         {"plain text without an envelope", devserver::Reply::text("ok"), false},
     };
     for (const kwtest::UploadFailure &f : kwtest::uploadFailures())
-        cases.push_back({f.what, f.reply, false});
+        cases.push_back({f.what, f.reply, false, f.neverAnswers});
     cases.push_back({"refusal", devserver::Reply::failure(5001, "图片过大"), false});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        const auto limit = c.neverAnswers ? std::make_unique<kwtest::UploadTimeLimit>(400) : nullptr;
         answer = c.reply;
         answers = 0;
         ApiCall call = net::upload("^/ubus/services/uploadFile", parts, [this](const ApiResult &r) {
@@ -199,6 +201,11 @@ TEST_F(ApiCallTest, UploadsSendTheirPartsInOrderAndAreJudgedByTheReply)
         });
         ASSERT_TRUE(waitForAnswer());
         EXPECT_EQ(net::uploadSucceeded(*result), c.succeeded);
+        // A server that never answers: the upload ends by its own time limit, timed out.
+        if (c.neverAnswers) {
+            EXPECT_FALSE(result->answered());
+            EXPECT_EQ(result->error.code, -1001);
+        }
         // A failure never tells the teacher of a success.
         if (!c.succeeded) {
             EXPECT_NE(result->message("上传失败"), "成功");

@@ -111,21 +111,27 @@ TEST_F(LoadingViewTest, ShowLoadingCoversTheViewAndHideLoadingTakesItAway)
 
 TEST_F(LoadingViewTest, HudMessagesShowTheirTextPictureAndDuration)
 {
+    // A message has the last word: it never shows the busy spinner, and it stays long enough to
+    // be read (two seconds, a tenth of a second a character beyond ten, five at most).
     struct Case {
         std::function<void()> show;
         QString text;
         platform::Hud::Mode mode;
         int ms;
     };
+    const QString longest(80, QChar(u'长'));
     const QList<Case> cases = {
         {[] { foundation::hud::showError("服务器错误"); }, "服务器错误", platform::Hud::CustomView,
          2000},
         {[] { foundation::hud::showSuccess("提交成功"); }, "提交成功", platform::Hud::CustomView,
          2000},
         {[] { foundation::hud::showAlert("当前网络不可用，请检查网络连接!"); },
-         "当前网络不可用，请检查网络连接!", platform::Hud::Text, 2000},
+         "当前网络不可用，请检查网络连接!", platform::Hud::Text, 2600},
         {[] { foundation::hud::showMessage("已向学生发送提醒"); }, "已向学生发送提醒",
-         platform::Hud::Indeterminate, 1000},
+         platform::Hud::Text, 2000},
+        {[] { foundation::hud::showMessage("密码输入不正确，请再次输入!"); },
+         "密码输入不正确，请再次输入!", platform::Hud::Text, 2400},
+        {[longest] { foundation::hud::showMessage(longest); }, longest, platform::Hud::Text, 5000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

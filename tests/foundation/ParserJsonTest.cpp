@@ -29,6 +29,11 @@ TEST(ParserJson, AgreesWithQtOnValidAndInvalidTexts)
         R"(["\ud800"])", R"(["\udc00x"])",
         R"({"a":1,"a":2})",
         "[0]", "[-0]", "[1E+2]", "[12345678901234567890]", "[9007199254740993]", "[1.5e-7]",
+        // A byte-order mark at the start of a key or text: kept where the text holds an escape
+        // (as an escape or as it stands), dropped where it does not, as Qt's reader does.
+        R"({"\uFEFF\n":8})", R"({"\uFEFF\u0041":8})", R"({"code":"\uFEFF\d"})",
+        "{\"\xEF\xBB\xBF\\d\":8}", "{\"\xEF\xBB\xBF\xEF\xBB\xBF\\n\":\"\xEF\xBB\xBF\\t\"}",
+        "{\"\xEF\xBB\xBF\":8}", "[\"\xEF\xBB\xBF" "a\"]", R"(["a\uFEFF\n"])",
         // not JSON
         "", "{", "}", R"({"a":})", R"({"a":1,})", "[1,]", "[01]", "[+1]", "[-]", "[1e]",
         R"({"a" 1})", "{'a':1}", "[tru]", "[nul]", "[nulll]",

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 using foundation::net::BaseAddresses;
@@ -107,6 +108,20 @@ QVariant storable(const QVariant &value)
         return map;
     }
     return value.isNull() ? QVariant(QString()) : value;
+}
+
+// What an earlier run left: a remembered sign-in of a teacher with a token the server issued.
+// Answers the record stored, with its token.
+QVariantMap rememberTeacher(DevServer &server)
+{
+    QVariantMap record =
+        storable(devserver::addTeacherAccount(server, "13900000000", "pw").toVariantMap()).toMap();
+    record.insert("token", devserver::issueToken(server, "13900000000"));
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(record, "userInfo");
+    defaults.setBool(true, "isLogin");
+    defaults.setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
+    return record;
 }
 
 }  // namespace
@@ -324,6 +339,37 @@ TEST_F(SessionManagerTest, RefusedAndFailedSignInsChangeNothing)
     EXPECT_FALSE(im::Client::shared().isLoggedIn());
 }
 
+TEST_F(SessionManagerTest, AnAccountTypedInASignInThatFailedNeverBecomesTheLastAccount)
+{
+    signInDemo(true);
+    Outcome out;
+    manager().logOffWithSuccessBlock(onSuccess(out), onFailure(out));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return out.done(); }));
+    ASSERT_EQ(defaults().stringForKey("lastuseraccount"), devserver::kDemoAccount);
+
+    // Another account typed with a wrong password: refused.
+    const QString typed = QStringLiteral("13911119999");
+    devserver::addTeacherAccount(server, typed, "rightpass1");
+    Outcome refused;
+    manager().loginWithUsername(typed, "wrongpass", true, onSuccess(refused), onFailure(refused));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return refused.done(); }));
+    ASSERT_EQ(refused.successes, 0);
+    EXPECT_EQ(manager().userAccount(), "");
+
+    // Then the demo teacher signs in by token (an outside account, a binding): the last account
+    // is the one that signed in, and its sign-out names it.
+    Outcome byToken;
+    manager().loginWithToken(devserver::issueToken(server, devserver::kDemoAccount),
+                             onSuccess(byToken), onFailure(byToken));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return byToken.done(); }));
+    ASSERT_EQ(byToken.successes, 1) << byToken.failures.join(",").toStdString();
+    EXPECT_EQ(defaults().stringForKey("lastuseraccount"), devserver::kDemoAccount);
+    Outcome again;
+    manager().logOffWithSuccessBlock(onSuccess(again), onFailure(again));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return again.done(); }));
+    EXPECT_EQ(lastBody(server, kSignOut).value("user").toString(), devserver::kDemoAccount);
+}
+
 TEST_F(SessionManagerTest, EachRequestRunsOnlyItsOwnCallbacks)
 {
     // The first reply comes last: each still reaches the callbacks of its own request.
@@ -350,14 +396,8 @@ TEST_F(SessionManagerTest, EachRequestRunsOnlyItsOwnCallbacks)
 
 TEST_F(SessionManagerTest, StartUpSignsInByTokenOnlyWhenThePasswordWasRemembered)
 {
-    // What an earlier run left: a remembered sign-in with a token the server still knows.
-    QVariantMap record =
-        storable(devserver::addTeacherAccount(server, "13900000000", "pw").toVariantMap()).toMap();
-    const QString token = devserver::issueToken(server, "13900000000");
-    record.insert("token", token);
-    defaults().setObject(record, "userInfo");
-    defaults().setBool(true, "isLogin");
-    defaults().setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
+    const QVariantMap record = rememberTeacher(server);
+    const QString token = record.value("token").toString();
     defaults().setBool(true,
                        QStringLiteral("%1firstLogin").arg(record.value("user_id").toString()));
 
@@ -396,45 +436,135 @@ TEST_F(SessionManagerTest, StartUpSignsInByTokenOnlyWhenThePasswordWasRemembered
     EXPECT_TRUE(kwtest::waitUntil([&] { return !im::Client::shared().isLoggedIn(); }));
 }
 
-TEST_F(SessionManagerTest, AGarbledReplyToTheRememberedSignInKeepsTheTeacherSignedIn)
+// Only an answer that the session is over signs the teacher out at start-up: 3000 (the session
+// is no longer valid) and 5001 (the account is refused). A busy server, an HTTP error, a code
+// that is not one of the marketplace's, a reply that is no envelope or a success that carries no
+// readable user record (which refuses nothing either) keep the teacher signed in with the token
+// kept, for the next launch.
+TEST_F(SessionManagerTest, OnlyAnAnswerThatTheSessionIsOverSignsOutAtStartUp)
 {
-    QVariantMap record =
-        storable(devserver::addTeacherAccount(server, "13900000000", "pw").toVariantMap()).toMap();
-    record.insert("token", devserver::issueToken(server, "13900000000"));
-    defaults().setObject(record, "userInfo");
-    defaults().setBool(true, "isLogin");
-    defaults().setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
-    // Not an envelope; or a success that carries no readable user record, which answers
-    // nothing either (it is no refusal of the token).
+    const auto json = [](const char *body, int status = 200) {
+        return Reply::text(body, "application/json", status);
+    };
+    const QString noRecord = QStringLiteral("登录失败，请重试");
     const struct {
         const char *what;
         Reply reply;
+        bool signsOut;
         QString message;
     } cases[] = {
-        {"an error page", Reply::html("<html>502 Bad Gateway</html>"), QStringLiteral("网络连接失败")},
-        {"data a number", Reply::text(R"({"code":2001,"msg":"ok","data":5})", "application/json"),
-         QStringLiteral("登录失败，请重试")},
-        {"data a text", Reply::text(R"({"code":2001,"msg":"ok","data":"x"})", "application/json"),
-         QStringLiteral("登录失败，请重试")},
-        {"data a list of numbers",
-         Reply::text(R"({"code":"2001","msg":"ok","data":[5,6]})", "application/json"),
-         QStringLiteral("登录失败，请重试")},
-        {"no data", Reply::text(R"({"code":2001,"msg":"ok"})", "application/json"),
-         QStringLiteral("登录失败，请重试")},
+        {"an error page", Reply::html("<html>502 Bad Gateway</html>"), false, QStringLiteral("网络连接失败")},
+        {"data a number", json(R"({"code":2001,"msg":"ok","data":5})"), false, noRecord},
+        {"data a text", json(R"({"code":2001,"msg":"ok","data":"x"})"), false, noRecord},
+        {"data a list of numbers", json(R"({"code":"2001","msg":"ok","data":[5,6]})"), false, noRecord},
+        {"no data", json(R"({"code":2001,"msg":"ok"})"), false, noRecord},
+        {"a busy server", json(R"({"code":5000,"msg":"服务器繁忙"})"), false, QStringLiteral("服务器繁忙")},
+        {"a busy server with HTTP 500", json(R"({"code":5000,"msg":"服务器繁忙"})", 500), false,
+         QStringLiteral("服务器繁忙")},
+        {"code -1", json(R"({"code":-1})"), false, noRecord},
+        {"code 1e308", json(R"({"code":1e308})"), false, noRecord},
+        {"code 2001.0000001", json(R"({"code":2001.0000001})"), false, noRecord},
+        {"code 3000.5", json(R"({"code":3000.5,"msg":"x"})"), false, QStringLiteral("x")},
+        {"the session expired", Reply::failure(3000, QStringLiteral("登录已失效，请重新登录")), true,
+         QStringLiteral("登录已失效，请重新登录")},
+        {"the session expired, its code as text", json(R"({"code":"3000","msg":"登录已失效"})"), true,
+         QStringLiteral("登录已失效")},
+        {"the account refused", Reply::failure(5001, QStringLiteral("账号或密码错误")), true,
+         QStringLiteral("账号或密码错误")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        const QString token = rememberTeacher(server).value("token").toString();
         server.route("POST", kSignIn, [&c](const Request &) { return c.reply; });
         posted.clear();
         Outcome o;
         manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
         ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
         EXPECT_EQ(o.failures, QStringList({c.message}));
-        EXPECT_EQ(posted, QStringList({"LOGIN_FAILED_NOTIFICATION"}));
-        EXPECT_TRUE(defaults().boolForKey("isLogin"));
-        EXPECT_EQ(manager().userInfoValueForKey("token"), record.value("token").toString());
-        EXPECT_TRUE(defaults().contains("userInfo"));
-        EXPECT_TRUE(defaults().contains("passDict"));
+        EXPECT_FALSE(manager().isAutoLoginPending());
+        EXPECT_TRUE(posted.contains("LOGIN_FAILED_NOTIFICATION"));
+        EXPECT_EQ(posted.contains("LOGOFF_SUCCESS_NOTIFICATION"), c.signsOut);
+        EXPECT_EQ(defaults().boolForKey("isLogin"), !c.signsOut);
+        EXPECT_EQ(manager().userInfoValueForKey("token"), c.signsOut ? QString() : token);
+        EXPECT_EQ(platform::SecretStore::shared().value("token"), c.signsOut ? QString() : token);
+        // Kept, the next launch tries the same token again.
+        EXPECT_EQ(defaults().contains("userInfo"), !c.signsOut);
+        EXPECT_EQ(defaults().contains("passDict"), !c.signsOut);
+        manager().reset();
+    }
+}
+
+// What a sign-in reply writes into the user defaults stays small: keys the client does not read
+// are not kept, and a field past any sane length is refused with one log line. The teacher signs
+// in all the same.
+TEST_F(SessionManagerTest, TheSignInRecordIsKeptWithinBounds)
+{
+    const QString huge(2 * 1024 * 1024, QLatin1Char('x'));
+    server.route("POST", kSignIn, [&](const Request &) {
+        QJsonObject record = devserver::addTeacherAccount(server, devserver::kDemoAccount,
+                                                          devserver::kDemoPassword);
+        record.insert("token", devserver::issueToken(server, devserver::kDemoAccount));
+        record.insert("nickname", huge);
+        record.insert("unknownKey", huge);
+        record.insert("anotherUnknown", 7);
+        QJsonObject detail = record.value("teacherDetail").toObject();
+        detail.insert("selfAssessment", huge);
+        detail.insert("unknownInside", "x");
+        record.insert("teacherDetail", detail);
+        return Reply::envelope(QJsonArray{record});
+    });
+    kwtest::LogCapture log;
+    signInDemo();
+    ASSERT_TRUE(defaults().flush());
+    EXPECT_LT(QFileInfo(defaults().filePath()).size(), 64 * 1024);
+    const QVariantMap stored = defaults().dictionaryForKey("userInfo");
+    EXPECT_FALSE(stored.contains("unknownKey"));
+    EXPECT_FALSE(stored.contains("anotherUnknown"));
+    EXPECT_FALSE(stored.contains("nickname"));
+    EXPECT_FALSE(stored.value("teacherDetail").toMap().contains("selfAssessment"));
+    EXPECT_FALSE(stored.value("teacherDetail").toMap().contains("unknownInside"));
+    // What the client reads is all there.
+    EXPECT_EQ(stored.value("user_account").toString(), devserver::kDemoAccount);
+    EXPECT_EQ(stored.value("teacherDetail").toMap().value("priMobile").toString(),
+              devserver::kDemoAccount);
+    EXPECT_EQ(manager().userInfoValueForKey("priMobile"), devserver::kDemoAccount);
+    EXPECT_FALSE(manager().userInfoValueForKey("chatUsername").isEmpty());
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(log.lines().filter("past any sane length").size(), 1) << log.joined().toStdString();
+}
+
+// A start whose user defaults were found damaged (kept aside) with the secrets whole: the token
+// kept with the secrets decides, as a remembered one.
+TEST_F(SessionManagerTest, ADamagedDefaultsFileLeavesTheTokenOfTheSecretsToDecide)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        devserver::addTeacherAccount(server, "13900000000", "pw");
+        const QString token = devserver::issueToken(server, "13900000000");
+        if (refused)
+            devserver::revokeToken(server, token);
+        ASSERT_TRUE(platform::SecretStore::shared().setValue("token", token));
+        ASSERT_TRUE(defaults().flush());
+        QFile file(defaults().filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><plist><dict><key>isLo");
+        file.close();
+        defaults().reload();
+        ASSERT_TRUE(defaults().startedFromDamagedFile());
+        Outcome o;
+        manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+        EXPECT_EQ(lastBody(server, kSignIn).value("data").toObject().value("token").toString(), token);
+        EXPECT_EQ(o.successes, refused ? 0 : 1);
+        EXPECT_EQ(defaults().boolForKey("isLogin"), !refused);
+        EXPECT_EQ(platform::SecretStore::shared().value("token"), refused ? QString() : token);
+        if (!refused) {
+            EXPECT_EQ(manager().userInfoValueForKey("priMobile"), "13900000000");
+            // Remembered again: the next start signs in by the token too.
+            EXPECT_TRUE(defaults().dictionaryForKey("passDict").value("isRememberPass").toBool());
+        }
+        manager().logOffCompleted();
+        manager().reset();
     }
 }
 

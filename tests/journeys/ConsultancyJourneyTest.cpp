@@ -1,7 +1,8 @@
 // Consultancy certification in the whole client: me tab → certification overview → the
 // consultancy form, whose rows are filled one by one (the introduction written in the profile's
 // editor, the organisation searched, the professional level in three steps, the skills in two)
-// and submitted; back on the me tab, the next overview shows the certification under review.
+// and submitted; back on the me tab, the next overview shows the certification under review,
+// and its row opens the submission as sent, with nothing to submit again.
 #include "JourneyFixture.h"
 
 #include "certification/CertificationOverviewScreen.h"
@@ -140,14 +141,32 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     EXPECT_EQ(data.value("profile"), "八年初中数学教学，擅长几何");
 
     // The overview asks for the state when it opens: each opening is given time for its answer.
+    CertificationOverviewScreen *next = nullptr;
     ASSERT_TRUE(kwtest::waitUntil([&] {
         click(me->certificationRow());
-        auto *next = waitForTop<CertificationOverviewScreen>();
+        next = waitForTop<CertificationOverviewScreen>();
         const bool underReview = next && kwtest::waitUntil([&] {
             return next->zixunAuthStateButton()->text() == "认证中";
         }, 3000);
-        if (next)
+        if (next && !underReview)
             tapBack(next);
         return underReview;
     }, 20000));
+
+    // Under review, the row opens what was submitted, with no second submission on offer.
+    click(next->zixunOprateButton());
+    auto *submitted = waitForTop<ConsultancyFormScreen>();
+    ASSERT_TRUE(submitted);
+    expectBarWithBack(submitted, "咨询认证");
+    EXPECT_EQ(rowValue(submitted, 0), "石家庄育才家教服务中心");
+    EXPECT_EQ(rowValue(submitted, 1), "数学-中级职称-一级教师");
+    EXPECT_EQ(rowValue(submitted, 2), "奥数  中考志愿填报  考试焦虑");
+    EXPECT_EQ(rowValue(submitted, 3), "八年初中数学教学，擅长几何");
+    EXPECT_EQ(submitted->submitButton(), nullptr);
+    QWidget *right = submitted->navigationController()->navigationBar()->rightItem();
+    EXPECT_TRUE(!right || !right->isVisible());
+    click(submitted->row(2));
+    settle();
+    EXPECT_EQ(top(), submitted);
+    EXPECT_EQ(server.requestsTo(submissions).size(), 1);
 }

@@ -19,6 +19,7 @@
 #include "messaging/MessageListView.h"
 #include "messaging/MessageReadManager.h"
 #include "messaging/MessagesTabScreen.h"
+#include "orders/CoursesTabScreen.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/SecretStore.h"
@@ -563,8 +564,9 @@ TEST_P(DamagedFiles, ClientStartsKeepsTheFileAsideAndLosesNothingElse)
     if (c.fault == Fault::DiskFull)
         full.emplace();
 
-    // A lost user record or secret signs the teacher out; everything else keeps the session.
-    const bool staysSignedIn = c.file != Kept::UserDefaults && c.file != Kept::Secrets;
+    // A lost secret signs the teacher out. A lost user record is brought back by the token the
+    // secrets keep (the token sign-in decides); everything else keeps the session.
+    const bool staysSignedIn = c.file != Kept::Secrets;
     launch();
     ASSERT_TRUE(mainScreen());
     EXPECT_TRUE(tabBarShown());
@@ -572,7 +574,7 @@ TEST_P(DamagedFiles, ClientStartsKeepsTheFileAsideAndLosesNothingElse)
     // relay keeps the messages meanwhile.
     const bool chats = staysSignedIn && c.fault != Fault::DiskFull;
     if (staysSignedIn)
-        EXPECT_TRUE(defaults().boolForKey("isLogin"));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return defaults().boolForKey("isLogin"); }, 10000));
     if (chats) {
         ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000))
             << "messaging signs in";
@@ -789,6 +791,51 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
         "^" + QRegularExpression::escape(path + ".unreadable-")));
     ASSERT_EQ(aside.size(), 1) << keptAside().join(", ").toStdString();
     EXPECT_EQ(readAll(aside.first()), bytes);
+    EXPECT_EQ(log.lines().filter("kept aside: " + path + " ").size(), 1) << log.joined().toStdString();
+}
+
+// The defaults file cut to half its length, with the secrets whole, on a launch that plants
+// nothing (as a restart of the client does): no guide of a first run, the damaged file kept
+// aside, and the token kept with the secrets signs the teacher in again.
+class DamagedDefaults : public DamagedFiles
+{
+};
+
+TEST_F(DamagedDefaults, AreNoFirstRunAndLeaveTheTokenOfTheSecretsToDecide)
+{
+    plantEverything();
+    defaults().setInteger(4, "times");
+    ASSERT_TRUE(defaults().flush());
+    const QString secrets = platform::SecretStore::filePath();
+    const QString path = defaults().filePath();
+    damage(Kept::UserDefaults, Fault::CutShort);
+    forgetWhatIsInMemory();
+    kwtest::LogCapture log;
+    delegate = std::make_unique<shell::AppDelegate>();
+    ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+    settle();
+
+    // The main screen of a client that ran before, not the guide.
+    ASSERT_TRUE(mainScreen());
+    EXPECT_TRUE(tabBarShown());
+    // The token the secrets kept signs the teacher in; messaging follows.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return defaults().boolForKey("isLogin"); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    EXPECT_EQ(server.requestsTo(devserver::DevServer::path('~', "/videvez/ubus/second/services/signIn"))
+                  .last().data().toObject().value("token").toString(),
+              token);
+    EXPECT_EQ(platform::Plist::readDictionary(secrets).value("token").toString(), token);
+    // The tabs are the signed-in teacher's again: the courses tab first, with her cards.
+    settle();
+    auto *courses = topAs<orders::CoursesTabScreen>();
+    ASSERT_TRUE(courses);
+    EXPECT_TRUE(kwtest::waitUntil([&] { return !courses->courseCards().isEmpty(); }, 10000));
+    EXPECT_FALSE(courses->noLoginStateView() && courses->noLoginStateView()->isVisible());
+    // The damaged file is kept aside once, with one log line.
+    defaults().flush();
+    const QStringList aside = keptAside();
+    ASSERT_EQ(aside.size(), 1) << aside.join(", ").toStdString();
+    EXPECT_TRUE(aside.first().startsWith(path + ".unreadable-"));
     EXPECT_EQ(log.lines().filter("kept aside: " + path + " ").size(), 1) << log.joined().toStdString();
 }
 

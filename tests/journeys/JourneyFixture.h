@@ -24,6 +24,8 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
+#include "shell/BannerPopup.h"
+#include "shell/MainScreenPrompts.h"
 #include "shell/MainTabController.h"
 #include "shell/OrderPopupQueue.h"
 
@@ -199,12 +201,21 @@ protected:
         }
         return out;
     }
-    // The queue's popup thread ticks on the UI clock: it is moved on while waiting.
+    // The full-screen banner of the main screen, while it stands.
+    shell::BannerPopup *banner() const
+    {
+        shell::MainScreenPrompts *prompts = mainScreen() ? mainScreen()->prompts() : nullptr;
+        return prompts ? prompts->bannerPopup() : nullptr;
+    }
+    // The queue's popup thread ticks on the UI clock: it is moved on while waiting. The banner
+    // has its turn first: the teacher closes it, as a person would to reach the popup.
     QWidget *waitForOrderPopup(int timeoutMs = 10000)
     {
         QWidget *found = nullptr;
         kwtest::waitUntil(
             [&] {
+                if (shell::BannerPopup *standing = banner())
+                    QTest::mouseClick(standing->skipButton(), Qt::LeftButton);
                 clock->advance(delegate->orderPopups()->timerInterval());
                 const auto popups = orderPopups();
                 found = popups.isEmpty() ? nullptr : popups.last();

@@ -4,18 +4,24 @@
 #include "account/PasswordChangeScreen.h"
 #include "account/PhoneVerificationScreen.h"
 #include "devserver/handlers/Verification.h"
+#include "mine/CertificationRow.h"
 #include "mine/MeTabScreen.h"
 #include "orders/CoursesTabScreen.h"
 #include "orders/OrderAcceptanceScreen.h"
 #include "orders/ReservationPopup.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SecretStore.h"
 #include "platform/core/Reachability.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "shell/BannerPopup.h"
 #include "shell/FirstGuideScreen.h"
 #include "shell/FourthGuideScreen.h"
 #include "shell/ScreenFactory.h"
+#include "support/NetworkWait.h"
+#include "wallet/WalletScreen.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <atomic>
 
@@ -123,6 +129,45 @@ TEST_F(Journey, SignInScreenAsAPersonReachesItHasItsBarOnEveryPushedScreen)
     EXPECT_TRUE(topAs<CoursesTabScreen>());
     EXPECT_TRUE(tabBarShown());
     EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+}
+
+TEST_F(Journey, ASignInOnTheWayToTheWalletEndsOnTheWalletWithThePromptsTakingTurns)
+{
+    launch();
+    ASSERT_TRUE(topAs<MeTabScreen>());
+    // The banner of the run shows, and is taken away without being closed for good.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return banner() != nullptr; }));
+    mainScreen()->prompts()->removeBanner();
+    settle();
+
+    // The wallet's shortcut, signed out: the sign-in first, then the wallet.
+    delegate->performActionForShortcutItem("com.quorvia.myorder");
+    settle();
+    auto *signIn = topAs<SignInScreen>();
+    ASSERT_TRUE(signIn);
+    server.clearRequests();
+    signInOnScreen(kDemoPassword);
+    auto *wallet = waitForTop<wallet::WalletScreen>(10000);
+    ASSERT_TRUE(wallet);
+    expectBarWithBack(wallet, "钱包");
+
+    // The orders of the sign-in come one popup at a time, over the wallet; the banner shows
+    // no second time in this run.
+    bool bannerCame = false;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        bannerCame = bannerCame || banner() != nullptr;
+        clock->advance(delegate->orderPopups()->timerInterval());
+        return !orderPopups().isEmpty();
+    }, 10000));
+    for (int tick = 0; tick < 5; ++tick) {
+        clock->advance(delegate->orderPopups()->timerInterval());
+        QCoreApplication::processEvents();
+        bannerCame = bannerCame || banner() != nullptr;
+        EXPECT_EQ(orderPopups().size(), 1);
+    }
+    EXPECT_FALSE(bannerCame);
+    EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('~', "/api/teacherindex/banners/")).isEmpty());
+    EXPECT_EQ(top(), wallet);
 }
 
 TEST_F(Journey, ARefusedPasswordOrNoNetworkLeavesTheSignInScreenWhereItWas)
@@ -254,26 +299,98 @@ TEST_F(Journey, SignedInOnAnotherDeviceEndsOnTheSignInScreenWithNoPopupLeft)
     EXPECT_TRUE(tabBarShown());
 }
 
+namespace {
+
+// Whether a request the stand-in received carries `token` anywhere (body, path or query).
+bool carries(const devserver::Request &r, const QString &token)
+{
+    const QByteArray t = token.toUtf8();
+    return r.body.contains(t) || r.rawPath.toUtf8().contains(t) ||
+           r.query.toString(QUrl::FullyEncoded).toUtf8().contains(t);
+}
+
+// The alert shown now whose message is `text`; null when there is none.
+platform::AlertController *alertSaying(platform::Window *window, const QString &text)
+{
+    for (auto *a : platform::AlertController::visibleAlerts(window))
+        if (a->message() == text)
+            return a;
+    return nullptr;
+}
+
+}  // namespace
+
+// A signed-in home whose token the marketplace no longer knows (it never issued it): the
+// teacher is told as when a session expires during use, with the sign-in screen one tap away;
+// every tab drops what belonged to the session, and nothing more goes out with that token.
 TEST_F(Journey, ARefusedRememberedSignInSignsOutAndSaysSo)
 {
-    // The token of the earlier run is no longer known (the stand-in started afresh).
-    rememberedTeacher("token-of-a-stand-in-that-restarted");
+    const QString refused = QStringLiteral("a-token-the-marketplace-never-issued");
+    rememberedTeacher(refused);
+    // The stand-in's refusal of the token comes a little after the first screen asked for its
+    // lists; a password sign-in is the stand-in's own.
+    const auto refuseTheToken = [](const devserver::Request &r) {
+        if (!r.data().toObject().value("useraccount").toString().isEmpty())
+            return devserver::Reply::passOn();
+        return devserver::Reply::failure(3000, QStringLiteral("登录已失效，请重新登录")).after(300);
+    };
+    server.route("POST", devserver::DevServer::path('~', "/videvez/ubus/second/services/signIn"),
+                 refuseTheToken);
     launch();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !defaults().boolForKey("isLogin"); }, 10000));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return showsMessage("登录已失效，请重新登录"); }))
-        << messages().join(", ").toStdString();
+    // The courses tab of the remembered teacher comes first, asking for the old session's lists.
+    QPointer<CoursesTabScreen> before = topAs<CoursesTabScreen>();
+    ASSERT_TRUE(before);
+    platform::AlertController *alert = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();
+        return (alert = alertSaying(window(), "登录已失效，请重新登录")) != nullptr;
+    }, 10000));
+    EXPECT_FALSE(defaults().boolForKey("isLogin"));
     EXPECT_FALSE(defaults().contains("userInfo"));
     EXPECT_TRUE(foundation::model::SessionManager::shared().userInfoValueForKey("token").isEmpty());
+    EXPECT_TRUE(platform::SecretStore::shared().value("token").isEmpty());
+    EXPECT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+    // Whatever the launch had sent before the answer is through; from here on nothing may
+    // carry the refused token.
+    kwtest::finishExchanges();
+    const qint64 seen = server.requests().isEmpty() ? 0 : server.requests().last().sequence;
+
     // The pull of the launch went out before the refusal came: nothing of it shows, now or
-    // later (its request ended with the sign-out, sometimes before it reached the stand-in).
-    (void)server.waitForRequest(kPullPath, 500);
+    // later.
     clock->advance(1000);
     settle();
     EXPECT_TRUE(orderPopups().isEmpty());
     EXPECT_EQ(delegate->orderPopups()->count(), 0);
-    EXPECT_FALSE(im::Client::shared().isLoggedIn());
+    // Nothing covers the alert (a banner of the main screen stays under it).
+    const QObjectList stacked = window()->children();
+    for (auto *banner : window()->findChildren<shell::BannerPopup *>())
+        EXPECT_TRUE(!banner->isVisible() || stacked.indexOf(banner) < stacked.indexOf(alert));
 
-    // The teacher signs in again as usual.
+    // One tap: the tabs start again, signed out (the old courses tab with the old session's
+    // orders is gone), and the sign-in screen.
+    click(alert->button(QStringLiteral("确定")));
+    settle();
+    EXPECT_TRUE(before.isNull());
+    clock->advance(500);
+    ASSERT_TRUE(waitForTop<SignInScreen>(10000));
+    tapBack(top());
+    auto *me = topAs<MeTabScreen>();
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
+    // The courses tab has no order of the old session to act on.
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::CoursesTab), Qt::LeftButton);
+    settle();
+    auto *courses = topAs<CoursesTabScreen>();
+    ASSERT_TRUE(courses);
+    EXPECT_TRUE(courses->orderMessages().isEmpty());
+    EXPECT_TRUE(courses->courseCards().isEmpty());
+    EXPECT_TRUE(courses->noLoginStateView() && courses->noLoginStateView()->isVisible());
+    clock->advance(1000);
+    kwtest::finishExchanges();
+    for (const devserver::Request &r : server.requests())
+        EXPECT_FALSE(r.sequence > seen && carries(r, refused)) << r.path.toStdString();
+
+    // Signing in again works.
     ASSERT_TRUE(openSignIn());
     signInOnScreen(kDemoPassword);
     EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));

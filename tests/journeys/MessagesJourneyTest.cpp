@@ -1,9 +1,12 @@
 // The messages tab and a call, as the teacher meets them: a student writes, the tab counts it,
 // the conversation opens from the list and the count goes; then the teacher rings the student
 // from the chat, the student answers on the second messaging account, the teacher hangs up and
-// the call record stands in the chat. And a flood of messages that the client is ended in.
+// the call record stands in the chat. And the messages tab while messaging cannot connect: the
+// relay refuses the account, or the marketplace does not answer the launch. And a flood of
+// messages that the client is ended in.
 #include "JourneyFixture.h"
 
+#include "foundation/model/MessagingSignIn.h"
 #include "messaging/CallScreen.h"
 #include "messaging/ChatInputBar.h"
 #include "messaging/ChatScreen.h"
@@ -11,9 +14,8 @@
 #include "messaging/MessagesTabScreen.h"
 #include "messaging/MorePanel.h"
 #include "messaging/SegmentSwitch.h"
-#include "shell/TabButton.h"
-
 #include "platform/core/SharedState.h"
+#include "shell/TabButton.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -122,7 +124,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     auto *callScreen = qobject_cast<messaging::CallScreen *>(mainScreen()->presentedViewController());
     ASSERT_TRUE(callScreen) << "the call screen over everything";
     QPointer<messaging::CallScreen> guard(callScreen);
-    EXPECT_EQ(callScreen->nameLabel()->text(), kWritingStudent);
+    EXPECT_EQ(callScreen->nameLabel()->text(), QStringLiteral("李同学")) << "as the chat names them";
     EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("正在等待对方接听..."));
 
     // It rings on the student's side; the student answers.
@@ -130,7 +132,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     ASSERT_FALSE(student->callManager().answerCall(calls.ringing->sessionId));
     ASSERT_TRUE(kwtest::waitUntil([&] { return guard && guard->hangupButton()->isVisible() &&
                                                guard->silenceButton()->isVisible(); }));
-    EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("通话中（中转）"));
+    EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("通话中"));
     clock->advance(65 * 1000);
     EXPECT_EQ(callScreen->timeLabel()->text(), "01:05");
 
@@ -143,7 +145,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     chat->flushMessageQueue();
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return !chat->messages().isEmpty() &&
-               chat->messages().last()->firstBody()->text == QStringLiteral("通话结束");
+               chat->messages().last()->firstBody()->text == QStringLiteral("通话时长 01:05");
     }));
     const auto stored = im::Client::shared().chatManager()
                             .conversationForChatter(kWritingStudent, im::ConversationType::Chat)
@@ -157,9 +159,89 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     tapBack(chat);
     settle();
     ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1 &&
-                                               list->model()->row(0).detail == QStringLiteral("通话结束"); }));
+                                               list->model()->row(0).detail == QStringLiteral("通话时长 01:05"); }));
     EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
     student->callManager().removeDelegate(&calls);
+}
+
+// The relay restarts and no longer knows the teacher's messaging account: the conversations
+// stay on the messages tab, which says that messages cannot arrive; after a bounded wait the
+// client asks the marketplace for the messaging password again (a token sign-in), signs in with
+// it, and what came meanwhile arrives. A later launch whose token sign-in finds no server still
+// lists the stored conversations, says it is not connected, and signs messaging in with the
+// password it kept.
+TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
+{
+    const QString signInPath = devserver::DevServer::path('~', "/videvez/ubus/second/services/signIn");
+    const QString connectionBarText = messaging::MessagesTabScreen::connectionBarText();
+    noPendingOrders();
+    launchSignedIn();
+    const auto studentWrites = [&](const QString &text) {
+        adminPost(server, "/im/admin/messages",
+                  {{"from", kWritingStudent}, {"to", chatName()}, {"text", text},
+                   {"ext", QJsonObject{{"nickname", QStringLiteral("李同学")}}}});
+    };
+    studentWrites(QStringLiteral("老师好"));
+    click(mainScreen()->tabButton(0));
+    settle();
+    auto *tab = topAs<messaging::MessagesTabScreen>();
+    ASSERT_TRUE(tab);
+    messaging::ConversationListScreen *list = tab->conversationList();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }, 10000));
+    EXPECT_FALSE(tab->connectionBar()->isVisible());
+
+    // The relay forgets the account, as one that restarted does.
+    relay().setPermissive(false);
+    relay().removeAccount(chatName());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return tab->connectionBar()->isVisible() && tab->connectionBar()->text() == connectionBarText;
+    }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+    list->refreshDataSource();
+    EXPECT_EQ(list->model()->rowCount(), 1) << "the stored conversation stays";
+    EXPECT_FALSE(list->emptyStateView());
+    EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
+    studentWrites(QStringLiteral("在吗"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(chatName()) == 1; }));
+
+    // The wait is bounded: then a token sign-in hands out the password, and messaging is back.
+    const qsizetype signIns = server.requestsTo(signInPath).size();
+    clock->advance(foundation::model::MessagingSignInRetry::kFirstDelayMs);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() >= signIns + 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline(chatName()); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->connectionBar()->isVisible(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return list->model()->rowCount() == 1 && list->model()->row(0).detail == QStringLiteral("在吗");
+    }, 10000)) << "what came meanwhile arrived";
+
+    // A later launch: the marketplace does not answer the token sign-in.
+    delegate.reset();
+    kwtest::flushDeletes();
+    ASSERT_TRUE(defaults().flush());
+    platform::sharedState::resetAll();
+    pointAt(server);
+    server.route("POST", signInPath, [](const devserver::Request &) { return devserver::Reply::drop(); });
+    launch();
+    // (Sent again, perhaps, once the server directory has answered: still unanswered.)
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() >= signIns + 2; }, 10000));
+    click(mainScreen()->tabButton(0));
+    settle();
+    tab = topAs<messaging::MessagesTabScreen>();
+    ASSERT_TRUE(tab);
+    list = tab->conversationList();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }, 10000))
+        << "the stored conversation shows";
+    EXPECT_EQ(list->model()->row(0).detail, QStringLiteral("在吗"));
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return tab->connectionBar()->isVisible() && tab->connectionBar()->text() == connectionBarText;
+    }, 10000));
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    clock->advance(foundation::model::MessagingSignInRetry::kFirstDelayMs);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline(chatName()); }, 10000))
+        << "messaging signed in with the password kept";
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->connectionBar()->isVisible(); }));
+    delegate.reset();
+    kwtest::flushDeletes();
 }
 
 // A busy inbox and a force-quit: twenty students write through the relay while the messages tab

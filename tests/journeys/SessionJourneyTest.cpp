@@ -1,17 +1,22 @@
 // The teacher's session across what the servers do to it: servers that moved between two runs
-// of the client, a sign-out the server no longer knows about, a sign-in that expires during use.
+// of the client, a stand-in started again on the state it kept, a sign-out the server no longer
+// knows about, a sign-in that expires during use, a remembered sign-in that a busy server leaves
+// unanswered at start-up.
 #include "JourneyFixture.h"
 
 #include "account/SignInScreen.h"
+#include "devserver/StateFile.h"
 #include "foundation/net/BaseAddresses.h"
 #include "mine/MeTabScreen.h"
 #include "mine/MenuRow.h"
 #include "mine/SettingsScreen.h"
 #include "platform/core/PlistFile.h"
+#include "platform/core/SecretStore.h"
 #include "platform/core/SharedState.h"
 #include "platform/ui/Alert.h"
 #include "shell/ServerDirectory.h"
 
+#include <QMutex>
 #include <QPushButton>
 
 using namespace journey;
@@ -97,6 +102,58 @@ TEST_F(Journey, ARestartAfterTheServersMovedReachesTheNewOnesAndConnectsTheTeach
     kwtest::flushDeletes();
 }
 
+TEST_F(Journey, AStandInStartedAgainOnItsKeptStateKeepsTheTeacherAndTellsTheDemoOnce)
+{
+    devserver::useDemoConversations(server);
+    noPendingOrders();
+    launchSignedIn();
+    const QString thanks = QStringLiteral("谢谢老师，今天的课讲得很清楚");
+    const auto timesSaid = [&](const QString &chatter, const QString &text) {
+        const im::ConversationPtr c = im::Client::shared().chatManager().conversationForChatter(
+            chatter, im::ConversationType::Chat, false);
+        int n = 0;
+        for (const im::MessagePtr &m : c ? c->loadAllMessages() : QList<im::MessagePtr>())
+            n += m->firstBody() && m->firstBody()->text == text ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(kwtest::waitUntil([&] { return timesSaid("20012", thanks) == 1; }, 10000));
+    const QString signedInWith = sessionToken();
+
+    // The run ends; the stand-in's state is kept, and a new stand-in starts from it.
+    delegate.reset();
+    kwtest::flushDeletes();
+    ASSERT_TRUE(defaults().flush());
+    const QByteArray kept = devserver::stateSnapshot(server);
+    server.stop();
+    DevServer again;
+    ASSERT_GT(again.loadFixtures(kwtest::fixturePath("../../devserver/demo")), 0);
+    devserver::useDemoConversations(again);
+    QString error;
+    ASSERT_TRUE(devserver::restoreSnapshot(again, kept, &error)) << error.toStdString();
+    ASSERT_TRUE(again.start());
+
+    platform::sharedState::resetAll();
+    pointAt(again);
+    launch();
+    // Still signed in, with the same session, the messaging account let in again.
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(again).isOnline(chatName()); }, 10000));
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(sessionToken(), signedInWith);
+    EXPECT_FALSE(again.requestsTo(kSessionSignInPath).isEmpty());
+
+    // A student writes now; once it is here, whatever the relay handed over at the sign-in is too:
+    // the demo's messages came once.
+    sessionStudentWrites(again, "20011", chatName(), QStringLiteral("老师好"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return timesSaid("20011", QStringLiteral("老师好")) == 1; }, 10000));
+    EXPECT_EQ(timesSaid("20012", thanks), 1);
+    EXPECT_EQ(timesSaid("20011", QStringLiteral("作业已经写完了，麻烦老师看一下 [:D]")), 1);
+
+    delegate.reset();
+    kwtest::flushDeletes();
+    again.stop();
+}
+
 TEST_F(Journey, ASignOutTheServerNoLongerKnowsStillEndsTheSessionHere)
 {
     noPendingOrders();
@@ -169,4 +226,59 @@ TEST_F(Journey, ASignInThatExpiresDuringUseSignsOutAndOffersTheSignInScreen)
     }));
     signInOnScreen(kDemoPassword);
     EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+}
+
+// A server that is busy, or answers what is not one of the marketplace's codes, signs nobody out
+// at start-up: the teacher stays signed in with the token kept, and the next launch (a restart
+// on the same home) signs in with it.
+TEST_F(Journey, ABusyServerAtStartUpKeepsTheTeacherSignedInForTheNextLaunch)
+{
+    noPendingOrders();
+    const QString token = devserver::issueToken(server, kDemoPhone);
+    rememberedTeacher(token);
+    // The sign-in's answer while `busy` holds one; the marketplace's own afterwards.
+    auto busy = std::make_shared<QByteArray>();
+    auto mutex = std::make_shared<QMutex>();
+    server.route("POST", kSessionSignInPath, [busy, mutex](const devserver::Request &) {
+        QMutexLocker lock(mutex.get());
+        return busy->isEmpty() ? devserver::Reply::passOn()
+                               : devserver::Reply::text(*busy, "application/json", 500);
+    });
+    const QByteArray answers[] = {R"({"code":5000,"msg":"服务器繁忙"})", R"({"code":1e308})"};
+    for (const QByteArray &answer : answers) {
+        SCOPED_TRACE(answer.toStdString());
+        {
+            QMutexLocker lock(mutex.get());
+            *busy = answer;
+        }
+        const int asked = int(server.requestsTo(kSessionSignInPath).size());
+        launch();
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            settle();
+            return server.requestsTo(kSessionSignInPath).size() > asked &&
+                   !SessionManager::shared().isAutoLoginPending();
+        }, 10000));
+        settle();
+        EXPECT_TRUE(defaults().boolForKey("isLogin"));
+        EXPECT_EQ(sessionToken(), token);
+        EXPECT_EQ(platform::SecretStore::shared().value("token"), token);
+        EXPECT_FALSE(alertSaying(window(), "登录已失效，请重新登录"));
+        EXPECT_FALSE(showsMessage("登录已失效，请重新登录"));
+        // The window closes; the client starts again on the same home.
+        delegate.reset();
+        kwtest::flushDeletes();
+        ASSERT_TRUE(defaults().flush());
+        platform::sharedState::resetAll();
+        pointAt(server);
+    }
+    // The server answers again: the kept token signs the teacher in.
+    {
+        QMutexLocker lock(mutex.get());
+        busy->clear();
+    }
+    launch();
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    EXPECT_EQ(server.requestsTo(kSessionSignInPath).last().data().toObject().value("token").toString(),
+              token);
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
 }

@@ -3,12 +3,15 @@
 // hand for the talk time; the camera a test pattern on its own thread.
 #include "ChatFixture.h"
 
+#include "foundation/ui/Style.h"
 #include "messaging/CallScreen.h"
+#include "messaging/ConversationRow.h"
 #include "messaging/CallVideo.h"
 #include "platform/device/Camera.h"
 #include "platform/services/Telephony.h"
 #include "platform/ui/Alert.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <QJsonArray>
@@ -50,6 +53,18 @@ struct CallEvents final : im::CallManagerDelegate {
         return std::nullopt;
     }
 };
+
+// WCAG's contrast ratio of white text on `background`.
+double contrastWithWhite(const QColor &background)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(background.redF()) +
+                             0.7152 * linear(background.greenF()) +
+                             0.0722 * linear(background.blueF());
+    return 1.05 / (luminance + 0.05);
+}
 
 class CallScreenTest : public ChatFixture
 {
@@ -168,6 +183,11 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
              QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
          },
          QStringLiteral("已取消"), ""},
+        {"the student hangs up without answering",
+         [this](CallScreen *) {
+             student->callManager().endCall(studentRings()->sessionId, im::CallReason::Hangup);
+         },
+         QStringLiteral("对方已拒绝"), ""},
         {"answered, 75 seconds, the student hangs up",
          [this](CallScreen *screen) {
              const QString id = studentRings()->sessionId;
@@ -176,7 +196,7 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
              clock->advance(75 * 1000);
              student->callManager().endCall(id, im::CallReason::Hangup);
          },
-         QStringLiteral("通话结束"), "01:15"},
+         QStringLiteral("通话时长 01:15"), "01:15"},
         {"answered, 5 seconds, the teacher hangs up",
          [this](CallScreen *screen) {
              student->callManager().answerCall(studentRings()->sessionId);
@@ -184,7 +204,7 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
              clock->advance(5 * 1000);
              QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
          },
-         QStringLiteral("通话结束"), "00:05"},
+         QStringLiteral("通话时长 00:05"), "00:05"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +229,7 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
         const im::MessagePtr record = posted.first();
         EXPECT_EQ(record->firstBody()->text, c.record);
         EXPECT_EQ(record->to, kStudent);
+        EXPECT_EQ(record->from, teacherAccount) << "the teacher called";
         EXPECT_FALSE(record->hasExt()) << "a call record carries no extension dictionary";
         EXPECT_TRUE(record->isRead);
         EXPECT_EQ(record->deliveryState, im::MessageDeliveryState::Delivered);
@@ -256,7 +277,7 @@ TEST_F(CallScreenTest, AnIncomingCallAnsweredAndHungUpByTheTeacher)
     EXPECT_FALSE(shows(screen->answerButton()));
     EXPECT_FALSE(shows(screen->rejectButton()));
     EXPECT_TRUE(shows(screen->speakerButton()));
-    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("通话中（中转）"));
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("通话中")) << "not how it is carried";
     // Alone, the hang-up button is centred.
     EXPECT_TRUE(kwtest::waitUntil([&] { return centred(screen->hangupButton(), screen->hangupButton()); }))
         << screen->hangupButton()->mapTo(screen, QPoint(0, 0)).x();
@@ -280,9 +301,119 @@ TEST_F(CallScreenTest, AnIncomingCallAnsweredAndHungUpByTheTeacher)
     ASSERT_TRUE(kwtest::waitUntil([&] { return bool(studentCalls.ended()); }));
     EXPECT_EQ(studentCalls.ended()->reason, im::CallReason::Hangup);
     ASSERT_TRUE(kwtest::waitUntil([&] { return posted.size() == 1; }));
-    EXPECT_EQ(posted.first()->firstBody()->text, QStringLiteral("通话结束"));
+    EXPECT_EQ(posted.first()->firstBody()->text, QStringLiteral("通话时长 00:03"));
     expectClosed(screen);
     EXPECT_FALSE(audio.isActive()) << "the audio session is let go on closing";
+}
+
+// A student's call, rung through the stand-in's admin route as the demo's students ring: the
+// screen names the student as the conversation list does, answer is green beside the red
+// reject, and the record is the student's (their bubble in the chat) saying what happened as
+// the teacher sees it, in the chat and in the conversation list alike.
+TEST_F(CallScreenTest, AStudentsCallIsRecordedAsTheStudentsAndAsTheTeacherSawIt)
+{
+    auto hello = im::makeMessage(teacherAccount, im::MessageBody::makeText(QStringLiteral("老师好")),
+                                 im::ConversationType::Chat,
+                                 QVariantMap{{"nickname", QStringLiteral("李同学")}, {"role", "1"}});
+    hello->from = kStudent;
+    hello->conversationChatter = kStudent;
+    hello->timestamp = QDateTime::currentMSecsSinceEpoch() - 60000;
+    ASSERT_TRUE(im::Client::shared().chatManager().insertWithoutSending(hello));
+    ChatScreen *chat = openChat();
+    chat->setIsInvisible(true);
+
+    struct Case {
+        const char *name;
+        std::function<void(CallScreen *)> end;
+        QString record;
+    };
+    const QList<Case> cases = {
+        {"the teacher refuses",
+         [](CallScreen *screen) { QTest::mouseClick(screen->rejectButton(), Qt::LeftButton); },
+         QStringLiteral("已拒绝")},
+        {"the student gives up before the answer",
+         [this](CallScreen *) { ASSERT_EQ(adminCall({{"action", "end"}, {"account", kStudent}}), 200); },
+         QStringLiteral("未接来电（对方已取消）")},
+        {"answered, the student hangs up after 3 seconds",
+         [this](CallScreen *screen) {
+             QTest::mouseClick(screen->answerButton(), Qt::LeftButton);
+             waitConnected(screen);
+             EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("通话中"));
+             clock->advance(3000);
+             ASSERT_EQ(adminCall({{"action", "end"}, {"account", kStudent}}), 200);
+         },
+         QStringLiteral("通话时长 00:03")},
+    };
+    const auto fillAt = [](QWidget *button) {
+        return button->grab().toImage().pixelColor(6, button->height() / 2);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        closes = 0;
+        teacherCalls.reports.clear();
+        ASSERT_EQ(adminCall({{"action", "ring"}, {"from", kStudent}, {"to", teacherAccount}}), 200);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return bool(teacherCalls.ringing()); }));
+        QPointer<CallScreen> screen = present(teacherCalls.ringing(), true);
+        EXPECT_EQ(screen->nameLabel()->text(), QStringLiteral("李同学")) << "not the account";
+        EXPECT_EQ(fillAt(screen->answerButton()), QColor(foundation::style::kGreen));
+        EXPECT_EQ(fillAt(screen->rejectButton()), QColor(foundation::style::kCallRed));
+
+        c.end(screen);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return posted.size() == 1; })) << "the record is posted";
+        expectClosed(screen);
+        const im::MessagePtr record = posted.first();
+        EXPECT_EQ(record->firstBody()->text, c.record);
+        EXPECT_EQ(record->from, kStudent) << "the student called";
+        EXPECT_EQ(record->to, teacherAccount);
+        EXPECT_EQ(storedRecords().count(c.record), 1) << "stored once";
+
+        settle(chat);
+        const int row = rowOf(chat, record->messageId);
+        ASSERT_GE(row, 0) << "the open chat shows it";
+        EXPECT_FALSE(chat->rows()->row(row).item->isSender) << "as the student's bubble";
+        auto &chats = im::Client::shared().chatManager();
+        const ConversationRowData listed = conversationRows::rowFor(
+            chats.conversationForChatter(kStudent, im::ConversationType::Chat, false), chats);
+        EXPECT_EQ(listed.detail, c.record) << "the conversation list's line";
+        EXPECT_EQ(listed.name, QStringLiteral("李同学"));
+    }
+}
+
+TEST(CallRecords, SayWhatHappenedAsTheTeacherSawIt)
+{
+    using R = im::CallReason;
+    struct Case {
+        bool incoming;
+        bool connected;
+        bool endedHere;
+        int talkTime;
+        R reason;
+        QString record;
+    };
+    const QList<Case> cases = {
+        // The teacher's own calls.
+        {false, false, false, 0, R::Reject, QStringLiteral("对方已拒绝")},
+        {false, false, false, 0, R::Hangup, QStringLiteral("对方已拒绝")},
+        {false, false, false, 0, R::Busy, QStringLiteral("对方正在通话中")},
+        {false, false, false, 0, R::NoResponse, QStringLiteral("对方无应答")},
+        {false, false, true, 0, R::Hangup, QStringLiteral("已取消")},
+        {false, true, true, 0, R::Hangup, QStringLiteral("通话时长 00:00")},
+        {false, true, false, 75, R::Hangup, QStringLiteral("通话时长 01:15")},
+        // A student's calls.
+        {true, false, true, 0, R::Reject, QStringLiteral("已拒绝")},
+        {true, false, true, 0, R::Hangup, QStringLiteral("未接来电")},  // a cellular call came
+        {true, false, false, 0, R::Hangup, QStringLiteral("未接来电（对方已取消）")},
+        {true, false, false, 0, R::NoResponse, QStringLiteral("未接来电")},
+        {true, false, false, 0, R::Failure, QStringLiteral("未接来电")},
+        {true, true, false, 3725, R::Hangup, QStringLiteral("通话时长 1:02:05")},
+    };
+    for (const Case &c : cases) {
+        const CallScreen::CallEnd end{c.incoming, c.connected, c.endedHere, c.talkTime, c.reason};
+        EXPECT_EQ(CallScreen::recordText(end), c.record)
+            << (c.incoming ? "incoming " : "outgoing ") << (c.connected ? "connected " : "")
+            << (c.endedHere ? "ended here " : "") << int(c.reason);
+    }
 }
 
 TEST_F(CallScreenTest, ACellularCallEndsTheCallAndClosesTheScreen)
@@ -296,7 +427,7 @@ TEST_F(CallScreenTest, ACellularCallEndsTheCallAndClosesTheScreen)
     ASSERT_TRUE(kwtest::waitUntil([&] { return bool(studentCalls.ended()); }));
     EXPECT_EQ(studentCalls.ended()->reason, im::CallReason::Hangup);
     expectClosed(screen);
-    EXPECT_EQ(storedRecords(), QStringList{QStringLiteral("通话结束")});
+    EXPECT_EQ(storedRecords(), QStringList{QStringLiteral("通话时长 00:10")});
     // Once closed, a later cellular call finds nobody.
     EXPECT_FALSE(platform::CellularCallCenter::shared().hasHandler());
 }
@@ -363,6 +494,21 @@ TEST_F(CallScreenTest, TheStatisticsShowOnlyWithTheSwitchAndTheTapHidesTheContro
         waitConnected(screen);
         clock->advance(4000);
         EXPECT_EQ(shows(screen->statisticsPanel()), showInfo);
+        // The white switch labels stand out over the video: what lies right beside their text
+        // is dark enough for white text (a contrast of 3:1 at least, as for large text).
+        const QImage shown = screen->grab().toImage();
+        for (const QString &text : {QStringLiteral("静音"), QStringLiteral("免提")}) {
+            SCOPED_TRACE(text.toStdString());
+            QLabel *label = nullptr;
+            for (QLabel *l : screen->findChildren<QLabel *>())
+                label = l->text() == text ? l : label;
+            ASSERT_TRUE(label && label->isVisible());
+            const int textWidth = label->fontMetrics().horizontalAdvance(text);
+            const QPoint beside = label->mapTo(screen, QPoint((label->width() - textWidth) / 2 - 4,
+                                                              label->height() / 2));
+            const double contrast = contrastWithWhite(shown.pixelColor(beside));
+            EXPECT_GE(contrast, 3.0) << shown.pixelColor(beside).name().toStdString();
+        }
         if (showInfo) {
             EXPECT_TRUE(kwtest::waitUntil([&] { return screen->videoPipeline()->framesSent() > 0; }));
             clock->advance(2000);

@@ -13,9 +13,12 @@
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/PhotoBrowser.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace chattest;
@@ -355,9 +358,17 @@ TEST_F(ChatMessagingTest, AMovieIsSentAsACopyAndThePickedFileIsLeftAlone)
     EXPECT_TRUE(QFileInfo::exists(other));
 }
 
-TEST_F(ChatMessagingTest, ALocationBubbleOpensTheMapOnThatPlace)
+// The map names the place the bubble names, under the title every other screen has.
+TEST_F(ChatMessagingTest, ALocationBubbleOpensTheMapOnThatPlaceByItsName)
 {
     ChatScreen *chat = openChat();
+    const auto titleLook = [this] {
+        auto *title = qobject_cast<QLabel *>(nav->navigationBar()->titleView());
+        const QFontInfo font(title ? title->font() : QFont());
+        return title ? std::make_pair(font.pixelSize(), font.bold()) : std::make_pair(-1, false);
+    };
+    const auto chatTitle = titleLook();
+    ASSERT_GT(chatTitle.first, 0) << "the chat's title";
     const auto place = studentSends(
         im::MessageBody::makeLocation(31.2397, 121.4998, QStringLiteral("陆家嘴中心")), chat);
     tapBubble(chat, rowOf(chat, place->messageId));
@@ -369,6 +380,11 @@ TEST_F(ChatMessagingTest, ALocationBubbleOpensTheMapOnThatPlace)
     ASSERT_TRUE(map->mapView()->pin());
     EXPECT_DOUBLE_EQ(map->mapView()->pin()->latitude, 31.2397);
     EXPECT_DOUBLE_EQ(map->mapView()->latitudeSpan(), LocationScreen::kSpan);
+    EXPECT_TRUE(map->placeNameLabel()->isVisible());
+    EXPECT_EQ(map->placeNameLabel()->text(), QStringLiteral("陆家嘴中心"));
+    EXPECT_EQ(map->coordinateLabel()->text(), QStringLiteral("纬度 31.23970，经度 121.49980"));
+    EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("位置信息"));
+    EXPECT_EQ(titleLook(), chatTitle) << "the size and weight of every other title";
 }
 
 TEST_F(ChatMessagingTest, TheMapInSendModeFollowsThePhoneWithOnePin)
@@ -471,17 +487,53 @@ TEST_F(ChatMessagingTest, AVideoWhoseFileIsHerePlaysAtOnce)
     EXPECT_FALSE(hudTexts(chat).contains(QStringLiteral("正在下载视频...")));
 }
 
-TEST_F(ChatMessagingTest, OnlyWebLinksInATextLeaveTheApp)
+// Only web addresses leave the app; a link that does not open (no browser takes it, or it is
+// no web address) tells the teacher so and offers the address to copy.
+TEST_F(ChatMessagingTest, OnlyWebLinksInATextLeaveTheAppAndOneThatCannotSaysSo)
 {
     ChatScreen *chat = openChat();
     const auto m = studentSends(im::MessageBody::makeText("see https://example.com/a"), chat);
-    RowEvent tap;
-    tap.name = rowEvents::kTextUrlTap;
-    tap.message = chat->rows()->row(rowOf(chat, m->messageId)).item;
-    tap.url = QUrl("file:///etc/passwd");
-    chat->routeEvent(tap);
-    EXPECT_TRUE(platform::Application::shared().lastOpenedURL().isEmpty());
-    tap.url = QUrl("https://example.com/a");
-    chat->routeEvent(tap);
-    EXPECT_EQ(platform::Application::shared().lastOpenedURL(), QUrl("https://example.com/a"));
+    auto &app = platform::Application::shared();
+    bool browser = true;
+    QList<QUrl> browsed;
+    app.setBrowserForTesting([&](const QUrl &url) {
+        browsed << url;
+        return browser;
+    });
+    struct Case {
+        const char *name;
+        QUrl url;
+        bool browserThere;
+        QString said;  // the alert's message; none when it opened
+    };
+    const QList<Case> cases = {
+        {"a web address a browser takes", QUrl("https://example.com/a"), true, {}},
+        {"a web address and no browser", QUrl("https://example.com/b"), false,
+         QStringLiteral("https://example.com/b\n没有可以打开网页的浏览器。")},
+        {"a file address", QUrl("file:///etc/passwd"), true,
+         QStringLiteral("file:///etc/passwd\n只能打开以 http:// 或 https:// 开头的网页链接。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        browser = c.browserThere;
+        browsed.clear();
+        RowEvent tap;
+        tap.name = rowEvents::kTextUrlTap;
+        tap.message = chat->rows()->row(rowOf(chat, m->messageId)).item;
+        tap.url = c.url;
+        chat->routeEvent(tap);
+        EXPECT_EQ(browsed.contains(c.url), c.url.scheme() != "file") << "only web addresses";
+        const auto alerts = platform::AlertController::visibleAlerts();
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(alerts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts.last()->title(), QStringLiteral("无法打开链接"));
+        EXPECT_EQ(alerts.last()->message(), c.said);
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(alerts.last()->button(0), Qt::LeftButton);  // 复制链接
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.url.toDisplayString());
+        EXPECT_TRUE(platform::AlertController::visibleAlerts().isEmpty());
+    }
 }

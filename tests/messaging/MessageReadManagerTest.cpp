@@ -2,9 +2,11 @@
 // and calls around them.
 #include "ChatFixture.h"
 
+#include "foundation/ui/HudMessages.h"
 #include "messaging/MorePanel.h"
 #include "platform/ui/PhotoBrowser.h"
 
+#include <QDir>
 #include <QPushButton>
 
 using namespace chattest;
@@ -100,18 +102,74 @@ TEST_F(ReadManagerTest, OneBrowserShowsEachNewListOfPictures)
     EXPECT_EQ(browser->currentIndex(), 0);
 }
 
+// 保存 in the browser says where the picture went, as the QR popup's "保存图片成功" does, or
+// why it could not be saved; the picture is in the album only when it says so.
+TEST_F(ReadManagerTest, SavingThePictureOnScreenSaysWhereItWentOrWhyNot)
+{
+    const QString album = kwtest::testRoot() + "/Pictures";
+    platform::Config::set("device/albumFolder", album);
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto &manager = MessageReadManager::shared();
+    const auto saveShows = [&](const QList<QVariant> &pictures) {
+        manager.showBrowserWithImages(pictures);
+        platform::PhotoBrowser *browser = manager.photoBrowser();
+        EXPECT_TRUE(kwtest::waitUntil([&] { return browser->isVisible(); }));
+        QTest::mouseClick(browser->actionButton(), Qt::LeftButton);
+        platform::AlertController *alert = nullptr;
+        EXPECT_TRUE(kwtest::waitUntil([&] {
+            const auto shown = platform::AlertController::visibleAlerts(browser);
+            alert = shown.isEmpty() ? nullptr : shown.last();
+            return alert != nullptr;
+        }));
+        const QString said = alert ? alert->message() : QString();
+        if (alert)
+            QTest::mouseClick(alert->button(0), Qt::LeftButton);
+        QTest::mouseClick(browser->doneButton(), Qt::LeftButton);
+        kwtest::flushDeletes();
+        return said;
+    };
+
+    const QString saved = saveShows({QVariant(red)});
+    const QStringList files = QDir(album).entryList({"IMG_*.png"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(saved, QStringLiteral("保存图片成功\n已保存到 %1")
+                         .arg(QDir::toNativeSeparators(album + "/" + files.first())));
+    EXPECT_EQ(QImage(album + "/" + files.first()).pixelColor(0, 0), QColor(Qt::red));
+
+    platform::Config::set("device/albumWritable", false);
+    EXPECT_EQ(saveShows({QVariant(red)}), QStringLiteral("保存图片失败\n没有写入相册的权限"));
+    platform::Config::set("device/albumWritable", true);
+    // A picture still on its way from the server.
+    EXPECT_EQ(saveShows({QVariant(QUrl(server->baseUrl() + "/never/there.png"))}),
+              QStringLiteral("保存图片失败\n没有可以保存的图片"));
+    // A folder that cannot be made: a file stands where it would go.
+    QFile blocker(kwtest::testRoot() + "/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::Config::set("device/albumFolder", kwtest::testRoot() + "/blocked/Pictures");
+    EXPECT_TRUE(saveShows({QVariant(red)}).startsWith(QStringLiteral("保存图片失败\n无法创建文件夹 ")));
+    EXPECT_EQ(QDir(album).entryList({"IMG_*.png"}, QDir::Files).size(), 1) << "nothing more saved";
+}
+
 TEST_F(ReadManagerTest, ATooShortRecordingSaysSoAndRestsTheRecordButtonForASecond)
 {
     ChatScreen *chat = openChat();
     recordVoice(chat, 400);
     kwtest::spin(50);
     EXPECT_TRUE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
+    ASSERT_TRUE(platform::Hud::HUDForView(chat));
+    EXPECT_EQ(platform::Hud::HUDForView(chat)->mode(), platform::Hud::Text)
+        << "an outcome, not work under way: no spinner";
     QPushButton *record = chat->chatToolBar()->recordButton();
     EXPECT_FALSE(record->isEnabled());
     clock->advance(999);
     EXPECT_FALSE(record->isEnabled());
     clock->advance(1);
     EXPECT_TRUE(record->isEnabled());
+    // The words stay until there was time to read them.
+    EXPECT_TRUE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
+    clock->advance(foundation::hud::readingMs(QStringLiteral("录音时间太短")) - 1000);
     kwtest::spin(50);
     EXPECT_FALSE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
     EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";
@@ -155,9 +213,12 @@ TEST_F(ReadManagerTest, ARecordingThatFailsSaysWhatHappenedNotThatItWasTooShort)
         holdAndLetGo(c.ms, c.pcm);
         ASSERT_TRUE(kwtest::waitUntil([&] { return !hudTexts(chat).isEmpty(); }));
         EXPECT_EQ(hudTexts(chat), QStringList{c.told});
+        EXPECT_EQ(platform::Hud::HUDForView(chat)->mode(), platform::Hud::Text);
         EXPECT_FALSE(record->isEnabled()) << "the record button rests for a second";
         clock->advance(1000);
         EXPECT_TRUE(record->isEnabled());
+        EXPECT_EQ(hudTexts(chat), QStringList{c.told}) << "still there to be read";
+        clock->advance(foundation::hud::readingMs(c.told) - 1000);
         kwtest::spin(50);
         EXPECT_TRUE(hudTexts(chat).isEmpty());
         EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";

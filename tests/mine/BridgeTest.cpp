@@ -145,7 +145,7 @@ TEST_F(MineTest, AddressesGetTheTokenOnlyOnTheMarketplacesPages)
     platform::UserDefaults::standard().setObject("116.300000", "mylon");
     // Every "@" becomes the page base.
     EXPECT_EQ(finishAddress("@do/a?t=#token#&lon=#longitude#&lat=#latitude#&x=@"),
-              server.wapUrl() + "do/a?t=tok&lon=116.300000&lat=&x=" + server.wapUrl());
+              server.wapUrl() + "do/a?t=" + token + "&lon=116.300000&lat=&x=" + server.wapUrl());
     // Another host loads without the token.
     EXPECT_EQ(finishAddress("http://elsewhere.example/p?t=#token#&c=#city#"),
               "http://elsewhere.example/p?t=&c=110105");

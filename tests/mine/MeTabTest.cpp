@@ -8,6 +8,7 @@
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/TeacherSummary.h"
 
+#include "certification/CertificationOverviewScreen.h"
 #include "foundation/ui/Style.h"
 #include "mine/AvatarRing.h"
 #include "mine/CertificationRow.h"
@@ -26,9 +27,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using mine::MeTabScreen;
 using mine::MePromptOverlay;
@@ -86,6 +90,15 @@ protected:
                    && me->articleNum().isValid();
         }));
     }
+    // The three counters, then the wallet, students and evaluations rows, as shown.
+    QStringList figures() const
+    {
+        return {me->countersRow()->classTimes()->text(), me->countersRow()->money()->text(),
+                me->countersRow()->judge()->text(),
+                me->menuRow(MeTabScreen::Wallet)->subTitleText(),
+                me->menuRow(MeTabScreen::Students)->subTitleText(),
+                me->menuRow(MeTabScreen::Evaluations)->subTitleText()};
+    }
     MePromptOverlay *overlay() const
     {
         for (QWidget *o : window.overlays())
@@ -106,7 +119,10 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
     };
     const Row rows[] = {
         {false, {{"count", 5}}, "100", "-", "-", "-"},
-        {true, {}, QVariant(), "0", "0", "0.0"},
+        // Signed in, before the records are read: not known, never a zero.
+        {true, {}, QVariant(), "--", "--", "--"},
+        {true, {{"count", 3}}, QVariant(), "3", "--", "0.0"},
+        {true, {}, "100", "--", "100", "--"},
         {true, {{"count", 12}, {"avgScore", 9}}, "5600.5", "12", "5600.5", "4.5"},
         {true, {{"count", QVariant::fromValue(nullptr)}, {"avgScore", 7}}, "(null)", "0", "0", "3.5"},
         {true, {{"count", "(null)"}, {"avgScore", "8.6分"}}, "", "0", "0", "4.3"},
@@ -126,9 +142,11 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
     }
 
     const std::optional<api::AccountRecord> noAccount;
-    EXPECT_EQ(texts::walletText(noAccount), "0.00元");
-    EXPECT_EQ(texts::walletText(api::AccountRecord{12.5, QVariant()}), "12.5元");  // not re-formatted
-    EXPECT_EQ(texts::walletText(api::AccountRecord{"1280.50", QVariant()}), "1280.50元");
+    EXPECT_EQ(texts::walletText(false, noAccount), "0.00元");
+    EXPECT_EQ(texts::walletText(true, noAccount), "--");  // not read yet
+    EXPECT_EQ(texts::walletText(true, api::AccountRecord{}), "0.00元");  // read, no amount
+    EXPECT_EQ(texts::walletText(true, api::AccountRecord{12.5, QVariant()}), "12.5元");  // not re-formatted
+    EXPECT_EQ(texts::walletText(true, api::AccountRecord{"1280.50", QVariant()}), "1280.50元");
 
     struct Count {
         QVariant value;
@@ -143,10 +161,13 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
         api::TeacherRecord t;
         t.studentNum = c.value;
         t.snratingNum = c.value;
-        EXPECT_EQ(texts::studentsText(t), c.students);
-        EXPECT_EQ(texts::evaluationsText(t), c.evaluations);
+        EXPECT_EQ(texts::studentsText(true, t), c.students);
+        EXPECT_EQ(texts::evaluationsText(true, t), c.evaluations);
     }
-    EXPECT_EQ(texts::studentsText(std::nullopt), "暂无学生");
+    EXPECT_EQ(texts::studentsText(false, std::nullopt), "暂无学生");
+    EXPECT_EQ(texts::evaluationsText(false, std::nullopt), "暂无评价");
+    EXPECT_EQ(texts::studentsText(true, std::nullopt), "--");  // not read yet
+    EXPECT_EQ(texts::evaluationsText(true, std::nullopt), "--");
     EXPECT_EQ(texts::articlesText(true, 5), "5");
     EXPECT_EQ(texts::articlesText(false, 5), "");
 
@@ -202,6 +223,44 @@ TEST_F(MeTabTest, FiveRequestsOnEveryAppearanceAndTheRowsShowTheirRecords)
         EXPECT_EQ(server.requestsTo(path).size(), 2) << path.toStdString();
     EXPECT_EQ(appeared, 1);
     EXPECT_EQ(events().count("wode_enter"), 2);
+}
+
+TEST_F(MeTabTest, TheStoredCertificationStatusFollowsTheMarketplacesAnswer)
+{
+    // Signed in while the certification was under review; the marketplace has decided since.
+    devserver::updateTeacherRecord(server, devserver::kDemoAccount, {{"status", -1}});
+    signInDemo();
+    auto &session = foundation::model::SessionManager::shared();
+    ASSERT_EQ(session.userInfoValueForKey("status"), "-1");
+    const struct
+    {
+        QJsonValue answer;
+        QString stored;
+    } steps[] = {
+        {1, "1"},      // granted: what the first tab and the shortcuts read follows
+        {"01", "1"},   // the same state spelt otherwise leaves the record as it is
+        {3, "3"},      // refused
+        {"", "3"},     // no status in the answer changes nothing
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.answer.toVariant().toString().toStdString());
+        devserver::setProfileFields(server, api::userId(), {{"status", step.answer}});
+        if (!me) {
+            showMeTab();
+        } else {  // the tab asks again each time it appears
+            push(new shell::BaseScreen);
+            nav->popViewController(false);
+            nav->finishTransition();
+        }
+        const QString said = step.answer.isString() ? step.answer.toString()
+                                                    : QString::number(step.answer.toInt());
+        ASSERT_TRUE(kwtest::waitUntil(
+            [&] { return me->teacherDetail().has_value() && me->teacherDetail()->status == said; }));
+        EXPECT_EQ(session.userInfoValueForKey("status"), step.stored);
+        // Kept for the next launch too.
+        EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey("userInfo").value("status").toString(),
+                  step.stored);
+    }
 }
 
 TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndNeitherAsksNorSaysAnything)
@@ -338,13 +397,7 @@ TEST_F(MeTabTest, UnreadableRepliesKeepWhatTheTabShowsAndSayLoadingFailed)
     showMeTab();
     waitForRecords();
     const auto shown = [this] {
-        return QStringList{me->countersRow()->classTimes()->text(),
-                           me->countersRow()->money()->text(),
-                           me->countersRow()->judge()->text(),
-                           me->menuRow(MeTabScreen::Wallet)->subTitleText(),
-                           me->menuRow(MeTabScreen::Students)->subTitleText(),
-                           me->menuRow(MeTabScreen::Evaluations)->subTitleText(),
-                           me->menuRow(MeTabScreen::Articles)->subTitleText()};
+        return figures() << me->menuRow(MeTabScreen::Articles)->subTitleText();
     };
     const QStringList before = shown();
     ASSERT_EQ(before, (QStringList{"36", "5600", "4.5", "1280.50元", "3人", "12条", "2"}));
@@ -393,6 +446,65 @@ TEST_F(MeTabTest, UnreadableRepliesKeepWhatTheTabShowsAndSayLoadingFailed)
     }
 }
 
+TEST_F(MeTabTest, TheTabKeepsWhereItWasScrolledWhileItsHeightComesAndGoes)
+{
+    signInDemo();
+    showMeTab();
+    QScrollBar *bar = me->table()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 60);
+    // Scrolled near the end, as far as the tab bar's height from it and to it.
+    for (const int fromEnd : {0, 20, 49}) {
+        SCOPED_TRACE(fromEnd);
+        bar->setValue(bar->maximum() - fromEnd);
+        const int chosen = bar->value();
+        // A pushed screen hides the tab bar: the tab grows, then shrinks back on the way home.
+        const QSize resting = me->size();
+        me->resize(resting.width(), resting.height() + 49);
+        me->resize(resting);
+        EXPECT_EQ(bar->value(), chosen) << "the next tap lands on the row it aims at";
+    }
+}
+
+// A slow server: until its records are read the tab's figures are not known ("--", never a
+// zero), and a tap on the certification row waits (busy) for the states, then opens the overview
+// with what they say, not "未认证" for a certified teacher.
+TEST_F(MeTabTest, LateRecordsShowAsNotKnownAndTheOverviewWaitsForThem)
+{
+    signInDemo();
+    const int lateMs = 600;
+    const std::pair<QString, QJsonObject> late[] = {
+        {"/cms-api/auth/status", {{"authResult", "authed"}}},
+        {"/main/api/teacher/videvez/profile/detail/",
+         {{"status", "01"}, {"count", 36}, {"avgScore", 9}, {"studentNum", 3}, {"snratingNum", 12}}},
+        {"/main/api/user/pay/newaccountInfo/", {{"amount", "1280.50"}, {"gross_wages", "5600"}}},
+    };
+    for (const auto &[path, record] : late) {
+        server.route("POST", path, [record](const devserver::Request &) {
+            return devserver::Reply::envelope(QJsonArray{record}).after(lateMs);
+        });
+    }
+    showMeTab();
+    EXPECT_EQ(figures(), (QStringList{"--", "--", "--", "--", "--", "--"}));
+
+    const int depth = nav->count();
+    me->certificationRowTapped();
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), depth) << "nothing opens on states not yet read";
+    EXPECT_FALSE(platform::Hud::allHUDsForView(me).isEmpty()) << "busy meanwhile";
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        nav->finishTransition();
+        return top() == "IsAuthenticateViewController";
+    }));
+    auto *overview = dynamic_cast<certification::CertificationOverviewScreen *>(nav->topViewController());
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->shenfenAuthStateButton()->text(), "已认证");
+    EXPECT_NE(overview->zixunAuthStateButton()->text(), "未认证");
+    nav->popToRootViewController(false);
+    nav->finishTransition();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->accountDic().has_value(); }));
+    EXPECT_EQ(figures(), (QStringList{"36", "5600", "4.5", "1280.50元", "3人", "12条"}));
+}
+
 TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
 {
     signInDemo();
@@ -400,8 +512,12 @@ TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
     showMeTab();
     waitForRecords();
     EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "1280.50元");
-    // Kept by the original until the next account reply; forgotten here with the teacher.
+    QScrollBar *bar = me->table()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    // Forgotten with the teacher who left, not kept until the next account reply.
     foundation::model::SessionManager::shared().logOffCompleted();
+    EXPECT_EQ(bar->value(), 0) << "back at the top, the header in view";
     EXPECT_FALSE(me->teacherDetail().has_value());
     EXPECT_FALSE(me->accountDic().has_value());
     EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "0.00元");

@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
+#include "support/StandInSignIn.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,10 +87,13 @@ protected:
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
         ASSERT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
     }
-    // A signed-in teacher without a server sign-in: the user record as the app stores it.
-    static void signInLocally(const QVariantMap &extra = {})
+    // A signed-in teacher: the user record as the app stores it, with the token the stand-in's
+    // sign-in issued for the demo teacher (`token`).
+    void signInLocally(const QVariantMap &extra = {})
     {
-        QVariantMap user{{"user_id", "10001"}, {"token", "tok"}, {"role", "2"}, {"status", 1},
+        if (token.isEmpty())
+            token = kwtest::standInToken(server);
+        QVariantMap user{{"user_id", "10001"}, {"token", token}, {"role", "2"}, {"status", 1},
                          {"area_id", "110105"}, {"priMobile", "13800138000"},
                          {"teacherDetail", QVariantMap{{"nickname", QStringLiteral("王老师")},
                                                        {"techRangeId", 6},
@@ -164,6 +168,7 @@ protected:
     static QString cms(const char *p) { return devserver::DevServer::path('*', QString::fromUtf8(p)); }
 
     devserver::DevServer server;
+    QString token;  // the demo teacher's, once signInLocally() has signed in
     platform::Window window;
     platform::NavigationController *nav = nullptr;
 };

@@ -1,5 +1,6 @@
 // The phone no-disturb screen and its period editor against the stand-in.
 #include "MineFixture.h"
+#include "support/NetworkWait.h"
 
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WheelPicker.h"
@@ -69,9 +70,11 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
     ASSERT_TRUE(kwtest::waitUntil([&] { return screen->rows().size() == 2; }));
     const QJsonObject listBody = lastBody(main("/ubus/services/userinfo/getNoDisturbHour/"));
     EXPECT_EQ(listBody.value("teacherid").toString(), "10001");
-    EXPECT_EQ(listBody.value("token").toString(), "tok");
+    EXPECT_EQ(listBody.value("token").toString(), token);
     EXPECT_FALSE(listBody.contains("data"));
     EXPECT_FALSE(listBody.contains("objId"));
+    // The trusteeship answer draws the rows again: the row is taken once both have come.
+    kwtest::finishExchanges();
     NoDisturbPeriodRow *row = screen->rows().first();
     EXPECT_EQ(row->startLabel()->text(), "08:00");
     EXPECT_EQ(row->finishLabel()->text(), "08:30");

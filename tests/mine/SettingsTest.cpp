@@ -8,9 +8,11 @@
 #include "mine/FeedbackFormScreen.h"
 #include "mine/MeTabTexts.h"
 #include "mine/SettingsScreen.h"
+#include "mine/web/AboutWebScreen.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Reachability.h"
+#include "shell/AppDelegate.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,16 @@ TEST(SettingsTextsTest, MaskedPhoneAndCacheSize)
         EXPECT_EQ(mine::texts::maskedPhone(phone), shown) << phone.toStdString();
     EXPECT_EQ(mine::texts::cacheSizeText(0), "0.0M");
     EXPECT_EQ(mine::texts::cacheSizeText(1572864), "1.5M");
+}
+
+TEST(AboutPageTest, ThePageNamesTheClientsVersion)
+{
+    const QString html = mine::web::AboutWebScreen::pageHtml();
+    ASSERT_FALSE(html.isEmpty());
+    const QString version = shell::AppDelegate::shortVersionString();
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_TRUE(html.contains("版本:" + version));
+    EXPECT_FALSE(html.contains("#client_version#"));
 }
 
 TEST_F(MineTest, SettingsRowsAndTheirScreens)

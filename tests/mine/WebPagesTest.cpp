@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <atomic>
 #include <QTest>
 #include <QWebEngineView>
 #include <QUrlQuery>
@@ -94,7 +96,7 @@ TEST_F(WebPagesTest, PageAddressIsFinishedAndShareButtonFollowsTheFlag)
 {
     signInLocally();
     WebPageScreen *page = openPage("@do/activity/a?t=#token#&c=#city#");
-    EXPECT_EQ(page->url(), server.wapUrl() + "do/activity/a?t=tok&c=110105");
+    EXPECT_EQ(page->url(), server.wapUrl() + "do/activity/a?t=" + token + "&c=110105");
     ASSERT_NE(page->shareButton(), nullptr);
     ASSERT_TRUE(waitLoaded(page->webView()));
     EXPECT_EQ(page->loadingView(), nullptr);
@@ -177,7 +179,7 @@ TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
     ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }, 10000));
 
     // "checkPurse" opens the wallet over the page (a signed-in teacher's); the wallet's back
-    // returns to the root of the stack, past the page.
+    // returns to the page the teacher came from.
     signInDemo();
     page = openPage("@do/activity/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
@@ -187,6 +189,26 @@ TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
     auto *wallet = dynamic_cast<shell::BaseScreen *>(nav->topViewController());
     ASSERT_NE(wallet, nullptr);
     wallet->backToBeforeView();
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 2);
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(WebPagesTest, BackReturnsToThePageBeforeThenLeaves)
+{
+    WebPageScreen *page = openPage("@do/activity/a");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    const QUrl first = page->webView()->url();
+    QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+    ASSERT_TRUE(tapLink(page->webView(), "next"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+    ASSERT_TRUE(page->webView()->url().path().endsWith("/do/page/next"));
+    page->backToBeforeView();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return page->webView()->url() == first; }, kLoadMs))
+        << page->webView()->url().toString().toStdString() << " " << first.toString().toStdString();
+    nav->finishTransition();
+    EXPECT_EQ(nav->topViewController(), page);
+    page->backToBeforeView();
     nav->finishTransition();
     EXPECT_EQ(nav->count(), 1);
 }
@@ -207,7 +229,7 @@ TEST_F(WebPagesTest, ForeignPagesGetNeitherTheTokenNorTheBridge)
     EXPECT_EQ(sheet(), nullptr);
 }
 
-TEST_F(WebPagesTest, FailedLoadShowsTheBarExceptWhenCancelled)
+TEST_F(WebPagesTest, FailedLoadShowsTheFailurePanelExceptWhenCancelled)
 {
     WebPageScreen *page = openPage("@do/activity/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
@@ -216,8 +238,54 @@ TEST_F(WebPagesTest, FailedLoadShowsTheBarExceptWhenCancelled)
     EXPECT_TRUE(nav->isNavigationBarHidden());
     emit page->webView()->loadFailed(WebView::kErrorCannotShowUrl, "kz");
     EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(page->isFailureShown());
     emit page->webView()->loadFailed(WebView::kErrorNotConnected, "offline");
     EXPECT_FALSE(nav->isNavigationBarHidden());
+    ASSERT_TRUE(page->isFailureShown());
+    EXPECT_EQ(page->failurePanel()->tipLabel()->text(), "网络加载失败");
+    // "刷新" loads the page again.
+    QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+    click(page->failurePanel()->reloadButton());
+    EXPECT_FALSE(page->isFailureShown());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+    EXPECT_FALSE(page->isFailureShown());
+}
+
+TEST_F(WebPagesTest, APageThatDoesNotLoadInTimeGivesWayToTheFailurePanel)
+{
+    auto clock = manualClock();
+    // A server that takes the request and never answers (a paused one).
+    auto silent = std::make_shared<std::atomic<bool>>(true);
+    server.routePrefix("GET", devserver::DevServer::path('@', "/do/activity/"), [silent](const devserver::Request &) {
+        return *silent ? devserver::Reply::html("x").after(600000) : devserver::Reply::passOn();
+    });
+    WebPageScreen *page = openPage("@do/activity/a");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return page->webView()->isLoading(); }, kLoadMs));
+    clock->advance(WebPageScreen::kLoadBoundMs - 1);
+    EXPECT_FALSE(page->isFailureShown());
+    EXPECT_NE(page->loadingView(), nullptr);
+    clock->advance(1);
+    ASSERT_TRUE(page->isFailureShown());
+    EXPECT_EQ(page->loadingView(), nullptr);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+
+    // "刷新" with the server answering again: the page, and no failure left.
+    *silent = false;
+    QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+    click(page->failurePanel()->reloadButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+    clock->advance(WebPageScreen::kLoadBoundMs);
+    EXPECT_FALSE(page->isFailureShown());
+
+    // "返回" leaves.
+    *silent = true;
+    page->webView()->loadUrl(QUrl(page->url()));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return page->webView()->isLoading(); }, kLoadMs));
+    clock->advance(WebPageScreen::kLoadBoundMs);
+    ASSERT_TRUE(page->isFailureShown());
+    click(page->failurePanel()->backButton());
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 1);
 }
 
 TEST_F(WebPagesTest, TeacherHomePageAsksForTheTeacherAndTheFollowState)
@@ -237,7 +305,7 @@ TEST_F(WebPagesTest, TeacherHomePageAsksForTheTeacherAndTheFollowState)
     EXPECT_EQ(query.queryItemValue("teacher_id"), "20001");
     EXPECT_EQ(query.queryItemValue("lon"), "");
     EXPECT_EQ(query.queryItemValue("lat"), "");
-    EXPECT_EQ(query.queryItemValue("openid"), "tok");
+    EXPECT_EQ(query.queryItemValue("openid"), token);
     EXPECT_TRUE(query.hasQueryItem("version"));
 
     const auto detail = server.waitForRequest(main("/api/teacher/profile/detail/filterPrivacy"));
@@ -363,7 +431,7 @@ TEST_F(WebPagesTest, RecommendationPagesAddressesTitlesAndBack)
         for (const auto &item : QUrlQuery(address).queryItems())
             keys << item.first;
         EXPECT_EQ(keys, c.keys);
-        EXPECT_EQ(QUrlQuery(address).queryItemValue("openid"), "tok");
+        EXPECT_EQ(QUrlQuery(address).queryItemValue("openid"), token);
         if (keys.contains("subject"))
             EXPECT_EQ(QUrlQuery(address).queryItemValue("subject", QUrl::FullyDecoded), "2,3");
         if (c.enter)

@@ -316,6 +316,70 @@ TEST_F(CourseCardDetailTest, TheHoursDialogKeepsItsBoundsAndSendsTheCount)
     EXPECT_TRUE(detail->remindConfirmBtn()->isEnabled());
 }
 
+TEST_F(CourseCardDetailTest, TheHoursDialogTakesTypedHoursWithinItsBounds)
+{
+    serveHours(hoursWith({"1", "0", "0", "0"}, {{"student_id", 20011}}));
+    openDetail();
+    auto *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QLineEdit *field = dialog->numberHour();
+    EXPECT_FALSE(field->isReadOnly());
+    // A tap selects the number: a digit typed replaces it. Past either bound the number stays
+    // and the dialog says why.
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), "1");
+    const struct {
+        const char *typed;
+        const char *shown;
+        const char *message;
+    } cases[] = {
+        {"99", "1", "提醒课时不能大于待确认课时数"},
+        {"5", "1", "提醒课时不能大于待确认课时数"},
+        {"0", "1", "提醒课时不能少于1小时"},
+        {"x", "1", nullptr},
+        {"2", "2", nullptr},
+        {"3", "3", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        clock->advance(3000);  // the last message goes
+        kwtest::flushDeletes();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(dialog->value(), field->text().toInt());
+        if (c.message)
+            EXPECT_TRUE(hudTexts().contains(QString::fromUtf8(c.message)));
+        else
+            for (const char *bound : {"提醒课时不能大于待确认课时数", "提醒课时不能少于1小时"})
+                EXPECT_FALSE(hudTexts().contains(QString::fromUtf8(bound)));
+    }
+    // The steppers go on from the typed number.
+    QTest::mouseClick(dialog->minusButton(), Qt::LeftButton);
+    EXPECT_EQ(field->text(), "2");
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(field, "3");
+    EXPECT_EQ(field->text(), "3");
+
+    // An emptied field is not confirmed.
+    clock->advance(3000);
+    field->clear();
+    QTest::mouseClick(dialog->okBtn(), Qt::LeftButton);
+    EXPECT_TRUE(hudTexts().contains(QStringLiteral("提醒课时不能少于1小时")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(server->requestsTo(kRemind).isEmpty());
+
+    // The typed number is what goes.
+    field->setFocus();
+    QTest::keyClicks(field, "3");
+    QTest::mouseClick(dialog->okBtn(), Qt::LeftButton);
+    ASSERT_TRUE(reminderDone());
+    EXPECT_EQ(lastBody(kRemind).value("data").toObject().value("hours"), QJsonValue("3"));
+}
+
 TEST_F(CourseCardDetailTest, NoPendingHoursOnlyShowTheAlert)
 {
     serveHours(hoursWith({"1", "3", "2"}));
@@ -534,14 +598,14 @@ TEST_F(CourseCardDetailTest, ThePlanFollowsTheCardOnEveryAppearance)
     // The stand-in knows no plan for the card: the opener's id was stale.
     ASSERT_TRUE(kwtest::waitUntil([&] { return planSpy->size() >= 1; }));
     EXPECT_FALSE(detail->planID());
-    ASSERT_TRUE(detail->teachPlanBtn());
-    EXPECT_EQ(detail->teachPlanBtn()->title(), QStringLiteral("设置教学计划"));
+    ASSERT_TRUE(detail->planLinkButton());
+    EXPECT_EQ(detail->planLinkButton()->title(), QStringLiteral("设置教学计划"));
     EXPECT_EQ(lastBody(kPlans).value("data").toArray(), (QJsonArray{"8001"}));
 
     // "设置教学计划" opens the set-up with the hours still pending (two of the card's three
     // records), not the card's total.
     EXPECT_EQ(detail->totalHours(), 20);
-    detail->teachPlanBtn()->checkTeachPlan()->click();
+    detail->planLinkButton()->checkTeachPlan()->click();
     ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() != detail; }));
     nav->finishTransition();
     EXPECT_EQ(PlanSetupStandIn::s_hours, "2");
@@ -555,7 +619,7 @@ TEST_F(CourseCardDetailTest, ThePlanFollowsTheCardOnEveryAppearance)
     nav->popViewController(false);
     ASSERT_TRUE(kwtest::waitUntil([&] { return planSpy->size() >= 2; }));
     EXPECT_EQ(detail->planID(), std::optional<QString>("7009"));
-    EXPECT_EQ(detail->teachPlanBtn()->title(), QStringLiteral("查看"));
+    EXPECT_EQ(detail->planLinkButton()->title(), QStringLiteral("查看"));
 }
 
 TEST_F(CourseCardDetailTest, TheCoursesTabOpensTheCardItWasTappedOn)

@@ -71,9 +71,10 @@ TEST(CourseRecordsTest, ReadersTakeWhatTheyKnowAndTurnSubjectCodesIntoNames)
     EXPECT_EQ(messages->at(0).title(), QStringLiteral("小明(数学)"));
     EXPECT_EQ(messages->at(0).total_hours, "12");
     EXPECT_EQ(messages->at(0).totalHours(), 12);
-    // Empty, null and missing subjects, and a code the table does not know: empty brackets.
+    // Empty, null and missing subjects, and a code the table does not know: the name alone,
+    // no empty brackets.
     for (int i : {1, 2, 3})
-        EXPECT_TRUE(messages->at(i).title().endsWith("()")) << i;
+        EXPECT_EQ(messages->at(i).title(), messages->at(i).nickname) << i;
     EXPECT_TRUE(messages->at(2).order_id.isNull());
 
     // A failed reply, or a "data" that is not a list of records, is not a page.
@@ -159,13 +160,19 @@ TEST(CourseRecordsTest, CourseCardRowShowsEachStateOfItsHours)
         {"10", 10, "10", 0.1, false},     // nothing used: 0.0 asked, shown at the minimum
         {"4", 10, "4", 0.6, false},
         {"4", 0, "4", 0.1, false},        // no hours bought: the minimum, without dividing
-        {"abc", 10, "0", 1.0, true},      // not a number counts as none left
         {"-2", 10, "-2", 1.0, true},
+        // Hours left that are no sane count show nothing: no "0", no spent card, no share.
+        {"abc", 10, "", 0.1, false},
+        {-1e300, 10, "", 0.1, false},
+        {QVariant(), 10, "", 0.1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.left.toString().toStdString() + " of " + c.total.toString().toStdString());
-        const CourseCard card = ordersApi::courseCardFrom(
-            {{"sy_hours", c.left}, {"total_hours", c.total}, {"order_id", "8001"}});
+        QVariantMap record{{"total_hours", c.total}, {"order_id", "8001"}};
+        if (c.left.isValid())
+            record.insert("sy_hours", c.left);
+        const CourseCard card = ordersApi::courseCardFrom(record);
+        const bool known = *c.remaining != '\0';
         const auto l = CourseCardRowDelegate::layout(card, width, std::nullopt);
         EXPECT_EQ(l.remainingText, c.remaining);
         EXPECT_EQ(l.totalText, c.total.toString());
@@ -174,6 +181,10 @@ TEST(CourseRecordsTest, CourseCardRowShowsEachStateOfItsHours)
         EXPECT_EQ(l.cardColor, style::color(c.spent ? style::kCardSpent : style::kCardFill));
         EXPECT_EQ(l.thumbPicture, c.spent ? "课程_时间2" : "课程_时间1");
         EXPECT_EQ(l.numberText, "NO : 8001");
+        EXPECT_EQ(l.gaugeValue.known, known);
+        EXPECT_EQ(l.thumb.isNull(), !known) << "a thumb only for hours known";
+        if (!known)
+            continue;
         // The thumb stands in the track, from its top (minimum) to its bottom (maximum).
         EXPECT_GE(l.thumb.top(), l.gauge.top());
         EXPECT_LE(l.thumb.bottom(), l.gauge.bottom());
@@ -212,12 +223,16 @@ TEST(CourseRecordsTest, CourseCardRowTextsRibbonGenderAndPlanPlaces)
     EXPECT_TRUE(withoutPlan.plan.isEmpty());
     EXPECT_EQ(withPlan.plan.top(), withPlan.grade.bottom() + 1);
 
-    for (const char *gender : {"M", "", "f"}) {
+    // A gender nobody gave ("", "U", a code of no kind) shows no sign: never a boy's.
+    const std::pair<const char *, const char *> signs[] = {
+        {"M", "我的学生_男.png"}, {"男", "我的学生_男.png"}, {"F", "我的学生_女.png"},
+        {"女", "我的学生_女.png"}, {"", ""}, {"U", ""}, {"f", ""}};
+    for (const auto &[gender, sign] : signs) {
         SCOPED_TRACE(gender);
-        EXPECT_EQ(CourseCardRowDelegate::layout(ordersApi::courseCardFrom({{"gender", gender}}),
+        EXPECT_EQ(CourseCardRowDelegate::layout(ordersApi::courseCardFrom({{"gender", QString::fromUtf8(gender)}}),
                                                 width, std::nullopt)
                       .genderPicture,
-                  "我的学生_男.png");
+                  QString::fromUtf8(sign));
     }
     EXPECT_TRUE(CourseCardRowDelegate::layout(ordersApi::courseCardFrom({}), width, std::nullopt)
                     .ribbonText.isEmpty());
@@ -230,7 +245,7 @@ TEST(CourseRecordsTest, OrderMessageRowPlacesItsNameByThePlanLink)
     const auto shown = OrderMessageRowDelegate::layout(
         m, 375, plans::PlanLinkButton::lookForState(std::nullopt));
     const auto hidden = OrderMessageRowDelegate::layout(m, 375, std::nullopt);
-    EXPECT_EQ(shown.nameText, QStringLiteral("小明()"));
+    EXPECT_EQ(shown.nameText, QStringLiteral("小明"));
     EXPECT_EQ(shown.resultText, QStringLiteral("新预约"));
     EXPECT_EQ(shown.name.top() - shown.card.top(), 5);
     EXPECT_EQ(hidden.name.top() - hidden.card.top(), 16);
@@ -347,6 +362,7 @@ TEST(CourseRecordsTest, WrittenAnswersReadBackIntoTheSameRecords)
     EXPECT_EQ(c.order_id, "8001");
     EXPECT_EQ(c.nickname, "李同学");
     EXPECT_EQ(c.remainingHours(), 14);
+    EXPECT_EQ(ordersApi::courseCardFrom({{"sy_hours", -1e300}}).remainingHours(), std::nullopt);
     EXPECT_EQ(c.kind(), CourseCard::Kind::WebPage);
     EXPECT_EQ(c.url_link, card.url_link);
     EXPECT_TRUE(c.isFemale());

@@ -225,22 +225,48 @@ TEST_F(VisitTimeTest, ThirtyCalendarDaysWithTodayAndTomorrowByName)
     EXPECT_EQ(c.dayTexts().at(1), QStringLiteral("9月9日(周五)"));
     EXPECT_EQ(c.dayRows().at(2), QStringLiteral("9月10日(周六)"));
     EXPECT_EQ(c.dayTexts().at(29), QStringLiteral("10月7日(周五)"));
-    EXPECT_EQ(c.todayHours().first(), "14:00");
+    EXPECT_EQ(c.todayHours().first(), "15:00");
     EXPECT_EQ(c.todayHours().last(), "23:00");
     EXPECT_EQ(VisitTimeChoices::laterDayHours().size(), 16);
     EXPECT_EQ(c.hoursFor(1).first(), "8:00");
-    // Confirmed at once: today and the current hour.
-    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)14:00"));
+    // Confirmed at once: today and the first full hour still to come.
+    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)15:00"));
 }
 
-TEST_F(VisitTimeTest, TodaysHoursRunFromTheCurrentHour)
+TEST_F(VisitTimeTest, TheFirstRowsAreTheFirstTimeStillToCome)
 {
-    EXPECT_EQ(at("Asia/Shanghai", local("Asia/Shanghai", 2022, 9, 8, 23, 40)).todayHours(),
-              QStringList{"23:00"});
-    const auto early = at("Asia/Shanghai", local("Asia/Shanghai", 2022, 9, 8, 7, 10)).todayHours();
-    EXPECT_EQ(early.first(), "7:00");
-    EXPECT_EQ(early.size(), 17);
-    EXPECT_EQ(at("Asia/Shanghai", local("Asia/Shanghai", 2022, 9, 8, 0, 5)).todayHours().size(), 24);
+    // The hour that has begun is past; after 23:00 has begun, today is not offered at all.
+    const struct {
+        int hour, minute;
+        const char *firstDayRow;
+        const char *firstHour;
+        int todayHours;
+        const char *chosen;
+    } cases[] = {
+        {20, 25, "今天", "21:00", 3, "9月8日(周四)21:00"},
+        {20, 0, "今天", "21:00", 3, "9月8日(周四)21:00"},
+        {7, 10, "今天", "8:00", 16, "9月8日(周四)8:00"},
+        {0, 5, "今天", "1:00", 23, "9月8日(周四)1:00"},
+        {22, 59, "今天", "23:00", 1, "9月8日(周四)23:00"},
+        {23, 0, "明天", "8:00", 0, "9月9日(周五)8:00"},
+        {23, 40, "明天", "8:00", 0, "9月9日(周五)8:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1:%2").arg(c.hour).arg(c.minute, 2, 10, QLatin1Char('0')).toStdString());
+        VisitTimeChoices choices =
+            at("Asia/Shanghai", local("Asia/Shanghai", 2022, 9, 8, c.hour, c.minute));
+        EXPECT_EQ(choices.todayHours().size(), c.todayHours);
+        ASSERT_EQ(choices.dayRows().size(), VisitTimeChoices::kDays);
+        EXPECT_EQ(choices.dayRows().first(), QString::fromUtf8(c.firstDayRow));
+        EXPECT_EQ(choices.hoursFor(0).first(), QString::fromUtf8(c.firstHour));
+        EXPECT_EQ(choices.chosenText(), QString::fromUtf8(c.chosen));
+        // Rows past the first keep their names and their full days.
+        EXPECT_EQ(choices.hoursFor(1), VisitTimeChoices::laterDayHours());
+    }
+    // Without today, the 30 days run from tomorrow: the last is 8 October.
+    const VisitTimeChoices late = at("Asia/Shanghai", local("Asia/Shanghai", 2022, 9, 8, 23, 40));
+    EXPECT_EQ(late.dayRows().at(1), QStringLiteral("9月10日(周六)"));
+    EXPECT_EQ(late.dayTexts().last(), QStringLiteral("10月8日(周六)"));
 }
 
 TEST_F(VisitTimeTest, MonthEndAndDaylightSavingKeepCalendarDays)
@@ -258,10 +284,10 @@ TEST_F(VisitTimeTest, MonthEndAndDaylightSavingKeepCalendarDays)
         at("Europe/Berlin", local("Europe/Berlin", 2022, 10, 29, 0, 30));
     EXPECT_EQ(autumn.dayTexts().at(1), QStringLiteral("10月30日(周日)"));
     EXPECT_EQ(autumn.dayTexts().at(2), QStringLiteral("10月31日(周一)"));
-    EXPECT_EQ(autumn.todayHours().first(), "0:00");
+    EXPECT_EQ(autumn.todayHours().first(), "1:00");
     // And into summer time on 26 March 2023 (a day of 23 hours).
     const VisitTimeChoices spring =
-        at("Europe/Berlin", local("Europe/Berlin", 2023, 3, 25, 23, 30));
+        at("Europe/Berlin", local("Europe/Berlin", 2023, 3, 25, 22, 30));
     EXPECT_EQ(spring.dayTexts().at(1), QStringLiteral("3月26日(周日)"));
     EXPECT_EQ(spring.dayTexts().at(2), QStringLiteral("3月27日(周一)"));
     EXPECT_EQ(spring.dayTexts().at(29), QStringLiteral("4月23日(周日)"));
@@ -272,7 +298,7 @@ TEST_F(VisitTimeTest, TheChoiceIsWhatTheColumnsShow)
     VisitTimeChoices c = at("Asia/Shanghai", local("Asia/Shanghai", 2022, 9, 8, 14, 20));
     // Only the hour column moved: that hour.
     c.pickHour(2);
-    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)16:00"));
+    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)17:00"));
     // A new day starts its own hours from the first.
     c.pickDay(1);
     EXPECT_EQ(c.dayPart(), 0);
@@ -282,12 +308,12 @@ TEST_F(VisitTimeTest, TheChoiceIsWhatTheColumnsShow)
     EXPECT_EQ(c.chosenText(), QStringLiteral("9月10日(周六)15:00"));
     // Back to today: today's hours again.
     c.pickDay(0);
-    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)14:00"));
+    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)15:00"));
     // Rows that do not exist change nothing.
     c.pickHour(40);
     c.pickDay(-1);
-    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)14:00"));
+    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)15:00"));
     c.pickDay(5);
     c.reset();
-    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)14:00"));
+    EXPECT_EQ(c.chosenText(), QStringLiteral("9月8日(周四)15:00"));
 }

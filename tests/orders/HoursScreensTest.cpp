@@ -140,11 +140,22 @@ TEST_F(HoursScreensTest, HoursAndPlanScreenReadsTheHoursBackAndChecksBeforeThePl
     clock->advance(5000);
     click(screen->nextButton());
     EXPECT_EQ(hudTexts(), QStringList{QStringLiteral("请选择上门时间")});
+    // The screen came at 14:20; the wheel opened at 20:25 starts on the first time still to
+    // come then, not on 20:00 nor on the hours of the screen's loading.
+    foundation::dates::DeviceClock::setNow(
+        QDateTime(QDate(2022, 9, 8), QTime(20, 25), QTimeZone("Asia/Shanghai")));
     QTest::mouseClick(screen->visitRow(), Qt::LeftButton);
     ASSERT_TRUE(screen->picker());
+    const auto shownRow = [&](int column) {
+        auto *label = qobject_cast<QLabel *>(screen->picker()->viewForRow(
+            screen->picker()->selectedRowInComponent(column), column));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(shownRow(0), QStringLiteral("今天"));
+    EXPECT_EQ(shownRow(1), QStringLiteral("21:00"));
     click(screen->picker()->makeSureButton());
-    EXPECT_EQ(screen->visitRow()->valueLabel()->text(), QStringLiteral("9月8日(周四)14:00"));
-    EXPECT_EQ(screen->doorTimeString(), QStringLiteral("9月8日(周四)14:00"));
+    EXPECT_EQ(screen->visitRow()->valueLabel()->text(), QStringLiteral("9月8日(周四)21:00"));
+    EXPECT_EQ(screen->doorTimeString(), QStringLiteral("9月8日(周四)21:00"));
 
     // With both set the plan set-up screen is asked for by name and pushed.
     clock->advance(5000);

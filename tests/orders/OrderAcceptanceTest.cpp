@@ -184,7 +184,7 @@ TEST_F(OrderAcceptanceTest, ThePickerConfirmsTheDayAndHourItShows)
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->palette().color(QPalette::WindowText), foundation::style::cyan());
     click(picker->makeSureButton());
-    EXPECT_EQ(screen->doorTimeField()->text(), QStringLiteral("9月8日(周四)16:00"));
+    EXPECT_EQ(screen->doorTimeField()->text(), QStringLiteral("9月8日(周四)17:00"));
     kwtest::flushDeletes();
     EXPECT_FALSE(screen->picker());
 
@@ -197,7 +197,7 @@ TEST_F(OrderAcceptanceTest, ThePickerConfirmsTheDayAndHourItShows)
     emit picker->rowSelected(1, 0);
     EXPECT_EQ(picker->selectedRowInComponent(1), 0);
     click(picker->cancelButton());
-    EXPECT_EQ(screen->doorTimeField()->text(), QStringLiteral("9月8日(周四)16:00"));
+    EXPECT_EQ(screen->doorTimeField()->text(), QStringLiteral("9月8日(周四)17:00"));
     kwtest::flushDeletes();
     click(screen->visitTimeRow());
     picker = screen->picker();
@@ -256,7 +256,7 @@ TEST_F(OrderAcceptanceTest, ASaveSendsHoursVisitAndRewardAndTheOrderBecomesACard
         {"status", "1"},          {"area_id", "110105"},     {"grade_code", "8"},
         {"subject_code", "SX"},   {"subject_name", QStringLiteral("数学")},
         {"address", QStringLiteral("望京花园 3 号楼")},
-        {"door_time", QStringLiteral("9月8日(周四)14:00")},
+        {"door_time", QStringLiteral("9月8日(周四)15:00")},
         {"fdsubject", QStringLiteral("初二数学")},       {"userId", "20001"},
         {"orderid", "9001"},      {"student_id", "20001"}, {"total_hours", "29"},
         {"rank", "1"},            {"unit_hours", "1"},     {"reward", "25"}};

@@ -153,7 +153,8 @@ TEST_F(HandoutTest, APrintRowAnswersATapAnywhereAcrossItsBoxAndAFailedPrintSaysS
     tapRow("无线打印");
     EXPECT_FALSE(handout->printPopup()) << "the tap reached the row";
     ASSERT_TRUE(kwtest::waitUntil([&] { return QFile::exists(pdf) && QFile(pdf).size() > 0; }, 15000));
-    EXPECT_TRUE(waitForHud("已存为 1.1 概念讲解.pdf"));
+    // Where it went, folder and all: the name alone leaves the teacher looking for it.
+    EXPECT_TRUE(waitForHud("已存为 " + QDir::toNativeSeparators(pdf)));
 
     // Where the PDF cannot be written (a folder holds its name), the teacher is told.
     ASSERT_TRUE(QFile::remove(pdf));

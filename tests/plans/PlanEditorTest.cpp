@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace plans;
 
@@ -65,6 +66,38 @@ TEST_F(PlanEditorTest, AnExistingPlanIsViewedItsLessonsOpenToTheirContentsAndHan
     ASSERT_TRUE(handout);
     EXPECT_EQ(handout->courseIdStr(), "70012");
     EXPECT_EQ(handout->currentURL(), "");
+}
+
+TEST_F(PlanEditorTest, ALessonOpensFromItsWholeRowAndItsArrowTurns)
+{
+    auto *editor = openPlan("7000");
+    LessonRow *first = editor->lessonRows().first();
+    // The toggle is the drawn arrow alone, no glyph of text beside it.
+    EXPECT_TRUE(first->toggle()->text().isEmpty());
+    EXPECT_EQ(first->arrowAngle(), 0);
+
+    // A tap on the title opens the lesson; the arrow has turned half a turn.
+    QWidget *title = first->findChild<QLabel *>("lessonTitle");
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return first->head()->isVisible(); }));
+    QTest::mouseClick(first->head(), Qt::LeftButton, {},
+                      title->mapTo(first->head(), title->rect().center()));
+    EXPECT_TRUE(first->isExpanded());
+    EXPECT_EQ(first->arrowAngle(), 180);
+    click(first->toggle());
+    EXPECT_FALSE(first->isExpanded());
+    EXPECT_EQ(first->arrowAngle(), 0);
+    click(first->head());
+    ASSERT_TRUE(first->isExpanded());
+
+    // A content row ends in the drawn row arrow, not a "›" of text.
+    for (LessonContentRow *row : first->contentRows()) {
+        auto *arrow = row->findChild<QLabel *>("rowArrow");
+        ASSERT_TRUE(arrow);
+        EXPECT_FALSE(arrow->pixmap().isNull());
+        for (QLabel *l : row->findChildren<QLabel *>())
+            EXPECT_NE(l->text(), "›");
+    }
 }
 
 TEST_F(PlanEditorTest, ALessonWithoutContentShowsAsToBeEditedAndCannotOpen)

@@ -254,6 +254,14 @@ TEST_F(PlanSetupTest, TheDefaultPlanNeedsAStartUnitFromTheTextbooksUnits)
     kind->setStudentInfo("7_12_40");
     kind->setOrdeID("8004");
     push(kind);
+    // Each kind is a panel ending in the drawn row arrow, not a "›" of text.
+    for (QPushButton *panel : {kind->defaultPlanButton(), kind->customPlanButton()}) {
+        auto *arrow = panel->findChild<QLabel *>("rowArrow");
+        ASSERT_TRUE(arrow);
+        EXPECT_FALSE(arrow->pixmap().isNull());
+        for (QLabel *l : panel->findChildren<QLabel *>())
+            EXPECT_NE(l->text(), "›");
+    }
     click(kind->defaultPlanButton());
     auto *def = waitForTop<DefaultPlanScreen>();
     ASSERT_TRUE(def);

@@ -428,6 +428,99 @@ TEST_F(TwoClients, SignInNeedsTheRegisteredPasswordOnceAccountsAreRegistered)
     EXPECT_EQ(teacher->loginInfo().value("username").toString(), "t1");
 }
 
+namespace {
+
+// How a client's connection went, and the notice that the relay no longer knows the account.
+struct ConnectionRecorder final : im::ChatManagerDelegate {
+    QList<ConnectionState> states;
+    int removed = 0;
+    void didConnectionStateChanged(ConnectionState state) override { states << state; }
+    void didRemovedFromServer() override { ++removed; }
+};
+
+QStringList storedTexts(im::Client &client, const QString &chatter)
+{
+    QStringList out;
+    const ConversationPtr c =
+        client.chatManager().conversationForChatter(chatter, ConversationType::Chat, false);
+    for (const MessagePtr &m : c ? c->loadAllMessages() : QList<MessagePtr>())
+        out << m->firstBody()->text;
+    return out;
+}
+
+}  // namespace
+
+// A relay that no longer knows the account (it restarted without it): the connection goes, the
+// sign-in after it is refused and the notice says so. The stored conversations stay open and
+// readable while the client says it is not connected; a sign-in with the password the account
+// has now goes on with them, and what came meanwhile arrives.
+TEST_F(TwoClients, ARelayThatForgetsTheAccountLeavesItsConversationsOpen)
+{
+    relay().setPermissive(false);
+    relay().registerAccount("t1", "pw");
+    relay().registerAccount("s1", "pw");
+    ConnectionRecorder connection;
+    teacher->chatManager().addDelegate(&connection);
+    signInBoth();
+    EXPECT_EQ(teacher->connectionState(), ConnectionState::Connected);
+    student->chatManager().sendAsync(makeMessage("t1", MessageBody::makeText("老师好")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.received.size() == 1; }));
+
+    relay().removeAccount("t1");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return connection.removed == 1; }, 10000));
+    EXPECT_FALSE(teacher->isLoggedIn());
+    EXPECT_EQ(teacher->connectionState(), ConnectionState::Disconnected);
+    EXPECT_EQ(teacher->chatManager().loadAllConversationsFromDatabase(false).size(), 1);
+    EXPECT_EQ(storedTexts(*teacher, "s1"), QStringList{"老师好"}) << "still there to read";
+    student->chatManager().sendAsync(makeMessage("t1", MessageBody::makeText("在吗")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 1; }));
+
+    relay().registerAccount("t1", "renewed");
+    ASSERT_FALSE(login(*teacher, "t1", "renewed"));
+    EXPECT_EQ(teacher->connectionState(), ConnectionState::Connected);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return storedTexts(*teacher, "s1").size() == 2; }));
+    EXPECT_EQ(storedTexts(*teacher, "s1"), (QStringList{"老师好", "在吗"}));
+    EXPECT_EQ(connection.states,
+              (QList<ConnectionState>{ConnectionState::Connecting, ConnectionState::Connected,
+                                      ConnectionState::Disconnected, ConnectionState::Connecting,
+                                      ConnectionState::Disconnected, ConnectionState::Connecting,
+                                      ConnectionState::Connected}));
+}
+
+// The stored conversations of an account open with a sign-in that the relay refuses, and before
+// any sign-in; they read without a connection and close with the sign-out.
+TEST_F(TwoClients, TheStoredConversationsOpenWithoutASignInAndCloseWithTheSignOut)
+{
+    signInBoth();
+    student->chatManager().sendAsync(makeMessage("t1", MessageBody::makeText("老师好")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.received.size() == 1; }));
+    ASSERT_FALSE(logoff(*teacher));
+    EXPECT_TRUE(teacher->chatManager().conversations().isEmpty()) << "closed with the sign-out";
+
+    relay().setPermissive(false);
+    relay().registerAccount("t1", "other");
+    const OptionalError refused = login(*teacher, "t1", "pw");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, ErrorAuthenticationFailure);
+    EXPECT_EQ(storedTexts(*teacher, "s1"), QStringList{"老师好"}) << "open through the refusal";
+    EXPECT_EQ(teacher->connectionState(), ConnectionState::Disconnected);
+    const OptionalError signedOut = logoff(*teacher);
+    ASSERT_TRUE(signedOut);
+    EXPECT_EQ(signedOut->code, ErrorNotLogin);
+    EXPECT_TRUE(storedTexts(*teacher, "s1").isEmpty()) << "closed with the sign-out";
+
+    teacher->openStoreOfAccount("t1");
+    EXPECT_EQ(storedTexts(*teacher, "s1"), QStringList{"老师好"});
+    EXPECT_FALSE(teacher->isLoggedIn());
+    EXPECT_EQ(teacher->connectionState(), ConnectionState::Disconnected);
+    teacher->chatManager().sendAsync(makeMessage("s1", MessageBody::makeText("x")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.failed.size() == 1; }));
+    EXPECT_EQ(teacherEvents.failed[0].second.code, ErrorNotLogin) << "nothing goes out";
+    ASSERT_TRUE(logoff(*teacher));
+    EXPECT_TRUE(teacher->chatManager().conversations().isEmpty()) << "closed with the sign-out";
+    EXPECT_TRUE(storedTexts(*teacher, "s1").isEmpty());
+}
+
 TEST_F(TwoClients, CallSignalling)
 {
     signInBoth();

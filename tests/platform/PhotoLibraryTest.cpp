@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -99,7 +100,12 @@ TEST_F(PhotoLibraryTest, PicksAPictureInChineseInsideTheWindowThroughItsFolders)
         EXPECT_FALSE(qobject_cast<QFileDialog *>(top) && top->isVisible());
     EXPECT_EQ(p->mapTo(&window, QPoint()), QPoint());
     EXPECT_EQ(p->size(), window.size());
-    EXPECT_LE(p->grid()->gridSize().width() * 4, window.width()) << "four pictures a row";
+    // Four pictures a row, filling the width: the row's last cell ends at the right edge.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p->grid()->visualItemRect(p->grid()->item(2)).top(),
+              p->grid()->visualItemRect(p->grid()->item(0)).top());
+    EXPECT_GE(p->grid()->gridSize().width() * 4, window.width() - 8);
+    EXPECT_LE(p->grid()->gridSize().width() * 4, window.width());
 
     // The start folder: its albums first, then its pictures; nothing else.
     EXPECT_EQ(p->titleLabel()->text(), "照片");
@@ -158,4 +164,28 @@ TEST_F(PhotoLibraryTest, AnEmptyFolderSaysSoAndMoviesListOnlyMovies)
     movies.activate(movies.item("课堂.mp4"));
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.first().first().toString(), QDir(folder).filePath("课堂.mp4"));
+}
+
+TEST_F(PhotoLibraryTest, AFolderOfManyPicturesFillsTheWidthFourAcrossWithAThinIndicator)
+{
+    const QString many = AppPaths::ensureDir(AppPaths::temporary() + "/多");
+    for (int i = 0; i < 30; ++i)
+        picture(many + QStringLiteral("/%1.png").arg(i, 2, 10, QLatin1Char('0')), Qt::gray, QSize(8, 8));
+    Config::set("photos/folder", many);
+    ImagePicker picker;
+    picker.present(window.rootViewController());
+    PhotoLibraryPanel *p = panel();
+    ASSERT_TRUE(p);
+    QListWidget *grid = p->grid();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->verticalScrollBar()->isVisible()) << "more pictures than one screen";
+    // The scroll indicator is the phone's thin one, not a desktop bar that takes a column.
+    EXPECT_LE(grid->verticalScrollBar()->width(), 3);
+    // Four across, and the last of them ends at the right edge: no column of room left over.
+    const QRect first = grid->visualItemRect(grid->item(0));
+    const QRect fourth = grid->visualItemRect(grid->item(3));
+    EXPECT_EQ(fourth.top(), first.top());
+    EXPECT_GE(grid->gridSize().width() * 4, grid->viewport()->width() - 4);
+    EXPECT_NE(grid->visualItemRect(grid->item(4)).top(), first.top());
+    QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
 }

@@ -215,6 +215,35 @@ TEST(UiListTest, ThePullHeaderPushesTheRowsDownInsteadOfLyingOverTheFirst)
     }
 }
 
+TEST(UiListTest, EveryRowOfAFootedListScrollsIntoViewAboveTheFooter)
+{
+    // Lists as the screens make them: rows of mixed heights, scrolled by row until the footer
+    // comes; and a list already scrolling by pixel.
+    for (const bool perPixel : {false, true}) {
+        SCOPED_TRACE(perPixel ? "by pixel" : "by row");
+        QListWidget list;
+        list.resize(375, 300);
+        if (perPixel)
+            list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        for (int i = 0; i < 15; ++i) {
+            auto *item = new QListWidgetItem(QString("第%1行").arg(i + 1), &list);
+            item->setSizeHint(QSize(375, i % 2 ? 60 : 45));
+        }
+        list.show();
+        LoadMoreFooter footer(&list, [] {});
+        footer.endRefreshingWithNoMoreData();
+        QScrollBar *bar = list.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(footer.isVisible());
+        const QRect last = list.visualItemRect(list.item(14));
+        const QRect footerInViewport(list.viewport()->mapFrom(&list, footer.geometry().topLeft()),
+                                     footer.size());
+        EXPECT_LE(last.bottom(), footerInViewport.top() - 1) << "the 15th row whole above the footer";
+        EXPECT_GE(last.top(), 0);
+    }
+}
+
 TEST(UiListTest, RowsReplacedByFewerAtTheBottomLoadNoMore)
 {
     QListWidget list;

@@ -1,3 +1,6 @@
+#include "platform/services/ShareSheet.h"
+#include "platform/services/SocialShare.h"
+#include "platform/services/Telephony.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Images.h"
@@ -215,6 +218,62 @@ TEST_F(UiOverlayTest, HudTextShowsForItsDurationOnTheClock)
         EXPECT_EQ(Hud::HUDForView(view), nullptr);
         EXPECT_TRUE(hud->isHidden());
     }
+}
+
+TEST_F(UiOverlayTest, ACallOrAShareSaysWhatBecameOfIt)
+{
+    const auto hudText = [] {
+        Hud *hud = Hud::HUDForView(nullptr);
+        return hud ? hud->labelText() : QString();
+    };
+    const auto lastAlertMessage = [] {
+        const auto alerts = AlertController::visibleAlerts();
+        return alerts.isEmpty() ? QString() : alerts.last()->message();
+    };
+    const auto closeAlerts = [] {
+        for (AlertController *a : AlertController::visibleAlerts())
+            QTest::mouseClick(a->button(0), Qt::LeftButton);
+    };
+    auto &phone = Telephony::shared();
+    phone.reset();
+
+    // "呼叫" in the confirmation: this machine has no line, and says so with the number.
+    EXPECT_TRUE(phone.dial("400-000-0000", true));
+    EXPECT_EQ(lastAlertMessage(), "4000000000");
+    QTest::mouseClick(AlertController::visibleAlerts().last()->button("呼叫"), Qt::LeftButton);
+    EXPECT_EQ(lastAlertMessage(), "本机不能拨打电话，请用手机拨打 4000000000");
+    closeAlerts();
+    // Unasked, the same at once.
+    EXPECT_TRUE(phone.dial("13900000001", false));
+    EXPECT_EQ(lastAlertMessage(), "本机不能拨打电话，请用手机拨打 13900000001");
+    closeAlerts();
+    // A device that cannot call says so, whoever asked it to dial.
+    phone.setCanCallForTesting(false);
+    EXPECT_FALSE(phone.dial("13900000001", true));
+    EXPECT_EQ(hudText(), "设备不能拨打电话!");
+    EXPECT_TRUE(AlertController::visibleAlerts().isEmpty());
+    clock->advance(2000);
+    phone.reset();
+
+    // A share tells how it went, through either sheet.
+    auto &share = SocialShare::shared();
+    share.presentSheet(nullptr, {QString(), "t", QImage(), {"wxsession", "sina"}}, nullptr);
+    QTest::mouseClick(AlertController::visibleAlerts().last()->button("微信好友"), Qt::LeftButton);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !hudText().isEmpty(); }));
+    EXPECT_EQ(hudText(), "已分享到微信好友");
+    clock->advance(2000);
+    share.setNextResultCode(510);
+    share.presentSheet(nullptr, {QString(), "t", QImage(), {"wxsession", "sina"}}, nullptr);
+    QTest::mouseClick(AlertController::visibleAlerts().last()->button("新浪微博"), Qt::LeftButton);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !hudText().isEmpty(); }));
+    EXPECT_EQ(hudText(), "分享到新浪微博失败");
+    clock->advance(2000);
+    ShareSheet *sheet = ShareSheet::present(QString(), ShareContent(), {"wxtimeline"});
+    QTest::mouseClick(sheet->button("wxtimeline"), Qt::LeftButton);
+    EXPECT_EQ(hudText(), "已分享到微信朋友圈");
+    clock->advance(2000);
+    share.resetForTesting();
+    ShareSheet::resetForTesting();
 }
 
 TEST_F(UiOverlayTest, AHudMessageOfMegabytesShowsItsBeginningAndPaintsAtOnce)

@@ -32,6 +32,10 @@ struct PageServer
                 "<a id=\"close\" href=\"kz:close\">close</a>"
                 "<a id=\"next\" href=\"/second\">next</a></body></html>");
         });
+        server.route("GET", "/long", [](const devserver::Request &) {
+            return devserver::Reply::html(
+                "<html><body style=\"margin:0\"><div style=\"height:3000px\">长</div></body></html>");
+        });
         server.route("GET", "/second", [](const devserver::Request &) {
             return devserver::Reply::html("<html><head><title>第二页</title></head><body>2</body></html>");
         });
@@ -75,6 +79,32 @@ TEST(WebViewTest, LoadsAPageAndAnswersItsTitleAndHistory)
     EXPECT_EQ(web.url(), pages.url("/second"));
     EXPECT_TRUE(web.canGoBack());
     EXPECT_FALSE(web.snapshot().isNull());
+}
+
+TEST(WebViewTest, ALongPageScrollsWithTheThinIndicatorNotADesktopBar)
+{
+    PageServer pages;
+    WebView web;
+    web.resize(375, 600);
+    web.show();
+    ASSERT_TRUE(loaded(web, pages.url("/long")));
+    // The width the vertical bar takes from the page: the desktop's is 15 or so.
+    QVariant taken;
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] {
+            taken = QVariant();
+            bool answered = false;
+            web.evaluateJavaScript(
+                QStringLiteral("window.innerWidth - document.documentElement.clientWidth"),
+                [&](const QVariant &v) {
+                    taken = v;
+                    answered = true;
+                });
+            kwtest::waitUntil([&] { return answered; }, 5000);
+            return taken.isValid() && taken.toInt() > 0;
+        },
+        10000));
+    EXPECT_LE(taken.toInt(), 3);
 }
 
 // A view goes with its screen's children, when the screen is already half destroyed: whatever
@@ -176,10 +206,10 @@ TEST(PhotoAlbumTest, SavesPicturesAndFailsWithoutOne)
     picture.fill(Qt::black);
     QStringList answers;
     auto &album = platform::PhotoAlbum::shared();
-    album.saveImage(picture, nullptr, [&](const QString &e) { answers << (e.isEmpty() ? "ok" : "error"); });
-    album.saveImage(QImage(), nullptr, [&](const QString &e) { answers << (e.isEmpty() ? "ok" : "error"); });
+    album.saveImage(picture, nullptr, [&](const QString &e, const QString &) { answers << (e.isEmpty() ? "ok" : "error"); });
+    album.saveImage(QImage(), nullptr, [&](const QString &e, const QString &) { answers << (e.isEmpty() ? "ok" : "error"); });
     platform::Config::set("device/albumWritable", false);
-    album.saveImage(picture, nullptr, [&](const QString &e) { answers << (e.isEmpty() ? "ok" : "error"); });
+    album.saveImage(picture, nullptr, [&](const QString &e, const QString &) { answers << (e.isEmpty() ? "ok" : "error"); });
     // Answers come later, never inside the call.
     EXPECT_TRUE(answers.isEmpty());
     ASSERT_TRUE(kwtest::waitUntil([&] { return answers.size() == 3; }));

@@ -5,13 +5,17 @@
 #include "FakeCertificationScreens.h"
 #include "devserver/Multipart.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/Images.h"
 #include "profile/AchievementsScreen.h"
 #include "profile/AddAchievementScreen.h"
 #include "profile/ProfileApi.h"
+#include "foundation/ui/LoadingOverlay.h"
 #include "support/UploadFailures.h"
 
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QPushButton>
 
 using namespace profile;
@@ -98,6 +102,11 @@ TEST_F(AchievementsTest, CountsAreKeptAndTheNextStepNeedsThree)
         settle();
         if (c.rows < 3) {
             EXPECT_EQ(huds(), QStringList({"至少3条教学成果"}));
+            // A refusal, shown as an error rather than with the success tick.
+            platform::Hud *hud = platform::Hud::HUDForView(nullptr);
+            ASSERT_TRUE(hud);
+            EXPECT_EQ(hud->customImage().toImage(),
+                      platform::Images::named("error.png").toImage());
             EXPECT_EQ(top(), s);
         } else {
             EXPECT_NE(dynamic_cast<FakeLastStep *>(top()), nullptr);
@@ -120,6 +129,8 @@ TEST_F(AchievementsTest, RowsAndModes)
     EXPECT_EQ(s->addButton()->text(), "添加教学成果");
     EXPECT_EQ(s->model()->data(s->model()->index(0), Qt::DisplayRole).toString(), " ");
     EXPECT_EQ(s->model()->data(s->model()->index(1), Qt::DisplayRole).toString(), "  成果");
+    // A long list scrolls with the phone's thin indicator, not a desktop bar with arrows.
+    EXPECT_LE(s->list()->verticalScrollBar()->sizeHint().width(), 3);
     // The pictures come from the image server.
     EXPECT_TRUE(waitForRequest(devserver::DevServer::path('$', "/achieve/demo1.jpg")));
     // Each appearance fetches again: back from the add screen.
@@ -256,14 +267,19 @@ TEST_F(AddTest, EmptyDescriptionIsSentAsABlankAndRefusalsSayWhy)
     EXPECT_TRUE(s->doneButton()->isEnabled());
 
     // An answer that stored nothing keeps the screen, its picture and its text for another try.
+    const QImage picked = s->pickedPicture();
     for (const kwtest::UploadFailure &f : kwtest::uploadFailures()) {
         SCOPED_TRACE(f.what);
+        const auto limit = kwtest::timeLimitFor(f);
         clock->advance(3000);
         server.route("POST", kUpload, [reply = f.reply](const devserver::Request &) { return reply; });
         click(qobject_cast<QAbstractButton *>(s->doneButton()));
+        // Busy while it runs, and not after.
+        EXPECT_TRUE(foundation::ui::loadingOverlay(&window) || huds().contains("上传失败"));
         ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("上传失败"); }));
+        EXPECT_EQ(foundation::ui::loadingOverlay(&window), nullptr);
         EXPECT_EQ(top(), s);
-        EXPECT_FALSE(s->pickedPicture().isNull());
+        EXPECT_EQ(s->pickedPicture(), picked) << "the teacher's picture, for another try";
         EXPECT_TRUE(s->doneButton()->isEnabled());
     }
 }

@@ -185,6 +185,60 @@ TEST_F(AddressChooserTest, ATypedPlaceGoesBackAsTypedWithTheLastPositionFound)
     EXPECT_DOUBLE_EQ(handed[0].place.longitude, 0);
 }
 
+TEST_F(AddressChooserTest, ConfirmWaitsForTheChosenPlacesPosition)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(QStringLiteral("38.500000"), "mylat");
+    defaults.setObject(QStringLiteral("114.500000"), "mylon");
+    // The map search answers the chosen place late; "确定" is tapped before the answer.
+    const auto chooseLate = [&](TeachingAddressChooserScreen *s, int row) {
+        QLineEdit *place = s->searchBar()->placeField();
+        place->setFocus();
+        kwtest::typeText(place, "万达");
+        ASSERT_TRUE(kwtest::waitUntil([&] { return s->suggestions()->rowCount() == 3; }));
+        const QRect at = s->suggestionList()->visualRect(s->suggestions()->index(row));
+        QTest::mousePress(s->suggestionList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          at.center());
+        settle();
+    };
+    server.setValue("map/delays", QVariantMap{{"裕华万达广场", 300}});
+
+    // Found: the place goes back with its own position, once, after the answer.
+    auto *s = chooser();
+    chooseLate(s, 2);
+    click(s->confirmButton());
+    click(s->confirmButton());
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(huds().contains(QStringLiteral("正在查找该地点的位置...")));
+    EXPECT_FALSE(s->confirmButton()->isEnabled());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !handed.isEmpty(); }));
+    settle();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].placeText, "裕华万达广场");
+    EXPECT_DOUBLE_EQ(handed[0].place.latitude, 38.0148);
+    EXPECT_DOUBLE_EQ(handed[0].place.longitude, 114.5321);
+    EXPECT_NE(top(), s);
+
+    // Not found: the teacher is told and may confirm the place as typed, with the position
+    // known before.
+    server.route("GET", "/map/geocode", [](const devserver::Request &) {
+        return Reply::json(QJsonObject{{"error", 4}}).after(300);
+    });
+    s = chooser();
+    chooseLate(s, 0);
+    click(s->confirmButton());
+    EXPECT_TRUE(handed.isEmpty());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains(QStringLiteral("未找到该地点的位置")); }));
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_EQ(top(), s);
+    EXPECT_TRUE(s->confirmButton()->isEnabled());
+    click(s->confirmButton());
+    settle();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].placeText, "万达广场");
+    EXPECT_DOUBLE_EQ(handed[0].place.latitude, 38.5);
+}
+
 TEST_F(AddressChooserTest, StoredPlaceKeepsItsStoredPosition)
 {
     auto &defaults = platform::UserDefaults::standard();

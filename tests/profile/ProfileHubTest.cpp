@@ -3,6 +3,7 @@
 #include "ProfileFixture.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Hud.h"
 #include "profile/BasicInfoEditorScreen.h"
 #include "profile/GuaranteesEditorScreen.h"
 #include "profile/PhotoCropScreen.h"
@@ -241,22 +242,34 @@ TEST_F(HubTest, AvatarUploadRefusedOrFailedSaysSo)
         const char *what;
         Reply reply;
         const char *message;
+        bool neverAnswers = false;
     };
     std::vector<Case> cases = {
         {"refused with a message", Reply::failure(5001, "图片过大"), "图片过大"},
     };
     for (const kwtest::UploadFailure &f : kwtest::uploadFailures())
-        cases.push_back({f.what, f.reply, "上传失败"});
+        cases.push_back({f.what, f.reply, "上传失败", f.neverAnswers});
+    // What the server holds: the avatar shown before the upload.
+    const QImage stored = hub->avatarButton()->shownPicture().toImage();
+    ASSERT_FALSE(stored.isNull());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        const auto limit = c.neverAnswers ? std::make_unique<kwtest::UploadTimeLimit>(400) : nullptr;
         server.route("POST", kAvatarUpload, [reply = c.reply](const devserver::Request &) { return reply; });
         const int signIns = int(server.requestsTo(kSignIn).size());
         const int uploads = int(server.requestsTo(kAvatarUpload).size());
         hub->sendSelectedImageToForward(picture(QSize(340, 340), Qt::blue));
         EXPECT_FALSE(hub->avatarButton()->isEnabled());  // no second upload meanwhile
+        // Busy while it runs.
+        EXPECT_FALSE(platform::Hud::allHUDsForView(hub->avatarButton()).isEmpty());
         ASSERT_TRUE(waitForRequests(kAvatarUpload, uploads + 1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains(c.message); }));
         EXPECT_TRUE(hub->avatarButton()->isEnabled());
+        EXPECT_TRUE(std::ranges::none_of(platform::Hud::allHUDsForView(hub->avatarButton()),
+                                         [](platform::Hud *h) { return !h->isFinished(); }))
+            << "no longer busy";
+        // The picture the server did not take is not shown: the avatar is the stored one.
+        EXPECT_EQ(hub->avatarButton()->shownPicture().toImage(), stored);
         kwtest::spin(100);
         EXPECT_EQ(server.requestsTo(kSignIn).size(), signIns);
         clock->advance(3000);

@@ -43,7 +43,7 @@ PLIST
 
 run() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_LOGGING_RULES \
-        KW_HOME="$work/home" KW_BUILD_DIR="$build" KW_RUN_SKIP_BUILD=1 KW_VNC_PORT="$taken" \
+        KW_HOME="$work/home" KW_STANDIN_STATE="$work/standin-state.json" KW_BUILD_DIR="$build" KW_RUN_SKIP_BUILD=1 KW_VNC_PORT="$taken" \
         KW_EXIT_AFTER_FIRST_FRAME=1 timeout 120 bash "$here/scripts/run" "$@" 2>&1
 }
 

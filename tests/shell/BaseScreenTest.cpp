@@ -89,7 +89,10 @@ TEST_F(BaseScreenTest, OfflineShowsTheNetworkMessageAndRunsTheHook)
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->labelText(), "当前网络不可用，请检查网络连接!");
     EXPECT_EQ(hud->mode(), platform::Hud::Text);
-    clock->advance(2000);
+    // Long enough to read its sixteen characters: 2.6 s.
+    clock->advance(2599);
+    EXPECT_EQ(platform::Hud::HUDForView(first), hud);
+    clock->advance(1);
     EXPECT_EQ(platform::Hud::HUDForView(first), nullptr);
 
     // The tips bar goes away when the network comes back; its tap explains.

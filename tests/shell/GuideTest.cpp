@@ -71,9 +71,28 @@ TEST_F(GuideTest, SwipesWalkThePagesAndTheLastLeavesForTheMainScreen)
     swipe(first, -120);
     auto *second = top<SecondGuideScreen>(delegate);
     ASSERT_NE(second, nullptr);
-    // The coins drop to y 224 and vanish.
+    // The coins wait under the subtitle (which ends 124 points down), not over it.
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_GE(second->moneyImageView(i)->y(), 124) << i;
+    // They drop to y 224, into the wallet lying in front of them, and vanish there; the
+    // wallet stays, so the page does not end blank.
     EXPECT_TRUE(kwtest::waitUntil([&] { return second->moneyImageView(3)->isHidden(); }, 4000));
     EXPECT_EQ(second->moneyImageView(1)->y(), 224);
+    QWidget *wallet = second->walletView();
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_TRUE(wallet->isVisible());
+    const QWidgetList children = [&] {
+        QWidgetList out;
+        for (QObject *o : second->children())
+            if (auto *w = qobject_cast<QWidget *>(o))
+                out << w;
+        return out;
+    }();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(second->moneyImageView(i)->geometry().intersects(wallet->geometry())) << i;
+        EXPECT_GT(children.indexOf(wallet), children.indexOf(second->moneyImageView(i)))
+            << "the wallet lies in front of coin " << i;
+    }
 
     swipe(second, -120);
     auto *third = top<ThirdGuideScreen>(delegate);

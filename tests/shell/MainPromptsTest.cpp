@@ -1,6 +1,7 @@
 // The main screen's prompts against the stand-in: the version check, the full-screen banner and
 // the recommendation prompt.
 #include "StartupTestSupport.h"
+#include "support/StandInSignIn.h"
 #include "support/TestSupport.h"
 
 #include "foundation/model/SessionManager.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/BannerPopup.h"
+#include "shell/PromptTurns.h"
 #include "shell/ContentPopup.h"
 #include "shell/MainPromptsApi.h"
 #include "shell/MainScreenPrompts.h"
@@ -76,6 +78,12 @@ protected:
         window->makeKeyAndVisible();
         QCoreApplication::processEvents();
         return tabs;
+    }
+    // The demo teacher signed in, as the sign-in that is followed by LOGIN_SUCCESS leaves it.
+    void signedIn()
+    {
+        foundation::model::SessionManager::shared().saveLoginInfo(
+            QVariantMap{{"user_id", "10001"}, {"token", kwtest::standInToken(server)}});
     }
     UpgradePopup *upgradePopup() const
     {
@@ -143,8 +151,7 @@ TEST_F(MainPromptsTest, VersionPromptFollowsTheServersAnswer)
 
 TEST_F(MainPromptsTest, TwoOffersShowOnePromptWithItsOwnLinkAndButtonsStoreNothing)
 {
-    // The Part took the link of the last element even for the first element's prompt; the
-    // prompt opens the link of the element it shows.
+    // Each prompt opens the link of the element it shows, not the last element's.
     server.setValue("prompts/versions",
                     QVariantList{offer(1, 0, "https://example.com/first", "第一版"),
                                  offer(1, 1, "https://example.com/second", "第二版")});
@@ -234,10 +241,40 @@ TEST_F(MainPromptsTest, BannerComesBackOnEveryMainAppearUntilItsCloseAreaIsTappe
 
     // Not even a new main screen of this run shows it again.
     showMain();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path("/api/teacherindex/banners/")).size() == 2; }));
-    kwtest::spin(300);
     platform::NotificationCenter::defaultCenter().post("mainAppear");
     EXPECT_EQ(bannerPopup(), nullptr);
+}
+
+TEST_F(MainPromptsTest, TheBannerShowsOnceARunAndTakesItsTurnWithOtherPrompts)
+{
+    shell::AppDelegate delegate;  // holds "shown in this run" across main screens
+    server.setValue("prompts/banners", QVariantList{banner("活动", "@do/activity/a", "/banner/a.png")});
+
+    // Another full-window prompt stands: the banner waits for it, then comes.
+    QWidget other;
+    other.show();
+    shell::PromptTurns::shared().hold(&other);
+    showMain();
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::PromptTurns::shared().isWaiting("banner"); }));
+    EXPECT_EQ(bannerPopup(), nullptr);
+    other.hide();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
+    // While it stands, the window is not free for another.
+    EXPECT_FALSE(shell::PromptTurns::shared().isFree());
+
+    // Taken away without being closed (a tap on it), then a sign-in builds a new main screen:
+    // it is not asked for nor shown again in this run.
+    QTest::mouseClick(bannerPopup()->pageButton(0), Qt::LeftButton);
+    kwtest::flushDeletes();
+    EXPECT_EQ(bannerPopup(), nullptr);
+    EXPECT_TRUE(shell::PromptTurns::shared().isFree());
+    EXPECT_FALSE(delegate.popCloseFullScrernAd());
+    server.clearRequests();
+    showMain();
+    platform::NotificationCenter::defaultCenter().post("mainAppear");
+    kwtest::spin(300);
+    EXPECT_EQ(bannerPopup(), nullptr);
+    EXPECT_TRUE(server.requestsTo(path("/api/teacherindex/banners/")).isEmpty());
 }
 
 // A reply of thousands of banners (what a hostile server's 10 MB list is): the popup shows the
@@ -328,6 +365,7 @@ TEST_F(MainPromptsTest, RecommendationPromptAfterSignInAndItsTwoRequests)
     server.setValue("prompts/recommendation",
                     QVariantMap{{"style", "1"}, {"content", "<p>推荐好老师</p>"}, {"id", QVariant()}});
     showMain();
+    signedIn();
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post("LOGIN_SUCCESS_NOTIFICATION");
     const auto lists = server.waitForRequest(path("easemob/msg/lists"));
@@ -387,6 +425,7 @@ TEST_F(MainPromptsTest, RecommendationPromptAfterSignInAndItsTwoRequests)
 TEST_F(MainPromptsTest, RecommendationRefusedOrNotAskedFor)
 {
     showMain();
+    signedIn();
     auto &center = platform::NotificationCenter::defaultCenter();
     // Default: the server does not ask; nothing shows.
     center.post("LOGIN_SUCCESS_NOTIFICATION");

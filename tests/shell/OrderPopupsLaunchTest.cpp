@@ -10,9 +10,11 @@
 #include "foundation/net/BaseAddresses.h"
 #include "orders/ReservationPopup.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/OrderPopupQueue.h"
+#include "shell/PromptTurns.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -117,6 +119,48 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     platform::NotificationCenter::defaultCenter().post("updateMessagePopData");
     ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 5000));
     EXPECT_EQ(server.requestsTo(kPull).size(), pulls + 1);
+}
+
+TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHoldsTheWindow)
+{
+    // The queue's time in the test's hand, for this test only.
+    struct ClockInHand {
+        std::shared_ptr<platform::ManualUiClock> clock = std::make_shared<platform::ManualUiClock>();
+        ClockInHand() { platform::UiClock::setInstance(clock); }
+        ~ClockInHand() { platform::UiClock::setInstance(nullptr); }
+    } hand;
+    const auto &clock = hand.clock;
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    // Another full-window prompt (the banner) stands when the orders come.
+    QWidget banner;
+    banner.show();
+    shell::PromptTurns::shared().hold(&banner);
+    OrderPopupQueue *queue = delegate.orderPopups();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    for (int tick = 0; tick < 5; ++tick) {
+        clock->advance(queue->timerInterval());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(queue->onScreen().isEmpty());
+    EXPECT_FALSE(UiState::shared().isShowBool());
+
+    // Its turn comes once the window is free, and it holds the window while it stands.
+    banner.hide();
+    QWidget *prompt = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        clock->advance(queue->timerInterval());
+        const auto shown = queue->onScreen();
+        prompt = shown.isEmpty() ? nullptr : shown.last();
+        return prompt != nullptr && prompt->isVisible();
+    }, 5000));
+    EXPECT_FALSE(shell::PromptTurns::shared().isFree());
+    bool bannerCame = false;
+    shell::PromptTurns::shared().whenFree(&banner, "banner", [&] { bannerCame = true; });
+    EXPECT_FALSE(bannerCame);
+    // Answered, it lets the window go as it starts to slide out.
+    QTest::mouseClick(prompt->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
+    EXPECT_TRUE(kwtest::waitUntil([&] { return bannerCame; }, 3000));
 }
 
 TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen)

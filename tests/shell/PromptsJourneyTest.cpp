@@ -5,6 +5,7 @@
 #include "StartupTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "mine/MePromptOverlay.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
@@ -85,6 +86,15 @@ TEST_F(StartupFixture, AnIgnoredUpdateComesBackOnlyNewerOrCompulsoryAndTheBanner
             prompts = tabs ? tabs->prompts() : nullptr;
             return prompts && prompts->hasCheckedVersion();
         }, 10000));
+        // The banner takes its turn after the me tab's own prompt, which the teacher puts off.
+        const auto putOffMePrompt = [&] {
+            if (auto *mePrompt = window->findChild<mine::MePromptOverlay *>();
+                mePrompt && mePrompt->isVisible()) {
+                QTest::mouseClick(mePrompt->laterButton(), Qt::LeftButton);
+                kwtest::flushDeletes();
+                QCoreApplication::processEvents();
+            }
+        };
         auto *prompt = overlay<shell::UpgradePopup>(window);
         ASSERT_EQ(prompt != nullptr, l.offered);
         if (prompt) {
@@ -98,7 +108,10 @@ TEST_F(StartupFixture, AnIgnoredUpdateComesBackOnlyNewerOrCompulsoryAndTheBanner
         if (launch > 3)
             continue;
         // The banner of a later launch, back on every "mainAppear" until closed in this run.
-        ASSERT_TRUE(kwtest::waitUntil([&] { return overlay<shell::BannerPopup>(window); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            putOffMePrompt();
+            return overlay<shell::BannerPopup>(window);
+        }, 10000));
         overlay<shell::BannerPopup>(window)->hide();
         platform::NotificationCenter::defaultCenter().post("mainAppear");
         ASSERT_NE(overlay<shell::BannerPopup>(window), nullptr);

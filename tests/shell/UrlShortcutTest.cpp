@@ -2,6 +2,8 @@
 // home-screen shortcut items.
 #include "RoutingTestSupport.h"
 
+#include "devserver/handlers/Profile.h"
+
 #include "platform/services/QQ.h"
 #include "platform/services/WeChat.h"
 #include "platform/services/Weibo.h"
@@ -141,7 +143,10 @@ TEST_F(UrlShortcutTest, ShortcutItemsOpenTheirScreenOrTabBySignInAndStatus)
         if (QString(c.state) == "signed out") {
             SessionManager::shared().logOffCompleted();
         } else {
-            signIn(QString(c.state).endsWith('1') ? 1 : 2);
+            const int status = QString(c.state).endsWith('1') ? 1 : 2;
+            signIn(status);
+            // The marketplace says the same: the me tab, once shown, stores what it says.
+            devserver::setProfileFields(server, "7", {{"status", status}});
         }
         delegate->goToMainView();
         QCoreApplication::processEvents();

@@ -266,9 +266,13 @@ TEST_F(EvaluationsTest, TheThumbnailPagerPagesAndZoomsOnlyWhenAllowed)
 TEST_F(EvaluationsTest, DeletingAfterConfirmationRemovesOnlyThatRow)
 {
     devserver::setEvaluations(server, evaluations(3, 41));
-    auto *screen = open(new EvaluationsScreen);
+    auto *screen = new EvaluationsScreen;
+    screen->setScoreNum(9);
+    screen->setSnratingNum("3");
+    open(screen);
     waitFor(studentsApi::kEvaluationsPath);
     QListView *view = screen->listView();
+    EXPECT_EQ(screen->summary()->evaluationLabel()->text(), "评价数量: 3");
     auto deleteRow = [&](int row) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           EvaluationRowDelegate::deleteRect(view->visualRect(screen->model()->index(row))).center());
@@ -288,6 +292,7 @@ TEST_F(EvaluationsTest, DeletingAfterConfirmationRemovesOnlyThatRow)
     waitFor(studentsApi::kEvaluationDeletePath);
     EXPECT_TRUE(huds().contains("删除失败"));
     EXPECT_EQ(ids(screen->model()), QStringList({"41", "42", "43"}));
+    EXPECT_EQ(screen->summary()->evaluationLabel()->text(), "评价数量: 3");
     stop(studentsApi::kEvaluationDeletePath);
 
     deleteRow(1);
@@ -298,6 +303,8 @@ TEST_F(EvaluationsTest, DeletingAfterConfirmationRemovesOnlyThatRow)
     EXPECT_EQ(body.value("objId").toString(), "SnRatingParamSVO");
     EXPECT_TRUE(huds().contains("删除成功"));
     EXPECT_EQ(ids(screen->model()), QStringList({"41", "43"}));
+    // The header's count follows the deletion; the score stays the marketplace's.
+    EXPECT_EQ(screen->summary()->evaluationLabel()->text(), "评价数量: 2");
     EXPECT_EQ(devserver::evaluations(server).size(), 2);
     EXPECT_TRUE(events().contains("my_comment_click_edit"));
     EXPECT_TRUE(events().contains("my_comment_click_delete"));

@@ -7,7 +7,9 @@
 #include "students/StudentDetailScreen.h"
 
 #include <QDirIterator>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace students;
 
@@ -56,7 +58,11 @@ TEST_F(MyStudentsTest, TheListShowsEveryStudentAndIsNeverKeptOnDisk)
     ASSERT_EQ(screen->model()->rowCount(), 3);
     EXPECT_EQ(screen->model()->data(screen->model()->index(0), Qt::AccessibleTextRole).toString(),
               "李同学 初中三年级");
-    EXPECT_TRUE(screen->model()->row(2).isMale());  // "U" counts as a boy
+    EXPECT_TRUE(screen->model()->row(2).isMale());  // "U" counts as a boy for the avatar
+    // but shows no sign, as on the course list: a boy's sign only for a boy, a girl's for a girl.
+    EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(0)), "我的学生_男.png");
+    EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(1)), "我的学生_女.png");
+    EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(2)), "");
     const QJsonObject body = lastBody(studentsApi::kStudentsPath);
     EXPECT_EQ(body.value("objId").toString(), "Integer");
     EXPECT_EQ(body.value("data").toString(), userId);
@@ -166,6 +172,44 @@ TEST_F(MyStudentsTest, RowButtonsChatAndCallAfterConfirmation)
     screen->callClick(0);
     EXPECT_EQ(platform::Telephony::shared().calls().size(), 2);
     EXPECT_TRUE(huds(screen).contains("设备不能拨打电话!"));
+}
+
+TEST_F(MyStudentsTest, AMouseDragScrollsTheListAndOnlyATapOpensARow)
+{
+    auto chat = standInChat();
+    QJsonArray many;
+    for (int i = 0; i < 20; ++i)
+        many.append(student(QString::number(20100 + i), QStringLiteral("学生%1").arg(i), "M"));
+    devserver::setStudents(server, many);
+    auto *screen = open(new MyStudentsScreen);
+    waitFor(studentsApi::kStudentsPath);
+    QListView *list = screen->listView();
+    ASSERT_EQ(screen->model()->rowCount(), 20);
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+
+    // Press on a row, drag up by 200 points, let go: the list has moved with the pointer and
+    // nothing opened.
+    const QPoint from = list->visualRect(screen->model()->index(4)).topLeft() + QPoint(80, 20);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    for (int dy = 20; dy <= 200; dy += 20) {
+        const QPointF at = from - QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+    }
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from - QPoint(0, 200));
+    EXPECT_EQ(bar->value(), 200);
+    nav->finishTransition();
+    EXPECT_EQ(top(), screen) << "a drag opens no chat";
+
+    // A tap where the pointer stopped opens that row's chat.
+    const QModelIndex under = list->indexAt(from - QPoint(0, 200));
+    ASSERT_TRUE(under.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, from - QPoint(0, 200));
+    auto *opened = waitForTop<ChatStandIn>();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->chatter, screen->model()->row(under.row()).user_id);
 }
 
 TEST_F(MyStudentsTest, BackReturnsToTheRootOfTheStack)

@@ -4,6 +4,7 @@
 
 #include "mine/web/WebPageScreen.h"
 #include "platform/services/Application.h"
+#include "platform/ui/Images.h"
 #include "wallet/CouponRow.h"
 #include "wallet/CouponsScreen.h"
 
@@ -45,6 +46,10 @@ protected:
 TEST_F(CouponsTest, SectionsHeadingsAndRows)
 {
     QJsonArray list = coupons(2);
+    // A remark that is there but empty leaves no empty brackets.
+    QJsonObject blankRemark = list.at(1).toObject();
+    blankRemark.insert("remark", "");
+    list.replace(1, blankRemark);
     list.append(coupon(10, "1"));
     list.append(coupon(11, "2"));
     QJsonObject trial = coupon(12, "0");
@@ -69,6 +74,7 @@ TEST_F(CouponsTest, SectionsHeadingsAndRows)
     EXPECT_TRUE(usable.at(0)->ribbonVisible());
     EXPECT_FALSE(usable.at(1)->ribbonVisible());
     EXPECT_EQ(usable.at(0)->remarkText(), "(限一对一)");
+    EXPECT_EQ(usable.at(1)->remarkText(), "");
     EXPECT_EQ(usable.at(0)->stampPicture(), "");
     EXPECT_EQ(usable.at(2)->amountText(), "2小时");
     EXPECT_EQ(usable.at(2)->ticketPicture(), "免费试听卡.png");
@@ -78,6 +84,41 @@ TEST_F(CouponsTest, SectionsHeadingsAndRows)
     EXPECT_EQ(screen->rows(1).at(1)->stampPicture(), "代金券已使用.png");
     EXPECT_TRUE(screen->rows(1).at(1)->ribbonVisible());
     EXPECT_TRUE(events().contains("enter_my_coupon"));
+}
+
+TEST(CouponTicketTest, TheStubsDashedEdgeStandsLeftOfEveryText)
+{
+    // The dashed edge is the column of the ticket's middle band (between its rounded ends)
+    // that carries the most colour on the white; the texts start right of it.
+    for (int width : {320, 375, 414}) {
+        const QSize row(width, CouponRow::rowHeight(width));
+        const QRect ticket = CouponRow::ticketRect(row);
+        for (const char *name : {"代金券.png", "免费试听卡.png"}) {
+            SCOPED_TRACE(std::to_string(width) + " " + name);
+            const QImage picture =
+                platform::Images::named(QString::fromUtf8(name), ticket.size()).toImage();
+            ASSERT_FALSE(picture.isNull());
+            const qreal ratio = picture.width() / qreal(ticket.width());
+            int edge = -1;
+            int most = 0;
+            // From past the coloured band to the right rounded end.
+            for (int x = int(20 * ratio); x < picture.width() - int(10 * ratio); ++x) {
+                int inked = 0;
+                for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y) {
+                    // Inside the ticket everything but the edge is white.
+                    const QColor c = picture.pixelColor(x, y);
+                    inked += c.alpha() > 0 && 3 * 255 - c.red() - c.green() - c.blue() > 40 ? 1 : 0;
+                }
+                if (inked > most) {
+                    most = inked;
+                    edge = x;
+                }
+            }
+            ASSERT_GT(most, 0) << "the dashed edge was found";
+            const int edgeInRow = ticket.left() + int(edge / ratio) + 1;
+            EXPECT_LT(edgeInRow, CouponRow::textLeft(width));
+        }
+    }
 }
 
 TEST_F(CouponsTest, NoCouponAndNoUsableCoupon)

@@ -277,6 +277,91 @@ TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
         EXPECT_EQ(placesHolding(secret), QStringList()) << secret.toStdString();
 }
 
+TEST_F(JourneyTest, AWithdrawalThatNeedsAPayPasswordOrACardEndsOnTheWithdrawal)
+{
+    devserver::setWalletBalance(server, userId, 100000, 20000);
+    auto *wallet = openWalletFromMeTab();
+    ASSERT_NE(wallet, nullptr);
+    waitFor(walletApi::kAccountInfoPath, 1);
+    const auto addCard = [&](const char *number) {
+        auto *form = waitForTop<AddCardScreen>();
+        ASSERT_NE(form, nullptr);
+        // Over the wallet the withdrawal started from, the screens of the road gone.
+        EXPECT_EQ(nav()->viewControllers().value(1), wallet);
+        type(form->numberField(), QString::fromLatin1(number));
+        QTest::mouseClick(form->nextButton(), Qt::LeftButton);
+        auto *bank = waitForTop<AddCardBankScreen>();
+        ASSERT_NE(bank, nullptr);
+        QTest::mouseClick(bank->nextStepBtn(), Qt::LeftButton);
+        answerAlert(0);  // "银行卡添加成功"
+    };
+    const auto endsOnTheWithdrawal = [&] {
+        auto *withdrawal = waitForTop<WithdrawalScreen>();
+        ASSERT_NE(withdrawal, nullptr);
+        EXPECT_EQ(nav()->viewControllers(),
+                  (QList<platform::ViewController *>{nav()->viewControllers().first(), wallet, withdrawal}));
+        EXPECT_EQ(withdrawal->money()->placeholderText(), "本次最多可提现800.00元");
+        nav()->popViewController(false);
+        ASSERT_EQ(waitForTop<WalletScreen>(), wallet);
+    };
+
+    // No pay password, no card: 提现 → 立即开启 → the SMS code → the pay password → the card
+    // form → the withdrawal.
+    click(wallet->row("提现"));
+    answerAlert(0);  // "立即开启"
+    auto *sms = waitForTop<PayPasswordPhoneScreen>();
+    ASSERT_NE(sms, nullptr);
+    QTest::mouseClick(sms->getCodeButton(), Qt::LeftButton);
+    waitFor(walletApi::kSmsCodePath, 1);
+    type(sms->textField(), devserver::lastSmsCode(server, kAccount));
+    QTest::mouseClick(sms->nextButton(), Qt::LeftButton);
+    auto *set = waitForTop<PayPasswordSetScreen>();
+    ASSERT_NE(set, nullptr);
+    type(set->pwdTextField(), "520131");
+    QTest::mouseClick(set->okButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(addCard("6225880112345674"));
+    ASSERT_NO_FATAL_FAILURE(endsOnTheWithdrawal());
+
+    // The card gone again, the pay password kept: 提现 → 立即增加 → the pay password → the card
+    // form → the withdrawal.
+    QVariantMap accounts = server.value("wallet/accounts").toMap();
+    QVariantMap account = accounts.value(userId).toMap();
+    account.insert("cards", QVariantList());
+    accounts.insert(userId, account);
+    server.setValue("wallet/accounts", accounts);
+    const auto askForACard = [&] {
+        click(wallet->row("提现"));
+        QList<platform::AlertController *> alerts;
+        EXPECT_TRUE(kwtest::waitUntil([&] {
+            alerts = platform::AlertController::visibleAlerts(delegate->window());
+            return !alerts.isEmpty();
+        }));
+        return alerts.isEmpty() ? QString() : alerts.last()->message();
+    };
+    ASSERT_EQ(askForACard(), QStringLiteral("您目前未增加银行卡,你确定现在增加银行卡吗?"));
+    answerAlert(0);  // "立即增加"
+    auto *check = waitForTop<PayPasswordCheckScreen>();
+    ASSERT_NE(check, nullptr);
+
+    // Back out of the road: the wallet looks for a card once more, finds none and asks
+    // nothing again.
+    const int cardLists = count(walletApi::kCardListPath);
+    nav()->popViewController(false);
+    ASSERT_EQ(waitForTop<WalletScreen>(), wallet);
+    waitFor(walletApi::kCardListPath, cardLists + 1);
+    EXPECT_TRUE(platform::AlertController::visibleAlerts(delegate->window()).isEmpty());
+    EXPECT_EQ(nav()->topViewController(), wallet);
+
+    ASSERT_EQ(askForACard(), QStringLiteral("您目前未增加银行卡,你确定现在增加银行卡吗?"));
+    answerAlert(0);
+    check = waitForTop<PayPasswordCheckScreen>();
+    ASSERT_NE(check, nullptr);
+    type(check->passwordTextField(), "520131");
+    QTest::mouseClick(check->nextButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(addCard("6212260200012345670"));
+    ASSERT_NO_FATAL_FAILURE(endsOnTheWithdrawal());
+}
+
 TEST_F(JourneyTest, ARechargeComesBackThroughSafepay)
 {
     devserver::setWalletBalance(server, userId, 5000);

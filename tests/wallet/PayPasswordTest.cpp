@@ -136,7 +136,9 @@ TEST_F(PayPasswordTest, SmsCodeWithItsCaptchaThenTheNewPassword)
                 return true;
         return false;
     }));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::captchaText(server, "cap+1=").isEmpty(); }));
+    // The answer is what the picture shows once it has come (each picture asked for has new
+    // characters).
+    ASSERT_TRUE(kwtest::waitUntil([&] { return captcha->imageV()->pixmap().width() == 120; }));
     type(captcha->imaCodeTF(), devserver::captchaText(server, "cap+1="));
     click(captcha->trueBtn());
     waitFor(walletApi::kSmsCodePath, 2);

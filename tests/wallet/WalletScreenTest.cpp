@@ -158,6 +158,32 @@ TEST_F(WalletScreenTest, AnUnreadableAccountReplyKeepsTheBalanceAndSaysLoadingFa
     }
 }
 
+// An account never read (the reply lost or unreadable from the first) shows its figures as not
+// known, never as a balance of zero.
+TEST_F(WalletScreenTest, FiguresNotYetReadShowAsNotKnown)
+{
+    const QByteArray replies[] = {"<html>502</html>", ""};
+    for (const QByteArray &body : replies) {
+        SCOPED_TRACE(body.toStdString());
+        server.route("POST", devserver::DevServer::path('~', "/api/user/pay/newaccountInfo/"),
+                     [body](const devserver::Request &) {
+                         return devserver::Reply::text(body, "application/json");
+                     });
+        auto *wallet = open(new WalletScreen);
+        EXPECT_EQ(wallet->amountLabel()->text(), "--") << "before the reply";
+        waitFor(walletApi::kAccountInfoPath);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return huds(wallet).contains("网络请求失败"); }));
+        EXPECT_EQ((QStringList{wallet->amountLabel()->text(), wallet->frozenLabel()->text(),
+                               wallet->totalAmountLabel()->text(),
+                               wallet->achievementAmountLabel()->text(),
+                               wallet->rankLabel()->text(), wallet->countLabel()->text()}),
+                  (QStringList{"--", "待入账:--", "--", "--", "--", "--"}));
+        nav->popViewController(false);
+        settle();
+        server.clearRequests();
+    }
+}
+
 TEST_F(WalletScreenTest, RowsOpenTheirScreensAndBackFollowsTheOpener)
 {
     auto *wallet = openWallet();
@@ -165,12 +191,13 @@ TEST_F(WalletScreenTest, RowsOpenTheirScreensAndBackFollowsTheOpener)
     EXPECT_NE(waitForTop<BankCardsScreen>(), nullptr);
     nav->popViewController(false);
 
-    push(new platform::ViewController);
+    // Back returns to the screen the wallet was opened from.
+    auto *opener = new platform::ViewController;
+    push(opener);
     auto *second = open(new WalletScreen);
-    second->setIsPopRootBool(true);
     second->backToBeforeView();
     nav->finishTransition();
-    EXPECT_EQ(nav->count(), 1);
+    EXPECT_EQ(nav->topViewController(), opener);
     EXPECT_TRUE(events().contains("wodeqianbao_back"));
 }
 
@@ -184,7 +211,6 @@ TEST_F(WalletScreenTest, SignedOutOneSignInScreenWhoseBackReturnsToThePage)
     auto *page = new platform::ViewController;
     open(page);
     auto *wallet = new WalletScreen;
-    wallet->setIsPopRootBool(true);
     push(wallet);
     ASSERT_TRUE(kwtest::waitUntil([&] {
         nav->finishTransition();

@@ -1,0 +1,209 @@
+// A stand-in started again on the state its last run kept: the sessions, the teachers and what
+// they changed, and what the relay keeps for them are there again, and the demo conversations
+// are not told twice. A state file it cannot read is refused as it is.
+#include "devserver/DevServer.h"
+#include "devserver/StateFile.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/handlers/Verification.h"
+#include "devserver/im/ImRelay.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QWebSocket>
+
+#include <memory>
+
+using devserver::DevServer;
+
+namespace {
+
+const QString kStateSignIn = DevServer::path('~', "/videvez/ubus/second/services/signIn");
+const QString kStateCards = DevServer::path('~', "/api/user/coursecard/student/lists");
+
+// A stand-in as the run script starts it: the demo data and the demo conversations.
+std::unique_ptr<DevServer> demoStandIn()
+{
+    auto server = std::make_unique<DevServer>();
+    EXPECT_GT(server->loadFixtures(kwtest::fixturePath("../../devserver/demo")), 0);
+    devserver::useDemoConversations(*server);
+    return server;
+}
+
+class StateFileTest : public ::testing::Test
+{
+protected:
+    QJsonObject call(DevServer &server, const QString &path, const QJsonObject &body)
+    {
+        QNetworkRequest request(QUrl(server.baseUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return answer;
+    }
+    QJsonObject signIn(DevServer &server, const QString &account, const QString &password)
+    {
+        return call(server, kStateSignIn,
+                    {{"data", QJsonObject{{"useraccount", account},
+                                          {"pwd", devserver::saltedPasswordHash(password)}}}});
+    }
+    // The messages the relay hands the account at its sign-in: those it kept, and the demo's.
+    QJsonArray messagesAtSignIn(DevServer &server, const QString &account, const QString &password)
+    {
+        QWebSocket socket;
+        QList<QJsonObject> frames;
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString &text) {
+            frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
+        socket.open(QUrl(devserver::imWebSocketUrl(server)));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
+        socket.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"op", "login"}, {"username", account}, {"password", password}})
+                .toJson(QJsonDocument::Compact)));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !frames.isEmpty(); }, 10000));
+        EXPECT_FALSE(frames.first().value("token").toString().isEmpty()) << "signed in to the relay";
+        // The kept messages come right after the sign-in's answer; a last frame shows all came.
+        const QString id = devserver::imRelay(server).postMessage(
+            {{"from", "57"}, {"to", account}, {"action", "probe"}});
+        EXPECT_TRUE(kwtest::waitUntil([&] {
+            for (const QJsonObject &f : frames)
+                if (f.value("message").toObject().value("id").toString() == id)
+                    return true;
+            return false;
+        }, 10000));
+        socket.close();
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !devserver::imRelay(server).isOnline(account); }, 10000));
+        QJsonArray messages;
+        for (const QJsonObject &f : frames) {
+            if (f.value("op").toString() == "offline")
+                for (const QJsonValue &m : f.value("messages").toArray())
+                    messages.append(m);
+            else if (f.value("op").toString() == "message" &&
+                     f.value("message").toObject().value("id").toString() != id)
+                messages.append(f.value("message"));
+        }
+        return messages;
+    }
+    static QStringList texts(const QJsonArray &messages)
+    {
+        QStringList out;
+        for (const QJsonValue &m : messages)
+            out.append(m.toObject().value("bodies").toArray().first().toObject().value("text").toString());
+        return out;
+    }
+
+    QNetworkAccessManager nam;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(StateFileTest, ARestartedStandInPicksUpWhereTheLastStopped)
+{
+    const QString file = dir.filePath("standin-state.json");
+    std::unique_ptr<DevServer> first = demoStandIn();
+    ASSERT_TRUE(first->start());
+
+    // The demo teacher signs in, hears the demo conversations, changes the password and the
+    // phone, and accepts an order; another teacher registers.
+    const QJsonObject record = signIn(*first, devserver::kDemoAccount, devserver::kDemoPassword)
+                                   .value("data").toArray().first().toObject();
+    const QString token = record.value("token").toString();
+    const QString userId = QString::number(record.value("user_id").toInteger());
+    const QString chat = record.value("chatUsername").toString();
+    const QString chatPassword = record.value("chatPassword").toString();
+    ASSERT_FALSE(token.isEmpty());
+    const QStringList demo = texts(messagesAtSignIn(*first, chat, chatPassword));
+    ASSERT_TRUE(demo.contains(QStringLiteral("谢谢老师，今天的课讲得很清楚"))) << demo.join('|').toStdString();
+    ASSERT_EQ(call(*first, DevServer::path('~', "/ubus/services/resetLoginPassPwd"),
+                   {{"userid", userId}, {"token", token},
+                    {"oldpwd", devserver::saltedPasswordHash(devserver::kDemoPassword)},
+                    {"newpwd", devserver::saltedPasswordHash("654321")}})
+                  .value("status").toString(),
+              "ok");
+    QString code;
+    first->withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, "13900002222"); });
+    ASSERT_EQ(call(*first, DevServer::path('~', "/ubus/services/update/useraccount"),
+                   {{"token", token}, {"data", QJsonObject{{"user_account", "13900002222"}, {"remark", code}}}})
+                  .value("code").toInt(),
+              2001);
+    ASSERT_EQ(call(*first, DevServer::path('~', "/api/registrationOrders/saveCourseCardInfo"),
+                   {{"token", token},
+                    {"data", QJsonObject{{"orderid", "9102"}, {"total_hours", "10"}, {"door_time", "明天"}}}})
+                  .value("code").toInt(),
+              2001);
+    devserver::addTeacherAccount(*first, "13900007777", "secret7");
+    // A student writes while the teacher is away.
+    devserver::imRelay(*first).postMessage({{"from", "20011"}, {"to", chat}, {"text", QStringLiteral("老师，明天见")}});
+
+    devserver::StateFile kept(*first, file);
+    ASSERT_TRUE(kept.save());
+    first.reset();
+
+    std::unique_ptr<DevServer> second = demoStandIn();
+    devserver::StateFile again(*second, file);
+    QString error;
+    ASSERT_TRUE(again.load(&error)) << error.toStdString();
+    ASSERT_TRUE(second->start());
+
+    // The session is still good, under the new phone; the new password and the new teacher
+    // sign in, the old password does not.
+    const QJsonObject resumed = call(*second, kStateSignIn, {{"data", QJsonObject{{"token", token}}}});
+    ASSERT_EQ(resumed.value("code").toInt(), 2001);
+    EXPECT_EQ(resumed.value("data").toArray().first().toObject().value("user_account").toString(), "13900002222");
+    EXPECT_EQ(signIn(*second, "13900002222", "654321").value("code").toInt(), 2001);
+    EXPECT_NE(signIn(*second, "13900002222", devserver::kDemoPassword).value("code").toInt(), 2001);
+    EXPECT_NE(signIn(*second, devserver::kDemoAccount, "654321").value("code").toInt(), 2001);
+    EXPECT_EQ(signIn(*second, "13900007777", "secret7").value("code").toInt(), 2001);
+    // The accepted order is a card.
+    bool hasCard = false;
+    for (const QJsonValue &v : call(*second, kStateCards, {{"token", token},
+                                                      {"data", QJsonObject{{"userId", userId}, {"page", "1"},
+                                                                           {"pageSize", "100"}}}})
+                                   .value("data").toArray())
+        hasCard = hasCard || v.toObject().value("order_id").toString() == "9102";
+    EXPECT_TRUE(hasCard);
+    // The relay knows the teacher's messaging account again, hands over what it kept, and
+    // tells the demo conversations no second time.
+    const QStringList after = texts(messagesAtSignIn(*second, chat, chatPassword));
+    EXPECT_EQ(after, QStringList{QStringLiteral("老师，明天见")});
+
+}
+
+TEST_F(StateFileTest, AStateFileItCannotReadIsRefusedAndLeftAsItWas)
+{
+    const QString file = dir.filePath("standin-state.json");
+    const QByteArray cases[] = {
+        "{\"format\": 1, \"state\": {\"account/tokens\": {\"map\": {\"t\": {\"s\": ",  // cut short
+        "[]",
+        "{\"format\": 99, \"state\": {}}",
+        "{\"format\": 1, \"state\": {\"account/tokens\": {\"nothing\": 1}}}",
+    };
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        std::unique_ptr<DevServer> server = demoStandIn();
+        devserver::StateFile state(*server, file);
+        QString error;
+        EXPECT_FALSE(state.load(&error));
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        // Nothing of it reached the stand-in, and the file is as it was.
+        EXPECT_TRUE(server->value("account/tokens").toMap().isEmpty());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
+}
