@@ -1,10 +1,13 @@
 #pragma once
 
-// What the benchmark programs share: running the event loop until something is done, and the
-// median of a set of timings.
+// What the benchmark programs share: running the event loop until something is done, the median
+// of a set of timings, and the longest stall of the main thread.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -28,5 +31,59 @@ inline double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// The stall of the main thread that the eye notices: a frame late by more than this.
+inline constexpr double kStallBudgetMs = 50.0;
+
+// The longest gap between two ticks of a timer on the main thread. KW_BENCH_STALLS=1 in the
+// environment lists every gap over 20 ms as it happens.
+class Heartbeat final : public QObject
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_last >= 0) {
+                m_longest = std::max(m_longest, now - m_last);
+                if (now - m_last > qint64(kStallBudgetMs * 1e6))
+                    ++m_over;
+                if (qEnvironmentVariableIsSet("KW_BENCH_STALLS") && now - m_last > 20'000'000)
+                    std::fprintf(stderr, "stall %.1f ms at %.2f s\n", double(now - m_last) / 1e6,
+                                 double(now) / 1e9);
+            }
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_over = 0;
+        m_clock.start();
+        m_last = 0;  // what runs before the first tick counts too
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    double longestMs() const { return double(m_longest) / 1e6; }
+    int overBudget() const { return m_over; }
+    bool withinBudget() const { return longestMs() <= kStallBudgetMs; }
+    // "longest main-thread stall <what>: … ms, … x the 50 ms budget (within); …"
+    void print(const char *what) const
+    {
+        std::printf("longest main-thread stall %s: %.1f ms, %.2f x the %.0f ms budget (%s); "
+                    "stalls over the budget: %d\n",
+                    what, longestMs(), longestMs() / kStallBudgetMs, kStallBudgetMs,
+                    withinBudget() ? "within" : "over", m_over);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    qint64 m_longest = 0;
+    int m_over = 0;
+};
 
 }  // namespace benchsupport

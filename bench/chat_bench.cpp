@@ -5,10 +5,18 @@
 // floor). The teacher is the demo account, signed in to the stand-in and its messaging relay;
 // the 100,000 messages lie in the teacher's own store, one conversation with a student.
 //
-//   build/bench/chat_bench [--runs N]
+// Then paging to the top of a chat of 10,000 messages with another student (a quarter of them
+// pictures whose thumbnails come from the relay as they show), a pull at a time as
+// the teacher pulls: the time of the first and of the last pages (each should cost what it
+// holds), the whole way up, the longest main-thread stall against the 50 ms budget, and the
+// memory the process holds before the chat opens and at its top (given up after
+// --paging-seconds, 120 by default).
+//
+//   build/bench/chat_bench [--runs N] [--paging-seconds S]
 
 #include "bench/BareNewestPage.h"
 #include "bench/BenchSupport.h"
+#include "bench/DemoTeacher.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
@@ -23,6 +31,7 @@
 #include "platform/im/ImClient.h"
 #include "platform/im/ImStore.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Refresh.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 
@@ -32,8 +41,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -46,6 +58,8 @@ using benchsupport::spinUntil;
 constexpr int kStored = 100'000;
 constexpr int kPage = 20;
 const QString kStudent = QStringLiteral("s20011");
+constexpr int kLongChat = 10'000;
+const QString kLongChatStudent = QStringLiteral("s20012");
 
 // Notes the first paint of the list's viewport that shows rows.
 class FirstPaint final : public QObject
@@ -67,32 +81,121 @@ QString storeFile(const QString &account)
            QString::fromLatin1(account.toUtf8().toHex()) + QStringLiteral("/messages.sqlite");
 }
 
-// 100,000 messages with the student, as the client stores them, written beside the teacher's
-// open store (the conversation has not been asked for yet, so nothing of it is cached).
-bool buildFixture(const QString &teacher)
+// `count` messages with `student`, as the client stores them, written beside the teacher's open
+// store (the conversation has not been asked for yet, so nothing of it is cached). With a
+// `picture` (a picture body as the relay sends one), every fourth message is a picture the
+// student sent, whose thumbnail the chat fetches as it shows it.
+bool buildFixture(const QString &teacher, const QString &student, int count,
+                  const QJsonObject &picture = {})
 {
     im::ImStore store;
     if (!store.open(storeFile(teacher), teacher))
         return false;
     store.beginBatch();
     // A gap of a minute and a half every seventh message, so pages carry time rows.
-    qint64 ts = QDateTime::currentMSecsSinceEpoch() - qint64(kStored) * 15'000;
-    for (int i = 0; i < kStored; ++i) {
+    qint64 ts = QDateTime::currentMSecsSinceEpoch() - qint64(count) * 15'000;
+    for (int i = 0; i < count; ++i) {
         ts += i % 7 == 0 ? 90'000 : 1'000;
         im::Message m;
-        m.messageId = QStringLiteral("m%1").arg(i);
+        m.messageId = student + QStringLiteral("-m%1").arg(i);
         const bool mine = i % 2;
-        m.from = mine ? teacher : kStudent;
-        m.to = mine ? kStudent : teacher;
-        m.conversationChatter = kStudent;
+        m.from = mine ? teacher : student;
+        m.to = mine ? student : teacher;
+        m.conversationChatter = student;
         m.timestamp = ts;
         m.isRead = true;
         m.deliveryState = im::MessageDeliveryState::Delivered;
         m.messageBodies = {im::MessageBody::makeText(QStringLiteral("第 %1 条消息 hello").arg(i))};
+        if (!picture.isEmpty() && i % 4 == 0)
+            m.messageBodies = {im::MessageBody::fromJson(picture, false)};
         m.ext = QVariantMap{{"nickname", QStringLiteral("李同学")}, {"type", 0}, {"tag_role", 1}};
         store.insertMessage(m);
     }
     store.endBatch();
+    return true;
+}
+
+// A picture body as the relay sends a student's picture, with its files on the relay.
+QJsonObject relayPicture(devserver::DevServer &server)
+{
+    devserver::ImRelay::HttpRequest post;
+    post.method = "POST";
+    post.url = QUrl(QStringLiteral("/im/admin/messages"));
+    post.host = QStringLiteral("127.0.0.1:%1").arg(server.port()).toLatin1();
+    post.body = R"({"from": "s20012", "to": "nobody", "image": true})";
+    devserver::imRelay(server).handleHttp(post);
+    const QJsonArray sent = devserver::imRelay(server).relayedMessages(QStringLiteral("s20012"));
+    return sent.isEmpty() ? QJsonObject()
+                          : sent.last().toObject().value("bodies").toArray().first().toObject();
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// Pulls the chat of kLongChatStudent to its top, a page at a time; prints what it cost.
+bool pageToTheTop(platform::NavigationController *nav, double maxSeconds)
+{
+    const long before = residentKb();
+    auto *chat = new messaging::ChatScreen;
+    chat->setChatter(kLongChatStudent, qint64(0));
+    chat->setExtDict({{"tag_nickname", QStringLiteral("张同学")}});
+    nav->pushViewController(chat, false);
+    nav->finishTransition();
+    if (!spinUntil([&] { return chat->messages().size() == kPage; })) {
+        std::fprintf(stderr, "the long chat never showed its newest page\n");
+        return false;
+    }
+    spinUntil([] { return false; }, 100);
+    benchsupport::Heartbeat heartbeat;
+    heartbeat.start();
+    std::vector<double> pages;
+    QElapsedTimer all;
+    all.start();
+    // The oldest message shown, and how many have shown on the way up (the chat may let go of
+    // the newest as it goes).
+    const auto oldest = [&] { return chat->messages().first()->messageId; };
+    const QString top = kLongChatStudent + QStringLiteral("-m0");
+    int shown = kPage;
+    while (oldest() != top && all.elapsed() < maxSeconds * 1000) {
+        const QString had = oldest();
+        QElapsedTimer page;
+        page.start();
+        chat->refreshHeader()->beginRefreshing();
+        if (!spinUntil([&] { return oldest() != had; }, 60'000, 1))
+            break;
+        chat->tableView()->viewport()->repaint();
+        pages.push_back(double(page.nsecsElapsed()) / 1e6);
+        shown += kPage;
+    }
+    const double seconds = double(all.nsecsElapsed()) / 1e9;
+    heartbeat.stop();
+    const long after = residentKb();
+    const auto mean = [](auto from, auto to) {
+        return from == to ? 0.0 : std::accumulate(from, to, 0.0) / double(to - from);
+    };
+    const auto ten = std::ptrdiff_t(std::min<size_t>(10, pages.size()));
+    const bool atTop = oldest() == top;
+    std::printf("paging a chat of %d messages to its top, %d a pull: %d of them shown after "
+                "%zu pages in %.1f s%s; %d held at the top\n",
+                kLongChat, kPage, std::min(shown, kLongChat), pages.size(), seconds,
+                atTop ? "" : " (given up)", int(chat->messages().size()));
+    std::printf("a page, pull to painted: first ten %.2f ms, last ten %.2f ms\n",
+                mean(pages.begin(), pages.begin() + ten), mean(pages.end() - ten, pages.end()));
+    heartbeat.print("while paging");
+    std::printf("memory held: %.1f MB before the chat opened, %.1f MB at its top (+%.1f MB)\n",
+                double(before) / 1024, double(after) / 1024, double(after - before) / 1024);
+    nav->popViewController(false);
+    nav->finishTransition();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }
 
@@ -119,9 +222,13 @@ double bareQueryMs(const QString &file, int runs)
 int main(int argc, char **argv)
 {
     int runs = 15;
-    for (int i = 1; i + 1 < argc; ++i)
+    double pagingSeconds = 120;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs")
             runs = std::max(1, QByteArray(argv[i + 1]).toInt());
+        else if (QByteArray(argv[i]) == "--paging-seconds")
+            pagingSeconds = std::max(1.0, QByteArray(argv[i + 1]).toDouble());
+    }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "kw.*.debug=false;kw.*.info=false");
@@ -130,34 +237,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     devserver::DevServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the stand-in did not start\n");
+    if (!benchsupport::signInDemoTeacher(server, kStudent))
         return 1;
-    }
-    foundation::net::BaseAddresses &a = foundation::net::BaseAddresses::shared();
-    a.setServerAddress(server.serverUrl());
-    a.setWapServerAddress(server.wapUrl());
-    a.setImageServerAddress(server.imageUrl());
-    a.setUploadImgServerAddress(server.uploadUrl());
-    a.setTeachServerAddress(server.teachUrl());
-    a.setCmsServerAddress(server.cmsUrl());
-    platform::Config::set("im/server", devserver::imWebSocketUrl(server));
-    platform::Config::set("app/openUrls", false);
-    platform::Animation::setDurationScale(0);
-    devserver::imRelay(server).registerAccount(kStudent, "pw");
-
-    bool signedIn = false;
-    foundation::model::SessionManager::shared().loginWithUsername(
-        devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { signedIn = true; },
-        [](const QString &msg) { std::fprintf(stderr, "sign-in: %s\n", qPrintable(msg)); });
-    if (!spinUntil([&] { return signedIn && im::Client::shared().isLoggedIn(); })) {
-        std::fprintf(stderr, "the demo teacher did not sign in\n");
-        return 1;
-    }
     const QString teacher = im::Client::shared().loginInfo().value("username").toString();
     QElapsedTimer build;
     build.start();
-    if (!buildFixture(teacher)) {
+    if (!buildFixture(teacher, kStudent, kStored) ||
+        !buildFixture(teacher, kLongChatStudent, kLongChat, relayPicture(server))) {
         std::fprintf(stderr, "cannot write the fixture store\n");
         return 1;
     }
@@ -221,6 +307,8 @@ int main(int argc, char **argv)
     std::printf("ratio screen / store query: %.1f x; screen / bare SQLite: %.1f x; "
                 "store query / bare SQLite: %.2f x\n",
                 screen / query, screen / bare, query / bare);
+    if (!pageToTheTop(nav, pagingSeconds))
+        return 1;
     window.setRootViewController(nullptr);
     return 0;
 }

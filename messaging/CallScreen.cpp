@@ -173,8 +173,8 @@ QString CallScreen::partyName(const QString &chatter)
     const im::ConversationPtr conversation =
         chatter.isEmpty() ? nullptr
                           : chats.conversationForChatter(chatter, im::ConversationType::Chat, false);
-    const QString name = conversationRows::rowFor(conversation, chats).name;
-    return name.isEmpty() ? chatter : name;
+    const auto row = conversationRows::rowFor(conversation, chats);
+    return row && !row->name.isEmpty() ? row->name : chatter;
 }
 
 CallScreen::CallEnd CallScreen::callEnd(im::CallReason reason) const

@@ -79,6 +79,7 @@ ChatInputBar::ChatInputBar(const QRect &frame, QWidget *parent) : QWidget(parent
     m_input->setAccessibleName(m_input->placeHolder());
     connect(m_input, &QTextEdit::textChanged, this, &ChatInputBar::textViewDidChange);
     connect(m_input, &ChatInputEdit::returnPressed, this, &ChatInputBar::sendTyped);
+    connect(m_input, &ChatInputEdit::lengthLimitReached, this, &ChatInputBar::textLengthLimitReached);
     connect(m_input, &ChatInputEdit::willBeginEditing, this, [this] {
         emit inputTextViewWillBeginEditing(m_input);
         m_faceButton->setChecked(false);
@@ -398,7 +399,7 @@ void ChatInputBar::selectedFacialView(const QString &face, bool isDelete)
             text.chop(2);
         else if (n > 0)
             text.chop(1);
-    } else {
+    } else if (m_input->takes(face)) {
         text += face;
     }
     const QSignalBlocker block(m_input);

@@ -84,6 +84,8 @@ signals:
     void inputTextViewWillBeginEditing(messaging::ChatInputEdit *input);
     void inputTextViewDidBeginEditing(messaging::ChatInputEdit *input);
     void didSendText(const QString &text);
+    // The input line refused or cut text at its limit (ChatInputEdit::kMaxLength).
+    void textLengthLimitReached();
     void didStartRecordingVoiceAction(QWidget *recordView);
     void didCancelRecordingVoiceAction(QWidget *recordView);
     void didFinishRecordingVoiceAction(QWidget *recordView);

@@ -1,9 +1,12 @@
 #include "messaging/ChatInputEdit.h"
 
+#include "foundation/ui/EditRules.h"
 #include "foundation/ui/Style.h"
 #include "messaging/TextBubble.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -30,6 +33,47 @@ ChatInputEdit::ChatInputEdit(QWidget *parent)
     pal.setColor(QPalette::Text, style::color(style::kBlack));
     setPalette(pal);
     connect(this, &QTextEdit::textChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(this, &QTextEdit::textChanged, this, &ChatInputEdit::enforceLimit);
+}
+
+qsizetype ChatInputEdit::room() const
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
+    return std::max<qsizetype>(0, kMaxLength - (document()->characterCount() - 1 - selected));
+}
+
+bool ChatInputEdit::takes(const QString &text)
+{
+    if (text.size() <= room())
+        return true;
+    emit lengthLimitReached();
+    return false;
+}
+
+QString ChatInputEdit::limitNotice()
+{
+    return QStringLiteral("消息最多输入%1个字").arg(kMaxLength);
+}
+
+QString ChatInputEdit::fitted(const QString &text)
+{
+    const qsizetype room = this->room();
+    if (text.size() <= room)
+        return text;
+    emit lengthLimitReached();
+    return foundation::ui::editRules::cutToLength(text, int(room));
+}
+
+void ChatInputEdit::enforceLimit()
+{
+    const QString all = text();
+    if (all.size() <= kMaxLength)
+        return;
+    const QSignalBlocker block(this);
+    setText(foundation::ui::editRules::cutToLength(all, kMaxLength));
+    emit textChanged();
+    emit lengthLimitReached();
 }
 
 void ChatInputEdit::setText(const QString &text)
@@ -72,9 +116,9 @@ int ChatInputEdit::numberOfLinesForMessage(const QString &text)
 
 int ChatInputEdit::contentHeight() const
 {
-    QTextDocument *doc = document();
-    doc->setTextWidth(viewport()->width());
-    return int(std::ceil(doc->size().height())) + 2 * frameWidth();
+    // The text edit keeps its document laid out at the viewport's width; setting that width
+    // again would lay the whole text out again, on every key.
+    return int(std::ceil(document()->size().height())) + 2 * frameWidth();
 }
 
 void ChatInputEdit::keyPressEvent(QKeyEvent *event)
@@ -86,7 +130,27 @@ void ChatInputEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // A character past the limit is refused, not taken and cut again.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint() && typed.size() > room()) {
+        emit lengthLimitReached();
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
+}
+
+void ChatInputEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    // What an input method commits is cut to what fits; what it is still composing is not.
+    if (event->commitString().size() > room()) {
+        QInputMethodEvent fitting(event->preeditString(), event->attributes());
+        fitting.setCommitString(fitted(event->commitString()), event->replacementStart(),
+                                event->replacementLength());
+        QTextEdit::inputMethodEvent(&fitting);
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
 }
 
 void ChatInputEdit::insertFromMimeData(const QMimeData *source)
@@ -95,6 +159,13 @@ void ChatInputEdit::insertFromMimeData(const QMimeData *source)
     if (source && source->hasText() && source->text() == QStringLiteral("\n")) {
         if (!text().isEmpty())
             emit returnPressed();
+        return;
+    }
+    // Only what fits is put in: a long text would be laid out whole before it is cut.
+    if (source && source->hasText() && source->text().size() > room()) {
+        QMimeData fitting;
+        fitting.setText(fitted(source->text()));
+        QTextEdit::insertFromMimeData(&fitting);
         return;
     }
     QTextEdit::insertFromMimeData(source);

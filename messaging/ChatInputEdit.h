@@ -4,6 +4,10 @@
 // asks to send instead of breaking the line (returnPressed; nothing while the text is empty).
 // contentHeight() is the height its text needs at its current width, which the input bar
 // grows to.
+//
+// A message holds at most kMaxLength characters (UTF-16 units), so that typing, sending and
+// showing it keep the window answering: a key past it is refused, a paste (or a drop, or an
+// input method's text) is cut to what fits, and lengthLimitReached() says so each time.
 
 #include <QColor>
 #include <QTextEdit>
@@ -26,6 +30,14 @@ public:
     QColor placeHolderTextColor() const { return m_placeHolderColor; }
     void setPlaceHolderTextColor(const QColor &color);
 
+    static constexpr int kMaxLength = 5000;
+    // What the message may still take, with the selection (which what is typed replaces) gone.
+    qsizetype room() const;
+    // Whether `text` fits in the room left; says so (lengthLimitReached) when it does not.
+    bool takes(const QString &text);
+    // The notice that a message is at its limit.
+    static QString limitNotice();
+
     static int maxCharactersPerLine() { return 33; }
     static int numberOfLinesForMessage(const QString &text);
     int numberOfLinesOfText() const { return numberOfLinesForMessage(text()); }
@@ -35,6 +47,8 @@ public:
 
 signals:
     void returnPressed();
+    // Text was refused or cut at kMaxLength.
+    void lengthLimitReached();
     // Editing is about to begin (a tap or focus), and has begun.
     void willBeginEditing();
     void didBeginEditing();
@@ -45,8 +59,15 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    // `text` cut to the room left (never half a character outside the basic plane); says so
+    // when it had to cut.
+    QString fitted(const QString &text);
+    // What got past the other checks (a text set in code) is cut back to kMaxLength.
+    void enforceLimit();
+
     QString m_placeHolder;
     QColor m_placeHolderColor;
 };

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
 
@@ -76,6 +77,12 @@ void rebind(QList<ChatRow> &rows, const QList<im::MessagePtr> &originals)
     for (ChatRow &row : rows)
         if (row.item && row.item->message)
             row.item->message = byId.value(row.item->message->messageId, row.item->message);
+}
+
+QString timeRowText(qint64 timestamp)
+{
+    return foundation::dates::formattedTime(
+        foundation::dates::dateWithTimeIntervalInMilliSecondSince1970(double(timestamp)));
 }
 
 bool needsOpening(const im::MessagePtr &message)
@@ -256,6 +263,11 @@ void ChatScreen::buildViews()
         m_refresh->endRefreshing();
     });
     connect(m_list, &MessageListView::longPressed, this, [this](int row) { showMenuForRow(row); });
+    // Scrolled down to the end of what is held, below which newer messages wait in the store.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_showsNewest && !m_placingRows && value >= m_list->verticalScrollBar()->maximum())
+            loadNewerMessages();
+    });
 
     const int w = width() > 0 ? width() : 375;
     const int h = height() > 0 ? height() : 603;
@@ -275,6 +287,11 @@ void ChatScreen::buildViews()
     connect(m_bar, &ChatInputBar::didSendText, this, [this](const QString &text) {
         if (!text.isEmpty())
             sendTextMessage(text);
+    });
+    // One notice at a time, however many keys meet the limit while it shows.
+    connect(m_bar, &ChatInputBar::textLengthLimitReached, this, [this] {
+        if (!m_limitNotice || m_limitNotice->isFinished())
+            m_limitNotice = chatHud::showHint(ChatInputEdit::limitNotice(), hintOffset());
     });
     connect(m_bar, &ChatInputBar::didChangeFrameToHeight, this, [this](double) {
         placeViews();
@@ -367,10 +384,7 @@ ChatScreen::Formatted ChatScreen::formatMessages(const QList<im::MessagePtr> &me
             continue;
         const qint64 tag = m_chatTagDate.load();
         if (std::llabs(message->timestamp - tag) > kTimeRowGapMs) {
-            const QDateTime date =
-                foundation::dates::dateWithTimeIntervalInMilliSecondSince1970(
-                    double(message->timestamp));
-            out.rows << ChatRow::timeRow(foundation::dates::formattedTime(date));
+            out.rows << ChatRow::timeRow(timeRowText(message->timestamp));
             m_chatTagDate = message->timestamp;
         }
         MessageItemPtr item = makeMessageItem(message, client(), PlayedFlag::ReadOnly);
@@ -414,21 +428,50 @@ void ChatScreen::loadMoreMessagesFrom(qint64 timestampMs, int count, bool append
         const QList<im::MessagePtr> page = conversation->loadNumbersOfMessages(count, timestampMs);
         if (page.isEmpty())
             return;
+        if (!append)
+            m_chatTagDate = 0;  // the newest page stands alone
         const Formatted formatted = formatMessages(page);
         platform::runOnMain([guard, formatted, append] {
             if (guard && !guard->m_gone)
-                guard->applyPage(formatted, append);
+                guard->applyPage(formatted, append ? PageKind::Older : PageKind::Newest);
         });
     });
 }
 
-void ChatScreen::applyPage(const Formatted &page, bool append)
+void ChatScreen::loadNewerMessages()
+{
+    const im::ConversationPtr conversation = m_conversation;
+    if (m_showsNewest || m_loadingNewer || !conversation || m_messages.isEmpty())
+        return;
+    m_loadingNewer = true;
+    const im::Message last = *m_messages.last();
+    const QPointer<ChatScreen> guard(this);
+    m_queue.async([this, guard, conversation, last] {
+        const QList<im::MessagePtr> page = conversation->loadNumbersOfMessagesAfter(kPageSize, last);
+        // Time rows go on from the last message held.
+        m_chatTagDate = last.timestamp;
+        const Formatted formatted = formatMessages(page);
+        platform::runOnMain([guard, formatted] {
+            if (!guard || guard->m_gone)
+                return;
+            guard->m_loadingNewer = false;
+            if (formatted.messages.isEmpty())
+                guard->m_showsNewest = true;
+            else
+                guard->applyPage(formatted, PageKind::Newer);
+        });
+    });
+}
+
+void ChatScreen::applyPage(const Formatted &page, PageKind kind)
 {
     QList<ChatRow> rows = page.rows;
     prepareRows(rows);
-    int remembered = 0;
-    if (append) {
-        m_messages = page.messages + m_messages;
+    const QScopedValueRollback placing(m_placingRows, true);
+    switch (kind) {
+    case PageKind::Older: {
+        for (auto it = page.messages.crbegin(); it != page.messages.crend(); ++it)
+            m_messages.prepend(*it);
         if (m_rows->rowCount() > 0 && m_rows->row(0).isTime()) {
             const QString first = m_rows->row(0).time;
             for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
@@ -439,18 +482,35 @@ void ChatScreen::applyPage(const Formatted &page, bool append)
                 }
             }
         }
-        remembered = m_rows->rowCount();
+        const int before = m_rows->rowCount();
         m_rows->prepend(rows);
+        const int added = m_rows->rowCount() - before;
+        letGoOfNewest();
         if (!m_messages.isEmpty())
             m_chatTagDate = m_messages.last()->timestamp;
-    } else {
+        // The place stays: the last row of the page shows at the top.
+        m_list->doItemsLayout();
+        if (added > 0)
+            m_list->scrollTo(m_rows->index(added - 1), QAbstractItemView::PositionAtTop);
+        break;
+    }
+    case PageKind::Newest:
         m_messages = page.messages;
         m_rows->setRows(rows);
+        m_showsNewest = true;
+        m_list->doItemsLayout();
+        if (m_rows->rowCount() > 0)
+            m_list->scrollTo(m_rows->index(m_rows->rowCount() - 1),
+                             QAbstractItemView::PositionAtTop);
+        break;
+    case PageKind::Newer:
+        m_messages.append(page.messages);
+        m_rows->append(rows);
+        if (page.messages.size() < kPageSize)
+            m_showsNewest = true;
+        letGoOfOldest();
+        break;
     }
-    const int top = m_rows->rowCount() - remembered - 1;
-    m_list->doItemsLayout();
-    if (top >= 0)
-        m_list->scrollTo(m_rows->index(top), QAbstractItemView::PositionAtTop);
 
     for (const im::MessagePtr &message : page.messages)
         downloadMessageAttachments(message);
@@ -461,10 +521,67 @@ void ChatScreen::applyPage(const Formatted &page, bool append)
     sendHasReadResponseForMessages(acks);
 }
 
+void ChatScreen::letGoOfNewest()
+{
+    if (m_messages.size() <= kWindowMessages)
+        return;
+    qsizetype keep = kWindowMessages;
+    const qint64 cut = m_messages.at(keep)->timestamp;
+    while (keep > 0 && m_messages.at(keep - 1)->timestamp == cut)
+        --keep;
+    int row = keep > 0 ? m_rows->rowOfMessage(m_messages.at(keep)->messageId) : -1;
+    if (row < 0)
+        return;  // a whole window of one time stays whole
+    if (row > 0 && m_rows->row(row - 1).isTime())
+        --row;  // the time row above the first to go is its own
+    m_rows->removeRange(row, m_rows->rowCount() - row);
+    m_messages.resize(keep);
+    m_showsNewest = false;
+}
+
+void ChatScreen::letGoOfOldest()
+{
+    if (m_messages.size() <= kWindowMessages)
+        return;
+    qsizetype drop = m_messages.size() - kWindowMessages;
+    const qint64 cut = m_messages.at(drop - 1)->timestamp;
+    while (drop < m_messages.size() && m_messages.at(drop)->timestamp == cut)
+        ++drop;
+    const im::MessagePtr first = drop < m_messages.size() ? m_messages.at(drop) : nullptr;
+    const int row = first ? m_rows->rowOfMessage(first->messageId) : -1;
+    if (row <= 0)
+        return;  // a whole window of one time stays whole
+    // What shows stays where it is: the view moves up by what goes above it.
+    m_list->doItemsLayout();
+    const QModelIndex anchor = m_list->indexAt(QPoint(1, 1));
+    const int anchorTop = anchor.isValid() ? m_list->visualRect(anchor).top() : 0;
+    // The first message held keeps a time row above it, its own or a new one.
+    const bool ownTimeRow = m_rows->row(row - 1).isTime();
+    const int gone = ownTimeRow ? row - 1 : row;
+    m_rows->removeRange(0, gone);
+    if (!ownTimeRow)
+        m_rows->prepend({ChatRow::timeRow(timeRowText(first->timestamp))});
+    m_messages.remove(0, drop);
+    m_list->doItemsLayout();
+    const int moved = ownTimeRow ? gone : gone - 1;
+    if (anchor.isValid() && anchor.row() >= gone) {
+        QScrollBar *bar = m_list->verticalScrollBar();
+        const int now = m_list->visualRect(m_rows->index(anchor.row() - moved)).top();
+        bar->setValue(bar->value() + now - anchorTop);
+    }
+}
+
 void ChatScreen::addMessage(const im::MessagePtr &message)
 {
     if (!message)
         return;
+    if (!m_showsNewest) {
+        // The list shows older messages: this one is there when the list comes back down to it;
+        // one of the teacher's own (a message sent, a call record) brings it down at once.
+        if (message->from == myAccount())
+            loadMoreMessagesFrom(QDateTime::currentMSecsSinceEpoch() + 1, kPageSize, false);
+        return;
+    }
     m_messages.append(message);
     const QList<im::MessagePtr> copies = snapshot({message});
     const QPointer<ChatScreen> guard(this);
@@ -617,7 +734,9 @@ void ChatScreen::didReceiveOfflineMessages(const QList<im::MessagePtr> &messages
     }
     m_queue.async([this] { m_chatTagDate = 0; });
     loadMoreMessagesFrom(QDateTime::currentMSecsSinceEpoch() + 1,
-                         int(m_messages.size() + messages.size()), false);
+                         int(std::min<qsizetype>(m_messages.size() + messages.size(),
+                                                 kWindowMessages)),
+                         false);
 }
 
 void ChatScreen::didSendMessage(const im::MessagePtr &message, const im::OptionalError &)

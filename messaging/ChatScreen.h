@@ -12,7 +12,10 @@
 //   dynamic_cast<shell::ChatInputs *>(chat)->setExtDict(profile);
 //   nav->pushViewController(chat, true);
 //
-// History comes 20 messages at a time (pull down for older ones). Reading pages from the store,
+// History comes 20 messages at a time (pull down for older ones). The chat holds at most
+// kWindowMessages of them: paging further up lets go of the newest, which come back a page at a
+// time as the list is scrolled down to its end, so that a page costs what it holds and the
+// memory stays near what the screen shows, however long the history. Reading pages from the store,
 // formatting rows, read receipts, read marks and extension saves run on one private serial
 // queue per screen; every change to the rows and to the messages themselves is made on the
 // main thread.
@@ -80,6 +83,7 @@ public:
     };
 
     static constexpr int kPageSize = 20;
+    static constexpr int kWindowMessages = 10 * kPageSize;
     static constexpr qint64 kTimeRowGapMs = 60 * 1000;
 
     explicit ChatScreen(QWidget *parent = nullptr);
@@ -111,6 +115,9 @@ public:
 
     // --- History and rows
     void loadMoreMessagesFrom(qint64 timestampMs, int count, bool append);
+    // Whether the conversation's newest message is among those held: a message that comes joins
+    // the list only then (otherwise it is there when the list comes back down to it).
+    bool showsNewest() const { return m_showsNewest; }
     // Formats every loaded message again (the application became active).
     void reloadData();
     // Appends one message (sent, received, a call record).
@@ -205,7 +212,14 @@ private:
     // Gives the rows' items their senders' names and pictures, and the played flag a voice
     // message lacks (main thread).
     void prepareRows(QList<ChatRow> &rows);
-    void applyPage(const Formatted &page, bool append);
+    enum class PageKind { Newest, Older, Newer };
+    void applyPage(const Formatted &page, PageKind kind);
+    // The page after the newest message held, once the list is scrolled down to its end.
+    void loadNewerMessages();
+    // Past kWindowMessages, the messages at the far end go with their rows: whole groups of one
+    // time, so that paging back by time misses none.
+    void letGoOfNewest();
+    void letGoOfOldest();
     void makeTitle();
     void buildViews();
     void placeViews();
@@ -242,6 +256,9 @@ private:
     bool m_isInvisible = false;
     bool m_isKicked = false;
     bool m_isScrollToBottom = true;
+    bool m_showsNewest = true;
+    bool m_loadingNewer = false;
+    bool m_placingRows = false;  // a page is being put in: its scrolling asks for no page
     bool m_isPlayingAudio = false;
     bool m_gone = false;
     QVariantMap m_handedIn;
@@ -266,6 +283,7 @@ private:
     chatHud::ProgressHud m_progress;
     OptionalVoiceError m_recordStartError;  // why the current recording did not start
     QPointer<QPushButton> m_recordButton;
+    QPointer<platform::Hud> m_limitNotice;  // the notice that the input line is full
 
     SerialQueue m_queue;
 };

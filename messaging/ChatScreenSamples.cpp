@@ -1,8 +1,10 @@
 // The chat screen as the screens tool shows it: the demo teacher signed in, a conversation
-// with a student that has some history (texts, a picture, a place, a voice, time rows), and
-// the row menu over a message.
+// with a student that has some history (texts, a picture, a place, a voice, time rows), the
+// row menu over a message, and a message too long to show whole with the input line full.
 #include "foundation/model/SessionManager.h"
 #include "messaging/ChatExtension.h"
+#include "messaging/ChatInputBar.h"
+#include "messaging/ChatInputEdit.h"
 #include "messaging/ChatScreen.h"
 #include "messaging/MessageListView.h"
 #include "messaging/MessagingApi.h"
@@ -11,6 +13,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace messaging {
@@ -76,11 +79,32 @@ void storeHistory()
     store(false, im::MessageBody::makeText(QStringLiteral("记得带上练习册")), 59);
 }
 
-ChatScreen *openChatScreen(platform::ScreenStage &stage)
+// A student's message of 6,000 characters, the newest of the history.
+void storeLongMessage()
+{
+    const QString me = messagingApi::signedInAccount(im::Client::shared());
+    QString text;
+    while (text.size() < 6000)
+        text += QStringLiteral("老师，我把整篇作文都贴在这里了，请您帮我看看哪里需要修改。");
+    auto m = im::makeMessage(me, im::MessageBody::makeText(text.left(6000)));
+    m->messageId = QStringLiteral("samplelong");
+    m->from = kStudent;
+    m->to = me;
+    m->conversationChatter = kStudent;
+    m->timestamp = QDateTime::currentMSecsSinceEpoch();
+    m->isRead = true;
+    m->deliveryState = im::MessageDeliveryState::Delivered;
+    m->ext = studentProfile();
+    im::Client::shared().chatManager().insertWithoutSending(m);
+}
+
+ChatScreen *openChatScreen(platform::ScreenStage &stage, bool longMessage = false)
 {
     const bool signedIn = signIn(stage);
     if (signedIn)
         storeHistory();
+    if (signedIn && longMessage)
+        storeLongMessage();
     auto *chat = new ChatScreen;
     chat->setChatter(kStudent, false);
     QVariantMap handedIn = chatExtension::handedInProfile(
@@ -112,6 +136,20 @@ KW_REGISTER_SCREEN("ChatViewController.menu", "the row menu over a student's tex
                            }
                        }
                        stage.settle(50);
+                   })
+
+KW_REGISTER_SCREEN("ChatViewController.long",
+                   "a student's message of 6,000 characters (its start and how long it is), and "
+                   "the input line full: \"消息最多输入5000个字\"",
+                   [](platform::ScreenStage &stage) {
+                       ChatScreen *chat = openChatScreen(stage, true);
+                       ChatInputEdit *input = chat->chatToolBar()->inputTextView();
+                       input->setText(QString(ChatInputEdit::kMaxLength, QChar(u'字')));
+                       stage.settle(50);
+                       QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                       QCoreApplication::sendEvent(input, &key);
+                       chat->scrollViewToBottom(false);
+                       stage.settle(100);
                    })
 
 }  // namespace messaging

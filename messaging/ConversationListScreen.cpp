@@ -1,6 +1,7 @@
 #include "messaging/ConversationListScreen.h"
 
 #include "foundation/core/DefaultsKeys.h"
+#include "foundation/core/DeviceClock.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -115,9 +116,11 @@ void ConversationListScreen::refreshDataSource()
 {
     if (!m_model)
         return;
-    QList<ConversationRowData> rows;
-    for (const im::ConversationPtr &c : conversationRows::shownConversations(chats()))
-        rows.append(conversationRows::rowFor(c, chats()));
+    m_changed.clear();
+    m_recountUnread = false;
+    m_reloadAll = false;
+    m_shownDay = foundation::dates::DeviceClock::now().date();
+    const QList<ConversationRowData> rows = conversationRows::shownRows(chats());
     if (rows.isEmpty())
         tableViewBackView();
     else
@@ -126,22 +129,90 @@ void ConversationListScreen::refreshDataSource()
     m_model->setRows(rows);
 }
 
-void ConversationListScreen::didUnreadMessagesCountChanged()
+void ConversationListScreen::didReceiveMessage(const im::MessagePtr &message)
 {
     if (m_following)
-        refreshDataSource();
+        conversationChanged(message);
+}
+
+void ConversationListScreen::didUnreadMessagesCountChanged()
+{
+    if (!m_following)
+        return;
+    // A message that came says which row changed; a count that changed otherwise (a message
+    // read or removed elsewhere) is asked for again, row by row, without the rest of each row.
+    if (m_changed.isEmpty())
+        m_recountUnread = true;
+    scheduleUpdate();
 }
 
 void ConversationListScreen::didUpdateGroupList(const QList<im::Group> &, const im::OptionalError &)
 {
-    if (m_following)
-        refreshDataSource();
+    if (!m_following)
+        return;
+    m_reloadAll = true;
+    scheduleUpdate();
 }
 
-void ConversationListScreen::didReceiveOfflineMessages(const QList<im::MessagePtr> &)
+void ConversationListScreen::didReceiveOfflineMessages(const QList<im::MessagePtr> &messages)
 {
-    if (m_following)
+    if (!m_following)
+        return;
+    for (const im::MessagePtr &m : messages)
+        conversationChanged(m);
+}
+
+void ConversationListScreen::conversationChanged(const im::MessagePtr &message)
+{
+    if (!message || message->conversationChatter.isEmpty())
+        return;
+    m_changed.insert({message->conversationChatter, int(message->messageType)});
+    scheduleUpdate();
+}
+
+void ConversationListScreen::scheduleUpdate()
+{
+    if (m_updateScheduled)
+        return;
+    m_updateScheduled = true;
+    QMetaObject::invokeMethod(this, &ConversationListScreen::applyUpdates, Qt::QueuedConnection);
+}
+
+void ConversationListScreen::applyUpdates()
+{
+    m_updateScheduled = false;
+    if (!m_model || !m_following)
+        return;  // the next appearance reloads everything
+    // Past midnight every row's time names its day anew.
+    if (m_reloadAll || foundation::dates::DeviceClock::now().date() != m_shownDay) {
         refreshDataSource();
+        return;
+    }
+    const auto changed = std::exchange(m_changed, {});
+    for (const auto &[chatter, kind] : changed) {
+        const auto type = im::ConversationType(kind);
+        const im::ConversationPtr c = chats().conversationForChatter(chatter, type, false);
+        if (const auto row = conversationRows::rowFor(c, chats()))
+            m_model->placeRow(*row);
+        else if (const int i = m_model->rowOf(chatter, type); i >= 0)
+            m_model->removeRowAt(i);
+    }
+    if (std::exchange(m_recountUnread, false)) {
+        for (int i = 0; i < m_model->rowCount(); ++i) {
+            const ConversationRowData &r = m_model->row(i);
+            const im::ConversationPtr c = chats().conversationForChatter(r.chatter, r.kind, false);
+            m_model->setUnreadCount(i, c ? c->unreadMessagesCount() : 0);
+        }
+    }
+    showEmptyStateIfEmpty();
+}
+
+void ConversationListScreen::showEmptyStateIfEmpty()
+{
+    if (m_model->rowCount() == 0)
+        tableViewBackView();
+    else if (m_empty)
+        dropEmptyState();
 }
 
 void ConversationListScreen::willReceiveOfflineMessages()
@@ -186,8 +257,7 @@ void ConversationListScreen::deleteConversation(int row)
     const QString chatter = m_model->row(row).chatter;
     chats().removeConversationsByChatters({chatter}, true, true);
     m_model->removeRowAt(row);
-    if (m_model->rowCount() == 0)
-        tableViewBackView();
+    showEmptyStateIfEmpty();
 }
 
 bool ConversationListScreen::eventFilter(QObject *watched, QEvent *event)

@@ -8,12 +8,18 @@
 // "登录".
 //
 // The list follows the instant-messaging client only while it is on screen, and reloads each
-// time it appears (coming back from a chat shows the unread count cleared).
+// time it appears (coming back from a chat shows the unread count cleared). While it shows,
+// a message that arrives touches only its conversation's row, at the end of the event loop's
+// turn (however many messages the turn brought), so that a busy inbox keeps the screen
+// answering.
 
 #include "messaging/ConversationRow.h"
 #include "shell/BaseScreen.h"
 
+#include <QDate>
+#include <QPair>
 #include <QPoint>
+#include <QSet>
 #include <QPointer>
 #include <QPushButton>
 
@@ -49,6 +55,7 @@ public:
     QPushButton *loginButton() const { return m_loginButton; }
 
     // Instant-messaging events, acted on while the list is on screen.
+    void didReceiveMessage(const im::MessagePtr &message) override;
     void didUnreadMessagesCountChanged() override;
     void didUpdateGroupList(const QList<im::Group> &groups, const im::OptionalError &error) override;
     void didReceiveOfflineMessages(const QList<im::MessagePtr> &messages) override;
@@ -62,6 +69,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Marks what the next update does, and asks for it once per turn of the event loop.
+    void conversationChanged(const im::MessagePtr &message);
+    void scheduleUpdate();
+    void applyUpdates();
+    void showEmptyStateIfEmpty();
     void removeEmptyConversations();
     // The empty state, made on first use; asked for while signed in, it loses its sign-in
     // button.
@@ -77,6 +89,13 @@ private:
     QPointer<QWidget> m_empty;
     QPointer<QPushButton> m_loginButton;
     bool m_following = false;
+    // What the next update does: the rows of these conversations made again; every row's unread
+    // count asked for again (an unread count changed by no message that came); everything.
+    QSet<QPair<QString, int>> m_changed;
+    bool m_recountUnread = false;
+    bool m_reloadAll = false;
+    bool m_updateScheduled = false;
+    QDate m_shownDay;  // the rows' times name days relative to this one
     // The finger on the list: where it went down, on which row, and whether it swiped.
     QPoint m_pressPos;
     int m_pressRow = -1;

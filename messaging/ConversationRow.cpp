@@ -1,6 +1,7 @@
 #include "messaging/ConversationRow.h"
 
 #include "foundation/core/DateTexts.h"
+#include "foundation/ui/EditRules.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
@@ -40,7 +41,9 @@ QString subTitleMessage(const im::MessagePtr &latest)
     case im::MessageBodyType::Text:
         if (RobotRegistry::isRobotMenuMessage(latest))
             return RobotRegistry::getRobotMenuMessageDigest(latest);
-        return emoji::convertToSystemEmoticons(body.text);
+        // One line shows: the start of a long message is enough, and costs nothing to paint.
+        return emoji::convertToSystemEmoticons(
+            foundation::ui::editRules::cutToLength(body.text, kLineLength));
     case im::MessageBodyType::Image:
         return shell::localizedString(QStringLiteral("message.image1"));
     case im::MessageBodyType::Video:
@@ -65,24 +68,18 @@ QVariantMap profileFor(const im::ConversationPtr &conversation)
                                     conversation->latestMessageFromOthers());
 }
 
-QList<im::ConversationPtr> shownConversations(im::ChatManager &chats)
+QList<ConversationRowData> shownRows(im::ChatManager &chats)
 {
-    struct Entry {
-        im::ConversationPtr conversation;
-        qint64 timestamp;
-    };
-    QList<Entry> entries;
+    QList<ConversationRowData> rows;
     for (const im::ConversationPtr &c : chats.conversations()) {
-        if (const im::MessagePtr latest = c ? c->latestMessage() : nullptr)
-            entries.append({c, latest->timestamp});
+        if (auto row = rowFor(c, chats))
+            rows.append(std::move(*row));
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.timestamp > b.timestamp; });
-    QList<im::ConversationPtr> out;
-    out.reserve(entries.size());
-    for (const Entry &e : std::as_const(entries))
-        out.append(e.conversation);
-    return out;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ConversationRowData &a, const ConversationRowData &b) {
+                         return a.timestamp > b.timestamp;
+                     });
+    return rows;
 }
 
 namespace {
@@ -123,11 +120,12 @@ void fillGroup(ConversationRowData &row, const im::ConversationPtr &c, im::ChatM
 
 }  // namespace
 
-ConversationRowData rowFor(const im::ConversationPtr &c, im::ChatManager &chats)
+std::optional<ConversationRowData> rowFor(const im::ConversationPtr &c, im::ChatManager &chats)
 {
+    const im::MessagePtr latest = c ? c->latestMessage() : nullptr;
+    if (!latest)
+        return std::nullopt;
     ConversationRowData row;
-    if (!c)
-        return row;
     row.chatter = c->chatter();
     row.kind = c->conversationType();
     row.profile = profileFor(c);
@@ -153,15 +151,14 @@ ConversationRowData rowFor(const im::ConversationPtr &c, im::ChatManager &chats)
         row.placeholder = placeHolderImage(gender, ext::kRoleStudent);
     }
 
-    const im::MessagePtr latest = c->latestMessage();
     const QString subtitle = subTitleMessage(latest);
     row.detail = subtitle;
     if (ext::integer(profile, ext::kType) != 0) {
         if (const auto msg = ext::noticeMessage(subtitle))
             row.detail = *msg;
     }
-    row.time = latest ? foundation::dates::formattedTimeFromTimeInterval(latest->timestamp)
-                      : QString();
+    row.time = foundation::dates::formattedTimeFromTimeInterval(latest->timestamp);
+    row.timestamp = latest->timestamp;
     row.unreadCount = c->unreadMessagesCount();
 
     if (const auto reserved = ext::reservedAccount(row.chatter)) {
@@ -201,6 +198,53 @@ int ConversationListModel::rowOfChatter(const QString &chatter) const
             return i;
     }
     return -1;
+}
+
+int ConversationListModel::rowOf(const QString &chatter, im::ConversationType kind) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).chatter == chatter && m_rows.at(i).kind == kind)
+            return i;
+    }
+    return -1;
+}
+
+void ConversationListModel::placeRow(const ConversationRowData &row)
+{
+    const int from = rowOf(row.chatter, row.kind);
+    // Where it goes among the other rows: ahead of the first that is not newer.
+    int to = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (i == from)
+            continue;
+        if (m_rows.at(i).timestamp <= row.timestamp)
+            break;
+        ++to;
+    }
+    if (from < 0) {
+        beginInsertRows(QModelIndex(), to, to);
+        m_rows.insert(to, row);
+        m_swiped = -1;
+        endInsertRows();
+        return;
+    }
+    if (from != to) {
+        // Qt names the destination as the row it goes before, in the list as it is now.
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        m_rows.move(from, to);
+        m_swiped = -1;
+        endMoveRows();
+    }
+    m_rows[to] = row;
+    emit dataChanged(index(to), index(to));
+}
+
+void ConversationListModel::setUnreadCount(int i, qint64 count)
+{
+    if (i < 0 || i >= m_rows.size() || m_rows.at(i).unreadCount == count)
+        return;
+    m_rows[i].unreadCount = count;
+    emit dataChanged(index(i), index(i));
 }
 
 void ConversationListModel::setSwipedRow(int row)

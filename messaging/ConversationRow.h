@@ -4,10 +4,10 @@
 // name, a line of its last message, the time, the unread badge), the list model holding them in
 // order, and the delegate that paints a row 73 points high.
 //
-//   QList<ConversationRowData> rows;
-//   for (const im::ConversationPtr &c : conversationRows::shownConversations(chats))
-//       rows << conversationRows::rowFor(c, chats);
-//   model->setRows(rows);
+//   model->setRows(conversationRows::shownRows(chats));
+//   // one conversation changed (a message came):
+//   if (const auto row = conversationRows::rowFor(conversation, chats))
+//       model->placeRow(*row);
 //
 // Names and pictures come from the profile that chat messages carry in their extension
 // dictionary; the marketplace's two reserved accounts always show their fixed names and
@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QSet>
+#include <optional>
 
 namespace messaging {
 
@@ -31,6 +32,7 @@ struct ConversationRowData {
     QString placeholder;     // picture name shown until (or instead of) the picture
     QString detail;          // one line of the last message
     QString time;
+    qint64 timestamp = 0;  // of the latest message, which orders the list
     qint64 unreadCount = 0;
     // The profile handed to the chat screen when the row is tapped.
     QVariantMap profile;
@@ -39,6 +41,8 @@ struct ConversationRowData {
 namespace conversationRows {
 
 inline constexpr int kRowHeight = 73;
+// The most of a message's text the line under the name is made from.
+inline constexpr int kLineLength = 200;
 
 // The placeholder for a party of `gender` ("M", "F") and `role` (2 teacher, anything else a
 // student).
@@ -53,10 +57,13 @@ QString subTitleMessage(const im::MessagePtr &latest);
 // conversation does not wipe the student's name and picture.
 QVariantMap profileFor(const im::ConversationPtr &conversation);
 
-// The conversations to list: those with a message, newest first (by their latest message).
-QList<im::ConversationPtr> shownConversations(im::ChatManager &chats);
+// The rows of the conversations to list: those with a message, newest first (by their latest
+// message).
+QList<ConversationRowData> shownRows(im::ChatManager &chats);
 
-ConversationRowData rowFor(const im::ConversationPtr &conversation, im::ChatManager &chats);
+// The row of a conversation; nothing for one without a message.
+std::optional<ConversationRowData> rowFor(const im::ConversationPtr &conversation,
+                                          im::ChatManager &chats);
 
 }  // namespace conversationRows
 
@@ -71,6 +78,11 @@ public:
     const ConversationRowData &row(int i) const { return m_rows.at(i); }
     void removeRowAt(int i);
     int rowOfChatter(const QString &chatter) const;
+    int rowOf(const QString &chatter, im::ConversationType kind) const;
+    // The conversation's row made anew: moved to where its latest message places it (the newest
+    // first, ahead of rows of the same time), or added there; only that row is touched.
+    void placeRow(const ConversationRowData &row);
+    void setUnreadCount(int i, qint64 count);
 
     // The row swiped aside to show its delete button (-1: none).
     int swipedRow() const { return m_swiped; }

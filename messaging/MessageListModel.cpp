@@ -63,8 +63,21 @@ void MessageListModel::prepend(const QList<ChatRow> &rows)
     if (rows.isEmpty())
         return;
     beginInsertRows(QModelIndex(), 0, int(rows.size() - 1));
-    m_rows = rows + m_rows;
+    // In front of what is there, without copying it: the list keeps room at its start.
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        m_rows.prepend(*it);
     endInsertRows();
+}
+
+void MessageListModel::removeRange(int first, int count)
+{
+    first = std::max(0, first);
+    count = std::min(count, int(m_rows.size()) - first);
+    if (count <= 0)
+        return;
+    beginRemoveRows(QModelIndex(), first, first + count - 1);
+    m_rows.remove(first, count);
+    endRemoveRows();
 }
 
 void MessageListModel::removeRowsAt(QList<int> rows)

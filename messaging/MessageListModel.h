@@ -53,9 +53,11 @@ public:
     void setRows(QList<ChatRow> rows);
     void append(const ChatRow &row);
     void append(const QList<ChatRow> &rows);
-    // Older rows put in front (a page of history).
+    // Older rows put in front (a page of history): costs what the page holds.
     void prepend(const QList<ChatRow> &rows);
     void removeRowsAt(QList<int> rows);
+    // The rows [first, first + count) go, in one step.
+    void removeRange(int first, int count);
     // The row showing the message of that id, or -1.
     int rowOfMessage(const QString &messageId) const;
     // A message row's item replaced by one rebuilt for the same message (the row stays).

@@ -147,21 +147,25 @@ QPixmap MessageListView::remotePicture(const QUrl &url) const
 {
     if (!url.isValid())
         return {};
-    const auto it = m_pictures.constFind(url);
-    if (it != m_pictures.constEnd())
-        return *it;
+    if (const QPixmap *kept = m_pictures.object(url))
+        return *kept;
+    const auto keep = [this, url](const QPixmap &picture) {
+        const qint64 bytes = qint64(picture.width()) * picture.height() * picture.depth() / 8;
+        m_pictures.insert(url, new QPixmap(picture), int(std::max<qint64>(1, bytes / 1024)));
+    };
     const QPixmap cached = platform::ImageLoader::shared().cached(url);
     if (!cached.isNull()) {
-        m_pictures.insert(url, cached);
+        keep(cached);
         return cached;
     }
     if (!m_asked.contains(url)) {
         m_asked.insert(url);
         auto *self = const_cast<MessageListView *>(this);
-        platform::ImageLoader::shared().load(url, self, [self, url](const QPixmap &pm, bool ok) {
+        platform::ImageLoader::shared().load(url, self, [self, url, keep](const QPixmap &pm, bool ok) {
             if (!ok || pm.isNull())
                 return;  // the placeholder stays
-            self->m_pictures.insert(url, pm);
+            self->m_asked.remove(url);
+            keep(pm);
             self->viewport()->update();
         });
     }

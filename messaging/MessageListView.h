@@ -11,6 +11,7 @@
 
 #include "messaging/RowEvents.h"
 
+#include <QCache>
 #include <QHash>
 #include <QSet>
 #include <QListView>
@@ -60,7 +61,10 @@ public:
     int animationFrame() const { return m_frame; }
     qsizetype pressedIndex(int row) const { return row == m_pressedRow ? m_pressedIndex : -1; }
     // A picture from the network: null until it arrived; asks for it once and repaints then.
+    // The pictures kept for painting are bounded (kPictureKilobytes): one that went is asked for
+    // again when a row shows it (from the web image cache, mostly).
     QPixmap remotePicture(const QUrl &url) const;
+    static constexpr int kPictureKilobytes = 24 * 1024;
 
     // How long a finger rests on a row before it counts as a long press (the row menu).
     static constexpr int kLongPressMs = 500;
@@ -91,8 +95,8 @@ private:
     QPoint m_pressPoint;
     quint64 m_pressSerial = 0;
     bool m_longPressed = false;
-    mutable QHash<QUrl, QPixmap> m_pictures;
-    mutable QSet<QUrl> m_asked;
+    mutable QCache<QUrl, QPixmap> m_pictures{kPictureKilobytes};
+    mutable QSet<QUrl> m_asked;  // on their way, or refused
 };
 
 }  // namespace messaging

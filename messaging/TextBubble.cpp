@@ -1,5 +1,6 @@
 #include "messaging/TextBubble.h"
 
+#include "foundation/ui/EditRules.h"
 #include "foundation/ui/Style.h"
 #include "messaging/DirectionControls.h"
 #include "messaging/RobotRegistry.h"
@@ -90,9 +91,22 @@ QFont TextBubble::fontFor(const QString &text)
     return mayHoldEmoji(text) ? textFont() : style::systemFont(14);
 }
 
+namespace {
+
+QString shownPart(const QString &content)
+{
+    if (content.size() <= TextBubble::kMaxShownLength)
+        return content;
+    return foundation::ui::editRules::cutToLength(content, TextBubble::kMaxShownLength) +
+           QStringLiteral("……\n（全文共%1字，长按可复制全文）").arg(content.size());
+}
+
+}  // namespace
+
 QString TextBubble::displayText(const MessageItem &item)
 {
-    return isMenu(item) ? RobotRegistry::getRobotMenuMessageContent(item.message) : item.content;
+    return isMenu(item) ? RobotRegistry::getRobotMenuMessageContent(item.message)
+                        : shownPart(item.content);
 }
 
 double TextBubble::heightFor(const MessageItem &item)
@@ -122,7 +136,7 @@ TextBubble::TextBubble(MessageItemPtr item) : Bubble(std::move(item))
             from = at + entry.size();
         }
     } else {
-        m_text = m_item->content;
+        m_text = shownPart(m_item->content);
         for (const textLinks::Link &link : textLinks::find(m_text)) {
             Target t;
             t.start = link.start;

@@ -43,8 +43,12 @@ public:
     static QFont fontFor(const QString &text);
     static bool mayHoldEmoji(const QString &text);
     static double heightFor(const MessageItem &item);
-    // The text the bubble shows for the item: the robot menu's text or the item's content.
+    // The text the bubble shows for the item: the robot menu's text or the item's content; of a
+    // content longer than kMaxShownLength (a message from elsewhere: ours stop at the input's
+    // limit), its start and a line that says so, so that showing it keeps the window
+    // answering. The row menu copies the whole content.
     static QString displayText(const MessageItem &item);
+    static constexpr int kMaxShownLength = 5000;
 
     QString text() const { return m_text; }
     const QList<Target> &targets() const { return m_targets; }

@@ -86,6 +86,14 @@ QByteArray json(const QJsonArray &a)
     return QJsonDocument(a).toJson(QJsonDocument::Compact);
 }
 
+// The id of a chat or command message frame; empty for any other frame.
+QString messageIdOf(const QJsonObject &frame)
+{
+    if (frame.value("op").toString() != QLatin1String("message"))
+        return {};
+    return frame.value("message").toObject().value("id").toString();
+}
+
 }  // namespace
 
 ImRelay::ImRelay() : m_permissive(qEnvironmentVariableIntValue("KW_DEVSERVER_ANY_IM_ACCOUNT") == 1) {}
@@ -128,6 +136,12 @@ void ImRelay::removeAccount(const QString &username)
             },
             Qt::QueuedConnection);
     }
+}
+
+void ImRelay::setMaxOfflinePerAccount(int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_maxOfflinePerAccount = std::max(1, count);
 }
 
 void ImRelay::setPermissive(bool permissive)
@@ -292,6 +306,8 @@ void ImRelay::onText(QWebSocket *socket, const QString &text)
     }
     if (op == QLatin1String("send")) {
         send(socket, frame);
+    } else if (op == QLatin1String("ack")) {
+        acknowledge(socket, frame);
     } else if (op == QLatin1String("readAck")) {
         readAck(socket, frame);
     } else if (op == QLatin1String("joinRoom")) {
@@ -347,22 +363,85 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
         write(socket, {{"op", "robots"}, {"list", robotListLocked()}});
     if (!m_groups.isEmpty())
         write(socket, {{"op", "groups"}, {"list", m_groups}});
+    // What was kept first; the demo's conversations (a first sign-in) then come as they are
+    // posted, to the account now online.
+    sendKeptLocked(socket, username);
     queueDemoLocked(username);
-    const QList<Kept> queued = m_offline.take(username);
-    QJsonArray messages;
+}
+
+void ImRelay::sendKeptLocked(QWebSocket *socket, const QString &account)
+{
+    const auto it = m_offline.find(account);
+    if (it == m_offline.end())
+        return;
+    // Messages stay kept until they are acknowledged; anything else is done once it is sent.
+    KeptQueue &queue = *it;
+    QList<Kept> stay;
     QList<QJsonObject> others;
-    for (const Kept &kept : queued) {
-        m_offlineBytes -= kept.bytes;
-        const QJsonObject &f = kept.frame;
-        if (f.value("op").toString() == QLatin1String("message"))
-            messages.append(f.value("message"));
-        else
-            others.append(f);
+    QJsonArray messages;
+    for (const Kept &kept : std::as_const(queue.frames)) {
+        if (messageIdOf(kept.frame).isEmpty()) {
+            others.append(kept.frame);
+            m_offlineBytes -= kept.bytes;
+            continue;
+        }
+        stay.append(kept);
+        messages.append(kept.frame.value("message"));
+        // In frames of a bounded size, so that the client stores them a batch at a time.
+        if (messages.size() == kOfflineFrameMessages) {
+            write(socket, {{"op", "offline"}, {"messages", messages}});
+            messages = QJsonArray();
+        }
     }
     if (!messages.isEmpty())
         write(socket, {{"op", "offline"}, {"messages", messages}});
-    for (const QJsonObject &f : others)
+    if (stay.isEmpty())
+        m_offline.erase(it);
+    else
+        queue.frames = stay;
+    for (const QJsonObject &f : std::as_const(others))
         write(socket, f);
+}
+
+void ImRelay::acknowledge(QWebSocket *socket, const QJsonObject &frame)
+{
+    const auto it = m_offline.find(m_sessions.value(socket).account);
+    if (it == m_offline.end())
+        return;
+    KeptQueue &queue = *it;
+    QSet<QString> acked;
+    for (const QJsonValue &v : frame.value("ids").toArray()) {
+        if (queue.messageIds.contains(v.toString()))
+            acked.insert(v.toString());
+    }
+    // Mostly the oldest kept, in order: taken from the front without a pass over the rest.
+    while (!acked.isEmpty() && !queue.frames.isEmpty() &&
+           acked.remove(messageIdOf(queue.frames.first().frame)))
+        dropFirstKeptLocked(queue);
+    if (!acked.isEmpty()) {
+        queue.frames.removeIf([&](const Kept &kept) {
+            const QString id = messageIdOf(kept.frame);
+            if (!acked.contains(id))
+                return false;
+            queue.messageIds.remove(id);
+            m_offlineBytes -= kept.bytes;
+            return true;
+        });
+    }
+    if (queue.frames.isEmpty())
+        m_offline.erase(it);
+}
+
+bool ImRelay::acceptOnceLocked(const QString &from, const QString &id)
+{
+    const QString key = from + QLatin1Char('\n') + id;
+    if (m_accepted.contains(key))
+        return false;
+    m_accepted.insert(key);
+    m_acceptedOrder.append(key);
+    while (m_acceptedOrder.size() > kMaxAcceptedIds)
+        m_accepted.remove(m_acceptedOrder.takeFirst());
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -397,36 +476,62 @@ QString ImRelay::deliver(QJsonObject message)
 
 void ImRelay::deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline)
 {
+    // A message is kept until the receiver acknowledges it, whether it is online or not: a
+    // connection that dies before the client has stored it loses nothing. One already kept (the
+    // same id) is on its way.
+    if (keepIfOffline && !messageIdOf(frame).isEmpty()) {
+        if (!keepOfflineLocked(account, frame))
+            return;
+        if (QWebSocket *s = socketOf(account))
+            write(s, frame);
+        return;
+    }
     if (QWebSocket *s = socketOf(account))
         write(s, frame);
     else if (keepIfOffline)
         keepOfflineLocked(account, frame);
 }
 
-void ImRelay::keepOfflineLocked(const QString &account, const QJsonObject &frame)
+void ImRelay::dropFirstKeptLocked(KeptQueue &queue)
 {
-    // A little for the account's own entry, so that a flood of tiny messages to ever new names
-    // counts too.
-    const qint64 bytes = json(frame).size() + 2 * account.size() + 64;
-    QList<Kept> &list = m_offline[account];
-    list.append({++m_offlineSeq, bytes, frame});
-    m_offlineBytes += bytes;
-    while (list.size() > kMaxOfflinePerAccount)
-        m_offlineBytes -= list.takeFirst().bytes;
+    const Kept kept = queue.frames.takeFirst();
+    m_offlineBytes -= kept.bytes;
+    queue.messageIds.remove(messageIdOf(kept.frame));
+}
+
+bool ImRelay::keepOfflineLocked(const QString &account, const QJsonObject &frame)
+{
+    const QString id = messageIdOf(frame);
+    {
+        KeptQueue &queue = m_offline[account];
+        if (!id.isEmpty() && queue.messageIds.contains(id))
+            return false;
+        // A little for the account's own entry, so that a flood of tiny messages to ever new
+        // names counts too.
+        const qint64 bytes = json(frame).size() + 2 * account.size() + 64;
+        queue.frames.append({++m_offlineSeq, bytes, frame});
+        if (!id.isEmpty())
+            queue.messageIds.insert(id);
+        m_offlineBytes += bytes;
+        while (queue.frames.size() > m_maxOfflinePerAccount)
+            dropFirstKeptLocked(queue);
+    }
     // Over the whole budget: the oldest message kept for anyone goes, until it fits.
     while (m_offlineBytes > kMaxOfflineBytes) {
         auto oldest = m_offline.end();
         for (auto it = m_offline.begin(); it != m_offline.end(); ++it) {
-            if (!it->isEmpty() &&
-                (oldest == m_offline.end() || it->first().seq < oldest->first().seq))
+            if (!it->frames.isEmpty() &&
+                (oldest == m_offline.end() ||
+                 it->frames.first().seq < oldest->frames.first().seq))
                 oldest = it;
         }
         if (oldest == m_offline.end())
             break;
-        m_offlineBytes -= oldest->takeFirst().bytes;
-        if (oldest->isEmpty())
+        dropFirstKeptLocked(*oldest);
+        if (oldest->frames.isEmpty())
             m_offline.erase(oldest);
     }
+    return true;
 }
 
 qint64 ImRelay::offlineBytes() const
@@ -458,6 +563,12 @@ void ImRelay::send(QWebSocket *socket, const QJsonObject &frame)
     }
     // The sender is who signed in on this connection, whatever the message claims.
     message["from"] = m_sessions.value(socket).account;
+    if (!acceptOnceLocked(message.value("from").toString(), id)) {
+        // Sent again after an answer that never reached the sender: it was delivered once, and
+        // that is all it is.
+        write(socket, {{"op", "sent"}, {"id", id}});
+        return;
+    }
     if (message.value("ts").toDouble() <= 0)
         message["ts"] = double(QDateTime::currentMSecsSinceEpoch());
     const QJsonObject robot = chatType == 0 ? robotLocked(message.value("to").toString()) : QJsonObject();
@@ -503,6 +614,9 @@ QString ImRelay::postLocked(const QJsonObject &input)
             message["from"] = QStringLiteral("57");
         if (!isValidId(message.value("id").toString()))
             message["id"] = newId();
+        else if (!acceptOnceLocked(message.value("from").toString(),
+                                   message.value("id").toString()))
+            return message.value("id").toString();  // posted before: one message per id
         if (!message.contains("chatType"))
             message["chatType"] = 0;
         if (!message.contains("bodies")) {
@@ -541,7 +655,47 @@ bool ImRelay::isOnline(const QString &username) const
 int ImRelay::offlineCount(const QString &username) const
 {
     QMutexLocker lock(&m_mutex);
-    return int(m_offline.value(username).size());
+    return int(m_offline.value(username).frames.size());
+}
+
+QJsonObject ImRelay::deliveryState() const
+{
+    QMutexLocker lock(&m_mutex);
+    QJsonObject kept;
+    for (auto it = m_offline.cbegin(); it != m_offline.cend(); ++it) {
+        QJsonArray frames;
+        for (const Kept &k : it->frames)
+            frames.append(k.frame);
+        kept.insert(it.key(), frames);
+    }
+    QJsonArray accepted;
+    for (const QString &key : m_acceptedOrder)
+        accepted.append(QJsonArray{key.section(QLatin1Char('\n'), 0, 0),
+                                   key.section(QLatin1Char('\n'), 1)});
+    return {{"kept", kept}, {"accepted", accepted}};
+}
+
+void ImRelay::restoreDeliveryState(const QJsonObject &state)
+{
+    QMutexLocker lock(&m_mutex);
+    m_offline.clear();
+    m_offlineBytes = 0;
+    m_accepted.clear();
+    m_acceptedOrder.clear();
+    const QJsonObject kept = state.value("kept").toObject();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it.key().isEmpty() || it.key().size() > kMaxAccountLength)
+            continue;
+        for (const QJsonValue &frame : it.value().toArray()) {
+            if (frame.isObject())
+                keepOfflineLocked(it.key(), frame.toObject());
+        }
+    }
+    for (const QJsonValue &v : state.value("accepted").toArray()) {
+        const QJsonArray pair = v.toArray();
+        if (pair.size() == 2 && pair[0].isString() && isValidId(pair[1].toString()))
+            acceptOnceLocked(pair[0].toString(), pair[1].toString());
+    }
 }
 
 void ImRelay::setForbiddenWords(const QStringList &words)
@@ -820,28 +974,16 @@ void ImRelay::setDemoMessages(std::function<QJsonArray()> source)
 QJsonObject ImRelay::kept() const
 {
     QMutexLocker lock(&m_mutex);
-    QJsonObject messages;
-    for (auto it = m_offline.constBegin(); it != m_offline.constEnd(); ++it) {
-        QJsonArray frames;
-        for (const Kept &k : it.value())
-            frames.append(k.frame);
-        messages.insert(it.key(), frames);
-    }
-    return QJsonObject{{"messages", messages},
-                       {"demoDelivered", QJsonArray::fromStringList(m_demoDelivered.values())},
-                       {"callable", QJsonArray::fromStringList(m_adminCallAccounts.values())}};
+    QJsonObject state = deliveryState();
+    state.insert("demoDelivered", QJsonArray::fromStringList(m_demoDelivered.values()));
+    state.insert("callable", QJsonArray::fromStringList(m_adminCallAccounts.values()));
+    return state;
 }
 
 void ImRelay::restoreKept(const QJsonObject &kept)
 {
     QMutexLocker lock(&m_mutex);
-    m_offline.clear();
-    m_offlineBytes = 0;
-    const QJsonObject messages = kept.value("messages").toObject();
-    for (auto it = messages.constBegin(); it != messages.constEnd(); ++it) {
-        for (const QJsonValue &frame : it.value().toArray())
-            keepOfflineLocked(it.key(), frame.toObject());
-    }
+    restoreDeliveryState(kept);
     for (const QJsonValue &v : kept.value("demoDelivered").toArray())
         m_demoDelivered.insert(v.toString());
     for (const QJsonValue &v : kept.value("callable").toArray())

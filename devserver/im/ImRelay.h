@@ -2,9 +2,16 @@
 
 // The instant-messaging side of the marketplace stand-in. Clients connect over a WebSocket and
 // sign in with the account name and password that the marketplace's sign-in reply handed out;
-// the relay then carries chat and command messages between accounts (keeping them for an
-// account that is offline until its next sign-in), read receipts, chat-room membership and call
-// signalling, and signs an account's older connection out when it signs in a second time.
+// the relay then carries chat and command messages between accounts, read receipts, chat-room
+// membership and call signalling, and signs an account's older connection out when it signs in a
+// second time.
+//
+// A chat or command message leaves the relay only when its receiver has it: the relay keeps each
+// one until a connection of the receiver acknowledges it ({"op": "ack", "ids": [...]}, sent by the
+// client once the message is in its store), and at every sign-in sends again, in "offline"
+// frames, whatever is still kept. A message id is one message: a sender that sends an id again
+// (a resend after an answer that never came) is answered "sent" again, and nothing is delivered
+// twice.
 // Attachments travel over HTTP ("/im/files"); tests and the demo post messages through the
 // admin routes ("/im/admin/…") or the C++ calls below:
 //
@@ -88,10 +95,17 @@ public:
     static constexpr qint64 kMaxFrameBytes = 1024 * 1024;
     // an account name longer than this signs nobody in;
     static constexpr int kMaxAccountLength = 256;
-    // the messages kept for accounts that are offline (or exist nowhere): at most so many for
-    // one account, and so many bytes for all together, the oldest going first;
-    static constexpr int kMaxOfflinePerAccount = 1000;
+    // the messages kept until their receivers acknowledge them (for accounts that are offline,
+    // or exist nowhere, too): at most so many for one account, and so many bytes for all
+    // together, the oldest going first;
+    static constexpr int kMaxOfflinePerAccount = 50'000;
+    void setMaxOfflinePerAccount(int count);  // a test's smaller bound
     static constexpr qint64 kMaxOfflineBytes = 64 * 1024 * 1024;
+    // the ids already accepted from senders (so that a resend is not delivered again): the
+    // newest so many;
+    static constexpr int kMaxAcceptedIds = 50'000;
+    // kept messages go to a client that signs in so many to a frame;
+    static constexpr int kOfflineFrameMessages = 200;
     // and the record of relayed messages (relayedMessages()) keeps the newest so many.
     static constexpr int kMaxRelayedKept = 2000;
     static constexpr qint64 kMaxRelayedBytes = 32 * 1024 * 1024;
@@ -126,7 +140,14 @@ public:
     // Every message the relay accepted, oldest first; only those sent by `from` when given.
     QJsonArray relayedMessages(const QString &from = {}) const;
     bool isOnline(const QString &username) const;
+    // The messages kept for the account: not yet acknowledged by any of its connections.
     int offlineCount(const QString &username) const;
+
+    // What the relay keeps for delivery, as JSON, so that a stand-in can keep it across a
+    // restart: {"kept": {account: [frame, ...]}, "accepted": [[sender, id], ...]}, oldest first.
+    // Restoring replaces what is kept now (within the bounds above).
+    QJsonObject deliveryState() const;
+    void restoreDeliveryState(const QJsonObject &state);
 
     // Accounts whose calls the admin routes play (see above).
     void addAdminCallAccount(const QString &username);
@@ -135,8 +156,8 @@ public:
     void setDemoMessages(std::function<QJsonArray()> source);
 
     // What the relay keeps for accounts, for a stand-in that starts again where it stopped: the
-    // messages it holds for them, who has had the demo conversations, and whose calls the
-    // admin routes play. restoreKept() puts such a record back in place of its own.
+    // delivery state above, who has had the demo conversations, and whose calls the admin
+    // routes play. restoreKept() puts such a record back in place of its own.
     QJsonObject kept() const;
     void restoreKept(const QJsonObject &kept);
 
@@ -170,6 +191,12 @@ private:
     void login(QWebSocket *socket, const QJsonObject &frame);
     void send(QWebSocket *socket, const QJsonObject &frame);
     void readAck(QWebSocket *socket, const QJsonObject &frame);
+    // The connection's account has the messages of "ids": they are kept no longer.
+    void acknowledge(QWebSocket *socket, const QJsonObject &frame);
+    // False when `from` has had the message `id` accepted already; else remembers it.
+    bool acceptOnceLocked(const QString &from, const QString &id);
+    // Everything kept for `account`, to its new connection.
+    void sendKeptLocked(QWebSocket *socket, const QString &account);
     void room(QWebSocket *socket, const QJsonObject &frame, bool join);
     void call(QWebSocket *socket, const QJsonObject &frame);
     void endCallsOf(const QString &account);
@@ -194,7 +221,8 @@ private:
     void recordRelayedLocked(const QJsonObject &message);
     QString deliver(QJsonObject message);
     void deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline);
-    void keepOfflineLocked(const QString &account, const QJsonObject &frame);
+    // False when the account has a message of that id kept already (nothing is added).
+    bool keepOfflineLocked(const QString &account, const QJsonObject &frame);
     void write(QWebSocket *socket, const QJsonObject &frame);
     struct Outgoing {
         QString text;
@@ -216,9 +244,19 @@ private:
         qint64 bytes = 0;
         QJsonObject frame;
     };
-    QHash<QString, QList<Kept>> m_offline;
+    // What is kept for one account, oldest first, and the ids of the messages among it (one
+    // message per id).
+    struct KeptQueue {
+        QList<Kept> frames;
+        QSet<QString> messageIds;
+    };
+    void dropFirstKeptLocked(KeptQueue &queue);
+    QHash<QString, KeptQueue> m_offline;
     qint64 m_offlineBytes = 0;
     qint64 m_offlineSeq = 0;
+    int m_maxOfflinePerAccount = kMaxOfflinePerAccount;
+    QSet<QString> m_accepted;        // sender + "\n" + id of messages accepted from senders
+    QList<QString> m_acceptedOrder;  // the same, oldest first
     struct Relayed {
         QJsonObject message;
         qint64 bytes = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/core/SharedState.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QMutex>
 #include <QTimeZone>
@@ -181,17 +182,39 @@ QDateTime DeviceClock::addMonths(const QDateTime &instant, int months)
     return addField(instant, UCAL_MONTH, months);
 }
 
-bool DeviceClock::uses12HourClock()
+namespace {
+
+bool localeUses12HourClock(const icu::Locale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale(), status));
+        icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status) || !generator)
         return false;
     const icu::UnicodeString pattern = generator->getBestPattern(u"j", status);
     if (U_FAILURE(status))
         return false;
     return pattern.indexOf(u'a') >= 0;
+}
+
+}  // namespace
+
+bool DeviceClock::uses12HourClock()
+{
+    // Building the pattern generator loads the locale's whole date data: a row of every list
+    // asks for each time it shows, so each locale is asked once.
+    static QMutex mutex;
+    static QHash<QByteArray, bool> answers;
+    const QByteArray locale = localeId();
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = answers.constFind(locale); it != answers.cend())
+            return *it;
+    }
+    const bool uses12 = localeUses12HourClock(icu::Locale::createFromName(locale.constData()));
+    QMutexLocker lock(&mutex);
+    answers.insert(locale, uses12);
+    return uses12;
 }
 
 }  // namespace foundation::dates

@@ -54,7 +54,8 @@ public:
     static QDateTime addDays(const QDateTime &instant, int days);
     static QDateTime addMonths(const QDateTime &instant, int months);
 
-    // Whether the locale's preferred hour pattern (skeleton "j") has an AM/PM marker.
+    // Whether the locale's preferred hour pattern (skeleton "j") has an AM/PM marker; worked
+    // out once for each locale.
     static bool uses12HourClock();
 };
 

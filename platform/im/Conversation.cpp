@@ -77,6 +77,12 @@ QList<MessagePtr> Conversation::loadNumbersOfMessages(int count, qint64 beforeTi
     return m_store->loadMessages({m_chatter, m_type}, count, beforeTimestamp);
 }
 
+QList<MessagePtr> Conversation::loadNumbersOfMessagesAfter(int count, const Message &message) const
+{
+    return m_store->loadMessagesAfter({m_chatter, m_type}, count, message.timestamp,
+                                      message.messageId);
+}
+
 QList<MessagePtr> Conversation::loadAllMessages() const
 {
     return m_store->loadAllMessages({m_chatter, m_type});

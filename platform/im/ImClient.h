@@ -100,6 +100,9 @@ public:
     bool markMessageWithIdAsRead(const QString &messageId);
     // At most `count` messages older than `beforeTimestamp` (ms), oldest first.
     QList<MessagePtr> loadNumbersOfMessages(int count, qint64 beforeTimestamp) const;
+    // At most `count` messages stored after `message` (later, or of its time and stored after
+    // it), oldest first: the way back down a history paged through.
+    QList<MessagePtr> loadNumbersOfMessagesAfter(int count, const Message &message) const;
     QList<MessagePtr> loadAllMessages() const;
     bool removeMessageWithId(const QString &messageId);
     void removeAllMessages();

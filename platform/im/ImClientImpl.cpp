@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 
 namespace im {
 
@@ -28,9 +29,20 @@ namespace {
 
 constexpr int kLoginTimeoutMs = 15000;
 constexpr int kLogoutTimeoutMs = 3000;
-constexpr int kSendTimeoutMs = 15000;
 constexpr int kMaxReconnectDelayMs = 16000;
 constexpr int kThumbnailSide = 200;
+
+// How long a message that went out waits for the relay's answer before the relay is asked
+// whether it is there at all (a ping), and how long that question waits. Settings, so that a
+// test waits less.
+int answerWaitMs()
+{
+    return platform::Config::boundedInteger(QStringLiteral("im/answerWaitMs"), 15000, 10, 600000);
+}
+int pongWaitMs()
+{
+    return platform::Config::boundedInteger(QStringLiteral("im/pongWaitMs"), 5000, 10, 600000);
+}
 
 QMutex g_clientsMutex;
 QSet<ClientImpl *> g_clients;
@@ -145,6 +157,9 @@ ClientImpl::ClientImpl(const QString &storeRoot)
     m_logoutTimer = new QTimer(this);
     m_logoutTimer->setSingleShot(true);
     connect(m_logoutTimer, &QTimer::timeout, this, [this] { finishLogout(); });
+    m_pongTimer = new QTimer(this);
+    m_pongTimer->setSingleShot(true);
+    connect(m_pongTimer, &QTimer::timeout, this, [this] { relaySilent(); });
     m_statsClock.start();
     QMutexLocker lock(&g_clientsMutex);
     g_clients.insert(this);
@@ -180,6 +195,9 @@ void ClientImpl::forgetEverything()
             send.timer->deleteLater();
     }
     m_pendingSends.clear();
+    m_overdue.clear();
+    m_pongTimer->stop();
+    m_acks.clear();
     m_outbox.clear();
     m_outboxBusy = false;
     m_roomRequests.clear();
@@ -529,6 +547,10 @@ void ClientImpl::openSocket()
         if (socket == m_socket)
             onFrame(text);
     });
+    connect(socket, &QWebSocket::pong, this, [this, socket] {
+        if (socket == m_socket)
+            relayAnswered();
+    });
     m_loginTimer->start(kLoginTimeoutMs);
     setConnectionState(ConnectionState::Connecting);
     socket->open(serverUrl());
@@ -573,19 +595,28 @@ void ClientImpl::onDisconnected()
                     {});
         return;
     }
-    if (m_loggedIn) {
-        // Lost the connection: whatever was on its way failed; sign in again shortly.
-        const auto pending = m_pendingSends.keys();
-        for (const QString &id : pending)
-            completeSend(id, makeError(ErrorServerNotReachable, QStringLiteral("Connection lost")));
-        for (const CallSessionPtr &call : m_calls.values()) {
-            call->status = CallStatus::Disconnected;
-            reportCall(call, CallReason::Failure,
-                       makeError(ErrorServerNotReachable, QStringLiteral("Connection lost")));
-            dropCall(call->sessionId);
-        }
-        scheduleReconnect();
+    if (m_loggedIn)
+        connectionLost();
+}
+
+void ClientImpl::connectionLost()
+{
+    m_pongTimer->stop();
+    m_overdue.clear();
+    // Whatever was on its way stays so: the relay may have it, and the next connection sends it
+    // again and hears its answer.
+    for (PendingSend &send : m_pendingSends) {
+        if (send.timer)
+            send.timer->deleteLater();
+        send.timer = nullptr;
     }
+    for (const CallSessionPtr &call : m_calls.values()) {
+        call->status = CallStatus::Disconnected;
+        reportCall(call, CallReason::Failure,
+                   makeError(ErrorServerNotReachable, QStringLiteral("Connection lost")));
+        dropCall(call->sessionId);
+    }
+    scheduleReconnect();
 }
 
 void ClientImpl::scheduleReconnect()
@@ -637,6 +668,7 @@ void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
     m_loggedIn = true;
     qCInfo(lcIm) << "signed in as" << login.username;
     setConnectionState(ConnectionState::Connected);
+    sendUnansweredAgain();
     if (login.completion)
         login.completion(loginInfo(), std::nullopt);
 }
@@ -645,9 +677,18 @@ void ClientImpl::signedOut(bool keepStore)
 {
     m_loggedIn = false;
     m_reconnectTimer->stop();
+    m_pongTimer->stop();
+    m_overdue.clear();
+    // A message that never went out failed; one that did stays delivering in the store until
+    // the account's next sign-in sends it again and hears the relay's answer.
     const auto pending = m_pendingSends.keys();
-    for (const QString &id : pending)
-        completeSend(id, makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
+    for (const QString &id : pending) {
+        if (!m_pendingSends.value(id).written) {
+            completeSend(id, makeError(ErrorNotLogin, QStringLiteral("Not logged in")));
+        } else if (const QPointer<QTimer> timer = m_pendingSends.take(id).timer) {
+            timer->deleteLater();
+        }
+    }
     for (const CallSessionPtr &call : m_calls.values()) {
         call->status = CallStatus::Disconnected;
         reportCall(call, CallReason::Failure,
@@ -665,11 +706,12 @@ void ClientImpl::signedOut(bool keepStore)
     }
 }
 
-void ClientImpl::sendFrame(const QJsonObject &frame)
+bool ClientImpl::sendFrame(const QJsonObject &frame)
 {
-    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->sendTextMessage(
-            QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    return true;
 }
 
 void ClientImpl::onFrame(const QString &text)
@@ -1033,18 +1075,88 @@ void ClientImpl::transmit(const MessagePtr &message)
         failMessage(message, makeError(ErrorServerNotReachable, QStringLiteral("Not connected")));
         return;
     }
+    queueSend(message);
+}
+
+void ClientImpl::queueSend(const MessagePtr &message)
+{
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
     const QString id = message->messageId;
-    connect(timer, &QTimer::timeout, this, [this, id] {
-        completeSend(id, makeError(ErrorServerTimeout, QStringLiteral("No answer from server")));
-    });
-    timer->start(kSendTimeoutMs);
+    connect(timer, &QTimer::timeout, this, [this, id] { answerOverdue(id); });
+    timer->start(answerWaitMs());
     if (auto old = m_pendingSends.take(id); old.timer)
         old.timer->deleteLater();
-    m_pendingSends.insert(id, {message, timer});
+    m_pendingSends.insert(id, {message, timer, false});
+    m_overdue.remove(id);
+    m_outbox.removeIf([&](const MessagePtr &m) { return m->messageId == id; });
     m_outbox.append(message);
     pumpOutbox();
+}
+
+void ClientImpl::answerOverdue(const QString &messageId)
+{
+    if (!m_pendingSends.contains(messageId))
+        return;
+    m_overdue.insert(messageId);
+    if (m_pendingLogin || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState ||
+        m_pongTimer->isActive())
+        return;  // a sign-in under way, or a question already out, takes care of it
+    m_socket->ping();
+    m_pongTimer->start(pongWaitMs());
+}
+
+void ClientImpl::relayAnswered()
+{
+    if (!m_pongTimer->isActive())
+        return;
+    m_pongTimer->stop();
+    QList<MessagePtr> again;
+    for (const QString &id : std::exchange(m_overdue, {})) {
+        const auto it = m_pendingSends.find(id);
+        if (it == m_pendingSends.end())
+            continue;
+        if (it->written)
+            again.append(it->message);
+        else if (it->timer)
+            it->timer->start(answerWaitMs());  // still uploading its attachments
+    }
+    std::stable_sort(again.begin(), again.end(), [](const MessagePtr &a, const MessagePtr &b) {
+        return a->timestamp < b->timestamp;
+    });
+    for (const MessagePtr &m : std::as_const(again))
+        queueSend(m);
+}
+
+void ClientImpl::relaySilent()
+{
+    if (!m_socket || m_pendingLogin)
+        return;
+    qCInfo(lcIm) << "the relay answers nothing: connecting again";
+    QWebSocket *socket = std::exchange(m_socket, nullptr);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    if (m_loggedIn)
+        connectionLost();
+}
+
+void ClientImpl::sendUnansweredAgain()
+{
+    QList<MessagePtr> again;
+    for (const PendingSend &send : std::as_const(m_pendingSends))
+        again.append(send.message);
+    if (auto s = store()) {
+        for (const MessagePtr &m : s->messagesAwaitingAnswer(account())) {
+            if (!m_pendingSends.contains(m->messageId))
+                again.append(m);
+        }
+    }
+    std::stable_sort(again.begin(), again.end(), [](const MessagePtr &a, const MessagePtr &b) {
+        return a->timestamp < b->timestamp;
+    });
+    for (const MessagePtr &m : std::as_const(again))
+        queueSend(m);
 }
 
 // Messages leave in the order they were handed over: a text sent after a picture does not
@@ -1092,7 +1204,9 @@ void ClientImpl::uploadThenSend(const MessagePtr &message, int bodyIndex, bool t
     if (bodyIndex >= message->messageBodies.size()) {
         if (auto s = store())
             s->updateMessage(*message);
-        sendFrame({{"op", "send"}, {"message", messageToWire(*message)}});
+        const bool written = sendFrame({{"op", "send"}, {"message", messageToWire(*message)}});
+        if (const auto it = m_pendingSends.find(message->messageId); it != m_pendingSends.end())
+            it->written |= written;
         outboxStepDone();
         return;
     }
@@ -1137,6 +1251,7 @@ void ClientImpl::completeSend(const QString &messageId, const OptionalError &err
     auto pending = m_pendingSends.take(messageId);
     if (!pending.message)
         return;
+    m_overdue.remove(messageId);
     if (pending.timer)
         pending.timer->deleteLater();
     if (error) {
@@ -1217,21 +1332,53 @@ bool ClientImpl::updateMessageExt(const MessagePtr &message)
     return message && s && s->updateExt(message->messageId, message->ext);
 }
 
+void ClientImpl::acknowledge(const QString &messageId)
+{
+    if (messageId.isEmpty())
+        return;
+    m_acks.append(messageId);
+    // One acknowledgement for all that this turn of the event loop stored.
+    if (m_acks.size() == 1)
+        post([this] { sendAcknowledgements(); });
+}
+
+void ClientImpl::sendAcknowledgements()
+{
+    if (m_acks.isEmpty())
+        return;
+    // Without a connection it is lost, and the relay sends those messages again at the next
+    // sign-in; the store keeps each id once.
+    sendFrame({{"op", "ack"}, {"ids", QJsonArray::fromStringList(std::exchange(m_acks, {}))}});
+}
+
 void ClientImpl::handleIncoming(const QJsonObject &wire)
 {
+    auto s = store();
     const MessagePtr m = messageFromWire(wire);
     if (!m) {
         qCWarning(lcIm) << "dropped a malformed message";
+        // Taken, so that the relay does not offer it again and again.
+        if (s)
+            acknowledge(wire.value("id").toString());
         return;
     }
     const MessageBody *body = m->firstBody();
     if (body && body->type == MessageBodyType::Command) {
         forEachChatDelegate([&](auto *d) { d->didReceiveCmdMessage(m); });
+        if (s)
+            acknowledge(m->messageId);
         return;
     }
-    auto s = store();
-    if (!s || !s->insertMessage(*m))
-        return;  // already have it
+    if (!s)
+        return;
+    if (!s->insertMessage(*m)) {
+        // Already stored (sent again after a lost acknowledgement): taken. Not stored at all
+        // (the disk refused it): left with the relay, which offers it again.
+        if (s->messageById(m->messageId))
+            acknowledge(m->messageId);
+        return;
+    }
+    acknowledge(m->messageId);
     // A message of a new party opens its conversation, as the service's own client does.
     conversationForChatter(m->conversationChatter, m->messageType, true);
     forEachChatDelegate([&](auto *d) { d->didReceiveMessage(m); });
@@ -1245,18 +1392,30 @@ void ClientImpl::handleOffline(const QJsonArray &list)
     auto s = store();
     if (!s)
         return;
+    QList<MessagePtr> already;
     s->beginBatch();
     for (const QJsonValue &v : list) {
         const MessagePtr m = messageFromWire(v.toObject());
-        if (!m)
+        if (!m) {
+            acknowledge(v.toObject().value("id").toString());  // taken, not to come again
             continue;
+        }
         const MessageBody *body = m->firstBody();
         if (body && body->type == MessageBodyType::Command)
             commands.append(m);
         else if (s->insertMessage(*m))
             chats.append(m);
+        else
+            already.append(m);
     }
     s->endBatch();
+    // In the store now, or before (sent again after a lost acknowledgement).
+    for (const MessagePtr &m : std::as_const(chats))
+        acknowledge(m->messageId);
+    for (const MessagePtr &m : std::as_const(already)) {
+        if (s->messageById(m->messageId))
+            acknowledge(m->messageId);
+    }
     for (const MessagePtr &m : std::as_const(chats))
         conversationForChatter(m->conversationChatter, m->messageType, true);
     if (chats.isEmpty() && commands.isEmpty())
@@ -1264,8 +1423,10 @@ void ClientImpl::handleOffline(const QJsonArray &list)
     forEachChatDelegate([](auto *d) { d->willReceiveOfflineMessages(); });
     if (!chats.isEmpty())
         forEachChatDelegate([&](auto *d) { d->didReceiveOfflineMessages(chats); });
-    for (const MessagePtr &c : commands)
+    for (const MessagePtr &c : commands) {
         forEachChatDelegate([&](auto *d) { d->didReceiveCmdMessage(c); });
+        acknowledge(c->messageId);
+    }
     forEachChatDelegate([&](auto *d) { d->didFinishedReceiveOfflineMessages(chats); });
     if (!chats.isEmpty())
         forEachChatDelegate([](auto *d) { d->didUnreadMessagesCountChanged(); });
@@ -1352,27 +1513,39 @@ void ClientImpl::fetch(const MessagePtr &message, bool thumbnail, ProgressCallba
             return;
         }
         const QByteArray bytes = reply->readAll();
-        // All or nothing: a copy cut short by a full disk would pass for the attachment.
-        if (!platform::writeWholeFile(target, bytes)) {
-            fail(ErrorAttachmentNotFound, QStringLiteral("Cannot write the attachment"));
-            return;
-        }
-        MessageBody &body = message->messageBodies.first();
-        if (thumbnail) {
-            body.thumbnailLocalPath = target;
-            body.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
-        } else {
-            // The length of the copy kept: a copy found shorter or longer later is damaged.
-            body.fileLength = bytes.size();
-            body.localPath = target;
-            body.attachmentDownloadStatus = AttachmentDownloadStatus::Successed;
-        }
-        if (auto s = store())
-            s->updateMessage(*message);
-        forEachChatDelegate(
-            [&](auto *d) { d->didMessageAttachmentsStatusChanged(message, std::nullopt); });
-        if (completion)
-            completion(message, std::nullopt);
+        const auto written = [=, this](bool whole) {
+            if (!whole) {
+                fail(ErrorAttachmentNotFound, QStringLiteral("Cannot write the attachment"));
+                return;
+            }
+            MessageBody &body = message->messageBodies.first();
+            if (thumbnail) {
+                body.thumbnailLocalPath = target;
+                body.thumbnailDownloadStatus = AttachmentDownloadStatus::Successed;
+            } else {
+                // The length of the copy kept: a copy found shorter or longer later is damaged.
+                body.fileLength = bytes.size();
+                body.localPath = target;
+                body.attachmentDownloadStatus = AttachmentDownloadStatus::Successed;
+            }
+            if (auto s = store())
+                s->updateMessage(*message);
+            forEachChatDelegate(
+                [&](auto *d) { d->didMessageAttachmentsStatusChanged(message, std::nullopt); });
+            if (completion)
+                completion(message, std::nullopt);
+        };
+        // All or nothing: a copy cut short by a full disk would pass for the attachment. Written
+        // beside the main thread, which a flush to the disk would hold (a chat paged through
+        // fetches many thumbnails).
+        const QPointer<ClientImpl> self(this);
+        QThreadPool::globalInstance()->start([self, target, bytes, written] {
+            const bool whole = platform::writeWholeFile(target, bytes);
+            platform::runOnMain([self, whole, written] {
+                if (self)
+                    written(whole);
+            });
+        });
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -106,7 +107,9 @@ private:
     };
     struct PendingSend {
         MessagePtr message;
-        QPointer<QTimer> timer;
+        QPointer<QTimer> timer;  // the wait for the relay's answer
+        // It went out on a connection: whether the relay has it is known only from its answer.
+        bool written = false;
     };
 
     // Runs `fn` on the main thread, later (never inside the caller).
@@ -134,7 +137,8 @@ private:
     void onFrame(const QString &text);
     // Under m_stateMutex.
     void forgetConversationsOfReplacedStore(const ImStore &s);
-    void sendFrame(const QJsonObject &frame);
+    // False when there is no connection to send it on.
+    bool sendFrame(const QJsonObject &frame);
     void finishLogin(const OptionalError &error, const QString &token);
     void signedOut(bool keepStore);
     void scheduleReconnect();
@@ -150,6 +154,26 @@ private:
     void outboxStepDone();
     void uploadThenSend(const MessagePtr &message, int bodyIndex, bool thumbnail);
     void completeSend(const QString &messageId, const OptionalError &error);
+    // A message sent on its way (again): into the outbox, with its wait for the answer.
+    void queueSend(const MessagePtr &message);
+    // No answer within the wait: whether the relay is there at all is asked (a ping). While
+    // the connection is there, an answer may still come; a message is failed only by the
+    // relay's answer, or when it never left.
+    void answerOverdue(const QString &messageId);
+    // The relay answered the ping: what it has not answered goes again, with the same id (the
+    // relay delivers an id once, and answers it again).
+    void relayAnswered();
+    // The relay did not answer the ping either: the connection counts as lost.
+    void relaySilent();
+    // The connection is gone while signed in: messages on their way stay so, and go again on
+    // the next connection; it is made again shortly.
+    void connectionLost();
+    // After a sign-in: every message still without an answer goes again, with its id; those of
+    // an earlier run too (the store keeps them as delivering).
+    void sendUnansweredAgain();
+    // The relay keeps a message until we say it is in our store.
+    void acknowledge(const QString &messageId);
+    void sendAcknowledgements();
     void failMessage(const MessagePtr &message, const Error &error);
     MessagePtr messageFromWire(const QJsonObject &o) const;
     QJsonObject messageToWire(const Message &m) const;
@@ -182,6 +206,9 @@ private:
     std::optional<PendingLogout> m_pendingLogout;
     QTimer *m_logoutTimer = nullptr;
     QHash<QString, PendingSend> m_pendingSends;
+    QSet<QString> m_overdue;  // pending sends whose answer is overdue, until the ping's answer
+    QTimer *m_pongTimer = nullptr;
+    QStringList m_acks;       // stored messages to acknowledge, sent once per event-loop turn
     QList<MessagePtr> m_outbox;
     bool m_outboxBusy = false;
     bool m_outboxPumping = false;

@@ -10,12 +10,18 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 #include <sqlite3.h>
 
 namespace im {
 
 namespace {
+
+// Every column of a message row, in the order readRow() reads them.
+#define SELECT_MESSAGES                                                                            \
+    "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, is_acked, "   \
+    "delivery, encrypted, bodies, ext FROM messages "
 
 const char *kSchema = R"(
 PRAGMA journal_mode=WAL;
@@ -41,6 +47,7 @@ CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, conv_type, is_r
 CREATE INDEX IF NOT EXISTS messages_unread_only ON messages (chatter, conv_type) WHERE is_read=0;
 CREATE INDEX IF NOT EXISTS messages_by_sender ON messages (chatter, conv_type, sender, ts, seq);
 CREATE INDEX IF NOT EXISTS messages_by_receiver ON messages (chatter, conv_type, receiver);
+CREATE INDEX IF NOT EXISTS messages_delivering ON messages (sender) WHERE delivery=1;
 CREATE TABLE IF NOT EXISTS conversations (
     chatter TEXT NOT NULL,
     conv_type INTEGER NOT NULL,
@@ -601,7 +608,26 @@ int ImStore::openLocked(const QString &path, QString *damage)
     }
     m_removedKeys = countRows(m_db, "SELECT COUNT(*) FROM removed_conversations");
     m_unreadTotal.reset();
+    sqlite3_wal_hook(m_db, &ImStore::walCommitted, this);
     return code;
+}
+
+int ImStore::walCommitted(void *data, sqlite3 *db, const char *, int pages)
+{
+    // SQLite's own threshold for its checkpoints.
+    constexpr int kCheckpointPages = 1000;
+    auto *store = static_cast<ImStore *>(data);
+    if (pages < kCheckpointPages || store->m_checkpointing->exchange(true))
+        return SQLITE_OK;
+    const QByteArray path = sqlite3_db_filename(db, "main");
+    QThreadPool::globalInstance()->start([path, running = store->m_checkpointing] {
+        sqlite3 *own = nullptr;
+        if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close(own);
+        running->store(false);
+    });
+    return SQLITE_OK;
 }
 
 void ImStore::close()
@@ -879,8 +905,7 @@ MessagePtr ImStore::messageById(const QString &messageId)
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
-        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
-        "is_acked, delivery, encrypted, bodies, ext FROM messages WHERE msg_id=?");
+        SELECT_MESSAGES "WHERE msg_id=?");
     if (!st)
         return {};
     Reset r{st};
@@ -898,8 +923,7 @@ QList<MessagePtr> ImStore::loadMessages(const ConversationKey &key, int count,
     if (count <= 0)
         return {};
     sqlite3_stmt *st = prepare(
-        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
-        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        SELECT_MESSAGES
         "WHERE chatter=? AND conv_type=? AND ts<? ORDER BY ts DESC, seq DESC LIMIT ?");
     if (!st)
         return {};
@@ -912,13 +936,36 @@ QList<MessagePtr> ImStore::loadMessages(const ConversationKey &key, int count,
     return out;
 }
 
+QList<MessagePtr> ImStore::loadMessagesAfter(const ConversationKey &key, int count,
+                                             qint64 afterTimestamp, const QString &afterId)
+{
+    QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
+    if (count <= 0)
+        return {};
+    // A message of the same time stored later comes too; without the message (removed since),
+    // every one of that time does.
+    sqlite3_stmt *st = prepare(
+        SELECT_MESSAGES
+        "WHERE chatter=?1 AND conv_type=?2 AND (ts>?3 OR (ts=?3 AND msg_id<>?4 AND "
+        "seq>IFNULL((SELECT seq FROM messages WHERE msg_id=?4), -1))) "
+        "ORDER BY ts, seq LIMIT ?5");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindKey(st, 1, key);
+    sqlite3_bind_int64(st, 3, afterTimestamp);
+    bindText(st, 4, afterId);
+    sqlite3_bind_int(st, 5, count);
+    return readRows(st);
+}
+
 QList<MessagePtr> ImStore::loadAllMessages(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
-        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
-        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        SELECT_MESSAGES
         "WHERE chatter=? AND conv_type=? ORDER BY ts, seq");
     if (!st)
         return {};
@@ -927,13 +974,26 @@ QList<MessagePtr> ImStore::loadAllMessages(const ConversationKey &key)
     return readRows(st);
 }
 
+QList<MessagePtr> ImStore::messagesAwaitingAnswer(const QString &sender)
+{
+    QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
+    sqlite3_stmt *st = prepare(
+        SELECT_MESSAGES
+        "WHERE delivery=1 AND sender=? ORDER BY ts, seq");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindText(st, 1, sender);
+    return readRows(st);
+}
+
 MessagePtr ImStore::latestMessage(const ConversationKey &key)
 {
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
-        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
-        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        SELECT_MESSAGES
         "WHERE chatter=? AND conv_type=? ORDER BY ts DESC, seq DESC LIMIT 1");
     if (!st)
         return {};
@@ -949,8 +1009,7 @@ MessagePtr ImStore::latestMessageFrom(const ConversationKey &key, const QString 
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
-        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
-        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        SELECT_MESSAGES
         "WHERE chatter=? AND conv_type=? AND sender=? ORDER BY ts DESC, seq DESC LIMIT 1");
     if (!st)
         return {};
@@ -967,8 +1026,7 @@ MessagePtr ImStore::latestMessageWithExt(const ConversationKey &key)
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
     sqlite3_stmt *st = prepare(
-        "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
-        "is_acked, delivery, encrypted, bodies, ext FROM messages "
+        SELECT_MESSAGES
         "WHERE chatter=? AND conv_type=? AND ext IS NOT NULL ORDER BY ts DESC, seq DESC LIMIT 1");
     if (!st)
         return {};

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -62,7 +63,13 @@ public:
     MessagePtr messageById(const QString &messageId);
     // At most `count` messages of the conversation older than `beforeTimestamp`, oldest first.
     QList<MessagePtr> loadMessages(const ConversationKey &key, int count, qint64 beforeTimestamp);
+    // At most `count` messages of the conversation stored after the message `afterId` of time
+    // `afterTimestamp` (later, or of that time and stored after it), oldest first.
+    QList<MessagePtr> loadMessagesAfter(const ConversationKey &key, int count,
+                                        qint64 afterTimestamp, const QString &afterId);
     QList<MessagePtr> loadAllMessages(const ConversationKey &key);
+    // What `sender` sent that is still on its way (delivering: no answer yet), oldest first.
+    QList<MessagePtr> messagesAwaitingAnswer(const QString &sender);
     MessagePtr latestMessage(const ConversationKey &key);
     MessagePtr latestMessageFrom(const ConversationKey &key, const QString &sender);
     // The newest message that carries an extension dictionary (call records carry none).
@@ -96,6 +103,12 @@ public:
     void endBatch();
 
 private:
+    // After a commit: once the write-ahead log holds many pages, they are written into the
+    // store on a worker thread (with a connection of its own), since the flush to the disk
+    // that it ends with would otherwise hold the thread that committed, mostly the main one.
+    static int walCommitted(void *store, sqlite3 *db, const char *name, int pages);
+    std::shared_ptr<std::atomic<bool>> m_checkpointing =
+        std::make_shared<std::atomic<bool>>(false);
     // The SQLite result of opening `path` and laying out the tables (SQLITE_OK when open).
     // With `damage`, a store small enough is quick-checked first: damage found is named there
     // and answered as SQLITE_CORRUPT.

@@ -6,6 +6,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
+#include "RelayConnection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,45 +25,6 @@ using devserver::DevServer;
 using devserver::ImRelay;
 
 namespace {
-
-// One connection to the relay, recording every frame it gets.
-struct RelayConnection {
-    QWebSocket socket;
-    QList<QJsonObject> frames;
-    bool closed = false;
-    QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
-
-    explicit RelayConnection(const DevServer &server)
-    {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
-            frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
-        });
-        QObject::connect(&socket, &QWebSocket::disconnected, [this] {
-            closed = true;
-            closeCode = socket.closeCode();
-        });
-        socket.open(QUrl(devserver::imWebSocketUrl(server)));
-        EXPECT_TRUE(kwtest::waitUntil(
-            [this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
-    }
-    // The answer to a sign-in: the token, or empty when refused.
-    QString login(const QString &username, const QString &password)
-    {
-        frames.clear();
-        socket.sendTextMessage(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"op", "login"}, {"username", username}, {"password", password}})
-                .toJson(QJsonDocument::Compact)));
-        EXPECT_TRUE(kwtest::waitUntil([this] { return !frames.isEmpty() || closed; }, 10000));
-        return frames.isEmpty() ? QString() : frames.first().value("token").toString();
-    }
-    bool got(const QString &op) const
-    {
-        for (const QJsonObject &f : frames)
-            if (f.value("op").toString() == op)
-                return true;
-        return false;
-    }
-};
 
 // A stand-in as its executable runs it: no test's permission to let made-up accounts in.
 class StrictRelay : public ::testing::Test
@@ -115,7 +77,13 @@ TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
     RelayConnection teacherConnection(*server);
     EXPECT_FALSE(teacherConnection.login(account, password).isEmpty());
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherConnection.got("offline"); }, 10000));
-    EXPECT_EQ(relay().offlineCount(account), 0);
+    // Kept until the teacher's client says it has it.
+    EXPECT_EQ(relay().offlineCount(account), 1);
+    const QString id = teacherConnection.first("offline").value("messages").toArray().first()
+                           .toObject().value("id").toString();
+    teacherConnection.socket.sendTextMessage(QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"op", "ack"}, {"ids", QJsonArray{id}}}).toJson(QJsonDocument::Compact)));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(account) == 0; }, 10000));
 }
 
 // A frame over the bound closes its connection with 1009, before it is read whole; the stand-in
@@ -165,9 +133,13 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
 // relayed is bounded too.
 TEST_F(StrictRelay, MessagesForAccountsThatAreNotThereAreBounded)
 {
-    for (int i = 0; i < ImRelay::kMaxOfflinePerAccount + 50; ++i)
+    // The bound per account holds a flood of a busy day (20,000 messages to one teacher); a
+    // smaller one is cheaper to fill here.
+    static_assert(ImRelay::kMaxOfflinePerAccount >= 20'000);
+    relay().setMaxOfflinePerAccount(1000);
+    for (int i = 0; i < 1000 + 50; ++i)
         relay().postMessage({{"from", "s20011"}, {"to", "ghost"}, {"text", QString::number(i)}});
-    EXPECT_EQ(relay().offlineCount("ghost"), ImRelay::kMaxOfflinePerAccount);
+    EXPECT_EQ(relay().offlineCount("ghost"), 1000);
 
     const QString hundredKilobytes(100 * 1024, QLatin1Char('g'));
     const int accounts = int(ImRelay::kMaxOfflineBytes / (100 * 1024)) + 100;

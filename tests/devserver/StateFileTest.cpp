@@ -80,9 +80,8 @@ protected:
                     return true;
             return false;
         }, 10000));
-        socket.close();
-        EXPECT_TRUE(kwtest::waitUntil([&] { return !devserver::imRelay(server).isOnline(account); }, 10000));
         QJsonArray messages;
+        QJsonArray ids{id};
         for (const QJsonObject &f : frames) {
             if (f.value("op").toString() == "offline")
                 for (const QJsonValue &m : f.value("messages").toArray())
@@ -91,6 +90,14 @@ protected:
                      f.value("message").toObject().value("id").toString() != id)
                 messages.append(f.value("message"));
         }
+        // Stored, as a client says once it holds them: the relay keeps them no longer.
+        for (const QJsonValue &m : messages)
+            ids.append(m.toObject().value("id"));
+        socket.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"op", "ack"}, {"ids", ids}}).toJson(QJsonDocument::Compact)));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(server).offlineCount(account) == 0; }, 10000));
+        socket.close();
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !devserver::imRelay(server).isOnline(account); }, 10000));
         return messages;
     }
     static QStringList texts(const QJsonArray &messages)

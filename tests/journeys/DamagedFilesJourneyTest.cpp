@@ -465,10 +465,16 @@ protected:
     {
         tapBubble(chat, voiceId);
         if (damaged) {
+            // Fetched again: the file holds a voice again and the message knows it has arrived
+            // (the file is written before the download is reported done).
             const bool fetched = kwtest::waitUntil(
                 [&] {
                     const QByteArray now = readAll(voicePath);
-                    return now.startsWith("#!AMR") && now != kPlantedVoice;
+                    const int row = chat->rows()->rowOfMessage(voiceId);
+                    const im::MessageBody *body =
+                        row < 0 ? nullptr : chat->rows()->row(row).item->message->firstBody();
+                    return now.startsWith("#!AMR") && now != kPlantedVoice && body &&
+                           body->attachmentDownloadStatus == im::AttachmentDownloadStatus::Successed;
                 },
                 10000);
             EXPECT_TRUE(fetched) << "the voice is fetched again";

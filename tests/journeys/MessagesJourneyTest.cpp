@@ -2,7 +2,8 @@
 // the conversation opens from the list and the count goes; then the teacher rings the student
 // from the chat, the student answers on the second messaging account, the teacher hangs up and
 // the call record stands in the chat. And the messages tab while messaging cannot connect: the
-// relay refuses the account, or the marketplace does not answer the launch.
+// relay refuses the account, or the marketplace does not answer the launch. And a flood of
+// messages that the client is ended in.
 #include "JourneyFixture.h"
 
 #include "foundation/model/MessagingSignIn.h"
@@ -16,8 +17,12 @@
 #include "platform/core/SharedState.h"
 #include "shell/TabButton.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QListView>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace journey;
 
@@ -237,4 +242,72 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->connectionBar()->isVisible(); }));
     delegate.reset();
     kwtest::flushDeletes();
+}
+
+// A busy inbox and a force-quit: twenty students write through the relay while the messages tab
+// is open; the client is ended while messages stream in (as a frozen app is ended) and started
+// again; every message sent is in the store once, and the list counts them all.
+TEST_F(Journey, AClientEndedInAFloodOfMessagesHoldsEveryOneWhenStartedAgain)
+{
+    noPendingOrders();
+    launchSignedIn();
+    click(mainScreen()->tabButton(0));
+    settle();
+    ASSERT_TRUE(topAs<messaging::MessagesTabScreen>());
+    const QString teacher = chatName();
+    constexpr int kStudents = 20;
+    constexpr int kSent = 600;
+    auto student = [](int i) { return QStringLiteral("s%1").arg(31000 + i % kStudents); };
+
+    // The first half comes at once; the rest, at a few hundred a second, while the client ends.
+    std::atomic<int> sent{0};
+    std::atomic<bool> rest{false};
+    std::thread flood([&] {
+        for (int i = 0; i < kSent; ++i) {
+            if (i == kSent / 2) {
+                while (!rest)
+                    QThread::msleep(1);
+            }
+            relay().postMessage({{"from", student(i)}, {"to", teacher},
+                                 {"text", QStringLiteral("第%1条").arg(i)},
+                                 {"ext", QJsonObject{{"nickname", student(i)}, {"type", 0}}}});
+            ++sent;
+            if (i >= kSent / 2)
+                QThread::usleep(2000);
+        }
+    });
+    const auto stored = [] { return im::Client::shared().chatManager().unreadMessagesCount(); };
+    const bool midFlood = kwtest::waitUntil([&] { return stored() >= 100; });
+    rest = true;
+    if (!midFlood) {
+        flood.join();
+        FAIL() << "the first messages never came";
+    }
+    while (sent < kSent / 2 + 20)
+        QThread::msleep(1);
+
+    // Ended: the window, the tabs and whatever the process held in memory go; nothing signs out.
+    delegate.reset();
+    kwtest::flushDeletes();
+    platform::sharedState::resetAll();
+    pointAt(server);
+    launch();
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    flood.join();
+    EXPECT_TRUE(kwtest::waitUntil([&] { return stored() >= kSent; })) << stored();
+    EXPECT_EQ(stored(), kSent) << "each message once";
+
+    // The messages tab lists the twenty students with every message counted.
+    click(mainScreen()->tabButton(0));
+    settle();
+    auto *tab = topAs<messaging::MessagesTabScreen>();
+    ASSERT_TRUE(tab);
+    messaging::ConversationListScreen *list = tab->conversationList();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == kStudents; }));
+    qint64 counted = 0;
+    for (const auto &row : list->model()->rows())
+        counted += row.unreadCount;
+    EXPECT_EQ(counted, kSent);
+    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(teacher) == 0; }))
+        << "every one acknowledged";
 }

@@ -373,10 +373,11 @@ TEST_F(CallScreenTest, AStudentsCallIsRecordedAsTheStudentsAndAsTheTeacherSawIt)
         ASSERT_GE(row, 0) << "the open chat shows it";
         EXPECT_FALSE(chat->rows()->row(row).item->isSender) << "as the student's bubble";
         auto &chats = im::Client::shared().chatManager();
-        const ConversationRowData listed = conversationRows::rowFor(
+        const auto listed = conversationRows::rowFor(
             chats.conversationForChatter(kStudent, im::ConversationType::Chat, false), chats);
-        EXPECT_EQ(listed.detail, c.record) << "the conversation list's line";
-        EXPECT_EQ(listed.name, QStringLiteral("李同学"));
+        ASSERT_TRUE(listed) << "listed";
+        EXPECT_EQ(listed->detail, c.record) << "the conversation list's line";
+        EXPECT_EQ(listed->name, QStringLiteral("李同学"));
     }
 }
 

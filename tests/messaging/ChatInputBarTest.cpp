@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,6 +163,64 @@ TEST_F(ChatInputBarTest, FacePanelAddsAndDeletesWholeEmoji)
     ASSERT_EQ(sent.count(), 1);
     EXPECT_EQ(sent.at(0).at(0).toString(), QString::fromUcs4(U"\U0001F44D"));
     EXPECT_EQ(typed(), "");
+}
+
+// A message holds at most ChatInputEdit::kMaxLength characters, so that typing, sending and
+// showing it keep the window answering: a paste of 100,000 is cut to what fits, a key past the
+// limit is refused, an input method's text and an emoji from the panel too; each time the bar
+// says so, and nothing that fits goes.
+TEST_F(ChatInputBarTest, AMessageStopsAtItsLimitAndSaysSo)
+{
+    constexpr int kMax = ChatInputEdit::kMaxLength;
+    QSignalSpy limit(bar, &ChatInputBar::textLengthLimitReached);
+    ChatInputEdit *input = bar->inputTextView();
+    input->setFocus();
+    QTest::keyClicks(input, "ab");
+    QGuiApplication::clipboard()->setText(QString(100'000, QChar(u'好')));
+    input->paste();
+    EXPECT_EQ(typed().size(), kMax);
+    EXPECT_TRUE(typed().startsWith("ab好好"));
+    EXPECT_EQ(limit.count(), 1);
+    EXPECT_EQ(bar->height(), 200 + 10) << "grown to its most";
+
+    QTest::keyClick(input, Qt::Key_C);
+    EXPECT_EQ(typed().size(), kMax);
+    EXPECT_FALSE(typed().endsWith("c"));
+    EXPECT_EQ(limit.count(), 2);
+    QTest::keyClick(input, Qt::Key_Backspace);
+    QTest::keyClick(input, Qt::Key_C);
+    EXPECT_TRUE(typed().endsWith("好c")) << "room again after a deletion";
+    EXPECT_EQ(limit.count(), 2);
+
+    // An input method commits three characters where two fit.
+    QTest::keyClick(input, Qt::Key_Backspace);
+    QTest::keyClick(input, Qt::Key_Backspace);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("一二三"));
+    QCoreApplication::sendEvent(input, &commit);
+    EXPECT_TRUE(typed().endsWith("好一二"));
+    EXPECT_EQ(typed().size(), kMax);
+    EXPECT_EQ(limit.count(), 3);
+
+    // An emoji (two units) where one fits: refused whole, never half of it.
+    QTest::keyClick(input, Qt::Key_Backspace);
+    click(bar->faceButton());
+    click(facePanel()->grid()->key(1));
+    EXPECT_TRUE(typed().endsWith("好一"));
+    EXPECT_EQ(limit.count(), 4);
+    click(facePanel()->grid()->key(EmojiGrid::kDeleteTag));
+    click(facePanel()->grid()->key(1));
+    EXPECT_TRUE(typed().endsWith("好" + kSmiley));
+    EXPECT_EQ(typed().size(), kMax);
+    EXPECT_EQ(limit.count(), 4);
+
+    // What fits is never cut: a paste that fits goes in whole.
+    input->setText(QString(kMax - 3, QChar(u'好')));
+    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+    input->paste();
+    EXPECT_TRUE(typed().endsWith("好xyz"));
+    EXPECT_EQ(limit.count(), 4);
+    EXPECT_EQ(ChatInputEdit::limitNotice(), QStringLiteral("消息最多输入5000个字"));
 }
 
 TEST_F(ChatInputBarTest, FaceThenMoreSwapsPanelsWithOneHeightChange)

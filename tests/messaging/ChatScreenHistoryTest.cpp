@@ -1,7 +1,11 @@
-// The chat screen's history: the first page, older pages, time rows, the title, and the row
-// menu.
+// The chat screen's history: the first page, older pages, a long history held a window at a
+// time, time rows, the title, the row menu, and a message too long to show whole.
 #include "ChatFixture.h"
 
+#include "messaging/ChatInputBar.h"
+#include "messaging/ChatInputEdit.h"
+#include "messaging/ConversationRow.h"
+#include "messaging/TextBubble.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 
@@ -51,6 +55,76 @@ TEST_F(ChatHistoryTest, OpensWithTheNewestPageAndAPullAddsTheOlderAboveKeepingTh
     chat->refreshHeader()->beginRefreshing();
     settle(chat);
     EXPECT_EQ(chat->messages().size(), 25);
+}
+
+// A long history is held a window at a time: each pull puts in its page and lets go of as many
+// of the newest, so that a page costs what it holds however far up the teacher pages; scrolled
+// back down to the end of what is held, the newer come back a page at a time; a message that
+// arrives meanwhile waits below, and one the teacher sends brings the list down to it.
+TEST_F(ChatHistoryTest, ALongHistoryIsHeldAWindowAtATime)
+{
+    constexpr int kWindow = ChatScreen::kWindowMessages;
+    constexpr int kStored = kWindow + 100;
+    for (int i = 0; i < kStored; ++i)
+        storeText(i % 2 == 0, QStringLiteral("m%1").arg(i), kBase + i * 30'000);
+    const auto texts = [](ChatScreen *chat) {
+        QStringList out;
+        for (const im::MessagePtr &m : chat->messages())
+            out << m->firstBody()->text;
+        return out;
+    };
+    const auto range = [](int from, int to) {
+        QStringList out;
+        for (int i = from; i < to; ++i)
+            out << QStringLiteral("m%1").arg(i);
+        return out;
+    };
+    ChatScreen *chat = openChat();
+    int inserted = 0;
+    int resets = 0;
+    QObject::connect(chat->rows(), &QAbstractItemModel::rowsInserted, chat,
+                     [&](const QModelIndex &, int from, int to) { inserted += to - from + 1; });
+    QObject::connect(chat->rows(), &QAbstractItemModel::modelReset, chat, [&] { ++resets; });
+
+    for (int pull = 0; texts(chat).first() != "m0"; ++pull) {
+        ASSERT_LT(pull, kStored / ChatScreen::kPageSize) << "the top never came";
+        const int before = inserted;
+        chat->refreshHeader()->beginRefreshing();
+        settle(chat);
+        // A page's messages, with a time row for each at the most.
+        ASSERT_LE(inserted - before, 2 * ChatScreen::kPageSize);
+        ASSERT_LE(chat->messages().size(), kWindow);
+    }
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(texts(chat), range(0, kWindow));
+    EXPECT_FALSE(chat->showsNewest());
+
+    // A student writes meanwhile: the message waits below what is held.
+    const im::MessagePtr arrived = studentSends(im::MessageBody::makeText(QStringLiteral("新消息")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return conversation()->latestMessage()->messageId == arrived->messageId; }));
+    settle(chat);
+    EXPECT_EQ(rowOf(chat, arrived->messageId), -1);
+
+    // Back down: each time the list reaches the end of what is held, the next page comes.
+    QScrollBar *bar = chat->tableView()->verticalScrollBar();
+    for (int scroll = 0; !chat->showsNewest(); ++scroll) {
+        ASSERT_LT(scroll, kStored / ChatScreen::kPageSize) << "the newest never came";
+        bar->setValue(bar->maximum());
+        settle(chat);
+        ASSERT_LE(chat->messages().size(), kWindow);
+    }
+    EXPECT_EQ(texts(chat), range(kStored - kWindow + 1, kStored) << QStringLiteral("新消息"));
+    EXPECT_GE(rowOf(chat, arrived->messageId), 0);
+
+    // Up a page, and the teacher writes: the list comes down to the message sent.
+    chat->refreshHeader()->beginRefreshing();
+    settle(chat);
+    ASSERT_FALSE(chat->showsNewest());
+    chat->sendTextMessage(QStringLiteral("老师的回复"));
+    settle(chat);
+    EXPECT_TRUE(chat->showsNewest());
+    EXPECT_EQ(texts(chat).last(), QStringLiteral("老师的回复"));
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(ChatHistoryTest, TimeRowsWhereMoreThanAMinuteSeparatesAMessageFromTheLastTimeRow)
@@ -197,4 +271,34 @@ TEST_F(ChatHistoryTest, CopyAndDeleteThroughTheRowMenu)
     EXPECT_EQ(rowOf(chat, newest->messageId), -1);
     EXPECT_TRUE(rowTexts(chat).contains("arrives meanwhile"));
     EXPECT_TRUE(rowTexts(chat).contains("reply"));
+}
+
+// A message longer than a bubble shows (from another client: ours stop at the input line's
+// limit) shows its start and a line that says how long it is, and the row menu copies it whole;
+// the conversation list's line is its start. The chat tells the input line's limit, once while
+// the notice shows however many keys meet it.
+TEST_F(ChatHistoryTest, ALongMessageShowsItsStartAndCopiesWhole)
+{
+    const QString whole = QString(100'000, QChar(u'长')) + QStringLiteral("尾");
+    auto arrived = storeText(true, whole, kBase);
+    ChatScreen *chat = openChat();
+    const int row = rowOf(chat, arrived->messageId);
+    ASSERT_GE(row, 0);
+    const TextBubble bubble(chat->rows()->row(row).item);
+    EXPECT_TRUE(bubble.text().startsWith(whole.left(TextBubble::kMaxShownLength)));
+    EXPECT_TRUE(bubble.text().endsWith(QStringLiteral("（全文共100001字，长按可复制全文）")))
+        << bubble.text().right(40).toStdString();
+    EXPECT_LT(bubble.text().size(), TextBubble::kMaxShownLength + 100);
+    ASSERT_TRUE(chat->showMenuForRow(row));
+    chat->rowMenu()->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+    EXPECT_LE(conversationRows::subTitleMessage(arrived).size(), conversationRows::kLineLength);
+
+    ChatInputEdit *input = chat->chatToolBar()->inputTextView();
+    input->setFocus();
+    input->setText(QString(ChatInputEdit::kMaxLength, QChar(u'满')));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(input, Qt::Key_A);
+    EXPECT_EQ(hudTexts().count(ChatInputEdit::limitNotice()), 1) << hudTexts().join(", ").toStdString();
+    EXPECT_EQ(input->text().size(), ChatInputEdit::kMaxLength);
 }

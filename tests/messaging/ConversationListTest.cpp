@@ -2,11 +2,13 @@
 // conversations in the teacher's own message store (and a student writing over the relay).
 #include "ChatFixture.h"
 
+#include "devserver/im/ImRelay.h"
 #include "messaging/ConversationListScreen.h"
 #include "messaging/ConversationRow.h"
 #include "foundation/ui/Style.h"
 #include "messaging/RobotRegistry.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 
@@ -195,6 +197,59 @@ TEST_F(ConversationListTest, AMessageArrivingWhileTheListShowsAddsItsRow)
     EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
     EXPECT_EQ(list->model()->row(0).unreadCount, 1);
     EXPECT_FALSE(list->emptyStateView()) << "the empty state goes with the first conversation";
+}
+
+// A busy inbox: messages that arrive while the list shows make again only their own rows
+// (moved to the top as their times place them), never the whole list; a count that drops with
+// no message (the conversation read elsewhere) changes that row's count alone.
+TEST_F(ConversationListTest, MessagesArrivingWhileTheListShowsTouchOnlyTheirRows)
+{
+    for (int i = 0; i < 30; ++i)
+        putText(QStringLiteral("s%1").arg(100 + i), true, QStringLiteral("第%1位").arg(i),
+                kBase + i * 1000, QVariantMap{{"nickname", QStringLiteral("学生%1").arg(i)}, {"type", 0}});
+    ConversationListScreen *list = openList();
+    ASSERT_EQ(list->model()->rowCount(), 30);
+    ASSERT_EQ(list->model()->row(29).chatter, "s100");
+
+    QStringList touched;
+    int resets = 0;
+    ConversationListModel *model = list->model();
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, list, [&] { ++resets; });
+    const auto note = [&](int from, int to) {
+        for (int r = from; r <= to; ++r)
+            touched << model->row(r).chatter;
+    };
+    QObject::connect(model, &QAbstractItemModel::dataChanged, list,
+                     [&](const QModelIndex &from, const QModelIndex &to) { note(from.row(), to.row()); });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, list,
+                     [&](const QModelIndex &, int from, int to) { note(from, to); });
+    auto &relay = devserver::imRelay(*server);
+    for (int i = 0; i < 3; ++i)
+        relay.postMessage({{"from", "s100"}, {"to", teacherAccount}, {"text", QString::number(i)},
+                           {"ext", QJsonObject{{"nickname", QStringLiteral("学生0")}, {"type", 0}}}});
+    relay.postMessage({{"from", "s999"}, {"to", teacherAccount}, {"text", QStringLiteral("新同学")},
+                       {"ext", QJsonObject{{"nickname", QStringLiteral("新同学")}, {"type", 0}}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return model->rowCount() == 31 && rowOf(list, "s100")->unreadCount == 3;
+    }));
+    EXPECT_EQ(resets, 0) << "the whole list was made again";
+    touched.removeDuplicates();
+    touched.sort();
+    EXPECT_EQ(touched, (QStringList{"s100", "s999"}));
+    EXPECT_EQ(rowOf(list, "s100")->detail, "2");
+    EXPECT_EQ(rowOf(list, "s999")->name, QStringLiteral("新同学"));
+    QStringList top{model->row(0).chatter, model->row(1).chatter};
+    top.sort();
+    EXPECT_EQ(top, (QStringList{"s100", "s999"}));
+    EXPECT_EQ(model->row(2).chatter, "s129") << "the others keep their order";
+
+    touched.clear();
+    im::Client::shared().chatManager().conversationForChatter("s100", im::ConversationType::Chat)
+        ->markAllMessagesAsRead(true);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return rowOf(list, "s100")->unreadCount == 0; }));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(touched, QStringList{"s100"});
+    EXPECT_EQ(rowOf(list, "s999")->unreadCount, 1);
 }
 
 TEST_F(ConversationListTest, ASwipedRowDeletesItsConversationWithTheMessages)

@@ -153,7 +153,8 @@ TEST_F(TwoClients, OfflineMessagesArriveInOrderAtTheNextSignIn)
     ASSERT_EQ(page.size(), 3);
     EXPECT_EQ(page.first()->firstBody()->text, "2");
     EXPECT_EQ(page.last()->firstBody()->text, "4");
-    EXPECT_EQ(relay().offlineCount("s1"), 0);
+    // Stored, they are acknowledged, and the relay keeps them no longer.
+    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("s1") == 0; }));
 }
 
 TEST_F(TwoClients, ReadReceiptsReachTheSender)

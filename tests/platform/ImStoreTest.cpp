@@ -111,6 +111,48 @@ TEST(ImStoreTest, PagesConversationsNewestFirstAndKeepsBodiesAndExtensions)
     EXPECT_EQ(store.loadAllMessages({"wang", ConversationType::Chat}).size(), 1);
 }
 
+// The way back down a history paged through: what was stored after a message, those of its own
+// time stored later included, oldest first; the messages an earlier run left on their way.
+TEST(ImStoreTest, MessagesAfterOneAndMessagesAwaitingAnAnswer)
+{
+    ImStore store;
+    ASSERT_TRUE(store.open(kwtest::testRoot() + "/im.sqlite", "me"));
+    const ConversationKey li{"li", ConversationType::Chat};
+    const QList<std::pair<const char *, qint64>> stored = {
+        {"a", 1000}, {"b", 2000}, {"c", 2000}, {"d", 2000}, {"e", 3000}};
+    for (const auto &[id, ts] : stored)
+        ASSERT_TRUE(store.insertMessage(message(id, "li", "li", ts, true)));
+    store.insertMessage(message("other", "wang", "wang", 2500, true));
+    const struct {
+        const char *what;
+        qint64 ts;
+        QString id;
+        int count;
+        QStringList expected;
+    } cases[] = {
+        {"after the first", 1000, "a", 10, {"b", "c", "d", "e"}},
+        {"of the same time, stored later", 2000, "b", 10, {"c", "d", "e"}},
+        {"a page of one", 2000, "c", 1, {"d"}},
+        {"the last", 3000, "e", 10, {}},
+        {"a message removed since: every one of its time", 2000, "gone", 10, {"b", "c", "d", "e"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ids(store.loadMessagesAfter(li, c.count, c.ts, c.id)), c.expected);
+    }
+
+    Message mine = message("mine", "me", "li", 4000, true);
+    mine.deliveryState = MessageDeliveryState::Delivering;
+    store.insertMessage(mine);
+    Message theirs = message("theirs", "li", "li", 4001, true);
+    theirs.deliveryState = MessageDeliveryState::Delivering;
+    store.insertMessage(theirs);
+    EXPECT_EQ(ids(store.messagesAwaitingAnswer("me")), QStringList{"mine"});
+    mine.deliveryState = MessageDeliveryState::Delivered;
+    store.updateMessage(mine);
+    EXPECT_TRUE(store.messagesAwaitingAnswer("me").isEmpty());
+}
+
 TEST(ImStoreTest, UnreadTotalIsTheSumOverTheListedConversations)
 {
     ImStore store;

@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
+#include <memory>
 
 namespace imtest {
 
@@ -134,6 +136,30 @@ inline im::OptionalError logoff(im::Client &client)
     EXPECT_TRUE(kwtest::waitUntil([&] { return done; }, 10000));
     return result;
 }
+
+// The stand-in's thread held, as `kill -STOP` holds its process: connections stay open, and
+// nothing is read or answered until resume() (or the end of the scope).
+class PausedServer
+{
+public:
+    explicit PausedServer(devserver::DevServer &server)
+    {
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        server.post([started, released = m_released] {
+            started->store(true);
+            while (!released->load())
+                QThread::msleep(2);
+        });
+        EXPECT_TRUE(kwtest::waitUntil([&] { return started->load(); }, 10000));
+    }
+    ~PausedServer() { resume(); }
+    PausedServer(const PausedServer &) = delete;
+    PausedServer &operator=(const PausedServer &) = delete;
+    void resume() { m_released->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_released = std::make_shared<std::atomic<bool>>(false);
+};
 
 // The relay on loopback and two clients ("teacher" and "student") with stores of their own.
 class TwoClients : public ::testing::Test

@@ -1,0 +1,247 @@
+// A busy teacher's messages tab under a flood: the whole client (the application delegate with
+// its window and tabs) signed in to the stand-in, 200 conversations stored, the messages tab
+// open, and the students writing through the relay at a steady rate from another thread (as the
+// stand-in's admin route posts them). Reports the messages stored per second against the
+// messages sent per second, how long the client took to store the last of them, and the
+// longest stall of the main thread (the longest gap between two ticks of a 5 ms timer) against
+// the 50 ms budget the list benchmarks use.
+//
+//   build/bench/flood_bench [--messages N] [--rate PER_SECOND]
+//
+// The default is a short flood of 1,000 messages; `--messages 20000` is the full one (ten
+// minutes at 33 a second).
+
+#include "bench/BenchSupport.h"
+#include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/im/ImRelay.h"
+#include "foundation/model/SessionManager.h"
+#include "foundation/model/UiState.h"
+#include "foundation/net/ReplyJson.h"
+#include "messaging/ConversationListScreen.h"
+#include "messaging/MessagesTabScreen.h"
+#include "platform/core/Config.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/im/ImClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainTabController.h"
+#include "shell/TabButton.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+using benchsupport::Heartbeat;
+using benchsupport::spinUntil;
+
+constexpr int kConversations = 200;
+
+QString student(int i) { return QStringLiteral("s%1").arg(30000 + i); }
+
+// Counts what the client has stored: every message it reports as received.
+struct Stored final : im::ChatManagerDelegate {
+    std::atomic<int> count{0};
+    void didReceiveMessage(const im::MessagePtr &) override { ++count; }
+    void didReceiveOfflineMessages(const QList<im::MessagePtr> &list) override
+    {
+        count += int(list.size());
+    }
+};
+
+// The students, writing from a thread of their own at `rate` messages a second.
+class Flood final : public QThread
+{
+public:
+    Flood(devserver::ImRelay &relay, QString teacher, int messages, double rate)
+        : m_relay(relay), m_teacher(std::move(teacher)), m_messages(messages), m_rate(rate)
+    {
+    }
+    std::atomic<int> sent{0};
+    double seconds = 0;
+
+protected:
+    void run() override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (sent < m_messages) {
+            const int due = std::min(m_messages, int(double(clock.nsecsElapsed()) / 1e9 * m_rate) + 1);
+            while (sent < due) {
+                const int i = sent;
+                const int who = i % kConversations;
+                m_relay.postMessage(QJsonObject{
+                    {"from", student(who)},
+                    {"to", m_teacher},
+                    {"text", QStringLiteral("老师，第 %1 题怎么做？").arg(i)},
+                    {"ext", QJsonObject{{"nickname", QStringLiteral("学生%1").arg(who)},
+                                        {"gender", who % 2 ? "F" : "M"},
+                                        {"role", "1"},
+                                        {"type", 0}}}});
+                ++sent;
+            }
+            QThread::usleep(2000);
+        }
+        seconds = double(clock.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    devserver::ImRelay &m_relay;
+    QString m_teacher;
+    int m_messages;
+    double m_rate;
+};
+
+// The teacher as the client remembers a sign-in of an earlier run.
+void rememberTeacher(devserver::DevServer &server)
+{
+    const QString phone = QString::fromLatin1(devserver::kDemoAccount);
+    QVariant parsed;
+    foundation::net::replyJson::parse(
+        QJsonDocument(devserver::addTeacherAccount(server, phone,
+                                                   QString::fromLatin1(devserver::kDemoPassword)))
+            .toJson(),
+        &parsed, foundation::net::replyJson::Nulls::AsEmptyText);
+    QVariantMap record = parsed.toMap();
+    record.insert("token", devserver::issueToken(server, phone));
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(record, "userInfo");
+    defaults.setBool(true, "isLogin");
+    defaults.setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
+    defaults.setObject(phone, "lastuseraccount");
+    defaults.setInteger(1, "times");
+}
+
+// Three read messages with each of the students, as an earlier day left them.
+void storeConversations(const QString &teacher)
+{
+    auto &chats = im::Client::shared().chatManager();
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 3LL * 24 * 3600 * 1000;
+    for (int c = 0; c < kConversations; ++c) {
+        for (int k = 0; k < 3; ++k) {
+            const bool fromStudent = k != 1;
+            auto m = im::makeMessage(fromStudent ? teacher : student(c),
+                                     im::MessageBody::makeText(QStringLiteral("第 %1 条").arg(k)));
+            m->messageId = QStringLiteral("earlier-%1-%2").arg(c).arg(k);
+            m->from = fromStudent ? student(c) : teacher;
+            m->to = fromStudent ? teacher : student(c);
+            m->conversationChatter = student(c);
+            m->timestamp = start + qint64(c) * 60'000 + k;
+            m->isRead = true;
+            m->deliveryState = im::MessageDeliveryState::Delivered;
+            if (fromStudent)
+                m->ext = QVariantMap{{"nickname", QStringLiteral("学生%1").arg(c)}, {"type", 0}};
+            chats.insertWithoutSending(m);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int messages = 1000;
+    double rate = 33;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--messages")
+            messages = std::max(1, QByteArray(argv[i + 1]).toInt());
+        else if (QByteArray(argv[i]) == "--rate")
+            rate = std::max(1.0, QByteArray(argv[i + 1]).toDouble());
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "kw.*.debug=false;kw.*.info=false;devserver.*.info=false");
+    QTemporaryDir root;
+    qputenv("KW_HOME", root.path().toUtf8());
+    QApplication app(argc, argv);
+
+    devserver::DevServer server;
+    if (server.loadFixtures(QStringLiteral(KW_SOURCE_DIR "/devserver/demo")) <= 0 ||
+        !server.start()) {
+        std::fprintf(stderr, "the stand-in did not start\n");
+        return 1;
+    }
+    using platform::Config;
+    Config::set("server/directoryHost", server.baseUrl());
+    Config::set("server/teachBase", server.teachUrl());
+    Config::set("server/cmsBase", server.cmsUrl());
+    Config::set("im/server", devserver::imWebSocketUrl(server));
+    Config::set("analytics/server", server.baseUrl());
+    Config::set("app/openUrls", false);
+    platform::Animation::setDurationScale(0);
+    server.setValue("orders/pending", QVariantList());
+
+    rememberTeacher(server);
+    auto delegate = std::make_unique<shell::AppDelegate>();
+    if (!delegate->didFinishLaunchingWithOptions()) {
+        std::fprintf(stderr, "the client did not launch\n");
+        return 1;
+    }
+    const QString teacher =
+        foundation::model::SessionManager::shared().userInfoValueForKey("chatUsername");
+    if (!spinUntil([&] {
+            return im::Client::shared().isLoggedIn() && devserver::imRelay(server).isOnline(teacher);
+        })) {
+        std::fprintf(stderr, "the teacher did not sign in to messaging\n");
+        return 1;
+    }
+    storeConversations(teacher);
+
+    // The messages tab, open on its conversation list.
+    auto *main = qobject_cast<shell::MainTabController *>(delegate->window()->rootViewController());
+    if (!main) {
+        std::fprintf(stderr, "no main screen\n");
+        return 1;
+    }
+    main->tabButton(0)->click();
+    spinUntil([] { return false; }, 300);
+    auto *nav = foundation::model::UiState::shared().navAs<platform::NavigationController>();
+    auto *tab = nav ? qobject_cast<messaging::MessagesTabScreen *>(nav->topViewController()) : nullptr;
+    if (!tab || !tab->conversationList() ||
+        !spinUntil([&] { return tab->conversationList()->model()->rowCount() >= kConversations; })) {
+        std::fprintf(stderr, "the messages tab did not list the conversations\n");
+        return 1;
+    }
+
+    Stored stored;
+    im::Client::shared().chatManager().addDelegate(&stored);
+    Heartbeat heartbeat;
+    heartbeat.start();
+    Flood flood(devserver::imRelay(server), teacher, messages, rate);
+    QElapsedTimer clock;
+    clock.start();
+    flood.start();
+    spinUntil([&] { return flood.isFinished(); }, int(messages / rate * 1000) + 60'000);
+    const double floodSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const int storedDuringFlood = stored.count;
+    // What is left is given a minute, then counted as not stored.
+    spinUntil([&] { return stored.count >= messages; }, 60'000);
+    const double allSeconds = double(clock.nsecsElapsed()) / 1e9;
+    heartbeat.stop();
+    flood.wait();
+    const int storedInAll = stored.count;
+    im::Client::shared().chatManager().removeDelegate(&stored);
+
+    std::printf("conversations: %d; messages sent: %d at %.1f a second (over %.1f s)\n",
+                tab->conversationList()->model()->rowCount(), messages,
+                double(messages) / flood.seconds, flood.seconds);
+    std::printf("stored while the flood lasted: %d, %.1f a second (%.0f %% of the rate sent)\n",
+                storedDuringFlood, double(storedDuringFlood) / floodSeconds,
+                100.0 * double(storedDuringFlood) / double(std::max(1, int(flood.sent))));
+    std::printf("stored in all: %d of %d, the last %.1f s after the flood began\n", storedInAll,
+                messages, allSeconds);
+    heartbeat.print("while the flood lasted");
+    delegate.reset();
+    return storedInAll == messages && heartbeat.withinBudget() ? 0 : 2;
+}

@@ -1,0 +1,134 @@
+// Every message arrives once, and a message is called failed only when it is: over the relay,
+// a client ended while messages stream in holds all of them when it comes back; a message the
+// relay does not answer (the relay paused) waits, goes again with its id once the relay is back,
+// and arrives once; a message an earlier run left on its way is sent again at sign-in.
+#include "ImTestSupport.h"
+
+#include <QDateTime>
+
+using namespace im;
+using namespace imtest;
+
+namespace {
+
+QStringList textsOf(const QList<MessagePtr> &messages)
+{
+    QStringList texts;
+    for (const MessagePtr &m : messages)
+        texts << (m->firstBody() ? m->firstBody()->text : QString());
+    return texts;
+}
+
+QStringList numbers(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i < to; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(TwoClients, AClientEndedWhileMessagesStreamInHoldsEveryOneWhenItComesBack)
+{
+    ASSERT_FALSE(login(*teacher, "t1"));
+    auto post = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            relay().postMessage({{"from", "s1"}, {"to", "t1"}, {"text", QString::number(i)}});
+    };
+    post(0, 100);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.received.size() == 100; }));
+    // More are on their way to the open connection when the client ends, as a force-quit ends
+    // it: nothing is signed out, what was not read is gone with the process.
+    post(100, 300);
+    teacher.reset();
+    post(300, 400);
+
+    teacher = Client::create(kwtest::testRoot() + "/teacher");
+    teacher->chatManager().addDelegate(&teacherEvents);
+    ASSERT_FALSE(login(*teacher, "t1"));
+    const auto conversation = [&] {
+        return teacher->chatManager().conversationForChatter("s1", ConversationType::Chat, false);
+    };
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return conversation() && conversation()->loadAllMessages().size() >= 400;
+    }));
+    EXPECT_EQ(textsOf(conversation()->loadAllMessages()), numbers(0, 400)) << "each one, once";
+    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }))
+        << "all acknowledged";
+}
+
+TEST_F(TwoClients, AMessageWithoutAnAnswerIsNotFailedAndGoesOnceWhenTheRelayIsBack)
+{
+    platform::Config::set("im/answerWaitMs", 100);
+    platform::Config::set("im/pongWaitMs", 100);
+    signInBoth();
+    kwtest::LogCapture log;
+    PausedServer paused(server);
+    const MessagePtr m =
+        teacher->chatManager().sendAsync(makeMessage("s1", MessageBody::makeText("relay paused msg")));
+    // No answer to the message, none to the question whether the relay is there: the client
+    // connects again, and the message waits on.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return log.contains("the relay answers nothing"); }, 10000))
+        << log.joined().toStdString();
+    EXPECT_EQ(m->deliveryState, MessageDeliveryState::Delivering);
+    EXPECT_TRUE(teacherEvents.sent.isEmpty());
+    EXPECT_TRUE(teacherEvents.failed.isEmpty());
+
+    paused.resume();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.sent.size() == 1; }));
+    EXPECT_FALSE(teacherEvents.sent[0].second);
+    EXPECT_EQ(m->deliveryState, MessageDeliveryState::Delivered);
+    const auto stored = teacher->chatManager()
+                            .conversationForChatter("s1", ConversationType::Chat)
+                            ->loadAllMessages();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0]->messageId, m->messageId);
+    EXPECT_EQ(stored[0]->deliveryState, MessageDeliveryState::Delivered);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 1; }));
+    EXPECT_EQ(studentEvents.received[0]->messageId, m->messageId);
+
+    // Sent again by hand all the same: answered, and the relay still holds it once.
+    teacher->chatManager().resendAsync(m);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.sent.size() == 2; }));
+    EXPECT_FALSE(teacherEvents.sent[1].second);
+    EXPECT_EQ(relay().relayedMessages("t1").size(), 1);
+    EXPECT_TRUE(teacherEvents.failed.isEmpty());
+}
+
+TEST_F(TwoClients, MessagesAnEarlierRunLeftOnTheirWayAreSentAgainWithTheirIdsAtSignIn)
+{
+    signInBoth();
+    // An earlier run sent two messages and heard nothing back: the relay had one of them.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString &id : {QStringLiteral("earlier-had"), QStringLiteral("earlier-lost")}) {
+        auto m = makeMessage("s1", MessageBody::makeText(id));
+        m->messageId = id;
+        m->from = "t1";
+        m->to = "s1";
+        m->conversationChatter = "s1";
+        m->timestamp = now - (id.endsWith("had") ? 2000 : 1000);
+        m->isRead = true;
+        m->deliveryState = MessageDeliveryState::Delivering;
+        ASSERT_TRUE(teacher->chatManager().insertWithoutSending(m));
+    }
+    relay().postMessage({{"from", "t1"}, {"to", "s1"}, {"id", "earlier-had"}, {"text", "earlier-had"}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 1; }));
+    ASSERT_FALSE(logoff(*teacher));
+
+    ASSERT_FALSE(login(*teacher, "t1"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.sent.size() == 2; }));
+    for (const auto &[message, error] : teacherEvents.sent) {
+        SCOPED_TRACE(message->messageId.toStdString());
+        EXPECT_FALSE(error);
+    }
+    const auto stored = teacher->chatManager()
+                            .conversationForChatter("s1", ConversationType::Chat)
+                            ->loadAllMessages();
+    ASSERT_EQ(stored.size(), 2);
+    for (const MessagePtr &m : stored)
+        EXPECT_EQ(m->deliveryState, MessageDeliveryState::Delivered) << m->messageId.toStdString();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 2; }));
+    EXPECT_EQ(textsOf(studentEvents.received), (QStringList{"earlier-had", "earlier-lost"}));
+    EXPECT_EQ(relay().relayedMessages("t1").size(), 2);
+}
