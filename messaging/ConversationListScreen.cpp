@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScrollIndicator.h"
 #include "shell/LocalizedString.h"
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
@@ -65,6 +66,8 @@ void ConversationListScreen::viewDidLoad()
     m_list->setObjectName(QStringLiteral("conversationList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A busy inbox scrolls: the phone's thin indicator, not a desktop bar with arrows.
+    platform::useThinScrollIndicator(m_list);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setUniformItemSizes(true);

@@ -7,10 +7,12 @@
 #include "messaging/ConversationRow.h"
 #include "foundation/ui/Style.h"
 #include "messaging/RobotRegistry.h"
+#include "platform/ui/ScrollIndicator.h"
 
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 
 using namespace chattest;
 
@@ -137,6 +139,18 @@ TEST_F(ConversationListTest, NamesPicturesAndLinesComeFromTheProfileOfEachConver
     EXPECT_EQ(rowOf(list, "s1")->profile.value("tag_nickname").toString(), QStringLiteral("李同学"));
     EXPECT_EQ(rowOf(list, "s3")->profile.value("tag_nickname").toString(), QStringLiteral("赵同学"));
     RobotRegistry::shared().reset();
+}
+
+TEST_F(ConversationListTest, ALongListScrollsWithTheThinIndicator)
+{
+    for (int i = 0; i < 20; ++i)
+        putText(QStringLiteral("s%1").arg(i), true, QStringLiteral("老师好"), kBase + i,
+                QVariantMap{{"nickname", QStringLiteral("学生%1").arg(i)}, {"type", 0}});
+    ConversationListScreen *list = openList();
+    QScrollBar *bar = list->tableView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "longer than the screen";
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_LE(bar->width(), platform::kThinScrollIndicatorWidth) << "no desktop bar with arrows";
 }
 
 TEST_F(ConversationListTest, EmptyConversationsAreRemovedAndNeverListed)
