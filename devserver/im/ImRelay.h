@@ -143,21 +143,17 @@ public:
     // The messages kept for the account: not yet acknowledged by any of its connections.
     int offlineCount(const QString &username) const;
 
-    // What the relay keeps for delivery, as JSON, so that a stand-in can keep it across a
-    // restart: {"kept": {account: [frame, ...]}, "accepted": [[sender, id], ...]}, oldest first.
-    // Restoring replaces what is kept now (within the bounds above).
-    QJsonObject deliveryState() const;
-    void restoreDeliveryState(const QJsonObject &state);
-
     // Accounts whose calls the admin routes play (see above).
     void addAdminCallAccount(const QString &username);
     // The demo's conversations: messages (wire form, with "minutesAgo" for their time) that
     // each account receives once, at its first sign-in.
     void setDemoMessages(std::function<QJsonArray()> source);
 
-    // What the relay keeps for accounts, for a stand-in that starts again where it stopped: the
-    // delivery state above, who has had the demo conversations, and whose calls the admin
-    // routes play. restoreKept() puts such a record back in place of its own.
+    // What the relay keeps for accounts, as JSON, for a stand-in that starts again where it
+    // stopped: {"kept": {account: [frame, ...]}, "accepted": [[sender, id], ...]} (oldest
+    // first), "demoDelivered" (who has had the demo conversations) and "callable" (whose calls
+    // the admin routes play). restoreKept() puts such a record back in place of its own (what
+    // is kept within the bounds above; what it cannot read is left out).
     QJsonObject kept() const;
     void restoreKept(const QJsonObject &kept);
 
@@ -175,6 +171,10 @@ public:
     void setHostile(quint64 seed);
 
 private:
+    // The "kept" and "accepted" parts of kept(); restoring replaces what is kept now.
+    QJsonObject deliveryState() const;
+    void restoreDeliveryState(const QJsonObject &state);
+
     struct Session {
         QString account;
         QString token;

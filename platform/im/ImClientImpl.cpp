@@ -1094,6 +1094,16 @@ void ClientImpl::queueSend(const MessagePtr &message)
     pumpOutbox();
 }
 
+void ClientImpl::sendAgainInOrder(QList<MessagePtr> messages)
+{
+    // In the order they were written, as the relay would have had them.
+    std::stable_sort(messages.begin(), messages.end(), [](const MessagePtr &a, const MessagePtr &b) {
+        return a->timestamp < b->timestamp;
+    });
+    for (const MessagePtr &m : std::as_const(messages))
+        queueSend(m);
+}
+
 void ClientImpl::answerOverdue(const QString &messageId)
 {
     if (!m_pendingSends.contains(messageId))
@@ -1121,11 +1131,7 @@ void ClientImpl::relayAnswered()
         else if (it->timer)
             it->timer->start(answerWaitMs());  // still uploading its attachments
     }
-    std::stable_sort(again.begin(), again.end(), [](const MessagePtr &a, const MessagePtr &b) {
-        return a->timestamp < b->timestamp;
-    });
-    for (const MessagePtr &m : std::as_const(again))
-        queueSend(m);
+    sendAgainInOrder(std::move(again));
 }
 
 void ClientImpl::relaySilent()
@@ -1152,11 +1158,7 @@ void ClientImpl::sendUnansweredAgain()
                 again.append(m);
         }
     }
-    std::stable_sort(again.begin(), again.end(), [](const MessagePtr &a, const MessagePtr &b) {
-        return a->timestamp < b->timestamp;
-    });
-    for (const MessagePtr &m : std::as_const(again))
-        queueSend(m);
+    sendAgainInOrder(std::move(again));
 }
 
 // Messages leave in the order they were handed over: a text sent after a picture does not

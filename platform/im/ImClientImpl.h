@@ -156,6 +156,8 @@ private:
     void completeSend(const QString &messageId, const OptionalError &error);
     // A message sent on its way (again): into the outbox, with its wait for the answer.
     void queueSend(const MessagePtr &message);
+    // Messages sent on their way again, oldest first.
+    void sendAgainInOrder(QList<MessagePtr> messages);
     // No answer within the wait: whether the relay is there at all is asked (a ping). While
     // the connection is there, an answer may still come; a message is failed only by the
     // relay's answer, or when it never left.

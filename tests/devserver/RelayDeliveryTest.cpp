@@ -131,15 +131,15 @@ TEST_F(RelayDelivery, WhatIsKeptForDeliveryReadsAndWritesAsJson)
     ASSERT_TRUE(kwtest::waitUntil([&] { return sender.got("sent"); }));
     relay().postMessage({{"from", "s2"}, {"to", "r1"}, {"text", "two"}});
     relay().postMessage({{"from", "s2"}, {"to", "r2"}, {"text", "three"}});
-    const QByteArray saved = QJsonDocument(relay().deliveryState()).toJson();
+    const QByteArray saved = QJsonDocument(relay().kept()).toJson();
 
     DevServer restarted;
     ASSERT_TRUE(restarted.start());
     ImRelay &again = devserver::imRelay(restarted);
-    again.restoreDeliveryState(QJsonDocument::fromJson(saved).object());
+    again.restoreKept(QJsonDocument::fromJson(saved).object());
     EXPECT_EQ(again.offlineCount("r1"), 2);
     EXPECT_EQ(again.offlineCount("r2"), 1);
-    EXPECT_EQ(QJsonDocument(again.deliveryState()).toJson(), saved);
+    EXPECT_EQ(QJsonDocument(again.kept()).toJson(), saved);
 
     // The sender's id is still known: sent again, it is not delivered again.
     RelayConnection resender(restarted);
@@ -153,7 +153,7 @@ TEST_F(RelayDelivery, WhatIsKeptForDeliveryReadsAndWritesAsJson)
     EXPECT_EQ(idsGot(receiver).first(), "m-1");
 
     // Damaged state loses nothing else: what is unreadable is left out.
-    again.restoreDeliveryState(QJsonObject{{"kept", QJsonObject{{"r3", QJsonArray{5, "x"}}}},
-                                           {"accepted", QJsonArray{QJsonArray{"s1"}, 7}}});
+    again.restoreKept(QJsonObject{{"kept", QJsonObject{{"r3", QJsonArray{5, "x"}}}},
+                                  {"accepted", QJsonArray{QJsonArray{"s1"}, 7}}});
     EXPECT_EQ(again.offlineCount("r3"), 0);
 }
