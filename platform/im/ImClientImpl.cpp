@@ -179,6 +179,7 @@ ClientImpl::~ClientImpl()
 
 void ClientImpl::forgetEverything()
 {
+    ++m_epoch;
     m_reconnectTimer->stop();
     m_loginTimer->stop();
     m_logoutTimer->stop();
@@ -236,7 +237,13 @@ void ClientImpl::forgetCallDelegate(CallManagerDelegate *delegate)
 
 void ClientImpl::post(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, epoch = m_epoch.load(), fn = std::move(fn)] {
+            if (epoch == m_epoch.load())
+                fn();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -81,9 +81,9 @@ public:
     CallStatistics statistics(const QString &sessionId) override;
     QWidget *createRemoteVideoView(const QString &sessionId, QWidget *parent) override;
 
-    // Drops the connection, the signed-in account, its store and everything waiting, without a
-    // word to anyone: the state of a fresh process (the shared client on a new root). Delegates
-    // stay registered.
+    // Drops the connection, the signed-in account, its store and everything waiting (work already
+    // posted included), without a word to anyone: the state of a fresh process (the shared
+    // client on a new root). Delegates stay registered.
     void forgetEverything();
 
     // Every live client, so a dying delegate can leave them all.
@@ -226,6 +226,9 @@ private:
     std::shared_ptr<ImStore> m_store;
     QHash<QString, ConversationPtr> m_conversations;
     int m_storeGeneration = 0;  // of m_store when m_conversations were made
+    // Counts forgetEverything(): work posted before it belongs to what was forgotten and is
+    // dropped instead of answering, after the fact, a caller of the fresh state.
+    std::atomic<quint64> m_epoch{0};
     PushOptions m_pushOptions;
 
     QMutex m_delegateMutex;

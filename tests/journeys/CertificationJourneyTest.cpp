@@ -227,6 +227,8 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
         const devserver::FormPart *kind = devserver::findPart(parts, "certType");
         kinds << (kind ? QString::fromUtf8(kind->value) : QStringLiteral("?"));
     }
+    // The two photos of the first step upload side by side, so they may arrive in either order.
+    kinds.sort();
     EXPECT_EQ(kinds.join(",").toStdString(), "avatar,backgroundImg,idpicpath,teachercertpicpath");
 
     ASSERT_TRUE(kwtest::waitUntil([&] {

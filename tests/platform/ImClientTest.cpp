@@ -1,6 +1,7 @@
 #include "ImTestSupport.h"
 
 #include "platform/im/ImStore.h"
+#include "platform/core/SharedState.h"
 
 #include <QDir>
 #include <QFile>
@@ -660,4 +661,30 @@ TEST_F(TwoClients, LocalPreviewFramesFeedTheCallStatistics)
     view->resize(120, 90);
     const QImage shot = view->grab().toImage();
     EXPECT_NE(shot.pixelColor(5, 45), shot.pixelColor(115, 45)) << "a test pattern, not a blank";
+}
+
+TEST(SharedClientReset, WorkAskedBeforeAResetAnswersNoCallerAfterIt)
+{
+    // A sign-out asked for at the end of one session and still queued when everything is
+    // forgotten belongs to the forgotten state: it must not report to whoever comes next.
+    Client &client = Client::shared();
+    int completions = 0;
+    client.logoffWithUnbindDeviceToken(false, [&](const QVariantMap &, const OptionalError &) {
+        ++completions;
+    });
+    platform::sharedState::resetAll();
+    // Queued work runs in the order it was posted: once this marker has run, the sign-out's
+    // would have too.
+    bool marker = false;
+    QMetaObject::invokeMethod(dynamic_cast<QObject *>(&client), [&] { marker = true; },
+                              Qt::QueuedConnection);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return marker; }));
+    EXPECT_EQ(completions, 0);
+
+    // What is asked after the reset is answered as ever.
+    client.logoffWithUnbindDeviceToken(false, [&](const QVariantMap &, const OptionalError &e) {
+        ++completions;
+        EXPECT_EQ(e ? e->code : 0, ErrorNotLogin);
+    });
+    ASSERT_TRUE(kwtest::waitUntil([&] { return completions == 1; }));
 }
