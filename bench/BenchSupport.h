@@ -1,11 +1,13 @@
 #pragma once
 
-// What the benchmark programs share: running the event loop until something is done, the median
-// of a set of timings, and the longest stall of the main thread.
+// What the benchmark programs share: a headless run on a home of its own, running the event loop
+// until something is done, the median of a set of timings, and the longest stall of the main
+// thread.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <algorithm>
@@ -13,6 +15,22 @@
 #include <vector>
 
 namespace benchsupport {
+
+// Made before the QApplication: the run is headless, on a temporary home that lasts as long as
+// this object, with the client's routine logging quiet (`moreRules` quiets more).
+struct HeadlessRunOnFreshHome
+{
+    explicit HeadlessRunOnFreshHome(const QByteArray &moreRules = {})
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QByteArray rules = "kw.*.debug=false;kw.*.info=false";
+        if (!moreRules.isEmpty())
+            rules += ';' + moreRules;
+        qputenv("QT_LOGGING_RULES", rules);
+        qputenv("KW_HOME", home.path().toUtf8());
+    }
+    QTemporaryDir home;
+};
 
 // Runs events until `done` answers true or `ms` pass; answers whether it was done.
 inline bool spinUntil(const std::function<bool()> &done, int ms = 20000, int slice = 5)

@@ -43,7 +43,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <numeric>
 #include <cstdio>
@@ -230,10 +229,7 @@ int main(int argc, char **argv)
             pagingSeconds = std::max(1.0, QByteArray(argv[i + 1]).toDouble());
     }
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "kw.*.debug=false;kw.*.info=false");
-    QTemporaryDir root;
-    qputenv("KW_HOME", root.path().toUtf8());
+    const benchsupport::HeadlessRunOnFreshHome run;
     QApplication app(argc, argv);
 
     devserver::DevServer server;

@@ -35,7 +35,6 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -160,10 +159,7 @@ int main(int argc, char **argv)
             rate = std::max(1.0, QByteArray(argv[i + 1]).toDouble());
     }
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "kw.*.debug=false;kw.*.info=false;devserver.*.info=false");
-    QTemporaryDir root;
-    qputenv("KW_HOME", root.path().toUtf8());
+    const benchsupport::HeadlessRunOnFreshHome run("devserver.*.info=false");
     QApplication app(argc, argv);
 
     devserver::DevServer server;

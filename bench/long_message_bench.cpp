@@ -36,7 +36,6 @@
 #include <QClipboard>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -111,10 +110,7 @@ int main(int argc, char **argv)
         if (QByteArray(argv[i]) == "--characters")
             characters = std::max(1, QByteArray(argv[i + 1]).toInt());
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "kw.*.debug=false;kw.*.info=false");
-    QTemporaryDir root;
-    qputenv("KW_HOME", root.path().toUtf8());
+    const benchsupport::HeadlessRunOnFreshHome run;
     QApplication app(argc, argv);
 
     devserver::DevServer server;
