@@ -439,10 +439,14 @@ bool HttpEndpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *
     {
         QMutexLocker lock(&m_impl->mutex);
         r.sequence = m_impl->nextSequence++;
+    }
+    const Reply reply = m_impl->answer(r);
+    // Recorded once its handler has run: whoever sees the request in the recording sees what
+    // the handler made of it too (the stand-in's state), not a moment before.
+    {
+        QMutexLocker lock(&m_impl->mutex);
         m_impl->record(r);
     }
-
-    const Reply reply = m_impl->answer(r);
     QPointer<QTcpSocket> guard(socket);
     if (reply.dropConnection) {
         // Dropped after the handler ran, so a test sees the request recorded.

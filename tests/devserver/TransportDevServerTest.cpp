@@ -9,8 +9,11 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
 
 using devserver::DevServer;
 using devserver::Reply;
@@ -108,6 +111,32 @@ TEST(TransportDevServer, RecordsRequestsAndRunsHandlersOnItsOwnThread)
     server.clearRequests();
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_FALSE(server.waitForRequest("/main/api/echo", 10).has_value());
+}
+
+TEST(TransportDevServer, ARequestIsRecordedOnlyOnceItsHandlerHasRun)
+{
+    // A test that waits for a request and then reads the stand-in's state must find what the
+    // handler made of it, however the two threads are scheduled.
+    DevServer server;
+    ASSERT_TRUE(server.start());
+    QSemaphore started, release;
+    const QString path = DevServer::path('~', "/api/slowstate");
+    server.route("POST", path, [&](const Request &) {
+        started.release();
+        release.acquire();
+        server.setValue("slow/done", true);
+        return Reply::envelope();
+    });
+    QNetworkAccessManager nam;
+    QNetworkRequest req{QUrl(server.serverUrl() + "/api/slowstate")};
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    std::unique_ptr<QNetworkReply> reply(nam.post(req, QByteArray("{}")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return started.available() > 0; }));
+    EXPECT_TRUE(server.requestsTo(path).isEmpty()) << "recorded while its handler still ran";
+    release.release();
+    ASSERT_TRUE(server.waitForRequest(path).has_value());
+    EXPECT_TRUE(server.value("slow/done").toBool());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
 }
 
 TEST(TransportDevServer, NewestRouteWinsAndRoutesWinOverFixtures)
