@@ -8,16 +8,17 @@
 
 namespace platform {
 
-DragScroller::DragScroller(QAbstractScrollArea *area) : QObject(area), m_area(area)
+DragScroller::DragScroller(QAbstractScrollArea *area)
+    : QObject(area), m_area(area), m_viewport(area->viewport())
 {
     if (auto *view = qobject_cast<QAbstractItemView *>(area))
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool DragScroller::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_area->viewport())
+    if (m_viewport.isNull() || watched != m_viewport.data())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -11,8 +11,10 @@
 // An item view is made to scroll by pixel, so that the content follows the pointer.
 
 #include <QObject>
+#include <QPointer>
 
 class QAbstractScrollArea;
+class QWidget;
 
 namespace platform {
 
@@ -22,13 +24,15 @@ class DragScroller final : public QObject
 public:
     explicit DragScroller(QAbstractScrollArea *area);
 
-    bool isDragging() const { return m_dragging; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QAbstractScrollArea *m_area;
+    // The viewport watched, kept apart from the area: while the area is destroyed its viewport
+    // still sends events through this filter, and by then the area may not be asked anything.
+    // Only mouse events touch the area, and none comes to a widget being destroyed.
+    QPointer<QWidget> m_viewport;
     int m_pressY = -1;
     int m_startValue = 0;
     bool m_dragging = false;

@@ -1,4 +1,5 @@
 #include "devserver/DevServer.h"
+#include "platform/ui/DragScroller.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/UiClock.h"
@@ -8,6 +9,8 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -273,4 +276,39 @@ TEST(UiListTest, RowsReplacedByFewerAtTheBottomLoadNoMore)
     bar->setValue(0);
     bar->setValue(bar->maximum());
     EXPECT_EQ(footerRuns, 2);
+}
+
+// A list is dragged, then closed with the screen that holds it: while the list is destroyed its
+// viewport still sends events through the scroller, which must not ask the half-destroyed list
+// anything (the sanitizers' build reports any such call).
+TEST(UiListTest, ADraggedListScrollsWithThePointerAndClosesCleanly)
+{
+    auto *screen = new QWidget;
+    screen->resize(200, 200);
+    auto *list = new QListWidget(screen);
+    list->resize(200, 200);
+    for (int i = 0; i < 50; ++i)
+        list->addItem(QStringLiteral("row %1").arg(i));
+    new DragScroller(list);
+    int taps = 0;
+    QObject::connect(list, &QListWidget::itemClicked, [&] { ++taps; });
+    screen->show();
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+
+    const QPoint from(100, 150);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    for (int dy = 10; dy <= 100; dy += 10) {
+        const QPointF at = from - QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+    }
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from - QPoint(0, 100));
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(taps, 0) << "a drag is no tap";
+
+    QPointer<QListWidget> watched(list);
+    delete screen;
+    EXPECT_TRUE(watched.isNull());
 }
