@@ -1,6 +1,7 @@
 #include "platform/services/SocialShare.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/Logging.h"
 #include "platform/services/ServiceJournal.h"
 #include "platform/services/WeChat.h"
 #include "platform/ui/Alert.h"
@@ -149,6 +150,11 @@ QWidget *SocialShare::presentSheet(QWidget *host, const Sheet &sheet, QObject *c
                              m_nextCode = 200;
                              ServiceJournal::record(
                                  QStringLiteral("share.sent %1 %2").arg(platform).arg(code));
+                             // What the outside application received, as the SMS stand-in logs
+                             // the code it would have sent: meant for the public, kept nowhere.
+                             qCInfo(lcApp).noquote()
+                                 << "share to" << platform << "title:" << shareContent(platform).title
+                                 << "link:" << shareContent(platform).url << "text:" << m_lastSheet.text;
                              // The platform answers later, as the outside application would,
                              // and the teacher hears how the share went.
                              QTimer::singleShot(0, [alive, callbacks, platform, code] {

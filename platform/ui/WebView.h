@@ -18,8 +18,10 @@
 //
 // Every navigation, the page's own loads included, asks shouldStartLoad first. Addresses of the
 // bridge scheme ("kz") are never shown: once shouldStartLoad has allowed one, the load ends in
-// loadFailed(kErrorCannotShowUrl), as on the phone, and the page stays as it was. Call
-// registerSchemes() before the application object exists.
+// loadFailed(kErrorCannotShowUrl), as on the phone, and the page stays as it was. A load that
+// the server answers with anything but a page (a JSON reply, plain text, a picture) is not shown
+// as one: it ends in loadFailed(kErrorNotAPage). Call registerSchemes() before the application
+// object exists.
 //
 // The engine (Qt WebEngine) lives in a library of its own, loaded when the first view is made,
 // so that a start that shows no page does not pay for it (see WebEngineBackend.h). Without that
@@ -58,6 +60,8 @@ public:
     static constexpr int kErrorCannotConnectToHost = -1004;
     static constexpr int kErrorConnectionLost = -1005;
     static constexpr int kErrorNotConnected = -1009;
+    // The server answered something that is not a page (JSON, plain text, a picture).
+    static constexpr int kErrorNotAPage = -1011;
 
     // What caused a navigation.
     enum class Navigation { LinkClicked, FormSubmitted, BackForward, Reload, Other };

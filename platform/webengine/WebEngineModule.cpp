@@ -5,6 +5,7 @@
 #include "platform/ui/WebView.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -160,6 +161,32 @@ private:
     QSet<QUrl> m_refused;
 };
 
+// The page takes the focus only from a click. When the focused widget of a screen goes out of
+// view (the button that opened the page, a share sheet's platform), Qt hands the focus on as if
+// Tab had been pressed, and the engine answers a focus "by Tab" by focusing the page's first
+// link: a focus ring on "‹ 返回" or "活动规则", and a page scrolled back to its top. The engine's
+// own widget inside the view (made, and made again, as the page needs it) is kept out of that
+// chain too.
+class ClickFocusOnly final : public QObject
+{
+public:
+    explicit ClickFocusOnly(QWidget *view) : QObject(view)
+    {
+        view->setFocusPolicy(Qt::ClickFocus);
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->setFocusPolicy(Qt::ClickFocus);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 class EngineView final : public platform::webengine::View
 {
 public:
@@ -175,12 +202,14 @@ public:
         s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         m_view->setPage(m_page);
+        new ClickFocusOnly(m_view);
 
         QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,
                          [this](const QWebEngineLoadingInfo &info) { loadingChanged(info); });
     }
     ~EngineView() override
     {
+        m_closing = true;
         // The view goes before its page, and both before the profile.
         QPointer<Page> page = m_page;
         m_page->setParent(nullptr);
@@ -231,19 +260,18 @@ private:
             return;
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
+            ++m_loads;
             if (m_hooks.started)
                 m_hooks.started();
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
-            if (m_hooks.finished)
-                m_hooks.finished();
+            settle();
             break;
         case QWebEngineLoadingInfo::LoadStoppedStatus:
         case QWebEngineLoadingInfo::LoadFailedStatus:
             // An HTTP error page is a page that loaded, as on the phone.
             if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-                if (m_hooks.finished)
-                    m_hooks.finished();
+                settle();
                 break;
             }
             qCInfo(lcWeb).noquote() << "web page failed" << info.errorCode() << info.errorString();
@@ -253,9 +281,43 @@ private:
         }
     }
 
+    // A load that reached its end is a page only when the server answered a document: a reply
+    // of any other type (a JSON answer, plain text, a picture) is never shown as the page, the
+    // load fails as a bad answer. The type is read from a world of the client's own, where the
+    // page's scripts cannot change it, and a view without scripts still answers; an answer that
+    // comes after the next load has begun judges nothing.
+    void settle()
+    {
+        const quint64 load = m_loads;
+        m_page->runJavaScript(QStringLiteral("document.contentType"), QWebEngineScript::ApplicationWorld,
+                              [this, load](const QVariant &type) {
+                                  if (m_closing || load != m_loads)
+                                      return;
+                                  if (isDocumentType(type.toString())) {
+                                      if (m_hooks.finished)
+                                          m_hooks.finished();
+                                      return;
+                                  }
+                                  qCInfo(lcWeb).noquote() << "web page answered no document:" << type.toString();
+                                  if (m_hooks.failed)
+                                      m_hooks.failed(WebView::kErrorNotAPage,
+                                                     QStringLiteral("The server did not answer a page"));
+                              });
+    }
+
+    // What a page is: HTML or XHTML. No answer at all (a view whose engine refused to run the
+    // script) cannot tell, and counts as a page.
+    static bool isDocumentType(const QString &type)
+    {
+        return type.isEmpty() || type == QLatin1String("text/html")
+               || type == QLatin1String("application/xhtml+xml");
+    }
+
     ViewHooks m_hooks;
     QWebEngineView *m_view = nullptr;
     Page *m_page = nullptr;
+    quint64 m_loads = 0;
+    bool m_closing = false;
 };
 
 platform::webengine::View *createView(QWidget *parent, bool javaScript, bool localFileAccess,

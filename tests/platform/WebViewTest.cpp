@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -196,6 +197,55 @@ TEST(WebViewTest, FailedLoadsCarryThePlatformsCodes)
     web.loadUrl(gone);
     ASSERT_TRUE(kwtest::waitUntil([&] { return !failed.isEmpty(); }, 20000));
     EXPECT_EQ(failed.first().at(0).toInt(), WebView::kErrorCannotConnectToHost);
+}
+
+// What the server answers decides whether a load is a page: HTML is, an HTTP error page too;
+// a JSON reply, plain text or a picture is never shown as one, in a view with scripts or
+// without.
+TEST(WebViewTest, AnAnswerThatIsNotAPageFailsAsSuch)
+{
+    devserver::DevServer server(false);
+    server.route("GET", "/html", [](const devserver::Request &) { return devserver::Reply::html("<p>页</p>"); });
+    server.route("GET", "/missing", [](const devserver::Request &) {
+        return devserver::Reply::html("<p>页面不存在</p>", 404);
+    });
+    server.route("GET", "/json", [](const devserver::Request &) {
+        return devserver::Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"));
+    });
+    server.route("GET", "/text", [](const devserver::Request &) { return devserver::Reply::text("ok"); });
+    server.route("GET", "/png", [](const devserver::Request &) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return devserver::Reply::text(bytes, "image/png");
+    });
+    ASSERT_TRUE(server.start());
+    struct Case {
+        const char *path;
+        bool scripts;
+        bool page;
+    };
+    const Case cases[] = {{"/html", true, true},  {"/missing", true, true}, {"/json", true, false},
+                          {"/text", true, false}, {"/png", true, false},    {"/json", false, false},
+                          {"/html", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.scripts ? "" : " without scripts"));
+        WebView web(c.scripts ? WebView::Settings{} : WebView::Settings::untrusted());
+        web.resize(300, 300);
+        web.show();
+        QSignalSpy finished(&web, &WebView::loadFinished);
+        QSignalSpy failed(&web, &WebView::loadFailed);
+        web.loadUrl(QUrl(server.baseUrl() + c.path));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 20000));
+        EXPECT_EQ(finished.size(), c.page ? 1 : 0);
+        ASSERT_EQ(failed.size(), c.page ? 0 : 1);
+        if (!c.page)
+            EXPECT_EQ(failed.first().at(0).toInt(), WebView::kErrorNotAPage);
+        EXPECT_FALSE(web.isLoading());
+    }
 }
 
 TEST(PhotoAlbumTest, SavesPicturesAndFailsWithoutOne)
