@@ -303,7 +303,7 @@ KW_REGISTER_SCREEN("AdCarouselScreen", "full-screen advertisement carousel, two 
                    [](platform::ScreenStage &stage) {
                        auto *ad = new AdCarouselScreen;
                        ad->image_newArr = {QStringLiteral("引导页1"), QStringLiteral("引导页3")};
-                       ad->urlArr = {QStringLiteral("@/activity/1.html"), QString()};
+                       ad->urlArr = {QStringLiteral("@do/activity/summer"), QString()};
                        ad->titleArr = {QStringLiteral("活动"), QString()};
                        stage.setRoot(ad);
                    })

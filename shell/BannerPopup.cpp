@@ -325,7 +325,7 @@ BannerPopup *demoBanner(int pages)
                                         QStringLiteral("/banner/spring.png")};
     for (int i = 0; i < pages; ++i) {
         pop->titleArr << QStringLiteral("暑期名师活动 %1").arg(i + 1);
-        pop->urlArr << QStringLiteral("@do/activity/%1").arg(i + 1);
+        pop->urlArr << QStringLiteral("@do/activity/summer");
         pop->image_newArr << bannerPictures.value(i % bannerPictures.size());
         pop->remarkArray << QStringLiteral("名师一对一");
     }

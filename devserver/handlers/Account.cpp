@@ -185,6 +185,13 @@ bool isPublicPath(const QString &path)
         out.insert(DevServer::path('^', QStringLiteral("//api/teacher/second/teacher/teachachieve/uploadFile")));
         return out;
     }();
+    // The pages a web view opens without a token: an article's page shows what the article
+    // shows its readers, and nothing of the teacher's account.
+    static const QString articlePages = DevServer::path('*', QStringLiteral("/article/page/"));
+    if (path.startsWith(articlePages)) {
+        const QString article = path.mid(articlePages.size());
+        return !article.isEmpty() && !article.contains(QLatin1Char('/')) && !article.startsWith(QLatin1Char('.'));
+    }
     return paths.contains(path);
 }
 

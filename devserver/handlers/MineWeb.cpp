@@ -5,10 +5,11 @@
 // page "do/jobteacher/teacherinfo/" (also "do/teacher/detail", where the QR code leads, and the
 // shared "do/share/home"), the recommendation programme "do/weixin/recommend/index/" with its
 // records ".../record/" and precise recommendations ".../accurate_recomment/", the summer
-// activity "do/activity/summer", and their second pages "do/page/next" (all evaluations, the
-// rules). The bridge test page, a plain list of every bridge link, has its own address
-// "do/bridge/" and answers every other path too. A share's callback lands on
-// "@/share/callback" (recorded like every request).
+// activity "do/activity/summer", their second pages "do/page/next" (all evaluations, the
+// programme's rules, the activity's rules), each with its way back, and the coupons' usage rules
+// "userule.html". The bridge test page, a plain list of every bridge link, is "do/bridge/"; any
+// other path answers 404 with a page saying so. A share's callback lands on "@/share/callback"
+// (recorded like every request).
 //
 // The teacher detail ("filterPrivacy") and the follow state ("getfollowTeacher"; state
 // "web/following", "00" by default).
@@ -88,7 +89,7 @@ QStringList bridgeLinks(DevServer &server, const QString &from, ShareValues valu
         link(QStringLiteral("login"), QStringLiteral("kz:login:"), QStringLiteral("登录")),
         link(QStringLiteral("checkPurse"), QStringLiteral("kz:checkPurse:"), QStringLiteral("查看钱包")),
         link(QStringLiteral("close"), QStringLiteral("kz:close"), QStringLiteral("关闭")),
-        link(QStringLiteral("next"), server.wapUrl() + QStringLiteral("/do/page/next"), QStringLiteral("下一页")),
+        link(QStringLiteral("next"), server.wapUrl() + QStringLiteral("/do/page/next?show=rules"), QStringLiteral("下一页")),
     };
 }
 
@@ -266,24 +267,72 @@ QByteArray summerActivity(DevServer &server, const QString &share)
                        "<div class=\"row\">暑期报名 20 课时以上，每课时奖励提高 5 元</div>"
                        "<div class=\"row\">新学生首次上课满意，再得 50 元奖励</div>"
                        "<div class=\"row\">活动时间：7 月 1 日至 8 月 31 日</div></div>")
-            .arg(esc(server.wapUrl() + QStringLiteral("/do/page/next?show=rules"))) +
+            .arg(esc(server.wapUrl() + QStringLiteral("/do/page/next?show=summerRules"))) +
         button(QStringLiteral("share"), share, QStringLiteral("分享活动"));
     return teacherPage(QStringLiteral("暑期名师活动"), body);
 }
 
-// The second pages: all evaluations of a teacher, or the rules of the programme.
+// The way back of a page that the client may show without its bar (the teacher's home page and
+// the pages it leads to): back in the page's own history, or, on the first page, the bridge's
+// close.
+QString backLink()
+{
+    return QStringLiteral("<a id=\"back\" class=\"top back\" href=\"kz:close\""
+                          " onclick=\"if(1<history.length){history.back();return false;}\">‹ 返回</a>");
+}
+
+// A second page: a title over one card of rows, with its way back.
+QByteArray secondPage(const QString &title, const QString &rows)
+{
+    return teacherPage(title, QStringLiteral("<div class=\"hero center\">%1<h1>%2</h1></div>"
+                                             "<div class=\"card\">%3</div>")
+                                  .arg(backLink(), esc(title), rows));
+}
+
+QString ruleRows(const QStringList &rules)
+{
+    QString rows;
+    for (int i = 0; i < rules.size(); ++i)
+        rows += QStringLiteral("<div class=\"row\">%1. %2</div>").arg(i + 1).arg(esc(rules.at(i)));
+    return rows;
+}
+
+// The second pages ("do/page/next"): all evaluations of a teacher, the rules of the
+// recommendation programme, or those of the summer activity ("show=summerRules").
 QByteArray secondPage(DevServer &server, const QUrlQuery &query)
 {
-    if (query.queryItemValue(QStringLiteral("show")) == QLatin1String("evaluations"))
-        return teacherPage(QStringLiteral("全部评价"),
-                           QStringLiteral("<div class=\"card\"><h2>全部评价</h2>%1</div>")
-                               .arg(evaluationRows(server, -1)));
-    return teacherPage(QStringLiteral("活动规则"),
-                       QStringLiteral("<div class=\"card\"><h2>活动规则</h2>"
-                                      "<div class=\"row\">1. 被推荐的老师须通过知屿的身份认证。</div>"
-                                      "<div class=\"row\">2. 奖励在被推荐的老师完成首次上课后 7 日内发放到钱包。</div>"
-                                      "<div class=\"row\">3. 同一位老师只计一次推荐。</div>"
-                                      "<div class=\"row\">4. 活动最终解释权归知屿所有。</div></div>"));
+    const QString show = query.queryItemValue(QStringLiteral("show"));
+    if (show == QLatin1String("evaluations"))
+        return secondPage(QStringLiteral("全部评价"), evaluationRows(server, -1));
+    if (show == QLatin1String("summerRules"))
+        return secondPage(QStringLiteral("活动规则"),
+                          ruleRows({QStringLiteral("活动时间为 7 月 1 日至 8 月 31 日，以课时确认的日期为准。"),
+                                    QStringLiteral("同一张课时卡暑期确认满 20 课时，其后每课时的报酬提高 5 元。"),
+                                    QStringLiteral("新学生的首次课获家长评价满意的，另得 50 元奖励。"),
+                                    QStringLiteral("奖励在活动结束后 7 日内发放到钱包。"),
+                                    QStringLiteral("活动最终解释权归知屿所有。")}));
+    return secondPage(QStringLiteral("活动规则"),
+                      ruleRows({QStringLiteral("被推荐的老师须通过知屿的身份认证。"),
+                                QStringLiteral("奖励在被推荐的老师完成首次上课后 7 日内发放到钱包。"),
+                                QStringLiteral("同一位老师只计一次推荐。"),
+                                QStringLiteral("活动最终解释权归知屿所有。")}));
+}
+
+// The usage rules of coupons ("userule.html", "使用规则" of the wallet's "我的代金券").
+QByteArray couponRules()
+{
+    return secondPage(QStringLiteral("代金券使用规则"),
+                      ruleRows({QStringLiteral("代金券须在有效期内使用，过期作废。"),
+                                QStringLiteral("每次结算只能使用一张代金券，不与其他优惠同享。"),
+                                QStringLiteral("代金券不能兑换现金，也不找零。"),
+                                QStringLiteral("试听卡的课时只用于第一次上课。")}));
+}
+
+// What a path the marketplace has no page for shows.
+QByteArray missingPage()
+{
+    return secondPage(QStringLiteral("页面不存在"),
+                      QStringLiteral("<div class=\"row\">你要找的页面不存在或已下线。</div>"));
 }
 
 QJsonArray periods(DevServer &server)
@@ -337,13 +386,14 @@ void installMineWebHandlers(DevServer &server)
                                    *s, shareHref(*s, QStringLiteral("activity"), ShareValues::Four)));
                            if (starts("/do/page/next") && request.query.hasQueryItem(QStringLiteral("show")))
                                return Reply::html(secondPage(*s, request.query));
-                           // The bridge test page ("do/bridge/", and every other path): every
-                           // bridge link, plainly.
-                           const bool activity = starts("/do/activity/");
-                           return Reply::html(mineWebPage(
-                               activity ? QStringLiteral("活动（桥接测试）") : QStringLiteral("桥接测试"),
-                               bridgeLinks(*s, activity ? QStringLiteral("activity") : QStringLiteral("page"),
-                                           ShareValues::Four)));
+                           if (path == QLatin1String("/userule.html"))
+                               return Reply::html(couponRules());
+                           // The bridge test page: every bridge link, plainly.
+                           if (starts("/do/bridge"))
+                               return Reply::html(mineWebPage(
+                                   QStringLiteral("桥接测试"),
+                                   bridgeLinks(*s, QStringLiteral("page"), ShareValues::Four)));
+                           return Reply::html(missingPage(), 404);
                        });
 
     // --- Teacher detail and follow state -----------------------------------------------------

@@ -657,6 +657,106 @@ TEST_F(DemoStandInTest, TheInAppPagesAreATeachersPages)
         EXPECT_TRUE(bridge.contains(QLatin1String(link))) << link;
 }
 
+// Every page a web view of the client opens, at the address the demo hands the client (the
+// article list's page, the activity card's link, the banner's link) or the client builds, is a
+// page as the marketplace serves it to a view that carries no token: HTML with its own title,
+// never a reply of the teachers' routes nor the bridge test page. The pages each leads to
+// ("查看全部评价", "活动规则") are pages too, each with its way back.
+TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
+{
+    const QString wap = server.wapUrl() + "/";
+    const auto demoAddress = [&](QString address) { return address.replace('@', wap); };
+    QString article, articleTitle;
+    for (const QJsonValue &v : list(kArticles, QJsonObject{{"teacherId", demoId}, {"page", "1"}, {"pageSize", "10"}},
+                                    demoToken)) {
+        article = v.toObject().value("htmlUrl").toString();
+        articleTitle = v.toObject().value("title").toString();
+        break;
+    }
+    QString card;
+    for (const QJsonValue &v : cards(demoId, demoToken))
+        if (v.toObject().value("order_id").toString() == "8006")
+            card = demoAddress(v.toObject().value("url_link").toString());
+    const QJsonArray banners =
+        call(DevServer::path('~', "/api/teacherindex/banners/"), QJsonValue()).value("data").toArray();
+    ASSERT_FALSE(banners.isEmpty());
+    const QString banner = demoAddress(banners.first().toObject().value("url").toString());
+    const QJsonArray evaluations = call(kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 10}}, demoToken)
+                                       .value("data").toObject().value("snRatingList").toArray();
+    ASSERT_FALSE(evaluations.isEmpty());
+    const QString evaluation = evaluations.first().toObject().value("msg_content").toString();
+
+    struct Case {
+        QString what, address, title, next, nextTitle, nextText;
+    };
+    const QString rules = QStringLiteral("活动规则");
+    const Case cases[] = {
+        {"article", article, articleTitle, {}, {}, {}},
+        {"activity card", card, QStringLiteral("暑期名师活动"), "next", rules, QStringLiteral("暑期确认满 20 课时")},
+        {"banner", banner, QStringLiteral("暑期名师活动"), "next", rules, QStringLiteral("暑期确认满 20 课时")},
+        {"teacher page", wap + "do/jobteacher/teacherinfo/?teacher_id=" + demoId + "&openid=" + demoToken,
+         QStringLiteral("王老师的主页"), "next", QStringLiteral("全部评价"), evaluation},
+        {"recommend and win", wap + "do/weixin/recommend/index/?fromid=ios&openid=" + demoToken,
+         QStringLiteral("推荐有奖"), "next", rules, QStringLiteral("被推荐的老师须通过")},
+        {"recommendation records", wap + "do/weixin/recommend/record/?fromid=ios&openid=" + demoToken,
+         QStringLiteral("推荐记录"), {}, {}, {}},
+        {"precise recommendation", wap + "do/weixin/recommend/accurate_recomment/?fromid=ios&openid=" + demoToken,
+         QStringLiteral("精准推荐"), {}, {}, {}},
+        {"coupon rules", wap + "userule.html", QStringLiteral("代金券使用规则"), {}, {}, {}},
+        {"QR code page", wap + "do/teacher/detail/?teacher_id=" + demoId, QStringLiteral("王老师的主页"), {}, {}, {}},
+    };
+    // GET as a web view asks: no token, no envelope.
+    const auto load = [&](const QString &address, QString *body) {
+        QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(address)));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        *body = QString::fromUtf8(reply->readAll());
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        EXPECT_EQ(status, 200);
+        EXPECT_TRUE(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+        reply->deleteLater();
+    };
+    const auto title = [](const QString &page) {
+        return QRegularExpression("<title>([^<]*)</title>").match(page).captured(1);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        ASSERT_FALSE(c.address.isEmpty());
+        QString page;
+        load(c.address, &page);
+        EXPECT_EQ(title(page), c.title.toHtmlEscaped());
+        EXPECT_FALSE(page.contains(QStringLiteral("登录已失效")));
+        EXPECT_FALSE(page.contains(QStringLiteral("桥接测试")));
+        if (c.next.isEmpty())
+            continue;
+        const QString href = QRegularExpression("id=\"" + c.next + "\"[^>]*href=\"([^\"]+)\"").match(page).captured(1);
+        ASSERT_FALSE(href.isEmpty());
+        QString second;
+        load(QString(href).replace("&amp;", "&"), &second);
+        EXPECT_EQ(title(second), c.nextTitle);
+        EXPECT_TRUE(second.contains(c.nextText)) << second.toStdString();
+        // The way back of a page shown without the bar: the history, else the bridge's close.
+        EXPECT_TRUE(second.contains(QRegularExpression("id=\"back\"[^>]*href=\"kz:close\"[^>]*history\\.back\\(\\)")));
+    }
+    // The summer activity has its own rules, not the recommendation programme's.
+    QString activity, activityRules;
+    load(banner, &activity);
+    load(QRegularExpression("id=\"next\"[^>]*href=\"([^\"]+)\"").match(activity).captured(1).replace("&amp;", "&"),
+         &activityRules);
+    EXPECT_FALSE(activityRules.contains(QStringLiteral("被推荐的老师")));
+
+    // A path the marketplace has no page for says so; it is no developer's page.
+    int status = 0;
+    const QString missing = QString::fromUtf8(send(DevServer::path('@', "/do/activity/winter"), QByteArray(), {}, &status));
+    EXPECT_EQ(status, 404);
+    EXPECT_TRUE(missing.contains(QStringLiteral("页面不存在")));
+    EXPECT_FALSE(missing.contains(QStringLiteral("kz:share")));
+    // Only an article's own page is open without a token.
+    for (const QString &path : {DevServer::path('*', "/article/page/"), DevServer::path('*', "/article/page/11/x")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(QJsonDocument::fromJson(send(path, QByteArray())).object().value("code").toInt(), 3000);
+    }
+}
+
 TEST_F(DemoStandInTest, TheDemoPicturesCarryNoNumbersOrFileNames)
 {
     const auto picture = [&](const QString &path) {
