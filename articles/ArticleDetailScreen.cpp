@@ -10,6 +10,7 @@
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/LoadFailurePanel.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
@@ -172,6 +173,13 @@ void ArticleDetailScreen::viewDidLoad()
     m_web->setShouldStartLoad([](const QUrl &url, platform::WebView::Navigation) {
         return isWebAddress(url.toString());
     });
+    connect(m_web, &platform::WebView::loadFailed, this, [this](int code, const QString &) {
+        if (code != platform::WebView::kErrorNotAPage)
+            return;
+        if (!m_failure)
+            m_failure = foundation::ui::LoadFailurePanel::cover(this, [this] { loadPage(); });
+        m_failure->showOver();
+    });
     column->addWidget(m_web, 1);
 
     auto *bar = new BottomBar(this);
@@ -219,10 +227,7 @@ void ArticleDetailScreen::viewDidLoad()
     m_commentCount = addCount(QStringLiteral("commentCount"));
     column->addWidget(bar);
 
-    if (isWebAddress(m_article->htmlUrl))
-        m_web->loadUrl(QUrl(m_article->htmlUrl));
-    else
-        m_web->loadHtml(QString());
+    loadPage();
 
     if (!m_article->articleId.isEmpty()) {
         if (!foundation::ui::loadingOverlay(this))
@@ -235,6 +240,16 @@ void ArticleDetailScreen::viewDidLoad()
                 showFailure(r, QStringLiteral("加载失败"));
         });
     }
+}
+
+void ArticleDetailScreen::loadPage()
+{
+    if (m_failure)
+        m_failure->hide();
+    if (isWebAddress(m_article->htmlUrl))
+        m_web->loadUrl(QUrl(m_article->htmlUrl));
+    else
+        m_web->loadHtml(QString());
 }
 
 void ArticleDetailScreen::viewWillAppear(bool animated)

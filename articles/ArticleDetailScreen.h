@@ -3,13 +3,15 @@
 // "文章详情": one of the teacher's articles as its web page, with a bottom bar to open the
 // comments, write one and praise the article, and a menu behind the right bar button: "分享"
 // for every teacher, "编辑" and "删除" for the author. The page is the article's "htmlUrl",
-// loaded only when it is an http or https address, without the token and without the bridge.
+// loaded only when it is an http or https address, without the token and without the bridge;
+// an answer that is not a page gives way to the load-failure panel ("返回", "刷新").
 // The article's record is shared with the list and the comment screens: praise changes its
 // praise state and count here (never below 0, and back as it was when the server refuses or no
 // answer comes); the comment screens change its comment count, shown again when this screen
 // comes back into view.
 
 #include "articles/ArticlesApi.h"
+#include "foundation/ui/LoadFailurePanel.h"
 #include "shell/BaseScreen.h"
 
 #include <QPointer>
@@ -40,6 +42,8 @@ public:
     void setOnDeleted(std::function<void(const ArticleRef &)> deleted) { m_onDeleted = std::move(deleted); }
 
     platform::WebView *webView() const { return m_web; }
+    // The panel in place of the page, once a load answered something that is not a page.
+    foundation::ui::LoadFailurePanel *failurePanel() const { return m_failure; }
     QPushButton *praiseButton() const { return m_praise; }
     QPushButton *commentButton() const { return m_commentButton; }
     QPushButton *commentField() const { return m_commentField; }
@@ -80,11 +84,13 @@ private:
     void praiseAnswered(bool praised, int likesBefore, const foundation::net::ApiResult &result);
     void deleteArticle();
     void showFailure(const foundation::net::ApiResult &result, const QString &fallback);
+    void loadPage();
 
     ArticleRef m_article;
     std::function<void(const ArticleRef &)> m_onDeleted;
     std::optional<ArticleContent> m_content;
     platform::WebView *m_web = nullptr;
+    QPointer<foundation::ui::LoadFailurePanel> m_failure;
     QPushButton *m_praise = nullptr;
     QPushButton *m_commentButton = nullptr;
     QPushButton *m_commentField = nullptr;

@@ -202,15 +202,23 @@ QString fillTemplate(const QString &address, const TemplateValues &values)
 
 QString wapAddress(const QString &path) { return BaseAddresses::shared().wapServerAddress() + path; }
 
-QString finishAddress(const QString &address)
+namespace {
+
+QString finished(const QString &address, bool withToken)
 {
     QString out = address;
     out.replace(QLatin1Char('@'), BaseAddresses::shared().wapServerAddress());
     TemplateValues values = currentTemplateValues();
     // The teacher's token goes only to the marketplace's own pages.
-    if (!isMarketplaceAddress(QUrl(out)))
+    if (!withToken || !isMarketplaceAddress(QUrl(out)))
         values.token.clear();
     return fillTemplate(out, values);
 }
+
+}  // namespace
+
+QString finishAddress(const QString &address) { return finished(address, true); }
+
+QString shareableAddress(const QString &address) { return finished(address, false); }
 
 }  // namespace mine::web

@@ -92,6 +92,9 @@ QString fillTemplate(const QString &address, const TemplateValues &values);
 // An opener's address ready to load: every "@" becomes the web-page base address, then the
 // template is filled; a page of another host gets no token.
 QString finishAddress(const QString &address);
+// The same address as it may be handed to others (a share): filled without the token, so that
+// whoever opens it is not signed in as the teacher.
+QString shareableAddress(const QString &address);
 // The web-page base address in front of `path` (no separator added).
 QString wapAddress(const QString &path);
 

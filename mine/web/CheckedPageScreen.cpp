@@ -4,7 +4,7 @@
 #include "foundation/ui/AnimatedImage.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "mine/MineNavigation.h"
-#include "mine/web/LoadFailurePanel.h"
+#include "mine/web/BackKeys.h"
 #include "mine/web/WebShare.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -25,6 +25,7 @@ CheckedPageScreen::CheckedPageScreen(QWidget *parent) : BaseScreen(parent) {}
 void CheckedPageScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
+    new BackKeys(this, [this] { backToBeforeView(); });
     initUI();
 }
 
@@ -33,8 +34,6 @@ void CheckedPageScreen::resizeEvent(QResizeEvent *event)
     BaseScreen::resizeEvent(event);
     if (m_web)
         m_web->setGeometry(rect());
-    if (m_errorView)
-        m_errorView->setGeometry(rect());
     if (m_loading)
         m_loading->setGeometry(rect());
 }
@@ -69,11 +68,14 @@ void CheckedPageScreen::initUI()
         hideLoading();
         loadFinished();
     });
-    connect(web, &platform::WebView::loadFailed, this, [this, web](int, const QString &) {
+    connect(web, &platform::WebView::loadFailed, this, [this, web](int code, const QString &) {
         if (!m_attached || web != m_web)
             return;
         m_isLoadSuccess = true;
         hideLoading();
+        // A reply that is no page (the server's JSON) is never left on the screen.
+        if (code == platform::WebView::kErrorNotAPage)
+            showErrorPage();
     });
 
     m_loadUrlStr = assembleAddress();
@@ -81,18 +83,7 @@ void CheckedPageScreen::initUI()
 
     if (m_errorView)
         m_errorView->deleteLater();
-    m_errorView = new LoadFailurePanel(this);
-    m_errorView->setGeometry(rect());
-    m_errorView->hide();
-    QPointer<CheckedPageScreen> self(this);
-    m_errorView->setBack([self] {
-        if (self && self->navigationController())
-            self->navigationController()->popViewController(true);
-    });
-    m_errorView->setReload([self] {
-        if (self)
-            self->initUI();
-    });
+    m_errorView = LoadFailurePanel::cover(this, [this] { initUI(); });
 
     hideLoading();
     m_loading = new LoadingOverlay(QRect(QPoint(), platform::Device::screenSizePoints()), this);
@@ -128,10 +119,8 @@ void CheckedPageScreen::showErrorPage()
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(hidesNavigationBar());
     hideLoading();
-    if (m_errorView) {
-        m_errorView->show();
-        m_errorView->raise();
-    }
+    if (m_errorView)
+        m_errorView->showOver();
     if (m_web)
         m_web->hide();
     attach(false);
@@ -199,6 +188,20 @@ bool CheckedPageScreen::shouldStartLoad(const QUrl &url)
     return true;
 }
 
+bool CheckedPageScreen::goBackInPage()
+{
+    if (!m_web || !m_web->canGoBack() || (m_errorView && !m_errorView->isHidden()))
+        return false;
+    m_web->goBack();
+    return true;
+}
+
+void CheckedPageScreen::backToBeforeView()
+{
+    if (!goBackInPage())
+        BaseScreen::backToBeforeView();
+}
+
 void CheckedPageScreen::closeCommand()
 {
     if (auto *nav = navigationController())
@@ -214,10 +217,14 @@ void CheckedPageScreen::shareClicked(const QString &title, const QString &text, 
     m_isLoadSuccess = true;
     shareBegan();
     QPointer<CheckedPageScreen> self(this);
+    // What the page asks to share leaves without the session the page was opened with.
+    const QString sharedTitle = webShare::withoutSession(title);
+    const QString sharedText = webShare::withoutSession(text);
+    const QString sharedLink = webShare::withoutSession(link);
     // The sheet opens once the picture has been fetched, off the main thread's way.
-    webShare::fetchPicture(image, this, [self, title, text, link](const QPixmap &picture) {
+    webShare::fetchPicture(image, this, [self, sharedTitle, sharedText, sharedLink](const QPixmap &picture) {
         if (self)
-            self->presentShare(title, text, link, picture);
+            self->presentShare(sharedTitle, sharedText, sharedLink, picture);
     });
 }
 

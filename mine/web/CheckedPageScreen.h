@@ -3,13 +3,15 @@
 // The base of the web pages that watch their own load (the teacher home page and the
 // recommendation pages): a full-size web view under a loading overlay, a load-failure panel
 // that replaces the page when it has not settled 60 seconds after it was built (or at once
-// without a network), and the "kz" share of up to six values. A page has settled when a load
-// finished or failed or a share began. Each build ("刷新" builds again) has its own check: a
-// check left over from an earlier build never covers a fresh page.
+// without a network, or when the server answers something that is not a page), and the "kz"
+// share of up to six values. A page has settled when a load finished or failed or a share
+// began. Each build ("刷新" builds again) has its own check: a check left over from an earlier
+// build never covers a fresh page. Back walks the page's own history before it leaves the
+// screen; a page shown without the bar is also left with Esc and the mouse's back button.
 
+#include "foundation/ui/LoadFailurePanel.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "mine/web/Bridge.h"
-#include "mine/web/LoadFailurePanel.h"
 #include "shell/BaseScreen.h"
 
 #include <QPointer>
@@ -24,7 +26,7 @@ class WebView;
 
 namespace mine::web {
 
-class LoadFailurePanel;
+using foundation::ui::LoadFailurePanel;
 
 class CheckedPageScreen : public shell::BaseScreen
 {
@@ -45,6 +47,7 @@ public:
     // Builds (or rebuilds) the page.
     void initUI();
     void showErrorPage();
+    void backToBeforeView() override;
 
 protected:
     // What a page of this kind does.
@@ -69,6 +72,8 @@ protected:
                       const QString &image);
     void hideLoading();
     bool shouldStartLoad(const QUrl &url);
+    // Back in the page's own history, when it has one and the page is shown.
+    bool goBackInPage();
 
     std::optional<QString> m_aurlStr;
     std::optional<QString> m_callbackUrl;

@@ -83,10 +83,8 @@ void RecommendationPageScreen::presentShare(const QString &title, const QString 
 
 void RecommendationPageScreen::backToBeforeView()
 {
-    if (webView() && webView()->canGoBack()) {
-        webView()->goBack();
+    if (goBackInPage())
         return;
-    }
     if (backEvent())
         platform::reportEvent(backEvent(), backLabel());
     if (auto *nav = navigationController())

@@ -80,6 +80,12 @@ void TeacherHomePageScreen::loadFinished()
                                          });
 }
 
+void TeacherHomePageScreen::backToBeforeView()
+{
+    if (!goBackInPage())
+        closeCommand();
+}
+
 void TeacherHomePageScreen::closeCommand()
 {
     platform::reportEvent("wodezhuye_back", "我的主页_返回");

@@ -27,6 +27,8 @@ public:
     ~TeacherHomePageScreen() override;
 
     void setTeacherModel(std::shared_ptr<foundation::model::TeacherSummary> teacher) override;
+    // Back in the page's history, else "我的主页_返回" and out, as the page's own "‹ 返回".
+    void backToBeforeView() override;
     std::shared_ptr<foundation::model::TeacherSummary> teacherModel() const { return m_teacher; }
     void setIsShowToolbar(bool show) override { m_isShowToolbar = show; }
     bool isShowToolbar() const { return m_isShowToolbar; }

@@ -8,7 +8,6 @@
 #include "foundation/ui/WidgetFactory.h"
 #include "mine/MineApi.h"
 #include "mine/MineNavigation.h"
-#include "mine/web/LoadFailurePanel.h"
 #include "mine/web/WebShare.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -73,6 +72,8 @@ void WebPageScreen::viewDidLoad()
             showFailure();
     });
 
+    // What "分享" hands on is the page's own address, never the session it was opened with.
+    m_shareAddress = shareableAddress(m_url);
     m_url = finishAddress(m_url);
     m_web->loadUrl(QUrl(m_url));
     showLoading();
@@ -92,8 +93,6 @@ void WebPageScreen::resizeEvent(QResizeEvent *event)
     BaseScreen::resizeEvent(event);
     if (m_web)
         m_web->setGeometry(rect());
-    if (m_failure)
-        m_failure->setGeometry(rect());
 }
 
 void WebPageScreen::viewWillAppear(bool animated)
@@ -134,21 +133,9 @@ void WebPageScreen::showFailure()
     hideLoading();
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(false);
-    if (!m_failure) {
-        m_failure = new LoadFailurePanel(this);
-        QPointer<WebPageScreen> self(this);
-        m_failure->setBack([self] {
-            if (self && self->navigationController())
-                self->navigationController()->popViewController(true);
-        });
-        m_failure->setReload([self] {
-            if (self)
-                self->reloadAfterFailure();
-        });
-    }
-    m_failure->setGeometry(rect());
-    m_failure->show();
-    m_failure->raise();
+    if (!m_failure)
+        m_failure = LoadFailurePanel::cover(this, [this] { reloadAfterFailure(); });
+    m_failure->showOver();
 }
 
 bool WebPageScreen::isFailureShown() const { return m_failure && !m_failure->isHidden(); }
@@ -244,8 +231,9 @@ void WebPageScreen::act(const BridgeAction &action)
 
 void WebPageScreen::shareClicked(const QString &title, const std::optional<QString> &link)
 {
-    const QString url = link.value_or(QString());
-    const QString text = QStringLiteral("%1:%2 %3").arg(title, url, QStringLiteral("知屿"));
+    const QString url = webShare::withoutSession(link.value_or(QString()));
+    const QString text =
+        QStringLiteral("%1:%2 %3").arg(webShare::withoutSession(title), url, QStringLiteral("知屿"));
     const QImage snapshot = grab().toImage();
     auto &share = platform::SocialShare::shared();
     for (const char *target : {"wxsession", "wxtimeline", "qq", "qzone"})
@@ -279,10 +267,12 @@ void WebPageScreen::shareFinished(int code)
 void WebPageScreen::freshButtonClick()
 {
     auto &share = platform::SocialShare::shared();
+    const QString title = webShare::withoutSession(m_atitle);
+    const QString link = webShare::withoutSession(m_shareAddress);
     for (const char *target : {"wxsession", "wxtimeline", "qq", "qzone"})
-        share.setShareContent(QString::fromLatin1(target), m_atitle, m_url);
+        share.setShareContent(QString::fromLatin1(target), title, link);
     share.presentSheet(window(),
-                       {share.appKey(), m_aDescription,
+                       {share.appKey(), webShare::withoutSession(m_aDescription),
                         platform::Images::named(QStringLiteral("Icon-share.png")).toImage(),
                         kSharePlatforms},
                        nullptr);

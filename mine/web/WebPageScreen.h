@@ -5,14 +5,15 @@
 // address is finished before it loads (every "@" the web-page base address, the "#…#" template
 // parameters filled). A page of the marketplace's own hosts may ask, through "kz" addresses,
 // to close the screen, share a link ("share", "shareOne"), open the sign-in screen or open the
-// wallet; other hosts' pages get neither the token nor the bridge. Back walks the page's own
-// history before it leaves the screen. A page that fails, or has not loaded kLoadBoundMs after it
-// began, gives way to the load-failure panel ("返回", "刷新").
+// wallet; other hosts' pages get neither the token nor the bridge. "分享" and the page's shares
+// hand on addresses and texts without the teacher's token. Back walks the page's own history
+// before it leaves the screen. A page that fails, answers something that is not a page, or has
+// not loaded kLoadBoundMs after it began, gives way to the load-failure panel ("返回", "刷新").
 
 #include "foundation/net/Api.h"
+#include "foundation/ui/LoadFailurePanel.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "mine/web/Bridge.h"
-#include "mine/web/LoadFailurePanel.h"
 #include "shell/BaseScreen.h"
 #include "shell/ScreenInputs.h"
 
@@ -28,6 +29,8 @@ class WebView;
 }
 
 namespace mine::web {
+
+using foundation::ui::LoadFailurePanel;
 
 class WebPageScreen : public shell::BaseScreen, public shell::WebPageInputs
 {
@@ -90,6 +93,7 @@ private:
     void hideLoading();
 
     QString m_url, m_atitle, m_aDescription, m_urlTwo, m_idsStr;
+    QString m_shareAddress;
     bool m_isShowShare = false;
     bool m_isFromReview = false;
     bool m_isFromMakeSureCourse = false;

@@ -36,6 +36,17 @@ QString reportAddress(const QString &callback, const QString &link, const QStrin
     return link;
 }
 
+QString withoutSession(const QString &text)
+{
+    const QString token = currentTemplateValues().token;
+    if (token.isEmpty())
+        return text;
+    QString out = text;
+    out.remove(token);
+    out.remove(QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    return out;
+}
+
 void report(const QString &address)
 {
     if (!isWebAddress(address)) {

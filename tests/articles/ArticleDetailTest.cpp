@@ -6,8 +6,10 @@
 #include "articles/ArticleDetailScreen.h"
 #include "articles/ArticleListScreen.h"
 #include "articles/AutoWidthLabel.h"
+#include "foundation/ui/LoadFailurePanel.h"
 #include "platform/ui/WebView.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -136,6 +138,46 @@ TEST_F(ArticleDetailTest, PageLoadsOnlyWebAddressesAndWithoutToken)
         const QString scheme = detail->webView()->url().scheme();
         EXPECT_TRUE(scheme.isEmpty() || scheme == "about" || scheme == "data") << scheme.toStdString();
     }
+}
+
+// The page a web view loads without a token is the article itself, as its readers see it; an
+// answer that is not a page (a reply of the teachers' routes) is never shown as one: the
+// load-failure panel takes its place, and "刷新" loads the page again.
+TEST_F(ArticleDetailTest, ThePageShowsTheArticleAndNeverARawReply)
+{
+    giveArticles(1);
+    ArticleRef article = fetchArticle();
+    ASSERT_TRUE(article);
+    const auto shownTitle = [this] {
+        QString title;
+        bool answered = false;
+        detail->webView()->documentTitle([&](const QString &t) {
+            title = t;
+            answered = true;
+        });
+        EXPECT_TRUE(kwtest::waitUntil([&] { return answered; }, 10000));
+        return title;
+    };
+    openDetail(article);
+    QSignalSpy loaded(detail->webView(), &platform::WebView::loadFinished);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, 30000));
+    EXPECT_EQ(shownTitle(), article->title);
+    EXPECT_EQ(detail->failurePanel(), nullptr);
+
+    auto raw = std::make_shared<std::atomic<bool>>(true);
+    server.routePrefix("GET", cms("/article/page/"), [raw](const devserver::Request &) {
+        return *raw ? devserver::Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"))
+                    : devserver::Reply::passOn();
+    });
+    openDetail(article);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->failurePanel() && detail->failurePanel()->isVisible(); }, 30000));
+    EXPECT_EQ(detail->failurePanel()->tipLabel()->text(), "网络加载失败");
+    *raw = false;
+    QSignalSpy reloaded(detail->webView(), &platform::WebView::loadFinished);
+    click(detail->failurePanel()->reloadButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !reloaded.isEmpty(); }, 30000));
+    EXPECT_FALSE(detail->failurePanel()->isVisible());
+    EXPECT_EQ(shownTitle(), article->title);
 }
 
 TEST_F(ArticleDetailTest, ShareTakesTitleTextAndPictureOfTheContent)

@@ -183,7 +183,7 @@ TEST_F(JourneyTest, HomePageShareReachesTheShareServiceAndTheCallback)
 TEST_F(JourneyTest, BannerPageAsksSignedOutTeachersToSignIn)
 {
     server.setValue("prompts/banners",
-                    QVariantList{QVariantMap{{"title", "推荐有奖"}, {"url", "@do/activity/recommend"},
+                    QVariantList{QVariantMap{{"title", "推荐有奖"}, {"url", "@do/bridge/recommend"},
                                              {"image_new", "/banner/r.png"}, {"remark", "推荐老师拿奖励"}}});
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();

@@ -5,8 +5,8 @@
 
 #include "foundation/model/TeacherSummary.h"
 #include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/LoadFailurePanel.h"
 #include "mine/web/Bridge.h"
-#include "mine/web/LoadFailurePanel.h"
 #include "mine/web/RecommendationPageScreen.h"
 #include "mine/web/TeacherHomePageScreen.h"
 #include "mine/web/WebPageScreen.h"
@@ -95,32 +95,94 @@ protected:
 TEST_F(WebPagesTest, PageAddressIsFinishedAndShareButtonFollowsTheFlag)
 {
     signInLocally();
-    WebPageScreen *page = openPage("@do/activity/a?t=#token#&c=#city#");
-    EXPECT_EQ(page->url(), server.wapUrl() + "do/activity/a?t=" + token + "&c=110105");
+    WebPageScreen *page = openPage("@do/activity/summer?t=#token#&c=#city#");
+    EXPECT_EQ(page->url(), server.wapUrl() + "do/activity/summer?t=" + token + "&c=110105");
     ASSERT_NE(page->shareButton(), nullptr);
     ASSERT_TRUE(waitLoaded(page->webView()));
     EXPECT_EQ(page->loadingView(), nullptr);
 
-    // "分享" shares the finished address with the description.
+    // "分享" shares the page's own address with the description: the template filled, but never
+    // with the session the page was opened with.
     click(page->shareButton());
     const auto sheetShown = platform::SocialShare::shared().lastSheet();
     EXPECT_EQ(sheetShown.text, "活动说明");
-    EXPECT_EQ(platform::SocialShare::shared().shareContent("qzone").url, page->url());
-    EXPECT_EQ(platform::SocialShare::shared().shareContent("qzone").title, "活动");
+    for (const char *target : {"wxsession", "wxtimeline", "qq", "qzone"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(platform::SocialShare::shared().shareContent(target).url,
+                  server.wapUrl() + "do/activity/summer?t=&c=110105");
+        EXPECT_EQ(platform::SocialShare::shared().shareContent(target).title, "活动");
+    }
 
     WebPageScreen *hidden = openPage("@do/a", true);
     EXPECT_EQ(hidden->shareButton(), nullptr);
 }
 
+// Whatever a page asks to share, and whatever road the share takes (the bar's "分享", the
+// page's "share" and "shareOne", the teacher page's six-value share), what reaches the share
+// sheet carries no session token: the shared link would sign its reader in as the teacher.
+TEST_F(WebPagesTest, NoShareHandsOnTheSessionToken)
+{
+    signInLocally();
+    // A page that writes the token of its own address into everything it shares.
+    const auto leaky = [this](const devserver::Request &request) {
+        const QString t = request.query.queryItemValue("openid").isEmpty() ? request.query.queryItemValue("t")
+                                                                             : request.query.queryItemValue("openid");
+        const QString link = server.wapUrl() + "/do/share/home?openid=" + t;
+        const QString b64 = QString::fromLatin1(link.toUtf8().toBase64());
+        const QString title = QString::fromLatin1(QUrl::toPercentEncoding("老师" + t));
+        return devserver::Reply::html(
+            QStringLiteral("<html><body><a id=\"share\" href=\"kz:share:title=%1&url=%2&id=7\">4</a>"
+                           "<a id=\"shareOne\" href=\"kz:shareOne:title=%1&x=1&url=%2\">1</a>"
+                           "<a id=\"shareSix\" href=\"kz:share:title=%1&text=%1&url=%2&id=7\">6</a></body></html>")
+                .arg(title, b64)
+                .toUtf8());
+    };
+    server.routePrefix("GET", devserver::DevServer::path('@', "/do/leaky"), leaky);
+    server.routePrefix("GET", devserver::DevServer::path('@', "/do/jobteacher/teacherinfo"), leaky);
+    const auto sheetCarriesNoToken = [&] {
+        auto &share = platform::SocialShare::shared();
+        EXPECT_FALSE(share.lastSheet().text.contains(token)) << share.lastSheet().text.toStdString();
+        for (const char *target : {"wxsession", "wxtimeline", "wxfavorite", "qq", "qzone", "sina"}) {
+            SCOPED_TRACE(target);
+            EXPECT_FALSE(share.shareContent(target).url.contains(token));
+            EXPECT_FALSE(share.shareContent(target).title.contains(token));
+        }
+    };
+
+    WebPageScreen *page = openPage("@do/leaky?t=#token#");
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    for (const char *link : {"share", "shareOne"}) {
+        SCOPED_TRACE(link);
+        const int before = platform::SocialShare::shared().sheetsPresented();
+        clickLink(page->webView(), link);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return platform::SocialShare::shared().sheetsPresented() > before; }, 10000));
+        // The link itself is kept, the token taken out.
+        EXPECT_TRUE(platform::SocialShare::shared().lastSheet().text.contains(server.wapUrl() + "/do/share/home?openid="));
+        sheetCarriesNoToken();
+        choose("微信好友");
+    }
+
+    showStack(new shell::BaseScreen);
+    auto *home = new TeacherHomePageScreen;
+    home->teacherModel()->user_id = "10001";
+    push(home);
+    ASSERT_TRUE(waitLoaded(home->webView()));
+    ASSERT_TRUE(QUrl(home->loadUrlStr()).query().contains(token));  // the page itself gets it
+    clickLink(home->webView(), "shareSix");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+    EXPECT_EQ(platform::SocialShare::shared().shareContent("qq").url, server.wapUrl() + "/do/share/home?openid=");
+    sheetCarriesNoToken();
+}
+
 TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
 {
     signInLocally();
-    WebPageScreen *page = openPage("@do/activity/a");
+    WebPageScreen *page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "share");
     ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
     const auto shown = platform::SocialShare::shared().lastSheet();
-    const QString link = server.wapUrl() + "/do/share/activity";
+    const QString link = server.wapUrl() + "/do/share/page";
     EXPECT_EQ(shown.text, "知屿好老师:" + link + " 知屿");
     EXPECT_FALSE(shown.image.isNull());  // a snapshot of the page
     EXPECT_EQ(page->sharedLink().value_or("-"), link);
@@ -129,8 +191,8 @@ TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
     const auto report = server.waitForRequest(devserver::DevServer::path('@', "/share/callback"), 10000);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->method, "GET");
-    // "from=activity" of the callback address, then "=" and the teacher's id.
-    EXPECT_EQ(report->query.toString(QUrl::FullyDecoded), "from=activity=10001");
+    // "from=page" of the callback address, then "=" and the teacher's id.
+    EXPECT_EQ(report->query.toString(QUrl::FullyDecoded), "from=page=10001");
     // The shared link stays the one the page gave.
     EXPECT_EQ(page->sharedLink().value_or("-"), link);
 
@@ -145,7 +207,7 @@ TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
 
 TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
 {
-    WebPageScreen *page = openPage("@do/activity/a");
+    WebPageScreen *page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     platform::Reachability::setForcedOffline(true);
     clickLink(page->webView(), "shareOne");
@@ -157,7 +219,7 @@ TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
     choose("微信朋友圈");
     EXPECT_EQ(page->nIndex(), 1);
     // The link of "shareOne" is its last value.
-    EXPECT_EQ(page->sharedLink().value_or("-"), server.wapUrl() + "/do/share/activity");
+    EXPECT_EQ(page->sharedLink().value_or("-"), server.wapUrl() + "/do/share/page");
     kwtest::spin(300);
     // Outside review mode there is no second address: no report, no endless overlay, the page
     // stays.
@@ -168,7 +230,7 @@ TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
 
 TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
 {
-    WebPageScreen *page = openPage("@do/activity/a");
+    WebPageScreen *page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "login");
     ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return top() == "KWLoginViewController"; }, 10000));
@@ -181,7 +243,7 @@ TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
     // "checkPurse" opens the wallet over the page (a signed-in teacher's); the wallet's back
     // returns to the page the teacher came from.
     signInDemo();
-    page = openPage("@do/activity/a");
+    page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "checkPurse");
     ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return top() == "KWMyWalletViewController"; }, 10000));
@@ -196,7 +258,7 @@ TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
 
 TEST_F(WebPagesTest, BackReturnsToThePageBeforeThenLeaves)
 {
-    WebPageScreen *page = openPage("@do/activity/a");
+    WebPageScreen *page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     const QUrl first = page->webView()->url();
     QSignalSpy loaded(page->webView(), &WebView::loadFinished);
@@ -218,8 +280,8 @@ TEST_F(WebPagesTest, ForeignPagesGetNeitherTheTokenNorTheBridge)
     signInLocally();
     // The same stand-in under another host name is not one of the marketplace's addresses.
     const QString foreign = QString(server.wapUrl()).replace("127.0.0.1", "localhost");
-    WebPageScreen *page = openPage(foreign + "/do/activity/a?t=#token#");
-    EXPECT_EQ(page->url(), foreign + "/do/activity/a?t=");
+    WebPageScreen *page = openPage(foreign + "/do/bridge/a?t=#token#");
+    EXPECT_EQ(page->url(), foreign + "/do/bridge/a?t=");
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "login");
     clickLink(page->webView(), "close");
@@ -231,7 +293,7 @@ TEST_F(WebPagesTest, ForeignPagesGetNeitherTheTokenNorTheBridge)
 
 TEST_F(WebPagesTest, FailedLoadShowsTheFailurePanelExceptWhenCancelled)
 {
-    WebPageScreen *page = openPage("@do/activity/a");
+    WebPageScreen *page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     nav->setNavigationBarHidden(true);
     emit page->webView()->loadFailed(WebView::kErrorCancelled, "cancelled");
@@ -249,6 +311,159 @@ TEST_F(WebPagesTest, FailedLoadShowsTheFailurePanelExceptWhenCancelled)
     EXPECT_FALSE(page->isFailureShown());
     ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
     EXPECT_FALSE(page->isFailureShown());
+}
+
+// A page whose server answers something that is not a page (a reply of the teachers' routes)
+// is never shown as one, on either kind of web screen: the load-failure panel takes its place,
+// and "刷新" loads the page again.
+TEST_F(WebPagesTest, AnAnswerThatIsNotAPageGivesWayToTheFailurePanel)
+{
+    signInLocally();
+    auto raw = std::make_shared<std::atomic<bool>>(true);
+    const auto answer = [raw](const devserver::Request &) {
+        return *raw ? devserver::Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"))
+                    : devserver::Reply::passOn();
+    };
+    server.routePrefix("GET", devserver::DevServer::path('@', "/do/activity/summer"), answer);
+    server.routePrefix("GET", devserver::DevServer::path('@', "/do/jobteacher/teacherinfo"), answer);
+    WebPageScreen *page = nullptr;
+    TeacherHomePageScreen *home = nullptr;
+    struct Case {
+        const char *what;
+        std::function<void()> open;
+        std::function<WebView *()> web;  // "刷新" may build the page anew
+        std::function<mine::web::LoadFailurePanel *()> panel;
+    };
+    const Case cases[] = {
+        {"in-app page", [&] { page = openPage("@do/activity/summer"); }, [&] { return page->webView(); },
+         [&] { return page->failurePanel(); }},
+        {"teacher home page",
+         [&] {
+             showStack(new shell::BaseScreen);
+             home = new TeacherHomePageScreen;
+             home->teacherModel()->user_id = "10001";
+             push(home);
+         },
+         [&] { return home->webView(); }, [&] { return home->errorView(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        *raw = true;
+        c.open();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return c.panel() && c.panel()->isVisible(); }, kLoadMs));
+        EXPECT_EQ(c.panel()->tipLabel()->text(), "网络加载失败");
+        EXPECT_TRUE(c.panel()->backButton()->isVisible());
+
+        *raw = false;
+        click(c.panel()->reloadButton());
+        ASSERT_TRUE(waitLoaded(c.web()));
+        EXPECT_FALSE(c.panel() && c.panel()->isVisible());
+    }
+}
+
+// 我的主页 runs without the bar: its pages carry their way back ("‹ 返回": the page before it,
+// then out of the screen), and Esc, Alt+Left and the mouse's back button do the same.
+TEST_F(WebPagesTest, TheHomePageWithoutItsBarCanAlwaysBeLeft)
+{
+    signInLocally();
+    enum class Way { PageLink, Escape, AltLeft, MouseBack };
+    for (Way way : {Way::PageLink, Way::Escape, Way::AltLeft, Way::MouseBack}) {
+        SCOPED_TRACE(int(way));
+        platform::Analytics::shared().reset();
+        showStack(new shell::BaseScreen);
+        auto *page = new TeacherHomePageScreen;
+        page->teacherModel()->user_id = "10001";
+        push(page);
+        ASSERT_TRUE(waitLoaded(page->webView()));
+        ASSERT_TRUE(nav->isNavigationBarHidden());
+        const QUrl home = page->webView()->url();
+        QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+        ASSERT_TRUE(tapLink(page->webView(), "next"));  // 查看全部评价
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+        ASSERT_EQ(page->webView()->url().path(), QUrl(server.wapUrl()).path() + "/do/page/next");
+        ASSERT_TRUE(nav->isNavigationBarHidden());
+
+        const auto goBack = [&](const QString &link) {
+            auto *view = page->webView()->findChild<QWebEngineView *>();
+            QWidget *target = view && view->focusProxy() ? view->focusProxy() : page->webView();
+            switch (way) {
+            case Way::PageLink:
+                ASSERT_TRUE(tapLink(page->webView(), link));
+                break;
+            case Way::Escape:
+                QTest::keyClick(target, Qt::Key_Escape);
+                break;
+            case Way::AltLeft:
+                QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+                break;
+            case Way::MouseBack:
+                QTest::mousePress(target, Qt::BackButton, {}, QPoint(100, 300));
+                QTest::mouseRelease(target, Qt::BackButton, {}, QPoint(100, 300));
+                break;
+            }
+        };
+        QSignalSpy backAgain(page->webView(), &WebView::loadFinished);
+        goBack("back");
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !backAgain.isEmpty() && page->webView()->url() == home; }, kLoadMs));
+        nav->finishTransition();
+        EXPECT_EQ(nav->topViewController(), page);
+        goBack("close");
+        ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }, kLoadMs));
+        EXPECT_FALSE(nav->isNavigationBarHidden());
+        EXPECT_TRUE(events().contains("wodezhuye_back"));
+    }
+}
+
+// The focus that leaves a screen as it goes out of view (the button the teacher pressed, a
+// share sheet's platform) is not handed to the page as if the teacher had pressed Tab: no link
+// is focused with its ring ("‹ 返回", "活动规则") and the page does not jump to its top.
+TEST_F(WebPagesTest, NoLinkTakesTheFocusWhenAPageShowsOrASheetCloses)
+{
+    signInLocally();
+    auto *root = new shell::BaseScreen;
+    auto *pressed = new QPushButton("我的主页", root);
+    pressed->setFocusPolicy(Qt::StrongFocus);
+    showStack(root);
+    window.resize(375, 400);  // a page that scrolls
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    pressed->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(pressed->hasFocus());
+
+    auto *page = new TeacherHomePageScreen;
+    page->teacherModel()->user_id = "10001";
+    push(page);
+    ASSERT_TRUE(waitLoaded(page->webView()));
+    const auto ask = [&](const QString &script) {
+        QVariant value;
+        bool answered = false;
+        page->webView()->evaluateJavaScript(script, [&](const QVariant &v) {
+            value = v;
+            answered = true;
+        });
+        EXPECT_TRUE(kwtest::waitUntil([&] { return answered; }, 10000));
+        return value;
+    };
+    // What shows the focus ring: an element focused as if by the keyboard.
+    const QString ringed = QStringLiteral("(function(){var e=document.querySelector(':focus-visible');"
+                                          "return e ? e.tagName + '#' + e.id : 'none';})()");
+    kwtest::spin(200);
+    EXPECT_EQ(ask(ringed).toString(), "none");
+
+    // Down to the share at the foot of the page, then a share through the sheet.
+    ask(QStringLiteral("window.scrollTo(0, document.body.scrollHeight); window.scrollY"));
+    const int scrolled = ask(QStringLiteral("window.scrollY")).toInt();
+    ASSERT_GT(scrolled, 0);
+    ASSERT_TRUE(tapLink(page->webView(), "share"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+    QAbstractButton *platformButton = sheet()->button("微信好友");
+    ASSERT_NE(platformButton, nullptr);
+    platformButton->setFocus(Qt::MouseFocusReason);
+    click(platformButton);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() == nullptr; }, 10000));
+    kwtest::spin(200);
+    EXPECT_EQ(ask(ringed).toString(), "none");
+    EXPECT_EQ(ask(QStringLiteral("window.scrollY")).toInt(), scrolled);
 }
 
 TEST_F(WebPagesTest, APageThatDoesNotLoadInTimeGivesWayToTheFailurePanel)

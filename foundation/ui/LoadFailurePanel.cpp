@@ -1,18 +1,21 @@
-#include "mine/web/LoadFailurePanel.h"
+#include "foundation/ui/LoadFailurePanel.h"
 
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace mine::web {
+namespace foundation::ui {
 
-namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 
 LoadFailurePanel::LoadFailurePanel(QWidget *parent)
@@ -56,15 +59,39 @@ LoadFailurePanel::LoadFailurePanel(QWidget *parent)
     row->addStretch(1);
     column->addLayout(row);
     column->addStretch(1);
-
-    connect(m_backButton, &QPushButton::clicked, this, [this] {
-        if (m_back)
-            m_back();
-    });
-    connect(m_reloadButton, &QPushButton::clicked, this, [this] {
-        if (m_reload)
-            m_reload();
-    });
 }
 
-}  // namespace mine::web
+LoadFailurePanel *LoadFailurePanel::cover(platform::ViewController *screen, std::function<void()> reload)
+{
+    auto *panel = new LoadFailurePanel(screen);
+    panel->setGeometry(screen->rect());
+    panel->hide();
+    screen->installEventFilter(panel);
+    QPointer<platform::ViewController> owner(screen);
+    connect(panel->m_backButton, &QPushButton::clicked, panel, [owner] {
+        if (owner && owner->navigationController())
+            owner->navigationController()->popViewController(true);
+    });
+    connect(panel->m_reloadButton, &QPushButton::clicked, panel, [reload = std::move(reload)] {
+        if (reload)
+            reload();
+    });
+    return panel;
+}
+
+void LoadFailurePanel::showOver()
+{
+    if (QWidget *screen = parentWidget())
+        setGeometry(screen->rect());
+    show();
+    raise();
+}
+
+bool LoadFailurePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace foundation::ui
