@@ -140,7 +140,7 @@ KW_REGISTER_SCREEN("AwaitingVisitPopup.longAddress",
 KW_REGISTER_SCREEN("CustomCardPopup", "custom card of 12 hours", [](platform::ScreenStage &stage) {
     courseScreenUnder(stage);
     auto *popup = lay(stage, new CustomCardPopup(OrderPopupBase::screenBounds()));
-    popup->teacherNameLabel()->setText(QStringLiteral("吴雨桐"));
+    popup->studentNameLabel()->setText(QStringLiteral("吴雨桐"));
     popup->contactPhoneLabel()->setText(QStringLiteral("13900000015"));
     popup->subjectAddreeLabel()->setText(CustomCardPopup::hoursText(12));
 })
