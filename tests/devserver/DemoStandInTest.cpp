@@ -558,6 +558,8 @@ TEST_F(DemoStandInTest, ATeacherIsServedOnlyTheirOwnLists)
 
 TEST_F(DemoStandInTest, TheBoundPhoneIsTheAccount)
 {
+    // What the person starting the demo is told follows the phone and the password.
+    EXPECT_EQ(devserver::demoTeacherSignIn(server), "phone 13800138000, password 123456");
     const QString phone = "13900002222";
     QString code;
     server.withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, phone); });
@@ -583,6 +585,19 @@ TEST_F(DemoStandInTest, TheBoundPhoneIsTheAccount)
     EXPECT_EQ(old.value("msg").toString(), QStringLiteral("账号或密码错误"));
     // The demo's data stays the teacher's.
     EXPECT_FALSE(cards(demoId, demoToken).isEmpty());
+    EXPECT_EQ(devserver::demoTeacherSignIn(server), "phone 13900002222, password 123456");
+
+    // A changed password is no longer named, nor the new one.
+    const QJsonObject reset =
+        QJsonDocument::fromJson(send(DevServer::path('~', "/ubus/services/resetLoginPassPwd"),
+                                     QJsonDocument(QJsonObject{
+                                         {"userid", demoId}, {"token", demoToken},
+                                         {"oldpwd", devserver::saltedPasswordHash(devserver::kDemoPassword)},
+                                         {"newpwd", devserver::saltedPasswordHash("654321")}})
+                                         .toJson()))
+            .object();
+    ASSERT_EQ(reset.value("status").toString(), "ok") << QJsonDocument(reset).toJson().toStdString();
+    EXPECT_EQ(devserver::demoTeacherSignIn(server), "phone 13900002222 (its password has been changed)");
 }
 
 TEST_F(DemoStandInTest, TheStudentsFollowTheCardsAndTheHoursAgree)
