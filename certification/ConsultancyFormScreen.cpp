@@ -49,7 +49,20 @@ void ConsultancyFormScreen::viewDidLoad()
     if (!underReview)
         m_submit = setRightButton(QStringLiteral("提交"), style::white());
 
-    auto *column = new QVBoxLayout(this);
+    // The rows scroll: read only, a long submission shows whole.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("consultancyScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidgetResizable(true);
+    auto *page = new QWidget;
+    page->setAutoFillBackground(false);
+    scroll->setWidget(page);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_header = kit::label(underReview ? kUnderReviewText : kHeaderText, kit::TextRole::Caption);
@@ -65,8 +78,10 @@ void ConsultancyFormScreen::viewDidLoad()
         // A long value ends in "…" inside the row instead of widening it.
         row->valueLabel()->setMaximumWidth(platform::Device::screenSizePoints().width() - kValueInset);
         connect(row, &kit::ValueRow::clicked, this, [this, i] { chooseRow(i); });
-        // Under review the rows show the submission and open nothing.
+        // Under review the rows show the submission whole, for the teacher to read what was
+        // sent, and open nothing.
         row->setArrowVisible(!underReview);
+        row->setValueWrapped(underReview);
         column->addWidget(row);
         m_rows.append(row);
     }
@@ -140,9 +155,11 @@ void ConsultancyFormScreen::refreshRow(int index)
         value = m_profile;
         break;
     }
-    // Cut at whole characters: an emoji is kept or dropped whole, never halved.
+    // Cut at whole characters: an emoji is kept or dropped whole, never halved. A submission
+    // under review is read whole.
     const int room = platform::Device::screenSizePoints().width() - kValueInset;
-    row->setValue(QFontMetrics(row->valueLabel()->font()).elidedText(value, Qt::ElideRight, room));
+    row->setValue(isUnderReview() ? value
+                                  : QFontMetrics(row->valueLabel()->font()).elidedText(value, Qt::ElideRight, room));
     row->valueLabel()->setAccessibleName(value);
     row->valueLabel()->setToolTip(value);
 }

@@ -6,8 +6,8 @@
 // and sends them as one "AuthenticationVO"; it stays disabled from the tap until the checks
 // fail or the reply comes, so a submission is never sent twice or replaced. A successful one
 // is kept on the device and returns to the root of the stack. Opened while the certification
-// is under review ("in_auth"), the form shows what this device submitted, read only, and
-// offers no second submission.
+// is under review ("in_auth"), the form shows what this device submitted, read only and whole
+// (long values wrap and the form scrolls), and offers no second submission.
 
 #include "certification/CertificationApi.h"
 #include "shell/BaseScreen.h"

@@ -4,12 +4,14 @@
 // and starts from it when it exists (StateFile.h); TERM, INT and HUP write it a last time and
 // end the stand-in. The port it took is printed alone on the first
 // line of standard output and the admin routes' token (random unless given) alone on the
-// second, so a script can read both. --hostile (or KW_DEVSERVER_HOSTILE) answers every route
+// second, so a script can read both; before them, standard error says how the demo teacher signs
+// in now ("devserver: demo teacher: phone …"). --hostile (or KW_DEVSERVER_HOSTILE) answers every route
 // but the admin ones with replies nobody planned for, chosen by the seed (see Hostile.h); the
 // stall time of that mode is KW_DEVSERVER_STALL_MS (30 s unless set).
 #include "devserver/DevServer.h"
 #include "devserver/Hostile.h"
 #include "devserver/StateFile.h"
+#include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
 
 #include <QCommandLineParser>
@@ -147,6 +149,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "devserver: state kept in %s\n",
                      qPrintable(parser.value(stateOption)));
     }
+    // Before the port: a script that has read the port finds this line in the log.
+    std::fprintf(stderr, "devserver: demo teacher: %s\n", qPrintable(devserver::demoTeacherSignIn(server)));
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -14,6 +14,7 @@
 #include "messaging/MessageListView.h"
 #include "messaging/MessagingApi.h"
 #include "messaging/MorePanel.h"
+#include "messaging/PartyProfile.h"
 #include "messaging/RobotRegistry.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
@@ -391,8 +392,13 @@ ChatScreen::Formatted ChatScreen::formatMessages(const QList<im::MessagePtr> &me
         if (!profiles.contains(item->username)) {
             im::MessagePtr newest =
                 m_conversation ? m_conversation->latestMessageFrom(item->username) : nullptr;
-            profiles.insert(item->username,
-                            newest && newest->ext ? *newest->ext : QVariantMap());
+            QVariantMap profile = newest && newest->ext ? *newest->ext : QVariantMap();
+            // The other party's newest message may leave its gender out (a call record has no
+            // dictionary at all): its rows keep what its recent messages knew.
+            if (m_conversation && item->username == m_conversation->chatter() &&
+                !partyProfile::hasGender(chatExtension::text(profile, chatExtension::kGender)))
+                profile = partyProfile::completedSender(profile, partyProfile::known(m_conversation));
+            profiles.insert(item->username, profile);
         }
         out.rows << ChatRow::message(item, profiles.value(item->username));
     }

@@ -8,6 +8,7 @@
 #include "messaging/ChatExtension.h"
 #include "messaging/DirectionControls.h"
 #include "messaging/EmojiCodes.h"
+#include "messaging/PartyProfile.h"
 #include "messaging/RobotRegistry.h"
 #include "platform/ui/ImageLoader.h"
 #include "shell/LocalizedString.h"
@@ -28,8 +29,7 @@ QString placeHolderImage(const QString &gender, int role)
     if (role == ext::kRoleTeacher)
         return gender == QLatin1String("F") ? QStringLiteral("laoshi2.png")
                                             : QStringLiteral("laoshi.png");
-    return gender == QLatin1String("M") ? QStringLiteral("xuesheng2.png")
-                                        : QStringLiteral("xuesheng.png");
+    return foundation::images::studentPicture(gender);
 }
 
 QString subTitleMessage(const im::MessagePtr &latest)
@@ -64,8 +64,16 @@ QVariantMap profileFor(const im::ConversationPtr &conversation)
     im::MessagePtr latest = conversation->latestMessageWithExt();
     if (!latest)
         latest = conversation->latestMessage();
-    return ext::conversationProfile(conversation->chatter(), latest,
-                                    conversation->latestMessageFromOthers());
+    const QVariantMap profile = ext::conversationProfile(conversation->chatter(), latest,
+                                                         conversation->latestMessageFromOthers());
+    // Only a student's message that leaves the gender out costs a look further back (the
+    // marketplace's accounts and robots show no gender).
+    if (conversation->conversationType() != im::ConversationType::Chat ||
+        partyProfile::hasGender(ext::text(profile, ext::kTagGender)) ||
+        ext::isReservedAccount(conversation->chatter()) ||
+        RobotRegistry::shared().isRobotWithUsername(conversation->chatter()))
+        return profile;
+    return partyProfile::completed(profile, partyProfile::known(conversation));
 }
 
 QList<ConversationRowData> shownRows(im::ChatManager &chats)
@@ -144,11 +152,12 @@ std::optional<ConversationRowData> rowFor(const im::ConversationPtr &c, im::Chat
         fillGroup(row, c, chats);
     } else {
         RobotRegistry &robots = RobotRegistry::shared();
+        row.placeholder = placeHolderImage(gender, ext::kRoleStudent);
         if (robots.isRobotWithUsername(row.chatter)) {
             if (const auto nick = robots.getRobotNickWithUsername(row.chatter))
                 row.name = *nick;
+            row.placeholder = foundation::images::neutralPicture();
         }
-        row.placeholder = placeHolderImage(gender, ext::kRoleStudent);
     }
 
     const QString subtitle = subTitleMessage(latest);
@@ -164,6 +173,7 @@ std::optional<ConversationRowData> rowFor(const im::ConversationPtr &c, im::Chat
     if (const auto reserved = ext::reservedAccount(row.chatter)) {
         row.pictureAddress = reserved->picturePath;
         row.name = reserved->name;
+        row.placeholder = foundation::images::neutralPicture();
     }
     return row;
 }

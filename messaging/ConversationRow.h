@@ -45,7 +45,7 @@ inline constexpr int kRowHeight = 73;
 inline constexpr int kLineLength = 200;
 
 // The placeholder for a party of `gender` ("M", "F") and `role` (2 teacher, anything else a
-// student).
+// student: foundation::images::studentPicture, a neutral picture for a gender nobody gave).
 QString placeHolderImage(const QString &gender, int role);
 
 // One line for the last message: a text with its emoji codes shown as emoji (a robot menu's
@@ -54,7 +54,8 @@ QString subTitleMessage(const im::MessagePtr &latest);
 
 // The profile the list hands to the chat. Taken from the newest message that carries an
 // extension dictionary, so that a call record (which carries none) at the end of a
-// conversation does not wipe the student's name and picture.
+// conversation does not wipe the student's name and picture; when that message gives no
+// gender, what it leaves out is what the recent messages knew (partyProfile).
 QVariantMap profileFor(const im::ConversationPtr &conversation);
 
 // The rows of the conversations to list: those with a message, newest first (by their latest

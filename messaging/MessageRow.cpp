@@ -1,5 +1,7 @@
 #include "messaging/MessageRow.h"
 
+#include "foundation/ui/ImageNamed.h"
+
 #include "foundation/model/SessionManager.h"
 #include "foundation/ui/Style.h"
 #include "messaging/ChatExtension.h"
@@ -56,11 +58,7 @@ QString MessageRowBase::placeHolderImage(bool own, const QString &gender)
     if (own)
         return gender == QStringLiteral("F") ? QStringLiteral("laoshi2@3x.png")
                                              : QStringLiteral("laoshi@3x.png");
-    if (gender == QStringLiteral("M"))
-        return QStringLiteral("xuesheng2@3x.png");
-    if (gender == QStringLiteral("F"))
-        return QStringLiteral("xuesheng@3x.png");
-    return QStringLiteral("xuesheng默认@3x.png");
+    return foundation::images::studentPicture(gender);
 }
 
 MessageRowBase::HeadPicture MessageRowBase::headPicture(const MessageItem &item,
@@ -78,7 +76,7 @@ MessageRowBase::HeadPicture MessageRowBase::headPicture(const MessageItem &item,
         address = mine.isEmpty() ? teacherValue(ext::kAvatar) : mine;
     }
     if (const std::optional<ext::ReservedAccount> reserved = ext::reservedAccount(item.username))
-        address = reserved->picturePath;
+        return {reserved->picturePath, foundation::images::neutralPicture()};
     return {address, placeHolderImage(own, gender)};
 }
 

@@ -35,7 +35,8 @@ public:
 
     // `profile` is the sender's extension dictionary (the newest message of theirs), or empty.
     static HeadPicture headPicture(const MessageItem &item, const QVariantMap &profile);
-    // The placeholder by side and gender ("F", "M" or anything else).
+    // The placeholder by side and gender: the teacher's own by gender, a student's by
+    // foundation::images::studentPicture (a neutral picture for a gender nobody gave).
     static QString placeHolderImage(bool own, const QString &gender);
     // Whether the item is the signed-in teacher's own message, by its sender's account.
     static bool isOwn(const MessageItem &item);

@@ -601,7 +601,7 @@ void MeTabScreen::menuRowTapped(Row row)
         break;
     case Evaluations: {
         platform::reportEvent("wode_wodepingjia_click", "我的_我的评价_点击");
-        const int score = m_teacher ? leadingInt(platform::valueText(m_teacher->avgScore)) : 0;
+        const double score = m_teacher ? texts::averageScore(*m_teacher) : 0;
         const QString count = m_teacher ? platform::valueText(m_teacher->snratingNum) : QString();
         pushByName(this, shell::screenNames::kEvaluations,
                    [score, count](platform::ViewController *screen) {

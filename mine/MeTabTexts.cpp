@@ -1,6 +1,7 @@
 #include "mine/MeTabTexts.h"
 
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/core/Score.h"
 #include "platform/core/NumberText.h"
 
 namespace mine::texts {
@@ -56,8 +57,10 @@ Counters counters(bool signedIn, const std::optional<api::TeacherRecord> &teache
     const QString unknown = notKnown();
     return {teacher ? counter(teacher->count) : unknown,
             account ? counter(account->grossWages) : unknown,
-            teacher ? QString::asprintf("%.1f", leadingDouble(teacher->avgScore) / 2) : unknown};
+            teacher ? foundation::score::figures(averageScore(*teacher)) : unknown};
 }
+
+double averageScore(const api::TeacherRecord &teacher) { return leadingDouble(teacher.avgScore); }
 
 QString walletText(bool signedIn, const std::optional<api::AccountRecord> &account)
 {

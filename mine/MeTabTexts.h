@@ -24,10 +24,12 @@ struct Counters
 inline QString notKnown() { return QStringLiteral("--"); }
 
 // Signed out: "-" three times. Signed in: the record's "count" and the account's
-// "gross_wages" ("0" when absent, null or "(null)"), and half of "avgScore" with one decimal;
-// notKnown() for each whose record has not been read.
+// "gross_wages" ("0" when absent, null or "(null)"), and the score of "avgScore" out of five
+// (foundation::score::figures); notKnown() for each whose record has not been read.
 Counters counters(bool signedIn, const std::optional<api::TeacherRecord> &teacher,
                   const std::optional<api::AccountRecord> &account);
+// "avgScore" as a number, out of ten (its leading number; 0 when there is none).
+double averageScore(const api::TeacherRecord &teacher);
 
 // "%@元" of "amount", "0.00元" without one; the server's text is not re-formatted. Signed in
 // without an account record read: notKnown().

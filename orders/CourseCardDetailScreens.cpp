@@ -38,7 +38,7 @@ CardHours sampleHours(int istip)
     }
     card.doorTime = QStringLiteral("12月1日(周一)15:00");
     card.address = QStringLiteral("北京市朝阳区望京街道 望京花园 1 号楼 2 单元 301");
-    card.studentMobile = QStringLiteral("139-0000-0011");
+    card.studentMobile = QStringLiteral("13900000011");
     card.continueHours = 10;
     card.continueText = QStringLiteral("李同学的课时快用完了，提醒学生续课吧");
     card.continueTip = istip;

@@ -123,7 +123,8 @@ void CourseCardRowDelegate::paintRow(QPainter *p, const QRect &rect, const QMode
     cardPath.addRoundedRect(l.card, 6, 6);
     p->fillPath(cardPath, l.cardColor);
 
-    p->drawPixmap(l.avatar, m_pictures->avatar(card.avatar_new, QStringLiteral("xuesheng默认.png"),
+    p->drawPixmap(l.avatar, m_pictures->avatar(card.avatar_new,
+                                                foundation::images::studentPicture(card.gender),
                                                 l.avatar.width()));
 
     p->setFont(nameFont());

@@ -123,7 +123,7 @@ RegistrationOrder sampleOrder()
     o.orderid = QStringLiteral("9001");
     o.student_nick_name = QStringLiteral("小明");
     o.address = QStringLiteral("北京市朝阳区望京街道 望京花园 3 号楼");
-    o.student_mobile = QStringLiteral("139-0000-0001");
+    o.student_mobile = QStringLiteral("13900000001");
     o.student_id = QStringLiteral("20001");
     o.fdsubject = QStringLiteral("初二数学");
     o.options = {option("10", "0", QStringLiteral("推荐"), true),

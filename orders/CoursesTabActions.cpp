@@ -239,7 +239,7 @@ void CoursesTabScreen::openCustomCardPopup(const CourseCard &card)
     popup->setBackgroundColor(OrderPopupBase::overlayColor());
     m_customCardView = popup;
     layOnWindow(popup, this);
-    popup->teacherNameLabel()->setText(card.nickname);
+    popup->studentNameLabel()->setText(card.nickname);
     popup->subjectAddreeLabel()->setText(
         CustomCardPopup::hoursText(qint64(card.totalHours())));
     popup->contactPhoneLabel()->setText(card.phone);

@@ -45,7 +45,7 @@ CustomCardPopup::CustomCardPopup(const QRect &frame, QWidget *parent)
     column()->addWidget(note);
 
     QGridLayout *rows = addDetailRows(10, 15);
-    const QStringList captions{QStringLiteral("老师姓名："), QStringLiteral("联系电话："),
+    const QStringList captions{QStringLiteral("学生姓名："), QStringLiteral("联系电话："),
                                QStringLiteral("课程时长：")};
     QList<QLabel *> values;
     for (int i = 0; i < captions.size(); ++i) {
@@ -55,8 +55,8 @@ CustomCardPopup::CustomCardPopup(const QRect &frame, QWidget *parent)
         values.append(value);
     }
     column()->addSpacing(10);
-    m_teacherNameLabel = values[0];
-    m_teacherNameLabel->setObjectName(QStringLiteral("teacherNameLabel"));
+    m_studentNameLabel = values[0];
+    m_studentNameLabel->setObjectName(QStringLiteral("studentNameLabel"));
     m_contactPhoneLabel = values[1];
     m_contactPhoneLabel->setObjectName(QStringLiteral("contactPhoneLabel"));
     m_subjectAddreeLabel = values[2];

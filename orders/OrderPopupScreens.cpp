@@ -48,7 +48,7 @@ RegistrationOrder samplePopupOrder(const QString &address)
     order.student_nick_name = QStringLiteral("小明");
     order.fdsubject = QStringLiteral("初二数学");
     order.address = address;
-    order.student_mobile = QStringLiteral("139-0000-0001");
+    order.student_mobile = QStringLiteral("13900000001");
     order.sxtime = QStringLiteral("12月14日 18:00");
     order.student_id = QStringLiteral("20001");
     return order;
@@ -140,7 +140,7 @@ KW_REGISTER_SCREEN("AwaitingVisitPopup.longAddress",
 KW_REGISTER_SCREEN("CustomCardPopup", "custom card of 12 hours", [](platform::ScreenStage &stage) {
     courseScreenUnder(stage);
     auto *popup = lay(stage, new CustomCardPopup(OrderPopupBase::screenBounds()));
-    popup->teacherNameLabel()->setText(QStringLiteral("吴雨桐"));
+    popup->studentNameLabel()->setText(QStringLiteral("吴雨桐"));
     popup->contactPhoneLabel()->setText(QStringLiteral("13900000015"));
     popup->subjectAddreeLabel()->setText(CustomCardPopup::hoursText(12));
 })

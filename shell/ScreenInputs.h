@@ -70,7 +70,8 @@ class EvaluationsInputs
 {
 public:
     virtual ~EvaluationsInputs() = default;
-    virtual void setScoreNum(int score) = 0;
+    // The teacher's average score, out of ten as the marketplace gives it.
+    virtual void setScoreNum(double score) = 0;
     virtual void setSnratingNum(const QString &count) = 0;
 };
 

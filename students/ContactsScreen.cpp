@@ -139,11 +139,7 @@ QString ContactRowDelegate::placeholderFor(const QString &gender, int role)
 {
     if (role == 2)
         return gender == QLatin1String("F") ? QStringLiteral("laoshi2.png") : QStringLiteral("laoshi.png");
-    if (gender == QLatin1String("M"))
-        return QStringLiteral("xuesheng2.png");
-    if (gender == QLatin1String("F"))
-        return QStringLiteral("xuesheng.png");
-    return QStringLiteral("xuesheng默认.png");
+    return foundation::images::studentPicture(gender);
 }
 
 void ContactRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

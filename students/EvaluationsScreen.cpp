@@ -1,6 +1,6 @@
 #include "students/EvaluationsScreen.h"
 
-#include "foundation/core/LeadingNumber.h"
+#include "foundation/core/Score.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/ConfirmPopup.h"
 #include "foundation/ui/HudMessages.h"
@@ -41,6 +41,11 @@ constexpr int kTextTop = 55;
 
 QString text(const QVariant &v) { return platform::valueText(v); }
 
+double scoreOf(const Evaluation &evaluation)
+{
+    return foundation::score::fromText(text(evaluation.avg_score));
+}
+
 }  // namespace
 
 // ---- the summary
@@ -71,7 +76,7 @@ EvaluationSummaryRow::EvaluationSummaryRow(QWidget *parent)
     setFixedHeight(185);
 }
 
-void EvaluationSummaryRow::setScore(int score, const QString &count)
+void EvaluationSummaryRow::setScore(double score, const QString &count)
 {
     m_count->setText(QStringLiteral("评价数量: ") + count);
     // The figures large, the unit small.
@@ -104,8 +109,7 @@ QStringList EvaluationRowDelegate::pictures(const Evaluation &evaluation)
 
 QString EvaluationRowDelegate::nameText(const Evaluation &evaluation)
 {
-    const int half = foundation::text::leadingInt(text(evaluation.avg_score)) / 2;
-    return text(evaluation.nickname) + QStringLiteral("  %1分").arg(half);
+    return text(evaluation.nickname) + QStringLiteral("  ") + StarRating::scoreText(scoreOf(evaluation));
 }
 
 int EvaluationRowDelegate::textHeight(const QString &content, int rowWidth)
@@ -151,23 +155,24 @@ void EvaluationRowDelegate::paintRow(QPainter *painter, const QRect &rect, const
     const Evaluation &e = EvaluationListModel::of(index)->row(index.row());
     const int left = rect.left() + 12;
     const int width = rect.width() - 24;
-    // The name, its score's last two characters in green.
+    // The name, its score in green.
     const QString name = nameText(e);
+    const QString score = StarRating::scoreText(scoreOf(e));
     painter->setFont(style::systemFont(16));
     const QFontMetrics metrics(painter->font());
-    const QString head = name.chopped(2);
+    const QString head = name.chopped(score.size());
     painter->setPen(style::text());
     const QRect nameRect(left, rect.top() + 8, width - 110, 22);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, head);
     painter->setPen(style::green());
     painter->drawText(nameRect.adjusted(metrics.horizontalAdvance(head), 0, 0, 0),
-                      Qt::AlignLeft | Qt::AlignVCenter, name.right(2));
+                      Qt::AlignLeft | Qt::AlignVCenter, score);
     painter->setFont(style::systemFont(11));
     painter->setPen(style::muted());
     painter->drawText(QRect(rect.right() - 18 - 110, rect.top() + 8, 110, 22),
                       Qt::AlignRight | Qt::AlignVCenter, text(e.create_dt_format));
     StarRating::paintStars(painter, QPointF(left, rect.top() + 34), kStarSide, 2,
-                           StarRating::starsFor(text(e.avg_score).toDouble()));
+                           StarRating::starsFor(scoreOf(e)));
     painter->setFont(style::systemFont(12));
     painter->setPen(style::secondary());
     painter->drawText(deleteRect(rect), Qt::AlignCenter, QStringLiteral("删除"));

@@ -32,7 +32,8 @@ class EvaluationSummaryRow final : public QWidget
     Q_OBJECT
 public:
     explicit EvaluationSummaryRow(QWidget *parent = nullptr);
-    void setScore(int score, const QString &count);
+    // `score` out of ten, as the marketplace gives it.
+    void setScore(double score, const QString &count);
 
     QLabel *evaluationLabel() const { return m_count; }
     QLabel *scoreLabel() const { return m_score; }
@@ -53,7 +54,7 @@ public:
 
     // The picture addresses of an evaluation ("sourcePathFormats" split at ",").
     static QStringList pictures(const Evaluation &evaluation);
-    // The name line: the nickname and "  N分" with N half the score, whole.
+    // The name line: the nickname and "  " and the score as StarRating::scoreText says it.
     static QString nameText(const Evaluation &evaluation);
     // The text's height in the row's width (the screen's width less 24).
     static int textHeight(const QString &text, int rowWidth);
@@ -80,7 +81,7 @@ public:
 
     explicit EvaluationsScreen(QWidget *parent = nullptr);
 
-    void setScoreNum(int score) override { m_scoreNum = score; }
+    void setScoreNum(double score) override { m_scoreNum = score; }
     void setSnratingNum(const QString &count) override { m_snratingNum = count; }
     // Lists another teacher's evaluations instead of the signed-in teacher's.
     void setTeacherUserId(const QString &userId) { m_teacherUserId = userId; }
@@ -105,7 +106,7 @@ private:
     void showEmptyState();
     void deleteAnswered(const QString &snId, const foundation::net::ApiResult &result);
 
-    int m_scoreNum = 0;
+    double m_scoreNum = 0;
     QString m_snratingNum;
     QString m_teacherUserId;
     EvaluationListModel *m_model = nullptr;

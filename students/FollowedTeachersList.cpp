@@ -189,10 +189,12 @@ void FollowedTeacherRowDelegate::paintRow(QPainter *painter, const QRect &rect, 
         if (t.otherAvatar_new.isEmpty()) {
             const bool teacher = t.role == QLatin1String("2");
             const bool student = t.role == QLatin1String("1");
-            if (t.gender == QLatin1String("M"))
-                picture = teacher ? QStringLiteral("laoshi.png") : student ? QStringLiteral("xuesheng.png") : QString();
-            else if (t.gender == QLatin1String("F"))
-                picture = teacher ? QStringLiteral("laoshi2.png") : student ? QStringLiteral("xuesheng2.png") : QString();
+            if (student)
+                picture = foundation::images::studentPicture(t.gender);
+            else if (teacher && t.gender == QLatin1String("M"))
+                picture = QStringLiteral("laoshi.png");
+            else if (teacher && t.gender == QLatin1String("F"))
+                picture = QStringLiteral("laoshi2.png");
         }
         painter->drawPixmap(photo, m_pictures->square(t.otherAvatar_new,
                                                       picture.isEmpty() ? QStringLiteral("laoshi.png") : picture, 60));

@@ -71,16 +71,16 @@ QString StudentRowDelegate::genderSign(const Student &student)
     return foundation::images::studentGenderSign(student.gender);
 }
 
+QString StudentRowDelegate::placeholder(const Student &student)
+{
+    return foundation::images::studentPicture(student.gender);
+}
+
 void StudentRowDelegate::paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index) const
 {
     const Student &s = StudentListModel::of(index)->row(index.row());
     const QRect avatar(rect.left() + style::kMargin, rect.top() + 10, kStudentAvatarSide, kStudentAvatarSide);
-    // A student of no known gender shows no picture of its own, only the neutral placeholder.
-    const bool known = s.isMale() || s.isFemale();
-    painter->drawPixmap(avatar, m_pictures->circle(known ? s.avatar_new : QString(),
-                                                   known ? ui::studentPlaceholder(s.isFemale())
-                                                         : QStringLiteral("xuesheng默认.png"),
-                                                   kStudentAvatarSide));
+    painter->drawPixmap(avatar, m_pictures->circle(s.avatar_new, placeholder(s), kStudentAvatarSide));
     const int left = avatar.right() + 15;
     const int room = chatRect(rect).left() - left - 30;
     painter->setFont(style::systemFont(15));

@@ -36,6 +36,9 @@ public:
     static QString gradeText(const QString &currentGrade);
     // The sign drawn beside the name ("" for none).
     static QString genderSign(const Student &student);
+    // The picture shown until (or instead of) the student's own: a boy's, a girl's or the
+    // neutral one (foundation::images::studentPicture).
+    static QString placeholder(const Student &student);
 
 protected:
     void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;

@@ -1,5 +1,6 @@
 #include "students/StarRating.h"
 
+#include "foundation/core/Score.h"
 #include "foundation/ui/Style.h"
 
 #include <QPaintEvent>
@@ -17,20 +18,9 @@ StarRating::StarRating(QWidget *parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("0星"));
 }
 
-int StarRating::starsFor(double score)
-{
-    // A score is out of ten and a star is worth two; a half star shows as a whole one.
-    if (!(score > 0))
-        return 0;
-    const int stars = int(qCeil(score * 0.5));
-    return qBound(0, stars, 5);
-}
+double StarRating::starsFor(double score) { return foundation::score::stars(score); }
 
-QString StarRating::scoreText(double score)
-{
-    const double bounded = score > 0 ? qMin(score, 10.0) : 0.0;
-    return QString::asprintf("%.1f", bounded * 0.5) + QStringLiteral("分");
-}
+QString StarRating::scoreText(double score) { return foundation::score::text(score); }
 
 void StarRating::setRating(double rating)
 {
@@ -41,7 +31,7 @@ void StarRating::setRating(double rating)
 
 QSize StarRating::sizeHint() const { return {5 * 16, 16}; }
 
-void StarRating::paintStars(QPainter *painter, const QPointF &origin, qreal side, qreal gap, int lit)
+void StarRating::paintStars(QPainter *painter, const QPointF &origin, qreal side, qreal gap, double lit)
 {
     // A five-pointed star drawn in a unit square, scaled to each cell.
     QPainterPath star;
@@ -62,8 +52,22 @@ void StarRating::paintStars(QPainter *painter, const QPointF &origin, qreal side
         QTransform t;
         t.translate(origin.x() + i * (side + gap), origin.y());
         t.scale(side, side);
-        painter->setBrush(i < lit ? style::color(style::kStar) : style::color(style::kTrack));
-        painter->drawPath(t.map(star));
+        const QPainterPath shape = t.map(star);
+        // A whole star lit, or its left half for a half star.
+        const qreal part = qBound(0.0, lit - i, 1.0);
+        if (part < 1) {
+            painter->setBrush(style::color(style::kTrack));
+            painter->drawPath(shape);
+        }
+        if (part <= 0)
+            continue;
+        painter->save();
+        const QRectF cell = t.mapRect(QRectF(0, 0, 1, 1));
+        painter->setClipRect(QRectF(cell.left(), cell.top(), cell.width() * part, cell.height()),
+                             Qt::IntersectClip);
+        painter->setBrush(style::color(style::kStar));
+        painter->drawPath(shape);
+        painter->restore();
     }
     painter->restore();
 }

@@ -132,7 +132,7 @@ void StudentCenterScreen::viewDidLoad()
     m_avatar->setAccessibleName(QStringLiteral("头像"));
     m_avatar->setFixedSize(90, 90);
     m_avatar->setIconSize(QSize(90, 90));
-    m_avatar->setIcon(QIcon(foundation::images::imageNamed(ui::studentPlaceholder(false))));
+    m_avatar->setIcon(QIcon(foundation::images::imageNamed(foundation::images::studentPicture(QString()))));
     // The avatar lies in the middle of the background picture, which the header leaves 21
     // points of room under.
     auto *art = new QGridLayout(header);
@@ -202,7 +202,7 @@ void StudentCenterScreen::profileAnswered(const ApiResult &result)
     m_address = StudentProfile::value(profile->geo_hash);
     m_introduction = StudentProfile::value(profile->introduction);
     m_bigString = m_address;
-    const QString placeholder = ui::studentPlaceholder(profile->gender == QStringLiteral("F"));
+    const QString placeholder = foundation::images::studentPicture(StudentProfile::value(profile->gender));
     const QString avatar = StudentProfile::value(profile->avatar_new);
     foundation::webImage::setImageWithUrl(m_background, StudentProfile::value(profile->source_uri_new),
                                           foundation::webImage::ControlState::Normal,

@@ -88,7 +88,7 @@ QStringList StudentDetailScreen::valuesFor(const std::optional<StudentProfile> &
 
 QString StudentDetailScreen::avatarPlaceholder() const
 {
-    return ui::studentPlaceholder(m_profile && m_profile->gender == QStringLiteral("F"));
+    return foundation::images::studentPicture(m_profile ? StudentProfile::value(m_profile->gender) : QString());
 }
 
 bool StudentDetailScreen::loadsAvatar() const

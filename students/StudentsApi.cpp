@@ -55,17 +55,6 @@ Contact Contact::customerService()
             QStringLiteral("/img/kefu.png"), QString()};
 }
 
-bool Student::isMale() const
-{
-    return gender == QLatin1String("M") || gender == QLatin1String("U") ||
-           gender == QStringLiteral("男");
-}
-
-bool Student::isFemale() const
-{
-    return gender == QLatin1String("F") || gender == QStringLiteral("女");
-}
-
 FollowedTeacher FollowedTeacher::fromRecord(const QVariantMap &r)
 {
     FollowedTeacher t;

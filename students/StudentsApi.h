@@ -35,9 +35,6 @@ struct Student
 {
     QString Id, user_id, stu_alias, contact_tel, device_id, geo_hash, current_grade, user_account,
         pri_mobile, status, pwd, nickname, gender, birthdate, role, avatar, avatar_new, chatusername;
-
-    bool isMale() const;    // "M", "U" or "男"
-    bool isFemale() const;  // "F" or "女"
 };
 
 // A student's profile as the server keeps it. A key the reply lacks has no value (the detail

@@ -115,11 +115,6 @@ bool previewSignIn(platform::ScreenStage &stage)
     return shell::previewSession::signIn(stage, 100);
 }
 
-QString studentPlaceholder(bool female)
-{
-    return female ? QStringLiteral("xuesheng.png") : QStringLiteral("xuesheng2.png");
-}
-
 QPixmap RowPictures::circle(const QString &address, const QString &placeholder, int side)
 {
     return picture(address, placeholder, side, true);

@@ -45,9 +45,6 @@ bool previewSignIn(platform::ScreenStage &stage);
 // evaluations screens act only then.
 bool signedInAsTeacher();
 
-// The placeholder picture of a student by gender: "xuesheng.png" for a girl, else
-// "xuesheng2.png".
-QString studentPlaceholder(bool female);
 
 // Pictures of painted rows, kept by address: a row asks while it paints and gets the
 // placeholder until the picture has come; changed() asks the list to paint again.

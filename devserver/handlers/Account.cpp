@@ -6,6 +6,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/Multipart.h"
+#include "devserver/handlers/Password.h"
 #include "devserver/im/ImRelay.h"
 #include "platform/core/Config.h"
 
@@ -442,6 +443,14 @@ void updateTeacherRecord(DevServer &server, const QString &account, const QJsonO
         all.insert(account, teacher);
         state.insert(kAccountTeachersKey, all);
     });
+}
+
+QString demoTeacherSignIn(DevServer &server)
+{
+    const QString account = accountForUserId(server, QString::fromLatin1(kDemoUserId));
+    if (checkLoginPassword(server, account, QString::fromLatin1(kDemoPassword)))
+        return QStringLiteral("phone %1, password %2").arg(account, QString::fromLatin1(kDemoPassword));
+    return QStringLiteral("phone %1 (its password has been changed)").arg(account);
 }
 
 void installAccountHandlers(DevServer &server)

@@ -78,5 +78,11 @@ QString chatUsernameOf(DevServer &server, const QString &account);
 // The demo teacher that every stand-in knows.
 inline constexpr const char *kDemoAccount = "13800138000";
 inline constexpr const char *kDemoPassword = "123456";
+inline constexpr const char *kDemoUserId = "10001";
+
+// How the demo teacher signs in now, for the person starting the demo: "phone P, password
+// 123456" while the password is still the demo's own, else "phone P (its password has been
+// changed)"; P is the phone bound now (a phone change moves it).
+QString demoTeacherSignIn(DevServer &server);
 
 }  // namespace devserver

@@ -38,6 +38,7 @@
 #include <QJsonDocument>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace devserver {
 
@@ -60,19 +61,30 @@ void setStatus(DevServer &server, const QString &account, int status, const QJso
     updateTeacherRecord(server, account, {{QStringLiteral("status"), status}});
 }
 
-QByteArray drawnLifePhoto(const QString &seed)
+// A life photo: hills under a sky with the sun, drawn (no name or number on it: a photo shows a
+// place, not the file it came from).
+QByteArray drawnLifePhoto()
 {
     QImage image(1242, 621, QImage::Format_RGB32);
     QPainter p(&image);
-    QLinearGradient g(0, 0, image.width(), image.height());
-    g.setColorAt(0, QColor(QStringLiteral("#3fc9cb")));
-    g.setColorAt(1, QColor(QStringLiteral("#50c291")));
-    p.fillRect(image.rect(), g);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(80);
-    p.setFont(f);
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("生活照 %1").arg(seed));
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, image.height());
+    sky.setColorAt(0, QColor(QStringLiteral("#8fd3f4")));
+    sky.setColorAt(1, QColor(QStringLiteral("#e0f4fb")));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(QStringLiteral("#ffd56b")));
+    p.drawEllipse(QPointF(960, 150), 70, 70);
+    const auto hill = [&](const QColor &colour, qreal top, qreal left, qreal right) {
+        QPainterPath path;
+        path.moveTo(left, image.height());
+        path.quadTo((left + right) / 2, top, right, image.height());
+        path.closeSubpath();
+        p.setBrush(colour);
+        p.drawPath(path);
+    };
+    hill(QColor(QStringLiteral("#3fc9cb")), 180, -300, 900);
+    hill(QColor(QStringLiteral("#50c291")), 260, 400, 1600);
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -247,9 +259,8 @@ void installCertificationHandlers(DevServer &server)
 
     // Life photos of the demo records, drawn.
     server.routePrefix(QStringLiteral("GET"), DevServer::path('$', QStringLiteral("/background/")),
-                       [](const Request &request) {
-        const QString seed = request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
-        return Reply::text(drawnLifePhoto(seed), "image/jpeg");
+                       [](const Request &) {
+        return Reply::text(drawnLifePhoto(), "image/jpeg");
     });
 
     server.route(QStringLiteral("POST"), QStringLiteral("/admin/certification"), [s](const Request &request) {

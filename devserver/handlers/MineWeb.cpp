@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QHash>
 #include <QJsonDocument>
+#include <cmath>
 
 namespace devserver {
 
@@ -156,6 +157,14 @@ QString stageNames(const QString &groups)
     return out.join(QStringLiteral("、"));
 }
 
+// A score of the marketplace's ten-point scale as its pages show it: out of five, one decimal,
+// a half tenth up ("9" → "4.5"), as the teacher's client shows it too.
+QString outOfFive(const QJsonValue &score)
+{
+    const double points = qBound(0.0, score.toVariant().toString().toDouble(), 10.0);
+    return QString::number(std::floor(points * 5 + 0.5) / 10, 'f', 1);
+}
+
 QString evaluationRows(DevServer &server, int count)
 {
     QString rows;
@@ -163,7 +172,7 @@ QString evaluationRows(DevServer &server, int count)
     for (int i = 0; i < all.size() && (count < 0 || i < count); ++i) {
         const QJsonObject e = all.at(i).toObject();
         rows += QStringLiteral("<div class=\"row\"><b>%1</b> · %2分<br>%3</div>")
-                    .arg(esc(e.value("nickname").toString()), esc(e.value("avg_score").toVariant().toString()),
+                    .arg(esc(e.value("nickname").toString()), outOfFive(e.value("avg_score")),
                          esc(e.value("msg_content").toString()));
     }
     return rows.isEmpty() ? QStringLiteral("<div class=\"row\">还没有评价</div>") : rows;
@@ -196,9 +205,9 @@ QByteArray teacherHome(DevServer &server, const QString &teacherId, const QStrin
             .arg(studentCount(server, teacherId))
             .arg(evaluationCount(server, teacherId))
             // Out of five, as the me tab shows it (the record's score is out of ten).
-            .arg(esc(profile.value("avgScore").toVariant().toString().isEmpty()
-                         ? QStringLiteral("—")
-                         : QString::number(profile.value("avgScore").toVariant().toDouble() / 2, 'f', 1)),
+            .arg(profile.value("avgScore").toVariant().toString().isEmpty()
+                     ? QStringLiteral("—")
+                     : outOfFive(profile.value("avgScore")),
                  esc(profile.value("adContent").toString(QStringLiteral("这位老师还没有写简介。"))),
                  tags.isEmpty() ? QStringLiteral("—") : tags, evaluationRows(server, 3),
                  esc(server.wapUrl() + QStringLiteral("/do/page/next?show=evaluations&teacher_id=") + teacherId)) +

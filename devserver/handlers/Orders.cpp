@@ -130,7 +130,7 @@ Reply addOrder(DevServer &server, const Request &request)
         {"student_nick_name", QStringLiteral("小李")},
         {"fdsubject", QStringLiteral("初一语文")},
         {"address", QStringLiteral("北京市西城区金融街 9 号")},
-        {"student_mobile", "139 0000 0009"},
+        {"student_mobile", "13900000009"},
         {"sxtime", QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm")},
         {"student_id", "20009"},
         {"student_avatar", ""},

@@ -152,19 +152,26 @@ QByteArray pictureType(const QByteArray &bytes)
     return bytes.startsWith("\x89PNG") ? QByteArray("image/png") : QByteArray("image/jpeg");
 }
 
-// A picture of one colour with a caption: the demo achievements' pictures.
-QByteArray drawnPicture(const QString &caption, int seed)
+// A demo achievement's picture: a certificate with its seal on a ground of the seed's colour,
+// drawn without words or numbers.
+QByteArray drawnAchievement(int seed)
 {
     static const QColor colors[] = {QColor("#50c291"), QColor("#3fc9cb"), QColor("#f39800"),
                                     QColor("#6a8cd6")};
+    const QColor ground = colors[qAbs(seed) % 4];
     QImage image(600, 400, QImage::Format_RGB32);
-    image.fill(colors[qAbs(seed) % 4]);
+    image.fill(ground);
     QPainter p(&image);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(40);
-    p.setFont(f);
-    p.drawText(image.rect(), Qt::AlignCenter, caption);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ground.darker(130), 6));
+    p.setBrush(QColor("#fffdf5"));
+    p.drawRect(QRectF(80, 50, 440, 300));
+    p.setPen(QPen(QColor("#d8cfb8"), 8, Qt::SolidLine, Qt::RoundCap));
+    for (int line = 0; line < 4; ++line)
+        p.drawLine(QPointF(130, 120 + line * 40), QPointF(line == 3 ? 330 : 470, 120 + line * 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#e64340"));
+    p.drawEllipse(QPointF(430, 290), 34, 34);
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -448,8 +455,7 @@ void installProfileHandlers(DevServer &server)
             return Reply::text(stored, pictureType(stored));
         if (path.startsWith(QLatin1String("/achieve/demo"))) {
             const int seed = path.mid(13).section(QLatin1Char('.'), 0, 0).toInt();
-            return Reply::text(drawnPicture(QStringLiteral("教学成果 %1").arg(seed), seed),
-                               "image/jpeg");
+            return Reply::text(drawnAchievement(seed), "image/jpeg");
         }
         return Reply::passOn();
     });

@@ -24,4 +24,15 @@ QString studentGenderSign(const QString &gender)
     return {};
 }
 
+QString studentPicture(const QString &gender)
+{
+    if (gender == QLatin1String("M") || gender == QStringLiteral("男"))
+        return QStringLiteral("xuesheng2.png");
+    if (gender == QLatin1String("F") || gender == QStringLiteral("女"))
+        return QStringLiteral("xuesheng.png");
+    return neutralPicture();
+}
+
+QString neutralPicture() { return QStringLiteral("xuesheng默认.png"); }
+
 }  // namespace foundation::images

@@ -15,4 +15,12 @@ QPixmap imageNamed(const QString &name);
 // anything else), which is never shown as a boy's or a girl's.
 QString studentGenderSign(const QString &gender);
 
+// A student's placeholder picture, one rule on every list, row and chat: "xuesheng2.png" for
+// "M" or "男", "xuesheng.png" for "F" or "女", and the neutral picture for a gender nobody gave,
+// which is never drawn as a boy's or a girl's.
+QString studentPicture(const QString &gender);
+// The neutral picture ("xuesheng默认.png"): a party of no known gender, or one that is nobody's
+// student (the marketplace's own accounts, robots) until its own picture arrives.
+QString neutralPicture();
+
 }  // namespace foundation::images

@@ -663,6 +663,29 @@ void ValueRow::setValue(const QString &value)
 
 void ValueRow::setArrowVisible(bool visible) { m_arrow->setVisible(visible); }
 
+void ValueRow::setValueWrapped(bool wrapped)
+{
+    // The first line of a wrapped value sits where the single line would.
+    const int pad = wrapped ? (style::kRowHeight - m_value->fontMetrics().height()) / 2 : 0;
+    const int titlePad = wrapped ? (style::kRowHeight - m_title->fontMetrics().height()) / 2 : 0;
+    m_value->setWordWrap(wrapped);
+    m_value->setContentsMargins(0, pad, 0, pad);
+    m_value->setAlignment(wrapped ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignRight | Qt::AlignVCenter);
+    // A wrapped value takes all the width it may have, so it breaks only where it must.
+    if (auto *row = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout())) {
+        row->setStretch(1, wrapped ? 0 : 1);  // the gap after the title
+        row->setStretchFactor(m_value, wrapped ? 1 : 0);
+    }
+    m_title->setContentsMargins(0, titlePad, 0, 0);
+    m_title->setAlignment(wrapped ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+    if (wrapped) {
+        setMinimumHeight(style::kRowHeight);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        setFixedHeight(style::kRowHeight);
+    }
+}
+
 void ValueRow::setLineVisible(bool visible) { m_line->setVisible(visible); }
 
 void ValueRow::mouseReleaseEvent(QMouseEvent *event)

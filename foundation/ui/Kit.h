@@ -183,6 +183,9 @@ public:
     void setValue(const QString &value);
     void setArrowVisible(bool visible);
     void setLineVisible(bool visible);
+    // A wrapped value is shown whole, in as many lines as it takes: the row grows with it and
+    // its title stays at the top. Otherwise (the default) the row keeps one line's height.
+    void setValueWrapped(bool wrapped);
 
 signals:
     void clicked();

@@ -425,6 +425,8 @@ int main(int argc, char **argv)
         levelStep(step);
     studentHead(QColor(0x7f, 0xb3, 0xe8), QStringLiteral("xuesheng2@3x.png"));
     studentHead(QColor(0xf2, 0xa0, 0xb8), QStringLiteral("xuesheng@3x.png"));
+    // A student whose gender nobody gave: neither the boy's blue nor the girl's pink.
+    studentHead(QColor(0xbf, 0xc4, 0xca), QStringLiteral("xuesheng默认@3x.png"));
     studentHead(QColor(0x9a, 0xa7, 0xb3), QStringLiteral("chatListCellHead@3x.png"));
     groupHead(kGreen, QStringLiteral("groupPublicHeader@3x.png"));
     groupHead(kCyan, QStringLiteral("groupPrivateHeader@3x.png"));

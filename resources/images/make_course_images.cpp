@@ -1,7 +1,8 @@
-// Draws the pictures of the courses tab and of the screens that accept an order (student
-// avatar, gender signs, gauge thumbs, ribbon, arrows, the plan link arrows, the stepper's minus
-// and plus, the chat and phone icons) into this folder. The empty-state face is the wallet's
-// (make_wallet_images.cpp), the share icon the me pages' (make_mine_images.cpp).
+// Draws the pictures of the courses tab and of the screens that accept an order (gender signs,
+// gauge thumbs, ribbon, arrows, the plan link arrows, the stepper's minus and plus, the chat and
+// phone icons) into this folder. The empty-state face is the wallet's
+// (make_wallet_images.cpp), the share icon the me pages' (make_mine_images.cpp), the students'
+// head placeholders the chat's (make_chat_images.cpp).
 // Every picture is drawn here from shapes; nothing is copied from elsewhere. Build and run from
 // this folder:
 //   g++ -std=c++20 -fPIC make_course_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mk \
@@ -39,23 +40,6 @@ struct Canvas {
         img.save(file, "PNG", 9);
     }
 };
-
-void avatar()
-{
-    Canvas c(72, 72, 2);
-    c.p.setPen(Qt::NoPen);
-    c.p.setBrush(QColor(0xd8, 0xf0, 0xe6));
-    c.p.drawEllipse(QRectF(0, 0, 72, 72));
-    c.p.setBrush(kGreen.lighter(115));
-    c.p.drawEllipse(QPointF(36, 28), 13, 13);
-    QPainterPath body;
-    body.moveTo(12, 68);
-    body.cubicTo(14, 48, 26, 44, 36, 44);
-    body.cubicTo(46, 44, 58, 48, 60, 68);
-    body.closeSubpath();
-    c.p.drawPath(body);
-    c.save(QStringLiteral("xuesheng默认@2x.png"));
-}
 
 void genderSign(bool female)
 {
@@ -201,7 +185,6 @@ void phoneIcon()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    avatar();
     genderSign(true);
     genderSign(false);
     thumb(false);

@@ -3,6 +3,10 @@
 #include "ConsultancyFixture.h"
 #include "profile/IntroductionEditorScreen.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
+#include "foundation/ui/Style.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace certification;
 
@@ -167,6 +171,57 @@ TEST_F(ConsultancyFormTest, UnderReviewTheFormShowsWhatWasSubmittedAndOffersNoSe
     open(refused);
     ASSERT_NE(refused->submitButton(), nullptr);
     EXPECT_EQ(refused->headerLabel()->text(), ConsultancyFormScreen::kHeaderText);
+}
+
+// Under review the teacher reads what was sent: a long choice of skills and a long introduction
+// show whole, in as many lines as they take, and the form scrolls to their end.
+TEST_F(ConsultancyFormTest, UnderReviewLongValuesShowWhole)
+{
+    auto *form = openForm();
+    agency();
+    level();
+    QVariantList most;
+    for (int i = 0; i < 12; ++i)
+        most << chosen("most", 200 + i, "初中数学竞赛辅导");
+    post("good", {{"most", most}, {"better", QVariantList{}}});
+    const QString about = QStringLiteral("从事初中数学教学八年，擅长几何与函数，注重学生思路的培养。").repeated(8);
+    introduction(about);
+    const QString skills = rowValue(form, 2);
+    click(form->submitButton());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 1; }));
+    settle();
+
+    auto *shown = new ConsultancyFormScreen;
+    shown->setAuthResult("in_auth");
+    nav->pushViewController(new shell::BaseScreen, false);
+    open(shown);
+    settle();
+    auto *scroll = shown->findChild<QScrollArea *>("consultancyScroll");
+    ASSERT_TRUE(scroll);
+    const struct {
+        int row;
+        QString value;
+    } rows[] = {{2, skills}, {3, about}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.row);
+        QLabel *label = shown->row(r.row)->valueLabel();
+        EXPECT_EQ(label->text(), r.value) << "no \"…\"";
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line has room";
+        EXPECT_GT(shown->row(r.row)->height(), foundation::style::kRowHeight);
+        // Scrolled to it, the whole value is in view.
+        scroll->ensureWidgetVisible(label, 0, 0);
+        const QRect inView = QRect(label->mapTo(scroll->viewport(), QPoint()), label->size());
+        if (label->height() <= scroll->viewport()->height())
+            EXPECT_TRUE(scroll->viewport()->rect().contains(inView));
+    }
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(),
+              scroll->widget()->height());
+
+    // The open form keeps one line a row.
+    auto *editable = openForm();
+    EXPECT_EQ(editable->row(3)->height(), foundation::style::kRowHeight);
+    EXPECT_FALSE(editable->row(3)->valueLabel()->wordWrap());
 }
 
 TEST_F(ConsultancyFormTest, AFailedSubmissionKeepsTheFormAndItsValues)

@@ -22,6 +22,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 
+#include <functional>
 #include <stdexcept>
 
 using devserver::DevServer;
@@ -35,6 +36,7 @@ const QString kStudents = DevServer::path('~', "/api/user/student/list/");
 const QString kContacts = DevServer::path('~', "/api/info/contact/list");
 const QString kEvaluations = DevServer::path('~', "/api/second/user/snrating/list/");
 const QString kCards = DevServer::path('~', "/api/user/coursecard/student/lists");
+const QString kHours = DevServer::path('~', "/api/user/coursecarditem/list");
 const QString kMessages = DevServer::path('~', "/api/propose/list/version4");
 const QString kPull = DevServer::path('~', "/api/registrationOrder/getInfoByUserId");
 const QString kOrderInfo = DevServer::path('~', "/api/registrationOrders/getInfoByOrderId");
@@ -368,6 +370,43 @@ TEST_F(DemoStandInTest, TheDemoDatesLieAroundToday)
     }
 }
 
+// Every phone number the demo hands the client is written one way: eleven digits, no spaces or
+// dashes (an order made through the admin route too).
+TEST_F(DemoStandInTest, EveryPhoneNumberIsWrittenOneWay)
+{
+    admin("/admin/orders", {{"student_nick_name", QStringLiteral("小李")}});
+    QJsonArray replies;
+    for (const QString &path : {kCards, kMessages, kPull, kStudents, kContacts})
+        replies.append(call(path, QJsonObject{{"userId", demoId}, {"user_id", demoId}, {"page", "1"},
+                                              {"pageSize", "100"}},
+                            demoToken));
+    for (const QJsonValue &c : cards(demoId, demoToken))
+        replies.append(call(kHours, QJsonObject{{"order_id", c.toObject().value("order_id")}}, demoToken));
+    static const QRegularExpression phoneKey("mobile|phone|tel", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression oneWay("^1[0-9]{10}$");
+    int seen = 0;
+    std::function<void(const QJsonValue &)> walk = [&](const QJsonValue &v) {
+        if (v.isArray()) {
+            for (const QJsonValue &e : v.toArray())
+                walk(e);
+        } else if (v.isObject()) {
+            const QJsonObject o = v.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.value().isString() && !it.value().toString().isEmpty() &&
+                    phoneKey.match(it.key()).hasMatch()) {
+                    ++seen;
+                    EXPECT_TRUE(oneWay.match(it.value().toString()).hasMatch())
+                        << it.key().toStdString() << ": " << it.value().toString().toStdString();
+                }
+                walk(it.value());
+            }
+        }
+    };
+    for (const QJsonValue &reply : replies)
+        walk(reply);
+    EXPECT_GT(seen, 0);
+}
+
 TEST_F(DemoStandInTest, ThePicturesTheClientAsksForAreServed)
 {
     for (const char *path : {"/img/img/xitong.png", "/img/img/kefu.png", "/img/img/demo/eval-1.png",
@@ -519,6 +558,8 @@ TEST_F(DemoStandInTest, ATeacherIsServedOnlyTheirOwnLists)
 
 TEST_F(DemoStandInTest, TheBoundPhoneIsTheAccount)
 {
+    // What the person starting the demo is told follows the phone and the password.
+    EXPECT_EQ(devserver::demoTeacherSignIn(server), "phone 13800138000, password 123456");
     const QString phone = "13900002222";
     QString code;
     server.withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, phone); });
@@ -544,6 +585,19 @@ TEST_F(DemoStandInTest, TheBoundPhoneIsTheAccount)
     EXPECT_EQ(old.value("msg").toString(), QStringLiteral("账号或密码错误"));
     // The demo's data stays the teacher's.
     EXPECT_FALSE(cards(demoId, demoToken).isEmpty());
+    EXPECT_EQ(devserver::demoTeacherSignIn(server), "phone 13900002222, password 123456");
+
+    // A changed password is no longer named, nor the new one.
+    const QJsonObject reset =
+        QJsonDocument::fromJson(send(DevServer::path('~', "/ubus/services/resetLoginPassPwd"),
+                                     QJsonDocument(QJsonObject{
+                                         {"userid", demoId}, {"token", demoToken},
+                                         {"oldpwd", devserver::saltedPasswordHash(devserver::kDemoPassword)},
+                                         {"newpwd", devserver::saltedPasswordHash("654321")}})
+                                         .toJson()))
+            .object();
+    ASSERT_EQ(reset.value("status").toString(), "ok") << QJsonDocument(reset).toJson().toStdString();
+    EXPECT_EQ(devserver::demoTeacherSignIn(server), "phone 13900002222 (its password has been changed)");
 }
 
 TEST_F(DemoStandInTest, TheStudentsFollowTheCardsAndTheHoursAgree)
@@ -560,6 +614,17 @@ TEST_F(DemoStandInTest, TheStudentsFollowTheCardsAndTheHoursAgree)
         EXPECT_GT(total, 0);
         EXPECT_GE(left, 0);
         EXPECT_LE(left, total);
+        // The card's hours are its hours left, and the reminder to continue follows them: the
+        // bar ("istip" 1) when at most four are left, the small button (2) when none is.
+        const QJsonArray hours = list(kHours, QJsonObject{{"order_id", c.value("order_id")}}, demoToken);
+        ASSERT_EQ(hours.size(), total);
+        int pending = 0;
+        for (const QJsonValue &h : hours)
+            pending += text(h.toObject().value("status")) == "0" ? 1 : 0;
+        EXPECT_EQ(pending, left);
+        const int tip = left == 0 ? 2 : (left <= 4 ? 1 : 0);
+        EXPECT_EQ(hours.last().toObject().value("istip").toInt(), tip)
+            << hours.last().toObject().value("txxkcontents").toString().toStdString();
     }
 
     const QString id = admin("/admin/orders", {{"student_nick_name", QStringLiteral("小李")},
@@ -762,11 +827,18 @@ TEST_F(DemoStandInTest, TheDemoPicturesCarryNoNumbersOrFileNames)
     const auto picture = [&](const QString &path) {
         return QImage::fromData(send(DevServer::path('$', path), QByteArray()));
     };
-    // A banner's file name is never drawn on it.
+    // A banner's file name is never drawn on it, nor a life photo's or an achievement's number.
     const QImage one = picture("/banner/spring.png");
     ASSERT_FALSE(one.isNull());
     EXPECT_EQ(one, picture("/banner/autumn.png"));
     EXPECT_NE(one, picture("/banner/summer.png"));
+    const QImage life = picture("/background/10001.jpg");
+    ASSERT_FALSE(life.isNull());
+    EXPECT_EQ(life, picture("/background/10002.jpg"));
+    const QImage achievement = picture("/achieve/demo1.jpg");
+    ASSERT_FALSE(achievement.isNull());
+    EXPECT_EQ(achievement, picture("/achieve/demo5.jpg"));
+    EXPECT_NE(achievement, picture("/achieve/demo2.jpg"));
     // An avatar shows a person, not the number of the account: no dark text on it.
     for (const char *id : {"20011", "20012", "10001"}) {
         SCOPED_TRACE(id);

@@ -49,11 +49,12 @@ TEST_F(Journey, ACourseCardShowsItsHoursByStateAndRemindsTheStudent)
     EXPECT_FALSE(tabBarShown());
 
     // Its hours by state: two confirmed, one reminded, three refunded or changed, the rest
-    // pending; the remind-to-continue bar the stand-in asks for.
+    // pending. With 14 of its 20 hours left it does not say that they are nearly used up.
     ASSERT_TRUE(kwtest::waitUntil([&] { return detail->pieChart() != nullptr; }, 10000));
     EXPECT_EQ(legendOf(detail), (QStringList{"已确认=2", "已提醒=1", "待确认=14", "退费/退费中=3"}));
     EXPECT_EQ(detail->centreLabel()->text(), QStringLiteral("20小时"));
-    EXPECT_TRUE(detail->remindContinuedLessonBtn());
+    EXPECT_FALSE(detail->remindContinuedLessonBtn());
+    EXPECT_FALSE(detail->smallContinueBtn());
 
     // Remind the student of two pending hours.
     click(detail->remindConfirmBtn());

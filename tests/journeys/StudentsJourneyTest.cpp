@@ -4,6 +4,7 @@
 // and a picture's pager; and a demo student's thread, one conversation whether the teacher
 // answers from the students list or from the student's course card.
 #include "JourneyFixture.h"
+#include "devserver/handlers/Profile.h"
 
 #include "messaging/ChatScreen.h"
 #include "messaging/MessagesTabScreen.h"
@@ -12,6 +13,8 @@
 #include "mine/MeTabScreen.h"
 #include "mine/MenuRow.h"
 #include "students/EvaluationsScreen.h"
+#include "students/StarRating.h"
+#include "mine/CountersRow.h"
 #include "students/MyStudentsScreen.h"
 #include "students/ZoomableThumbnail.h"
 #include "messaging/ChatInputBar.h"
@@ -200,16 +203,22 @@ TEST_F(Journey, ATeacherReadsTheEvaluationsReceived)
 {
     noPendingOrders();
     launchSignedIn();
+    // An average that is no whole number: the me tab and the evaluations say it alike.
+    devserver::setProfileFields(server, QString::fromLatin1(devserver::kDemoUserId), {{"avgScore", 8.6}});
     QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
     settle();
     auto *me = qobject_cast<mine::MeTabScreen *>(top());
     ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->countersRow()->judge()->text() == "4.3"; }, 10000))
+        << me->countersRow()->judge()->text().toStdString();
 
     click(me->menuRow(mine::MeTabScreen::Evaluations));
     settle();
     auto *evaluations = topAs<students::EvaluationsScreen>();
     ASSERT_NE(evaluations, nullptr);
     expectBarWithBack(evaluations, "我的评价");
+    EXPECT_EQ(evaluations->summary()->scoreLabel()->accessibleName(), "4.3分");
+    EXPECT_EQ(evaluations->summary()->stars()->litStars(), 4.5);
     ASSERT_TRUE(kwtest::waitUntil([&] { return evaluations->model()->rowCount() == 10; }, 10000));
     EXPECT_TRUE(evaluations->summary()->evaluationLabel()->text().startsWith("评价数量: "));
     evaluations->model()->loadMore();

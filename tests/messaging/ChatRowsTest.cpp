@@ -172,16 +172,18 @@ TEST(ChatRows, HeadPictureBySenderProfileAndReservedAccounts)
          "laoshi2@3x.png"},
         {"own, no profile", "t1", {}, "/img/t1.png", "laoshi@3x.png"},
         {"received, new avatar empty", "s1", {{"avatar_new", ""}, {"avatar", "/img/s1.png"}},
-         "/img/s1.png", "xuesheng默认@3x.png"},
+         "/img/s1.png", "xuesheng默认.png"},
         {"received, new avatar wins", "s1", {{"avatar_new", "/n.png"}, {"avatar", "/o.png"}},
-         "/n.png", "xuesheng默认@3x.png"},
+         "/n.png", "xuesheng默认.png"},
         {"received, gender null", "s1", {{"gender", QVariant::fromValue(nullptr)}}, "",
-         "xuesheng默认@3x.png"},
-        {"received, male", "s1", {{"gender", "M"}}, "", "xuesheng2@3x.png"},
-        {"received, female", "s1", {{"gender", "F"}}, "", "xuesheng@3x.png"},
+         "xuesheng默认.png"},
+        {"received, gender not given", "s1", {{"gender", "U"}}, "", "xuesheng默认.png"},
+        {"received, male", "s1", {{"gender", "M"}}, "", "xuesheng2.png"},
+        {"received, female", "s1", {{"gender", "F"}}, "", "xuesheng.png"},
+        // The marketplace's accounts are nobody's student: their picture, else the neutral one.
         {"system messages", "57", {{"avatar", "/a.png"}, {"gender", "M"}}, "/img/xitong.png",
-         "xuesheng2@3x.png"},
-        {"customer service", "xiaoshi", {}, "/img/kefu.png", "xuesheng默认@3x.png"},
+         "xuesheng默认.png"},
+        {"customer service", "xiaoshi", {}, "/img/kefu.png", "xuesheng默认.png"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

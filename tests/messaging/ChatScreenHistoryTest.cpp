@@ -5,6 +5,7 @@
 #include "messaging/ChatInputBar.h"
 #include "messaging/ChatInputEdit.h"
 #include "messaging/ConversationRow.h"
+#include "messaging/MessageRow.h"
 #include "messaging/TextBubble.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
@@ -189,6 +190,35 @@ TEST_F(ChatHistoryTest, TheTitleComesFromTheHandedInProfile)
         nav->popViewController(false);
         kwtest::flushDeletes();
     }
+}
+
+// The student's rows keep the student's own picture when the newest of his messages says less:
+// a call record carries no dictionary, a message from the relay's admin route only a name.
+TEST_F(ChatHistoryTest, TheStudentsRowsKeepHisPictureWhenAMessageLeavesTheGenderOut)
+{
+    auto &chats = im::Client::shared().chatManager();
+    im::MessagePtr said = storeText(true, QStringLiteral("老师好"), kBase);
+    said->ext = QVariantMap{{"nickname", QStringLiteral("李同学")}, {"gender", "M"},
+                            {"avatar_new", "/a/li.png"}, {"type", 0}};
+    ASSERT_TRUE(chats.updateMessageExt(said));
+    storeText(false, QStringLiteral("你好"), kBase + 1000);
+    store(true, im::MessageBody::makeText(QStringLiteral("通话时长 01:15")), kBase + 2000);  // no dictionary
+    ChatScreen *chat = openChat();
+    const auto studentHeads = [&] {
+        QStringList out;
+        for (const ChatRow &r : chat->rows()->rows()) {
+            if (!r.isTime() && r.item->username == kStudent) {
+                const MessageRow::HeadPicture head = MessageRow::headPicture(*r.item, r.profile);
+                out << head.placeholder + " " + head.address;
+            }
+        }
+        return out;
+    };
+    const QString his = "xuesheng2.png /a/li.png";
+    EXPECT_EQ(studentHeads(), (QStringList{his, his}));
+
+    studentSends(im::MessageBody::makeText(QStringLiteral("在吗")), chat);  // a name only
+    EXPECT_EQ(studentHeads(), (QStringList{his, his, his}));
 }
 
 TEST_F(ChatHistoryTest, TheCodeOpensTheChatByNameWithItsParty)

@@ -114,13 +114,15 @@ TEST_F(ConversationListTest, NamesPicturesAndLinesComeFromTheProfileOfEachConver
         {"s2", QStringLiteral("王同学"), "/a/wang.png", "xuesheng2.png", QStringLiteral("明天见")},
         {"s3", QStringLiteral("赵同学"), "", "xuesheng2.png", QStringLiteral("通话结束")},
         {"s4", "s4", "", "xuesheng2.png", QStringLiteral("hi 😃")},
-        {ext::kSystemAccount, QStringLiteral("系统消息"), "/img/xitong.png", "xuesheng.png",
+        // No gender known, the marketplace's accounts and a robot: the neutral picture, never
+        // a girl's.
+        {ext::kSystemAccount, QStringLiteral("系统消息"), "/img/xitong.png", "xuesheng默认.png",
          QStringLiteral("您有新的订单")},
-        {ext::kCustomerServiceAccount, QStringLiteral("知屿客服"), "/img/kefu.png", "xuesheng.png",
+        {ext::kCustomerServiceAccount, QStringLiteral("知屿客服"), "/img/kefu.png", "xuesheng默认.png",
          QStringLiteral("您好")},
-        {"s5", QStringLiteral("钱同学"), "", "xuesheng.png", QStringLiteral("[图片]")},
-        {"s6", "s6", "", "xuesheng.png", QStringLiteral("not json")},
-        {"bot1", QStringLiteral("小助手"), "", "xuesheng.png", QStringLiteral("有什么可以帮您")},
+        {"s5", QStringLiteral("钱同学"), "", "xuesheng默认.png", QStringLiteral("[图片]")},
+        {"s6", "s6", "", "xuesheng默认.png", QStringLiteral("not json")},
+        {"bot1", QStringLiteral("小助手"), "", "xuesheng默认.png", QStringLiteral("有什么可以帮您")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chatter.toStdString());
@@ -139,6 +141,55 @@ TEST_F(ConversationListTest, NamesPicturesAndLinesComeFromTheProfileOfEachConver
     EXPECT_EQ(rowOf(list, "s1")->profile.value("tag_nickname").toString(), QStringLiteral("李同学"));
     EXPECT_EQ(rowOf(list, "s3")->profile.value("tag_nickname").toString(), QStringLiteral("赵同学"));
     RobotRegistry::shared().reset();
+}
+
+// A message that leaves the gender out (a student's message with a nickname only, as the
+// relay's admin route sends one) takes nothing away from what is known of the student: the row
+// keeps the student's picture and gender, and hands them to the chat.
+TEST_F(ConversationListTest, AMessageWithoutAGenderKeepsWhatIsKnownOfTheStudent)
+{
+    const QVariantMap nameOnly{{"nickname", QStringLiteral("李同学")}, {"type", 0}};
+    // He said he is a boy, with his picture, then wrote with his name only.
+    putText("s1", true, QStringLiteral("老师好"), kBase + 1000,
+            QVariantMap{{"nickname", QStringLiteral("李同学")}, {"gender", "M"},
+                        {"avatar_new", "/a/li.png"}, {"type", 0}});
+    putText("s1", true, QStringLiteral("在吗"), kBase + 2000, nameOnly);
+    // The teacher's message said she is a girl; her own carries no gender.
+    putText("s2", false, QStringLiteral("你好"), kBase + 3000,
+            QVariantMap{{"tag_nickname", QStringLiteral("王同学")}, {"tag_gender", "F"}, {"type", 0}});
+    putText("s2", true, QStringLiteral("老师好"), kBase + 4000,
+            QVariantMap{{"nickname", QStringLiteral("王同学")}, {"gender", "U"}, {"type", 0}});
+    // Nobody ever said: the neutral picture.
+    putText("s3", true, QStringLiteral("您好"), kBase + 5000, nameOnly);
+
+    ConversationListScreen *list = openList();
+    struct Case {
+        QString chatter;
+        QString picture;
+        QString placeholder;
+        QString gender;
+    };
+    const QList<Case> cases = {
+        {"s1", "/a/li.png", "xuesheng2.png", "M"},
+        {"s2", "", "xuesheng.png", "F"},
+        {"s3", "", "xuesheng默认.png", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chatter.toStdString());
+        const ConversationRowData *row = rowOf(list, c.chatter);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->pictureAddress, c.picture);
+        EXPECT_EQ(row->placeholder, c.placeholder);
+        EXPECT_EQ(row->profile.value("tag_gender").toString(), c.gender);
+    }
+
+    // The same message arriving over the relay while the list is shown.
+    devserver::imRelay(*server).postMessage(
+        {{"from", "s1"}, {"to", teacherAccount}, {"text", QStringLiteral("老师在吗")},
+         {"ext", QJsonObject{{"nickname", QStringLiteral("李同学")}}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return rowOf(list, "s1")->detail == QStringLiteral("老师在吗"); }));
+    EXPECT_EQ(rowOf(list, "s1")->placeholder, "xuesheng2.png");
+    EXPECT_EQ(rowOf(list, "s1")->pictureAddress, "/a/li.png");
 }
 
 TEST_F(ConversationListTest, ALongListScrollsWithTheThinIndicator)

@@ -319,13 +319,23 @@ TEST_F(CoursesTabActionsTest, ARefusedRefusalSaysWhyAndCloseEndsEveryPopup)
 
 TEST_F(CoursesTabActionsTest, CustomCardAndCardsWithoutATeacher)
 {
-    openTab({}, {card(0, {{"type", 2}, {"total_hours", 12}, {"phone", "13900000015"}}),
+    openTab({}, {card(0, {{"type", 2}, {"total_hours", 12}, {"phone", "13900000015"},
+                          {"nickname", QStringLiteral("吴雨桐")}}),
                  card(1, {{"teacher_id", ""}}), card(2, {{"teacher_id", QVariant()}})});
 
     tapCard(0);
     auto *custom = overlayOf<orders::CustomCardPopup>(window);
     ASSERT_TRUE(custom);
     EXPECT_TRUE(UiState::shared().isShowBool());
+    // The card's name is its student's, and its row says so.
+    QLabel *name = custom->studentNameLabel();
+    EXPECT_EQ(name->text(), QStringLiteral("吴雨桐"));
+    QStringList captions;
+    for (QLabel *label : custom->findChildren<QLabel *>()) {
+        if (label != name && label->isVisible() && label->geometry().center().y() == name->geometry().center().y())
+            captions << label->text();
+    }
+    EXPECT_EQ(captions, QStringList{QStringLiteral("学生姓名：")});
     EXPECT_EQ(custom->subjectAddreeLabel()->text(), QStringLiteral("12小时"));
     EXPECT_EQ(custom->contactPhoneLabel()->text(), "13900000015");
     EXPECT_EQ(nav->topViewController(), tab);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # scripts/run started, ended and started again on the same home, as a person does, with a client
 # that only notes what it was given and waits (the real client is the other check's): what the
-# run keeps (the stand-in's state, its port), what the sheets of the outside sign-in offer, the
-# student example on the console, and a TERM to the script ending everything it started, with a
-# display and without one. --fresh starts from the demo again.
+# run keeps (the stand-in's state, its port, the demo's sign-in it names), what the sheets of the
+# outside sign-in offer, the student example on the console, and a TERM to the script ending
+# everything it started, with a display and without one. --fresh starts from the demo again.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$1"
@@ -93,6 +93,8 @@ for pair in "KW_WECHAT_ACCOUNTS=wx-bound-demo,wx-new-demo" "KW_QQ_ACCOUNTS=qq-bo
     grep -qx "$pair" "$work/client.env" || fail "the client was not given $pair"
 done
 first_port="$(port_of_run)"
+grep -q "demo teacher: phone 13800138000, password 123456$" "$work/console" \
+    || fail "the first run does not name the demo's sign-in"
 # The teacher signs in (the client would) and changes the password.
 signin='{"data":{"useraccount":"13800138000","pwd":"%s"}}'
 hash() { printf '%s' "KWSALTDEMO$1" | md5sum | cut -d' ' -f1; }
@@ -113,6 +115,10 @@ resumed="$(post /main/videvez/ubus/second/services/signIn "{\"data\":{\"token\":
 [ "$(echo "$resumed" | field code)" = 2001 ] || fail "the session was forgotten: $resumed"
 [ "$(post /main/videvez/ubus/second/services/signIn "$(printf "$signin" "$(hash 654321)")" | field code)" = 2001 ] \
     || fail "the changed password does not sign in"
+# The console names the phone that signs in, and no password that no longer does.
+grep -q "demo teacher: phone 13800138000 (its password has been changed)" "$work/console" \
+    || fail "the second run does not say that the password was changed"
+grep -q "password 123456" "$work/console" && fail "the second run names the demo password the teacher changed"
 display="$(sed -n 's/.*the virtual display is :\([0-9]*\).*/\1/p' "$work/console")"
 [ -n "$display" ] || fail "no virtual display was announced"
 xvfb="$(pgrep -f -n "^Xvfb :$display " || true)"
@@ -127,5 +133,7 @@ forgotten="$(post /main/videvez/ubus/second/services/signIn "{\"data\":{\"token\
 [ "$(echo "$forgotten" | field code)" = 3000 ] || fail "--fresh kept the session: $forgotten"
 [ "$(post /main/videvez/ubus/second/services/signIn "$(printf "$signin" "$(hash 123456)")" | field code)" = 2001 ] \
     || fail "--fresh did not bring back the demo password"
+grep -q "demo teacher: phone 13800138000, password 123456$" "$work/console" \
+    || fail "--fresh does not name the demo's sign-in again"
 term_run "$run_pid" "$(cat "$work/client.pid")" $(standin_pids)
 echo "run-restart-check: ok"

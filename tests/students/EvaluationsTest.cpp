@@ -7,9 +7,13 @@
 #include "students/StarRating.h"
 #include "students/ZoomableThumbnail.h"
 
+#include "foundation/core/Score.h"
+#include "foundation/ui/Style.h"
 #include "platform/ui/Refresh.h"
 
 #include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -54,40 +58,90 @@ class EvaluationsTest : public StudentsTest
 
 TEST_F(EvaluationsTest, OneStarRuleForTheHeaderAndTheRows)
 {
-    // A score is out of ten; half of it shows in whole stars, a half star as a whole one, never
-    // fewer than none nor more than five.
+    // A score is out of ten; it shows out of five, in figures with one decimal and in stars to the
+    // nearest half, never fewer than none nor more than five. The header, its stars, a row's name
+    // and a row's stars say the same.
     struct Case {
-        double score;
-        int stars;
-        QString header;
+        QVariant score;
+        double stars;
+        QString figures;
     } cases[] = {
-        {0, 0, "0.0分"}, {1, 1, "0.5分"}, {5, 3, "2.5分"}, {6, 3, "3.0分"},
-        {9, 5, "4.5分"}, {10, 5, "5.0分"}, {11, 5, "5.0分"}, {-2, 0, "0.0分"},
+        {0, 0, "0.0分"},    {1, 0.5, "0.5分"},    {5, 2.5, "2.5分"},     {6, 3, "3.0分"},
+        {9, 4.5, "4.5分"},  {10, 5, "5.0分"},     {11, 5, "5.0分"},      {-2, 0, "0.0分"},
+        {8.6, 4.5, "4.3分"}, {8.4, 4, "4.2分"},   {"7", 3.5, "3.5分"},   {"8.6分", 4.5, "4.3分"},
+        {"", 0, "0.0分"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.score);
-        EXPECT_EQ(StarRating::starsFor(c.score), c.stars);
-        EXPECT_EQ(StarRating::scoreText(c.score), c.header);
+        SCOPED_TRACE(c.score.toString().toStdString());
+        const double score = foundation::score::fromText(c.score.toString());
+        EXPECT_EQ(StarRating::starsFor(score), c.stars);
+        EXPECT_EQ(StarRating::scoreText(score), c.figures);
         EvaluationSummaryRow summary;
-        summary.setScore(int(c.score), "12");
+        summary.setScore(score, "12");
         EXPECT_EQ(summary.stars()->litStars(), c.stars);
-        EXPECT_EQ(summary.scoreLabel()->accessibleName(), c.header);
+        EXPECT_EQ(summary.stars()->accessibleName(), QString::number(c.stars) + "星");
+        EXPECT_EQ(summary.scoreLabel()->accessibleName(), c.figures);
         EXPECT_EQ(summary.evaluationLabel()->text(), "评价数量: 12");
+        Evaluation e(QVariantMap{{"nickname", "小明"}, {"avg_score", c.score}});
+        EXPECT_EQ(EvaluationRowDelegate::nameText(e), "小明  " + c.figures);
         StarRating row;
-        row.setRating(c.score);
+        row.setRating(score);
         EXPECT_EQ(row.litStars(), c.stars);
     }
     StarRating unset;
     EXPECT_EQ(unset.litStars(), 0);
+}
 
-    // The name line keeps half the score, whole, with its unit.
-    struct Name {
-        const char *score;
-        QString text;
-    } names[] = {{"9", "小明  4分"}, {"7", "小明  3分"}, {"", "小明  0分"}};
-    for (const Name &n : names) {
-        Evaluation e(QVariantMap{{"nickname", "小明"}, {"avg_score", n.score}});
-        EXPECT_EQ(EvaluationRowDelegate::nameText(e), n.text);
+// The stars are drawn as they are counted: four and a half lights four stars and the left half
+// of the fifth.
+TEST_F(EvaluationsTest, HalfAStarIsDrawnAsHalfAStar)
+{
+    StarRating stars;
+    stars.setFixedSize(5 * 40, 40);
+    stars.setRating(9);
+    const QImage drawn = stars.grab().toImage();
+    const QColor lit = foundation::style::color(foundation::style::kStar);
+    const QColor track = foundation::style::color(foundation::style::kTrack);
+    // The middle of each star's body, a little left and a little right of its centre line.
+    const auto at = [&](int star, int dx) { return QColor(drawn.pixel(star * 40 + 20 + dx, 24)); };
+    for (int star = 0; star < 4; ++star) {
+        SCOPED_TRACE(star);
+        EXPECT_EQ(at(star, -5), lit);
+        EXPECT_EQ(at(star, 5), lit);
+    }
+    EXPECT_EQ(at(4, -5), lit);
+    EXPECT_EQ(at(4, 5), track);
+}
+
+// The teacher's page on the marketplace (what 我的主页 opens) says each evaluation's score as
+// the evaluations list does.
+TEST_F(EvaluationsTest, TheTeachersPageSaysEachScoreAsTheListDoes)
+{
+    QJsonArray list = evaluations(4);
+    const char *scores[] = {"9", "5", "10", "8"};
+    for (int i = 0; i < 4; ++i) {
+        QJsonObject e = list.at(i).toObject();
+        e.insert("avg_score", scores[i]);
+        list.replace(i, e);
+    }
+    devserver::setEvaluations(server, list);
+    auto *screen = open(new EvaluationsScreen);
+    waitFor(studentsApi::kEvaluationsPath);
+    ASSERT_EQ(screen->model()->rowCount(), 4);
+
+    QNetworkAccessManager net;
+    const QUrl address(server.wapUrl() + "/do/page/next?show=evaluations");
+    QNetworkReply *reply = net.get(QNetworkRequest(address));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
+    const QString page = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    for (int i = 0; i < 4; ++i) {
+        const Evaluation &e = screen->model()->row(i);
+        const QString shown = EvaluationRowDelegate::nameText(e);
+        SCOPED_TRACE(shown.toStdString());
+        const QString figures = shown.section("  ", -1);
+        EXPECT_TRUE(page.contains(QStringLiteral("<b>%1</b> · %2").arg(e.nickname.toString(), figures)))
+            << page.toStdString();
     }
 }
 

@@ -58,8 +58,11 @@ TEST_F(MyStudentsTest, TheListShowsEveryStudentAndIsNeverKeptOnDisk)
     ASSERT_EQ(screen->model()->rowCount(), 3);
     EXPECT_EQ(screen->model()->data(screen->model()->index(0), Qt::AccessibleTextRole).toString(),
               "李同学 初中三年级");
-    EXPECT_TRUE(screen->model()->row(2).isMale());  // "U" counts as a boy for the avatar
-    // but shows no sign, as on the course list: a boy's sign only for a boy, a girl's for a girl.
+    // A boy's picture and sign only for a boy, a girl's for a girl: "U" is no gender given, the
+    // neutral picture and no sign, as on the course list.
+    EXPECT_EQ(StudentRowDelegate::placeholder(screen->model()->row(0)), "xuesheng2.png");
+    EXPECT_EQ(StudentRowDelegate::placeholder(screen->model()->row(1)), "xuesheng.png");
+    EXPECT_EQ(StudentRowDelegate::placeholder(screen->model()->row(2)), "xuesheng默认.png");
     EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(0)), "我的学生_男.png");
     EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(1)), "我的学生_女.png");
     EXPECT_EQ(StudentRowDelegate::genderSign(screen->model()->row(2)), "");
@@ -243,7 +246,7 @@ TEST_F(StudentDetailTest, RowsShowTheProfileAndItsGaps)
          "xuesheng.png"},
         {"gaps, a boy", {{"gender", "M"}}, {"", "男", "未填写", "未填写", "", "", "未填写"}, "xuesheng2.png"},
         {"no gender", {{"gender", ""}, {"nickname", QJsonValue::Null}},
-         {"", "未知", "未填写", "未填写", "", "", "未填写"}, "xuesheng2.png"},
+         {"", "未知", "未填写", "未填写", "", "", "未填写"}, "xuesheng默认.png"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
