@@ -200,9 +200,6 @@ void ImRelay::acceptSocket(QWebSocket *socket)
     // every other connection with it.
     socket->setMaxAllowedIncomingFrameSize(quint64(kMaxFrameBytes));
     socket->setMaxAllowedIncomingMessageSize(quint64(kMaxFrameBytes));
-    // A client that sends faster than the relay gets through is held back by its own
-    // connection, not by the relay's memory.
-    socket->setReadBufferSize(kReadAheadBytes);
     QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                      [this, socket](const QString &text) { onText(socket, text); });
     QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {
@@ -215,6 +212,7 @@ void ImRelay::onClosed(QWebSocket *socket)
 {
     QMutexLocker lock(&m_mutex);
     m_held.remove(socket);
+    m_waiting.remove(socket);
     const Session session = m_sessions.take(socket);
     if (session.account.isEmpty())
         return;
@@ -343,6 +341,67 @@ QWebSocket *ImRelay::socketOf(const QString &account) const
 void ImRelay::onText(QWebSocket *socket, const QString &text)
 {
     QMutexLocker lock(&m_mutex);
+    startTurnLocked();
+    auto waiting = m_waiting.find(socket);
+    if (waiting == m_waiting.end() && m_turn.elapsed() < kTurnMs) {
+        handleText(socket, text);
+        return;
+    }
+    if (waiting == m_waiting.end())
+        waiting = m_waiting.insert(socket, {});
+    waiting->frames.append(text);
+    waiting->bytes += 2 * text.size();
+    if (waiting->bytes > kMaxWaitingBytes) {
+        m_waiting.erase(waiting);
+        noteRefusalLocked(QStringLiteral("closed a connection of %1: more than %2 MB waiting")
+                              .arg(m_sessions.value(socket).account)
+                              .arg(kMaxWaitingBytes / (1024 * 1024)));
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too much waiting"));
+    }
+}
+
+void ImRelay::startTurnLocked()
+{
+    if (m_turnPosted || !m_committer)
+        return;
+    // The next turn comes once the event loop has been round: HTTP and the other connections
+    // are served in between.
+    m_turnPosted = true;
+    m_turn.start();
+    QMetaObject::invokeMethod(
+        m_committer.data(),
+        [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.lock())
+                nextTurn();
+        },
+        Qt::QueuedConnection);
+}
+
+void ImRelay::nextTurn()
+{
+    QMutexLocker lock(&m_mutex);
+    m_turnPosted = false;
+    if (m_waiting.isEmpty())
+        return;
+    startTurnLocked();
+    // A frame of each waiting connection in turn, until the turn is used.
+    while (!m_waiting.isEmpty() && m_turn.elapsed() < kTurnMs) {
+        const QList<QWebSocket *> sockets = m_waiting.keys();
+        for (QWebSocket *socket : sockets) {
+            const auto it = m_waiting.find(socket);
+            if (it == m_waiting.end())
+                continue;  // closed meanwhile
+            const QString text = it->frames.takeFirst();
+            it->bytes -= 2 * text.size();
+            if (it->frames.isEmpty())
+                m_waiting.erase(it);
+            handleText(socket, text);
+        }
+    }
+}
+
+void ImRelay::handleText(QWebSocket *socket, const QString &text)
+{
     const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString op = frame.value("op").toString();
     if (op == QLatin1String("login")) {

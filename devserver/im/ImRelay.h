@@ -13,7 +13,7 @@
 // (a resend after an answer that never came) is answered "sent" again, and nothing is delivered
 // twice; another sender's message of the same id is another message. What the relay cannot keep
 // (see the bounds below) it refuses, with an error in its answer; a sender beyond a fair rate is
-// refused too, and its connection is read only as fast as the relay gets through it.
+// refused too, and a connection that sends faster than the relay gets through waits its turn.
 // Attachments travel over HTTP ("/im/files"); tests and the demo post messages through the
 // admin routes ("/im/admin/…") or the C++ calls below:
 //
@@ -117,8 +117,11 @@ public:
     // a connection sends at most so many messages at once, and so many a second after that;
     static constexpr int kSendBurst = 5'000;
     static constexpr int kSendsPerSecond = 200;
-    // and reads at most so much ahead of what the relay has got through;
-    static constexpr qint64 kReadAheadBytes = 256 * 1024;
+    // the frames of connections go in turns of so long, and what comes in beyond a turn waits
+    // for the next one, so that one connection's flood never holds HTTP and the others;
+    static constexpr int kTurnMs = 20;
+    // and a connection with more than so much waiting is closed with 1008;
+    static constexpr qint64 kMaxWaitingBytes = 16 * 1024 * 1024;
     // kept messages go to a client that signs in so many to a frame;
     static constexpr int kOfflineFrameMessages = 200;
     // and the record of relayed messages (relayedMessages()) keeps the newest so many.
@@ -218,7 +221,11 @@ private:
         bool connected = false;
     };
 
+    // A frame now, or after those of the connection that wait (see kTurnMs).
     void onText(QWebSocket *socket, const QString &text);
+    void handleText(QWebSocket *socket, const QString &text);
+    void startTurnLocked();
+    void nextTurn();
     void onClosed(QWebSocket *socket);
     void login(QWebSocket *socket, const QJsonObject &frame);
     void send(QWebSocket *socket, const QJsonObject &frame);
@@ -307,7 +314,14 @@ private:
         QJsonObject frame;
     };
     QList<Answer> m_uncommitted;
-    // Runs the commits of answers on the connections' thread.
+    struct Waiting {
+        QList<QString> frames;
+        qint64 bytes = 0;
+    };
+    QHash<QWebSocket *, Waiting> m_waiting;
+    QElapsedTimer m_turn;
+    bool m_turnPosted = false;
+    // Runs the commits of answers and the turns on the connections' thread.
     QPointer<QObject> m_committer;
     bool m_commitScheduled = false;
     std::shared_ptr<int> m_alive = std::make_shared<int>();
