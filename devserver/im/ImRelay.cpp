@@ -814,13 +814,7 @@ bool ImRelay::isOnline(const QString &username) const
 int ImRelay::offlineCount(const QString &username) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_store.messageCount(username);
-}
-
-int ImRelay::receiptCount(const QString &username) const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_store.receiptCount(username);
+    return m_store.messageCount(username) + m_store.receiptCount(username);
 }
 
 void ImRelay::setForbiddenWords(const QStringList &words)

@@ -161,10 +161,9 @@ public:
     // Every message the relay accepted, oldest first; only those sent by `from` when given.
     QJsonArray relayedMessages(const QString &from = {}) const;
     bool isOnline(const QString &username) const;
-    // The messages kept for the account: not yet acknowledged by any of its connections.
+    // What is kept for the account: the messages not yet acknowledged by any of its
+    // connections, and the read receipts waiting for its sign-in.
     int offlineCount(const QString &username) const;
-    // The read receipts kept for the account until it signs in.
-    int receiptCount(const QString &username) const;
 
     // Accounts whose calls the admin routes play (see above).
     void addAdminCallAccount(const QString &username);
