@@ -167,6 +167,7 @@ struct Sender {
     qint64 answered = 0;
     qint64 accepted = 0;
     bool signedIn = false;
+    bool closed = false;
 
     bool open(const QUrl &url, const QString &account)
     {
@@ -180,6 +181,7 @@ struct Sender {
                 accepted += frame.contains("error") ? 0 : 1;
             }
         });
+        QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
         socket.open(url);
         if (!spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000))
             return false;
@@ -218,13 +220,16 @@ int flood()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     const double floodSeconds = clock.elapsed() / 1000.0;
-    const bool allAnswered = spinUntil([&] { return sender.answered >= sent; }, 30'000);
+    const bool allAnswered = spinUntil([&] { return sender.answered >= sent || sender.closed; }, 30'000);
     probe.finish();
     const qint64 peakKb = statusKb(standIn.pid(), "VmHWM");
+    const char *rest = sender.closed ? " (then the relay closed the flooding connection)"
+                       : allAnswered ? ""
+                                     : " (the rest never, within 30 s)";
     std::printf("flood: %lld sends in %.1f s; %lld answered \"sent\" without an error, %lld answered "
                 "in all%s\n",
                 static_cast<long long>(sent), floodSeconds, static_cast<long long>(sender.accepted),
-                static_cast<long long>(sender.answered), allAnswered ? "" : " (the rest never, within 30 s)");
+                static_cast<long long>(sender.answered), rest);
     std::printf("flood: peak memory of the stand-in %.0f MB; longest time nobody was answered %.1f s%s\n",
                 peakKb / 1024.0, probe.longestSilenceMs() / 1000.0,
                 allAnswered ? "" : " (or more: the relay was still busy at the end)");
