@@ -4,11 +4,14 @@
 // returns (so that a process killed the next moment loses none) and made durable by commit().
 // The current file is "<state>.journal"; a compaction moves it aside as "<state>.journal.<k>"
 // and starts a new one, and once the state file holding all of them is written, removes what
-// was moved aside. Not locked: its one user (the relay, under its lock) calls it.
+// was moved aside. Not locked: the relay appends and commits under its own lock, and the state
+// file moves the current file aside under the same lock.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <atomic>
 
 namespace devserver {
 
@@ -27,8 +30,8 @@ public:
     bool open(QString *error = nullptr);
     bool append(const QByteArray &line);
     bool commit();
-    // Bytes appended to the current file since it was opened.
-    qint64 size() const { return m_size; }
+    // Bytes appended to the current file since it was opened (read from any thread).
+    qint64 size() const { return m_size.load(); }
     // Moves the current file aside and opens a new one.
     bool rotate();
     // Removes the files moved aside.
@@ -42,7 +45,7 @@ private:
 
     QString m_path;
     int m_fd = -1;
-    qint64 m_size = 0;
+    std::atomic<qint64> m_size = 0;
 };
 
 // Makes the folder's entries (a file created, renamed or removed) durable.
