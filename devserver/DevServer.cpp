@@ -229,6 +229,7 @@ struct DevServer::Impl {
     qint64 nextSequence = 1;
     QString adminToken;
     QVariantMap state;
+    quint64 stateGeneration = 0;  // one more at each setValue() or withState()
     std::function<void(QWebSocket *)> webSocketHandler;
     DevServer::Gate gate;
     quint16 port = 0;
@@ -791,12 +792,20 @@ void DevServer::setValue(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&d->mutex);
     d->state.insert(key, value);
+    ++d->stateGeneration;
 }
 
 void DevServer::withState(const std::function<void(QVariantMap &)> &fn)
 {
     QMutexLocker lock(&d->mutex);
+    ++d->stateGeneration;
     fn(d->state);
+}
+
+quint64 DevServer::stateGeneration() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->stateGeneration;
 }
 
 void DevServer::setWebSocketHandler(std::function<void(QWebSocket *)> handler)

@@ -194,6 +194,9 @@ public:
     void setValue(const QString &key, const QVariant &value);
     // Runs `fn` with the whole state locked (read-modify-write).
     void withState(const std::function<void(QVariantMap &)> &fn);
+    // Grows whenever the state may have changed (a setValue() or a withState()), so that a
+    // reader can tell cheaply that nothing did.
+    quint64 stateGeneration() const;
 
     // WebSocket upgrades on the same port go to `handler`, on the server thread; it takes
     // ownership of the socket. Without a handler they are closed.

@@ -1,6 +1,7 @@
 #include "devserver/StateFile.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/StateFileJournal.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
 
@@ -165,10 +166,15 @@ std::optional<QVariant> decode(const QJsonValue &encoded)
 
 }  // namespace
 
-QByteArray stateSnapshot(DevServer &server)
+namespace {
+
+// The server's state, encoded, and its generation as of that moment.
+QByteArray statePart(DevServer &server, quint64 *generation = nullptr)
 {
     QJsonObject state;
     server.withState([&](QVariantMap &all) {
+        if (generation)
+            *generation = server.stateGeneration();
         for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
             if (!isKeptKey(it.key()))
                 continue;
@@ -180,10 +186,21 @@ QByteArray stateSnapshot(DevServer &server)
                     << it.value().typeName() << ")";
         }
     });
-    const QJsonObject file{{"format", kFormat},
-                           {"state", state},
-                           {"relay", imRelay(server).kept()}};
-    return QJsonDocument(file).toJson(QJsonDocument::Indented);
+    return QJsonDocument(state).toJson(QJsonDocument::Compact);
+}
+
+QByteArray fileOf(const QByteArray &state, const QByteArray &relay)
+{
+    return "{\"format\":" + QByteArray::number(kFormat) + ",\"relay\":" + relay +
+           ",\"state\":" + state + "}\n";
+}
+
+}  // namespace
+
+QByteArray stateSnapshot(DevServer &server)
+{
+    return fileOf(statePart(server),
+                  QJsonDocument(imRelay(server).kept()).toJson(QJsonDocument::Compact));
 }
 
 bool restoreSnapshot(DevServer &server, const QByteArray &bytes, QString *error)
@@ -220,34 +237,88 @@ bool restoreSnapshot(DevServer &server, const QByteArray &bytes, QString *error)
 }
 
 StateFile::StateFile(DevServer &server, const QString &path, QObject *parent)
-    : QObject(parent), m_server(server), m_path(path)
+    : QObject(parent), m_server(server), m_serverAlive(&server), m_path(path)
 {}
+
+StateFile::~StateFile()
+{
+    if (m_journal && m_serverAlive)
+        imRelay(m_server).setJournal({});
+}
 
 bool StateFile::load(QString *error)
 {
+    auto journal = std::make_shared<StateFileJournal>(m_path);
     QFile file(m_path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString());
-        return false;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString());
+            return false;
+        }
+        QString why;
+        if (!restoreSnapshot(m_server, file.readAll(), &why)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(m_path, why);
+            return false;
+        }
+        ImRelay &relay = imRelay(m_server);
+        for (const QByteArray &line : journal->lines())
+            relay.replay(line);
+    } else {
+        journal->removeAll();
     }
     QString why;
-    if (!restoreSnapshot(m_server, file.readAll(), &why)) {
+    if (!journal->open(&why)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(m_path, why);
+            *error = why;
         return false;
     }
-    m_written = stateSnapshot(m_server);
+    m_journal = journal;
+    imRelay(m_server).setJournal({[journal](const QByteArray &line) { return journal->append(line); },
+                                  [journal] { return journal->commit(); }});
+    // One file again, and the journal afresh.
+    const QByteArray state = statePart(m_server, &m_generation);
+    if (!write(state, relayPart()))
+        return true;  // the journal still holds it all; the next save tries again
+    m_state = state;
+    m_stateRead = true;
     return true;
+}
+
+QByteArray StateFile::relayPart()
+{
+    const std::shared_ptr<StateFileJournal> journal = m_journal;
+    bool rotated = true;
+    const QJsonObject relay = imRelay(m_server).kept([&] {
+        if (journal)
+            rotated = journal->rotate();
+    });
+    if (!rotated)
+        qCWarning(lcStandIn).noquote() << "state file: cannot start a new journal beside" << m_path;
+    return QJsonDocument(relay).toJson(QJsonDocument::Compact);
 }
 
 bool StateFile::save()
 {
-    const QByteArray bytes = stateSnapshot(m_server);
-    if (bytes == m_written)
+    // Without a journal the relay's part is taken every time; with one, only when the journal
+    // has grown long (it holds the rest).
+    const bool relayDue = !m_journal || m_journal->size() >= kJournalBytesToCompact;
+    if (m_stateRead && m_server.stateGeneration() == m_generation && !relayDue)
         return true;
+    const QByteArray state = statePart(m_server, &m_generation);
+    const QByteArray relay = relayDue ? relayPart() : m_relay;
+    if (m_stateRead && state == m_state && relay == m_relay)
+        return true;
+    if (!write(state, relay))
+        return false;
+    m_state = state;
+    m_stateRead = true;
+    return true;
+}
+
+bool StateFile::write(const QByteArray &state, const QByteArray &relay)
+{
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -256,12 +327,16 @@ bool StateFile::save()
     }
     // What the teachers' passwords and sessions are is for this user only.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(bytes);
+    file.write(fileOf(state, relay));
     if (!file.commit()) {
         qCWarning(lcStandIn).noquote() << "state file: cannot write" << m_path << file.errorString();
         return false;
     }
-    m_written = bytes;
+    // The new name durable before the journal it takes in goes.
+    syncFolderOf(m_path);
+    m_relay = relay;
+    if (m_journal)
+        m_journal->removeMovedAside();
     return true;
 }
 

@@ -7,18 +7,28 @@
 //
 // The file is JSON in which every value says its type ({"s": text}, {"l": "64-bit integer"},
 // {"jsonObject": …}, {"bytes": Base64}, …), so that each handler finds again exactly what it
-// stored. It is replaced whole (written beside, then renamed over): a stop in the middle of a
-// write leaves the previous file as it was.
+// stored. It is replaced whole (written beside, made durable, then renamed over): a stop in the
+// middle of a write leaves the previous file as it was. It is written only when something
+// changed, so an idle stand-in stays idle.
+//
+// What the relay accepts is durable before anyone is told: from load() on, each change to what
+// the relay keeps goes to a journal beside the file ("<file>.journal", StateFileJournal.h),
+// which a start plays again over the file; the file takes in what the journal holds at each
+// start, and when the journal has grown long.
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QTimer;
 
 namespace devserver {
 
 class DevServer;
+class StateFileJournal;
 
 // The server's state and the relay's kept messages as the file holds them.
 QByteArray stateSnapshot(DevServer &server);
@@ -30,9 +40,16 @@ bool restoreSnapshot(DevServer &server, const QByteArray &bytes, QString *error 
 class StateFile final : public QObject
 {
 public:
-    StateFile(DevServer &server, const QString &path, QObject *parent = nullptr);
+    // The journal is taken into the file once it holds so many bytes.
+    static constexpr qint64 kJournalBytesToCompact = 16 * 1024 * 1024;
 
-    // Reads the file into the server when there is one (true when there is none, too).
+    StateFile(DevServer &server, const QString &path, QObject *parent = nullptr);
+    ~StateFile() override;
+
+    // Reads the file and its journal into the server when there is one (a journal without its
+    // file belongs to a state that was removed, and goes), writes them as one file, and keeps
+    // the relay's journal from now on. False, with the reason, when the file is unreadable;
+    // nothing is changed then.
     bool load(QString *error = nullptr);
     // Writes the state when it changed since the file was last read or written. False when the
     // file cannot be written (the reason goes to the stand-in's log).
@@ -41,9 +58,18 @@ public:
     void keepSaving(int intervalMs);
 
 private:
+    // The relay's part, as of now; the journal (when kept) starts afresh at the same moment.
+    QByteArray relayPart();
+    bool write(const QByteArray &state, const QByteArray &relay);
+
     DevServer &m_server;
+    QPointer<DevServer> m_serverAlive;
     QString m_path;
-    QByteArray m_written;
+    std::shared_ptr<StateFileJournal> m_journal;
+    quint64 m_generation = 0;
+    bool m_stateRead = false;
+    QByteArray m_state;  // the parts last written
+    QByteArray m_relay;
     QTimer *m_timer = nullptr;
 };
 

@@ -86,21 +86,22 @@ QByteArray json(const QJsonArray &a)
     return QJsonDocument(a).toJson(QJsonDocument::Compact);
 }
 
-// The id of a chat or command message frame; empty for any other frame.
-QString messageIdOf(const QJsonObject &frame)
-{
-    if (frame.value("op").toString() != QLatin1String("message"))
-        return {};
-    return frame.value("message").toObject().value("id").toString();
-}
-
 }  // namespace
 
-ImRelay::ImRelay() : m_permissive(qEnvironmentVariableIntValue("KW_DEVSERVER_ANY_IM_ACCOUNT") == 1) {}
+ImRelay::ImRelay() : m_permissive(qEnvironmentVariableIntValue("KW_DEVSERVER_ANY_IM_ACCOUNT") == 1)
+{
+    m_clock.start();
+}
 
 ImRelay::~ImRelay()
 {
     QMutexLocker lock(&m_mutex);
+    if (QObject *committer = m_committer.data()) {
+        if (!committer->thread() || committer->thread()->isFinished())
+            delete committer;
+        else
+            QMetaObject::invokeMethod(committer, &QObject::deleteLater, Qt::QueuedConnection);
+    }
     for (QWebSocket *socket : m_sessions.keys()) {
         socket->disconnect();
         // The server thread may be gone already; then nobody else can touch the socket.
@@ -120,28 +121,55 @@ void ImRelay::registerAccount(const QString &username, const QString &password)
     m_accounts.insert(username, password);
 }
 
+void ImRelay::setPassword(const QString &username, const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_accounts.constFind(username);
+    const bool changed = it != m_accounts.cend() && *it != password;
+    m_accounts.insert(username, password);
+    if (changed)
+        closeConnectionLocked(username, QStringLiteral("password changed"));
+}
+
 void ImRelay::removeAccount(const QString &username)
 {
     QMutexLocker lock(&m_mutex);
     m_accounts.remove(username);
     // Its connection goes too, as with a relay that restarted without the account.
-    if (QWebSocket *socket = m_online.value(username)) {
-        QPointer<QWebSocket> guard(socket);
-        QMetaObject::invokeMethod(
-            socket,
-            [guard] {
-                if (guard)
-                    guard->close(QWebSocketProtocol::CloseCodeGoingAway,
-                                 QStringLiteral("account removed"));
-            },
-            Qt::QueuedConnection);
-    }
+    closeConnectionLocked(username, QStringLiteral("account removed"));
+}
+
+void ImRelay::closeConnectionLocked(const QString &account, const QString &reason)
+{
+    QWebSocket *socket = m_online.value(account);
+    if (!socket)
+        return;
+    // Signed out at once: nothing more reaches it, whenever its thread gets to the close.
+    const Session session = m_sessions.value(socket);
+    m_tokens.remove(session.token);
+    m_sessions.insert(socket, {});
+    m_online.remove(account);
+    endCallsOf(account);
+    QPointer<QWebSocket> guard(socket);
+    QMetaObject::invokeMethod(
+        socket,
+        [guard, reason] {
+            if (guard)
+                guard->close(QWebSocketProtocol::CloseCodeGoingAway, reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void ImRelay::setMaxOfflinePerAccount(int count)
 {
     QMutexLocker lock(&m_mutex);
-    m_maxOfflinePerAccount = std::max(1, count);
+    m_store.setMaxMessagesPerAccount(count);
+}
+
+void ImRelay::setMaxOfflineBytes(qint64 perAccount, qint64 perSender, qint64 all)
+{
+    QMutexLocker lock(&m_mutex);
+    m_store.setMaxBytes(perAccount, perSender, all);
 }
 
 void ImRelay::setPermissive(bool permissive)
@@ -165,6 +193,8 @@ void ImRelay::acceptSocket(QWebSocket *socket)
     {
         QMutexLocker lock(&m_mutex);
         m_sessions.insert(socket, {});
+        if (!m_committer)
+            m_committer = new QObject;  // on the connections' thread
     }
     // Refused before it is read whole: one huge frame would hold the server thread, HTTP and
     // every other connection with it.
@@ -182,6 +212,7 @@ void ImRelay::onClosed(QWebSocket *socket)
 {
     QMutexLocker lock(&m_mutex);
     m_held.remove(socket);
+    m_waiting.remove(socket);
     const Session session = m_sessions.take(socket);
     if (session.account.isEmpty())
         return;
@@ -189,19 +220,36 @@ void ImRelay::onClosed(QWebSocket *socket)
     if (m_online.value(session.account) == socket) {
         m_online.remove(session.account);
         endCallsOf(session.account);
+        // An allowance that is whole again needs no entry.
+        const auto allowance = m_allowances.constFind(session.account);
+        if (allowance != m_allowances.cend() &&
+            allowance->messages + double(m_clock.elapsed() - allowance->at) * kSendsPerSecond / 1000.0 >=
+                kSendBurst)
+            m_allowances.erase(allowance);
     }
 }
 
 void ImRelay::write(QWebSocket *socket, const QJsonObject &frame)
 {
+    if (socket)
+        writeText(socket, frame.value("op").toString(), QString::fromUtf8(json(frame)));
+}
+
+void ImRelay::writeTo(const QString &account, const QJsonObject &frame)
+{
+    write(socketOf(account), frame);
+}
+
+void ImRelay::writeText(QWebSocket *socket, const QString &op, const QString &text)
+{
     if (!socket)
         return;
-    QList<Outgoing> out{{QString::fromUtf8(json(frame)), {}}};
+    QList<Outgoing> out{{text, {}}};
     bool hold = false;
     {
         QMutexLocker lock(&m_mutex);
         if (m_hostileSeed != 0)
-            out = hostileFrames(frame, out.first().text, &hold);
+            out = hostileFrames(op, text, &hold);
     }
     // Admin calls come from other threads; the socket is written on its own.
     QPointer<QWebSocket> guard(socket);
@@ -253,7 +301,7 @@ void ImRelay::setHostile(quint64 seed)
     m_hostileCount = 0;
 }
 
-QList<ImRelay::Outgoing> ImRelay::hostileFrames(const QJsonObject &frame, const QString &text,
+QList<ImRelay::Outgoing> ImRelay::hostileFrames(const QString &op, const QString &text,
                                                 bool *hold)
 {
     const quint64 h = hostile::mix(m_hostileSeed, QStringLiteral("/im"), m_hostileCount++);
@@ -275,7 +323,7 @@ QList<ImRelay::Outgoing> ImRelay::hostileFrames(const QJsonObject &frame, const 
     const Outgoing bad{malformed.at(int((h >> 8) % quint64(malformed.size()))), {}};
     const Outgoing binary{{}, QByteArray("\x00\xff\xfe garbage", 11)};
     const Outgoing same{text, {}};
-    if (frame.value("op").toString() != QLatin1String("message"))
+    if (op != QLatin1String("message"))
         return (h % 4 == 0) ? QList<Outgoing>{bad, same} : QList<Outgoing>{same};
     switch (h % 6) {
     case 0: return {bad, (h >> 16) % 2 ? binary : bad, same};
@@ -293,6 +341,67 @@ QWebSocket *ImRelay::socketOf(const QString &account) const
 void ImRelay::onText(QWebSocket *socket, const QString &text)
 {
     QMutexLocker lock(&m_mutex);
+    startTurnLocked();
+    auto waiting = m_waiting.find(socket);
+    if (waiting == m_waiting.end() && m_turn.elapsed() < kTurnMs) {
+        handleText(socket, text);
+        return;
+    }
+    if (waiting == m_waiting.end())
+        waiting = m_waiting.insert(socket, {});
+    waiting->frames.append(text);
+    waiting->bytes += 2 * text.size();
+    if (waiting->bytes > kMaxWaitingBytes) {
+        m_waiting.erase(waiting);
+        noteRefusalLocked(QStringLiteral("closed a connection of %1: more than %2 MB waiting")
+                              .arg(m_sessions.value(socket).account)
+                              .arg(kMaxWaitingBytes / (1024 * 1024)));
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too much waiting"));
+    }
+}
+
+void ImRelay::startTurnLocked()
+{
+    if (m_turnPosted || !m_committer)
+        return;
+    // The next turn comes once the event loop has been round: HTTP and the other connections
+    // are served in between.
+    m_turnPosted = true;
+    m_turn.start();
+    QMetaObject::invokeMethod(
+        m_committer.data(),
+        [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.lock())
+                nextTurn();
+        },
+        Qt::QueuedConnection);
+}
+
+void ImRelay::nextTurn()
+{
+    QMutexLocker lock(&m_mutex);
+    m_turnPosted = false;
+    if (m_waiting.isEmpty())
+        return;
+    startTurnLocked();
+    // A frame of each waiting connection in turn, until the turn is used.
+    while (!m_waiting.isEmpty() && m_turn.elapsed() < kTurnMs) {
+        const QList<QWebSocket *> sockets = m_waiting.keys();
+        for (QWebSocket *socket : sockets) {
+            const auto it = m_waiting.find(socket);
+            if (it == m_waiting.end())
+                continue;  // closed meanwhile
+            const QString text = it->frames.takeFirst();
+            it->bytes -= 2 * text.size();
+            if (it->frames.isEmpty())
+                m_waiting.erase(it);
+            handleText(socket, text);
+        }
+    }
+}
+
+void ImRelay::handleText(QWebSocket *socket, const QString &text)
+{
     const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString op = frame.value("op").toString();
     if (op == QLatin1String("login")) {
@@ -371,173 +480,213 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
 
 void ImRelay::sendKeptLocked(QWebSocket *socket, const QString &account)
 {
-    const auto it = m_offline.find(account);
-    if (it == m_offline.end())
-        return;
-    // Messages stay kept until they are acknowledged; anything else is done once it is sent.
-    KeptQueue &queue = *it;
-    QList<Kept> stay;
-    QList<QJsonObject> others;
-    QJsonArray messages;
-    for (const Kept &kept : std::as_const(queue.frames)) {
-        if (messageIdOf(kept.frame).isEmpty()) {
-            others.append(kept.frame);
-            m_offlineBytes -= kept.bytes;
-            continue;
+    // Messages stay kept until they are acknowledged, in frames of a bounded size, so that the
+    // client stores them a batch at a time; receipts are done once they are sent.
+    const QList<QByteArray> messages = m_store.messagesFor(account);
+    for (qsizetype at = 0; at < messages.size(); at += kOfflineFrameMessages) {
+        QByteArray text = R"({"op":"offline","messages":[)";
+        const qsizetype end = std::min<qsizetype>(messages.size(), at + kOfflineFrameMessages);
+        for (qsizetype i = at; i < end; ++i) {
+            if (i > at)
+                text += ',';
+            text += messages[i];
         }
-        stay.append(kept);
-        messages.append(kept.frame.value("message"));
-        // In frames of a bounded size, so that the client stores them a batch at a time.
-        if (messages.size() == kOfflineFrameMessages) {
-            write(socket, {{"op", "offline"}, {"messages", messages}});
-            messages = QJsonArray();
-        }
+        text += "]}";
+        writeText(socket, QStringLiteral("offline"), QString::fromUtf8(text));
     }
-    if (!messages.isEmpty())
-        write(socket, {{"op", "offline"}, {"messages", messages}});
-    if (stay.isEmpty())
-        m_offline.erase(it);
-    else
-        queue.frames = stay;
-    for (const QJsonObject &f : std::as_const(others))
-        write(socket, f);
+    for (const QByteArray &receipt : m_store.takeReceipts(account))
+        writeText(socket, QStringLiteral("readAck"), QString::fromUtf8(receipt));
 }
 
 void ImRelay::acknowledge(QWebSocket *socket, const QJsonObject &frame)
 {
-    const auto it = m_offline.find(m_sessions.value(socket).account);
-    if (it == m_offline.end())
-        return;
-    KeptQueue &queue = *it;
-    QSet<QString> acked;
-    for (const QJsonValue &v : frame.value("ids").toArray()) {
-        if (queue.messageIds.contains(v.toString()))
-            acked.insert(v.toString());
-    }
-    // Mostly the oldest kept, in order: taken from the front without a pass over the rest.
-    while (!acked.isEmpty() && !queue.frames.isEmpty() &&
-           acked.remove(messageIdOf(queue.frames.first().frame)))
-        dropFirstKeptLocked(queue);
-    if (!acked.isEmpty()) {
-        queue.frames.removeIf([&](const Kept &kept) {
-            const QString id = messageIdOf(kept.frame);
-            if (!acked.contains(id))
-                return false;
-            queue.messageIds.remove(id);
-            m_offlineBytes -= kept.bytes;
-            return true;
-        });
-    }
-    if (queue.frames.isEmpty())
-        m_offline.erase(it);
+    m_store.acknowledge(m_sessions.value(socket).account, frame.value("ids").toArray());
 }
 
-bool ImRelay::acceptOnceLocked(const QString &from, const QString &id)
+bool ImRelay::withinRateLocked(const QString &account)
 {
-    const QString key = from + QLatin1Char('\n') + id;
-    if (m_accepted.contains(key))
+    const qint64 now = m_clock.elapsed();
+    auto it = m_allowances.find(account);
+    if (it == m_allowances.end())
+        it = m_allowances.insert(account, {double(kSendBurst), now});
+    it->messages = std::min(double(kSendBurst),
+                            it->messages + double(now - it->at) * kSendsPerSecond / 1000.0);
+    it->at = now;
+    if (it->messages < 1)
         return false;
-    m_accepted.insert(key);
-    m_acceptedOrder.append(key);
-    while (m_acceptedOrder.size() > kMaxAcceptedIds)
-        m_accepted.remove(m_acceptedOrder.takeFirst());
+    it->messages -= 1;
+    return true;
+}
+
+void ImRelay::noteRefusalLocked(const QString &what)
+{
+    // A flood is told about once a second, not once a message.
+    ++m_refusalsUnnoted;
+    if (m_lastRefusalNote.isValid() && m_lastRefusalNote.elapsed() < 1000)
+        return;
+    if (m_refusalsUnnoted > 1)
+        qCWarning(lcImRelay).noquote()
+            << what << QStringLiteral("(%1 refused since the last note)").arg(m_refusalsUnnoted);
+    else
+        qCWarning(lcImRelay).noquote() << what;
+    m_refusalsUnnoted = 0;
+    m_lastRefusalNote.start();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Durability
+
+void ImRelay::setJournal(Journal journal)
+{
+    QMutexLocker lock(&m_mutex);
+    m_journal = std::move(journal);
+    m_journalFailed = false;
+    if (m_journal.append)
+        m_store.setSink([this](const QByteArray &record) { journalLocked(record); });
+    else
+        m_store.setSink({});
+}
+
+void ImRelay::journalLocked(const QByteArray &record)
+{
+    if (!m_journal.append)
+        return;
+    ++m_journalSeq;
+    const QByteArray line = "{\"n\":" + QByteArray::number(m_journalSeq) + ',' + record.mid(1);
+    if (!m_journal.append(line))
+        m_journalFailed = true;
+}
+
+bool ImRelay::commitLocked()
+{
+    if (!m_journal.commit)
+        return true;
+    const bool ok = m_journal.commit() && !m_journalFailed;
+    if (!ok)
+        qCWarning(lcImRelay) << "the journal of accepted messages could not be written";
+    m_journalFailed = false;
+    return ok;
+}
+
+void ImRelay::answerSentLocked(QWebSocket *socket, const QString &id, const QJsonObject &error)
+{
+    QJsonObject frame{{"op", "sent"}, {"id", id}};
+    if (!error.isEmpty())
+        frame.insert("error", error);
+    if (!error.isEmpty() || !m_journal.commit || !m_committer) {
+        write(socket, frame);
+        return;
+    }
+    // Answered once it is durable; the answers of one batch of frames share one commit.
+    m_uncommitted.append({socket, frame});
+    if (m_commitScheduled)
+        return;
+    m_commitScheduled = true;
+    QMetaObject::invokeMethod(
+        m_committer.data(),
+        [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.lock())
+                commitAnswers();
+        },
+        Qt::QueuedConnection);
+}
+
+void ImRelay::commitAnswers()
+{
+    QMutexLocker lock(&m_mutex);
+    m_commitScheduled = false;
+    const bool ok = commitLocked();
+    for (Answer &answer : std::exchange(m_uncommitted, {})) {
+        if (!ok)
+            answer.frame.insert("error", error(1017, QStringLiteral("The message could not be stored")));
+        write(answer.socket.data(), answer.frame);
+    }
+}
+
+bool ImRelay::replay(const QByteArray &line)
+{
+    QMutexLocker lock(&m_mutex);
+    const QJsonObject record = QJsonDocument::fromJson(line).object();
+    const qint64 n = record.value("n").toInteger();
+    if (n <= 0)
+        return false;
+    if (n <= m_journalSeq)
+        return true;
+    m_journalSeq = n;
+    if (record.contains("demo"))
+        m_demoDelivered.insert(record.value("demo").toString());
+    else if (record.contains("callable"))
+        m_adminCallAccounts.insert(record.value("callable").toString());
+    else
+        return m_store.apply(record);
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-void ImRelay::recordRelayedLocked(const QJsonObject &message)
+void ImRelay::recordRelayedLocked(const QByteArray &message)
 {
-    const qint64 size = json(message).size();
-    m_relayed.append({message, size});
-    m_relayedBytes += size;
+    m_relayed.append(message);
+    m_relayedBytes += message.size();
     while (m_relayed.size() > kMaxRelayedKept || m_relayedBytes > kMaxRelayedBytes)
-        m_relayedBytes -= m_relayed.takeFirst().bytes;
+        m_relayedBytes -= m_relayed.takeFirst().size();
 }
 
-QString ImRelay::deliver(QJsonObject message)
+DeliveryStore::Refusal ImRelay::deliverLocked(const QJsonObject &message)
 {
-    recordRelayedLocked(message);
     const QString to = message.value("to").toString();
-    const int chatType = message.value("chatType").toInt();
-    const QJsonObject frame{{"op", "message"}, {"message", message}};
-    if (chatType == 2) {
-        const QString from = message.value("from").toString();
+    const QString from = message.value("from").toString();
+    const QString id = message.value("id").toString();
+    const QByteArray bytes = json(message);
+    if (message.value("chatType").toInt() == 2) {
+        m_store.accept(from, id);
+        recordRelayedLocked(bytes);
+        const QJsonObject frame{{"op", "message"}, {"message", message}};
         for (const QString &member : m_rooms.value(to)) {
             if (member != from)
-                deliverFrame(member, frame, false);
+                writeTo(member, frame);
         }
-    } else {
-        deliverFrame(to, frame, true);
+        return DeliveryStore::Refusal::None;
     }
-    return message.value("id").toString();
+    // Kept until the receiver acknowledges it, whether it is online or not: a connection that
+    // dies before the client has stored it loses nothing.
+    const DeliveryStore::Refusal refusal = m_store.keepMessage(to, from, id, bytes);
+    if (refusal != DeliveryStore::Refusal::None) {
+        noteRefusalLocked(QStringLiteral("refused a message from %1 to %2: %3")
+                              .arg(from, to, DeliveryStore::describe(refusal)));
+        return refusal;
+    }
+    recordRelayedLocked(bytes);
+    if (QWebSocket *s = socketOf(to))
+        writeText(s, QStringLiteral("message"),
+                  QString::fromUtf8(R"({"op":"message","message":)" + bytes + '}'));
+    return refusal;
 }
 
-void ImRelay::deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline)
+void ImRelay::receiptLocked(const QString &to, const QString &from, const QString &id)
 {
-    // A message is kept until the receiver acknowledges it, whether it is online or not: a
-    // connection that dies before the client has stored it loses nothing. One already kept (the
-    // same id) is on its way.
-    if (keepIfOffline && !messageIdOf(frame).isEmpty()) {
-        if (!keepOfflineLocked(account, frame))
-            return;
-        if (QWebSocket *s = socketOf(account))
-            write(s, frame);
+    const QJsonObject frame{{"op", "readAck"}, {"id", id}, {"from", from},
+                            {"ts", double(QDateTime::currentMSecsSinceEpoch())}};
+    if (QWebSocket *s = socketOf(to)) {
+        write(s, frame);
         return;
     }
-    if (QWebSocket *s = socketOf(account))
-        write(s, frame);
-    else if (keepIfOffline)
-        keepOfflineLocked(account, frame);
-}
-
-void ImRelay::dropFirstKeptLocked(KeptQueue &queue)
-{
-    const Kept kept = queue.frames.takeFirst();
-    m_offlineBytes -= kept.bytes;
-    queue.messageIds.remove(messageIdOf(kept.frame));
-}
-
-bool ImRelay::keepOfflineLocked(const QString &account, const QJsonObject &frame)
-{
-    const QString id = messageIdOf(frame);
-    {
-        KeptQueue &queue = m_offline[account];
-        if (!id.isEmpty() && queue.messageIds.contains(id))
-            return false;
-        // A little for the account's own entry, so that a flood of tiny messages to ever new
-        // names counts too.
-        const qint64 bytes = json(frame).size() + 2 * account.size() + 64;
-        queue.frames.append({++m_offlineSeq, bytes, frame});
-        if (!id.isEmpty())
-            queue.messageIds.insert(id);
-        m_offlineBytes += bytes;
-        while (queue.frames.size() > m_maxOfflinePerAccount)
-            dropFirstKeptLocked(queue);
-    }
-    // Over the whole budget: the oldest message kept for anyone goes, until it fits.
-    while (m_offlineBytes > kMaxOfflineBytes) {
-        auto oldest = m_offline.end();
-        for (auto it = m_offline.begin(); it != m_offline.end(); ++it) {
-            if (!it->frames.isEmpty() &&
-                (oldest == m_offline.end() ||
-                 it->frames.first().seq < oldest->frames.first().seq))
-                oldest = it;
-        }
-        if (oldest == m_offline.end())
-            break;
-        dropFirstKeptLocked(*oldest);
-        if (oldest->frames.isEmpty())
-            m_offline.erase(oldest);
-    }
-    return true;
+    if (!m_store.keepReceipt(to, from, id, json(frame)))
+        noteRefusalLocked(QStringLiteral("left out a read receipt from %1 to %2: %3")
+                              .arg(from, to, DeliveryStore::describe(DeliveryStore::Refusal::Full)));
 }
 
 qint64 ImRelay::offlineBytes() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_offlineBytes;
+    return m_store.bytes();
+}
+
+int ImRelay::keptAccountCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_store.accountCount();
 }
 
 void ImRelay::send(QWebSocket *socket, const QJsonObject &frame)
@@ -545,45 +694,55 @@ void ImRelay::send(QWebSocket *socket, const QJsonObject &frame)
     QJsonObject message = frame.value("message").toObject();
     const QString id = message.value("id").toString();
     const int chatType = message.value("chatType").toInt();
+    const QString account = m_sessions.value(socket).account;
+    if (!withinRateLocked(account)) {
+        noteRefusalLocked(QStringLiteral("refused a message from %1: more than %2 a second")
+                              .arg(account)
+                              .arg(kSendsPerSecond));
+        answerSentLocked(socket, id, error(1016, QStringLiteral("Too many messages, try again later")));
+        return;
+    }
     if (!isValidId(id) || message.value("to").toString().isEmpty() || chatType < 0 ||
         chatType > 2) {
-        write(socket, {{"op", "sent"}, {"id", id},
-                       {"error", error(1013, QStringLiteral("Invalid message"))}});
+        answerSentLocked(socket, id, error(1013, QStringLiteral("Invalid message")));
         return;
     }
     for (const QJsonValue &b : message.value("bodies").toArray()) {
         const QString text = b.toObject().value("text").toString();
         for (const QString &word : std::as_const(m_forbiddenWords)) {
             if (!word.isEmpty() && text.contains(word)) {
-                write(socket, {{"op", "sent"}, {"id", id},
-                               {"error", error(1014, QStringLiteral("Forbidden words"))}});
+                answerSentLocked(socket, id, error(1014, QStringLiteral("Forbidden words")));
                 return;
             }
         }
     }
     // The sender is who signed in on this connection, whatever the message claims.
-    message["from"] = m_sessions.value(socket).account;
-    if (!acceptOnceLocked(message.value("from").toString(), id)) {
+    message["from"] = account;
+    const QString to = message.value("to").toString();
+    if (m_store.isAccepted(account, id, to)) {
         // Sent again after an answer that never reached the sender: it was delivered once, and
         // that is all it is.
-        write(socket, {{"op", "sent"}, {"id", id}});
+        answerSentLocked(socket, id);
         return;
     }
     if (message.value("ts").toDouble() <= 0)
         message["ts"] = double(QDateTime::currentMSecsSinceEpoch());
-    const QJsonObject robot = chatType == 0 ? robotLocked(message.value("to").toString()) : QJsonObject();
-    if (robot.isEmpty()) {
-        deliver(message);
-    } else {
+    const QJsonObject robot = chatType == 0 ? robotLocked(to) : QJsonObject();
+    if (!robot.isEmpty()) {
         // A robot never signs in: nothing is kept for it, but the message was relayed.
-        recordRelayedLocked(message);
+        m_store.accept(account, id);
+        recordRelayedLocked(json(message));
+    } else if (const DeliveryStore::Refusal refusal = deliverLocked(message);
+               refusal != DeliveryStore::Refusal::None) {
+        answerSentLocked(socket, id, error(1015, DeliveryStore::describe(refusal)));
+        return;
     }
-    write(socket, {{"op", "sent"}, {"id", id}});
+    answerSentLocked(socket, id);
     if (!robot.isEmpty()) {
         QString text;
         for (const QJsonValue &b : message.value("bodies").toArray())
             text += b.toObject().value("text").toString();
-        robotAnswerLocked(robot, message.value("from").toString(), text);
+        robotAnswerLocked(robot, account, text);
     }
 }
 
@@ -591,57 +750,57 @@ void ImRelay::readAck(QWebSocket *socket, const QJsonObject &frame)
 {
     const QString to = frame.value("to").toString();
     const QString id = frame.value("id").toString();
-    if (to.isEmpty() || !isValidId(id))
+    if (to.isEmpty() || to.size() > kMaxAccountLength || !isValidId(id))
         return;
-    deliverFrame(to, {{"op", "readAck"}, {"id", id}, {"from", m_sessions.value(socket).account},
-                      {"ts", double(QDateTime::currentMSecsSinceEpoch())}},
-                 true);
+    receiptLocked(to, m_sessions.value(socket).account, id);
 }
 
 QString ImRelay::postMessage(const QJsonObject &input)
 {
     QMutexLocker lock(&m_mutex);
-    return postLocked(input);
+    const Posted posted = postLocked(input);
+    if (posted.refusal != DeliveryStore::Refusal::None || !commitLocked())
+        return {};
+    return posted.id;
 }
 
-QString ImRelay::postLocked(const QJsonObject &input)
+ImRelay::Posted ImRelay::postLocked(const QJsonObject &input)
 {
-    {
-        QJsonObject message = input;
-        if (message.value("to").toString().isEmpty())
-            return {};
-        if (message.value("from").toString().isEmpty())
-            message["from"] = QStringLiteral("57");
-        if (!isValidId(message.value("id").toString()))
-            message["id"] = newId();
-        else if (!acceptOnceLocked(message.value("from").toString(),
-                                   message.value("id").toString()))
-            return message.value("id").toString();  // posted before: one message per id
-        if (!message.contains("chatType"))
-            message["chatType"] = 0;
-        if (!message.contains("bodies")) {
-            QJsonObject body;
-            if (message.contains("action"))
-                body = {{"type", 7}, {"action", message.value("action").toString()}};
-            else
-                body = {{"type", 1}, {"text", message.value("text").toString()}};
-            message["bodies"] = QJsonArray{body};
-        }
-        message.remove("text");
-        message.remove("action");
-        if (message.value("ts").toDouble() <= 0)
-            message["ts"] = double(QDateTime::currentMSecsSinceEpoch());
-        return deliver(message);
+    QJsonObject message = input;
+    const QString to = message.value("to").toString();
+    if (to.isEmpty() || to.size() > kMaxAccountLength)
+        return {};
+    if (message.value("from").toString().isEmpty())
+        message["from"] = QStringLiteral("57");
+    if (!isValidId(message.value("id").toString()))
+        message["id"] = newId();
+    else if (m_store.isAccepted(message.value("from").toString(), message.value("id").toString(), to))
+        return {message.value("id").toString()};  // posted before: one message per id
+    if (!message.contains("chatType"))
+        message["chatType"] = 0;
+    if (!message.contains("bodies")) {
+        QJsonObject body;
+        if (message.contains("action"))
+            body = {{"type", 7}, {"action", message.value("action").toString()}};
+        else
+            body = {{"type", 1}, {"text", message.value("text").toString()}};
+        message["bodies"] = QJsonArray{body};
     }
+    message.remove("text");
+    message.remove("action");
+    if (message.value("ts").toDouble() <= 0)
+        message["ts"] = double(QDateTime::currentMSecsSinceEpoch());
+    return {message.value("id").toString(), deliverLocked(message)};
 }
 
 QJsonArray ImRelay::relayedMessages(const QString &from) const
 {
     QMutexLocker lock(&m_mutex);
     QJsonArray out;
-    for (const Relayed &r : m_relayed) {
-        if (from.isEmpty() || r.message.value("from").toString() == from)
-            out.append(r.message);
+    for (const QByteArray &bytes : m_relayed) {
+        const QJsonObject message = QJsonDocument::fromJson(bytes).object();
+        if (from.isEmpty() || message.value("from").toString() == from)
+            out.append(message);
     }
     return out;
 }
@@ -655,47 +814,7 @@ bool ImRelay::isOnline(const QString &username) const
 int ImRelay::offlineCount(const QString &username) const
 {
     QMutexLocker lock(&m_mutex);
-    return int(m_offline.value(username).frames.size());
-}
-
-QJsonObject ImRelay::deliveryState() const
-{
-    QMutexLocker lock(&m_mutex);
-    QJsonObject kept;
-    for (auto it = m_offline.cbegin(); it != m_offline.cend(); ++it) {
-        QJsonArray frames;
-        for (const Kept &k : it->frames)
-            frames.append(k.frame);
-        kept.insert(it.key(), frames);
-    }
-    QJsonArray accepted;
-    for (const QString &key : m_acceptedOrder)
-        accepted.append(QJsonArray{key.section(QLatin1Char('\n'), 0, 0),
-                                   key.section(QLatin1Char('\n'), 1)});
-    return {{"kept", kept}, {"accepted", accepted}};
-}
-
-void ImRelay::restoreDeliveryState(const QJsonObject &state)
-{
-    QMutexLocker lock(&m_mutex);
-    m_offline.clear();
-    m_offlineBytes = 0;
-    m_accepted.clear();
-    m_acceptedOrder.clear();
-    const QJsonObject kept = state.value("kept").toObject();
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it.key().isEmpty() || it.key().size() > kMaxAccountLength)
-            continue;
-        for (const QJsonValue &frame : it.value().toArray()) {
-            if (frame.isObject())
-                keepOfflineLocked(it.key(), frame.toObject());
-        }
-    }
-    for (const QJsonValue &v : state.value("accepted").toArray()) {
-        const QJsonArray pair = v.toArray();
-        if (pair.size() == 2 && pair[0].isString() && isValidId(pair[1].toString()))
-            acceptOnceLocked(pair[0].toString(), pair[1].toString());
-    }
+    return m_store.messageCount(username) + m_store.receiptCount(username);
 }
 
 void ImRelay::setForbiddenWords(const QStringList &words)
@@ -822,9 +941,8 @@ void ImRelay::room(QWebSocket *socket, const QJsonObject &frame, bool join)
     write(socket, reply);
     for (const QString &member : std::as_const(members)) {
         if (member != account)
-            deliverFrame(member, {{"op", "roomMember"}, {"room", roomId}, {"username", account},
-                                  {"joined", join}},
-                         false);
+            writeTo(member, {{"op", "roomMember"}, {"room", roomId}, {"username", account},
+                             {"joined", join}});
     }
 }
 
@@ -832,7 +950,7 @@ void ImRelay::removeFromChatroom(const QString &roomId, const QString &username)
 {
     QMutexLocker lock(&m_mutex);
     if (m_rooms[roomId].remove(username))
-        deliverFrame(username, {{"op", "roomRemoved"}, {"room", roomId}}, false);
+        writeTo(username, {{"op", "roomRemoved"}, {"room", roomId}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -902,8 +1020,7 @@ void ImRelay::endCallsOf(const QString &account)
 void ImRelay::addAdminCallAccount(const QString &username)
 {
     QMutexLocker lock(&m_mutex);
-    if (!username.isEmpty())
-        m_adminCallAccounts.insert(username);
+    markCallableLocked(username);
 }
 
 ImRelay::HttpReply ImRelay::adminCall(const QJsonObject &request)
@@ -923,7 +1040,7 @@ ImRelay::HttpReply ImRelay::adminCall(const QJsonObject &request)
             if (c.caller == from || c.callee == from || c.caller == to || c.callee == to)
                 return reply(409, error(1052, QStringLiteral("Busy")));
         }
-        m_adminCallAccounts.insert(from);
+        markCallableLocked(from);
         const QString id = newId();
         m_calls.insert(id, {id, from, to, false});
         write(socketOf(to), {{"op", "call"}, {"action", "ring"}, {"callId", id}, {"from", from},
@@ -971,23 +1088,39 @@ void ImRelay::setDemoMessages(std::function<QJsonArray()> source)
     m_demoSource = std::move(source);
 }
 
-QJsonObject ImRelay::kept() const
+QJsonObject ImRelay::kept(const std::function<void()> &atTheSameMoment) const
 {
     QMutexLocker lock(&m_mutex);
-    QJsonObject state = deliveryState();
-    state.insert("demoDelivered", QJsonArray::fromStringList(m_demoDelivered.values()));
-    state.insert("callable", QJsonArray::fromStringList(m_adminCallAccounts.values()));
+    QJsonObject state = m_store.toJson();
+    QStringList demo = m_demoDelivered.values();
+    QStringList callable = m_adminCallAccounts.values();
+    demo.sort();
+    callable.sort();
+    state.insert("demoDelivered", QJsonArray::fromStringList(demo));
+    state.insert("callable", QJsonArray::fromStringList(callable));
+    state.insert("n", double(m_journalSeq));
+    if (atTheSameMoment)
+        atTheSameMoment();
     return state;
 }
 
 void ImRelay::restoreKept(const QJsonObject &kept)
 {
     QMutexLocker lock(&m_mutex);
-    restoreDeliveryState(kept);
+    m_store.restore(kept);
     for (const QJsonValue &v : kept.value("demoDelivered").toArray())
         m_demoDelivered.insert(v.toString());
     for (const QJsonValue &v : kept.value("callable").toArray())
         m_adminCallAccounts.insert(v.toString());
+    m_journalSeq = std::max<qint64>(0, kept.value("n").toInteger());
+}
+
+void ImRelay::markCallableLocked(const QString &account)
+{
+    if (account.isEmpty() || m_adminCallAccounts.contains(account))
+        return;
+    m_adminCallAccounts.insert(account);
+    journalLocked(json(QJsonObject{{"callable", account}}));
 }
 
 void ImRelay::queueDemoLocked(const QString &account)
@@ -995,14 +1128,13 @@ void ImRelay::queueDemoLocked(const QString &account)
     if (!m_demoSource || m_demoDelivered.contains(account))
         return;
     m_demoDelivered.insert(account);
+    journalLocked(json(QJsonObject{{"demo", account}}));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const QJsonValue &v : m_demoSource()) {
         QJsonObject message = v.toObject();
         if (message.value("to").toString() != account)
             continue;
-        const QString from = message.value("from").toString();
-        if (!from.isEmpty())
-            m_adminCallAccounts.insert(from);
+        markCallableLocked(message.value("from").toString());
         message["ts"] = double(now - qint64(message.value("minutesAgo").toDouble() * 60000));
         message.remove("minutesAgo");
         postLocked(message);
@@ -1111,9 +1243,14 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
         if (path == QLatin1String("/im/admin/messages") && request.method == "POST") {
             const QJsonObject message =
                 withAttachments(QJsonDocument::fromJson(request.body).object(), request.host);
-            const QString id = postLocked(message);
-            if (id.isEmpty())
+            const Posted posted = postLocked(message);
+            if (posted.id.isEmpty())
                 return reply(400, json(error(1013, QStringLiteral("A message needs \"to\""))));
+            if (posted.refusal != DeliveryStore::Refusal::None)
+                return reply(507, json(error(1015, DeliveryStore::describe(posted.refusal))));
+            if (!commitLocked())
+                return reply(507, json(error(1017, QStringLiteral("The message could not be stored"))));
+            const QString id = posted.id;
             return reply(200, json(QJsonObject{{"id", id},
                                                {"delivered", m_online.contains(
                                                                  message.value("to").toString())}}));
@@ -1125,9 +1262,7 @@ ImRelay::HttpReply ImRelay::handleHttp(const HttpRequest &request)
             const QString id = o.value("id").toString();
             if (from.isEmpty() || to.isEmpty() || !isValidId(id))
                 return reply(400, json(error(1013, QStringLiteral("A receipt needs \"from\", \"to\" and \"id\""))));
-            deliverFrame(to, {{"op", "readAck"}, {"id", id}, {"from", from},
-                              {"ts", double(QDateTime::currentMSecsSinceEpoch())}},
-                         true);
+            receiptLocked(to, from, id);
             return reply(200, json(QJsonObject{{"ok", true}}));
         }
         if (path == QLatin1String("/im/admin/messages") && request.method == "GET")

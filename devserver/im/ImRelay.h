@@ -9,9 +9,11 @@
 // A chat or command message leaves the relay only when its receiver has it: the relay keeps each
 // one until a connection of the receiver acknowledges it ({"op": "ack", "ids": [...]}, sent by the
 // client once the message is in its store), and at every sign-in sends again, in "offline"
-// frames, whatever is still kept. A message id is one message: a sender that sends an id again
+// frames, whatever is still kept. A message is one sender's id: a sender that sends an id again
 // (a resend after an answer that never came) is answered "sent" again, and nothing is delivered
-// twice.
+// twice; another sender's message of the same id is another message. What the relay cannot keep
+// (see the bounds below) it refuses, with an error in its answer; a sender beyond a fair rate is
+// refused too, and a connection that sends faster than the relay gets through waits its turn.
 // Attachments travel over HTTP ("/im/files"); tests and the demo post messages through the
 // admin routes ("/im/admin/…") or the C++ calls below:
 //
@@ -52,7 +54,10 @@
 // The relay belongs to no thread: its connections run on the stand-in's server thread, its
 // state is locked, and every public call may come from any thread.
 
+#include "devserver/im/DeliveryStore.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,6 +68,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QWebSocket;
 
@@ -85,6 +91,8 @@ public:
     // KW_DEVSERVER_ANY_IM_ACCOUNT=1): an account not registered signs in too, with any password;
     // a registered one still needs its own.
     void registerAccount(const QString &username, const QString &password);
+    // The account's password from now on: a connection signed in with another one is closed.
+    void setPassword(const QString &username, const QString &password);
     // The account signs in no more, and its connection is closed (as a relay that restarted
     // without it would have it).
     void removeAccount(const QString &username);
@@ -95,15 +103,25 @@ public:
     static constexpr qint64 kMaxFrameBytes = 1024 * 1024;
     // an account name longer than this signs nobody in;
     static constexpr int kMaxAccountLength = 256;
-    // the messages kept until their receivers acknowledge them (for accounts that are offline,
-    // or exist nowhere, too): at most so many for one account, and so many bytes for all
-    // together, the oldest going first;
-    static constexpr int kMaxOfflinePerAccount = 50'000;
-    void setMaxOfflinePerAccount(int count);  // a test's smaller bound
-    static constexpr qint64 kMaxOfflineBytes = 64 * 1024 * 1024;
+    // the messages kept until their receivers acknowledge them, and the read receipts kept for
+    // receivers that are not connected: within the bounds of DeliveryStore (so many messages and
+    // bytes for one receiver, so many bytes waiting from one sender, so many bytes for all
+    // together); what does not fit is refused, and what was kept stays;
+    static constexpr int kMaxOfflinePerAccount = DeliveryStore::kMaxMessagesPerAccount;
+    void setMaxOfflinePerAccount(int count);  // a test's smaller bounds
+    void setMaxOfflineBytes(qint64 perAccount, qint64 perSender, qint64 all);
+    static constexpr qint64 kMaxOfflineBytes = DeliveryStore::kMaxBytes;
     // the ids already accepted from senders (so that a resend is not delivered again): the
-    // newest so many;
-    static constexpr int kMaxAcceptedIds = 50'000;
+    // newest so many of each sender, and of all;
+    static constexpr int kMaxAcceptedIds = DeliveryStore::kMaxAccepted;
+    // a connection sends at most so many messages at once, and so many a second after that;
+    static constexpr int kSendBurst = 5'000;
+    static constexpr int kSendsPerSecond = 200;
+    // the frames of connections go in turns of so long, and what comes in beyond a turn waits
+    // for the next one, so that one connection's flood never holds HTTP and the others;
+    static constexpr int kTurnMs = 20;
+    // and a connection with more than so much waiting is closed with 1008;
+    static constexpr qint64 kMaxWaitingBytes = 16 * 1024 * 1024;
     // kept messages go to a client that signs in so many to a frame;
     static constexpr int kOfflineFrameMessages = 200;
     // and the record of relayed messages (relayedMessages()) keeps the newest so many.
@@ -111,6 +129,8 @@ public:
     static constexpr qint64 kMaxRelayedBytes = 32 * 1024 * 1024;
     // What the offline messages hold now, counted as the bound counts it.
     qint64 offlineBytes() const;
+    // The accounts that have messages or receipts kept.
+    int keptAccountCount() const;
 
     // Takes over a WebSocket connection whose upgrade request asked for "/im"; other paths are
     // closed. Call it on the socket's thread.
@@ -135,12 +155,14 @@ public:
     // Admin: delivers a message as `from` (default the system account "57") to `to`, or keeps
     // it until `to` signs in. The message is the wire form: "to", optional "from", "id",
     // "chatType", "bodies" (or "text" for one text body, "action" for a command), "ext".
-    // Answers the message id, or an empty text when the message is refused.
+    // Answers the message id, or an empty text when the message is refused (no "to", or more
+    // than the relay can keep).
     QString postMessage(const QJsonObject &message);
     // Every message the relay accepted, oldest first; only those sent by `from` when given.
     QJsonArray relayedMessages(const QString &from = {}) const;
     bool isOnline(const QString &username) const;
-    // The messages kept for the account: not yet acknowledged by any of its connections.
+    // What is kept for the account: the messages not yet acknowledged by any of its
+    // connections, and the read receipts waiting for its sign-in.
     int offlineCount(const QString &username) const;
 
     // Accounts whose calls the admin routes play (see above).
@@ -151,11 +173,26 @@ public:
 
     // What the relay keeps for accounts, as JSON, for a stand-in that starts again where it
     // stopped: {"kept": {account: [frame, ...]}, "accepted": [[sender, id], ...]} (oldest
-    // first), "demoDelivered" (who has had the demo conversations) and "callable" (whose calls
-    // the admin routes play). restoreKept() puts such a record back in place of its own (what
-    // is kept within the bounds above; what it cannot read is left out).
-    QJsonObject kept() const;
+    // first), "demoDelivered" (who has had the demo conversations), "callable" (whose calls
+    // the admin routes play) and "n" (the last journal record it holds). restoreKept() puts
+    // such a record back in place of its own (what is kept within the bounds above; what it
+    // cannot read is left out). `atTheSameMoment` runs while nothing can change it.
+    QJsonObject kept(const std::function<void()> &atTheSameMoment = {}) const;
     void restoreKept(const QJsonObject &kept);
+
+    // Durability. From setJournal() on, every change to what kept() holds goes to `append` as
+    // one line of JSON, numbered, in order; `commit` makes what was appended durable, and is
+    // done before anyone is told that a message was accepted (an answer "sent", an admin
+    // post's reply): answers wait for it in batches. A commit that fails turns those answers
+    // into errors. replay() plays such a line again on a restart, after restoreKept(): lines it
+    // holds already (numbered up to kept()'s "n") are passed over. Both run with the relay
+    // locked, on whatever thread changes it.
+    struct Journal {
+        std::function<bool(const QByteArray &line)> append;
+        std::function<bool()> commit;
+    };
+    void setJournal(Journal journal);
+    bool replay(const QByteArray &line);
 
     void setForbiddenWords(const QStringList &words);
     // [{"username", "nickname", optional "menu", "answers", "greets"}]
@@ -171,9 +208,6 @@ public:
     void setHostile(quint64 seed);
 
 private:
-    // The "kept" and "accepted" parts of kept(); restoring replaces what is kept now.
-    QJsonObject deliveryState() const;
-    void restoreDeliveryState(const QJsonObject &state);
 
     struct Session {
         QString account;
@@ -186,15 +220,27 @@ private:
         bool connected = false;
     };
 
+    // A frame now, or after those of the connection that wait (see kTurnMs).
     void onText(QWebSocket *socket, const QString &text);
+    void handleText(QWebSocket *socket, const QString &text);
+    void startTurnLocked();
+    void nextTurn();
     void onClosed(QWebSocket *socket);
     void login(QWebSocket *socket, const QJsonObject &frame);
     void send(QWebSocket *socket, const QJsonObject &frame);
     void readAck(QWebSocket *socket, const QJsonObject &frame);
     // The connection's account has the messages of "ids": they are kept no longer.
     void acknowledge(QWebSocket *socket, const QJsonObject &frame);
-    // False when `from` has had the message `id` accepted already; else remembers it.
-    bool acceptOnceLocked(const QString &from, const QString &id);
+    // Whether the account may send one more message now (its fair rate).
+    bool withinRateLocked(const QString &account);
+    // The answer "sent": at once when nothing was accepted or no journal is kept, else after
+    // the next commit.
+    void answerSentLocked(QWebSocket *socket, const QString &id, const QJsonObject &error = {});
+    void commitAnswers();
+    bool commitLocked();
+    void journalLocked(const QByteArray &record);
+    void noteRefusalLocked(const QString &what);
+    void closeConnectionLocked(const QString &account, const QString &reason);
     // Everything kept for `account`, to its new connection.
     void sendKeptLocked(QWebSocket *socket, const QString &account);
     void room(QWebSocket *socket, const QJsonObject &frame, bool join);
@@ -211,24 +257,36 @@ private:
     // The robots as the clients get them: username and nickname only.
     QJsonArray robotListLocked() const;
     void queueDemoLocked(const QString &account);
+    void markCallableLocked(const QString &account);
 
-    QString postLocked(const QJsonObject &message);
+    struct Posted {
+        QString id;
+        DeliveryStore::Refusal refusal = DeliveryStore::Refusal::None;
+    };
+    // Empty id: no receiver.
+    Posted postLocked(const QJsonObject &message);
     // The admin route's conveniences: "image": true adds a picture body, "voice": seconds a
     // voice body, and a body's "data" (Base64) becomes a file the clients fetch.
     QJsonObject withAttachments(QJsonObject message, const QByteArray &host);
     QString storeFileLocked(const QByteArray &bytes, const QByteArray &host);
-    // Keeps a relayed message in the record the admin route reads, within its bounds.
-    void recordRelayedLocked(const QJsonObject &message);
-    QString deliver(QJsonObject message);
-    void deliverFrame(const QString &account, const QJsonObject &frame, bool keepIfOffline);
-    // False when the account has a message of that id kept already (nothing is added).
-    bool keepOfflineLocked(const QString &account, const QJsonObject &frame);
+    // Keeps a relayed message (its compact JSON) in the record the admin route reads, within
+    // its bounds.
+    void recordRelayedLocked(const QByteArray &message);
+    // Accepts a new message: kept for its receiver (and handed to it when it is connected),
+    // or to the members of a chat room.
+    DeliveryStore::Refusal deliverLocked(const QJsonObject &message);
+    // A read receipt: to the receiver's connection, or kept until it signs in.
+    void receiptLocked(const QString &to, const QString &from, const QString &id);
+    // A frame to the account's connection, when it has one.
+    void writeTo(const QString &account, const QJsonObject &frame);
     void write(QWebSocket *socket, const QJsonObject &frame);
+    // `text` is the frame `op` already written out.
+    void writeText(QWebSocket *socket, const QString &op, const QString &text);
     struct Outgoing {
         QString text;
         QByteArray binary;  // a binary frame when not empty
     };
-    QList<Outgoing> hostileFrames(const QJsonObject &frame, const QString &text, bool *hold);
+    QList<Outgoing> hostileFrames(const QString &op, const QString &text, bool *hold);
     void flushHeld(QWebSocket *socket);
     QWebSocket *socketOf(const QString &account) const;
 
@@ -239,29 +297,36 @@ private:
     QHash<QWebSocket *, Session> m_sessions;
     QHash<QString, QWebSocket *> m_online;
     QHash<QString, QString> m_tokens;  // file-transfer token → account
-    struct Kept {
-        qint64 seq = 0;
-        qint64 bytes = 0;
+    DeliveryStore m_store;
+    // Each sending account's allowance: messages it may send now, as of `at` (ms).
+    struct Allowance {
+        double messages = 0;
+        qint64 at = 0;
+    };
+    QHash<QString, Allowance> m_allowances;
+    QElapsedTimer m_clock;
+    Journal m_journal;
+    qint64 m_journalSeq = 0;
+    bool m_journalFailed = false;
+    struct Answer {
+        QPointer<QWebSocket> socket;
         QJsonObject frame;
     };
-    // What is kept for one account, oldest first, and the ids of the messages among it (one
-    // message per id).
-    struct KeptQueue {
-        QList<Kept> frames;
-        QSet<QString> messageIds;
-    };
-    void dropFirstKeptLocked(KeptQueue &queue);
-    QHash<QString, KeptQueue> m_offline;
-    qint64 m_offlineBytes = 0;
-    qint64 m_offlineSeq = 0;
-    int m_maxOfflinePerAccount = kMaxOfflinePerAccount;
-    QSet<QString> m_accepted;        // sender + "\n" + id of messages accepted from senders
-    QList<QString> m_acceptedOrder;  // the same, oldest first
-    struct Relayed {
-        QJsonObject message;
+    QList<Answer> m_uncommitted;
+    struct Waiting {
+        QList<QString> frames;
         qint64 bytes = 0;
     };
-    QList<Relayed> m_relayed;  // every message relayed, the oldest first, within the bounds
+    QHash<QWebSocket *, Waiting> m_waiting;
+    QElapsedTimer m_turn;
+    bool m_turnPosted = false;
+    // Runs the commits of answers and the turns on the connections' thread.
+    QPointer<QObject> m_committer;
+    bool m_commitScheduled = false;
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
+    QElapsedTimer m_lastRefusalNote;
+    int m_refusalsUnnoted = 0;
+    QList<QByteArray> m_relayed;  // every message relayed, the oldest first, within the bounds
     qint64 m_relayedBytes = 0;
     QHash<QString, QByteArray> m_files;
     QStringList m_forbiddenWords;

@@ -2,7 +2,8 @@
 // any client does: it lets in only the accounts it knows, with their passwords (before any
 // sign-in over HTTP too), refuses a frame over its bound with 1009 without holding the
 // stand-in, closes a connection whose frames come unmasked with 1002, and keeps what it holds
-// for accounts that are offline, or exist nowhere, bounded.
+// for accounts that are offline, or exist nowhere, bounded: what it cannot keep it refuses, and
+// says so.
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
@@ -128,34 +129,179 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
     EXPECT_TRUE(kwtest::waitUntil([&] { return again.got("sent"); }, 10000));
 }
 
-// Messages for accounts that are offline, or that exist nowhere, are kept within bounds: so
-// many for one account, so many bytes for all, the oldest going first; the record of what was
-// relayed is bounded too.
-TEST_F(StrictRelay, MessagesForAccountsThatAreNotThereAreBounded)
+namespace {
+
+// An admin post over HTTP: its status, and the id it answers.
+int adminPost(const DevServer &server, const QJsonObject &message, QString *id = nullptr)
 {
-    // The bound per account holds a flood of a busy day (20,000 messages to one teacher); a
-    // smaller one is cheaper to fill here.
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(server.baseUrl() + "/im/admin/messages"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("Authorization", server.adminAuthorization());
+    QNetworkReply *reply = nam.post(request, QJsonDocument(message).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (id)
+        *id = QJsonDocument::fromJson(reply->readAll()).object().value("id").toString();
+    reply->deleteLater();
+    return status;
+}
+
+}  // namespace
+
+// What the relay cannot keep it refuses, and says so; what it kept before stays, whoever else
+// sends or receives, and a refused id is no accepted one: posted again once there is room, it is
+// kept and delivered.
+TEST_F(StrictRelay, WhatCannotBeKeptIsRefusedAndWhatWasKeptStays)
+{
+    // Smaller bounds than the stand-in's own are cheaper to fill here.
     static_assert(ImRelay::kMaxOfflinePerAccount >= 20'000);
-    relay().setMaxOfflinePerAccount(1000);
-    for (int i = 0; i < 1000 + 50; ++i)
-        relay().postMessage({{"from", "s20011"}, {"to", "ghost"}, {"text", QString::number(i)}});
-    EXPECT_EQ(relay().offlineCount("ghost"), 1000);
+    constexpr qint64 kPerAccount = 256 * 1024, kPerSender = 512 * 1024, kAll = 1024 * 1024;
+    relay().setMaxOfflinePerAccount(100);
+    relay().setMaxOfflineBytes(kPerAccount, kPerSender, kAll);
+    const QString large(16 * 1024, QLatin1Char('h'));
+    const struct {
+        const char *what;
+        QString from;          // every post's sender, or "*" for a new one each time
+        QString to;            // every post's receiver, or "*" for a new one each time
+        QString text;
+        int most;              // posts within which one is refused
+    } cases[] = {
+        {"small messages over a receiver's count", "s2", "r2", "hi", 101},
+        {"large messages over a receiver's bytes", "s3", "r3", large, int(kPerAccount / large.size()) + 1},
+        {"large messages over a sender's bytes, to ever new names", "s4", "*", large,
+         int(kPerSender / large.size()) + 1},
+        {"large messages from ever new senders, over the bytes of all", "*", "*", large,
+         int(kAll / large.size()) + 1},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        // A teacher away, with one message waiting.
+        const QString teacher = QString("t%1").arg(round);
+        const QString waiting = relay().postMessage({{"from", "s1"}, {"to", teacher}, {"text", "老师好"}});
+        ASSERT_FALSE(waiting.isEmpty());
 
+        QString from, to, refusedId;
+        QHash<QString, QJsonArray> kept;  // receiver → ids kept for it
+        int status = 200;
+        for (int i = 0; i < c.most && status == 200; ++i) {
+            from = c.from == "*" ? QString("sender-%1-%2").arg(round).arg(i) : c.from;
+            to = c.to == "*" ? QString("name-%1-%2").arg(round).arg(i) : c.to;
+            refusedId = QString("post-%1-%2").arg(round).arg(i);
+            const QJsonObject message{{"from", from}, {"to", to}, {"id", refusedId}, {"text", c.text}};
+            // The last posts over HTTP, as the admin route answers them; the rest in-process.
+            if (relay().postMessage(message).isEmpty())
+                status = adminPost(*server, message);
+            else
+                kept[to].append(refusedId);
+        }
+        ASSERT_EQ(status, 507) << "the post the relay could not keep was answered as kept";
+        EXPECT_LE(relay().offlineBytes(), kAll);
+        EXPECT_EQ(relay().offlineCount(teacher), 1) << "another's traffic took the teacher's message";
+
+        // Room again: everything kept but the teachers' is acknowledged, as the receivers'
+        // clients do once they have stored it. The refused id goes now, once.
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            relay().registerAccount(it.key(), "pw");
+            RelayConnection receiver(*server);
+            ASSERT_FALSE(receiver.login(it.key(), "pw").isEmpty());
+            receiver.send({{"op", "ack"}, {"ids", it.value()}});
+            receiver.barrier();
+        }
+        QString id;
+        EXPECT_EQ(adminPost(*server, {{"from", from}, {"to", to}, {"id", refusedId}, {"text", "again"}}, &id),
+                  200);
+        EXPECT_EQ(id, refusedId);
+        EXPECT_EQ(relay().offlineCount(to), 1) << "the refused id was taken for one already kept";
+        EXPECT_EQ(relay().offlineCount(teacher), 1);
+    }
+
+    // A sender over the connection is answered with an error, not "sent".
+    relay().registerAccount("s5", "pw");
+    RelayConnection sender(*server);
+    ASSERT_FALSE(sender.login("s5", "pw").isEmpty());
+    for (int i = 0; i < 100; ++i)
+        relay().postMessage({{"from", "s1"}, {"to", "r9"}, {"text", QString::number(i)}});
+    sender.send({{"op", "send"},
+                 {"message", QJsonObject{{"id", "over-1"}, {"to", "r9"}, {"chatType", 0},
+                                         {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}}}}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sender.got("sent"); }, 10000));
+    EXPECT_TRUE(sender.first("sent").contains("error"));
+    EXPECT_EQ(relay().offlineCount("r9"), 100);
+}
+
+// The record of what was relayed is bounded too.
+TEST_F(StrictRelay, TheRecordOfRelayedMessagesIsBounded)
+{
     const QString hundredKilobytes(100 * 1024, QLatin1Char('g'));
-    const int accounts = int(ImRelay::kMaxOfflineBytes / (100 * 1024)) + 100;
-    for (int i = 0; i < accounts; ++i)
-        relay().postMessage({{"from", "s20011"}, {"to", QString("ghost%1").arg(i)}, {"text", hundredKilobytes}});
-    EXPECT_LE(relay().offlineBytes(), ImRelay::kMaxOfflineBytes);
-    EXPECT_EQ(relay().offlineCount("ghost0"), 0) << "the oldest went first";
-    EXPECT_EQ(relay().offlineCount("ghost"), 0);
-    EXPECT_EQ(relay().offlineCount(QString("ghost%1").arg(accounts - 1)), 1) << "the newest stays";
-
+    const int posts = int(ImRelay::kMaxRelayedBytes / (100 * 1024)) + 100;
+    for (int i = 0; i < posts; ++i)
+        relay().postMessage({{"from", QString("s%1").arg(i)}, {"to", QString("ghost%1").arg(i)},
+                             {"text", hundredKilobytes}});
     const QJsonArray relayed = relay().relayedMessages();
     EXPECT_LE(relayed.size(), ImRelay::kMaxRelayedKept);
     qint64 bytes = 0;
     for (const QJsonValue &v : relayed)
         bytes += QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).size();
     EXPECT_LE(bytes, ImRelay::kMaxRelayedBytes);
+    EXPECT_EQ(relayed.last().toObject().value("to").toString(), QString("ghost%1").arg(posts - 1));
+}
+
+// A sender that floods ever new names is held to its share: beyond a fair rate its messages are
+// refused, while another sender is answered and the relay answers HTTP; what is kept stays within
+// its bounds, and a receiver whose messages are all taken leaves nothing behind.
+TEST_F(StrictRelay, AFloodToEverNewNamesIsHeldToItsSendersShare)
+{
+    relay().registerAccount("flood", "pw");
+    relay().registerAccount("calm", "pw");
+    relay().registerAccount("t1", "pw");
+    RelayConnection flooder(*server);
+    ASSERT_FALSE(flooder.login("flood", "pw").isEmpty());
+    RelayConnection calm(*server);
+    ASSERT_FALSE(calm.login("calm", "pw").isEmpty());
+
+    const int sent = ImRelay::kSendBurst + 2000;
+    const QString text(100, QLatin1Char('f'));
+    for (int i = 0; i < sent; ++i)
+        flooder.send({{"op", "send"},
+                      {"message", QJsonObject{{"id", QString("f%1").arg(i)}, {"to", QString("new%1").arg(i)},
+                                              {"chatType", 0},
+                                              {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", text}}}}}}});
+    calm.send({{"op", "send"},
+               {"message", QJsonObject{{"id", "c1"}, {"to", "t1"}, {"chatType", 0},
+                                       {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}}}}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return calm.got("sent"); }, 20000));
+    EXPECT_FALSE(calm.first("sent").contains("error"));
+    QNetworkAccessManager nam;
+    QNetworkRequest online(QUrl(server->baseUrl() + "/im/admin/online?account=t1"));
+    online.setRawHeader("Authorization", server->adminAuthorization());
+    QNetworkReply *reply = nam.get(online);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 10000));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    reply->deleteLater();
+
+    ASSERT_TRUE(kwtest::waitUntil([&] { return flooder.all("sent").size() == sent; }, 60000));
+    QStringList refused;
+    for (const QJsonObject &f : flooder.all("sent")) {
+        if (f.value("error").toObject().value("code").toInt() == 1016)
+            refused.append(f.value("id").toString());
+    }
+    EXPECT_GE(refused.size(), 1000) << "a flood beyond the fair rate was taken whole";
+    EXPECT_LE(relay().offlineBytes(), ImRelay::kMaxOfflineBytes);
+    for (const QString &id : refused.mid(0, 10))
+        EXPECT_EQ(relay().offlineCount("new" + id.mid(1)), 0) << "refused, yet kept";
+
+    // A receiver that takes its messages leaves no entry behind.
+    const int accounts = relay().keptAccountCount();
+    relay().registerAccount("new0", "pw");
+    RelayConnection receiver(*server);
+    ASSERT_FALSE(receiver.login("new0", "pw").isEmpty());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return receiver.got("offline"); }, 10000));
+    receiver.send({{"op", "ack"}, {"ids", QJsonArray{"f0"}}});
+    receiver.barrier();
+    EXPECT_EQ(relay().keptAccountCount(), accounts - 1);
 }
 
 // Messages to a robot go into the same bounded record as any other: they once went in beside

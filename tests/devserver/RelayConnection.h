@@ -23,6 +23,9 @@ struct RelayConnection {
     QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
 
     explicit RelayConnection(const DevServer &server)
+        : RelayConnection(QUrl(devserver::imWebSocketUrl(server)))
+    {}
+    explicit RelayConnection(const QUrl &url)
     {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
             frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
@@ -31,7 +34,7 @@ struct RelayConnection {
             closed = true;
             closeCode = socket.closeCode();
         });
-        socket.open(QUrl(devserver::imWebSocketUrl(server)));
+        socket.open(url);
         EXPECT_TRUE(kwtest::waitUntil(
             [this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
     }

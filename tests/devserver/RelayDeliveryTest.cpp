@@ -1,7 +1,8 @@
 // The stand-in's messaging relay delivers every message once: it keeps a message until a
 // connection of its receiver acknowledges it (and sends what it keeps again at each sign-in, a
 // bounded batch to a frame), and an id a sender sends again is the same message, answered again
-// and not delivered again. What it keeps reads and writes as JSON.
+// and not delivered again; read receipts wait for their receiver once each. What it keeps reads
+// and writes as JSON.
 #include "RelayConnection.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using devserver::DeliveryStore;
 using devserver::DevServer;
 using devserver::ImRelay;
 
@@ -156,4 +158,62 @@ TEST_F(RelayDelivery, WhatIsKeptForDeliveryReadsAndWritesAsJson)
     again.restoreKept(QJsonObject{{"kept", QJsonObject{{"r3", QJsonArray{5, "x"}}}},
                                   {"accepted", QJsonArray{QJsonArray{"s1"}, 7}}});
     EXPECT_EQ(again.offlineCount("r3"), 0);
+}
+
+// A message is one sender's id: another sender's message of the same id is another message, kept
+// and delivered too, and acknowledged on its own when the receiver names its sender.
+TEST_F(RelayDelivery, AnIdIsOneMessageOfOneSender)
+{
+    RelayConnection first(server);
+    ASSERT_FALSE(first.login("s1", "pw").isEmpty());
+    RelayConnection second(server);
+    ASSERT_FALSE(second.login("s2", "pw").isEmpty());
+    first.send({{"op", "send"}, {"message", textMessage("same", "r1", "from the first")}});
+    second.send({{"op", "send"}, {"message", textMessage("same", "r1", "from the second")}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return first.got("sent") && second.got("sent"); }));
+    EXPECT_FALSE(first.first("sent").contains("error"));
+    EXPECT_FALSE(second.first("sent").contains("error"));
+    // The admin route keeps them apart as well.
+    relay().postMessage({{"from", "s3"}, {"to", "r1"}, {"id", "same"}, {"text", "from the third"}});
+    EXPECT_EQ(relay().offlineCount("r1"), 3);
+
+    RelayConnection receiver(server);
+    ASSERT_FALSE(receiver.login("r1", "pw").isEmpty());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return idsGot(receiver).size() == 3; }));
+    QStringList texts;
+    for (const QJsonValue &m : receiver.first("offline").value("messages").toArray())
+        texts << m.toObject().value("bodies").toArray()[0].toObject().value("text").toString();
+    EXPECT_EQ(texts, (QStringList{"from the first", "from the second", "from the third"}));
+
+    receiver.send({{"op", "ack"}, {"ids", QJsonArray{QJsonArray{"s2", "same"}}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("r1") == 2; }));
+    receiver.send({{"op", "ack"}, {"ids", QJsonArray{"same"}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("r1") == 0; }));
+}
+
+// Read receipts for an account that is not connected are kept once each, within the account's
+// bound (its own oldest going first), and handed over at its sign-in.
+TEST_F(RelayDelivery, ReadReceiptsAreKeptOnceAndBounded)
+{
+    RelayConnection reader(server);
+    ASSERT_FALSE(reader.login("t1", "pw").isEmpty());
+    const int receipts = DeliveryStore::kMaxReceiptsPerAccount + 500;
+    for (int i = 0; i < receipts; ++i)
+        reader.send({{"op", "readAck"}, {"to", "s1"}, {"id", QString("m%1").arg(i)}});
+    // The newest again, as a chat paged twice sends them.
+    for (int i = receipts - 10; i < receipts; ++i)
+        reader.send({{"op", "readAck"}, {"to", "s1"}, {"id", QString("m%1").arg(i)}});
+    reader.barrier();
+
+    RelayConnection student(server);
+    ASSERT_FALSE(student.login("s1", "pw").isEmpty());
+    student.barrier();
+    QStringList got;
+    for (const QJsonObject &f : student.all("readAck"))
+        got << f.value("id").toString();
+    QStringList newest;
+    for (int i = receipts - DeliveryStore::kMaxReceiptsPerAccount; i < receipts; ++i)
+        newest << QString("m%1").arg(i);
+    EXPECT_EQ(got, newest);
+    EXPECT_EQ(relay().offlineBytes(), 0) << "handed over, they are kept no longer";
 }

@@ -1,11 +1,13 @@
 // A stand-in started again on the state its last run kept: the sessions, the teachers and what
 // they changed, and what the relay keeps for them are there again, and the demo conversations
-// are not told twice. A state file it cannot read is refused as it is.
+// are not told twice; what the relay answered "sent" is there after a kill too. A state file it
+// cannot read is refused as it is.
 #include "devserver/DevServer.h"
 #include "devserver/StateFile.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/Verification.h"
 #include "devserver/im/ImRelay.h"
+#include "RelayConnection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWebSocket>
 
@@ -213,4 +216,87 @@ TEST_F(StateFileTest, AStateFileItCannotReadIsRefusedAndLeftAsItWas)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), bytes);
     }
+}
+
+namespace {
+
+// The stand-in's executable on a state file, as the run script starts it (with made-up messaging
+// accounts let in).
+struct StandInProcess {
+    QProcess process;
+    quint16 port = 0;
+
+    explicit StandInProcess(const QString &stateFile)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KW_DEVSERVER_ANY_IM_ACCOUNT", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KW_DEVSERVER_EXE), {"--port", "0", "--state", stateFile});
+        EXPECT_TRUE(kwtest::waitUntil(
+            [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 30000));
+        port = quint16(process.readLine().trimmed().toUInt());
+    }
+    ~StandInProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(10000);
+        }
+    }
+    QUrl relay() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/im").arg(port)); }
+    // SIGKILL: nothing of the stand-in runs after it.
+    void kill()
+    {
+        process.kill();
+        EXPECT_TRUE(process.waitForFinished(10000));
+    }
+};
+
+}  // namespace
+
+TEST_F(StateFileTest, WhatWasAnsweredSentOutlivesAKill)
+{
+    const QString file = dir.filePath("standin-state.json");
+    const int count = 300;
+    QStringList ids;
+    {
+        StandInProcess first(file);
+        ASSERT_NE(first.port, 0);
+        RelayConnection sender(first.relay());
+        ASSERT_FALSE(sender.login("s1", "pw").isEmpty());
+        for (int i = 0; i < count; ++i) {
+            ids << QString("k%1").arg(i);
+            sender.send({{"op", "send"},
+                         {"message", QJsonObject{{"id", ids.last()}, {"to", "r1"}, {"chatType", 0},
+                                                 {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}}}}}});
+        }
+        ASSERT_TRUE(kwtest::waitUntil([&] { return sender.all("sent").size() == count; }));
+        for (const QJsonObject &answer : sender.all("sent"))
+            ASSERT_FALSE(answer.contains("error"));
+        // Killed the moment the last answer came.
+        first.kill();
+    }
+
+    StandInProcess second(file);
+    ASSERT_NE(second.port, 0);
+    RelayConnection receiver(second.relay());
+    ASSERT_FALSE(receiver.login("r1", "pw").isEmpty());
+    receiver.barrier();
+    QStringList got;
+    for (const QJsonObject &f : receiver.all("offline"))
+        for (const QJsonValue &m : f.value("messages").toArray())
+            got << m.toObject().value("id").toString();
+    EXPECT_EQ(got, ids);
+
+    // Still accepted: sent again, a message is answered and not delivered again.
+    RelayConnection resender(second.relay());
+    ASSERT_FALSE(resender.login("s1", "pw").isEmpty());
+    resender.send({{"op", "send"},
+                   {"message", QJsonObject{{"id", ids.last()}, {"to", "r1"}, {"chatType", 0},
+                                           {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}}}}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return resender.got("sent"); }));
+    EXPECT_FALSE(resender.first("sent").contains("error"));
+    receiver.barrier();
+    EXPECT_FALSE(receiver.got("message"));
 }
