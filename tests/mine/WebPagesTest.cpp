@@ -120,26 +120,34 @@ TEST_F(WebPagesTest, PageAddressIsFinishedAndShareButtonFollowsTheFlag)
 // Whatever a page asks to share, and whatever road the share takes (the bar's "分享", the
 // page's "share" and "shareOne", the teacher page's six-value share), what reaches the share
 // sheet carries no session token: the shared link would sign its reader in as the teacher.
-TEST_F(WebPagesTest, NoShareHandsOnTheSessionToken)
+// A page that writes the token of its own address into everything it shares.
+class LeakyPageTest : public WebPagesTest
 {
-    signInLocally();
-    // A page that writes the token of its own address into everything it shares.
-    const auto leaky = [this](const devserver::Request &request) {
-        const QString t = request.query.queryItemValue("openid").isEmpty() ? request.query.queryItemValue("t")
-                                                                             : request.query.queryItemValue("openid");
-        const QString link = server.wapUrl() + "/do/share/home?openid=" + t;
-        const QString b64 = QString::fromLatin1(link.toUtf8().toBase64());
-        const QString title = QString::fromLatin1(QUrl::toPercentEncoding("老师" + t));
-        return devserver::Reply::html(
-            QStringLiteral("<html><body><a id=\"share\" href=\"kz:share:title=%1&url=%2&id=7\">4</a>"
-                           "<a id=\"shareOne\" href=\"kz:shareOne:title=%1&x=1&url=%2\">1</a>"
-                           "<a id=\"shareSix\" href=\"kz:share:title=%1&text=%1&url=%2&id=7\">6</a></body></html>")
-                .arg(title, b64)
-                .toUtf8());
-    };
-    server.routePrefix("GET", devserver::DevServer::path('@', "/do/leaky"), leaky);
-    server.routePrefix("GET", devserver::DevServer::path('@', "/do/jobteacher/teacherinfo"), leaky);
-    const auto sheetCarriesNoToken = [&] {
+protected:
+    void SetUp() override
+    {
+        WebPagesTest::SetUp();
+        signInLocally();
+        const auto leaky = [this](const devserver::Request &request) {
+            const QString t = request.query.queryItemValue("openid").isEmpty()
+                                  ? request.query.queryItemValue("t")
+                                  : request.query.queryItemValue("openid");
+            const QString link = server.wapUrl() + "/do/share/home?openid=" + t;
+            const QString b64 = QString::fromLatin1(link.toUtf8().toBase64());
+            const QString title = QString::fromLatin1(QUrl::toPercentEncoding("老师" + t));
+            return devserver::Reply::html(
+                QStringLiteral("<html><body><a id=\"share\" href=\"kz:share:title=%1&url=%2&id=7\">4</a>"
+                               "<a id=\"shareOne\" href=\"kz:shareOne:title=%1&x=1&url=%2\">1</a>"
+                               "<a id=\"shareSix\" href=\"kz:share:title=%1&text=%1&url=%2&id=7\">6</a></body></html>")
+                    .arg(title, b64)
+                    .toUtf8());
+        };
+        server.routePrefix("GET", devserver::DevServer::path('@', "/do/leaky"), leaky);
+        server.routePrefix("GET", devserver::DevServer::path('@', "/do/jobteacher/teacherinfo"), leaky);
+    }
+
+    void expectSheetCarriesNoToken()
+    {
         auto &share = platform::SocialShare::shared();
         EXPECT_FALSE(share.lastSheet().text.contains(token)) << share.lastSheet().text.toStdString();
         for (const char *target : {"wxsession", "wxtimeline", "wxfavorite", "qq", "qzone", "sina"}) {
@@ -147,8 +155,11 @@ TEST_F(WebPagesTest, NoShareHandsOnTheSessionToken)
             EXPECT_FALSE(share.shareContent(target).url.contains(token));
             EXPECT_FALSE(share.shareContent(target).title.contains(token));
         }
-    };
+    }
+};
 
+TEST_F(LeakyPageTest, NoShareOfAPageHandsOnTheSessionToken)
+{
     WebPageScreen *page = openPage("@do/leaky?t=#token#");
     ASSERT_TRUE(waitLoaded(page->webView()));
     for (const char *link : {"share", "shareOne"}) {
@@ -158,10 +169,13 @@ TEST_F(WebPagesTest, NoShareHandsOnTheSessionToken)
         ASSERT_TRUE(kwtest::waitUntil([&] { return platform::SocialShare::shared().sheetsPresented() > before; }, 10000));
         // The link itself is kept, the token taken out.
         EXPECT_TRUE(platform::SocialShare::shared().lastSheet().text.contains(server.wapUrl() + "/do/share/home?openid="));
-        sheetCarriesNoToken();
+        expectSheetCarriesNoToken();
         choose("微信好友");
     }
+}
 
+TEST_F(LeakyPageTest, NoShareOfTheHomePageHandsOnTheSessionToken)
+{
     showStack(new shell::BaseScreen);
     auto *home = new TeacherHomePageScreen;
     home->teacherModel()->user_id = "10001";
@@ -171,7 +185,7 @@ TEST_F(WebPagesTest, NoShareHandsOnTheSessionToken)
     clickLink(home->webView(), "shareSix");
     ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
     EXPECT_EQ(platform::SocialShare::shared().shareContent("qq").url, server.wapUrl() + "/do/share/home?openid=");
-    sheetCarriesNoToken();
+    expectSheetCarriesNoToken();
 }
 
 TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
