@@ -997,28 +997,35 @@ QList<MessagePtr> ImStore::loadMessages(const ConversationKey &key, int count,
     return out;
 }
 
-QList<MessagePtr> ImStore::loadMessagesBefore(const ConversationKey &key, int count,
-                                              qint64 beforeTimestamp, const QString &beforeId)
+QList<MessagePtr> ImStore::pageNextTo(const char *sql, const ConversationKey &key, int count,
+                                      qint64 timestamp, const QString &messageId)
 {
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
     if (count <= 0)
         return {};
-    // Time and store order as one key, so that messages of the same millisecond fall on either
-    // side of the message as they were stored; without the message (removed since), every one
-    // of its time comes.
-    sqlite3_stmt *st = prepare(
-        SELECT_MESSAGES
-        "WHERE chatter=?1 AND conv_type=?2 AND (ts, seq) < (?3, IFNULL((SELECT seq FROM messages "
-        "WHERE msg_id=?4), 9223372036854775807)) ORDER BY ts DESC, seq DESC LIMIT ?5");
+    sqlite3_stmt *st = prepare(sql);
     if (!st)
         return {};
     Reset r{st};
     bindKey(st, 1, key);
-    sqlite3_bind_int64(st, 3, beforeTimestamp);
-    bindText(st, 4, beforeId);
+    sqlite3_bind_int64(st, 3, timestamp);
+    bindText(st, 4, messageId);
     sqlite3_bind_int(st, 5, count);
-    QList<MessagePtr> out = readRows(st);
+    return readRows(st);
+}
+
+QList<MessagePtr> ImStore::loadMessagesBefore(const ConversationKey &key, int count,
+                                              qint64 beforeTimestamp, const QString &beforeId)
+{
+    // Time and store order as one key, so that messages of the same millisecond fall on either
+    // side of the message as they were stored; without the message (removed since), every one
+    // of its time comes.
+    QList<MessagePtr> out = pageNextTo(
+        SELECT_MESSAGES
+        "WHERE chatter=?1 AND conv_type=?2 AND (ts, seq) < (?3, IFNULL((SELECT seq FROM messages "
+        "WHERE msg_id=?4), 9223372036854775807)) ORDER BY ts DESC, seq DESC LIMIT ?5",
+        key, count, beforeTimestamp, beforeId);
     std::reverse(out.begin(), out.end());
     return out;
 }
@@ -1026,25 +1033,13 @@ QList<MessagePtr> ImStore::loadMessagesBefore(const ConversationKey &key, int co
 QList<MessagePtr> ImStore::loadMessagesAfter(const ConversationKey &key, int count,
                                              qint64 afterTimestamp, const QString &afterId)
 {
-    QMutexLocker lock(&m_mutex);
-    DamageGuard guard{this};
-    if (count <= 0)
-        return {};
     // A message of the same time stored later comes too; without the message (removed since),
     // every one of that time does.
-    sqlite3_stmt *st = prepare(
-        SELECT_MESSAGES
-        "WHERE chatter=?1 AND conv_type=?2 AND (ts>?3 OR (ts=?3 AND msg_id<>?4 AND "
-        "seq>IFNULL((SELECT seq FROM messages WHERE msg_id=?4), -1))) "
-        "ORDER BY ts, seq LIMIT ?5");
-    if (!st)
-        return {};
-    Reset r{st};
-    bindKey(st, 1, key);
-    sqlite3_bind_int64(st, 3, afterTimestamp);
-    bindText(st, 4, afterId);
-    sqlite3_bind_int(st, 5, count);
-    return readRows(st);
+    return pageNextTo(SELECT_MESSAGES
+                      "WHERE chatter=?1 AND conv_type=?2 AND (ts>?3 OR (ts=?3 AND msg_id<>?4 AND "
+                      "seq>IFNULL((SELECT seq FROM messages WHERE msg_id=?4), -1))) "
+                      "ORDER BY ts, seq LIMIT ?5",
+                      key, count, afterTimestamp, afterId);
 }
 
 QList<MessagePtr> ImStore::loadAllMessages(const ConversationKey &key)

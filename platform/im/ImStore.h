@@ -143,6 +143,10 @@ private:
         ImStore *store;
         ~DamageGuard() { store->recoverFromDamage(); }
     };
+    // The page `sql` reads next to the message `messageId` of time `timestamp` (its parameters:
+    // ?1 chatter, ?2 kind, ?3 the time, ?4 the id, ?5 how many).
+    QList<MessagePtr> pageNextTo(const char *sql, const ConversationKey &key, int count,
+                                 qint64 timestamp, const QString &messageId);
     MessagePtr readRow(sqlite3_stmt *st);
     QList<MessagePtr> readRows(sqlite3_stmt *st);
     void bindKey(sqlite3_stmt *st, int first, const ConversationKey &key);

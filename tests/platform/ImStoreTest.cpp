@@ -37,6 +37,16 @@ QStringList ids(const QList<MessagePtr> &list)
     return out;
 }
 
+// "a", then "b", "c" and "d" of one time, then "e" with "li"; one with "wang" of that time.
+void storeThreeOfOneTime(ImStore &store)
+{
+    const QList<std::pair<const char *, qint64>> stored = {
+        {"a", 1000}, {"b", 2000}, {"c", 2000}, {"d", 2000}, {"e", 3000}};
+    for (const auto &[id, ts] : stored)
+        ASSERT_TRUE(store.insertMessage(message(id, "li", "li", ts, true)));
+    ASSERT_TRUE(store.insertMessage(message("other", "wang", "wang", 2000, true)));
+}
+
 }  // namespace
 
 TEST(ImStoreTest, PagesConversationsNewestFirstAndKeepsBodiesAndExtensions)
@@ -118,11 +128,7 @@ TEST(ImStoreTest, MessagesBeforeOneGoByTimeAndStoreOrder)
     ImStore store;
     ASSERT_TRUE(store.open(kwtest::testRoot() + "/im.sqlite", "me"));
     const ConversationKey li{"li", ConversationType::Chat};
-    const QList<std::pair<const char *, qint64>> stored = {
-        {"a", 1000}, {"b", 2000}, {"c", 2000}, {"d", 2000}, {"e", 3000}};
-    for (const auto &[id, ts] : stored)
-        ASSERT_TRUE(store.insertMessage(message(id, "li", "li", ts, true)));
-    store.insertMessage(message("other", "wang", "wang", 2000, true));
+    storeThreeOfOneTime(store);
     const struct {
         const char *what;
         qint64 ts;
@@ -150,11 +156,7 @@ TEST(ImStoreTest, MessagesAfterOneAndMessagesAwaitingAnAnswer)
     ImStore store;
     ASSERT_TRUE(store.open(kwtest::testRoot() + "/im.sqlite", "me"));
     const ConversationKey li{"li", ConversationType::Chat};
-    const QList<std::pair<const char *, qint64>> stored = {
-        {"a", 1000}, {"b", 2000}, {"c", 2000}, {"d", 2000}, {"e", 3000}};
-    for (const auto &[id, ts] : stored)
-        ASSERT_TRUE(store.insertMessage(message(id, "li", "li", ts, true)));
-    store.insertMessage(message("other", "wang", "wang", 2500, true));
+    storeThreeOfOneTime(store);
     const struct {
         const char *what;
         qint64 ts;
