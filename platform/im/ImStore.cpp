@@ -680,8 +680,12 @@ bool ImStore::makeDurable()
     // The log file is made once for the store: its name in the folder must last as well.
     if (synced && !m_folderDurable.load())
         m_folderDurable = syncFolderOf(path);
-    if (!synced)
-        qCWarning(lcIm) << "message store: the log could not be synced" << path;
+    if (!synced) {
+        // A store closed meanwhile (a sign-out) has nothing left to sync for.
+        QMutexLocker lock(&m_mutex);
+        if (m_db && m_path == path)
+            qCWarning(lcIm) << "message store: the log could not be synced" << path;
+    }
     return synced;
 }
 
