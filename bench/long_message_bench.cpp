@@ -8,7 +8,10 @@
 // - sending: the longest message the input line takes, with the return key, until it shows in
 //   the chat;
 // - showing: a message of 100,000 characters from the student (another client may send one) as
-//   it arrives in the open chat, and the chat opened again with it, until it is painted.
+//   it arrives in the open chat, and the chat opened again with it, until it is painted;
+// - a menu: a student's message whose extension poses as a robot's menu (a title of 100,000
+//   characters and 3,000 choices) as it arrives in the open chat, and then each repaint of the
+//   chat while it shows (the time one repaint holds the main thread).
 // The teacher is the demo account, signed in to the stand-in and its messaging relay.
 //
 //   build/bench/long_message_bench [--characters N]
@@ -34,6 +37,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <cstdio>
@@ -66,6 +71,27 @@ messaging::ChatScreen *openChat(platform::NavigationController *nav)
     nav->pushViewController(chat, false);
     nav->finishTransition();
     return chat;
+}
+
+// A robot's menu as a student's message may pose as one: `title` long, with `items` choices.
+QJsonObject menuExtension(const QString &title, int items)
+{
+    QJsonArray list;
+    for (int i = 0; i < items; ++i)
+        list.append(QStringLiteral("第%1项：请老师讲一下这道题").arg(i + 1));
+    return {{"nickname", QStringLiteral("李同学")},
+            {"type", 0},
+            {"em_robot_message", true},
+            {"msgtype", QJsonObject{{"choice", QJsonObject{{"title", title}, {"list", list}}}}}};
+}
+
+bool showsMessage(messaging::ChatScreen *chat, const QString &id)
+{
+    for (const messaging::ChatRow &row : chat->rows()->rows()) {
+        if (!row.isTime() && row.item->message && row.item->message->messageId == id)
+            return true;
+    }
+    return false;
 }
 
 bool showsMessageOf(messaging::ChatScreen *chat, int length)
@@ -180,6 +206,31 @@ int main(int argc, char **argv)
             return showsMessageOf(chat, characters);
         });
     });
+
+    constexpr int kMenuItems = 3000;
+    QString menuId;
+    within &= measure("a student's menu message (a title of that length, 3,000 choices) "
+                      "arriving in the open chat, until it shows", [&] {
+        menuId = devserver::imRelay(server).postMessage(
+            {{"from", kStudent}, {"to", teacher}, {"text", QStringLiteral("菜单")},
+             {"ext", menuExtension(text, kMenuItems)}});
+        return spinUntil([&] {
+            chat->tableView()->viewport()->repaint();
+            return showsMessage(chat, menuId);
+        });
+    });
+    constexpr int kRepaints = 5;
+    chat->tableView()->scrollToBottom();
+    QElapsedTimer repaints;
+    repaints.start();
+    for (int i = 0; i < kRepaints; ++i)
+        chat->tableView()->viewport()->repaint();
+    const double perRepaint = double(repaints.nsecsElapsed()) / 1e6 / kRepaints;
+    std::printf("one repaint of the chat while the menu message shows: %.1f ms (%s the %.0f ms "
+                "budget)\n",
+                perRepaint, perRepaint <= benchsupport::kStallBudgetMs ? "within" : "over",
+                benchsupport::kStallBudgetMs);
+    within &= perRepaint <= benchsupport::kStallBudgetMs;
     window.setRootViewController(nullptr);
     return within ? 0 : 2;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/model/SessionManager.h"
 #include "foundation/core/LeadingNumber.h"
+#include "foundation/ui/EditRules.h"
 #include "platform/core/NumberText.h"
 
 #include <QJsonDocument>
@@ -74,6 +75,11 @@ QString senderPicture(const QVariantMap &ext)
 
 bool isNotice(int type) { return type == 1 || type == 2 || type == 3; }
 
+QString shownLine(const QString &text)
+{
+    return foundation::ui::editRules::cutToLength(text, kLineLength);
+}
+
 std::optional<RobotMenu> robotMenu(const std::optional<QVariantMap> &ext)
 {
     if (!ext || !ext->contains(kRobotMessage) || !ext->contains(kRobotMenu))
@@ -87,10 +93,22 @@ std::optional<RobotMenu> robotMenu(const std::optional<QVariantMap> &ext)
     const QVariantMap fields = choice.toMap();
     RobotMenu out;
     out.title = text(fields, QStringLiteral("title"));
+    if (out.title.size() > kMenuTitleLength)
+        out.title = foundation::ui::editRules::cutToLength(out.title, kMenuTitleLength) +
+                    QStringLiteral("……");
     const QVariant list = fields.value(QStringLiteral("list"));
-    if (list.typeId() == QMetaType::QVariantList || list.typeId() == QMetaType::QStringList)
-        for (const QVariant &item : list.toList())
-            out.items << platform::valueText(item);
+    if (list.typeId() == QMetaType::QStringList) {
+        const QStringList all = list.toStringList();
+        out.listed = all.size();
+        for (const QString &item : all.mid(0, kMenuItems))
+            out.items << foundation::ui::editRules::cutToLength(item, kMenuItemLength);
+    } else if (list.typeId() == QMetaType::QVariantList) {
+        const QVariantList all = list.toList();
+        out.listed = all.size();
+        for (const QVariant &item : all.mid(0, kMenuItems))
+            out.items << foundation::ui::editRules::cutToLength(platform::valueText(item),
+                                                                kMenuItemLength);
+    }
     return out;
 }
 
@@ -169,7 +187,7 @@ QVariantMap conversationProfile(const QString &chatter, const im::MessagePtr &la
                                                                                 : latest;
         const QVariantMap ext = source->ext.value_or(QVariantMap());
         return {
-            {kTagNickname, text(ext, kNickname)},
+            {kTagNickname, shownLine(text(ext, kNickname))},
             {kTagAvatar, text(ext, kAvatar)},
             {kTagAvatarNew, text(ext, kAvatarNew)},
             {kTagGender, text(ext, kGender)},

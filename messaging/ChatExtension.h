@@ -80,11 +80,29 @@ bool isNotice(int type);
 // is not a JSON object.
 std::optional<QString> noticeMessage(const QString &body);
 
+// --- What shows --------------------------------------------------------------------------------
+//
+// A sender may put a text of any length in a message's dictionary or body beside its text (a
+// name, a place, a robot menu), and laying a text out costs its whole length however little of
+// it shows: what the screens show of such a text is held to what they can show. The message
+// itself is stored whole.
+
+// The most of such a text that a line is made from: more than any line shows.
+inline constexpr int kLineLength = 200;
+// `text` cut to kLineLength (never inside a character).
+QString shownLine(const QString &text);
+
 // A robot's menu message: "em_robot_message" and a "msgtype" dictionary holding a "choice"
-// dictionary with "title" and "list". Nothing when the dictionary is not one.
+// dictionary with "title" and "list". Nothing when the dictionary is not one. As it shows: the
+// title cut to kMenuTitleLength ("……" where it was cut), the first kMenuItems elements of the
+// list, each cut to kMenuItemLength, so that the whole menu stays within what a text bubble shows.
+inline constexpr int kMenuTitleLength = 2000;
+inline constexpr int kMenuItems = 30;
+inline constexpr int kMenuItemLength = 100;
 struct RobotMenu {
     QString title;      // "" when missing
-    QStringList items;  // each element of "list" as text; none when "list" is not a list
+    QStringList items;  // elements of "list" as text; none when "list" is not a list
+    qsizetype listed = 0;  // the elements of "list", those that do not show included
 };
 std::optional<RobotMenu> robotMenu(const std::optional<QVariantMap> &ext);
 

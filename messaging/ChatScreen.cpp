@@ -225,7 +225,7 @@ void ChatScreen::viewDidLoad()
                        [this](const platform::Notification &n) { insertCallMessage(n.object); });
     m_isScrollToBottom = true;
     buildViews();
-    loadMoreMessagesFrom(QDateTime::currentMSecsSinceEpoch() + 1, kPageSize, false);
+    loadNewestMessages(kPageSize);
     center.addObserver(foundation::notificationNames::kCallOutWithChatter, this,
                        [this](const platform::Notification &n) {
                            if (n.object.typeId() == QMetaType::QVariantMap)
@@ -248,7 +248,7 @@ void ChatScreen::makeTitle()
     } else {
         text = ext::handedInTitle(m_handedIn).value_or(m_chatter);
     }
-    setTitle(text);
+    setTitle(ext::shownLine(text));
 }
 
 void ChatScreen::buildViews()
@@ -259,8 +259,7 @@ void ChatScreen::buildViews()
     m_list->setModel(m_rows);
     m_refresh = new platform::RefreshHeader(m_list, [this] {
         m_chatTagDate = 0;
-        if (!m_messages.isEmpty())
-            loadMoreMessagesFrom(m_messages.first()->timestamp, kPageSize, true);
+        loadOlderMessages();
         m_refresh->endRefreshing();
     });
     connect(m_list, &MessageListView::longPressed, this, [this](int row) { showMenuForRow(row); });
@@ -414,7 +413,7 @@ void ChatScreen::prepareRows(QList<ChatRow> &rows)
         item.nickName = item.username;
         if (m_names.nickNameWithChatter) {
             if (const auto name = m_names.nickNameWithChatter(item.username))
-                item.nickName = *name;
+                item.nickName = ext::shownLine(*name);
         }
         if (m_names.avatarWithChatter) {
             if (const auto avatar = m_names.avatarWithChatter(item.username))
@@ -424,22 +423,39 @@ void ChatScreen::prepareRows(QList<ChatRow> &rows)
     }
 }
 
-void ChatScreen::loadMoreMessagesFrom(qint64 timestampMs, int count, bool append)
+void ChatScreen::loadNewestMessages(int count)
+{
+    loadPage([count](const im::Conversation &c) { return c.loadNewestMessages(count); },
+             PageKind::Newest);
+}
+
+void ChatScreen::loadOlderMessages()
+{
+    if (m_messages.isEmpty())
+        return;
+    const im::Message first = *m_messages.first();
+    loadPage([first](const im::Conversation &c) {
+        return c.loadNumbersOfMessagesBefore(kPageSize, first);
+    }, PageKind::Older);
+}
+
+void ChatScreen::loadPage(std::function<QList<im::MessagePtr>(const im::Conversation &)> query,
+                          PageKind kind)
 {
     const im::ConversationPtr conversation = m_conversation;
     if (!conversation)
         return;
     const QPointer<ChatScreen> guard(this);
-    m_queue.async([this, guard, conversation, timestampMs, count, append] {
-        const QList<im::MessagePtr> page = conversation->loadNumbersOfMessages(count, timestampMs);
+    m_queue.async([this, guard, conversation, query = std::move(query), kind] {
+        const QList<im::MessagePtr> page = query(*conversation);
         if (page.isEmpty())
             return;
-        if (!append)
+        if (kind == PageKind::Newest)
             m_chatTagDate = 0;  // the newest page stands alone
         const Formatted formatted = formatMessages(page);
-        platform::runOnMain([guard, formatted, append] {
+        platform::runOnMain([guard, formatted, kind] {
             if (guard && !guard->m_gone)
-                guard->applyPage(formatted, append ? PageKind::Older : PageKind::Newest);
+                guard->applyPage(formatted, kind);
         });
     });
 }
@@ -531,13 +547,10 @@ void ChatScreen::letGoOfNewest()
 {
     if (m_messages.size() <= kWindowMessages)
         return;
-    qsizetype keep = kWindowMessages;
-    const qint64 cut = m_messages.at(keep)->timestamp;
-    while (keep > 0 && m_messages.at(keep - 1)->timestamp == cut)
-        --keep;
-    int row = keep > 0 ? m_rows->rowOfMessage(m_messages.at(keep)->messageId) : -1;
+    const qsizetype keep = kWindowMessages;
+    int row = m_rows->rowOfMessage(m_messages.at(keep)->messageId);
     if (row < 0)
-        return;  // a whole window of one time stays whole
+        return;
     if (row > 0 && m_rows->row(row - 1).isTime())
         --row;  // the time row above the first to go is its own
     m_rows->removeRange(row, m_rows->rowCount() - row);
@@ -549,14 +562,11 @@ void ChatScreen::letGoOfOldest()
 {
     if (m_messages.size() <= kWindowMessages)
         return;
-    qsizetype drop = m_messages.size() - kWindowMessages;
-    const qint64 cut = m_messages.at(drop - 1)->timestamp;
-    while (drop < m_messages.size() && m_messages.at(drop)->timestamp == cut)
-        ++drop;
-    const im::MessagePtr first = drop < m_messages.size() ? m_messages.at(drop) : nullptr;
-    const int row = first ? m_rows->rowOfMessage(first->messageId) : -1;
+    const qsizetype drop = m_messages.size() - kWindowMessages;
+    const im::MessagePtr first = m_messages.at(drop);
+    const int row = m_rows->rowOfMessage(first->messageId);
     if (row <= 0)
-        return;  // a whole window of one time stays whole
+        return;
     // What shows stays where it is: the view moves up by what goes above it.
     m_list->doItemsLayout();
     const QModelIndex anchor = m_list->indexAt(QPoint(1, 1));
@@ -585,7 +595,7 @@ void ChatScreen::addMessage(const im::MessagePtr &message)
         // The list shows older messages: this one is there when the list comes back down to it;
         // one of the teacher's own (a message sent, a call record) brings it down at once.
         if (message->from == myAccount())
-            loadMoreMessagesFrom(QDateTime::currentMSecsSinceEpoch() + 1, kPageSize, false);
+            loadNewestMessages(kPageSize);
         return;
     }
     m_messages.append(message);
@@ -739,10 +749,8 @@ void ChatScreen::didReceiveOfflineMessages(const QList<im::MessagePtr> &messages
         m_queue.async([conversation] { conversation->markAllMessagesAsRead(true); });
     }
     m_queue.async([this] { m_chatTagDate = 0; });
-    loadMoreMessagesFrom(QDateTime::currentMSecsSinceEpoch() + 1,
-                         int(std::min<qsizetype>(m_messages.size() + messages.size(),
-                                                 kWindowMessages)),
-                         false);
+    loadNewestMessages(int(std::min<qsizetype>(m_messages.size() + messages.size(),
+                                               kWindowMessages)));
 }
 
 void ChatScreen::didSendMessage(const im::MessagePtr &message, const im::OptionalError &)

@@ -114,7 +114,11 @@ public:
     void setIsInvisible(bool invisible);
 
     // --- History and rows
-    void loadMoreMessagesFrom(qint64 timestampMs, int count, bool append);
+    // The newest `count` messages, in place of those held.
+    void loadNewestMessages(int count);
+    // The page above the first message held (time and store order together, so that messages
+    // of one millisecond are all reached), put in above it.
+    void loadOlderMessages();
     // Whether the conversation's newest message is among those held: a message that comes joins
     // the list only then (otherwise it is there when the list comes back down to it).
     bool showsNewest() const { return m_showsNewest; }
@@ -214,10 +218,13 @@ private:
     void prepareRows(QList<ChatRow> &rows);
     enum class PageKind { Newest, Older, Newer };
     void applyPage(const Formatted &page, PageKind kind);
+    // Runs `query` on the message queue and applies what it found as a page of `kind`.
+    void loadPage(std::function<QList<im::MessagePtr>(const im::Conversation &)> query,
+                  PageKind kind);
     // The page after the newest message held, once the list is scrolled down to its end.
     void loadNewerMessages();
-    // Past kWindowMessages, the messages at the far end go with their rows: whole groups of one
-    // time, so that paging back by time misses none.
+    // Past kWindowMessages, the messages at the far end go with their rows (paging goes by time
+    // and store order, so a cut between messages of one time misses none).
     void letGoOfNewest();
     void letGoOfOldest();
     void makeTitle();

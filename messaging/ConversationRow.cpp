@@ -40,7 +40,7 @@ QString subTitleMessage(const im::MessagePtr &latest)
     switch (body.type) {
     case im::MessageBodyType::Text:
         if (RobotRegistry::isRobotMenuMessage(latest))
-            return RobotRegistry::getRobotMenuMessageDigest(latest);
+            return ext::shownLine(RobotRegistry::getRobotMenuMessageDigest(latest));
         // One line shows: the start of a long message is enough, and costs nothing to paint.
         return emoji::convertToSystemEmoticons(
             foundation::ui::editRules::cutToLength(body.text, kLineLength));
@@ -140,7 +140,7 @@ std::optional<ConversationRowData> rowFor(const im::ConversationPtr &c, im::Chat
     const QVariantMap &profile = row.profile;
 
     row.name = !profile.isEmpty() && nonEmpty(profile, ext::kTagNickname)
-                   ? ext::text(profile, ext::kTagNickname)
+                   ? ext::shownLine(ext::text(profile, ext::kTagNickname))
                    : row.chatter;
     if (nonEmpty(profile, ext::kTagAvatarNew))
         row.pictureAddress = ext::text(profile, ext::kTagAvatarNew);

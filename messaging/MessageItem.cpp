@@ -102,7 +102,7 @@ MessageItemPtr makeMessageItem(const im::MessagePtr &message, im::Client &client
         item->image = item->thumbnailImage;
         break;
     case im::MessageBodyType::Location:
-        item->address = body->address;
+        item->address = ext::shownLine(body->address);
         item->latitude = body->latitude;
         item->longitude = body->longitude;
         break;

@@ -56,6 +56,8 @@ QString RobotRegistry::getRobotMenuMessageContent(const im::MessagePtr &message)
     QString content = menu->title;
     for (const QString &item : menu->items)
         content += QLatin1Char('\n') + item;
+    if (menu->listed > menu->items.size())
+        content += QStringLiteral("\n……（共%1项）").arg(menu->listed);
     return content;
 }
 

@@ -32,9 +32,10 @@ public:
     static bool isRobotMenuMessage(const im::MessagePtr &message);
     // The menu's title, or "".
     static QString getRobotMenuMessageDigest(const im::MessagePtr &message);
-    // The title and each choice on a line of its own, or "".
+    // The title and each choice on a line of its own (as chatExtension::robotMenu shows them,
+    // and a last line that counts the choices when not all show), or "".
     static QString getRobotMenuMessageContent(const im::MessagePtr &message);
-    // The texts of the menu's items, in order (each a line of the content).
+    // The texts of the menu's items that show, in order (each a line of the content).
     static QStringList getRobotMenuMessageItems(const im::MessagePtr &message);
 
     // The client whose robot list is read (default: the shared client), and a fresh cache.

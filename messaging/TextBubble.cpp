@@ -5,7 +5,10 @@
 #include "messaging/DirectionControls.h"
 #include "messaging/RobotRegistry.h"
 #include "messaging/TextLinks.h"
+#include "platform/core/MainThread.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTextLine>
 #include <cmath>
@@ -51,10 +54,46 @@ QSizeF lay(QTextLayout &layout, const QString &text, double width)
     return QSizeF(std::ceil(widest), std::ceil(y));
 }
 
+// A text laid out in a width, as the bubbles painted lately laid theirs out: a bubble is made
+// anew for every paint of its row, and shaping its text again on every repaint (a spinner in
+// the list repaints it several times a second) would hold the main thread for as long as the
+// text is long. Kept for the main thread only, and let go of before the fonts are.
+struct Laid {
+    QTextLayout layout;
+    QSizeF size;
+};
+using LaidPtr = std::shared_ptr<const Laid>;
+
+QCache<QString, LaidPtr> &laidTexts()
+{
+    // Counted in characters: far more than the longest text a bubble shows.
+    static QCache<QString, LaidPtr> cache(64 * TextBubble::kMaxShownLength);
+    static const bool cleared = [] {
+        qAddPostRoutine([] { laidTexts().clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return cache;
+}
+
+LaidPtr laidOut(const QString &text, double width)
+{
+    const bool main = platform::isMainThread();
+    const QString key = QString::number(width) + QLatin1Char('|') + text;
+    if (main) {
+        if (const LaidPtr *laid = laidTexts().object(key))
+            return *laid;
+    }
+    auto laid = std::make_shared<Laid>();
+    laid->size = lay(laid->layout, text, width);
+    if (main)
+        laidTexts().insert(key, new LaidPtr(laid), text.size() + 1);
+    return laid;
+}
+
 QSizeF measure(const QString &text)
 {
-    QTextLayout layout;
-    return lay(layout, text, kMaxTextWidth);
+    return laidOut(text, kMaxTextWidth)->size;
 }
 
 bool isMenu(const MessageItem &item)
@@ -155,21 +194,17 @@ QSize TextBubble::sizeThatFits() const
 
 QRect TextBubble::labelFrame() const { return contentFrame(sizeThatFits(), isSender()); }
 
-void TextBubble::layOut(QTextLayout &layout, double width) const { lay(layout, m_text, width); }
-
 qsizetype TextBubble::characterIndexAtPoint(const QPoint &point) const
 {
     const QRect label = labelFrame();
     if (!QRect(QPoint(0, 0), sizeThatFits()).contains(point) || !label.contains(point))
         return -1;
-    if (!m_layout) {
-        m_layout = std::make_unique<QTextLayout>();
-        layOut(*m_layout, label.width());
-    }
+    const LaidPtr laid = laidOut(m_text, label.width());
+    const QTextLayout &layout = laid->layout;
     const double x = point.x() - label.x();
     const double y = point.y() - label.y();
-    for (int i = 0; i < m_layout->lineCount(); ++i) {
-        const QTextLine line = m_layout->lineAt(i);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
         if (y < std::floor(line.y()))
             return -1;  // above this line: between lines or above the text
         if (x >= line.x() && x <= line.x() + line.naturalTextWidth()
@@ -198,8 +233,6 @@ void TextBubble::paint(QPainter *painter, const QRect &rect,
 {
     paintBalloon(painter, rect);
     const QRect label = contentFrame(rect.size(), isSender()).translated(rect.topLeft());
-    QTextLayout layout;
-    layOut(layout, label.width());
     const int pressed = targetAt(context.pressedIndex);
     QList<QTextLayout::FormatRange> formats;
     for (int i = 0; i < m_targets.size(); ++i) {
@@ -212,7 +245,7 @@ void TextBubble::paint(QPainter *painter, const QRect &rect,
     }
     painter->save();
     painter->setPen(style::text());
-    layout.draw(painter, label.topLeft(), formats);
+    laidOut(m_text, label.width())->layout.draw(painter, label.topLeft(), formats);
     painter->restore();
 }
 

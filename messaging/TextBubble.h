@@ -71,12 +71,10 @@ public:
 
 private:
     QRect labelFrame() const;
-    void layOut(QTextLayout &layout, double width) const;
 
     QString m_text;
     QList<Target> m_targets;
     QSizeF m_measured;
-    mutable std::unique_ptr<QTextLayout> m_layout;  // laid out in the label's width
 };
 
 }  // namespace messaging

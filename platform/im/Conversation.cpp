@@ -2,6 +2,8 @@
 #include "platform/im/ImClientImpl.h"
 #include "platform/im/ImStore.h"
 
+#include <limits>
+
 namespace im {
 
 Conversation::Conversation(std::shared_ptr<ImStore> store, QString chatter, ConversationType type,
@@ -75,6 +77,17 @@ bool Conversation::markMessageWithIdAsRead(const QString &messageId)
 QList<MessagePtr> Conversation::loadNumbersOfMessages(int count, qint64 beforeTimestamp) const
 {
     return m_store->loadMessages({m_chatter, m_type}, count, beforeTimestamp);
+}
+
+QList<MessagePtr> Conversation::loadNewestMessages(int count) const
+{
+    return m_store->loadMessages({m_chatter, m_type}, count, std::numeric_limits<qint64>::max());
+}
+
+QList<MessagePtr> Conversation::loadNumbersOfMessagesBefore(int count, const Message &message) const
+{
+    return m_store->loadMessagesBefore({m_chatter, m_type}, count, message.timestamp,
+                                       message.messageId);
 }
 
 QList<MessagePtr> Conversation::loadNumbersOfMessagesAfter(int count, const Message &message) const

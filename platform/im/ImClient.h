@@ -100,6 +100,12 @@ public:
     bool markMessageWithIdAsRead(const QString &messageId);
     // At most `count` messages older than `beforeTimestamp` (ms), oldest first.
     QList<MessagePtr> loadNumbersOfMessages(int count, qint64 beforeTimestamp) const;
+    // The newest `count` messages, oldest first, whatever their time (a sender's clock may run
+    // ahead of this device's).
+    QList<MessagePtr> loadNewestMessages(int count) const;
+    // At most `count` messages stored before `message` (earlier, or of its time and stored
+    // before it), oldest first: the page above the first one held.
+    QList<MessagePtr> loadNumbersOfMessagesBefore(int count, const Message &message) const;
     // At most `count` messages stored after `message` (later, or of its time and stored after
     // it), oldest first: the way back down a history paged through.
     QList<MessagePtr> loadNumbersOfMessagesAfter(int count, const Message &message) const;

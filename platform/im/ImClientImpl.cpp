@@ -157,6 +157,13 @@ ClientImpl::ClientImpl(const QString &storeRoot)
     m_logoutTimer = new QTimer(this);
     m_logoutTimer->setSingleShot(true);
     connect(m_logoutTimer, &QTimer::timeout, this, [this] { finishLogout(); });
+    // Without a connection an acknowledgement is lost, and the relay sends those messages again
+    // at the next sign-in; the store keeps each id once.
+    m_acks = new AckQueue([this] { return store(); },
+                          [this](const QStringList &ids) {
+                              sendFrame({{"op", "ack"}, {"ids", QJsonArray::fromStringList(ids)}});
+                          },
+                          this);
     m_pongTimer = new QTimer(this);
     m_pongTimer->setSingleShot(true);
     connect(m_pongTimer, &QTimer::timeout, this, [this] { relaySilent(); });
@@ -198,7 +205,7 @@ void ClientImpl::forgetEverything()
     m_pendingSends.clear();
     m_overdue.clear();
     m_pongTimer->stop();
-    m_acks.clear();
+    m_acks->clear();
     m_outbox.clear();
     m_outboxBusy = false;
     m_roomRequests.clear();
@@ -1341,23 +1348,14 @@ bool ClientImpl::updateMessageExt(const MessagePtr &message)
     return message && s && s->updateExt(message->messageId, message->ext);
 }
 
-void ClientImpl::acknowledge(const QString &messageId)
+void ClientImpl::acknowledgeStored(const QString &messageId)
 {
-    if (messageId.isEmpty())
-        return;
-    m_acks.append(messageId);
-    // One acknowledgement for all that this turn of the event loop stored.
-    if (m_acks.size() == 1)
-        post([this] { sendAcknowledgements(); });
+    m_acks->addStored(messageId);
 }
 
-void ClientImpl::sendAcknowledgements()
+void ClientImpl::acknowledgeTaken(const QString &messageId)
 {
-    if (m_acks.isEmpty())
-        return;
-    // Without a connection it is lost, and the relay sends those messages again at the next
-    // sign-in; the store keeps each id once.
-    sendFrame({{"op", "ack"}, {"ids", QJsonArray::fromStringList(std::exchange(m_acks, {}))}});
+    m_acks->addTaken(messageId);
 }
 
 void ClientImpl::handleIncoming(const QJsonObject &wire)
@@ -1368,14 +1366,14 @@ void ClientImpl::handleIncoming(const QJsonObject &wire)
         qCWarning(lcIm) << "dropped a malformed message";
         // Taken, so that the relay does not offer it again and again.
         if (s)
-            acknowledge(wire.value("id").toString());
+            acknowledgeTaken(wire.value("id").toString());
         return;
     }
     const MessageBody *body = m->firstBody();
     if (body && body->type == MessageBodyType::Command) {
         forEachChatDelegate([&](auto *d) { d->didReceiveCmdMessage(m); });
         if (s)
-            acknowledge(m->messageId);
+            acknowledgeTaken(m->messageId);
         return;
     }
     if (!s)
@@ -1384,10 +1382,10 @@ void ClientImpl::handleIncoming(const QJsonObject &wire)
         // Already stored (sent again after a lost acknowledgement): taken. Not stored at all
         // (the disk refused it): left with the relay, which offers it again.
         if (s->messageById(m->messageId))
-            acknowledge(m->messageId);
+            acknowledgeStored(m->messageId);
         return;
     }
-    acknowledge(m->messageId);
+    acknowledgeStored(m->messageId);
     // A message of a new party opens its conversation, as the service's own client does.
     conversationForChatter(m->conversationChatter, m->messageType, true);
     forEachChatDelegate([&](auto *d) { d->didReceiveMessage(m); });
@@ -1406,7 +1404,7 @@ void ClientImpl::handleOffline(const QJsonArray &list)
     for (const QJsonValue &v : list) {
         const MessagePtr m = messageFromWire(v.toObject());
         if (!m) {
-            acknowledge(v.toObject().value("id").toString());  // taken, not to come again
+            acknowledgeTaken(v.toObject().value("id").toString());  // taken, not to come again
             continue;
         }
         const MessageBody *body = m->firstBody();
@@ -1417,13 +1415,20 @@ void ClientImpl::handleOffline(const QJsonArray &list)
         else
             already.append(m);
     }
-    s->endBatch();
+    // Not committed (the disk refused it): only what the store holds all the same is taken;
+    // the rest stays with the relay, which offers it again at the next sign-in.
+    if (!s->endBatch()) {
+        const qsizetype offered = chats.size();
+        chats.removeIf([&](const MessagePtr &m) { return !s->messageById(m->messageId); });
+        qCWarning(lcIm) << "offline messages not stored, left with the relay:"
+                        << offered - chats.size();
+    }
     // In the store now, or before (sent again after a lost acknowledgement).
     for (const MessagePtr &m : std::as_const(chats))
-        acknowledge(m->messageId);
+        acknowledgeStored(m->messageId);
     for (const MessagePtr &m : std::as_const(already)) {
         if (s->messageById(m->messageId))
-            acknowledge(m->messageId);
+            acknowledgeStored(m->messageId);
     }
     for (const MessagePtr &m : std::as_const(chats))
         conversationForChatter(m->conversationChatter, m->messageType, true);
@@ -1434,7 +1439,7 @@ void ClientImpl::handleOffline(const QJsonArray &list)
         forEachChatDelegate([&](auto *d) { d->didReceiveOfflineMessages(chats); });
     for (const MessagePtr &c : commands) {
         forEachChatDelegate([&](auto *d) { d->didReceiveCmdMessage(c); });
-        acknowledge(c->messageId);
+        acknowledgeTaken(c->messageId);
     }
     forEachChatDelegate([&](auto *d) { d->didFinishedReceiveOfflineMessages(chats); });
     if (!chats.isEmpty())

@@ -3,6 +3,7 @@
 // The client's implementation: store access on the caller's thread, network on the main
 // thread (one WebSocket to the stand-in and its HTTP file routes), delegates on the main thread.
 
+#include "platform/im/AckQueue.h"
 #include "platform/im/ImClient.h"
 #include "platform/im/ImStore.h"
 
@@ -173,9 +174,10 @@ private:
     // After a sign-in: every message still without an answer goes again, with its id; those of
     // an earlier run too (the store keeps them as delivering).
     void sendUnansweredAgain();
-    // The relay keeps a message until we say it is in our store.
-    void acknowledge(const QString &messageId);
-    void sendAcknowledgements();
+    // The relay keeps a message until we say it is in our store (on the disk: AckQueue), or
+    // taken without storing it (a command, a malformed message).
+    void acknowledgeStored(const QString &messageId);
+    void acknowledgeTaken(const QString &messageId);
     void failMessage(const MessagePtr &message, const Error &error);
     MessagePtr messageFromWire(const QJsonObject &o) const;
     QJsonObject messageToWire(const Message &m) const;
@@ -210,7 +212,7 @@ private:
     QHash<QString, PendingSend> m_pendingSends;
     QSet<QString> m_overdue;  // pending sends whose answer is overdue, until the ping's answer
     QTimer *m_pongTimer = nullptr;
-    QStringList m_acks;       // stored messages to acknowledge, sent once per event-loop turn
+    AckQueue *m_acks = nullptr;
     QList<MessagePtr> m_outbox;
     bool m_outboxBusy = false;
     bool m_outboxPumping = false;

@@ -14,6 +14,11 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace im {
 
 namespace {
@@ -481,6 +486,23 @@ ImStore::~ImStore()
 
 namespace {
 
+// Syncs the folder that holds `path`, so that the names of the files made in it last.
+bool syncFolderOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
 // Keeps the store aside with its journal; false when the file could not be moved.
 bool keepStoreAside(const QString &path, const QString &why)
 {
@@ -607,6 +629,7 @@ int ImStore::openLocked(const QString &path, QString *damage)
         return code;
     }
     m_removedKeys = countRows(m_db, "SELECT COUNT(*) FROM removed_conversations");
+    m_folderDurable = false;
     m_unreadTotal.reset();
     sqlite3_wal_hook(m_db, &ImStore::walCommitted, this);
     return code;
@@ -628,6 +651,42 @@ int ImStore::walCommitted(void *data, sqlite3 *db, const char *, int pages)
         running->store(false);
     });
     return SQLITE_OK;
+}
+
+bool ImStore::makeDurable()
+{
+    QString path;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_db)
+            return false;
+        path = m_path;
+    }
+    sqlite3 *db = nullptr;
+    bool synced = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                                  nullptr) == SQLITE_OK;
+    if (synced) {
+        sqlite3_busy_timeout(db, 2000);
+        // A read opens the log, as the connection's journal.
+        synced = sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr,
+                              nullptr) == SQLITE_OK;
+        sqlite3_file *log = nullptr;
+        // No log: every commit is in the store file, synced when the log was written into it.
+        if (synced && sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) ==
+                          SQLITE_OK && log && log->pMethods)
+            synced = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    // The log file is made once for the store: its name in the folder must last as well.
+    if (synced && !m_folderDurable.load())
+        m_folderDurable = syncFolderOf(path);
+    if (!synced) {
+        // A store closed meanwhile (a sign-out) has nothing left to sync for.
+        QMutexLocker lock(&m_mutex);
+        if (m_db && m_path == path)
+            qCWarning(lcIm) << "message store: the log could not be synced" << path;
+    }
+    return synced;
 }
 
 void ImStore::close()
@@ -838,22 +897,28 @@ void ImStore::beginBatch()
     m_batch.clear();
 }
 
-void ImStore::endBatch()
+bool ImStore::endBatch()
 {
     QMutexLocker lock(&m_mutex);
     if (!m_db)
-        return;
+        return false;
     if (!m_inBatch) {
+        // No transaction began: each insert was committed, or refused, on its own.
         exec("COMMIT");
         recoverFromDamage();
-        return;
+        return false;
     }
+    bool committed = exec("COMMIT");
     // Damage met by the commit itself: the batch is written again to the fresh store.
-    if (!exec("COMMIT") && recoverFromDamage())
-        exec("COMMIT");
+    if (!committed && recoverFromDamage())
+        committed = exec("COMMIT");
+    // A commit that failed may leave its transaction open: nothing of it is to stay.
+    if (!committed && m_db && !sqlite3_get_autocommit(m_db))
+        exec("ROLLBACK");
     m_inBatch = false;
     m_batch.clear();
     recoverFromDamage();
+    return committed;
 }
 
 bool ImStore::updateMessage(const Message &m)
@@ -936,28 +1001,49 @@ QList<MessagePtr> ImStore::loadMessages(const ConversationKey &key, int count,
     return out;
 }
 
-QList<MessagePtr> ImStore::loadMessagesAfter(const ConversationKey &key, int count,
-                                             qint64 afterTimestamp, const QString &afterId)
+QList<MessagePtr> ImStore::pageNextTo(const char *sql, const ConversationKey &key, int count,
+                                      qint64 timestamp, const QString &messageId)
 {
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
     if (count <= 0)
         return {};
-    // A message of the same time stored later comes too; without the message (removed since),
-    // every one of that time does.
-    sqlite3_stmt *st = prepare(
-        SELECT_MESSAGES
-        "WHERE chatter=?1 AND conv_type=?2 AND (ts>?3 OR (ts=?3 AND msg_id<>?4 AND "
-        "seq>IFNULL((SELECT seq FROM messages WHERE msg_id=?4), -1))) "
-        "ORDER BY ts, seq LIMIT ?5");
+    sqlite3_stmt *st = prepare(sql);
     if (!st)
         return {};
     Reset r{st};
     bindKey(st, 1, key);
-    sqlite3_bind_int64(st, 3, afterTimestamp);
-    bindText(st, 4, afterId);
+    sqlite3_bind_int64(st, 3, timestamp);
+    bindText(st, 4, messageId);
     sqlite3_bind_int(st, 5, count);
     return readRows(st);
+}
+
+QList<MessagePtr> ImStore::loadMessagesBefore(const ConversationKey &key, int count,
+                                              qint64 beforeTimestamp, const QString &beforeId)
+{
+    // Time and store order as one key, so that messages of the same millisecond fall on either
+    // side of the message as they were stored; without the message (removed since), every one
+    // of its time comes.
+    QList<MessagePtr> out = pageNextTo(
+        SELECT_MESSAGES
+        "WHERE chatter=?1 AND conv_type=?2 AND (ts, seq) < (?3, IFNULL((SELECT seq FROM messages "
+        "WHERE msg_id=?4), 9223372036854775807)) ORDER BY ts DESC, seq DESC LIMIT ?5",
+        key, count, beforeTimestamp, beforeId);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+QList<MessagePtr> ImStore::loadMessagesAfter(const ConversationKey &key, int count,
+                                             qint64 afterTimestamp, const QString &afterId)
+{
+    // A message of the same time stored later comes too; without the message (removed since),
+    // every one of that time does.
+    return pageNextTo(SELECT_MESSAGES
+                      "WHERE chatter=?1 AND conv_type=?2 AND (ts>?3 OR (ts=?3 AND msg_id<>?4 AND "
+                      "seq>IFNULL((SELECT seq FROM messages WHERE msg_id=?4), -1))) "
+                      "ORDER BY ts, seq LIMIT ?5",
+                      key, count, afterTimestamp, afterId);
 }
 
 QList<MessagePtr> ImStore::loadAllMessages(const ConversationKey &key)

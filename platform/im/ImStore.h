@@ -63,6 +63,10 @@ public:
     MessagePtr messageById(const QString &messageId);
     // At most `count` messages of the conversation older than `beforeTimestamp`, oldest first.
     QList<MessagePtr> loadMessages(const ConversationKey &key, int count, qint64 beforeTimestamp);
+    // At most `count` messages of the conversation stored before the message `beforeId` of time
+    // `beforeTimestamp` (earlier, or of that time and stored before it), oldest first.
+    QList<MessagePtr> loadMessagesBefore(const ConversationKey &key, int count,
+                                         qint64 beforeTimestamp, const QString &beforeId);
     // At most `count` messages of the conversation stored after the message `afterId` of time
     // `afterTimestamp` (later, or of that time and stored after it), oldest first.
     QList<MessagePtr> loadMessagesAfter(const ConversationKey &key, int count,
@@ -98,9 +102,19 @@ public:
     void setValue(const QString &name, const QByteArray &json);
     QByteArray value(const QString &name);
 
-    // Many inserts in one transaction (offline messages, the benchmark's fixture).
+    // Many inserts in one transaction (offline messages, the benchmark's fixture). endBatch()
+    // answers whether the batch was committed; a commit the disk refused (full, an I/O error,
+    // busy) is rolled back, and then none of the batch's messages is stored.
     void beginBatch();
-    void endBatch();
+    bool endBatch();
+
+    // Makes every commit so far durable. The store writes its log without waiting for the disk
+    // (a wait on the thread that commits, mostly the main one), so a power loss or a crash of the
+    // system could take its last commits back: this syncs the log (and, once, the folder that
+    // holds it) through a read-only connection of its own, so that any thread may call it while
+    // the store is in use, without taking the store's lock. False when the store is not open or
+    // the disk refused the sync.
+    bool makeDurable();
 
 private:
     // After a commit: once the write-ahead log holds many pages, they are written into the
@@ -129,6 +143,10 @@ private:
         ImStore *store;
         ~DamageGuard() { store->recoverFromDamage(); }
     };
+    // The page `sql` reads next to the message `messageId` of time `timestamp` (its parameters:
+    // ?1 chatter, ?2 kind, ?3 the time, ?4 the id, ?5 how many).
+    QList<MessagePtr> pageNextTo(const char *sql, const ConversationKey &key, int count,
+                                 qint64 timestamp, const QString &messageId);
     MessagePtr readRow(sqlite3_stmt *st);
     QList<MessagePtr> readRows(sqlite3_stmt *st);
     void bindKey(sqlite3_stmt *st, int first, const ConversationKey &key);
@@ -146,6 +164,7 @@ private:
     bool m_damaged = false;            // a statement met damage; see recoverFromDamage()
     std::atomic<int> m_generation{0};
     bool m_inBatch = false;
+    std::atomic<bool> m_folderDurable{false};  // the log's entry in its folder has been synced
     QList<Message> m_batch;            // the messages inserted in the batch under way
 };
 

@@ -27,6 +27,7 @@
 #include "platform/ui/PhotoBrowser.h"
 #include "shell/ServerDirectory.h"
 #include "shell/TabButton.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,9 +40,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <csignal>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 using namespace journey;
 namespace net = foundation::net;
@@ -154,28 +153,7 @@ QStringList keptAside()
     return out;
 }
 
-// Full disk: no write may grow a file while it lives.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = m_before;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = nullptr;
-};
+using kwtest::FullDisk;
 
 class DamagedFiles : public Journey, public ::testing::WithParamInterface<Case>
 {

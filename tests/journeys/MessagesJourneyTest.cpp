@@ -189,6 +189,8 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     messaging::ConversationListScreen *list = tab->conversationList();
     ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }, 10000));
     EXPECT_FALSE(tab->connectionBar()->isVisible());
+    // Stored and synced to the disk: the relay keeps it no longer.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(chatName()) == 0; }));
 
     // The relay forgets the account, as one that restarted does.
     relay().setPermissive(false);

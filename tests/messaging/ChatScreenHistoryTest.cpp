@@ -11,6 +11,8 @@
 #include "shell/ScreenInputs.h"
 
 #include <QClipboard>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -126,6 +128,55 @@ TEST_F(ChatHistoryTest, ALongHistoryIsHeldAWindowAtATime)
     EXPECT_TRUE(chat->showsNewest());
     EXPECT_EQ(texts(chat).last(), QStringLiteral("老师的回复"));
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Pages go by time and store order together: the messages that share a millisecond with the
+// first one held are all reached, however they fall across pages; and the newest page holds the
+// newest stored, whatever this device's clock says (a sender's clock may run ahead of it).
+TEST_F(ChatHistoryTest, PagingUpReachesEveryMessageWhateverItsTime)
+{
+    const qint64 ahead = QDateTime::currentMSecsSinceEpoch() + 3'600'000;
+    struct Case {
+        const char *name;
+        QList<qint64> times;  // of the messages, as they are stored
+    };
+    QList<qint64> firstTwoShare{kBase, kBase};
+    QList<qint64> oneTime;
+    QList<qint64> lastAhead;
+    for (int i = 2; i < 21; ++i)
+        firstTwoShare << kBase + i * 1000;
+    for (int i = 0; i < 45; ++i) {
+        oneTime << kBase;
+        lastAhead << kBase + i * 1000;
+    }
+    lastAhead << ahead;
+    const QList<Case> cases = {
+        {"the first two share a millisecond", firstTwoShare},
+        {"pages within one millisecond", oneTime},
+        {"the newest stamped an hour ahead of this clock", lastAhead},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        conversation()->removeAllMessages();
+        QStringList stored;
+        for (int i = 0; i < c.times.size(); ++i) {
+            stored << QStringLiteral("m%1").arg(i);
+            storeText(i % 2 == 0, stored.last(), c.times[i]);
+        }
+        ChatScreen *chat = openChat();
+        ASSERT_FALSE(chat->messages().isEmpty());
+        EXPECT_EQ(chat->messages().last()->firstBody()->text, stored.last());
+        for (int pull = 0; pull <= c.times.size() / ChatScreen::kPageSize; ++pull) {
+            chat->refreshHeader()->beginRefreshing();
+            settle(chat);
+        }
+        QStringList shown;
+        for (const im::MessagePtr &m : chat->messages())
+            shown << m->firstBody()->text;
+        EXPECT_EQ(shown, stored);
+        nav->popViewController(false);
+        kwtest::flushDeletes();
+    }
 }
 
 TEST_F(ChatHistoryTest, TimeRowsWhereMoreThanAMinuteSeparatesAMessageFromTheLastTimeRow)
@@ -331,4 +382,58 @@ TEST_F(ChatHistoryTest, ALongMessageShowsItsStartAndCopiesWhole)
         QTest::keyClick(input, Qt::Key_A);
     EXPECT_EQ(hudTexts().count(ChatInputEdit::limitNotice()), 1) << hudTexts().join(", ").toStdString();
     EXPECT_EQ(input->text().size(), ChatInputEdit::kMaxLength);
+}
+
+// What else a message carries shows only as far as a screen shows it, whatever the sender put
+// there: a student's message posing as a robot menu (a title of 100,000 characters, 3,000
+// choices), then a place of 100,000 characters under a name of 50,000, in the chat (its title,
+// the bubbles) and on the conversation list. The store keeps the messages whole.
+TEST_F(ChatHistoryTest, WhatAMessageCarriesShowsOnlyAsFarAsAScreenShows)
+{
+    const QString huge(100'000, QChar(u'长'));
+    const QString name(50'000, QChar(u'名'));
+    QJsonArray choices;
+    for (int i = 1; i <= 3000; ++i)
+        choices.append(QStringLiteral("第%1项").arg(i));
+    const QJsonObject menu{{"choice", QJsonObject{{"title", huge}, {"list", choices}}}};
+    devserver::ImRelay &relay = devserver::imRelay(*server);
+    const QString menuId = relay.postMessage(
+        {{"from", kStudent}, {"to", teacherAccount}, {"text", QStringLiteral("菜单")},
+         {"ext", QJsonObject{{"nickname", QStringLiteral("李同学")}, {"type", 0},
+                             {"em_robot_message", true}, {"msgtype", menu}}}});
+    const QString place = relay.postMessage(
+        {{"from", kStudent}, {"to", teacherAccount},
+         {"bodies", QJsonArray{QJsonObject{{"type", 4}, {"lat", 39.9}, {"lng", 116.4},
+                                           {"address", huge}}}},
+         {"ext", QJsonObject{{"nickname", name}, {"type", 0}}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return conversation()->loadAllMessages().size() == 2; }));
+    const im::MessagePtr kept = conversation()->loadAllMessages().first();
+    ASSERT_EQ(kept->messageId, menuId);
+
+    const auto row = conversationRows::rowFor(conversation(), im::Client::shared().chatManager());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name, name.left(chatExtension::kLineLength));
+    EXPECT_EQ(conversationRows::subTitleMessage(kept), huge.left(chatExtension::kLineLength));
+
+    ChatScreen *chat = openChat(row->profile);
+    EXPECT_EQ(chat->title(), name.left(chatExtension::kLineLength));
+    const int menuRow = rowOf(chat, menuId);
+    ASSERT_GE(menuRow, 0);
+    const TextBubble bubble(chat->rows()->row(menuRow).item);
+    QStringList lines = bubble.text().split('\n');
+    ASSERT_EQ(lines.size(), chatExtension::kMenuItems + 2) << lines.size();
+    EXPECT_EQ(lines.takeFirst(), huge.left(chatExtension::kMenuTitleLength) + QStringLiteral("……"));
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("……（共3000项）"));
+    EXPECT_EQ(lines.first(), QStringLiteral("第1项"));
+    EXPECT_EQ(lines.last(), QStringLiteral("第%1项").arg(chatExtension::kMenuItems));
+    EXPECT_EQ(bubble.targets().size(), chatExtension::kMenuItems);
+    EXPECT_LE(bubble.text().size(), TextBubble::kMaxShownLength);
+    const int placeRow = rowOf(chat, place);
+    ASSERT_GE(placeRow, 0);
+    EXPECT_EQ(chat->rows()->row(placeRow).item->address, huge.left(chatExtension::kLineLength));
+
+    ASSERT_TRUE(kept->ext);
+    const QVariantMap choice = kept->ext->value("msgtype").toMap().value("choice").toMap();
+    EXPECT_EQ(choice.value("title").toString(), huge);
+    EXPECT_EQ(choice.value("list").toList().size(), 3000);
 }

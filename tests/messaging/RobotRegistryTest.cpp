@@ -1,3 +1,4 @@
+#include "messaging/ChatExtension.h"
 #include "messaging/RobotRegistry.h"
 
 #include "platform/ImTestSupport.h"
@@ -148,6 +149,8 @@ TEST(RobotMenu, MenusAreToldByTheirDictionaryAlone)
         {"no list", menu("Only", QVariant()), true, "Only", "Only"},
         {"empty list", menu("Only", QVariantList{}), true, "Only", "Only"},
         {"number item", menu("N", QVariantList{3}), true, "N", "N\n3"},
+        {"a choice longer than shows: its start", menu("L", QVariantList{QString(150, 'x')}),
+         true, "L", "L\n" + QString(chatExtension::kMenuItemLength, 'x')},
         {"marker without msgtype", noMenu, false, "", ""},
         {"msgtype without marker", noMarker, false, "", ""},
         {"msgtype not a dictionary",

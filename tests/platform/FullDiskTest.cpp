@@ -1,10 +1,9 @@
-// Writes on a disk that has no room: the file written keeps what it held, whatever layer writes
-// it. The disk is played with a file-size limit for the process (RLIMIT_FSIZE, SIGXFSZ
-// ignored): a write that would grow a file past the limit fails or lands only in part, as on a
-// disk that fills up on the way, while reads and new empty files still work.
+// Writes on a disk that has no room (support/FullDisk.h): the file written keeps what it held,
+// whatever layer writes it.
 #include "platform/core/PlistFile.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/WholeFile.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,35 +13,10 @@
 #include <QSaveFile>
 
 #include <QVariantList>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
-// No write may take a file past `bytes` while it lives.
-class FullDisk
-{
-public:
-    explicit FullDisk(rlim_t bytes = 0)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_before;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = nullptr;
-};
+using kwtest::FullDisk;
 
 QByteArray readAll(const QString &path)
 {

@@ -1,8 +1,14 @@
 // Every message arrives once, and a message is called failed only when it is: over the relay,
 // a client ended while messages stream in holds all of them when it comes back; a message the
 // relay does not answer (the relay paused) waits, goes again with its id once the relay is back,
-// and arrives once; a message an earlier run left on its way is sent again at sign-in.
+// and arrives once; a message an earlier run left on its way is sent again at sign-in. The relay
+// forgets a message only once it is on the disk: a catch-up the disk refuses stays with the
+// relay, and a power loss right after an acknowledgement loses nothing acknowledged.
 #include "ImTestSupport.h"
+#include "PowerLossDisk.h"
+
+#include "platform/im/ImStore.h"
+#include "support/FullDisk.h"
 
 #include <QDateTime>
 
@@ -26,6 +32,29 @@ QStringList numbers(int from, int to)
         out << QString::number(i);
     return out;
 }
+
+// The teacher's client signed out by a relay that forgot the account, its store left open, and
+// the relay ready to sign it in again.
+void forgottenByTheRelay(devserver::ImRelay &relay, im::Client &teacher)
+{
+    relay.removeAccount("t1");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !teacher.isLoggedIn() && !relay.isOnline("t1"); }));
+    relay.registerAccount("t1", "pw");
+}
+
+QStringList storedTexts(im::Client &client)
+{
+    const ConversationPtr c =
+        client.chatManager().conversationForChatter("s1", ConversationType::Chat, false);
+    return c ? textsOf(c->loadAllMessages()) : QStringList();
+}
+
+// The relay and the two clients on a disk that may lose its power.
+class OnAPowerLossDisk : public TwoClients
+{
+protected:
+    PowerLossDisk disk;  // made before the clients' stores, gone after them
+};
 
 }  // namespace
 
@@ -131,4 +160,54 @@ TEST_F(TwoClients, MessagesAnEarlierRunLeftOnTheirWayAreSentAgainWithTheirIdsAtS
     ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 2; }));
     EXPECT_EQ(textsOf(studentEvents.received), (QStringList{"earlier-had", "earlier-lost"}));
     EXPECT_EQ(relay().relayedMessages("t1").size(), 2);
+}
+
+// The catch-up at a sign-in comes in one batch: a commit of it that the disk refuses (full) is
+// acknowledged in no part, so the relay keeps every message of it and brings them at the next
+// connection, once there is room.
+TEST_F(TwoClients, ACatchUpTheDiskRefusesStaysWithTheRelayUntilItIsStored)
+{
+    relay().setPermissive(false);
+    relay().registerAccount("t1", "pw");
+    ASSERT_FALSE(login(*teacher, "t1"));
+    forgottenByTheRelay(relay(), *teacher);
+    for (int i = 0; i < 50; ++i)
+        relay().postMessage({{"from", "s1"}, {"to", "t1"}, {"text", QString::number(i)}});
+    {
+        kwtest::LogCapture log;
+        kwtest::FullDisk full;
+        ASSERT_FALSE(login(*teacher, "t1"));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return log.contains("message store:"); }))
+            << log.joined().toStdString();
+    }
+    EXPECT_TRUE(storedTexts(*teacher).isEmpty());
+    EXPECT_TRUE(teacherEvents.offline.isEmpty()) << "nothing stored, nothing shown";
+
+    forgottenByTheRelay(relay(), *teacher);
+    ASSERT_FALSE(login(*teacher, "t1"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return storedTexts(*teacher).size() == 50; }))
+        << storedTexts(*teacher).size();
+    EXPECT_EQ(storedTexts(*teacher), numbers(0, 50));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
+}
+
+// What the relay was told is stored is on the disk: after a power loss at the moment the last
+// acknowledgement reached it, the store holds every message acknowledged, those of the
+// catch-up at the sign-in and those that came one by one.
+TEST_F(OnAPowerLossDisk, EveryMessageAcknowledgedOutlivesAPowerLoss)
+{
+    for (int i = 0; i < 5; ++i)
+        relay().postMessage({{"from", "s1"}, {"to", "t1"}, {"text", QString::number(i)}});
+    ASSERT_FALSE(login(*teacher, "t1"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
+    for (int i = 5; i < 10; ++i) {
+        relay().postMessage({{"from", "s1"}, {"to", "t1"}, {"text", QString::number(i)}});
+        ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
+    }
+
+    const QString store = kwtest::testRoot() + "/teacher/" +
+                          QString::fromLatin1(QByteArray("t1").toHex()) + "/messages.sqlite";
+    ImStore after;
+    ASSERT_TRUE(after.open(disk.afterPowerLoss(store, kwtest::testRoot() + "/after"), "t1"));
+    EXPECT_EQ(textsOf(after.loadAllMessages({"s1", ConversationType::Chat})), numbers(0, 10));
 }

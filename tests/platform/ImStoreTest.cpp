@@ -37,6 +37,16 @@ QStringList ids(const QList<MessagePtr> &list)
     return out;
 }
 
+// "a", then "b", "c" and "d" of one time, then "e" with "li"; one with "wang" of that time.
+void storeThreeOfOneTime(ImStore &store)
+{
+    const QList<std::pair<const char *, qint64>> stored = {
+        {"a", 1000}, {"b", 2000}, {"c", 2000}, {"d", 2000}, {"e", 3000}};
+    for (const auto &[id, ts] : stored)
+        ASSERT_TRUE(store.insertMessage(message(id, "li", "li", ts, true)));
+    ASSERT_TRUE(store.insertMessage(message("other", "wang", "wang", 2000, true)));
+}
+
 }  // namespace
 
 TEST(ImStoreTest, PagesConversationsNewestFirstAndKeepsBodiesAndExtensions)
@@ -111,6 +121,34 @@ TEST(ImStoreTest, PagesConversationsNewestFirstAndKeepsBodiesAndExtensions)
     EXPECT_EQ(store.loadAllMessages({"wang", ConversationType::Chat}).size(), 1);
 }
 
+// The page above the first message held: what was stored before it, those of its own time
+// stored earlier included, oldest first.
+TEST(ImStoreTest, MessagesBeforeOneGoByTimeAndStoreOrder)
+{
+    ImStore store;
+    ASSERT_TRUE(store.open(kwtest::testRoot() + "/im.sqlite", "me"));
+    const ConversationKey li{"li", ConversationType::Chat};
+    storeThreeOfOneTime(store);
+    const struct {
+        const char *what;
+        qint64 ts;
+        QString id;
+        int count;
+        QStringList expected;
+    } cases[] = {
+        {"before the last", 3000, "e", 10, {"a", "b", "c", "d"}},
+        {"of the same time, stored earlier", 2000, "d", 10, {"a", "b", "c"}},
+        {"a page of one", 2000, "c", 1, {"b"}},
+        {"the first", 1000, "a", 10, {}},
+        {"a message removed since: every one of its time", 2000, "gone", 10,
+         {"a", "b", "c", "d"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ids(store.loadMessagesBefore(li, c.count, c.ts, c.id)), c.expected);
+    }
+}
+
 // The way back down a history paged through: what was stored after a message, those of its own
 // time stored later included, oldest first; the messages an earlier run left on their way.
 TEST(ImStoreTest, MessagesAfterOneAndMessagesAwaitingAnAnswer)
@@ -118,11 +156,7 @@ TEST(ImStoreTest, MessagesAfterOneAndMessagesAwaitingAnAnswer)
     ImStore store;
     ASSERT_TRUE(store.open(kwtest::testRoot() + "/im.sqlite", "me"));
     const ConversationKey li{"li", ConversationType::Chat};
-    const QList<std::pair<const char *, qint64>> stored = {
-        {"a", 1000}, {"b", 2000}, {"c", 2000}, {"d", 2000}, {"e", 3000}};
-    for (const auto &[id, ts] : stored)
-        ASSERT_TRUE(store.insertMessage(message(id, "li", "li", ts, true)));
-    store.insertMessage(message("other", "wang", "wang", 2500, true));
+    storeThreeOfOneTime(store);
     const struct {
         const char *what;
         qint64 ts;
