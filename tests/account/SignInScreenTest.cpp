@@ -97,6 +97,32 @@ TEST_F(SignInScreenTest, WithALastAccountTheScreenShowsItWithoutAnAccountField)
               devserver::kDemoAccount);
 }
 
+// The password shows as dots apart from one another, one for each character typed; dots that
+// touch run together into a bar that says nothing of how much was typed.
+TEST_F(SignInScreenTest, ThePasswordShowsOneDotApartForEachCharacter)
+{
+    open();
+    QLineEdit *field = screen->passwordField();
+    type(field, QStringLiteral("123456"));
+    field->clearFocus();  // no caret blinks among the dots
+    const QImage shot = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Along the line through the dots (short of the clear button at the right end): the runs
+    // of dark pixels, each a dot.
+    int dots = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int runs = 0;
+        bool inDot = false;
+        for (int x = 0; x < shot.width() - 40; ++x) {
+            const bool dark = qGray(shot.pixel(x, y)) < 128;
+            if (dark && !inDot)
+                ++runs;
+            inDot = dark;
+        }
+        dots = std::max(dots, runs);
+    }
+    EXPECT_EQ(dots, 6);
+}
+
 TEST_F(SignInScreenTest, WithoutALastAccountTheScreenAsksForOne)
 {
     platform::UserDefaults::standard().setObject(QVariantMap{{"isRememberPass", false}},
