@@ -53,13 +53,32 @@ void drag(QWidget *target, QPoint by)
     QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(globalFrom + by));
 }
 
-QString lines(int count)
+QStringList lines(int count)
 {
     QStringList out;
     for (int i = 0; i < count; ++i)
         out << QStringLiteral("第%1行").arg(i);
-    return out.join(QLatin1Char('\n'));
+    return out;
 }
+
+// A page of the phone's window, its column taking the areas a test lays out, and a list longer
+// than any of them to lay out.
+struct Page
+{
+    Page() : column(new QVBoxLayout(new QWidget(&window)))
+    {
+        column->parentWidget()->setGeometry(window.rect());
+        list->addItems(lines(60));
+    }
+    void show()
+    {
+        window.makeKeyAndVisible();
+        QCoreApplication::processEvents();
+    }
+    Window window;
+    QVBoxLayout *column;
+    QListWidget *list = new QListWidget;
+};
 
 // What a screen's own filter on a viewport hears of the mouse.
 class Heard final : public QObject
@@ -85,12 +104,8 @@ protected:
 // text that can be edited, where a drag selects.
 TEST(UiListTest, EveryScrollingAreaInTheWindowScrollsByDragWithTheThinIndicator)
 {
-    Window window;
-    auto *page = new QWidget(&window);
-    page->setGeometry(window.rect());
-    auto *column = new QVBoxLayout(page);
-    auto *list = new QListWidget;
-    list->addItems(lines(60).split(QLatin1Char('\n')));
+    Page page;
+    QListWidget *list = page.list;
     // A form of rows that are buttons: a drag may begin on any of them.
     auto *form = new QScrollArea;
     form->setWidgetResizable(true);
@@ -104,9 +119,9 @@ TEST(UiListTest, EveryScrollingAreaInTheWindowScrollsByDragWithTheThinIndicator)
     for (QPushButton *button : buttons)
         QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     auto *notes = new QTextEdit;
-    notes->setPlainText(lines(60));
+    notes->setPlainText(lines(60).join(QLatin1Char('\n')));
     notes->setReadOnly(true);
-    auto *typing = new QPlainTextEdit(lines(60));
+    auto *typing = new QPlainTextEdit(lines(60).join(QLatin1Char('\n')));
     struct Case {
         const char *what;
         QAbstractScrollArea *area;
@@ -120,11 +135,10 @@ TEST(UiListTest, EveryScrollingAreaInTheWindowScrollsByDragWithTheThinIndicator)
         {"text being written", typing, false, [&] { return typing->viewport(); }}};
     for (const Case &c : cases) {
         c.area->setFixedHeight(140);
-        column->addWidget(c.area);
+        page.column->addWidget(c.area);
     }
-    window.makeKeyAndVisible();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(phoneScrollingFaults(&window), QStringList());
+    page.show();
+    EXPECT_EQ(phoneScrollingFaults(&page.window), QStringList());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QScrollBar *bar = c.area->verticalScrollBar();
@@ -145,14 +159,10 @@ TEST(UiListTest, EveryScrollingAreaInTheWindowScrollsByDragWithTheThinIndicator)
 // row swiped sideways and a pager's page turned are left to their own handlers.
 TEST(UiListTest, TheScrollerLeavesPullsSwipesAndPagesToTheirHandlers)
 {
-    Window window;
-    auto *page = new QWidget(&window);
-    page->setGeometry(window.rect());
-    auto *column = new QVBoxLayout(page);
-    auto *list = new QListWidget;
-    list->addItems(lines(60).split(QLatin1Char('\n')));
+    Page page;
+    QListWidget *list = page.list;
     list->setFixedHeight(300);
-    column->addWidget(list);
+    page.column->addWidget(list);
     Heard screen(list->viewport());
     int refreshes = 0;
     RefreshHeader header(list, [&] { ++refreshes; });
@@ -162,10 +172,9 @@ TEST(UiListTest, TheScrollerLeavesPullsSwipesAndPagesToTheirHandlers)
     auto *pages = new QLabel(QStringLiteral("第一页 第二页 第三页"));
     pages->setFixedSize(1200, 100);
     pager->setWidget(pages);
-    column->addWidget(pager);
+    page.column->addWidget(pager);
     Heard pagerOwner(pager->viewport());
-    window.makeKeyAndVisible();
-    QCoreApplication::processEvents();
+    page.show();
     QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 100);
 
