@@ -37,24 +37,36 @@ void GuideArt::paintEvent(QPaintEvent *)
         m_painter(p, QRectF(rect()));
 }
 
+namespace {
+
+// A white card with its shadow and a green band across its top that carries `title`; the font
+// is left bold at 16 points.
+void paintCard(QPainter &p, const QRectF &card, const QString &title)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(style::color(style::kBlack, style::kArtShadowAlpha));
+    p.drawRoundedRect(card.translated(4, 6), 14, 14);
+    p.setBrush(style::white());
+    p.drawRoundedRect(card, 14, 14);
+    p.setBrush(style::green());
+    p.drawRoundedRect(QRectF(card.left(), card.top(), card.width(), 40), 14, 14);
+    p.drawRect(QRectF(card.left(), card.top() + 26, card.width(), 14));
+    QFont f = p.font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(style::white());
+    p.drawText(QRectF(card.left() + 16, card.top(), card.width() - 32, 40), Qt::AlignVCenter,
+               title);
+}
+
+}  // namespace
+
 GuideArt::Painter GuideArt::orderCard()
 {
     return [](QPainter &p, const QRectF &r) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(style::color(style::kBlack, style::kArtShadowAlpha));
-        p.drawRoundedRect(r.adjusted(4, 6, -2, 0), 14, 14);
-        p.setBrush(style::white());
-        p.drawRoundedRect(r.adjusted(0, 0, -6, -6), 14, 14);
-        p.setBrush(style::green());
-        p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() - 6, 40), 14, 14);
-        p.drawRect(QRectF(r.left(), r.top() + 26, r.width() - 6, 14));
+        paintCard(p, r.adjusted(0, 0, -6, -6), QStringLiteral("预约信息"));
         QFont f = p.font();
-        f.setPixelSize(16);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(style::white());
-        p.drawText(QRectF(r.left() + 16, r.top(), r.width() - 40, 40), Qt::AlignVCenter,
-                   QStringLiteral("预约信息"));
         f.setBold(false);
         f.setPixelSize(14);
         p.setFont(f);
@@ -163,21 +175,8 @@ GuideArt::Painter GuideArt::certificate()
         // The teacher's card, certified: a green band, the teacher's picture and lines, and the
         // medal pinned to its lower right corner.
         const QRectF card(r.left(), r.top(), r.width() - 6, r.height() * 0.78);
-        p.setPen(Qt::NoPen);
-        p.setBrush(style::color(style::kBlack, style::kArtShadowAlpha));
-        p.drawRoundedRect(card.translated(4, 6), 14, 14);
-        p.setBrush(style::white());
-        p.drawRoundedRect(card, 14, 14);
-        p.setBrush(style::green());
-        p.drawRoundedRect(QRectF(card.left(), card.top(), card.width(), 40), 14, 14);
-        p.drawRect(QRectF(card.left(), card.top() + 26, card.width(), 14));
+        paintCard(p, card, QStringLiteral("教师认证"));
         QFont f = p.font();
-        f.setPixelSize(16);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(style::white());
-        p.drawText(QRectF(card.left() + 16, card.top(), card.width() - 32, 40), Qt::AlignVCenter,
-                   QStringLiteral("教师认证"));
 
         const QRectF face(card.left() + 16, card.top() + 56, 64, 64);
         p.setPen(Qt::NoPen);
