@@ -85,7 +85,6 @@ public:
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return double(m_longest) / 1e6; }
-    int overBudget() const { return m_over; }
     bool withinBudget() const { return longestMs() <= kStallBudgetMs; }
     // "longest main-thread stall <what>: … ms, … x the 50 ms budget (within); …"
     void print(const char *what) const

@@ -49,12 +49,12 @@ public:
     void setIsAuthSuccess(int state) override { m_isAuthSuccess = state; }
     void setAuthResult(const QString &result) override { m_authResult = result; }
 
-    QPushButton *zixunAuthStateButton() const { return m_consultancyState; }
-    QPushButton *shenfenAuthStateButton() const { return m_identityState; }
-    QLabel *zixunAuthRightImageView() const { return m_consultancyArrow; }
-    QLabel *shenfenAuthRightImageView() const { return m_identityArrow; }
-    QPushButton *zixunOprateButton() const { return m_consultancyRow; }
-    QPushButton *shenfenOprateButton() const { return m_identityRow; }
+    QPushButton *consultancyStateButton() const { return m_consultancyState; }
+    QPushButton *identityStateButton() const { return m_identityState; }
+    QLabel *consultancyArrow() const { return m_consultancyArrow; }
+    QLabel *identityArrow() const { return m_identityArrow; }
+    QPushButton *consultancyRow() const { return m_consultancyRow; }
+    QPushButton *identityRow() const { return m_identityRow; }
 
     void editAdvisoryAuthenticate();
     void editIdentityAuthenticate();

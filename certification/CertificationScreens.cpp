@@ -85,8 +85,8 @@ IdentityFormScreen *filledForm(platform::ScreenStage &stage)
         {QStringLiteral("city_id"), QStringLiteral("130102")},
         {QStringLiteral("is_finish_class"), QStringLiteral("1")},
     })));
-    form->listView()->avatorImageView->setPixmap(QPixmap::fromImage(samplePicture(QSize(340, 340), QStringLiteral("头像"))));
-    form->listView()->backImageView->setPixmap(QPixmap::fromImage(samplePicture(QSize(1242, 621), QStringLiteral("生活照"))));
+    form->listView()->avatarImage->setPixmap(QPixmap::fromImage(samplePicture(QSize(340, 340), QStringLiteral("头像"))));
+    form->listView()->lifePhotoImage->setPixmap(QPixmap::fromImage(samplePicture(QSize(1242, 621), QStringLiteral("生活照"))));
     return form;
 }
 
@@ -119,7 +119,7 @@ KW_REGISTER_SCREEN("IdentityFormScreen.filled", "identity form filled from the t
 KW_REGISTER_SCREEN("IdentityFormScreen.refused", "identity form: a check on 下一步 fails",
                    [](platform::ScreenStage &stage) {
                        auto *form = filledForm(stage);
-                       form->listView()->jiaolingLabel->setText(QStringLiteral("51"));
+                       form->listView()->teachingAgeLabel->setText(QStringLiteral("51"));
                        form->nextButton()->click();
                    })
 

@@ -60,34 +60,34 @@ IdentityFormPanel::IdentityFormPanel(QWidget *parent) : QWidget(parent)
     m_column->setContentsMargins(0, 10, 0, 10);
     m_column->setSpacing(10);
 
-    avatorSubtitle = hint(QStringLiteral("请上传本人清晰正面照"));
-    avatorImageView = picture(QSize(42, 42));
-    row(QStringLiteral("头像"), &avatorButton, {avatorSubtitle, avatorImageView}, kPictureRowHeight);
+    avatarSubtitle = hint(QStringLiteral("请上传本人清晰正面照"));
+    avatarImage = picture(QSize(42, 42));
+    row(QStringLiteral("头像"), &avatarButton, {avatarSubtitle, avatarImage}, kPictureRowHeight);
 
-    backImageSubtitle = hint(QStringLiteral("展示在个人主页的背景"));
-    backImageView = picture(QSize(100, 50));
-    row(QStringLiteral("生活照"), &shangchuanBtn, {backImageSubtitle, backImageView}, kPictureRowHeight);
+    lifePhotoSubtitle = hint(QStringLiteral("展示在个人主页的背景"));
+    lifePhotoImage = picture(QSize(100, 50));
+    row(QStringLiteral("生活照"), &lifePhotoButton, {lifePhotoSubtitle, lifePhotoImage}, kPictureRowHeight);
 
-    cnameLabel = new QLineEdit;
-    cnameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cnameLabel->setReadOnly(true);
-    cnameLabel->setFocusPolicy(Qt::NoFocus);
-    cnameLabel->setFont(style::systemFont(kValuePoints));
-    kit::style(cnameLabel, kit::FieldRole::QuietBare);
-    cnameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row(QStringLiteral("真实姓名"), &cnameButton, {cnameLabel});
+    nameField = new QLineEdit;
+    nameField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    nameField->setReadOnly(true);
+    nameField->setFocusPolicy(Qt::NoFocus);
+    nameField->setFont(style::systemFont(kValuePoints));
+    kit::style(nameField, kit::FieldRole::QuietBare);
+    nameField->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row(QStringLiteral("真实姓名"), &nameButton, {nameField});
 
-    jiaolingLabel = valueLabel();
-    row(QStringLiteral("教龄"), &jiaolingBtn, {jiaolingLabel});
-    nianjiLabel = valueLabel();
-    kechengLabel = valueLabel();
-    row(QStringLiteral("所授课程"), &kechengBtn, {nianjiLabel, kechengLabel});
-    chengshiLabel = valueLabel();
-    row(QStringLiteral("所在城市"), &chengshiBtn, {chengshiLabel});
-    dizhiLabel = valueLabel();
-    row(QStringLiteral("上课地点"), &didianBtn, {dizhiLabel});
-    biaoqianLabel = valueLabel();
-    row(QStringLiteral("名师标签"), &biaoqianBtn, {biaoqianLabel});
+    teachingAgeLabel = valueLabel();
+    row(QStringLiteral("教龄"), &teachingAgeButton, {teachingAgeLabel});
+    stageLabel = valueLabel();
+    subjectLabel = valueLabel();
+    row(QStringLiteral("所授课程"), &stageSubjectButton, {stageLabel, subjectLabel});
+    cityLabel = valueLabel();
+    row(QStringLiteral("所在城市"), &cityButton, {cityLabel});
+    placeLabel = valueLabel();
+    row(QStringLiteral("上课地点"), &placeButton, {placeLabel});
+    famousTagLabel = valueLabel();
+    row(QStringLiteral("名师标签"), &famousTagButton, {famousTagLabel});
 
     setFixedSize(w, 2 * kPictureRowHeight + 6 * kRowHeight + 8 * 10 + 10);
 }

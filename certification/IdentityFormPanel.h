@@ -21,25 +21,25 @@ public:
 
     static constexpr int kRowHeight = 52;
 
-    QPushButton *avatorButton = nullptr;
-    QLabel *avatorSubtitle = nullptr;
-    QLabel *avatorImageView = nullptr;
-    QPushButton *shangchuanBtn = nullptr;
-    QLabel *backImageSubtitle = nullptr;
-    QLabel *backImageView = nullptr;
-    QPushButton *cnameButton = nullptr;
-    QLineEdit *cnameLabel = nullptr;
-    QPushButton *jiaolingBtn = nullptr;
-    QLabel *jiaolingLabel = nullptr;
-    QPushButton *kechengBtn = nullptr;
-    QLabel *nianjiLabel = nullptr;
-    QLabel *kechengLabel = nullptr;
-    QPushButton *chengshiBtn = nullptr;
-    QLabel *chengshiLabel = nullptr;
-    QPushButton *didianBtn = nullptr;
-    QLabel *dizhiLabel = nullptr;
-    QPushButton *biaoqianBtn = nullptr;
-    QLabel *biaoqianLabel = nullptr;
+    QPushButton *avatarButton = nullptr;
+    QLabel *avatarSubtitle = nullptr;
+    QLabel *avatarImage = nullptr;
+    QPushButton *lifePhotoButton = nullptr;
+    QLabel *lifePhotoSubtitle = nullptr;
+    QLabel *lifePhotoImage = nullptr;
+    QPushButton *nameButton = nullptr;
+    QLineEdit *nameField = nullptr;
+    QPushButton *teachingAgeButton = nullptr;
+    QLabel *teachingAgeLabel = nullptr;
+    QPushButton *stageSubjectButton = nullptr;
+    QLabel *stageLabel = nullptr;
+    QLabel *subjectLabel = nullptr;
+    QPushButton *cityButton = nullptr;
+    QLabel *cityLabel = nullptr;
+    QPushButton *placeButton = nullptr;
+    QLabel *placeLabel = nullptr;
+    QPushButton *famousTagButton = nullptr;
+    QLabel *famousTagLabel = nullptr;
 
 private:
     QWidget *row(const QString &caption, QPushButton **button, const QList<QWidget *> &values,

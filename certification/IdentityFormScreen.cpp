@@ -131,50 +131,50 @@ void IdentityFormScreen::viewWillAppear(bool animated)
 void IdentityFormScreen::setListViewButtons()
 {
     IdentityFormPanel *p = m_panel;
-    connect(p->avatorButton, &QPushButton::clicked, this, [this] { headPortraitButtonAction(); });
-    connect(p->shangchuanBtn, &QPushButton::clicked, this, [this] { shangchuangZhaopianButton(); });
-    connect(p->cnameButton, &QPushButton::clicked, this, [this] {
+    connect(p->avatarButton, &QPushButton::clicked, this, [this] { headPortraitButtonAction(); });
+    connect(p->lifePhotoButton, &QPushButton::clicked, this, [this] { lifePhotoButtonAction(); });
+    connect(p->nameButton, &QPushButton::clicked, this, [this] {
         auto *editor = new profile::FullNameEditorScreen;
-        editor->setOriginalTeacherNickName(m_panel->cnameLabel->text());
+        editor->setOriginalTeacherNickName(m_panel->nameField->text());
         editor->setBlock([panel = QPointer<IdentityFormPanel>(m_panel)](const QString &name) {
             if (panel)
-                panel->cnameLabel->setText(name);
+                panel->nameField->setText(name);
         });
         navigationController()->pushViewController(editor, true);
     });
-    connect(p->jiaolingBtn, &QPushButton::clicked, this, [this] {
+    connect(p->teachingAgeButton, &QPushButton::clicked, this, [this] {
         auto *entry = new TeachingAgeEntryScreen;
-        entry->setOriginalTeacherNickName(m_panel->jiaolingLabel->text());
+        entry->setOriginalTeacherNickName(m_panel->teachingAgeLabel->text());
         entry->setBlock([panel = QPointer<IdentityFormPanel>(m_panel)](const QString &age) {
             if (panel)
-                panel->jiaolingLabel->setText(age);
+                panel->teachingAgeLabel->setText(age);
         });
         navigationController()->pushViewController(entry, true);
     });
-    connect(p->chengshiBtn, &QPushButton::clicked, this, [this] {
+    connect(p->cityButton, &QPushButton::clicked, this, [this] {
         dismissKeyBoard();
         auto *chooser = new account::AreaChooserScreen;
         chooser->setParentID(QString::fromLatin1(account::AreaChooserScreen::kRootId));
         chooser->setTitle(QStringLiteral("选择城市"));
         navigationController()->pushViewController(chooser, true);
     });
-    connect(p->kechengBtn, &QPushButton::clicked, this, [this] {
+    connect(p->stageSubjectButton, &QPushButton::clicked, this, [this] {
         dismissKeyBoard();
         auto *chooser = new GradeSubjectChooserScreen;
-        chooser->setSelectSubject(m_panel->kechengLabel->text());
-        chooser->setSelectGrade(m_panel->nianjiLabel->text());
+        chooser->setSelectSubject(m_panel->subjectLabel->text());
+        chooser->setSelectGrade(m_panel->stageLabel->text());
         chooser->setIsCanTeachLastGradeStatus(m_canTeachLastGrade);
         chooser->setMyBlock([self = QPointer<IdentityFormScreen>(this)](const QString &grade,
                                                                          const QString &subject, bool can) {
             if (!self)
                 return;
-            self->m_panel->kechengLabel->setText(subject);
-            self->m_panel->nianjiLabel->setText(grade);
+            self->m_panel->subjectLabel->setText(subject);
+            self->m_panel->stageLabel->setText(grade);
             self->m_canTeachLastGrade = can;
         });
         navigationController()->pushViewController(chooser, true);
     });
-    connect(p->didianBtn, &QPushButton::clicked, this, [this] {
+    connect(p->placeButton, &QPushButton::clicked, this, [this] {
         auto *chooser = new profile::TeachingAddressChooserScreen;
         chooser->setBigString(m_bigString);
         chooser->setLittleString(m_littleString);
@@ -187,17 +187,17 @@ void IdentityFormScreen::setListViewButtons()
                 return;
             self->m_bigString = main;
             self->m_littleString = detail;
-            self->m_panel->dizhiLabel->setText(main + detail);
+            self->m_panel->placeLabel->setText(main + detail);
             self->m_position = IdentityFormRecord::Position{place.latitude, place.longitude};
         });
         navigationController()->pushViewController(chooser, true);
     });
-    connect(p->biaoqianBtn, &QPushButton::clicked, this, [this] {
+    connect(p->famousTagButton, &QPushButton::clicked, this, [this] {
         dismissKeyBoard();
         auto *chooser = new profile::FamousLabelChooserScreen;
-        chooser->setButtonStr(m_panel->biaoqianLabel->text());
+        chooser->setButtonStr(m_panel->famousTagLabel->text());
         connect(chooser, &profile::FamousLabelChooserScreen::labelChosen, this,
-                [this](const QString &label) { m_panel->biaoqianLabel->setText(label); });
+                [this](const QString &label) { m_panel->famousTagLabel->setText(label); });
         navigationController()->pushViewController(chooser, true);
     });
 }
@@ -242,20 +242,20 @@ void IdentityFormScreen::refreshView(const api::TeacherRecordPtr &record)
     m_record = record;
     const auto text = [](const QVariant &v) { return platform::valueText(v); };
     IdentityFormPanel *p = m_panel;
-    foundation::webImage::setImageWithUrl(p->backImageView, text(record->backgroundImg_new),
+    foundation::webImage::setImageWithUrl(p->lifePhotoImage, text(record->backgroundImg_new),
                                           platform::Images::named(QStringLiteral("StudentDetail_BG.png")));
     const QPixmap placeholder = platform::Images::named(placeholderAvatarName(text(record->gender)));
     const QString avatar = text(record->avatar_new);
     if (avatar.isEmpty() || isPlaceholderAvatarAddress(avatar))
-        p->avatorImageView->setPixmap(placeholder);
+        p->avatarImage->setPixmap(placeholder);
     else
-        foundation::webImage::setImageWithUrl(p->avatorImageView, avatar);
-    p->jiaolingLabel->setText(text(record->techRangeId));
-    p->cnameLabel->setText(text(record->cName));
+        foundation::webImage::setImageWithUrl(p->avatarImage, avatar);
+    p->teachingAgeLabel->setText(text(record->techRangeId));
+    p->nameField->setText(text(record->cName));
     m_bigString = text(record->displayAddr);
     m_littleString.clear();
-    p->dizhiLabel->setText(m_bigString);
-    p->biaoqianLabel->setText(text(record->famous_tag));
+    p->placeLabel->setText(m_bigString);
+    p->famousTagLabel->setText(text(record->famous_tag));
     // The record may name two grade groups ("200102,200303"); the row shows the one the
     // profile shows, and "下一步" sends the code of what the row shows. The stage and the
     // subject are one choice: a row that could show only half of it shows neither, so that it
@@ -266,8 +266,8 @@ void IdentityFormScreen::refreshView(const api::TeacherRecordPtr &record)
     const QString subject =
         foundation::codes::returnObjectForSubjectWithCode(text(record->subject)).value_or(QString());
     const bool whole = !stage.isEmpty() && !subject.isEmpty();
-    p->nianjiLabel->setText(whole ? stage : QString());
-    p->kechengLabel->setText(whole ? subject : QString());
+    p->stageLabel->setText(whole ? stage : QString());
+    p->subjectLabel->setText(whole ? subject : QString());
     m_areaId = text(record->area_id);
     // The district the profile names goes on to step 2 with its city, as the label shows both.
     const QString district = text(record->city_id);
@@ -279,7 +279,7 @@ void IdentityFormScreen::refreshView(const api::TeacherRecordPtr &record)
         if (!name.isEmpty())
             names << name;
     }
-    p->chengshiLabel->setText(names.join(QLatin1Char('-')));
+    p->cityLabel->setText(names.join(QLatin1Char('-')));
     checkImageExist(avatar, true);
     checkImageExist(text(record->backgroundImg_new), false);
 }
@@ -325,7 +325,7 @@ void IdentityFormScreen::chooseCityNotification(const QVariantMap &userInfo)
 {
     // The area chooser's own reader: the same keys, read in one place.
     const account::api::AreaChoice choice = account::api::readAreaChoice(userInfo);
-    m_panel->chengshiLabel->setText(choice.title);
+    m_panel->cityLabel->setText(choice.title);
     m_areaId = choice.areaId;
     m_cityId = choice.cityId;
 }
@@ -333,14 +333,14 @@ void IdentityFormScreen::chooseCityNotification(const QVariantMap &userInfo)
 void IdentityFormScreen::takeGradeSubject(const QString &stage, const QString &subject,
                                           bool canTeachGraduatingClass)
 {
-    m_panel->kechengLabel->setText(subject);
-    m_panel->nianjiLabel->setText(stage);
+    m_panel->subjectLabel->setText(subject);
+    m_panel->stageLabel->setText(stage);
     m_canTeachLastGrade = canTeachGraduatingClass;
 }
 
 void IdentityFormScreen::takeCity(const QString &name, const QString &areaId)
 {
-    m_panel->chengshiLabel->setText(name);
+    m_panel->cityLabel->setText(name);
     m_areaId = areaId;
     m_cityId.reset();
 }
@@ -379,12 +379,12 @@ bool IdentityFormScreen::saveAllMsg()
         failCheck(QStringLiteral("请上传生活照!"), "teacher_identify_no_lifophoto");
         return false;
     }
-    const QString cname = m_panel->cnameLabel->text();
+    const QString cname = m_panel->nameField->text();
     if (cname.isEmpty()) {
         failCheck(QStringLiteral("请填写真实姓名!"));
         return false;
     }
-    const QString age = m_panel->jiaolingLabel->text();
+    const QString age = m_panel->teachingAgeLabel->text();
     if (age.isEmpty()) {
         failCheck(QStringLiteral("请填写教龄!"));
         return false;
@@ -401,12 +401,12 @@ bool IdentityFormScreen::saveAllMsg()
         return false;
     }
     const std::optional<QString> gradeCode =
-        gradeCodes::returnNewFullGradeCodeWithGrade(m_panel->nianjiLabel->text(), m_canTeachLastGrade);
+        gradeCodes::returnNewFullGradeCodeWithGrade(m_panel->stageLabel->text(), m_canTeachLastGrade);
     if (!gradeCode || gradeCode->isEmpty()) {
         failCheck(QStringLiteral("请选择年级!"));
         return false;
     }
-    const QString subjectCode = foundation::codes::getSubjectCode(m_panel->kechengLabel->text());
+    const QString subjectCode = foundation::codes::getSubjectCode(m_panel->subjectLabel->text());
     if (subjectCode.isEmpty()) {
         failCheck(QStringLiteral("请选择课程!"));
         return false;
@@ -415,12 +415,12 @@ bool IdentityFormScreen::saveAllMsg()
         failCheck(QStringLiteral("请选择城市!"), "teacher_identify_no_city");
         return false;
     }
-    const QString place = m_panel->dizhiLabel->text();
+    const QString place = m_panel->placeLabel->text();
     if (place.isEmpty()) {
         failCheck(QStringLiteral("请选择上课地点!"));
         return false;
     }
-    const QString label = m_panel->biaoqianLabel->text();
+    const QString label = m_panel->famousTagLabel->text();
     if (label.isEmpty()) {
         failCheck(QStringLiteral("请选择名师标签!"), "teacher_identify_no_label");
         return false;
@@ -457,7 +457,7 @@ void IdentityFormScreen::backToBeforeView()
 
 void IdentityFormScreen::headPortraitButtonAction() { showPictureSheet(kAvatarTag); }
 
-void IdentityFormScreen::shangchuangZhaopianButton() { showPictureSheet(kLifePhotoTag); }
+void IdentityFormScreen::lifePhotoButtonAction() { showPictureSheet(kLifePhotoTag); }
 
 void IdentityFormScreen::showPictureSheet(int tag)
 {
@@ -467,7 +467,7 @@ void IdentityFormScreen::showPictureSheet(int tag)
     m_tag = tag;
     dismissKeyBoard();
     auto *sheet = new AlertController(QString(), QString(), AlertController::ActionSheet);
-    sheet->addButton(QStringLiteral("拍照"), AlertController::Destructive, [this] { chooseSource(true); });
+    sheet->addButton(QStringLiteral("拍照"), AlertController::Default, [this] { chooseSource(true); });
     sheet->addButton(QStringLiteral("相册"), AlertController::Default, [this] { chooseSource(false); });
     sheet->addButton(QStringLiteral("取消"), AlertController::Cancel);
     sheet->show();
@@ -543,7 +543,7 @@ void IdentityFormScreen::upload(int tag, const QImage &image)
         hud::showAlert(kNoNetworkMessage, this);
         return;
     }
-    QLabel *view = tag == kLifePhotoTag ? m_panel->backImageView : m_panel->avatorImageView;
+    QLabel *view = tag == kLifePhotoTag ? m_panel->lifePhotoImage : m_panel->avatarImage;
     // What the server holds, shown again when the new picture does not reach it.
     const QPixmap stored = view->pixmap();
     view->setPixmap(QPixmap::fromImage(image));

@@ -35,8 +35,8 @@ public:
 
     IdentityFormPanel *listView() const { return m_panel; }
     QPushButton *nextButton() const { return m_next; }
-    bool isShangchuantouxiang() const { return m_hasAvatar; }
-    bool isShangchuanshenhuozhao() const { return m_hasLifePhoto; }
+    bool hasAvatar() const { return m_hasAvatar; }
+    bool hasLifePhoto() const { return m_hasLifePhoto; }
     bool isCanTeachLastGradeStatus() const { return m_canTeachLastGrade; }
     QString areaId() const { return m_areaId; }
     std::optional<QString> cityId() const { return m_cityId; }
@@ -49,7 +49,7 @@ public:
 
     // Row actions.
     void headPortraitButtonAction();
-    void shangchuangZhaopianButton();
+    void lifePhotoButtonAction();
     void chooseSource(bool camera);
     // "下一步": the checks, and on success the record written and step 2 opened.
     bool saveAllMsg();

@@ -369,8 +369,8 @@ GradeSubjectPickerDialog *presentGradeSubjectPicker(IdentityFormScreen *form)
 {
     auto *dialog = new GradeSubjectPickerDialog;
     dialog->setIdentityFormClient(identityFormGradeClient(form));
-    dialog->setFristGradeString(form->listView()->nianjiLabel->text());
-    dialog->setFristSubjectString(form->listView()->kechengLabel->text());
+    dialog->setFristGradeString(form->listView()->stageLabel->text());
+    dialog->setFristSubjectString(form->listView()->subjectLabel->text());
     dialog->setIsCanTeachLastGradeStatu(form->isCanTeachLastGradeStatus());
     return presentOver(form, dialog);
 }

@@ -113,7 +113,6 @@ public:
     const QList<Skill> &dataSource() const { return m_dataSource; }
     const QList<Skill> &dataSource2() const { return m_dataSource2; }
     const QList<ChosenSkill> &selectArray() const { return m_selectArray; }
-    double headerHeight() const { return ChosenSkillsStrip::kHeight; }
     QPushButton *rightButton() const { return m_right; }
     // The screen the choice returns to (the one below the first screen unless set).
     void setReturnTo(platform::ViewController *screen) { m_returnTo = screen; }

@@ -65,7 +65,7 @@ QLabel *whiteLabel(int points, QWidget *parent)
     auto *shadow = new QGraphicsDropShadowEffect(label);
     shadow->setBlurRadius(4);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 200));
+    shadow->setColor(style::color(style::kBlack, style::kCallTextShadowAlpha));
     label->setGraphicsEffect(shadow);
     return label;
 }
@@ -84,9 +84,9 @@ protected:
         // Dark behind the text, fading out towards the middle of the screen.
         QLinearGradient shade(0, 0, 0, height());
         const bool top = m_edge == Qt::TopEdge;
-        shade.setColorAt(top ? 0.0 : 1.0, QColor(0, 0, 0, 160));
-        shade.setColorAt(top ? 0.6 : 0.3, QColor(0, 0, 0, 120));
-        shade.setColorAt(top ? 1.0 : 0.0, QColor(0, 0, 0, 0));
+        shade.setColorAt(top ? 0.0 : 1.0, style::color(style::kBlack, style::kCallShadeEdgeAlpha));
+        shade.setColorAt(top ? 0.6 : 0.3, style::color(style::kBlack, style::kCallShadeTextAlpha));
+        shade.setColorAt(top ? 1.0 : 0.0, style::color(style::kBlack, 0));
         p.fillRect(rect(), shade);
     }
 

@@ -94,6 +94,15 @@ MessageListView::MessageListView(QWidget *parent)
         m_frame = (m_frame + 1) % 12;
         viewport()->update();
     });
+    // A press that the list moves under (a drag scrolls it) is no long press and taps nothing.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_pressedRow < 0)
+            return;
+        ++m_pressSerial;
+        m_pressedRow = -1;
+        m_pressedIndex = -1;
+        viewport()->update();
+    });
 }
 
 void MessageListView::setModel(QAbstractItemModel *model)

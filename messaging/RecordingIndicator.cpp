@@ -38,11 +38,12 @@ RecordingIndicator::RecordingIndicator(const QRect &frame, QWidget *parent)
 
 void RecordingIndicator::paintEvent(QPaintEvent *)
 {
+    // Dark and nearly opaque, as the phone's HUD: the messages under it must not run into the
+    // caption.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(0.6);
     p.setPen(Qt::NoPen);
-    p.setBrush(style::secondary());
+    p.setBrush(style::color(style::kDark, style::kHudAlpha));
     p.drawRoundedRect(QRectF(rect()), 3, 3);
 }
 

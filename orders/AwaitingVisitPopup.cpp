@@ -104,7 +104,7 @@ AwaitingVisitPopup::AwaitingVisitPopup(const QRect &frame, QWidget *parent)
     m_addressLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_addressLabel->document()->setDocumentMargin(0);
     kit::style(m_addressLabel, kit::FieldRole::Bare);
-    platform::useThinScrollIndicator(m_addressLabel, QColor(0xc7, 0xc7, 0xc7));
+    platform::useThinScrollIndicator(m_addressLabel, style::placeholder());
     rows->addWidget(m_addressLabel, 4, 1);
     rows->setColumnStretch(1, 1);
     inner->addLayout(rows);

@@ -130,7 +130,7 @@ void AddAchievementScreen::imageButtonAction()
     dismissKeyBoard();
     auto *sheet = new platform::AlertController(QString(), QString(),
                                                 platform::AlertController::ActionSheet);
-    sheet->addButton(QStringLiteral("拍照"), platform::AlertController::Destructive,
+    sheet->addButton(QStringLiteral("拍照"), platform::AlertController::Default,
                      [this] { chooseSource(true); });
     sheet->addButton(QStringLiteral("相册"), platform::AlertController::Default,
                      [this] { chooseSource(false); });

@@ -58,6 +58,11 @@ void FourthGuideScreen::buildViews()
     m_button->setCursor(Qt::PointingHandCursor);
     connect(m_button, &QPushButton::clicked, this, &FourthGuideScreen::clickOnePeople);
 
+    // What the page promises, in its middle: the certified teacher's card.
+    auto *certificate = new GuideArt(GuideArt::certificate(), this);
+    certificate->setObjectName(QStringLiteral("certificateView"));
+    certificate->setGeometry((width() - 280) / 2, 180, 280, 260);
+
     m_handImageView = new GuideArt(GuideArt::hand(), this);
     m_handImageView->setObjectName(QStringLiteral("handImageView"));
     m_handImageView->resize(40, 56);

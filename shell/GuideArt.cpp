@@ -37,24 +37,36 @@ void GuideArt::paintEvent(QPaintEvent *)
         m_painter(p, QRectF(rect()));
 }
 
+namespace {
+
+// A white card with its shadow and a green band across its top that carries `title`; the font
+// is left bold at 16 points.
+void paintCard(QPainter &p, const QRectF &card, const QString &title)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(style::color(style::kBlack, style::kArtShadowAlpha));
+    p.drawRoundedRect(card.translated(4, 6), 14, 14);
+    p.setBrush(style::white());
+    p.drawRoundedRect(card, 14, 14);
+    p.setBrush(style::green());
+    p.drawRoundedRect(QRectF(card.left(), card.top(), card.width(), 40), 14, 14);
+    p.drawRect(QRectF(card.left(), card.top() + 26, card.width(), 14));
+    QFont f = p.font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(style::white());
+    p.drawText(QRectF(card.left() + 16, card.top(), card.width() - 32, 40), Qt::AlignVCenter,
+               title);
+}
+
+}  // namespace
+
 GuideArt::Painter GuideArt::orderCard()
 {
     return [](QPainter &p, const QRectF &r) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(style::color(style::kBlack, style::kArtShadowAlpha));
-        p.drawRoundedRect(r.adjusted(4, 6, -2, 0), 14, 14);
-        p.setBrush(style::white());
-        p.drawRoundedRect(r.adjusted(0, 0, -6, -6), 14, 14);
-        p.setBrush(style::green());
-        p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() - 6, 40), 14, 14);
-        p.drawRect(QRectF(r.left(), r.top() + 26, r.width() - 6, 14));
+        paintCard(p, r.adjusted(0, 0, -6, -6), QStringLiteral("预约信息"));
         QFont f = p.font();
-        f.setPixelSize(16);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(style::white());
-        p.drawText(QRectF(r.left() + 16, r.top(), r.width() - 40, 40), Qt::AlignVCenter,
-                   QStringLiteral("预约信息"));
         f.setBold(false);
         f.setPixelSize(14);
         p.setFont(f);
@@ -154,6 +166,71 @@ GuideArt::Painter GuideArt::bell()
         p.drawEllipse(QPointF(w / 2, h * 0.90), w * 0.08, w * 0.08);
         p.setBrush(style::color(style::kGuideAmber));
         p.drawEllipse(QPointF(w / 2, h * 0.50), w * 0.12, w * 0.12);
+    };
+}
+
+GuideArt::Painter GuideArt::certificate()
+{
+    return [](QPainter &p, const QRectF &r) {
+        // The teacher's card, certified: a green band, the teacher's picture and lines, and the
+        // medal pinned to its lower right corner.
+        const QRectF card(r.left(), r.top(), r.width() - 6, r.height() * 0.78);
+        paintCard(p, card, QStringLiteral("教师认证"));
+        QFont f = p.font();
+
+        const QRectF face(card.left() + 16, card.top() + 56, 64, 64);
+        p.setPen(Qt::NoPen);
+        p.setBrush(style::color(style::kGuideCoral, 70));
+        p.drawEllipse(face);
+        p.setBrush(style::white());
+        p.drawEllipse(QPointF(face.center().x(), face.top() + 24), 11, 11);
+        QPainterPath shoulders;
+        shoulders.moveTo(face.left() + 14, face.bottom() - 8);
+        shoulders.cubicTo(face.left() + 16, face.top() + 36, face.right() - 16, face.top() + 36,
+                          face.right() - 14, face.bottom() - 8);
+        shoulders.closeSubpath();
+        p.drawPath(shoulders);
+
+        f.setBold(false);
+        f.setPixelSize(14);
+        p.setFont(f);
+        p.setPen(style::text());
+        const QStringList lines = {QStringLiteral("王老师"), QStringLiteral("教龄：5年"),
+                                   QStringLiteral("科目：初中数学")};
+        for (int i = 0; i < lines.size(); ++i)
+            p.drawText(QRectF(face.right() + 14, face.top() - 4 + i * 24, card.width() - 110, 24),
+                       Qt::AlignVCenter, lines[i]);
+        p.setPen(Qt::NoPen);
+        p.setBrush(style::separator());
+        for (int i = 0; i < 2; ++i)
+            p.drawRoundedRect(QRectF(card.left() + 16, face.bottom() + 16 + i * 18,
+                                     card.width() * (i ? 0.42 : 0.62), 8),
+                              4, 4);
+
+        // The medal: two ribbon tails under a gold disc with a tick.
+        const qreal d = r.height() * 0.36;
+        const QPointF c(card.right() - d * 0.55, card.bottom() - d * 0.15);
+        p.setBrush(style::color(style::kWarning));
+        for (int side : {-1, 1}) {
+            QPainterPath tail;
+            tail.moveTo(c.x() + side * d * 0.10, c.y());
+            tail.lineTo(c.x() + side * d * 0.38, c.y() + d * 0.62);
+            tail.lineTo(c.x() + side * d * 0.20, c.y() + d * 0.52);
+            tail.lineTo(c.x() + side * d * 0.08, c.y() + d * 0.66);
+            tail.closeSubpath();
+            p.drawPath(tail);
+        }
+        p.setPen(QPen(style::color(style::kGuideCoinRim), 3));
+        p.setBrush(style::color(style::kGuideCoin));
+        p.drawEllipse(c, d / 2, d / 2);
+        QPen mark(style::white(), d / 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(mark);
+        p.setBrush(Qt::NoBrush);
+        QPainterPath tick;
+        tick.moveTo(c.x() - d * 0.20, c.y() + d * 0.01);
+        tick.lineTo(c.x() - d * 0.05, c.y() + d * 0.15);
+        tick.lineTo(c.x() + d * 0.21, c.y() - d * 0.13);
+        p.drawPath(tick);
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The drawn views of the guide pages (the order card, the ticks, the coins and the wallet they
-// fall into, the swinging bell, the hand): a widget that paints itself with a function, optionally turned about its
+// fall into, the swinging bell, the teacher's certificate, the hand): a widget that paints itself with a function, optionally turned about its
 // centre by `angle` radians.
 
 #include <QWidget>
@@ -26,6 +26,7 @@ public:
     static Painter coin();
     static Painter wallet();
     static Painter bell();
+    static Painter certificate();
     static Painter hand();
 
 protected:

@@ -50,8 +50,8 @@ KW_REGISTER_SCREEN("ContentPopup", "the recommendation prompt: the server's text
                        prompt.show = true;
                        prompt.id = QStringLiteral("42");
                        prompt.content = QStringLiteral(
-                           "<p style=\"font-size:14px;color:#333\">推荐好友成为知屿老师，"
-                           "<b style=\"color:#38adff\">双方都可获得奖励</b>。</p>");
+                           "<p style=\"font-size:14px\">推荐好友成为知屿老师，"
+                           "<b>双方都可获得奖励</b>。</p>");
                        MainScreenPrompts::createRecommendInfo(prompt);
                        stage.settle(1500);
                    })

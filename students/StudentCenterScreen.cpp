@@ -453,7 +453,7 @@ void StudentCenterScreen::showPictureMenu()
         }
         self->m_picker->present(self);
     };
-    sheet->addButton(QStringLiteral("拍照"), platform::AlertController::Destructive, [pick] { pick(true); });
+    sheet->addButton(QStringLiteral("拍照"), platform::AlertController::Default, [pick] { pick(true); });
     sheet->addButton(QStringLiteral("相册"), platform::AlertController::Default, [pick] { pick(false); });
     sheet->addButton(QStringLiteral("取消"), platform::AlertController::Cancel);
     sheet->show();

@@ -43,8 +43,6 @@ public:
     void stop();
 
     bool isWaiting() const { return m_waiting; }
-    // The wait before the next retry that is scheduled.
-    int nextDelayMs() const { return m_delayMs; }
 
     void didRemovedFromServer() override;
 

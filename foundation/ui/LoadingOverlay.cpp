@@ -1,6 +1,7 @@
 #include "foundation/ui/LoadingOverlay.h"
 
 #include "foundation/ui/AnimatedImage.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Device.h"
 
@@ -17,12 +18,16 @@ namespace {
 
 const QString kLoadingText = QStringLiteral("正在加载中...");
 
+// White at 50 % over what is loading.
+QColor veil() { return style::color(style::kWhite, 128); }
+
 QString loadingPicture()
 {
     return platform::AppPaths::bundleResource(QStringLiteral("loading"), QStringLiteral("gif"));
 }
 
-QLabel *loadingLabel(const QRect &frame, const QColor &color, QWidget *parent)
+// The caption is body text on the white veil: white text there could not be read.
+QLabel *loadingLabel(const QRect &frame, QWidget *parent)
 {
     auto *label = new QLabel(kLoadingText, parent);
     label->setGeometry(frame);
@@ -30,7 +35,8 @@ QLabel *loadingLabel(const QRect &frame, const QColor &color, QWidget *parent)
     QFont f = label->font();
     f.setPixelSize(14);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(color.name()));
+    label->setStyleSheet(
+        QStringLiteral("background: transparent; color: %1;").arg(QLatin1String(style::kText)));
     return label;
 }
 
@@ -44,7 +50,7 @@ public:
         m_box = new QWidget(this);
         m_box->resize(90, 110);
         gif = new AnimatedImage(QRect(0, 0, 90, 90), loadingPicture(), m_box);
-        loadingLabel(QRect(0, 90, 90, 20), QColor(QStringLiteral("#333333")), m_box);
+        loadingLabel(QRect(0, 90, 90, 20), m_box);
         view->installEventFilter(this);
         setGeometry(view->rect());
         place();
@@ -54,7 +60,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), QColor(255, 255, 255, 128));
+        QPainter(this).fillRect(rect(), veil());
     }
     void resizeEvent(QResizeEvent *) override { place(); }
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -101,12 +107,12 @@ void LoadingOverlay::createViews()
     m_imageView = new QWidget(this);
     m_imageView->setGeometry((screen.width() - 90) / 2, (screen.height() - 90 - 44) / 2, 90, 90);
     m_gifView = new AnimatedImage(QRect(10, 0, 70, 70), loadingPicture(), m_imageView);
-    m_tapLabel = loadingLabel(QRect(0, 70, 90, 20), Qt::white, m_imageView);
+    m_tapLabel = loadingLabel(QRect(0, 70, 90, 20), m_imageView);
 }
 
 void LoadingOverlay::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(255, 255, 255, 128));
+    QPainter(this).fillRect(rect(), veil());
 }
 
 void showLoading(QWidget *view)

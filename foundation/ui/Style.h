@@ -49,6 +49,11 @@ inline constexpr const char *kHoursOrange = "#ff9705";   // hours and prices ins
 inline constexpr const char *kCallRed = "#bf3031";    // the call screen's answer and hang-up
 inline constexpr const char *kCallBackdrop = "#1e2a33"; // behind the call screen's picture
 inline constexpr const char *kCallStats = "#ff0000";    // the call statistics
+// Black behind the call screen's white texts: their shadow, and the shade at the screen's edge
+// fading through the texts' band.
+inline constexpr int kCallTextShadowAlpha = 200;
+inline constexpr int kCallShadeEdgeAlpha = 160;
+inline constexpr int kCallShadeTextAlpha = 120;
 inline constexpr const char *kStar = "#ffb400";          // a lit star of a score
 inline constexpr const char *kBlack = "#000000";       // titles and body text of the order popups
 inline constexpr const char *kRuleGrey = "#cccccc";    // rules inside the order popups
@@ -91,6 +96,7 @@ inline constexpr int kCarouselDotAlpha = 160;            // white page dots not 
 inline constexpr int kBannerDotAlpha = 150;
 inline constexpr int kArtShadowAlpha = 40;               // the shadow under the guide's art
 inline constexpr int kScrollHandleAlpha = 80;            // a thin scroll handle on white
+inline constexpr int kHudAlpha = 230;  // a dark box with white text over the screen (90 %)
 
 inline QColor color(const char *hex) { return QColor(QString::fromLatin1(hex)); }
 inline QColor green() { return color(kGreen); }

@@ -3,6 +3,10 @@
 // "关于我们": the client's own HTML page about itself, shipped with the client, so it works
 // without a network and sends nothing. The page names the client's version: its
 // "#client_version#" becomes "版本:" and the version. A missing page leaves the view blank.
+//
+// The page starts once the screen has slid in: the first page of a run starts the browser
+// engine, which takes seconds, and a slide that waited on it stopped half way over a white
+// area. Till the page is shown the screen says it is loading.
 
 #include "shell/BaseScreen.h"
 
@@ -20,6 +24,7 @@ public:
 
     explicit AboutWebScreen(QWidget *parent = nullptr);
 
+    // Null until the screen has appeared.
     platform::WebView *webView() const { return m_web; }
     // The shipped page's address ("about_teacher/about_teacher.html"); empty when missing.
     static QUrl pageUrl();
@@ -28,6 +33,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

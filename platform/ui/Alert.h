@@ -10,7 +10,8 @@
 //   platform::AlertController::showMessage("", "请输入手机号");   // one "确定" button
 //
 //   auto *sheet = new platform::AlertController({}, {}, platform::AlertController::ActionSheet);
-//   sheet->addButton("拍照", platform::AlertController::Destructive, [] { ... });
+//   sheet->addButton("拍照", platform::AlertController::Default, [] { ... });
+//   sheet->addButton("删除", platform::AlertController::Destructive, [] { ... });   // red
 //
 // Button indexes are the order of addButton; onButton(index) hears every tap.
 

@@ -246,11 +246,10 @@ QRect Hud::panelRect() const
     }
     w += 2 * m_margin;
     h += 2 * m_margin;
-    if (hasPicture) {
-        // A square panel around a picture, as the platform's HUD draws it.
+    // A panel around a picture is never narrower than high, as the platform's HUD draws it; a
+    // wide message makes it wider, not taller, so no empty band is left under the text.
+    if (hasPicture)
         w = std::max(w, h);
-        h = std::max(h, w);
-    }
     w = std::min(w, width() - 20);
     return QRect((width() - w) / 2, (height() - h) / 2 + m_yOffset, w, h);
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/Refresh.h"
 
+#include "platform/ui/PhoneScrolling.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -45,6 +47,8 @@ RefreshHeader::RefreshHeader(QAbstractScrollArea *area, std::function<void()> ac
     : QWidget(area), m_area(area), m_action(std::move(action)), m_label(stripLabel(this))
 {
     setObjectName(QStringLiteral("refreshHeader"));
+    // After the drag scroller, so that the header hears a drag before the scroller takes it.
+    usePhoneScrolling(area);
     area->viewport()->installEventFilter(this);
     area->installEventFilter(this);
     hide();

@@ -50,7 +50,7 @@ KW_REGISTER_SCREEN("platform.Alert", "two-button alert over a screen",
 KW_REGISTER_SCREEN("platform.ActionSheet", "photo source sheet", [](platform::ScreenStage &stage) {
     stage.push(plainScreen(QStringLiteral("头像")));
     auto *sheet = new platform::AlertController({}, {}, platform::AlertController::ActionSheet);
-    sheet->addButton(QStringLiteral("拍照"), platform::AlertController::Destructive);
+    sheet->addButton(QStringLiteral("拍照"), platform::AlertController::Default);
     sheet->addButton(QStringLiteral("相册"));
     sheet->addButton(QStringLiteral("取消"), platform::AlertController::Cancel);
     sheet->show(stage.window());

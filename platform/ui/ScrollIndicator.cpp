@@ -9,13 +9,16 @@ QColor thinScrollHandle() { return QColor(0, 0, 0, 80); }
 
 QString thinScrollIndicatorStyle(const QColor &handle)
 {
-    return QStringLiteral("QScrollBar:vertical { width: %1px; background: transparent; margin: 0;"
-                          " border: none; }"
-                          " QScrollBar::handle:vertical { background: rgba(%2, %3, %4, %5);"
-                          " border-radius: 1px; min-height: 20px; }"
-                          " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                          " { height: 0; border: none; }"
-                          " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+    return QStringLiteral("QScrollBar { background: transparent; margin: 0; border: none; }"
+                          " QScrollBar:vertical { width: %1px; }"
+                          " QScrollBar:horizontal { height: %1px; }"
+                          " QScrollBar::handle { background: rgba(%2, %3, %4, %5);"
+                          " border-radius: 1px; }"
+                          " QScrollBar::handle:vertical { min-height: 20px; }"
+                          " QScrollBar::handle:horizontal { min-width: 20px; }"
+                          " QScrollBar::add-line, QScrollBar::sub-line"
+                          " { width: 0; height: 0; border: none; }"
+                          " QScrollBar::add-page, QScrollBar::sub-page"
                           " { background: transparent; }")
         .arg(kThinScrollIndicatorWidth)
         .arg(handle.red())
@@ -26,7 +29,9 @@ QString thinScrollIndicatorStyle(const QColor &handle)
 
 void useThinScrollIndicator(QAbstractScrollArea *area, const QColor &handle)
 {
-    area->verticalScrollBar()->setStyleSheet(thinScrollIndicatorStyle(handle));
+    const QString style = thinScrollIndicatorStyle(handle);
+    area->verticalScrollBar()->setStyleSheet(style);
+    area->horizontalScrollBar()->setStyleSheet(style);
 }
 
 }  // namespace platform

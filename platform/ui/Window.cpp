@@ -1,6 +1,8 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/Device.h"
+#include "platform/ui/PhoneScrolling.h"
+#include "platform/ui/PhoneStyle.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/ViewController.h"
 
@@ -45,6 +47,9 @@ Window::Window(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("window"));
     resize(Device::screenSizePoints());
+    // What the window shows looks and scrolls as on the phone.
+    installPhoneStyle();
+    installPhoneScrolling();
     // White from the palette, not a style sheet: a style sheet on the window puts every widget
     // in it under the style-sheet style, which ignores the background colours that screens set
     // on their palettes (they showed the style's grey) and costs every widget a rule look-up

@@ -8,8 +8,10 @@
 #include "devserver/handlers/Verification.h"
 #include "foundation/ui/HudMessages.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -95,6 +97,52 @@ TEST_F(SignInScreenTest, WithALastAccountTheScreenShowsItWithoutAnAccountField)
     ASSERT_TRUE(waitForRequest());
     EXPECT_EQ(lastBody(kSignIn).value("data").toObject().value("useraccount").toString(),
               devserver::kDemoAccount);
+}
+
+// The password shows as dots apart from one another, one for each character typed; dots that
+// touch run together into a bar that says nothing of how much was typed.
+TEST_F(SignInScreenTest, ThePasswordShowsOneDotApartForEachCharacter)
+{
+    // In the client's own font, whose circles are as wide as they stand apart.
+    const QFont before = QApplication::font();
+    platform::installAppFont();
+    open();
+    QLineEdit *field = screen->passwordField();
+    type(field, QStringLiteral("123456"));
+    field->clearFocus();  // no caret blinks among the dots
+    const QImage shot = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The grey of the dots, their soft edges included (not the green of the field's icon): dots
+    // whose edges meet make one run.
+    const auto ink = [&](int x, int y) {
+        const QRgb p = shot.pixel(x, y);
+        const int spread = std::max({qRed(p), qGreen(p), qBlue(p)}) -
+                           std::min({qRed(p), qGreen(p), qBlue(p)});
+        return spread < 24 && qGray(p) < 230;
+    };
+    // Along the line through the dots' middles (the row with the most of them, short of the
+    // clear button at the right end): the runs of ink, each a dot.
+    const int width = shot.width() - 40;
+    int middle = 0;
+    int most = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int inked = 0;
+        for (int x = 0; x < width; ++x)
+            inked += ink(x, y);
+        if (inked > most) {
+            most = inked;
+            middle = y;
+        }
+    }
+    int dots = 0;
+    bool inDot = false;
+    for (int x = 0; x < width; ++x) {
+        const bool dark = ink(x, middle);
+        if (dark && !inDot)
+            ++dots;
+        inDot = dark;
+    }
+    EXPECT_EQ(dots, 6);
+    QApplication::setFont(before);
 }
 
 TEST_F(SignInScreenTest, WithoutALastAccountTheScreenAsksForOne)

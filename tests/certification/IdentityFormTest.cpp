@@ -99,25 +99,25 @@ TEST_F(IdentityFormTest, PrefillShowsTheRecordAndTestsItsPictures)
     IdentityFormScreen *s = form();
     IdentityFormPanel *p = s->listView();
     EXPECT_EQ(s->title(), "认证教师");
-    EXPECT_EQ(p->cnameLabel->text(), "王小明");
-    EXPECT_EQ(p->jiaolingLabel->text(), "8");
-    EXPECT_EQ(p->nianjiLabel->text(), "初中");
-    EXPECT_EQ(p->kechengLabel->text(), "数学");
+    EXPECT_EQ(p->nameField->text(), "王小明");
+    EXPECT_EQ(p->teachingAgeLabel->text(), "8");
+    EXPECT_EQ(p->stageLabel->text(), "初中");
+    EXPECT_EQ(p->subjectLabel->text(), "数学");
     // The grade and the subject read together at the right end, not spread across the row.
     settle();
-    const int gradeEnds = p->nianjiLabel->geometry().right();
-    const int subjectStarts = p->kechengLabel->geometry().right() -
-                              p->kechengLabel->fontMetrics().horizontalAdvance(p->kechengLabel->text());
+    const int gradeEnds = p->stageLabel->geometry().right();
+    const int subjectStarts = p->subjectLabel->geometry().right() -
+                              p->subjectLabel->fontMetrics().horizontalAdvance(p->subjectLabel->text());
     EXPECT_LE(subjectStarts - gradeEnds, 10);
     EXPECT_GE(subjectStarts, gradeEnds);
-    EXPECT_EQ(p->chengshiLabel->text(), "河北省-石家庄市-长安区");
-    EXPECT_EQ(p->dizhiLabel->text(), "万达广场3号楼");
-    EXPECT_EQ(p->biaoqianLabel->text(), "市级骨干教师");
+    EXPECT_EQ(p->cityLabel->text(), "河北省-石家庄市-长安区");
+    EXPECT_EQ(p->placeLabel->text(), "万达广场3号楼");
+    EXPECT_EQ(p->famousTagLabel->text(), "市级骨干教师");
     EXPECT_TRUE(s->isCanTeachLastGradeStatus());
     EXPECT_EQ(s->areaId(), "130100");
     EXPECT_EQ(s->cityId(), QString("130102"));
-    EXPECT_TRUE(s->isShangchuantouxiang());
-    EXPECT_TRUE(s->isShangchuanshenhuozhao());
+    EXPECT_TRUE(s->hasAvatar());
+    EXPECT_TRUE(s->hasLifePhoto());
     EXPECT_TRUE(events().contains("renzhengjiaoshi_enter"));
     const QJsonObject body = lastBody(main("api/teacher/videvez/profile/detail/"));
     EXPECT_EQ(body.value("objId"), "DetailRequest");
@@ -134,8 +134,8 @@ TEST_F(IdentityFormTest, PrefillShowsTheRecordAndTestsItsPictures)
                           Case{"$/avatar/10001-avater.jpg", ""}}) {
         SCOPED_TRACE(c.avatar);
         IdentityFormScreen *other = formWith({{"avatar_new", c.avatar}, {"backgroundImg_new", c.background}});
-        EXPECT_FALSE(other->isShangchuantouxiang());
-        EXPECT_FALSE(other->isShangchuanshenhuozhao());
+        EXPECT_FALSE(other->hasAvatar());
+        EXPECT_FALSE(other->hasLifePhoto());
         EXPECT_EQ(next(other), "请上传头像!");
     }
 }
@@ -162,8 +162,8 @@ TEST_F(IdentityFormTest, TheStageAndSubjectRowShowsWhatNextChecksAndSends)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.grade);
         IdentityFormScreen *s = formWith({{"grade", c.grade}, {"is_finish_class", c.finishClass}});
-        EXPECT_EQ(s->listView()->nianjiLabel->text(), QString::fromUtf8(c.stage));
-        EXPECT_EQ(s->listView()->kechengLabel->text(), QString::fromUtf8(c.subject));
+        EXPECT_EQ(s->listView()->stageLabel->text(), QString::fromUtf8(c.stage));
+        EXPECT_EQ(s->listView()->subjectLabel->text(), QString::fromUtf8(c.subject));
         if (!c.code) {
             EXPECT_EQ(next(s), "请选择年级!");
             continue;
@@ -182,16 +182,16 @@ TEST_F(IdentityFormTest, ElevenChecksInOrderAndTheRecordOnlyWhenAllPass)
     record.cname = "上一次的名字";
     IdentityFormScreen *s = form();
     IdentityFormPanel *p = s->listView();
-    EXPECT_FALSE(s->isShangchuantouxiang());
+    EXPECT_FALSE(s->hasAvatar());
 
     // 1, 2: the two pictures, each counted once its upload succeeded.
     EXPECT_EQ(next(s), "请上传头像!");
-    choosePicture(s, p->avatorButton, picture(QSize(800, 600), Qt::red));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return s->isShangchuantouxiang(); }));
+    choosePicture(s, p->avatarButton, picture(QSize(800, 600), Qt::red));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return s->hasAvatar(); }));
     EXPECT_EQ(next(s), "请上传生活照!");
     EXPECT_TRUE(events().contains("teacher_identify_no_lifophoto"));
-    choosePicture(s, p->shangchuanBtn, picture(QSize(800, 600), Qt::blue));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return s->isShangchuanshenhuozhao(); }));
+    choosePicture(s, p->lifePhotoButton, picture(QSize(800, 600), Qt::blue));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return s->hasLifePhoto(); }));
     EXPECT_EQ(uploadedKinds(), QStringList({"avatar", "backgroundImg"}));
     const auto sent = uploads();
     EXPECT_EQ(QImage::fromData(sent[0][2].value).size(), QSize(340, 340));
@@ -199,37 +199,37 @@ TEST_F(IdentityFormTest, ElevenChecksInOrderAndTheRecordOnlyWhenAllPass)
 
     // 3 … 11, each fixed in turn; the record keeps what it held until all pass.
     EXPECT_EQ(next(s), "请填写真实姓名!");
-    p->cnameLabel->setText("王小明");
+    p->nameField->setText("王小明");
     EXPECT_EQ(next(s), "请填写教龄!");
     for (const auto &[age, message] : {std::pair{"0", "教龄必须大于0!"}, {"00", "教龄必须大于0!"},
                                        {"51", "教龄必须小于50!"}, {"50", "教龄必须小于50!"}}) {
-        p->jiaolingLabel->setText(age);
+        p->teachingAgeLabel->setText(age);
         EXPECT_EQ(next(s), QString::fromUtf8(message)) << age;
     }
-    p->jiaolingLabel->setText("49");
+    p->teachingAgeLabel->setText("49");
     EXPECT_EQ(next(s), "请选择年级!");
-    p->nianjiLabel->setText("大学");
+    p->stageLabel->setText("大学");
     EXPECT_EQ(next(s), "请选择年级!");
-    p->nianjiLabel->setText("初中");
+    p->stageLabel->setText("初中");
     EXPECT_EQ(next(s), "请选择课程!");
-    p->kechengLabel->setText("天文");
+    p->subjectLabel->setText("天文");
     EXPECT_EQ(next(s), "请选择课程!");
-    p->kechengLabel->setText("物理");
+    p->subjectLabel->setText("物理");
     EXPECT_EQ(next(s), "请选择城市!");
     EXPECT_TRUE(events().contains("teacher_identify_no_city"));
     // A city without a district: the district stays unset.
     platform::NotificationCenter::defaultCenter().post("areaChooseViewNotifation", {},
                                                        {{"title", "选择城市-北京市"}, {"area_id", "110100"}});
-    EXPECT_EQ(p->chengshiLabel->text(), "选择城市-北京市");
+    EXPECT_EQ(p->cityLabel->text(), "选择城市-北京市");
     EXPECT_EQ(next(s), "请选择上课地点!");
-    p->dizhiLabel->setText("万达广场");
+    p->placeLabel->setText("万达广场");
     EXPECT_EQ(next(s), "请选择名师标签!");
     EXPECT_TRUE(events().contains("teacher_identify_no_label"));
     EXPECT_EQ(record.cname, "上一次的名字");
     EXPECT_TRUE(record.teachingAge.isEmpty());
     EXPECT_EQ(top(), s);
 
-    p->biaoqianLabel->setText("特级教师");
+    p->famousTagLabel->setText("特级教师");
     EXPECT_EQ(next(s), "");
     EXPECT_NE(dynamic_cast<QualificationsScreen *>(top()), nullptr);
     EXPECT_TRUE(events().contains("renzhengjiaoshi_xiayibu_click"));
@@ -255,8 +255,8 @@ TEST_F(IdentityFormTest, AFailedUploadIsToldAndItsPictureDoesNotCount)
     const int signIns = int(server.requestsTo(main("/videvez/ubus/second/services/signIn")).size());
     // What the server holds: the pictures the rows show before any upload.
     IdentityFormPanel *p = s->listView();
-    const QImage storedLifePhoto = p->backImageView->pixmap().toImage();
-    const QImage storedAvatar = p->avatorImageView->pixmap().toImage();
+    const QImage storedLifePhoto = p->lifePhotoImage->pixmap().toImage();
+    const QImage storedAvatar = p->avatarImage->pixmap().toImage();
     for (const kwtest::UploadFailure &f : failures) {
         SCOPED_TRACE(f.what);
         const auto limit = kwtest::timeLimitFor(f);
@@ -266,8 +266,8 @@ TEST_F(IdentityFormTest, AFailedUploadIsToldAndItsPictureDoesNotCount)
             QLabel *view;
             const QImage &stored;
             const char *message;
-        } rows[] = {{p->shangchuanBtn, p->backImageView, storedLifePhoto, "生活照设置失败请重新上传！"},
-                    {p->avatorButton, p->avatorImageView, storedAvatar, "头像设置失败请重新上传！"}};
+        } rows[] = {{p->lifePhotoButton, p->lifePhotoImage, storedLifePhoto, "生活照设置失败请重新上传！"},
+                    {p->avatarButton, p->avatarImage, storedAvatar, "头像设置失败请重新上传！"}};
         for (const auto &r : rows) {
             const int sent = int(server.requestsTo(uploadPath()).size());
             choosePicture(s, r.row, picture(QSize(600, 600)));
@@ -284,8 +284,8 @@ TEST_F(IdentityFormTest, AFailedUploadIsToldAndItsPictureDoesNotCount)
                                              [](platform::Hud *h) { return !h->isFinished(); }))
                 << "no longer busy";
         }
-        EXPECT_FALSE(s->isShangchuantouxiang());
-        EXPECT_FALSE(s->isShangchuanshenhuozhao());
+        EXPECT_FALSE(s->hasAvatar());
+        EXPECT_FALSE(s->hasLifePhoto());
         EXPECT_FALSE(IdentityFormRecord::shared().avatarUploaded);
         EXPECT_FALSE(IdentityFormRecord::shared().lifePhotoUploaded);
         EXPECT_EQ(server.requestsTo(main("/videvez/ubus/second/services/signIn")).size(), signIns);
@@ -303,7 +303,7 @@ TEST_F(IdentityFormTest, TheRowEditorsFillTheRows)
     IdentityFormPanel *p = s->listView();
 
     // Teaching age: the entry shows the row's value and hands back what is typed.
-    click(p->jiaolingBtn);
+    click(p->teachingAgeButton);
     settle();
     auto *age = dynamic_cast<TeachingAgeEntryScreen *>(top());
     ASSERT_NE(age, nullptr);
@@ -317,10 +317,10 @@ TEST_F(IdentityFormTest, TheRowEditorsFillTheRows)
     click(age->confirmButton());
     settle();
     EXPECT_EQ(top(), s);
-    EXPECT_EQ(p->jiaolingLabel->text(), "99");
+    EXPECT_EQ(p->teachingAgeLabel->text(), "99");
 
     // Stage and subject: the chooser starts from the rows and hands all three back.
-    click(p->kechengBtn);
+    click(p->stageSubjectButton);
     settle();
     auto *chooser = dynamic_cast<GradeSubjectChooserScreen *>(top());
     ASSERT_NE(chooser, nullptr);
@@ -331,12 +331,12 @@ TEST_F(IdentityFormTest, TheRowEditorsFillTheRows)
     click(chooser->saveButton());
     settle();
     EXPECT_EQ(top(), s);
-    EXPECT_EQ(p->nianjiLabel->text(), "高中");
-    EXPECT_EQ(p->kechengLabel->text(), "化学");
+    EXPECT_EQ(p->stageLabel->text(), "高中");
+    EXPECT_EQ(p->subjectLabel->text(), "化学");
     EXPECT_FALSE(s->isCanTeachLastGradeStatus());  // 小学 had set it; the tap turned it off
 
     // The city: the area chooser's notification sets the city and the district.
-    click(p->chengshiBtn);
+    click(p->cityButton);
     settle();
     ASSERT_NE(dynamic_cast<account::AreaChooserScreen *>(top()), nullptr);
     nav->popViewController(false);
@@ -354,7 +354,7 @@ TEST_F(IdentityFormTest, TheRowEditorsFillTheRows)
     // geocoded position goes on with it.
     platform::NotificationCenter::defaultCenter().post(
         "areaChooseViewNotifation", {}, {{"title", "江苏省-苏州市"}, {"area_id", "320500"}});
-    click(p->didianBtn);
+    click(p->placeButton);
     settle();
     auto *place = dynamic_cast<profile::TeachingAddressChooserScreen *>(top());
     ASSERT_NE(place, nullptr);
@@ -363,12 +363,12 @@ TEST_F(IdentityFormTest, TheRowEditorsFillTheRows)
     settle();
 
     // The label chooser.
-    click(p->biaoqianBtn);
+    click(p->famousTagButton);
     settle();
     auto *labels = dynamic_cast<profile::FamousLabelChooserScreen *>(top());
     ASSERT_NE(labels, nullptr);
     click(labels->labelButtons().first());
     click(labels->confirmButton());
     settle();
-    EXPECT_EQ(p->biaoqianLabel->text(), "特级教师");
+    EXPECT_EQ(p->famousTagLabel->text(), "特级教师");
 }

@@ -219,7 +219,7 @@ TEST_F(LastStepTest, TheOverviewsCaptionsUseTheRoomUpToTheirBadge)
     foundation::ui::ElidingLabel *first = captions.first();
     first->setText(QString(80, QChar(u'长')));
     EXPECT_TRUE(first->shownText().endsWith(QChar(0x2026)));
-    EXPECT_LE(first->geometry().right(), overview->zixunOprateButton()->width());
+    EXPECT_LE(first->geometry().right(), overview->consultancyRow()->width());
 }
 
 TEST(OverviewBadgesTest, ConsultancyAndIdentityTables)
@@ -271,10 +271,10 @@ TEST_F(ChooserTest, OverviewRowsOpenTheFormsThatAreNotGranted)
     granted->setIsAuthSuccess(1);
     open(granted);
     EXPECT_EQ(granted->title(), "认证");
-    EXPECT_EQ(granted->zixunAuthStateButton()->text(), "已认证");
-    EXPECT_FALSE(granted->shenfenAuthRightImageView()->isVisible());
-    click(granted->shenfenOprateButton());
-    click(granted->zixunOprateButton());
+    EXPECT_EQ(granted->consultancyStateButton()->text(), "已认证");
+    EXPECT_FALSE(granted->identityArrow()->isVisible());
+    click(granted->identityRow());
+    click(granted->consultancyRow());
     settle();
     EXPECT_EQ(top(), granted);
 
@@ -282,10 +282,10 @@ TEST_F(ChooserTest, OverviewRowsOpenTheFormsThatAreNotGranted)
     open_->setAuthResult("new_state");
     open_->setIsAuthSuccess(2);
     open(open_);
-    EXPECT_EQ(open_->zixunAuthStateButton()->text(), "");
-    EXPECT_EQ(open_->shenfenAuthStateButton()->text(), "认证中");
-    EXPECT_TRUE(open_->shenfenAuthRightImageView()->isVisible());
-    click(open_->shenfenOprateButton());
+    EXPECT_EQ(open_->consultancyStateButton()->text(), "");
+    EXPECT_EQ(open_->identityStateButton()->text(), "认证中");
+    EXPECT_TRUE(open_->identityArrow()->isVisible());
+    click(open_->identityRow());
     settle();
     EXPECT_NE(dynamic_cast<IdentityFormScreen *>(top()), nullptr);
     EXPECT_TRUE(events().contains("renzheng_fuwurenzheng_click"));

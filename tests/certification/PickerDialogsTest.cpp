@@ -71,7 +71,7 @@ TEST_F(PickerDialogsTest, GradeWheelsStartFromPresetsAndPrimaryLocksTheBox)
         click(dialog->cancelButton());
         settle();
         EXPECT_EQ(form->presentedPopup(), nullptr);
-        EXPECT_EQ(form->listView()->nianjiLabel->text(), c.stage);
+        EXPECT_EQ(form->listView()->stageLabel->text(), c.stage);
     }
 }
 
@@ -95,8 +95,8 @@ TEST_F(PickerDialogsTest, ConfirmWithoutATurnWritesWhatTheWheelsShow)
         click(dialog->determineButton());
         settle();
         EXPECT_EQ(form->presentedPopup(), nullptr);
-        EXPECT_EQ(form->listView()->nianjiLabel->text(), shownStage);
-        EXPECT_EQ(form->listView()->kechengLabel->text(), shownSubject);
+        EXPECT_EQ(form->listView()->stageLabel->text(), shownStage);
+        EXPECT_EQ(form->listView()->subjectLabel->text(), shownSubject);
     }
     // Without presets: "小学" and its first subject, not a subject the wheel never showed.
     form->takeGradeSubject("", "", false);
@@ -104,8 +104,8 @@ TEST_F(PickerDialogsTest, ConfirmWithoutATurnWritesWhatTheWheelsShow)
     settle();
     click(plain->determineButton());
     settle();
-    EXPECT_EQ(form->listView()->nianjiLabel->text(), "小学");
-    EXPECT_EQ(form->listView()->kechengLabel->text(), "语文");
+    EXPECT_EQ(form->listView()->stageLabel->text(), "小学");
+    EXPECT_EQ(form->listView()->subjectLabel->text(), "语文");
     EXPECT_TRUE(form->isCanTeachLastGradeStatus());
 }
 
@@ -133,8 +133,8 @@ TEST_F(PickerDialogsTest, ChoosingAStageMovesTheSubjectAndConfirmWritesIntoTheFo
 
     click(dialog->determineButton());
     settle();
-    EXPECT_EQ(form->listView()->nianjiLabel->text(), "初中");
-    EXPECT_EQ(form->listView()->kechengLabel->text(), "英语");
+    EXPECT_EQ(form->listView()->stageLabel->text(), "初中");
+    EXPECT_EQ(form->listView()->subjectLabel->text(), "英语");
     EXPECT_TRUE(form->isCanTeachLastGradeStatus());
     EXPECT_EQ(form->presentedPopup(), nullptr);
 }
@@ -188,7 +188,7 @@ TEST_F(PickerDialogsTest, TheBasicInfoClientAlsoGetsTheCodesAndAGoneClientGetsNo
 TEST_F(PickerDialogsTest, TheCityPickerWritesTheNameWithItsCode)
 {
     auto *form = openIdentityForm();
-    const QString shownBefore = form->listView()->chengshiLabel->text();
+    const QString shownBefore = form->listView()->cityLabel->text();
     const QString areaBefore = form->areaId();
 
     CityPickerDialog *dialog = presentCityPicker(form);
@@ -196,7 +196,7 @@ TEST_F(PickerDialogsTest, TheCityPickerWritesTheNameWithItsCode)
     EXPECT_TRUE(dialog->cityArray().contains("石家庄市"));
     click(dialog->cancelButton());
     settle();
-    EXPECT_EQ(form->listView()->chengshiLabel->text(), shownBefore);
+    EXPECT_EQ(form->listView()->cityLabel->text(), shownBefore);
     EXPECT_EQ(form->areaId(), areaBefore);
 
     // Without turning the wheel: 北京市, and its code goes with it.
@@ -205,7 +205,7 @@ TEST_F(PickerDialogsTest, TheCityPickerWritesTheNameWithItsCode)
     EXPECT_EQ(dialog->cityLabel()->text(), "北京市");
     click(dialog->determineButton());
     settle();
-    EXPECT_EQ(form->listView()->chengshiLabel->text(), "北京市");
+    EXPECT_EQ(form->listView()->cityLabel->text(), "北京市");
     EXPECT_EQ(form->areaId(), "110000");
     EXPECT_FALSE(form->cityId());
 
@@ -214,7 +214,7 @@ TEST_F(PickerDialogsTest, TheCityPickerWritesTheNameWithItsCode)
     dialog->didSelectRow(int(dialog->cityArray().indexOf("石家庄市")));
     click(dialog->determineButton());
     settle();
-    EXPECT_EQ(form->listView()->chengshiLabel->text(), "石家庄市");
+    EXPECT_EQ(form->listView()->cityLabel->text(), "石家庄市");
     EXPECT_EQ(form->areaId(), "130100");
     EXPECT_EQ(form->presentedPopup(), nullptr);
 }

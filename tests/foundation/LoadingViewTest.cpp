@@ -2,6 +2,7 @@
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
+#include "foundation/ui/Style.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/UiClock.h"
@@ -16,6 +17,8 @@ using foundation::ui::showLoading;
 
 #include <QLabel>
 #include <QTest>
+
+#include <functional>
 
 using foundation::ui::AnimatedImage;
 using foundation::ui::LoadingOverlay;
@@ -107,6 +110,73 @@ TEST_F(LoadingViewTest, ShowLoadingCoversTheViewAndHideLoadingTakesItAway)
     hideLoading(&view);  // a second time: nothing
     kwtest::flushDeletes();
     EXPECT_TRUE(gifGuard.isNull());
+}
+
+// Both overlays lay a white veil over a light screen: their caption must read there.
+TEST_F(LoadingViewTest, TheCaptionReadsOnTheWhiteVeil)
+{
+    struct Case {
+        const char *what;
+        std::function<QLabel *(QWidget *screen)> show;
+    };
+    const QList<Case> cases = {
+        {"the overlay a screen lays", [](QWidget *screen) {
+             auto *loading = new LoadingOverlay(screen->rect(), screen);
+             loading->show();
+             return loading->tapLabel();
+         }},
+        {"showLoading", [](QWidget *screen) {
+             showLoading(screen);
+             return loadingOverlay(screen)->findChild<QLabel *>();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget screen(&window);
+        screen.setGeometry(window.rect());
+        screen.setAutoFillBackground(true);
+        QPalette pal = screen.palette();
+        pal.setColor(QPalette::Window, foundation::style::background());
+        screen.setPalette(pal);
+        screen.show();
+        QLabel *caption = c.show(&screen);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_EQ(caption->text(), "正在加载中...");
+        const QImage shot = window.grab().toImage();
+        const QRect area(caption->mapTo(&window, QPoint()), caption->size());
+        EXPECT_GE(kwtest::contrastIn(shot, area), 4.5);
+        hideLoading(&screen);
+    }
+}
+
+// An error with its picture and a message too long for one line: the box ends under the text
+// with the margin it leaves above the picture, not with an empty band.
+TEST_F(LoadingViewTest, AnErrorBoxEndsUnderItsText)
+{
+    QWidget view(&window);
+    view.setGeometry(window.rect());
+    view.show();
+    foundation::hud::showError("网络连接失败，请检查您的网络设置后再试", &view);
+    platform::Hud *hud = platform::Hud::HUDForView(&view);
+    ASSERT_NE(hud, nullptr);
+    const QImage shot = hud->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect panel = hud->panelRect();
+    ASSERT_GT(panel.height(), 60);
+    // The rows of the box where the picture or the text shows, light on its dark fill.
+    int first = -1;
+    int last = -1;
+    for (int y = panel.top(); y <= panel.bottom(); ++y)
+        for (int x = panel.left() + 10; x <= panel.right() - 10; ++x)
+            if (qGray(shot.pixel(x, y)) > 128) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    ASSERT_GE(first, 0) << "nothing drawn in the box";
+    const int above = first - panel.top();
+    const int below = panel.bottom() - last;
+    EXPECT_LE(std::abs(below - above), 6) << above << " above the picture, " << below
+                                          << " under the text";
 }
 
 TEST_F(LoadingViewTest, HudMessagesShowTheirTextPictureAndDuration)

@@ -100,7 +100,7 @@ protected:
         auto *overview = waitForTop<CertificationOverviewScreen>();
         if (!overview)
             return "no overview";
-        const QString text = overview->shenfenAuthStateButton()->text();
+        const QString text = overview->identityStateButton()->text();
         tapBack(overview);
         return text;
     }
@@ -120,29 +120,29 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
     auto *overview = waitForTop<CertificationOverviewScreen>();
     ASSERT_TRUE(overview);
     expectBarWithBack(overview, "认证");
-    click(overview->shenfenOprateButton());
+    click(overview->identityRow());
     auto *form = waitForTop<IdentityFormScreen>();
     ASSERT_TRUE(form);
     expectBarWithBack(form, "认证教师");
     ASSERT_TRUE(kwtest::waitUntil([&] { return !form->isLoading(); }));
     IdentityFormPanel *p = form->listView();
-    EXPECT_EQ(p->cnameLabel->text(), "王小明");
-    EXPECT_EQ(p->biaoqianLabel->text(), "市级骨干教师");
+    EXPECT_EQ(p->nameField->text(), "王小明");
+    EXPECT_EQ(p->famousTagLabel->text(), "市级骨干教师");
 
     // Pictures: both uploaded as they are chosen.
-    pictureForRow(p->avatorButton, Qt::red);
-    pictureForRow(p->shangchuanBtn, Qt::blue);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return form->isShangchuantouxiang() && form->isShangchuanshenhuozhao(); }));
+    pictureForRow(p->avatarButton, Qt::red);
+    pictureForRow(p->lifePhotoButton, Qt::blue);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return form->hasAvatar() && form->hasLifePhoto(); }));
 
     // Stage and subject, city (the area chooser down to a district) and teaching place.
-    click(p->kechengBtn);
+    click(p->stageSubjectButton);
     auto *chooser = waitForTop<GradeSubjectChooserScreen>();
     ASSERT_TRUE(chooser);
     click(chooser->stageGrid()->button("初中"));
     click(chooser->subjectGrid()->button("数学"));
     click(chooser->saveButton());
     settle();
-    click(p->chengshiBtn);
+    click(p->cityButton);
     for (const char *name : {"河北省", "石家庄市", "长安区"}) {
         auto *areas = waitForTop<account::AreaChooserScreen>();
         ASSERT_TRUE(areas) << name;
@@ -157,7 +157,7 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
     ASSERT_EQ(top(), form);
     EXPECT_EQ(form->areaId(), "130100");
     EXPECT_EQ(form->cityId(), QString("130102"));
-    click(p->didianBtn);
+    click(p->placeButton);
     auto *place = waitForTop<profile::TeachingAddressChooserScreen>();
     ASSERT_TRUE(place);
     // The place is picked from the map search's suggestions, which finds its position.
@@ -176,7 +176,7 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
         settle();
         return top() == form;
     }));
-    EXPECT_EQ(p->dizhiLabel->text(), "万达广场3号楼");
+    EXPECT_EQ(p->placeLabel->text(), "万达广场3号楼");
 
     // "下一步": qualifications, with its notice.
     click(form->nextButton());

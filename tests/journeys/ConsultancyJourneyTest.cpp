@@ -67,8 +67,8 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     click(me->certificationRow());
     auto *overview = waitForTop<CertificationOverviewScreen>();
     ASSERT_TRUE(overview);
-    ASSERT_EQ(overview->zixunAuthStateButton()->text(), "未认证");
-    click(overview->zixunOprateButton());
+    ASSERT_EQ(overview->consultancyStateButton()->text(), "未认证");
+    click(overview->consultancyRow());
     auto *form = waitForTop<ConsultancyFormScreen>();
     ASSERT_TRUE(form);
     expectBarWithBack(form, "咨询认证");
@@ -146,7 +146,7 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
         click(me->certificationRow());
         next = waitForTop<CertificationOverviewScreen>();
         const bool underReview = next && kwtest::waitUntil([&] {
-            return next->zixunAuthStateButton()->text() == "认证中";
+            return next->consultancyStateButton()->text() == "认证中";
         }, 3000);
         if (next && !underReview)
             tapBack(next);
@@ -154,7 +154,7 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     }, 20000));
 
     // Under review, the row opens what was submitted, with no second submission on offer.
-    click(next->zixunOprateButton());
+    click(next->consultancyRow());
     auto *submitted = waitForTop<ConsultancyFormScreen>();
     ASSERT_TRUE(submitted);
     expectBarWithBack(submitted, "咨询认证");

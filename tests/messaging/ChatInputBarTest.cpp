@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -323,6 +324,43 @@ TEST(RecordingIndicator, LevelPicturesFollowTheMeterOnTheUiClock)
     clock->advance(500);
     EXPECT_EQ(indicator.pictureName(), "VoiceSearchFeedback020") << "the meter stopped";
     platform::UiClock::setInstance(nullptr);
+}
+
+// The indicator lies over the messages of the chat: they must not show through it and run into
+// its caption, whichever caption it shows.
+TEST(RecordingIndicator, TheMessagesUnderItDoNotShowThrough)
+{
+    QWidget chat;
+    chat.resize(320, 400);
+    chat.setAutoFillBackground(true);
+    QPalette pal = chat.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    chat.setPalette(pal);
+    auto *messages = new QLabel(QString(120, QChar(u'字')), &chat);
+    messages->setWordWrap(true);
+    messages->setGeometry(chat.rect());
+    QFont font = messages->font();
+    font.setPixelSize(16);
+    messages->setFont(font);
+    RecordingIndicator indicator(QRect(90, 130, 140, 140), &chat);
+    chat.show();
+    const QRect caption(indicator.geometry().left() + 5, indicator.geometry().bottom() - 29, 130, 25);
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside ? "finger outside the button" : "finger on the button");
+        if (outside)
+            indicator.recordButtonDragOutside();
+        else
+            indicator.recordButtonDragInside();
+        messages->show();
+        const QImage over = chat.grab().toImage();
+        messages->hide();
+        const QImage bare = chat.grab().toImage();
+        // Inside the rounded corners.
+        EXPECT_LE(kwtest::largestDifference(over, bare, indicator.geometry().adjusted(3, 3, -3, -3)),
+                  40);
+        if (!outside)
+            EXPECT_GE(kwtest::contrastIn(bare, caption), 4.5) << "the caption on the box";
+    }
 }
 
 TEST(MorePanel, ButtonsByTypeAndWidth)

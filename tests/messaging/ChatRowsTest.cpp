@@ -11,9 +11,14 @@
 #include "messaging/TextBubble.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/PhoneScrolling.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ImTestSupport.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
@@ -373,6 +378,39 @@ TEST_F(ChatListTaps, EveryBubbleKindAndTheRetryButtonRouteTheirEvent)
     tap(QPoint(100, fileRow.center().y()));
     EXPECT_TRUE(screen.events.isEmpty()) << "a row without a bubble sends nothing";
     EXPECT_TRUE(list->retryRect(1).isNull()) << "received rows have no retry button";
+}
+
+// A press that the list scrolls away under (a drag of the mouse) is neither a long press nor a
+// tap of the message it began on.
+TEST_F(ChatListTaps, APressTheListScrollsUnderIsNoLongPressNorTap)
+{
+    auto clock = std::make_shared<platform::ManualUiClock>();
+    platform::UiClock::setInstance(clock);
+    QList<ChatRow> rows;
+    for (int i = 0; i < 30; ++i) {
+        MessageItemPtr text = makeItem(1, i % 2 == 0);
+        text->content = QStringLiteral("第%1条消息").arg(i);
+        rows << ChatRow::message(text);
+    }
+    fill(rows);
+    platform::usePhoneScrolling(list);
+    QSignalSpy longPresses(list, &MessageListView::longPressed);
+    QWidget *vp = list->viewport();
+    const QPoint from = list->bubbleRect(3).center();
+    const QPoint globalFrom = vp->mapToGlobal(from);
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    for (int dy = 20; dy <= 200; dy += 20) {
+        const QPointF global = globalFrom - QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, vp->mapFromGlobal(global), global, Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &move);
+    }
+    clock->advance(MessageListView::kLongPressMs * 2);  // the mouse still down
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, vp->mapFromGlobal(globalFrom - QPoint(0, 200)));
+    EXPECT_EQ(list->verticalScrollBar()->value(), 200);
+    EXPECT_EQ(longPresses.size(), 0);
+    EXPECT_TRUE(screen.events.isEmpty());
+    platform::UiClock::setInstance(nullptr);
 }
 
 TEST_F(ChatListTaps, RowsSayWhatTheyShowToScreenReaders)

@@ -497,8 +497,8 @@ TEST_F(MeTabTest, LateRecordsShowAsNotKnownAndTheOverviewWaitsForThem)
     }));
     auto *overview = dynamic_cast<certification::CertificationOverviewScreen *>(nav->topViewController());
     ASSERT_NE(overview, nullptr);
-    EXPECT_EQ(overview->shenfenAuthStateButton()->text(), "已认证");
-    EXPECT_NE(overview->zixunAuthStateButton()->text(), "未认证");
+    EXPECT_EQ(overview->identityStateButton()->text(), "已认证");
+    EXPECT_NE(overview->consultancyStateButton()->text(), "未认证");
     nav->popToRootViewController(false);
     nav->finishTransition();
     ASSERT_TRUE(kwtest::waitUntil([&] { return me->accountDic().has_value(); }));

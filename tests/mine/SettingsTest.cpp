@@ -3,6 +3,7 @@
 
 #include "foundation/ui/InsetLabel.h"
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "mine/FeedbackConversationScreen.h"
 #include "mine/FeedbackFormScreen.h"
@@ -12,6 +13,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Reachability.h"
+#include "platform/ui/WebView.h"
 #include "shell/AppDelegate.h"
 
 #include <QDir>
@@ -54,6 +56,28 @@ TEST(AboutPageTest, ThePageNamesTheClientsVersion)
     ASSERT_FALSE(version.isEmpty());
     EXPECT_TRUE(html.contains("版本:" + version));
     EXPECT_FALSE(html.contains("#client_version#"));
+}
+
+// The first page of a run starts the browser engine, which takes seconds: the about screen
+// slides in whole, saying it is loading, and starts its page only once it is in place.
+TEST_F(MineTest, TheAboutScreenSlidesInBeforeItsPageStarts)
+{
+    showStack(new shell::BaseScreen);
+    platform::Animation::setDurationScale(1);
+    auto *about = new mine::web::AboutWebScreen;
+    nav->pushViewController(about, true);  // the slide runs till finishTransition()
+    EXPECT_EQ(about->findChild<platform::WebView *>(), nullptr) << "no page while it slides";
+    EXPECT_NE(foundation::ui::loadingOverlay(about), nullptr);
+
+    nav->finishTransition();
+    EXPECT_EQ(about->x(), 0);
+    platform::WebView *page = about->webView();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->geometry(), about->rect());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !foundation::ui::loadingOverlay(about); }));
+    QString title;
+    page->documentTitle([&](const QString &t) { title = t; });
+    EXPECT_TRUE(kwtest::waitUntil([&] { return !title.isEmpty(); }));
 }
 
 TEST_F(MineTest, SettingsRowsAndTheirScreens)

@@ -7,12 +7,14 @@
 #include "orders/OrderAcceptanceScreen.h"
 #include "orders/OrderMessageRowDelegate.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/PhoneScrolling.h"
 #include "platform/ui/Refresh.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -285,6 +287,32 @@ TEST_F(CoursesTabTest, AtTheBottomTheLastCardShowsWholeAboveTheFooterAndNoScroll
     }
     EXPECT_EQ(tab->courseCards().size(), 13);
     EXPECT_EQ(footer()->state(), platform::LoadMoreFooter::NoMoreData);
+}
+
+// The cards follow a dragging mouse as they follow a finger, and the card the drag began on
+// does not open; the list shows no desktop scroll bar.
+TEST_F(CoursesTabTest, ADragScrollsTheCardsAndOpensNone)
+{
+    server->setValue("courses/cards", cards(10));
+    openTab();
+    QListView *list = tab->listView();
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 300);
+    EXPECT_EQ(platform::phoneScrollingFaults(&window), QStringList());
+
+    QWidget *vp = list->viewport();
+    const QPoint from = vp->rect().center();
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    for (int dy = 20; dy <= 200; dy += 20) {
+        const QPointF at = from - QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, from - QPoint(0, 200));
+    EXPECT_EQ(bar->value(), 200);
+    nav->finishTransition();
+    EXPECT_EQ(nav->topViewController(), tab);
 }
 
 TEST_F(CoursesTabTest, AFailedPageShowsTheServersWordsAndIsAskedAgain)

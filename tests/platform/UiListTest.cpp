@@ -1,8 +1,11 @@
 #include "devserver/DevServer.h"
 #include "platform/ui/DragScroller.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/PhoneScrolling.h"
 #include "platform/ui/Refresh.h"
+#include "platform/ui/ScrollIndicator.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/Window.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +13,17 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <functional>
 
 using namespace platform;
 
@@ -27,7 +37,162 @@ void wheel(QWidget *viewport, int dy)
     QCoreApplication::sendEvent(viewport, &event);
 }
 
+// A press in the middle of `target`, moves of the mouse by `by` in ten steps, a release: all to
+// `target`, as the mouse stays with what it pressed.
+void drag(QWidget *target, QPoint by)
+{
+    const QPoint from = target->rect().center();
+    const QPoint globalFrom = target->mapToGlobal(from);  // the mouse moves on the screen
+    QTest::mousePress(target, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) {
+        const QPointF global = globalFrom + by * step / 10;
+        QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(global), global, Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(globalFrom + by));
+}
+
+QStringList lines(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("第%1行").arg(i);
+    return out;
+}
+
+// A page of the phone's window, its column taking the areas a test lays out, and a list longer
+// than any of them to lay out.
+struct Page
+{
+    Page() : column(new QVBoxLayout(new QWidget(&window)))
+    {
+        column->parentWidget()->setGeometry(window.rect());
+        list->addItems(lines(60));
+    }
+    void show()
+    {
+        window.makeKeyAndVisible();
+        QCoreApplication::processEvents();
+    }
+    Window window;
+    QVBoxLayout *column;
+    QListWidget *list = new QListWidget;
+};
+
+// What a screen's own filter on a viewport hears of the mouse.
+class Heard final : public QObject
+{
+public:
+    explicit Heard(QWidget *viewport) { viewport->installEventFilter(this); }
+    int moves = 0;
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        moves += event->type() == QEvent::MouseMove;
+        releases += event->type() == QEvent::MouseButtonRelease;
+        return false;
+    }
+};
+
 }  // namespace
+
+// Whatever scrolls in the phone's window scrolls one way, whoever made it and however: the
+// thin indicator in place of a desktop bar, and a drag of the mouse that scrolls, except in a
+// text that can be edited, where a drag selects.
+TEST(UiListTest, EveryScrollingAreaInTheWindowScrollsByDragWithTheThinIndicator)
+{
+    Page page;
+    QListWidget *list = page.list;
+    // A form of rows that are buttons: a drag may begin on any of them.
+    auto *form = new QScrollArea;
+    form->setWidgetResizable(true);
+    auto *rows = new QWidget;
+    auto *rowColumn = new QVBoxLayout(rows);
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < 20; ++i)
+        rowColumn->addWidget(buttons.emplace_back(new QPushButton(QStringLiteral("第%1行").arg(i))));
+    form->setWidget(rows);
+    int clicks = 0;
+    for (QPushButton *button : buttons)
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    auto *notes = new QTextEdit;
+    notes->setPlainText(lines(60).join(QLatin1Char('\n')));
+    notes->setReadOnly(true);
+    auto *typing = new QPlainTextEdit(lines(60).join(QLatin1Char('\n')));
+    struct Case {
+        const char *what;
+        QAbstractScrollArea *area;
+        bool drags;
+        std::function<QWidget *()> pressed;  // what the drag begins on
+    };
+    const QList<Case> cases = {
+        {"list", list, true, [&] { return list->viewport(); }},
+        {"form", form, true, [&] { return buttons[1]; }},
+        {"text to read", notes, true, [&] { return notes->viewport(); }},
+        {"text being written", typing, false, [&] { return typing->viewport(); }}};
+    for (const Case &c : cases) {
+        c.area->setFixedHeight(140);
+        page.column->addWidget(c.area);
+    }
+    page.show();
+    EXPECT_EQ(phoneScrollingFaults(&page.window), QStringList());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QScrollBar *bar = c.area->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 40);
+        EXPECT_LE(bar->sizeHint().width(), kThinScrollIndicatorWidth);
+        bar->setValue(0);
+        QWidget *pressed = c.pressed();
+        ASSERT_NE(pressed, nullptr);
+        drag(pressed, QPoint(0, -50));
+        EXPECT_EQ(bar->value(), c.drags ? 50 : 0);
+    }
+    EXPECT_EQ(clicks, 0) << "a drag that began on a row clicks nothing";
+    for (QPushButton *button : buttons)
+        EXPECT_FALSE(button->isDown()) << button->text().toStdString();
+}
+
+// The scroller takes only a drag up or down: a pull at the top of a list still refreshes it, a
+// row swiped sideways and a pager's page turned are left to their own handlers.
+TEST(UiListTest, TheScrollerLeavesPullsSwipesAndPagesToTheirHandlers)
+{
+    Page page;
+    QListWidget *list = page.list;
+    list->setFixedHeight(300);
+    page.column->addWidget(list);
+    Heard screen(list->viewport());
+    int refreshes = 0;
+    RefreshHeader header(list, [&] { ++refreshes; });
+    auto *pager = new QScrollArea;
+    pager->setFixedHeight(120);
+    pager->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *pages = new QLabel(QStringLiteral("第一页 第二页 第三页"));
+    pages->setFixedSize(1200, 100);
+    pager->setWidget(pages);
+    page.column->addWidget(pager);
+    Heard pagerOwner(pager->viewport());
+    page.show();
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+
+    drag(list->viewport(), QPoint(0, 120));  // down at the top: a pull
+    EXPECT_EQ(header.state(), RefreshHeader::Refreshing);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(bar->value(), 0);
+    header.endRefreshing();
+
+    const int heard = screen.moves;
+    drag(list->viewport(), QPoint(-80, 4));  // sideways: a row swiped
+    EXPECT_GE(screen.moves - heard, 8) << "the row's handler hears the swipe";
+    EXPECT_EQ(bar->value(), 0);
+
+    drag(pager->viewport(), QPoint(-30, 40));  // a page turned, by a hand that slips
+    EXPECT_EQ(pagerOwner.releases, 1);
+    EXPECT_EQ(pager->verticalScrollBar()->value(), 0);
+}
 
 TEST(UiListTest, ImageLoaderShowsPlaceholderThenPictureAndDropsStaleAnswers)
 {

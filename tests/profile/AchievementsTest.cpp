@@ -302,6 +302,37 @@ TEST_F(AddTest, DescriptionStopsAtFortyAndTheAccountFallsBack)
     EXPECT_EQ(QString::fromUtf8(parts[1].value), "13900000000");
 }
 
+// "拍照" is a choice like "相册", not an action that destroys something: the sheet shows it in
+// the same colour, first.
+TEST_F(AddTest, TheSheetOffersTheCameraLikeTheAlbum)
+{
+    auto *s = add();
+    click(s->pictureButton());
+    const auto sheets = platform::AlertController::visibleAlerts(activeWindow);
+    ASSERT_EQ(sheets.size(), 1);
+    ASSERT_EQ(sheets.last()->button(0), sheets.last()->button("拍照"));
+    // The colour of a button's title: the pixel of its face that differs most from the face.
+    const auto titleColour = [](QAbstractButton *button) {
+        const QImage face = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = face.pixel(2, 2);
+        QRgb title = ground;
+        int farthest = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QRgb p = face.pixel(x, y);
+                const int d = std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
+                              std::abs(qBlue(p) - qBlue(ground));
+                if (d > farthest) {
+                    farthest = d;
+                    title = p;
+                }
+            }
+        return QColor(title);
+    };
+    EXPECT_EQ(titleColour(sheets.last()->button("拍照")), titleColour(sheets.last()->button("相册")));
+    answerAlert("取消");
+}
+
 TEST_F(AddTest, CameraWithThePhotosRefusedOpensNothing)
 {
     auto *s = add();

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <functional>
+
 using shell::AdCarouselScreen;
 using shell::AppDelegate;
 using shell::FirstGuideScreen;
@@ -133,6 +135,44 @@ TEST_F(GuideTest, TheButtonOfTheLastPageEndsTheGuide)
         return qobject_cast<MainTabController *>(delegate.window()->rootViewController());
     }));
     EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
+}
+
+// Between its title and its button each page draws what it promises: none is an empty field of
+// its colour in the middle.
+TEST_F(GuideTest, EveryPageShowsItsArtInItsMiddle)
+{
+    struct Page {
+        const char *what;
+        std::function<platform::ViewController *()> make;
+    };
+    const QList<Page> pages = {
+        {"first", [] { return new FirstGuideScreen; }},
+        {"second", [] { return new SecondGuideScreen; }},
+        {"third", [] { return new ThirdGuideScreen; }},
+        {"fourth", [] { return new FourthGuideScreen; }},
+    };
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.what);
+        platform::Window window;
+        platform::ViewController *screen = page.make();
+        window.setRootViewController(new platform::NavigationController(screen));
+        window.makeKeyAndVisible();
+        QCoreApplication::processEvents();
+        const QImage shot = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor field = screen->palette().color(QPalette::Window);
+        // The band between the subtitle (which ends 124 points down) and the button (at 520).
+        const QRect middle(40, 170, shot.width() - 80, 300);
+        int drawn = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - field.red()) + std::abs(c.green() - field.green()) +
+                        std::abs(c.blue() - field.blue()) > 48)
+                    ++drawn;
+            }
+        EXPECT_GT(drawn, middle.width() * middle.height() / 20)
+            << drawn << " of " << middle.width() * middle.height() << " pixels drawn";
+    }
 }
 
 TEST_F(GuideTest, SplashFallsBackToTheShippedPicture)

@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kwtest {
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
@@ -87,6 +90,51 @@ QByteArray pngOf(const QColor &color, int side)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+namespace {
+
+double luminance(QRgb pixel)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) +
+           0.0722 * linear(qBlue(pixel));
+}
+
+}  // namespace
+
+double contrastIn(const QImage &image, const QRect &area)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area.intersected(rgb.rect());
+    double lightest = 0;
+    double darkest = 1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const double l = luminance(rgb.pixel(x, y));
+            lightest = std::max(lightest, l);
+            darkest = std::min(darkest, l);
+        }
+    return inside.isEmpty() ? 1.0 : (lightest + 0.05) / (darkest + 0.05);
+}
+
+int largestDifference(const QImage &a, const QImage &b, const QRect &area)
+{
+    const QImage one = a.convertToFormat(QImage::Format_RGB32);
+    const QImage two = b.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area.intersected(one.rect()).intersected(two.rect());
+    int largest = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = one.pixel(x, y);
+            const QRgb q = two.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
 }
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -4,9 +4,11 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
+class QImage;
 class QWidget;
 #include <functional>
 #include <ostream>
@@ -59,5 +61,15 @@ void typeText(QWidget *field, const QString &text);
 // A real PNG file's bytes: a square of one colour (8 × 8 unless told), for the picture routes
 // of the loopback stand-in.
 QByteArray pngOf(const QColor &color, int side = 8);
+
+// How a thing on screen reads, from what was painted (a widget's grab()), where a test cannot
+// see a fault of the look otherwise:
+// the contrast of text in `area`: the ratio of the relative luminance of its lightest pixel to
+// that of its darkest (each + 0.05), from 1 (one flat colour: nothing can be read) up to 21
+// (black on white); readable text wants 4.5 and more.
+double contrastIn(const QImage &image, const QRect &area);
+// How far two paintings of the same place differ in `area`: the largest difference of one
+// colour channel of one pixel, 0 to 255 (what lies under a box shows through it by that much).
+int largestDifference(const QImage &a, const QImage &b, const QRect &area);
 
 }  // namespace kwtest

@@ -1,4 +1,5 @@
-# Renders every registered screen once: each must open and save a PNG without failing.
+# Renders every registered screen once: each must open and save a PNG without failing, and
+# whatever scrolls on it must scroll as on the phone (no desktop scroll bar, drag scrolling).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${SCREENS} --all ${OUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out

@@ -1,6 +1,8 @@
 // screens --list                      the registered screens, one a line
 // screens NAME --out FILE.png         opens NAME with its fixture data offscreen, saves a PNG
-// screens --all DIR                   renders every registered screen into DIR/NAME.png
+// screens --all DIR                   renders every registered screen into DIR/NAME.png, and
+//                                     fails when one of them scrolls otherwise than the phone
+//                                     (a desktop scroll bar, an area a drag does not scroll)
 // Options: --wait MS (time for replies and timers to settle, default 400); --tree (also prints
 // the shown widgets with their geometry and size limits, to find what stretches a layout).
 #include "devserver/DevServer.h"
@@ -8,6 +10,7 @@
 #include "devserver/im/ImRelay.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
+#include "platform/ui/PhoneScrolling.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WebView.h"
@@ -39,7 +42,9 @@ void printTree(const QWidget *widget, int depth)
             printTree(static_cast<const QWidget *>(child), depth + 1);
 }
 
-bool render(const platform::ScreenEntry &entry, const QString &out, int waitMs, bool tree = false)
+// Renders `entry`; `scrolling` gets what on it scrolls otherwise than the phone.
+bool render(const platform::ScreenEntry &entry, const QString &out, int waitMs, bool tree = false,
+            QStringList *scrolling = nullptr)
 {
     auto window = std::make_unique<platform::Window>();
     window->makeKeyAndVisible();
@@ -50,6 +55,10 @@ bool render(const platform::ScreenEntry &entry, const QString &out, int waitMs, 
     if (tree)
         for (QWidget *top : QApplication::topLevelWidgets())
             printTree(top, 0);
+    if (scrolling)
+        for (const QWidget *top : QApplication::topLevelWidgets())
+            for (const QString &fault : platform::phoneScrollingFaults(top))
+                scrolling->append(entry.name + QStringLiteral(": ") + fault);
     window.reset();
     QCoreApplication::processEvents();
     if (image.isNull() || !image.save(out, "PNG")) {
@@ -135,9 +144,14 @@ int main(int argc, char **argv)
             return usage();
         QDir().mkpath(dir);
         bool ok = true;
+        QStringList scrolling;
         for (const auto &e : registry.entries())
-            ok = render(e, dir + QLatin1Char('/') + e.name + QStringLiteral(".png"), waitMs) && ok;
-        return ok ? 0 : 1;
+            ok = render(e, dir + QLatin1Char('/') + e.name + QStringLiteral(".png"), waitMs, false,
+                        &scrolling) &&
+                 ok;
+        for (const QString &fault : std::as_const(scrolling))
+            std::fprintf(stderr, "scrolls otherwise than the phone: %s\n", qPrintable(fault));
+        return ok && scrolling.isEmpty() ? 0 : 1;
     }
     const int outAt = int(args.indexOf(QStringLiteral("--out")));
     if (args.isEmpty() || args[0].startsWith(QLatin1String("--")) || outAt < 0 ||
