@@ -205,9 +205,9 @@ TEST_F(Journey, ATeacherReadsTheEvaluationsReceived)
     auto *me = qobject_cast<mine::MeTabScreen *>(top());
     ASSERT_NE(me, nullptr);
 
+    // The screen is given the teacher record's figures: it opens once the record is read.
     click(me->menuRow(mine::MeTabScreen::Evaluations));
-    settle();
-    auto *evaluations = topAs<students::EvaluationsScreen>();
+    auto *evaluations = waitForTop<students::EvaluationsScreen>(10000);
     ASSERT_NE(evaluations, nullptr);
     expectBarWithBack(evaluations, "我的评价");
     ASSERT_TRUE(kwtest::waitUntil([&] { return evaluations->model()->rowCount() == 10; }, 10000));
