@@ -1,4 +1,5 @@
 #include "account/NewPhoneScreen.h"
+#include "account/PhoneVerificationScreen.h"
 
 #include "account/AccountApi.h"
 #include "account/RepeatingTimer.h"
@@ -232,8 +233,8 @@ void NewPhoneScreen::numberChanged(const api::Verdict &verdict)
         [self] {
             // The teacher is told, on the window, since the screen goes.
             foundation::hud::showSuccess(QStringLiteral("手机号更换成功"));
-            if (self && self->navigationController())
-                self->navigationController()->popToRootViewController(true);
+            if (self)
+                self->backToRoadStart();
         },
         [self](const QString &) {
             // The number moved but the session could not follow: signed out for good, never
@@ -242,6 +243,23 @@ void NewPhoneScreen::numberChanged(const api::Verdict &verdict)
             if (self)
                 foundation::hud::showError(QStringLiteral("手机号已更换，请重新登录"), self);
         });
+}
+
+void NewPhoneScreen::backToRoadStart()
+{
+    platform::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    // Below this screen lie the check of the bound number, and under it the screen the teacher
+    // started from (设置).
+    const QList<platform::ViewController *> stack = nav->viewControllers();
+    qsizetype at = stack.indexOf(this);
+    while (--at >= 0 && qobject_cast<PhoneVerificationScreen *>(stack.at(at))) {
+    }
+    if (at >= 0)
+        nav->popToViewController(stack.at(at), true);
+    else
+        nav->popToRootViewController(true);
 }
 
 void NewPhoneScreen::backToBeforeView()

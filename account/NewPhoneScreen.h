@@ -3,7 +3,8 @@
 // The last step of moving the account to a new phone number: the new number, an SMS code sent
 // to it (with the image captcha when the server asks for one), and "完成", which has the server
 // replace the number; the teacher is then signed in again by token, so that the stored user
-// carries the new number, and the navigation stack returns to its root.
+// carries the new number, and the navigation stack returns to the screen the change was started
+// from (under the check of the bound number).
 
 #include "account/CaptchaPopup.h"
 #include "foundation/net/Api.h"
@@ -62,6 +63,7 @@ private:
     void stopTimer();
     void sendCode(bool afterCaptcha);
     void numberChanged(const api::Verdict &verdict);
+    void backToRoadStart();
 
     QString m_vercode;
     QLineEdit *m_newTelTextField = nullptr;

@@ -141,6 +141,25 @@ void CertificationOverviewScreen::viewDidLoad()
     platform::reportEvent("renzheng_enter", "认证_进入");
     profile::setScreenTitle(this, QStringLiteral("认证"));
     createSView();
+    renderStates();
+}
+
+void CertificationOverviewScreen::setIsAuthSuccess(int state)
+{
+    m_isAuthSuccess = state;
+    renderStates();
+}
+
+void CertificationOverviewScreen::setAuthResult(const QString &result)
+{
+    m_authResult = result;
+    renderStates();
+}
+
+void CertificationOverviewScreen::renderStates()
+{
+    if (!m_consultancyState)
+        return;
     // The consultancy row, then the identity row.
     render(consultancyBadge(m_authResult), m_consultancyState, m_consultancyArrow, m_consultancyRow);
     render(identityBadge(m_isAuthSuccess), m_identityState, m_identityArrow, m_identityRow);

@@ -3,7 +3,8 @@
 // "认证": the state of the teacher's two certifications, consultancy and identity, each as a
 // coloured badge, with the form of each one that is not yet granted a tap away; under each, the
 // parts it is made of, ticked only when done. The opener gives the two states; the page shows
-// them as they were given and does not refresh them.
+// them as they were given and asks for nothing itself (a form it opened that was submitted
+// gives the state it left behind).
 
 #include "shell/BaseScreen.h"
 #include "shell/ScreenInputs.h"
@@ -46,8 +47,9 @@ public:
 
     explicit CertificationOverviewScreen(QWidget *parent = nullptr);
 
-    void setIsAuthSuccess(int state) override { m_isAuthSuccess = state; }
-    void setAuthResult(const QString &result) override { m_authResult = result; }
+    // Either redraws the page when it is built already.
+    void setIsAuthSuccess(int state) override;
+    void setAuthResult(const QString &result) override;
 
     QPushButton *consultancyStateButton() const { return m_consultancyState; }
     QPushButton *identityStateButton() const { return m_identityState; }
@@ -69,6 +71,7 @@ private:
                      bool icon);
     static void render(const Badge &badge, QPushButton *state, QLabel *arrow, QPushButton *row);
     void renderParts();
+    void renderStates();
 
     qint64 m_isAuthSuccess = 0;
     QString m_authResult;

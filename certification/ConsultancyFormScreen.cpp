@@ -256,8 +256,7 @@ void ConsultancyFormScreen::answered(const api::ApiResult &result)
                                    {m_agency, m_major, m_title, m_rank, m_goods, m_profile});
         foundation::hud::showSuccess(QStringLiteral("提交成功"));
         platform::NotificationCenter::defaultCenter().removeObserver(this);
-        if (auto *nav = navigationController())
-            nav->popToRootViewController(true);
+        backToOpener();
         break;
     case api::Submission::Refused:
         // The reply's own words are not shown.
@@ -266,6 +265,26 @@ void ConsultancyFormScreen::answered(const api::ApiResult &result)
     case api::Submission::NoReply:
         break;
     }
+}
+
+void ConsultancyFormScreen::backToOpener()
+{
+    auto *nav = navigationController();
+    if (!nav)
+        return;
+    const QList<platform::ViewController *> stack = nav->viewControllers();
+    const qsizetype at = stack.indexOf(this);
+    platform::ViewController *opener = at > 0 ? stack.at(at - 1) : nullptr;
+    if (!opener)
+        return;
+    // The screen the form was opened from (the certification overview, the article list) shows
+    // the certification under review from now on, as the marketplace has it.
+    const QString underReview = QStringLiteral("in_auth");
+    if (auto *overview = dynamic_cast<shell::CertificationOverviewInputs *>(opener))
+        overview->setAuthResult(underReview);
+    if (auto *list = dynamic_cast<shell::ArticleListInputs *>(opener))
+        list->setAutoType(underReview);
+    nav->popToViewController(opener, true);
 }
 
 void ConsultancyFormScreen::backToBeforeView()

@@ -5,9 +5,10 @@
 // notification ("agency", "major", "good", "profile"). "提交" checks the rows in a fixed order
 // and sends them as one "AuthenticationVO"; it stays disabled from the tap until the checks
 // fail or the reply comes, so a submission is never sent twice or replaced. A successful one
-// is kept on the device and returns to the root of the stack. Opened while the certification
-// is under review ("in_auth"), the form shows what this device submitted, read only and whole
-// (long values wrap and the form scrolls), and offers no second submission.
+// is kept on the device and returns to the screen the form was opened from, which then shows
+// the certification under review. Opened while the certification is under review ("in_auth"),
+// the form shows what this device submitted, read only and whole (long values wrap and the form
+// scrolls), and offers no second submission.
 
 #include "certification/CertificationApi.h"
 #include "shell/BaseScreen.h"
@@ -66,6 +67,7 @@ private:
     void addObservers();
     void refreshRow(int index);
     void answered(const api::ApiResult &result);
+    void backToOpener();
     // The first check that fails, or "".
     QString firstMissing() const;
 

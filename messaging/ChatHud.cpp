@@ -3,6 +3,9 @@
 #include "platform/core/Device.h"
 #include "platform/ui/Window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace messaging::chatHud {
 
 namespace {
@@ -27,6 +30,14 @@ platform::Hud *showHint(const QString &text, int yOffset)
     hud->show(true);
     hud->hide(true, kHintMs);
     return hud;
+}
+
+platform::Hud *copyWithHint(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text);
+    return showHint(clipboard->text() == text ? QStringLiteral("已复制")
+                                              : QStringLiteral("复制失败"));
 }
 
 platform::Hud *ProgressHud::showHudInView(QWidget *view, const QString &text)

@@ -21,6 +21,9 @@ int hintOffset(int screenHeight);
 
 platform::Hud *showHint(const QString &text);
 platform::Hud *showHint(const QString &text, int yOffset);
+// Puts `text` on the clipboard and says whether it is there: "已复制", or "复制失败" when the
+// clipboard did not take it.
+platform::Hud *copyWithHint(const QString &text);
 
 // A screen's one progress indicator.
 class ProgressHud final

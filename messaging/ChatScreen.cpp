@@ -30,7 +30,6 @@
 #include "shell/ScreenFactory.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
@@ -846,7 +845,7 @@ void ChatScreen::copyMenuAction()
     m_menuMessageId.clear();
     if (row <= 0)
         return;
-    QGuiApplication::clipboard()->setText(m_rows->row(row).item->content);
+    chatHud::copyWithHint(m_rows->row(row).item->content);
 }
 
 void ChatScreen::deleteMenuAction()

@@ -16,9 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/LocalizedString.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 
 namespace messaging {
@@ -51,7 +49,7 @@ void linkNotOpened(const QUrl &url)
     auto *alert = new platform::AlertController(QStringLiteral("无法打开链接"),
                                                 address + QLatin1Char('\n') + why);
     alert->addButton(QStringLiteral("复制链接"), platform::AlertController::Default,
-                     [address] { QGuiApplication::clipboard()->setText(address); });
+                     [address] { chatHud::copyWithHint(address); });
     alert->addButton(QStringLiteral("确定"), platform::AlertController::Cancel);
     alert->show();
 }

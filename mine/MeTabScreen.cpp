@@ -5,6 +5,7 @@
 #include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/model/TeacherSummary.h"
+#include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/net/Connectivity.h"
 #include "foundation/ui/HudMessages.h"
@@ -55,6 +56,7 @@ namespace mine {
 namespace kit = foundation::ui::kit;
 namespace style = foundation::style;
 using foundation::model::SessionManager;
+using foundation::model::UiState;
 using foundation::text::leadingInt;
 
 KW_REGISTER_CLASS(MeTabScreen, "KWTeacherMineViewController")
@@ -371,9 +373,7 @@ void MeTabScreen::teacherInfoPost()
         readAuthStatus(r);
         certificationStatesAnswered(false);
     });
-    m_teacherCall = api::teacherInfo([this](const api::ApiResult &r) {
-        certificationStatesAnswered(readTeacherRecord(r));
-    });
+    sendTeacherInfo();
     m_accountCall = api::accountInfo([this](const api::ApiResult &r) {
         if (r.outcome == Outcome::TransportFailed || unreadable(r, Shape::Record))
             return requestFailed();
@@ -413,6 +413,15 @@ void MeTabScreen::teacherInfoPost()
             reloadTable();
         }
     }));
+}
+
+void MeTabScreen::sendTeacherInfo()
+{
+    m_teacherCall = api::teacherInfo([this](const api::ApiResult &r) {
+        const bool failureTold = readTeacherRecord(r);
+        certificationStatesAnswered(failureTold);
+        headerRecordAnswered(failureTold);
+    });
 }
 
 void MeTabScreen::followCertificationStatus(const QString &status)
@@ -524,28 +533,34 @@ void MeTabScreen::certificationRowTapped()
     }
     // A state not read yet is still on its way (a slow server): the overview would show "未认证"
     // for it. It opens once it is read. (States read before are shown while they are asked again.)
-    if (statesOnTheirWay()) {
-        if (!m_overviewWaits) {
-            m_overviewWaits = true;
-            m_overviewFailureTold = false;
-            m_overviewLoading = platform::Hud::showHUDAddedTo(this, true);
-        }
+    whenStatesRead([this] { openCertificationOverview(); });
+}
+
+void MeTabScreen::whenStatesRead(std::function<void()> tap)
+{
+    if (!statesOnTheirWay()) {
+        tap();
         return;
     }
-    openCertificationOverview();
+    // The latest tap is the one made; one busy sign for all of them.
+    if (!m_waitingTap) {
+        m_overviewFailureTold = false;
+        m_overviewLoading = platform::Hud::showHUDAddedTo(this, true);
+    }
+    m_waitingTap = std::move(tap);
 }
 
 void MeTabScreen::certificationStatesAnswered(bool failureTold)
 {
-    if (!m_overviewWaits)
+    if (!m_waitingTap)
         return;
     m_overviewFailureTold = m_overviewFailureTold || failureTold;
     if (statesOnTheirWay())
         return;
-    m_overviewWaits = false;
+    std::function<void()> tap = std::exchange(m_waitingTap, {});
     if (auto *hud = qobject_cast<platform::Hud *>(m_overviewLoading.data()))
         hud->hide(true);
-    // The overview opens on states read. With one lost, refused or unreadable nothing opens,
+    // The tap is made on states read. With one lost, refused or unreadable nothing opens,
     // and the teacher is told (once) that loading failed.
     if (!m_teacher || !m_authRead || m_teacherUnread || m_authUnread) {
         if (!std::exchange(m_overviewFailureTold, false))
@@ -556,7 +571,7 @@ void MeTabScreen::certificationStatesAnswered(bool failureTold)
     // Only while the tab is still the screen on top.
     if (navigationController() && navigationController()->topViewController() != this)
         return;
-    openCertificationOverview();
+    tap();
 }
 
 bool MeTabScreen::statesOnTheirWay() const
@@ -587,7 +602,7 @@ void MeTabScreen::menuRowTapped(Row row)
         return;
     }
     if (!signedIn()) {
-        pushByName(this, shell::screenNames::kSignIn);
+        signInFirst([row](MeTabScreen &me) { me.menuRowTapped(row); });
         return;
     }
     switch (row) {
@@ -599,30 +614,35 @@ void MeTabScreen::menuRowTapped(Row row)
         platform::reportEvent("wode_wodexuesheng_click", "的_我的学生_点击");
         pushByName(this, shell::screenNames::kMyStudents);
         break;
-    case Evaluations: {
-        platform::reportEvent("wode_wodepingjia_click", "我的_我的评价_点击");
-        const double score = m_teacher ? texts::averageScore(*m_teacher) : 0;
-        const QString count = m_teacher ? platform::valueText(m_teacher->snratingNum) : QString();
-        pushByName(this, shell::screenNames::kEvaluations,
-                   [score, count](platform::ViewController *screen) {
-                       if (auto *inputs = dynamic_cast<shell::EvaluationsInputs *>(screen)) {
-                           inputs->setScoreNum(score);
-                           inputs->setSnratingNum(count);
-                       }
-                   });
+    case Evaluations:
+        // The screen is given the record's figures: not before it is read.
+        whenStatesRead([this] {
+            platform::reportEvent("wode_wodepingjia_click", "我的_我的评价_点击");
+            const double score = m_teacher ? texts::averageScore(*m_teacher) : 0;
+            const QString count =
+                m_teacher ? platform::valueText(m_teacher->snratingNum) : QString();
+            pushByName(this, shell::screenNames::kEvaluations,
+                       [score, count](platform::ViewController *screen) {
+                           if (auto *inputs = dynamic_cast<shell::EvaluationsInputs *>(screen)) {
+                               inputs->setScoreNum(score);
+                               inputs->setSnratingNum(count);
+                           }
+                       });
+        });
         break;
-    }
-    case Articles: {
-        const QString authType = m_authType;
-        pushByName(this, QStringLiteral("KWArticleListViewController"),
-                   [authType](platform::ViewController *screen) {
-                       if (auto *inputs = dynamic_cast<shell::ArticleListInputs *>(screen))
-                           inputs->setAutoType(authType);
-                       if (auto *base = dynamic_cast<shell::BaseScreen *>(screen))
-                           base->setNavTitle(screen, QStringLiteral("我的文章"));
-                   });
+    case Articles:
+        // The list is given the consultancy state: not before it is read.
+        whenStatesRead([this] {
+            const QString authType = m_authType;
+            pushByName(this, QStringLiteral("KWArticleListViewController"),
+                       [authType](platform::ViewController *screen) {
+                           if (auto *inputs = dynamic_cast<shell::ArticleListInputs *>(screen))
+                               inputs->setAutoType(authType);
+                           if (auto *base = dynamic_cast<shell::BaseScreen *>(screen))
+                               base->setNavTitle(screen, QStringLiteral("我的文章"));
+                       });
+        });
         break;
-    }
     case Recommend:
         if (!m_teacher || m_teacher->status != QLatin1String("01"))
             platform::reportEvent("wode_tuijianyoujiang_click", "我的_推荐有奖_点击");
@@ -650,31 +670,99 @@ void MeTabScreen::menuRowTapped(Row row)
 void MeTabScreen::twoBarCodeClick()
 {
     platform::reportEvent("wode_erweima_click", "我的_二维码_点击");
-    if (!signedIn()) {
-        pushByName(this, shell::screenNames::kSignIn);
-        return;
-    }
-    if (!certifiedForHeader())
-        return;
-    platform::reportEvent("erweimaceng_show", "进入二维码层");
-    new QrCodePopup(window());
+    headerButtonTapped(QrCode);
 }
 
 void MeTabScreen::hostClick()
 {
     platform::reportEvent("wode_wodezhuye_click", "我的_我的主页_点击");
+    headerButtonTapped(HomePage);
+}
+
+void MeTabScreen::headerButtonTapped(HeaderButton button)
+{
     if (!signedIn()) {
-        pushByName(this, shell::screenNames::kSignIn);
+        signInFirst([button](MeTabScreen &me) { me.headerButtonTapped(button); });
         return;
     }
-    if (!certifiedForHeader())
+    if (certifiedForHeader()) {
+        openHeaderButton(button);
         return;
+    }
+    // Not certified as far as the tab knows, or not known yet: the marketplace may have
+    // certified the teacher since the status was read. It is asked (or its answer on the way
+    // awaited), and the button acts on what it says.
+    if (!m_teacherCall.isPending()) {
+        if (!foundation::net::isConnectionAvailable()) {
+            foundation::hud::showAlert(kNoNetworkMessage, this);
+            return;
+        }
+        sendTeacherInfo();
+    }
+    if (!m_headerTap)
+        m_headerLoading = platform::Hud::showHUDAddedTo(this, true);
+    m_headerTap = button;
+}
+
+void MeTabScreen::headerRecordAnswered(bool failureTold)
+{
+    if (!m_headerTap)
+        return;
+    const HeaderButton button = *std::exchange(m_headerTap, std::nullopt);
+    if (auto *hud = qobject_cast<platform::Hud *>(m_headerLoading.data()))
+        hud->hide(true);
+    if (failureTold)
+        return;
+    if (navigationController() && navigationController()->topViewController() != this)
+        return;
+    if (certifiedForHeader()) {
+        openHeaderButton(button);
+        return;
+    }
+    if (!m_teacher || m_teacherUnread) {
+        requestFailed();
+        return;
+    }
+    foundation::hud::showMessage(
+        texts::headerButtonClosed(m_teacher->status, button == QrCode ? QStringLiteral("二维码")
+                                                           : QStringLiteral("我的主页")),
+        this);
+}
+
+void MeTabScreen::openHeaderButton(HeaderButton button)
+{
+    if (button == QrCode) {
+        platform::reportEvent("erweimaceng_show", "进入二维码层");
+        new QrCodePopup(window());
+        return;
+    }
     auto *page = new web::TeacherHomePageScreen;
     auto teacher = std::make_shared<foundation::model::TeacherSummary>();
     teacher->user_id = api::userId();
     page->setTeacherModel(teacher);
     page->setIsShowToolbar(false);
     pushScreen(this, page);
+}
+
+void MeTabScreen::signInFirst(std::function<void(MeTabScreen &)> tap)
+{
+    pushByName(this, shell::screenNames::kSignIn, [tap](platform::ViewController *screen) {
+        auto *inputs = dynamic_cast<shell::SignInInputs *>(screen);
+        if (!inputs)
+            return;
+        // The sign-in rebuilds the main screen: the tap is made on its me tab.
+        inputs->setAfterSignIn([tap] {
+            platform::NotificationCenter::defaultCenter().post(
+                foundation::notificationNames::kChangeTab,
+                QString::number(shell::MainTabController::MeTab));
+            auto *tabs = UiState::shared().mydelegateAs<shell::MainTabController>();
+            auto *nav = tabs ? qobject_cast<platform::NavigationController *>(
+                                   tabs->selectedViewController())
+                             : nullptr;
+            if (auto *me = nav ? qobject_cast<MeTabScreen *>(nav->rootViewController()) : nullptr)
+                tap(*me);
+        });
+    });
 }
 
 void MeTabScreen::shareCoupon()
@@ -762,8 +850,11 @@ void MeTabScreen::cleanDataSource()
     m_authUnread = false;
     m_authRead = false;
     m_authType = QStringLiteral("not_auth");
-    m_overviewWaits = false;
+    m_waitingTap = {};
     if (auto *hud = qobject_cast<platform::Hud *>(m_overviewLoading.data()))
+        hud->hide(false);
+    m_headerTap.reset();
+    if (auto *hud = qobject_cast<platform::Hud *>(m_headerLoading.data()))
         hud->hide(false);
     // The wallet row forgets the account of the teacher who signed out.
     m_account.reset();

@@ -6,8 +6,12 @@
 // teacher record, account, share texts, article count) and redraws from whatever has arrived.
 // A first-time or not yet certified teacher is guided by the prompt overlay.
 //
-// Rows that act for a signed-in teacher open the sign-in screen while nobody is signed in; the
-// screens of other subsystems open by class name (a name this build lacks opens nothing).
+// Rows that act for a signed-in teacher open the sign-in screen while nobody is signed in; once
+// the teacher has signed in, the me tab of the new main screen shows and the tap is made there.
+// The screens of other subsystems open by class name (a name this build lacks opens nothing).
+// The QR-code and home-page buttons open for a certified teacher only: a tap while the status
+// read last says otherwise (or none was read yet) asks for it and acts on the answer, and one
+// that does not open says why.
 
 #include "mine/MePromptOverlay.h"
 #include "mine/MineApi.h"
@@ -15,6 +19,7 @@
 #include "shell/TabRoot.h"
 
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +59,9 @@ public:
     std::optional<QString> shareTitle() const { return m_shareTitle; }
     std::optional<QString> shareUrl() const { return m_shareUrl; }
     int loginTimes() const { return m_loginTimes; }
+
+    // The two header buttons.
+    enum HeaderButton { QrCode, HomePage };
 
     // Views.
     CertificationRow *certificationRow() const { return m_checkRow; }
@@ -100,6 +108,14 @@ private:
     // apart.
     void placeHeaderButtons(double spread);
     void promptNow(int variant);
+    // Opens the sign-in screen; signed in, the teacher is brought back to the me tab, where
+    // `tap` is made.
+    void signInFirst(std::function<void(MeTabScreen &)> tap);
+    void headerButtonTapped(HeaderButton button);
+    // The teacher record asked for since a header button was tapped has been answered.
+    void headerRecordAnswered(bool failureTold);
+    void openHeaderButton(HeaderButton button);
+    void sendTeacherInfo();
     bool signedIn() const;
     bool certifiedForHeader() const;
     void requestFailed();
@@ -108,8 +124,10 @@ private:
     bool readTeacherRecord(const api::ApiResult &r);
     // Opens the certification overview with the states read.
     void openCertificationOverview();
-    // A tap on the certification row waits for the states still asked for; once both are
-    // answered the overview opens (or, with a state not read, the teacher is told).
+    // A tap that shows what the states say (the certification row, and the rows that pass a
+    // record on) waits, busy, while a state not read yet is still asked for; it is made once
+    // both are answered, while the tab is on top (with a state not read, the teacher is told).
+    void whenStatesRead(std::function<void()> tap);
     void certificationStatesAnswered(bool failureTold);
     // A certification state never read yet is still asked for.
     bool statesOnTheirWay() const;
@@ -122,10 +140,13 @@ private:
     bool m_authUnread = false;
     // The certification state's reply has been read (a success or the server's refusal).
     bool m_authRead = false;
-    // The certification row was tapped while its states were still asked for.
-    bool m_overviewWaits = false;
+    // The tap waiting for the states still asked for.
+    std::function<void()> m_waitingTap;
     bool m_overviewFailureTold = false;  // while waiting: loading failed has been said
     QPointer<QWidget> m_overviewLoading;
+    // The header button waiting for the teacher record asked for since its tap.
+    std::optional<HeaderButton> m_headerTap;
+    QPointer<QWidget> m_headerLoading;
     QVariant m_articleNum;
     std::optional<QString> m_shareInfo, m_shareTitle, m_shareUrl;
     int m_loginTimes = 0;

@@ -104,6 +104,13 @@ int certificationState(const QString &status)
     }
 }
 
+QString headerButtonClosed(const QString &status, const QString &what)
+{
+    if (certificationState(status) == 2)
+        return QStringLiteral("认证审核中，审核通过后才能打开%1").arg(what);
+    return QStringLiteral("认证通过后才能打开%1").arg(what);
+}
+
 QString avatarPlaceholder(const QString &gender)
 {
     if (gender == QLatin1String("M"))

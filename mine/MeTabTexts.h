@@ -44,6 +44,9 @@ QString articlesText(bool signedIn, const QVariant &articleNum);
 // The certification overview's state for a teacher record "status": 1 → 1, -1 → 2, 0 → 0,
 // anything else → 3.
 int certificationState(const QString &status);
+// Why a header button (`what`: "二维码", "我的主页") does not open for a teacher of this
+// "status": under review (-1) it waits for the decision; otherwise the teacher is not certified.
+QString headerButtonClosed(const QString &status, const QString &what);
 // The avatar placeholder by gender: "M" "laoshi.png", "F" "laoshi2.png", else
 // "laoshi_notLogin.png".
 QString avatarPlaceholder(const QString &gender);

@@ -223,10 +223,12 @@ void CoursesTabScreen::noPayBtn()
 void CoursesTabScreen::rejectAcceptOrder(const QString &reason)
 {
     m_refuseCall = ordersApi::refuseOrder(m_orderId, reason, [this](const net::ApiResult &r) {
-        if (r.succeeded())
+        if (r.succeeded()) {
+            foundation::hud::showSuccess(QStringLiteral("拒绝成功"));
             refreshData();  // the refused order's message goes
-        else if (r.answered())
+        } else if (r.answered()) {
             foundation::hud::showMessage(r.msg);
+        }
     });
 }
 

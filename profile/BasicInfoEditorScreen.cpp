@@ -88,7 +88,11 @@ void BasicInfoEditorScreen::loadRecord()
     m_cName = api::text(r.cName);
     m_techRangeId = api::text(r.techRangeId);
     m_famousTag = api::text(r.famous_tag);
-    m_phone = SessionManager::shared().userInfoValueForKey(QStringLiteral("priMobile"));
+    // The contact number the marketplace keeps with the profile (one changed here before), else
+    // the signed-in account's.
+    m_phone = api::text(r.priMobile);
+    if (m_phone.isEmpty())
+        m_phone = SessionManager::shared().userInfoValueForKey(QStringLiteral("priMobile"));
     m_address = api::text(r.displayAddr);
     if (m_address.isEmpty())
         m_address = api::text(r.lectureAddr);
@@ -98,6 +102,19 @@ void BasicInfoEditorScreen::loadRecord()
     m_strGrade = gradeGroups::stageOfCode(*m_strGradeCode).value_or(QString());
     m_strSubject = gradeGroups::subjectName(api::text(r.subject));
     m_canTeachGraduatingClass = gradeGroups::isYes(r.is_finish_class);
+    m_loadedValues = shownValues();
+    m_loadedPhone = m_phone;
+}
+
+QStringList BasicInfoEditorScreen::shownValues() const
+{
+    const QString position = m_chosenPosition ? QStringLiteral("%1,%2")
+                                                    .arg(m_chosenPosition->first)
+                                                    .arg(m_chosenPosition->second)
+                                              : QString();
+    return {m_nickName, m_gender, m_cName, m_techRangeId, m_famousTag, m_address, m_phone,
+            m_strGradeCode.value_or(QString()), m_strSubjectCode.value_or(QString()),
+            m_canTeachGraduatingClass ? QStringLiteral("1") : QStringLiteral("0"), position};
 }
 
 void BasicInfoEditorScreen::refreshRow(int index)
@@ -298,6 +315,11 @@ void BasicInfoEditorScreen::saveAnswered(const api::ApiResult &result)
         foundation::hud::showMessage(QStringLiteral("修改失败"));
         return;
     }
+    // The teacher is told what the save changed, on the window, since the screen goes.
+    if (m_phone != m_loadedPhone)
+        foundation::hud::showSuccess(QStringLiteral("手机号更换成功"));
+    else if (shownValues() != m_loadedValues)
+        foundation::hud::showSuccess(QStringLiteral("修改成功"));
     QPointer<BasicInfoEditorScreen> self(this);
     if (auto *nav = navigationController())
         nav->popViewController(true);

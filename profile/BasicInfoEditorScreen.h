@@ -4,8 +4,9 @@
 // teaching age, famous-teacher label, contact phone, teaching address, grade and subject). A
 // tap opens the row's editor or chooser (the contact phone: the phone change popup, which
 // verifies a new number by SMS code); what comes back is shown in the row. There is no save
-// button: leaving checks the values and saves them in one request, and the screen closes when
-// the server accepts them. Gender, full name, teaching age, grade and subject are fixed by
+// button: leaving checks the values and saves them in one request; when the server accepts
+// them the screen closes and says what changed ("手机号更换成功" for a new contact number,
+// "修改成功" for other changes). Gender, full name, teaching age, grade and subject are fixed by
 // certification and locked for a certified teacher.
 
 #include "foundation/net/Api.h"
@@ -15,6 +16,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <optional>
 
 namespace foundation::ui::kit {
@@ -70,6 +72,8 @@ private:
     std::optional<QString> missingValue() const;
     void saveAnswered(const api::ApiResult &result);
     void setLeavingEnabled(bool enabled);
+    // The values the rows stand for, to tell whether the teacher changed any.
+    QStringList shownValues() const;
 
     api::TeacherRecordPtr m_record;
     QString m_nickName;
@@ -88,6 +92,10 @@ private:
     bool m_canTeachGraduatingClass = false;
     // The position of the address chosen on this screen; the stored one otherwise.
     std::optional<std::pair<double, double>> m_chosenPosition;
+
+    // As loaded from the record, before the teacher changed anything.
+    QStringList m_loadedValues;
+    QString m_loadedPhone;
 
     QList<foundation::ui::kit::ValueRow *> m_rows;
     QPointer<GenderPopup> m_genderPopup;

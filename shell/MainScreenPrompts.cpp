@@ -143,8 +143,11 @@ void MainScreenPrompts::initMethod()
                        [this](const platform::Notification &n) { fullScreenAd(n); });
     center.addObserver(foundation::notificationNames::kSkipAd, this,
                        [this](const platform::Notification &) { skipTheAD(); });
+    // A tab root is about to appear: once the tab has been switched to it, the banner may come.
     center.addObserver(foundation::notificationNames::kMainAppeared, this,
-                       [this](const platform::Notification &) { popBanner(); });
+                       [this](const platform::Notification &) {
+                           QTimer::singleShot(0, this, [this] { popBanner(); });
+                       });
     center.addObserver(foundation::notificationNames::kLoginSucceeded, this,
                        [this](const platform::Notification &) { popRecommendLogic(); });
 
@@ -254,13 +257,23 @@ bool MainScreenPrompts::bannerWanted() const
 {
     const AppDelegate *delegate = AppDelegate::shared();
     return !isFirstLaunch() && !(delegate && delegate->popCloseFullScrernAd()) && !m_isClosePop
-           && !m_banners.isEmpty();
+           && !m_bannerShown && !(delegate && delegate->bannerShown()) && !m_banners.isEmpty();
+}
+
+bool MainScreenPrompts::tabRootShown() const
+{
+    platform::Window *window = keyWindow();
+    if (!m_owner || !window || window->rootViewController() != m_owner)
+        return false;
+    auto *nav = qobject_cast<platform::NavigationController *>(m_owner->selectedViewController());
+    return nav && nav->count() == 1;
 }
 
 void MainScreenPrompts::popBanner()
 {
-    // The banner standing on the window already is the one asked for.
-    if (!bannerWanted() || (m_pop && !m_pop->isHidden()))
+    // The banner standing on the window already is the one asked for. Over a screen the teacher
+    // opened it does not come: the next tab root that shows asks again.
+    if (!bannerWanted() || (m_pop && !m_pop->isHidden()) || !tabRootShown())
         return;
     // Not over another full-window prompt (an order popup, the recommendation): after it.
     PromptTurns::shared().whenFree(this, kBannerTurnKind, [this] { showBanner(); });
@@ -269,7 +282,8 @@ void MainScreenPrompts::popBanner()
 void MainScreenPrompts::showBanner()
 {
     platform::Window *window = keyWindow();
-    if (!bannerWanted() || (m_pop && !m_pop->isHidden()) || !window)
+    // Its turn may come after the teacher has opened a screen (from an order popup, say).
+    if (!bannerWanted() || (m_pop && !m_pop->isHidden()) || !window || !tabRootShown())
         return;
     // An alert that waits for the teacher (a session the server ended) is not covered by an
     // advertisement: the banner comes when a tab root shows again.
@@ -288,6 +302,7 @@ void MainScreenPrompts::showBanner()
     pop->show();
     m_pop = pop;
     PromptTurns::shared().hold(pop);
+    m_bannerShown = true;
     if (AppDelegate *delegate = AppDelegate::shared())
         delegate->setBannerShown();
 }
@@ -303,7 +318,7 @@ void MainScreenPrompts::removeBanner()
 
 void MainScreenPrompts::fullScreenAd(const platform::Notification &notification)
 {
-    // Not marked closed: the banner comes back the next time a tab root shows.
+    // Read: it does not come back in this run (it was shown).
     removeBanner();
     const shellApi::AdLink ad = shellApi::adLink(notification.object);
     pushByName(shell::screenNames::kWebPage, [&ad](platform::ViewController *screen) {

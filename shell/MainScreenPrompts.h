@@ -6,11 +6,12 @@
 //    not compulsory); "忽略此版本" is remembered, so that version is not offered again unless
 //    compulsory, while a newer one is (shell/IgnoredVersion.h);
 //  - the full-screen banner, asked for at the first main screen of a run (not on the first
-//    launch, and not again at a main screen rebuilt by a sign-in), shown after the reply and
-//    again on every "mainAppear" until the teacher closes it (then never again in this run); a
-//    tap on a banner opens its page in the in-app web page. It takes its turn with the other
-//    full-window prompts (the order popups, the recommendation prompt): it waits while one
-//    stands, and they wait while it does;
+//    launch, and not again at a main screen rebuilt by a sign-in) and shown once a run: after
+//    the reply, only while a tab's root screen is what the teacher sees (a screen the teacher
+//    opened, or an alert, keeps it waiting for the next "mainAppear"); however it goes (closed,
+//    tapped, taken away) it does not come back. A tap on a banner opens its page in the in-app
+//    web page. It takes its turn with the other full-window prompts (the order popups, the
+//    recommendation prompt): it waits while one stands, and they wait while it does;
 //  - the recommendation prompt, after each "LOGIN_SUCCESS_NOTIFICATION" when the server asks
 //    for it: its HTML (shown without scripts) and "精准推荐" / "立即推荐".
 
@@ -71,6 +72,8 @@ public:
     static ContentPopup *recommendationPopup();
     // The recommendation prompt came while another full-window prompt stood, and waits for it.
     static bool recommendationWaiting();
+    // The banner list has come (the banner waits for its moment, or has shown).
+    bool hasBanners() const { return !m_banners.isEmpty(); }
     QString pathApps() const { return m_pathApps; }
     bool isClosePop() const { return m_isClosePop; }
     // The launch's version check has been answered (or failed), and its prompt shown if any.
@@ -78,6 +81,8 @@ public:
 
 private:
     bool bannerWanted() const;
+    // The selected tab of this main screen shows its root screen, on the key window.
+    bool tabRootShown() const;
     void showBanner();
     void versionReply(const foundation::net::ApiResult &reply);
     void bannerReply(const foundation::net::ApiResult &reply);
@@ -90,6 +95,7 @@ private:
     QList<mainPromptsApi::Banner> m_banners;
     QPointer<BannerPopup> m_pop;
     bool m_isClosePop = false;
+    bool m_bannerShown = false;
     bool m_versionChecked = false;
 };
 

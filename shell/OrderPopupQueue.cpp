@@ -72,6 +72,7 @@ OrderPopupQueue::OrderPopupQueue(std::function<int()> pullReason, QObject *paren
     platform::NotificationCenter::defaultCenter().addObserver(
         foundation::notificationNames::kLogoffSucceeded, this,
         [this](const platform::Notification &) { signedOut(); });
+    connect(&PromptTurns::shared(), &PromptTurns::freed, this, &OrderPopupQueue::showNextAtOnce);
 }
 
 OrderPopupQueue::~OrderPopupQueue()
@@ -295,8 +296,10 @@ bool OrderPopupQueue::isThreadRunning() const { return m_thread && m_thread->isR
 
 void OrderPopupQueue::startTicks()
 {
-    if (m_ticker)
-        scheduleTick(m_ticker, ++m_tickRun);
+    if (!m_ticker)
+        return;
+    m_ticking = true;
+    scheduleTick(m_ticker, ++m_tickRun);
 }
 
 void OrderPopupQueue::scheduleTick(QObject *context, int run)
@@ -391,11 +394,16 @@ void OrderPopupQueue::continueTimer()
     startTicks();
 }
 
-void OrderPopupQueue::pauseTimer() { ++m_tickRun; }
+void OrderPopupQueue::pauseTimer()
+{
+    ++m_tickRun;
+    m_ticking = false;
+}
 
 void OrderPopupQueue::closeTimer()
 {
     ++m_tickRun;
+    m_ticking = false;
     if (m_ticker)
         m_ticker->deleteLater();
     m_ticker = nullptr;
@@ -425,7 +433,25 @@ void OrderPopupQueue::dismiss(QWidget *popup)
     foundation::ui::slideOut::slideOut(popup, popup, 200);
 }
 
-void OrderPopupQueue::setShowing(bool showing) { UiState::shared().setIsShowBool(showing); }
+void OrderPopupQueue::setShowing(bool showing)
+{
+    UiState::shared().setIsShowBool(showing);
+    if (!showing)
+        showNextAtOnce();
+}
+
+void OrderPopupQueue::showNextAtOnce()
+{
+    // On the next turn: the popup that just went finishes its answer first, and a pause that
+    // follows it still holds the queue.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_ticking)
+                timerAdvanced();
+        },
+        Qt::QueuedConnection);
+}
 
 bool OrderPopupQueue::takeOnce(OrderPopup *popup)
 {
@@ -576,10 +602,12 @@ void OrderPopupQueue::refusalFinished(const ApiReply &request)
 {
     if (request.name() != QLatin1String("rejectAcceptOrder"))
         return;
-    // The refusal is judged by its reply: a refused refusal leaves the order open, and the
-    // teacher must know.
+    // The refusal is judged by its reply, and the teacher is told either way: a refused refusal
+    // leaves the order open.
     const shellApi::Answer reply = shellApi::readAnswer(request.responseData());
-    if (reply.outcome != shellApi::Outcome::Succeeded && !reply.msg.isEmpty())
+    if (reply.outcome == shellApi::Outcome::Succeeded)
+        foundation::hud::showSuccess(QStringLiteral("拒绝成功"));
+    else if (!reply.msg.isEmpty())
         foundation::hud::showError(reply.msg);
 }
 

@@ -8,8 +8,10 @@
 // last. A background thread with its own run loop looks at the queue on a repeating timer
 // (3.0 s; the setting "popups/timerMs") and, unless a popup is showing
 // (`foundation::model::UiState` `isShowBool`), has the newest popup not yet dealt with shown on the
-// main thread. An entry dealt with stays as an empty place until the queue is reset, so every popup
-// keeps its index.
+// main thread. While the timer runs, the next popup also comes as soon as the one before has been
+// answered or another full-window prompt has let the window go, not a tick later: a tap between
+// two prompts would reach the screen under them. An entry dealt with stays as an empty place
+// until the queue is reset, so every popup keeps its index.
 //
 // The popup views belong to the course orders above the shell: they are made by class name
 // (ViewFactory) as `shell::OrderPopup`s, and each says what the teacher answered through its
@@ -135,6 +137,8 @@ private:
     void markDone(OrderPopup *popup, int index);
     void dismiss(QWidget *popup);
     void setShowing(bool showing);
+    // The newest waiting popup comes now rather than at the next tick (while the timer runs).
+    void showNextAtOnce();
     // Puts the popup on the key window and keeps track of it until it goes.
     void putOnWindow(platform::Window *window, OrderPopup *popup);
     void pullFinished(const foundation::net::ApiReply &request);
@@ -173,6 +177,7 @@ private:
     QThread *m_thread = nullptr;
     QPointer<QObject> m_ticker;     // lives on the popup thread: the ticks' context
     std::atomic<int> m_tickRun{0};  // the run of ticks that may go on; others stop
+    bool m_ticking = false;         // a run of ticks goes on (not paused or closed)
 };
 
 }  // namespace shell

@@ -93,13 +93,15 @@ void PromptTurns::release(QObject *prompt)
     m_holding.removeIf([prompt](const QPointer<QWidget> &p) {
         return !p || static_cast<QObject *>(p.data()) == prompt;
     });
-    if (m_holding.size() == before || !isFree() || m_waiting.isEmpty() || m_nextQueued)
+    if (m_holding.size() == before || !isFree() || m_nextQueued)
         return;
     // Not from inside the hide or the destruction of the prompt that just went.
     m_nextQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_nextQueued = false;
         next();
+        if (isFree())
+            emit freed();
     });
 }
 

@@ -40,6 +40,11 @@ public:
     // Forgets every hold and every waiting prompt.
     void reset();
 
+signals:
+    // The window became free and no waiting prompt took it (on the turn after the last hold
+    // went): a prompt kept elsewhere may come now.
+    void freed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,6 +1,8 @@
 // The consultancy form: its rows as the choosers fill them, the checks of "提交" in order, the
 // submission's body, and what each reply does.
 #include "ConsultancyFixture.h"
+#include "articles/ArticleListScreen.h"
+#include "certification/CertificationOverviewScreen.h"
 #include "profile/IntroductionEditorScreen.h"
 #include "foundation/ui/PlaceholderTextEdit.h"
 #include "foundation/ui/Style.h"
@@ -71,7 +73,7 @@ TEST_F(ConsultancyFormTest, ChecksRunInOrderAndTheFirstFailureStops)
     EXPECT_FALSE(events().contains("jibenziliao_tijiao_click"));
 }
 
-TEST_F(ConsultancyFormTest, ASubmissionSendsTheFourRowsAndSucceedsToTheRoot)
+TEST_F(ConsultancyFormTest, ASubmissionSendsTheFourRowsAndSucceedsToTheScreenBelow)
 {
     auto *form = openForm();
     agency();
@@ -92,7 +94,7 @@ TEST_F(ConsultancyFormTest, ASubmissionSendsTheFourRowsAndSucceedsToTheRoot)
     EXPECT_FALSE(form->submitButton()->isEnabled());
     click(form->submitButton());
     ASSERT_TRUE(waitForRequest(cms("/auth/addsave/")));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 1; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 2; }));
     settle();
     EXPECT_EQ(server.requestsTo(cms("/auth/addsave/")).size(), 1);
     EXPECT_TRUE(huds().contains("提交成功"));
@@ -119,6 +121,62 @@ TEST_F(ConsultancyFormTest, ASubmissionSendsTheFourRowsAndSucceedsToTheRoot)
     EXPECT_EQ(sent.at(4).toObject(), (QJsonObject{{"goodLevelDesc", "better"}, {"goodName", "预习复习"}, {"goodId", 411}}));
 }
 
+// Accepted, the form returns to the screen it was opened from, however deep the stack, and
+// that screen knows the certification is under review from then on: the overview shows it, the
+// article list's "立即完善" opens the submission read only.
+TEST_F(ConsultancyFormTest, ASubmissionReturnsToItsOpenerWhichShowsItUnderReview)
+{
+    const struct {
+        const char *opener;
+        std::function<platform::ViewController *()> make;
+        std::function<QString(platform::ViewController *)> state;
+    } openers[] = {
+        {"the certification overview",
+         [] {
+             auto *overview = new CertificationOverviewScreen;
+             overview->setIsAuthSuccess(1);
+             overview->setAuthResult("not_auth");
+             return overview;
+         },
+         [](platform::ViewController *s) {
+             return static_cast<CertificationOverviewScreen *>(s)->zixunAuthStateButton()->text();
+         }},
+        {"the article list",
+         [] {
+             auto *list = new articles::ArticleListScreen;
+             list->setAutoType("not_auth");
+             return list;
+         },
+         [](platform::ViewController *s) {
+             return static_cast<articles::ArticleListScreen *>(s)->autoType();
+         }},
+    };
+    const QString before[] = {"未认证", "not_auth"};
+    const QString after[] = {"认证中", "in_auth"};
+    int i = 0;
+    for (const auto &o : openers) {
+        SCOPED_TRACE(o.opener);
+        showStack(new shell::BaseScreen);
+        platform::ViewController *opener = o.make();
+        nav->pushViewController(opener, false);
+        settle();
+        EXPECT_EQ(o.state(opener), before[i]);
+        auto *form = open(new ConsultancyFormScreen);
+        agency();
+        level();
+        goods();
+        introduction();
+        click(form->submitButton());
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            settle();
+            return top() == opener;
+        }));
+        EXPECT_EQ(depth(), 2);
+        EXPECT_EQ(o.state(opener), after[i]);
+        ++i;
+    }
+}
+
 TEST_F(ConsultancyFormTest, UnderReviewTheFormShowsWhatWasSubmittedAndOffersNoSecondSubmission)
 {
     auto *form = openForm();
@@ -129,7 +187,7 @@ TEST_F(ConsultancyFormTest, UnderReviewTheFormShowsWhatWasSubmittedAndOffersNoSe
                   {"better", QVariantList{chosen("better", 32, "考试焦虑")}}});
     introduction();
     click(form->submitButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 1; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 2; }));
     settle();
     clearHuds();
 

@@ -1,8 +1,9 @@
 // Consultancy certification in the whole client: me tab → certification overview → the
 // consultancy form, whose rows are filled one by one (the introduction written in the profile's
 // editor, the organisation searched, the professional level in three steps, the skills in two)
-// and submitted; back on the me tab, the next overview shows the certification under review,
-// and its row opens the submission as sent, with nothing to submit again.
+// and submitted; back on the overview, which shows the certification under review, as does the
+// next one opened from the me tab; its row opens the submission as sent, with nothing to submit
+// again.
 #include "JourneyFixture.h"
 
 #include "certification/CertificationOverviewScreen.h"
@@ -124,14 +125,14 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     ASSERT_EQ(waitForTop<ConsultancyFormScreen>(), form);
     EXPECT_EQ(rowValue(form, 2), "奥数  中考志愿填报  考试焦虑");
 
-    // Submitted: back on the me tab, and the certification is under review.
+    // Submitted: back on the overview it was opened from, which shows the certification under
+    // review.
     const auto submissions = devserver::DevServer::path('*', "/auth/addsave/");
     click(form->submitButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] {
-        settle();
-        return top() == me;
-    }));
+    ASSERT_EQ(waitForTop<CertificationOverviewScreen>(10000), overview);
     EXPECT_TRUE(showsMessage("提交成功"));
+    EXPECT_EQ(overview->zixunAuthStateButton()->text(), "认证中");
+    EXPECT_EQ(stack()->count(), 2) << "the me tab, then the overview";
     const QJsonObject data = server.requestsTo(submissions).last().jsonObject().value("data").toObject();
     EXPECT_EQ(data.value("agencyId"), 105);
     EXPECT_EQ(data.value("majorId"), 1);
@@ -140,7 +141,9 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     EXPECT_EQ(data.value("goods").toArray().size(), 3);
     EXPECT_EQ(data.value("profile"), "八年初中数学教学，擅长几何");
 
-    // The overview asks for the state when it opens: each opening is given time for its answer.
+    // Back on the me tab, the next overview shows it under review as the marketplace says.
+    tapBack(overview);
+    ASSERT_EQ(top(), me);
     CertificationOverviewScreen *next = nullptr;
     ASSERT_TRUE(kwtest::waitUntil([&] {
         click(me->certificationRow());

@@ -1,11 +1,15 @@
 // What a teacher does with the client, walked through the whole client in this process.
 #include "JourneyFixture.h"
 
+#include "account/NewPhoneScreen.h"
 #include "account/PasswordChangeScreen.h"
 #include "account/PhoneVerificationScreen.h"
 #include "devserver/handlers/Verification.h"
 #include "mine/CertificationRow.h"
 #include "mine/MeTabScreen.h"
+#include "mine/MenuRow.h"
+#include "mine/SettingsScreen.h"
+#include "foundation/ui/Kit.h"
 #include "orders/CoursesTabScreen.h"
 #include "orders/OrderAcceptanceScreen.h"
 #include "orders/ReservationPopup.h"
@@ -168,6 +172,112 @@ TEST_F(Journey, ASignInOnTheWayToTheWalletEndsOnTheWalletWithThePromptsTakingTur
     EXPECT_FALSE(bannerCame);
     EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('~', "/api/teacherindex/banners/")).isEmpty());
     EXPECT_EQ(top(), wallet);
+}
+
+// Signed out, the me tab's 我的钱包 asks for the sign-in on the way to the wallet: signed in, the
+// teacher is on the wallet, opened from the me tab of the new main screen (its back leads there),
+// with the sign-in's order popups over it.
+TEST_F(Journey, ASignInAskedForByTheMeTabsWalletRowEndsOnTheWallet)
+{
+    launch();
+    auto *me = topAs<MeTabScreen>();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return banner() != nullptr; }));
+    QTest::mouseClick(banner()->skipButton(), Qt::LeftButton);
+    settle();
+
+    click(me->menuRow(MeTabScreen::Wallet));
+    settle();
+    ASSERT_TRUE(topAs<SignInScreen>());
+    signInOnScreen(kDemoPassword);
+    auto *wallet = waitForTop<wallet::WalletScreen>(10000);
+    ASSERT_TRUE(wallet);
+    expectBarWithBack(wallet, "钱包");
+    EXPECT_EQ(mainScreen()->selectedIndex(), shell::MainTabController::MeTab);
+    EXPECT_TRUE(qobject_cast<MeTabScreen *>(stack()->rootViewController()));
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        clock->advance(delegate->orderPopups()->timerInterval());
+        return !orderPopups().isEmpty();
+    }, 10000));
+    EXPECT_EQ(top(), wallet);
+
+    tapBack(wallet);
+    EXPECT_TRUE(topAs<MeTabScreen>());
+    EXPECT_TRUE(tabBarShown());
+}
+
+// The banner of a run shows once, and never over a screen the teacher opened: the shortcut's
+// sign-in screen, opened before the banner's answer came, is left uncovered; back on the me tab
+// the banner shows; read through its page, it does not come back.
+TEST_F(Journey, TheBannerShowsOnceARunAndNeverOverAScreenTheTeacherOpened)
+{
+    launch();
+    ASSERT_TRUE(topAs<MeTabScreen>());
+    SignInScreen *signIn = openSignIn();
+    ASSERT_TRUE(signIn);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();
+        return mainScreen()->prompts()->hasBanners();
+    }, 10000));
+    settle();
+    EXPECT_EQ(banner(), nullptr) << "not over the sign-in screen";
+    EXPECT_EQ(top(), signIn);
+
+    tapBack(signIn);
+    ASSERT_TRUE(topAs<MeTabScreen>());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();
+        return banner() != nullptr;
+    }));
+
+    // Its page read, the teacher comes back: no banner again.
+    QTest::mouseClick(banner()->pageButton(0), Qt::LeftButton);
+    settle();
+    platform::ViewController *page = top();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageName(), "KWWodeWebViewController");
+    tapBack(page);
+    ASSERT_TRUE(topAs<MeTabScreen>());
+    settle();
+    settle();
+    EXPECT_EQ(banner(), nullptr);
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::CoursesTab), Qt::LeftButton);
+    settle();
+    settle();
+    EXPECT_EQ(banner(), nullptr);
+}
+
+// A bound-phone change started from 设置 ends on 设置, which shows the new number.
+TEST_F(Journey, ABoundPhoneChangeEndsOnTheSettingsItStartedFrom)
+{
+    noPendingOrders();
+    launchSignedIn();
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
+    settle();
+    auto *me = topAs<MeTabScreen>();
+    ASSERT_TRUE(me);
+    click(me->menuRow(MeTabScreen::Settings));
+    auto *settings = waitForTop<mine::SettingsScreen>();
+    ASSERT_TRUE(settings);
+    click(settings->row(mine::SettingsScreen::Phone));
+    auto *check = waitForTop<PhoneVerificationScreen>();
+    ASSERT_TRUE(check);
+    type(check->currentPhoneTextField(), kDemoPhone);
+    click(check->nextButton());
+    auto *fresh = waitForTop<account::NewPhoneScreen>(10000);
+    ASSERT_TRUE(fresh);
+
+    const QString number = QStringLiteral("13912345678");
+    type(fresh->newTelTextField(), number);
+    click(fresh->verBtn());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, number).isEmpty(); }));
+    type(fresh->verifyCode(), devserver::lastSmsCode(server, number));
+    click(fresh->doneButton());
+    ASSERT_EQ(waitForTop<mine::SettingsScreen>(10000), settings);
+    EXPECT_TRUE(showsMessage("手机号更换成功"));
+    EXPECT_EQ(settings->row(mine::SettingsScreen::Phone)->valueLabel()->text(), "139****5678");
+    tapBack(settings);
+    EXPECT_EQ(top(), me);
 }
 
 TEST_F(Journey, ARefusedPasswordOrNoNetworkLeavesTheSignInScreenWhereItWas)

@@ -212,9 +212,9 @@ TEST_F(Journey, ATeacherReadsTheEvaluationsReceived)
     ASSERT_TRUE(kwtest::waitUntil([&] { return me->countersRow()->judge()->text() == "4.3"; }, 10000))
         << me->countersRow()->judge()->text().toStdString();
 
+    // The screen is given the teacher record's figures: it opens once the record is read.
     click(me->menuRow(mine::MeTabScreen::Evaluations));
-    settle();
-    auto *evaluations = topAs<students::EvaluationsScreen>();
+    auto *evaluations = waitForTop<students::EvaluationsScreen>(10000);
     ASSERT_NE(evaluations, nullptr);
     expectBarWithBack(evaluations, "我的评价");
     EXPECT_EQ(evaluations->summary()->scoreLabel()->accessibleName(), "4.3分");

@@ -335,6 +335,7 @@ TEST_F(ChatHistoryTest, CopyAndDeleteThroughTheRowMenu)
     EXPECT_TRUE(chat->rowMenu()->copyButton()->isVisibleTo(chat->rowMenu()));
     QTest::mouseClick(chat->rowMenu()->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "first");
+    EXPECT_TRUE(hudTexts().contains("已复制"));
     EXPECT_FALSE(chat->rowMenu()->isVisible());
 
     // Deleting the only message between two time rows takes its time row too.

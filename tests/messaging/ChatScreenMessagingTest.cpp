@@ -534,6 +534,7 @@ TEST_F(ChatMessagingTest, OnlyWebLinksInATextLeaveTheAppAndOneThatCannotSaysSo)
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(alerts.last()->button(0), Qt::LeftButton);  // 复制链接
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.url.toDisplayString());
+        EXPECT_TRUE(hudTexts().contains("已复制")) << "the copy is told, not only done";
         EXPECT_TRUE(platform::AlertController::visibleAlerts().isEmpty());
     }
 }

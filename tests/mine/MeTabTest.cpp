@@ -8,6 +8,7 @@
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/TeacherSummary.h"
 
+#include "account/SignInScreen.h"
 #include "certification/CertificationOverviewScreen.h"
 #include "foundation/ui/Style.h"
 #include "mine/AvatarRing.h"
@@ -319,6 +320,119 @@ TEST_F(MeTabTest, SignedOutTheTabOffersSignInAndNeitherAsksNorSaysAnything)
     for (const char *path : {"/cms-api/auth/status", "/profile/detail/", "/newaccountInfo/",
                              "/api/share/info", "/cms-api/article/count"})
         EXPECT_TRUE(log.contains(QString::fromLatin1(path))) << path;
+}
+
+// Signed out, a tap that needs a teacher opens the sign-in on the way to where it led: the
+// sign-in screen carries the next step (the journeys walk it through a real sign-in).
+TEST_F(MeTabTest, SignedOutTapsOpenTheSignInOnTheWayToWhereTheyLed)
+{
+    showMeTab();
+    const struct {
+        const char *what;
+        std::function<void()> tap;
+    } taps[] = {
+        {"我的钱包", [&] { clickWidget(me->menuRow(MeTabScreen::Wallet)); }},
+        {"我的学生", [&] { clickWidget(me->menuRow(MeTabScreen::Students)); }},
+        {"我的评价", [&] { clickWidget(me->menuRow(MeTabScreen::Evaluations)); }},
+        {"我的文章", [&] { clickWidget(me->menuRow(MeTabScreen::Articles)); }},
+        {"个人资料", [&] { clickWidget(me->menuRow(MeTabScreen::Profile)); }},
+        {"设置", [&] { clickWidget(me->menuRow(MeTabScreen::Settings)); }},
+        {"二维码", [&] { click(me->qrCodeButton()); }},
+        {"我的主页", [&] { click(me->homePageButton()); }},
+    };
+    for (const auto &t : taps) {
+        SCOPED_TRACE(t.what);
+        t.tap();
+        nav->finishTransition();
+        auto *signIn = qobject_cast<account::SignInScreen *>(nav->topViewController());
+        ASSERT_NE(signIn, nullptr);
+        EXPECT_TRUE(signIn->hasAfterSignIn());
+        nav->popToRootViewController(false);
+        nav->finishTransition();
+    }
+}
+
+// The QR code and the home page open for a certified teacher only, as the status stands when it
+// is read: a tap before the first answer waits for it, a tap after the marketplace has certified
+// the teacher asks again and opens, without the tab being shown again. While the teacher is not
+// certified, the tap says why nothing opens.
+TEST_F(MeTabTest, HeaderButtonsFollowTheStatusAsSoonAsItIsReadAndSayWhyTheyStayClosed)
+{
+    enum Button { QrCode, HomePage };
+    signInDemo();
+    const QString id = api::userId();
+    const auto qrPopup = [&] { return window.findChild<mine::QrCodePopup *>(); };
+    const auto opened = [&](Button button) {
+        if (button == QrCode)
+            return qrPopup() != nullptr;
+        return qobject_cast<mine::web::TeacherHomePageScreen *>(nav->topViewController()) != nullptr;
+    };
+    const auto closeWhatOpened = [&] {
+        if (mine::QrCodePopup *popup = qrPopup())
+            delete popup;
+        nav->popToRootViewController(false);
+        nav->finishTransition();
+        for (auto *h : platform::Hud::allHUDsForView(me))
+            h->hide(false);
+        kwtest::flushDeletes();
+    };
+
+    // Certified, with the first answer late: the tap waits, busy, and opens once it is read.
+    devserver::setProfileFields(server, id, {{"status", "01"}});
+    auto late = std::make_shared<bool>(true);
+    server.route("POST", "/main/api/teacher/videvez/profile/detail/", [late](const devserver::Request &) {
+        return *late ? devserver::Reply::envelope(QJsonArray{QJsonObject{{"status", "01"}}}).after(300)
+                     : devserver::Reply::passOn();
+    });
+    showMeTab();
+    click(me->homePageButton());
+    nav->finishTransition();
+    EXPECT_EQ(nav->count(), 1) << "nothing opens on a status not yet read";
+    EXPECT_FALSE(platform::Hud::allHUDsForView(me).isEmpty()) << "busy meanwhile";
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        nav->finishTransition();
+        return opened(HomePage);
+    }));
+    closeWhatOpened();
+    *late = false;
+
+    // The status changes on the marketplace while the tab stays on screen; each tap acts on the
+    // status as it is when it is read.
+    const struct {
+        const char *status;
+        Button button;
+        QString says;  // empty: it opens
+    } steps[] = {
+        {"00", HomePage, "认证通过后才能打开我的主页"},
+        {"00", QrCode, "认证通过后才能打开二维码"},
+        {"-1", QrCode, "认证审核中，审核通过后才能打开二维码"},
+        {"3", HomePage, "认证通过后才能打开我的主页"},
+        {"01", QrCode, ""},
+        {"01", HomePage, ""},
+    };
+    // First not certified, read by an appearance.
+    devserver::setProfileFields(server, id, {{"status", "00"}});
+    push(new shell::BaseScreen);
+    nav->popViewController(false);
+    nav->finishTransition();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->teacherDetail() && me->teacherDetail()->status == "00"; }));
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string(step.status) + " " + step.says.toStdString());
+        devserver::setProfileFields(server, id, {{"status", step.status}});
+        click(step.button == QrCode ? me->qrCodeButton() : me->homePageButton());
+        if (step.says.isEmpty()) {
+            ASSERT_TRUE(kwtest::waitUntil([&] {
+                nav->finishTransition();
+                return opened(step.button);
+            }));
+        } else {
+            ASSERT_TRUE(kwtest::waitUntil([&] { return huds(me).contains(step.says); }))
+                << huds(me).join(", ").toStdString();
+            nav->finishTransition();
+            EXPECT_FALSE(opened(step.button));
+        }
+        closeWhatOpened();
+    }
 }
 
 TEST_F(MeTabTest, RowsOpenTheirScreensWithTheirValuesOrNothingWhenMissing)

@@ -277,6 +277,7 @@ TEST_F(CoursesTabActionsTest, RefusalFromTheTab)
     EXPECT_EQ(body.value("data").toObject().value("cancel_reason").toString(), QStringLiteral("距离太远"));
     // Accepted: the lists start over and the refused order's message is gone.
     ASSERT_TRUE(waitForRequests(kCards));
+    EXPECT_TRUE(hudTexts().contains(QStringLiteral("拒绝成功")));
     ASSERT_TRUE(kwtest::waitUntil([&] { return tab->orderMessages().size() == 1; }));
     EXPECT_EQ(tab->orderMessages().first().order_id, "9102");
 }

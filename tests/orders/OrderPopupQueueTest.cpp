@@ -359,6 +359,9 @@ TEST_F(OrderPopupQueueTest, RefusalSendsTheChosenReason)
                   QString::fromUtf8(c.sent));
         EXPECT_FALSE(UiState::shared().isShowBool());
         EXPECT_FALSE(queue->refuseView());
+        ASSERT_TRUE(kwtest::waitUntil([&] { return queueHudTexts().contains("拒绝成功"); }));
+        for (platform::Hud *hud : platform::Hud::allHUDsForView(nullptr))
+            hud->hide(false);
     }
     EXPECT_EQ(server->value("orders/refused").toList().size(), 5);
 }

@@ -278,6 +278,38 @@ TEST_F(BasicInfoTest, EditsComeBackIntoTheRowsAndTheBody)
     EXPECT_EQ(data.value("is_finish_class"), "0");
 }
 
+// An accepted save says what became of the teacher's changes as the screen goes; a save that
+// changed nothing says nothing. (A new contact number: the profile journey.)
+TEST_F(BasicInfoTest, AnAcceptedSaveSaysWhetherItChangedSomething)
+{
+    const struct {
+        const char *what;
+        QString newFormOfAddress;  // empty: nothing changed
+        QStringList said;
+    } saves[] = {
+        {"nothing changed", "", {}},
+        {"a new form of address", "小王老师", {"修改成功"}},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.what);
+        auto *s = editor(fullRecord());
+        if (!save.newFormOfAddress.isEmpty()) {
+            tapRow(s, BasicInfoEditorScreen::FormOfAddress);
+            auto *address = dynamic_cast<FormOfAddressEditorScreen *>(top());
+            ASSERT_NE(address, nullptr);
+            address->textField()->setText(save.newFormOfAddress);
+            click(address->confirmButton());
+            settle();
+        }
+        QPointer<BasicInfoEditorScreen> guard(s);
+        leave(s);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return guard.isNull() || top() != s; }));
+        EXPECT_EQ(huds(), save.said);
+        for (auto *h : activeWindow->findChildren<platform::Hud *>())
+            h->hide(false);
+    }
+}
+
 TEST_F(BasicInfoTest, GraduatingClassChoiceGivesItsCode)
 {
     auto *s = editor(fullRecord());

@@ -227,11 +227,20 @@ TEST_F(ProfileJourneyTest, ContactPhoneChangedThroughTheSmsCheckedPopup)
     }));
     EXPECT_EQ(phoneRow(), number);
 
-    // Leaving sends it with the form, and the marketplace keeps it in the teacher's record.
+    // Leaving sends it with the form, says so, and the marketplace keeps it in the teacher's
+    // record.
     editor->backToBeforeView();
     ASSERT_TRUE(waitForRequest(kJourneyEdit)) << huds().join(", ").toStdString();
     EXPECT_EQ(lastData(kJourneyEdit).value("priMobile"), number);
     ASSERT_TRUE(kwtest::waitUntil([&] { return top() == hub; }));
+    EXPECT_TRUE(huds().contains("手机号更换成功")) << huds().join(", ").toStdString();
     ASSERT_TRUE(kwtest::waitUntil([&] { return !hub->isLoading(); }));
     EXPECT_EQ(api::text(hub->teacherRecord()->priMobile), number);
+
+    // Opened again, the editor shows the number it was changed to.
+    tap(hub->row(ProfileHubScreen::BasicInfo));
+    settle();
+    editor = dynamic_cast<BasicInfoEditorScreen *>(top());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(phoneRow(), number);
 }

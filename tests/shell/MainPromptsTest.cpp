@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/BannerPopup.h"
+#include "shell/BaseScreen.h"
 #include "shell/PromptTurns.h"
 #include "shell/ContentPopup.h"
 #include "shell/MainPromptsApi.h"
@@ -199,50 +200,86 @@ TEST_F(MainPromptsTest, VersionCheckFailuresShowTheServerErrorOrNothing)
     EXPECT_FALSE(huds().contains("版本服务异常"));
 }
 
-TEST_F(MainPromptsTest, BannerComesBackOnEveryMainAppearUntilItsCloseAreaIsTapped)
+// The banner shows once a run: whether the teacher closes it (its close area) or reads its page
+// (a tap on it), no later "mainAppear" nor a new main screen of the run brings it back.
+TEST_F(MainPromptsTest, TheBannerGoesForTheRunWhetherClosedOrTapped)
 {
-    shell::AppDelegate delegate;  // holds "closed in this run" across main screens
     server.setValue("prompts/banners", QVariantList{banner("活动", "@do/activity/a", "/banner/a.png")});
-    MainTabController *tabs = showMain();
-    const auto request = server.waitForRequest(path("/api/teacherindex/banners/"));
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->data().toObject().value("code").toString(), "c_t_quanping");
-    EXPECT_EQ(request->data().toObject().value("area_id").toString(), "110000");  // signed out
-    ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
+    enum Way { CloseArea, PageTap };
+    for (Way way : {CloseArea, PageTap}) {
+        SCOPED_TRACE(way == CloseArea ? "close area" : "tap on the banner");
+        shell::AppDelegate delegate;  // holds what happened in this run across main screens
+        server.clearRequests();
+        MainTabController *tabs = showMain();
+        const auto request = server.waitForRequest(path("/api/teacherindex/banners/"));
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->data().toObject().value("code").toString(), "c_t_quanping");
+        EXPECT_EQ(request->data().toObject().value("area_id").toString(), "110000");  // signed out
+        ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
 
-    // The close area reaches from the top of the screen to the card, and from 80 points left of
-    // the card's right edge to the screen's.
-    {
-        BannerPopup *pop = bannerPopup();
-        const QRect card(pop->card()->mapTo(pop, QPoint()), pop->card()->size());
-        EXPECT_EQ(pop->skipButton()->geometry(),
-                  QRect(card.right() + 1 - 80, 0, pop->width() - (card.right() + 1 - 80),
-                        card.top()));
-        EXPECT_LE(qAbs(card.center().x() - pop->rect().center().x()), 1);
+        // The close area reaches from the top of the screen to the card, and from 80 points
+        // left of the card's right edge to the screen's.
+        {
+            BannerPopup *pop = bannerPopup();
+            const QRect card(pop->card()->mapTo(pop, QPoint()), pop->card()->size());
+            EXPECT_EQ(pop->skipButton()->geometry(),
+                      QRect(card.right() + 1 - 80, 0, pop->width() - (card.right() + 1 - 80),
+                            card.top()));
+            EXPECT_LE(qAbs(card.center().x() - pop->rect().center().x()), 1);
+        }
+
+        QTest::mouseClick(way == CloseArea ? bannerPopup()->skipButton()
+                                           : bannerPopup()->pageButton(0),
+                          Qt::LeftButton);
+        kwtest::flushDeletes();
+        EXPECT_EQ(bannerPopup(), nullptr);
+        EXPECT_EQ(tabs->prompts()->isClosePop(), way == CloseArea);
+        EXPECT_EQ(delegate.popCloseFullScrernAd(), way == CloseArea);
+        // Back on a tab root (the page read, or popped), nothing comes.
+        if (auto *nav = UiState::shared().navAs<platform::NavigationController>()) {
+            nav->popToRootViewController(false);
+            nav->finishTransition();
+        }
+        platform::NotificationCenter::defaultCenter().post("mainAppear");
+        kwtest::flushDeletes();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bannerPopup(), nullptr);
+
+        // Not even a new main screen of this run shows it again.
+        showMain();
+        platform::NotificationCenter::defaultCenter().post("mainAppear");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bannerPopup(), nullptr);
+        window.reset();
     }
+}
 
-    // A tap on the banner takes it away without closing it for good.
-    QTest::mouseClick(bannerPopup()->pageButton(0), Qt::LeftButton);
-    kwtest::flushDeletes();
-    EXPECT_EQ(bannerPopup(), nullptr);
-    platform::NotificationCenter::defaultCenter().post("mainAppear");
-    ASSERT_NE(bannerPopup(), nullptr);
-    platform::NotificationCenter::defaultCenter().post("mainAppear");
-    kwtest::flushDeletes();
-    EXPECT_EQ(window->overlays().count(), 1);  // replaced, never stacked
-
-    QTest::mouseClick(bannerPopup()->skipButton(), Qt::LeftButton);
-    kwtest::flushDeletes();
-    EXPECT_EQ(bannerPopup(), nullptr);
-    EXPECT_TRUE(tabs->prompts()->isClosePop());
-    EXPECT_TRUE(delegate.popCloseFullScrernAd());
-    platform::NotificationCenter::defaultCenter().post("mainAppear");
-    EXPECT_EQ(bannerPopup(), nullptr);
-
-    // Not even a new main screen of this run shows it again.
+// A banner whose turn comes while the teacher has opened a screen does not cover that screen:
+// it comes when a tab's root shows again.
+TEST_F(MainPromptsTest, TheBannerNeverCoversAScreenTheTeacherOpened)
+{
+    shell::AppDelegate delegate;
+    server.setValue("prompts/banners", QVariantList{banner("活动", "@do/activity/a", "/banner/a.png")});
+    QWidget other;
+    other.show();
+    shell::PromptTurns::shared().hold(&other);
     showMain();
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::PromptTurns::shared().isWaiting("banner"); }));
+    auto *nav = UiState::shared().navAs<platform::NavigationController>();
+    ASSERT_NE(nav, nullptr);
+    nav->pushViewController(new shell::BaseScreen, false);
+    nav->finishTransition();
+
+    other.hide();
+    ASSERT_TRUE(kwtest::waitUntil([] { return !shell::PromptTurns::shared().isWaiting("banner"); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bannerPopup(), nullptr) << "not over the screen the teacher opened";
+    EXPECT_FALSE(delegate.bannerShown());
+
+    nav->popViewController(false);
+    nav->finishTransition();
     platform::NotificationCenter::defaultCenter().post("mainAppear");
-    EXPECT_EQ(bannerPopup(), nullptr);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
 }
 
 TEST_F(MainPromptsTest, TheBannerShowsOnceARunAndTakesItsTurnWithOtherPrompts)

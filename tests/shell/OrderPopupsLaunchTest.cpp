@@ -8,6 +8,7 @@
 #include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/ui/SlideOut.h"
 #include "orders/ReservationPopup.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/UiClock.h"
@@ -38,6 +39,13 @@ QVariantMap order(const QString &id, int flag)
             {"fdsubject", "初二数学"}, {"address", "望京"},   {"student_mobile", "13900000001"},
             {"sxtime", "18:00"},       {"student_id", "20001"}};
 }
+
+// The queue's time in the test's hand while it lives.
+struct ClockInHand {
+    std::shared_ptr<platform::ManualUiClock> clock = std::make_shared<platform::ManualUiClock>();
+    ClockInHand() { platform::UiClock::setInstance(clock); }
+    ~ClockInHand() { platform::UiClock::setInstance(nullptr); }
+};
 
 struct Salted {
     Salted() { platform::Config::set(QStringLiteral("password/salt"), QStringLiteral("TESTSALTAB")); }
@@ -123,12 +131,7 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
 
 TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHoldsTheWindow)
 {
-    // The queue's time in the test's hand, for this test only.
-    struct ClockInHand {
-        std::shared_ptr<platform::ManualUiClock> clock = std::make_shared<platform::ManualUiClock>();
-        ClockInHand() { platform::UiClock::setInstance(clock); }
-        ~ClockInHand() { platform::UiClock::setInstance(nullptr); }
-    } hand;
+    ClockInHand hand;  // the queue's time in the test's hand, for this test only
     const auto &clock = hand.clock;
     AppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
@@ -161,6 +164,58 @@ TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHolds
     // Answered, it lets the window go as it starts to slide out.
     QTest::mouseClick(prompt->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
     EXPECT_TRUE(kwtest::waitUntil([&] { return bannerCame; }, 3000));
+}
+
+// Between two prompts the screen under them would take a tap meant for neither: the next popup
+// comes as soon as the one before is answered, or as soon as another full-window prompt lets the
+// window go, not at the queue's next tick (the clock does not move here after the first).
+TEST_F(OrderPopupsLaunchTest, TheNextPopupComesAsSoonAsTheWindowIsFree)
+{
+    ClockInHand hand;
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    OrderPopupQueue *queue = delegate.orderPopups();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    const auto visible = [&]() -> QWidget * {
+        for (QWidget *o : queue->onScreen())
+            if (o->isVisible() && !foundation::ui::slideOut::isLeaving(o))
+                return o;
+        return nullptr;
+    };
+    const auto answer = [&](QWidget *popup) {
+        QTest::mouseClick(popup->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
+    };
+    hand.clock->advance(queue->timerInterval());
+    QWidget *prompt = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] { return (prompt = visible()) != nullptr; }, 3000));
+    ASSERT_STREQ(prompt->metaObject()->className(), "orders::NoticePopup");
+
+    // The missed-orders prompt answered: the newest reservation follows at once.
+    answer(prompt);
+    QWidget *next = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        next = visible();
+        return next && next != prompt;
+    }, 3000));
+    ASSERT_TRUE(qobject_cast<orders::ReservationPopup *>(next));
+    EXPECT_EQ(qobject_cast<orders::ReservationPopup *>(next)->order().orderid, "9003");
+
+    // Another full-window prompt takes the window as this one is answered: the last popup waits
+    // for it, and comes as soon as it goes.
+    QWidget other;
+    other.show();
+    shell::PromptTurns::shared().hold(&other);
+    answer(next);
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(visible(), nullptr);
+    other.hide();
+    QWidget *last = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        last = visible();
+        return last && last != next;
+    }, 3000));
+    EXPECT_EQ(qobject_cast<orders::ReservationPopup *>(last)->order().orderid, "9001");
 }
 
 TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen)

@@ -34,7 +34,7 @@ T *overlay(platform::Window *window)
 
 }  // namespace
 
-TEST_F(StartupFixture, AnIgnoredUpdateComesBackOnlyNewerOrCompulsoryAndTheBannerUntilClosed)
+TEST_F(StartupFixture, AnIgnoredUpdateComesBackOnlyNewerOrCompulsoryAndTheBannerOnceARun)
 {
     server.setValue("prompts/banners",
                     QVariantList{QVariantMap{{"title", "活动"}, {"url", "@do/activity/a"},
@@ -107,19 +107,19 @@ TEST_F(StartupFixture, AnIgnoredUpdateComesBackOnlyNewerOrCompulsoryAndTheBanner
 
         if (launch > 3)
             continue;
-        // The banner of a later launch, back on every "mainAppear" until closed in this run.
+        // The banner of a later launch, once in the run: however it went (put out of sight,
+        // closed), the next "mainAppear" does not bring it back.
         ASSERT_TRUE(kwtest::waitUntil([&] {
             putOffMePrompt();
             return overlay<shell::BannerPopup>(window);
         }, 10000));
-        overlay<shell::BannerPopup>(window)->hide();
-        platform::NotificationCenter::defaultCenter().post("mainAppear");
-        ASSERT_NE(overlay<shell::BannerPopup>(window), nullptr);
-        if (launch == 3) {
+        if (launch == 3)
             QTest::mouseClick(overlay<shell::BannerPopup>(window)->skipButton(), Qt::LeftButton);
-            kwtest::flushDeletes();
-            platform::NotificationCenter::defaultCenter().post("mainAppear");
-            EXPECT_EQ(overlay<shell::BannerPopup>(window), nullptr);
-        }
+        else
+            overlay<shell::BannerPopup>(window)->hide();
+        kwtest::flushDeletes();
+        platform::NotificationCenter::defaultCenter().post("mainAppear");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(overlay<shell::BannerPopup>(window), nullptr);
     }
 }
