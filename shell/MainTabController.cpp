@@ -80,6 +80,9 @@ void MainTabController::viewDidLoad()
                        [this](const platform::Notification &n) { notifChangeViewController(n); });
     center.addObserver(foundation::notificationNames::kNewPushMessage, this,
                        [this](const platform::Notification &) { refreshBadge(); });
+    center.removeObserver(this, foundation::notificationNames::kLogoffSucceeded);
+    center.addObserver(foundation::notificationNames::kLogoffSucceeded, this,
+                       [this](const platform::Notification &) { closeScreensOfTheSession(); });
 
     // 3. The platform bar gives way to the custom one, which keeps its room.
     setTabBarHidden(true);
@@ -127,6 +130,14 @@ void MainTabController::viewDidLoad()
     // 11.
     refreshBadge();
     m_tabBarView->raise();
+}
+
+void MainTabController::closeScreensOfTheSession()
+{
+    for (platform::ViewController *tab : viewControllers()) {
+        if (auto *nav = qobject_cast<platform::NavigationController *>(tab))
+            nav->popToRootViewController(false);
+    }
 }
 
 platform::ViewController *MainTabController::makeViewController(int index)

@@ -87,6 +87,8 @@ private:
     void createButtonWithNormalName(const QString &normal, const QString &selected,
                                     const QString &title, int index);
     void notifChangeViewController(const platform::Notification &notification);
+    // A sign-out: the screens pushed for the teacher who left go; each tab shows its root.
+    void closeScreensOfTheSession();
     void layoutBar();
     void listenForCalls(bool listen);
     void presentCallScreen(const im::CallSessionPtr &session, bool isIncoming);
