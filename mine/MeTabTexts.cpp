@@ -37,15 +37,6 @@ QString amount(const QVariant &value)
     return foundation::figures::money(value).value_or(notKnown());
 }
 
-// Half of a score of 0 to 10 with one decimal; notKnown() for a score out of that range.
-QString rating(const QVariant &avgScore)
-{
-    const double score = leadingDouble(avgScore);
-    if (!std::isfinite(score) || score < 0 || score > 10)
-        return notKnown();
-    return QString::asprintf("%.1f", score / 2);
-}
-
 // The leading floating-point number of a text or a number; 0 when there is none.
 double leadingDouble(const QVariant &value)
 {
@@ -65,6 +56,15 @@ double leadingDouble(const QVariant &value)
             return v;
     }
     return 0;
+}
+
+// Half of a score of 0 to 10 with one decimal; notKnown() for a score out of that range.
+QString rating(const QVariant &avgScore)
+{
+    const double score = leadingDouble(avgScore);
+    if (!std::isfinite(score) || score < 0 || score > 10)
+        return notKnown();
+    return QString::asprintf("%.1f", score / 2);
 }
 
 bool absentOrZero(const QVariant &value)
