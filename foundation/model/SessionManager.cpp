@@ -639,7 +639,7 @@ void SessionManager::handleSignInReply(const ApiReply &request)
             // code of no meaning keeps the teacher signed in with the token kept, and asks again.
             if (decidesSession(name) && !over) {
                 qCWarning(lcApp).noquote()
-                    << "the remembered sign-in was not answered, the token is kept: code"
+                    << "the token sign-in was not answered, the token is kept: code"
                     << code;
                 requestUnanswered(name, message);
                 return;

@@ -298,8 +298,9 @@ TEST_F(Journey, NothingOfAnEndedSessionStaysOnScreen)
     rememberedTeacher(devserver::issueToken(server, kDemoPhone));
     defaults().removeObjectForKey("passDict");  // an outside sign-in remembers no password
     launch();
-    ASSERT_TRUE(server.waitForRequest(cardsPath, 10000).has_value())
-        << "the course list was asked with the old token";
+    // The launch asks for the course list before the remembered sign-in decides; whatever
+    // comes of that request has been handled once the launch is through and its exchange ended.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return delegate->isLaunchFinished(); }, 10000));
     kwtest::finishExchanges(cardsPath);
     settle();
     EXPECT_FALSE(defaults().boolForKey("isLogin"));
