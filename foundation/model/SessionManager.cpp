@@ -836,8 +836,11 @@ void SessionManager::postLogOffRequest()
 
 void SessionManager::logOffCompleted()
 {
-    // Whatever is still to come for the requests of this session reaches nobody.
-    net::session::end();
+    // Whatever is still to come for the requests of this session reaches nobody. A client that
+    // was signed out already has no session to end (the start-up's sign-out of nobody): what
+    // it asked meanwhile, a sign-in tapped early included, still answers.
+    if (checkLoginStatus() || !userInfoValueForKey(QStringLiteral("token")).isEmpty())
+        net::session::end();
     imLogOff();
     changeLoginStatus(false);
     clearLoginInfo();

@@ -3,6 +3,7 @@
 #include "foundation/net/Api.h"
 #include "foundation/net/Network.h"
 #include "foundation/model/SessionManager.h"
+#include "platform/core/UserDefaults.h"
 #include "support/NetworkWait.h"
 #include "support/UploadFailures.h"
 
@@ -146,28 +147,36 @@ TEST_F(ApiCallTest, DroppedOrCancelledCallsNeverAnswer)
 
 // A call asked in a sign-in session that has ended before its answer came never answers, by
 // whichever road it went (and is no longer pending); one that is no teacher's answers all the
-// same. The session ends the way every sign-out ends it: the login manager's local sign-out.
+// same, and so does one asked while nobody was signed in (a sign-in tapped while the launch
+// signs nobody out). The session ends the way every sign-out ends it: the login manager's local
+// sign-out.
 TEST_F(ApiCallTest, AnAnswerAfterItsSessionEndedReachesNobody)
 {
+    const auto signOut = [](bool signedIn) {
+        platform::UserDefaults::standard().setBool(signedIn, "isLogin");
+        foundation::model::SessionManager::shared().logOffCompleted();
+    };
     server.route("POST", kPath, [](const devserver::Request &) {
         return devserver::Reply::envelope(QJsonArray{1}).after(100);
     });
     const struct {
         const char *what;
         CallOptions options;
+        bool signedIn;
         bool answers;
     } cases[] = {
-        {"a named request", [] { CallOptions o; o.name = "sample"; return o; }(), false},
+        {"a named request", [] { CallOptions o; o.name = "sample"; return o; }(), true, false},
         {"the operation transport", [] { CallOptions o; o.operationTransport = true; return o; }(),
-         false},
-        {"a reference list", [] { CallOptions o; o.outlivesSession = true; return o; }(), true},
+         true, false},
+        {"a reference list", [] { CallOptions o; o.outlivesSession = true; return o; }(), true, true},
+        {"signed out already", [] { CallOptions o; o.name = "sample"; return o; }(), false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         answers = 0;
         server.clearRequests();
         ApiCall call = ask(c.options);
-        foundation::model::SessionManager::shared().logOffCompleted();
+        signOut(c.signedIn);
         ASSERT_TRUE(server.waitForRequest(kPath));
         kwtest::finishExchanges();
         EXPECT_EQ(answers, c.answers ? 1 : 0);
@@ -178,7 +187,7 @@ TEST_F(ApiCallTest, AnAnswerAfterItsSessionEndedReachesNobody)
     bool uploaded = false;
     ApiCall upload = net::upload("~/api/sample", {net::UploadPart::field("title", "t")},
                                  [&](const ApiResult &) { uploaded = true; });
-    foundation::model::SessionManager::shared().logOffCompleted();
+    signOut(true);
     kwtest::finishExchanges();
     EXPECT_FALSE(uploaded);
     EXPECT_FALSE(upload.isPending());
