@@ -227,21 +227,24 @@ void NewPhoneScreen::numberChanged(const api::Verdict &verdict)
     if (!verdict.accepted())
         return;
     QPointer<NewPhoneScreen> self = this;
-    SessionManager &login = SessionManager::shared();
-    login.loginWithToken(
-        login.userInfoValueForKey("token"),
-        [self] {
-            // The teacher is told, on the window, since the screen goes.
-            foundation::hud::showSuccess(QStringLiteral("手机号更换成功"));
-            if (self)
-                self->backToRoadStart();
-        },
-        [self](const QString &) {
-            // The number moved but the session could not follow: signed out for good, never
-            // "signed in" without a user.
-            SessionManager::shared().logOffCompleted();
-            if (self)
-                foundation::hud::showError(QStringLiteral("手机号已更换，请重新登录"), self);
+    const auto changed = [self] {
+        // The teacher is told, on the window, since the screen goes.
+        foundation::hud::showSuccess(QStringLiteral("手机号更换成功"));
+        if (self)
+            self->backToRoadStart();
+    };
+    SessionManager::shared().phoneNumberChanged(
+        m_newTelTextField->text(), changed, [self, changed](const QString &) {
+            // Only a refusal of the session has signed the teacher out: the number moved, the
+            // teacher signs in with it. The main screen has closed the screens of the session,
+            // this one too: then the window says so. Anything else keeps the teacher signed in
+            // with the new number, and the sign-in is tried again.
+            if (!SessionManager::checkLoginStatus()) {
+                foundation::hud::showError(QStringLiteral("手机号已更换，请重新登录"),
+                                           self && self->isVisible() ? self.data() : nullptr);
+                return;
+            }
+            changed();
         });
 }
 

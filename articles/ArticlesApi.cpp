@@ -165,7 +165,7 @@ ApiCall uploadPicture(const QImage &picture, ApiCallback done)
 {
     const QString token = SessionManager::shared().userInfoValueForKey(QStringLiteral("token"));
     return net::upload(QStringLiteral("*/article/image/upload"),
-                       {net::UploadPart::field(QStringLiteral("token"), token, true),
+                       {net::UploadPart::field(QStringLiteral("token"), token),
                         net::UploadPart::field(QStringLiteral("teacher_id"), userId()),
                         net::UploadPart::file(QStringLiteral("articleImage"),
                                               QStringLiteral("articleImage.png"),

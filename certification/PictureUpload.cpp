@@ -46,7 +46,7 @@ QList<net::UploadPart> uploadParts(const QString &certType, const QByteArray &jp
     const QString token =
         foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("token"));
     return {
-        net::UploadPart::field(QStringLiteral("token"), token, true),
+        net::UploadPart::field(QStringLiteral("token"), token),
         net::UploadPart::field(QStringLiteral("certType"), certType),
         net::UploadPart::file(QStringLiteral("123"), QStringLiteral("123.png"),
                               QStringLiteral("image/png"), jpeg),

@@ -1,8 +1,11 @@
 #include "mine/MeTabTexts.h"
 
+#include "foundation/core/Figures.h"
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/core/Score.h"
 #include "platform/core/NumberText.h"
+
+#include <cmath>
 
 namespace mine::texts {
 
@@ -10,15 +13,29 @@ namespace {
 
 QString text(const QVariant &value) { return platform::valueText(value); }
 
-// A counter: the value as text, "0" when absent, null or "(null)".
-QString counter(const QVariant &value)
+bool absent(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
-        return QStringLiteral("0");
+        return true;
     const QString t = text(value);
-    if (t.isEmpty() || t == QLatin1String("(null)"))
+    return t.isEmpty() || t == QLatin1String("(null)");
+}
+
+// A count: "0" when absent, null or "(null)"; notKnown() when it is no sane count.
+QString counter(const QVariant &value)
+{
+    if (absent(value))
         return QStringLiteral("0");
-    return t;
+    const auto n = foundation::figures::count(value);
+    return n ? QString::number(*n) : notKnown();
+}
+
+// An amount of money as written: "0" when absent; notKnown() when it is no sane amount.
+QString amount(const QVariant &value)
+{
+    if (absent(value))
+        return QStringLiteral("0");
+    return foundation::figures::money(value).value_or(notKnown());
 }
 
 // The leading floating-point number of a text or a number; 0 when there is none.
@@ -42,6 +59,15 @@ double leadingDouble(const QVariant &value)
     return 0;
 }
 
+// A score of 0 to 10 as it is shown (foundation::score); notKnown() for one out of that range.
+QString rating(const QVariant &avgScore)
+{
+    const double score = leadingDouble(avgScore);
+    if (!std::isfinite(score) || score < 0 || score > 10)
+        return notKnown();
+    return foundation::score::figures(score);
+}
+
 bool absentOrZero(const QVariant &value)
 {
     return !value.isValid() || value.isNull() || foundation::text::leadingInt(text(value)) == 0;
@@ -56,19 +82,20 @@ Counters counters(bool signedIn, const std::optional<api::TeacherRecord> &teache
         return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
     const QString unknown = notKnown();
     return {teacher ? counter(teacher->count) : unknown,
-            account ? counter(account->grossWages) : unknown,
-            teacher ? foundation::score::figures(averageScore(*teacher)) : unknown};
+            account ? amount(account->grossWages) : unknown,
+            teacher ? rating(teacher->avgScore) : unknown};
 }
 
 double averageScore(const api::TeacherRecord &teacher) { return leadingDouble(teacher.avgScore); }
 
 QString walletText(bool signedIn, const std::optional<api::AccountRecord> &account)
 {
-    if (signedIn && !account)
+    if (!signedIn || !account)
         return notKnown();
-    if (!account || !account->amount.isValid() || account->amount.isNull())
+    if (!account->amount.isValid() || account->amount.isNull())
         return QStringLiteral("0.00元");
-    return text(account->amount) + QStringLiteral("元");
+    const auto written = foundation::figures::money(account->amount);
+    return written ? *written + QStringLiteral("元") : notKnown();
 }
 
 QString studentsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher)
@@ -77,7 +104,8 @@ QString studentsText(bool signedIn, const std::optional<api::TeacherRecord> &tea
         return notKnown();
     if (!teacher || absentOrZero(teacher->studentNum))
         return QStringLiteral("暂无学生");
-    return text(teacher->studentNum) + QStringLiteral("人");
+    const auto n = foundation::figures::count(teacher->studentNum);
+    return n ? QString::number(*n) + QStringLiteral("人") : notKnown();
 }
 
 QString evaluationsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher)
@@ -86,7 +114,8 @@ QString evaluationsText(bool signedIn, const std::optional<api::TeacherRecord> &
         return notKnown();
     if (!teacher || absentOrZero(teacher->snratingNum))
         return QStringLiteral("暂无评价");
-    return text(teacher->snratingNum) + QStringLiteral("条");
+    const auto n = foundation::figures::count(teacher->snratingNum);
+    return n ? QString::number(*n) + QStringLiteral("条") : notKnown();
 }
 
 QString articlesText(bool signedIn, const QVariant &articleNum)

@@ -25,18 +25,22 @@ inline QString notKnown() { return QStringLiteral("--"); }
 
 // Signed out: "-" three times. Signed in: the record's "count" and the account's
 // "gross_wages" ("0" when absent, null or "(null)"), and the score of "avgScore" out of five
-// (foundation::score::figures); notKnown() for each whose record has not been read.
+// (foundation::score::figures); notKnown() for each whose record has not been read, and for a
+// count, an amount or a score that no teacher can have (foundation/core/Figures.h; a score
+// outside 0 to 10).
 Counters counters(bool signedIn, const std::optional<api::TeacherRecord> &teacher,
                   const std::optional<api::AccountRecord> &account);
 // "avgScore" as a number, out of ten (its leading number; 0 when there is none).
 double averageScore(const api::TeacherRecord &teacher);
 
-// "%@元" of "amount", "0.00元" without one; the server's text is not re-formatted. Signed in
-// without an account record read: notKnown().
+// "%@元" of "amount", "0.00元" without one; the server's text is not re-formatted. Signed
+// out, signed in without an account record read, or an amount that is not sane: notKnown().
 QString walletText(bool signedIn, const std::optional<api::AccountRecord> &account);
-// "暂无学生" when absent or 0, else "%@人"; signed in without a teacher record read: notKnown().
+// "暂无学生" when absent or 0, else "%@人"; signed in without a teacher record read, or a count
+// that is not sane: notKnown().
 QString studentsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher);
-// "暂无评价" when absent or 0, else "%@条"; signed in without a teacher record read: notKnown().
+// "暂无评价" when absent or 0, else "%@条"; signed in without a teacher record read, or a count
+// that is not sane: notKnown().
 QString evaluationsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher);
 // Signed in: the article count as text; signed out: "".
 QString articlesText(bool signedIn, const QVariant &articleNum);

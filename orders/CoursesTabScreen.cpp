@@ -228,8 +228,44 @@ void CoursesTabScreen::viewDidLoad()
     m_loading->show();
     m_loading->raise();
 
+    // Nothing of a teacher who has left stays on the tab: every sign-out, whichever way.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        foundation::notificationNames::kLogoffSucceeded, this,
+        [this](const platform::Notification &) { signedOut(); });
+
     platform::NotificationCenter::defaultCenter().post(
         foundation::notificationNames::kNewPushMessage);
+}
+
+void CoursesTabScreen::signedOut()
+{
+    for (net::ApiCall *call : {&m_messagesCall, &m_plansCall, &m_contactCall, &m_refuseCall,
+                               &m_visitCall, &m_complainCall})
+        call->cancel();
+    // The popups of a row lie on the window, not on the tab.
+    const QList<QWidget *> popups{m_reservationView, m_refusalView,   m_customCardView,
+                                  m_courseCardTipsView, m_tipsView,  m_tapView,
+                                  m_warmPromptView,  m_tapinformationAlterView, m_complainLoading};
+    bool closed = false;
+    for (QWidget *popup : popups) {
+        if (popup) {
+            popup->hide();
+            popup->deleteLater();
+            closed = true;
+        }
+    }
+    if (closed)
+        UiState::shared().setIsShowBool(false);
+    m_cards->clear();
+    m_messages->setMessages({});
+    m_planStates.clear();
+    m_orderId.clear();
+    m_phoneStr.clear();
+    removeLoading();
+    if (m_noCourseView)
+        m_noCourseView->deleteLater();
+    m_list->hide();
+    createNoLoginStateView();
 }
 
 void CoursesTabScreen::resizeEvent(QResizeEvent *event)

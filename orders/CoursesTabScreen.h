@@ -152,6 +152,9 @@ protected:
 
 private:
     bool isSignedIn() const;
+    // A sign-out: the lists, the popups of their rows and whatever was asked for them go, and
+    // the signed-out state shows.
+    void signedOut();
     foundation::net::ApiCall askCards(int page, foundation::net::ApiCallback done);
     void cardsLoaded(int page);
     void cardsFailed(const QString &message);

@@ -337,7 +337,7 @@ ApiCall uploadAchievement(const QString &title, const QByteArray &jpeg, ApiCallb
 QList<net::UploadPart> pictureUploadParts(const QString &certType, const QByteArray &jpeg)
 {
     return {
-        net::UploadPart::field(QStringLiteral("token"), token(), true),
+        net::UploadPart::field(QStringLiteral("token"), token()),
         net::UploadPart::field(QStringLiteral("certType"), certType),
         net::UploadPart::file(QStringLiteral("123"), QStringLiteral("123.png"),
                               QStringLiteral("image/png"), jpeg),

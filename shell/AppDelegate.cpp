@@ -286,12 +286,12 @@ void AppDelegate::finishLaunching()
                 self->goToMainView();
             }
         },
-        [self](const QString &) {
+        [self](const QString &message) {
             platform::NotificationCenter::defaultCenter().post(
                 foundation::notificationNames::kLoginFailed);
             if (self && !platform::UserDefaults::standard().boolForKey(
                             foundation::defaultsKeys::kIsLogin))
-                self->rememberedSignInRefused();
+                self->rememberedSignInRefused(message);
         });
 
     // 19. Chat-manager events on the main thread.
@@ -585,6 +585,8 @@ void AppDelegate::getTeachPlanShowState()
     m_getTeachPlanStateRequest = std::make_unique<ApiRequest>(
         this, [this](const ApiReply &request) { postRequestFinished(request); },
         ApiRequest::Action());
+    // A switch of the whole marketplace, asked at launch before the session is settled.
+    m_getTeachPlanStateRequest->setOutlivesSession(true);
     m_getTeachPlanStateRequest->addRequestWithUrlString(
         QString::fromLatin1(shellApi::kPlanStatePath), shellApi::planStateBody(), false, true,
         QStringLiteral("getTeachPlanStateRequest"));

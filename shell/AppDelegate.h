@@ -130,8 +130,9 @@ public:
     // of another session (or of none) ends nothing.
     void signInExpired(const QString &sentToken);
     // The start-up's token sign-in was refused (the session manager has signed the teacher
-    // out): the teacher is told as for an expired sign-in, and the tabs start again.
-    void rememberedSignInRefused();
+    // out): the teacher is told what the server said (an account refused, "账号已被禁用"; an
+    // expired sign-in when it said nothing), and the tabs start again.
+    void rememberedSignInRefused(const QString &message = QString());
     void didReceiveRemoteNotification(const QVariantMap &payload);
     void didReceiveLocalNotification(const QString &alertBody);
     // Pushes the sign-in screen onto the navigation stack of the tab shown last.

@@ -117,10 +117,12 @@ ConfirmPopup *showConfirmationPrompt(platform::Window *window, const QString &te
     return alert;
 }
 
-platform::AlertController *makeSignInExpiredAlert()
+// `message`: what the server said when it ended the session; an expiry when it said nothing.
+platform::AlertController *makeSignInExpiredAlert(const QString &message = QString())
 {
-    auto *alert = new platform::AlertController(QStringLiteral("提示"),
-                                                QStringLiteral("登录已失效，请重新登录"));
+    auto *alert = new platform::AlertController(
+        QStringLiteral("提示"),
+        message.trimmed().isEmpty() ? QStringLiteral("登录已失效，请重新登录") : message);
     alert->setProperty("tag", kSignInExpiredAlertTag);
     return alert;
 }
@@ -274,10 +276,10 @@ void AppDelegate::signInExpired(const QString &sentToken)
     signedOutByServer(makeSignInExpiredAlert());
 }
 
-void AppDelegate::rememberedSignInRefused()
+void AppDelegate::rememberedSignInRefused(const QString &message)
 {
     // The session manager has signed the teacher out already.
-    sessionEnded(makeSignInExpiredAlert());
+    sessionEnded(makeSignInExpiredAlert(message));
 }
 
 void AppDelegate::signedOutByServer(platform::AlertController *alert)

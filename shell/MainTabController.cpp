@@ -4,6 +4,7 @@
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/net/Session.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/NotificationCenter.h"
@@ -80,6 +81,10 @@ void MainTabController::viewDidLoad()
                        [this](const platform::Notification &n) { notifChangeViewController(n); });
     center.addObserver(foundation::notificationNames::kNewPushMessage, this,
                        [this](const platform::Notification &) { refreshBadge(); });
+    m_session = foundation::net::session::current();
+    center.removeObserver(this, foundation::notificationNames::kLogoffSucceeded);
+    center.addObserver(foundation::notificationNames::kLogoffSucceeded, this,
+                       [this](const platform::Notification &) { closeScreensOfTheSession(); });
 
     // 3. The platform bar gives way to the custom one, which keeps its room.
     setTabBarHidden(true);
@@ -127,6 +132,19 @@ void MainTabController::viewDidLoad()
     // 11.
     refreshBadge();
     m_tabBarView->raise();
+}
+
+void MainTabController::closeScreensOfTheSession()
+{
+    // A sign-out of nobody (the start-up's, with no teacher signed in) ends no session: the
+    // screens on the way to a sign-in stay.
+    if (foundation::net::session::current() == m_session)
+        return;
+    m_session = foundation::net::session::current();
+    for (platform::ViewController *tab : viewControllers()) {
+        if (auto *nav = qobject_cast<platform::NavigationController *>(tab))
+            nav->popToRootViewController(false);
+    }
 }
 
 platform::ViewController *MainTabController::makeViewController(int index)

@@ -87,11 +87,16 @@ private:
     void createButtonWithNormalName(const QString &normal, const QString &selected,
                                     const QString &title, int index);
     void notifChangeViewController(const platform::Notification &notification);
+    // A sign-out that ended a session: the screens pushed for the teacher who left go; each
+    // tab shows its root.
+    void closeScreensOfTheSession();
     void layoutBar();
     void listenForCalls(bool listen);
     void presentCallScreen(const im::CallSessionPtr &session, bool isIncoming);
 
     QLabel *m_tabBarView = nullptr;
+    // The sign-in session this main screen has seen last (net::session).
+    quint64 m_session = 0;
     QPointer<TabButton> m_previousBtn;
     QLabel *m_mesNumL = nullptr;
     bool m_listeningForCalls = false;

@@ -1,5 +1,6 @@
 #include "wallet/WalletScreen.h"
 
+#include "foundation/core/Figures.h"
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/core/NotificationNames.h"
 #include "foundation/model/SessionManager.h"
@@ -48,6 +49,17 @@ namespace {
 // What a figure of the account shows before the account has been read.
 const QString kNotKnown = QStringLiteral("--");
 
+// An amount of the account as written, unless the account carries one that no teacher can
+// have (foundation/core/Figures.h): that is not known. An amount left out is the reply's
+// default (`written`).
+QString shownAmount(const AccountSummary &summary, const char *key, const QString &written)
+{
+    const QVariant value = summary.raw.value(QLatin1String(key));
+    if (!value.isValid() || value.isNull() || foundation::figures::money(value))
+        return written;
+    return kNotKnown;
+}
+
 bool signedIn()
 {
     return platform::UserDefaults::standard().boolForKey(
@@ -87,6 +99,9 @@ WalletScreen::~WalletScreen()
 
 QString WalletScreen::balanceText(const AccountSummary &summary, int role)
 {
+    if (shownAmount(summary, "amount", QString()) == kNotKnown ||
+        shownAmount(summary, "preamount", QString()) == kNotKnown)
+        return kNotKnown;
     if (role == 2)
         return summary.amountText;
     return money::format(summary.amountCents - summary.preamountCents);
@@ -363,12 +378,17 @@ void WalletScreen::accountAnswered(const ApiResult &result)
     const int role = foundation::text::leadingInt(
         foundation::model::SessionManager::shared().userInfoValueForKey(QStringLiteral("role")));
     m_amountLabel->setText(balanceText(*summary, role));
-    m_frozenLabel->setText(QStringLiteral("待入账:%1").arg(summary->preamountText));
+    m_frozenLabel->setText(QStringLiteral("待入账:%1")
+                               .arg(shownAmount(*summary, "preamount", summary->preamountText)));
     m_payPwd = summary->payPwd;
     m_rankLabel->setText(summary->ranking);
-    m_achievementAmountLabel->setText(summary->jixiao);
-    m_totalAmountLabel->setText(summary->grossWages);
-    m_rows.at(1)->setValue(QStringLiteral("%1张").arg(summary->cardCount));
+    m_achievementAmountLabel->setText(shownAmount(*summary, "jixiao", summary->jixiao));
+    m_totalAmountLabel->setText(shownAmount(*summary, "gross_wages", summary->grossWages));
+    const QVariant cards = summary->raw.value(QStringLiteral("card_count"));
+    const auto cardCount = cards.isValid() && !cards.isNull()
+                               ? foundation::figures::count(cards)
+                               : std::optional<qint64>(0);
+    m_rows.at(1)->setValue(cardCount ? QStringLiteral("%1张").arg(*cardCount) : kNotKnown);
 }
 
 void WalletScreen::withdrawButtonPressed()

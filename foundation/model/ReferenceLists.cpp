@@ -183,6 +183,8 @@ void ReferenceLists::addPostRequest()
         auto *request = new ApiRequest(this, &ReferenceLists::postRequestFinished,
                                        &ReferenceLists::postRequestFailed, this);
         m_requests[which] = request;
+        // The lists are everyone's: a sign-out meanwhile changes nothing of them.
+        request->setOutlivesSession(true);
         const QVariantMap body = which == GetAreaQuXian ? districtRequestBody() : QVariantMap();
         request->addRequestWithUrlString(requestPath(which), body, false, true, requestName(which));
     }

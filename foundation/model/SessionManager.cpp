@@ -8,6 +8,7 @@
 #include "foundation/core/NotificationNames.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
+#include "foundation/net/Session.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
@@ -18,6 +19,7 @@
 #include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
+#include "platform/ui/UiClock.h"
 
 #include <QJsonDocument>
 #include <algorithm>
@@ -273,6 +275,7 @@ void SessionManager::reset()
     m_isRememberPassword = false;
     m_requestMarkNumber = 0;
     m_autoLoginName.clear();
+    m_renewalNames.clear();
     m_imClient = nullptr;
     m_messagingRetry.reset();
     installTokenProvider();
@@ -392,6 +395,60 @@ void SessionManager::recoverRememberedSignIn()
     // An empty record: no teacher's fields yet, but the secrets are looked up.
     defaults().setObject(QVariantMap(), QLatin1String(kUserInfoKey));
     defaults().synchronize();
+}
+
+void SessionManager::phoneNumberChanged(const QString &phone, SuccessBlock success,
+                                        FailedBlock failed)
+{
+    for (const char *key : {"user_account", "useraccount", "pri_mobile"}) {
+        if (!userInfoValueForKey(QLatin1String(key)).isEmpty())
+            setUserInfoValue(QLatin1String(key), phone);
+    }
+    QVariantMap record = m_userInfoDict.isEmpty() ? storedUserInfo() : m_userInfoDict;
+    QVariantMap detail = record.value(QStringLiteral("teacherDetail")).toMap();
+    detail.insert(QStringLiteral("userAccount"), phone);
+    detail.insert(QStringLiteral("priMobile"), phone);
+    setUserInfoValue(QStringLiteral("teacherDetail"), detail);
+    m_userAccount = phone;
+    defaults().setObject(phone, QLatin1String(kLastAccountKey));
+    defaults().synchronize();
+
+    renewSignIn(std::move(success), std::move(failed), kFirstRenewalDelayMs);
+}
+
+void SessionManager::renewSignIn(SuccessBlock success, FailedBlock failed, int nextDelayMs)
+{
+    m_renewalNames.insert(kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber));
+    const quint64 session = net::session::current();
+    loginWithToken(
+        userInfoValueForKey(QStringLiteral("token")), std::move(success),
+        [this, failed = std::move(failed), nextDelayMs, session](const QString &message) {
+            if (failed)
+                failed(message);
+            if (!checkLoginStatus() || session != net::session::current())
+                return;
+            // Not refused: the session stands, and the record catches up with a later try.
+            qCInfo(lcApp).noquote()
+                << QStringLiteral("the token sign-in again in %1 s").arg(nextDelayMs / 1000);
+            QPointer<SessionManager> self(this);
+            platform::UiClock::instance().singleShot(nextDelayMs, this, [self, nextDelayMs,
+                                                                         session] {
+                if (self && checkLoginStatus() && session == net::session::current())
+                    self->renewSignIn({}, {}, std::min(nextDelayMs * 2, kMaxRenewalDelayMs));
+            });
+        });
+}
+
+bool SessionManager::decidesSession(const QString &name) const
+{
+    return !name.isEmpty() && (name == m_autoLoginName || m_renewalNames.contains(name));
+}
+
+void SessionManager::settled(const QString &name)
+{
+    if (name == m_autoLoginName)
+        m_autoLoginName.clear();
+    m_renewalNames.remove(name);
 }
 
 void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock failed)
@@ -564,8 +621,7 @@ void SessionManager::handleSignInReply(const ApiReply &request)
                 loginRequestFailed(request);
                 return;
             }
-            if (name == m_autoLoginName)
-                m_autoLoginName.clear();
+            settled(name);
             m_beforeAttempt.remove(name);
             loginCompletedWithUserInfoDict(record);
             if (SuccessBlock success = takeSuccess(name))
@@ -574,13 +630,16 @@ void SessionManager::handleSignInReply(const ApiReply &request)
         },
         [this, name, over = endsSession(probe), code = probe.codeText().left(32)](
             const QString &msg) {
-            const QString message = msg.trimmed().isEmpty() ? kNoUserRecord : msg;
-            // The start-up's sign-in signs the teacher out only when the server says the session
-            // is over: a server that is busy or answers a code of no meaning keeps the teacher
-            // signed in with the token kept, and the next launch asks again.
-            if (name == m_autoLoginName && !over) {
+            // The server's own words; a session it ends without any has expired.
+            const QString message = !msg.trimmed().isEmpty()           ? msg
+                                    : over && decidesSession(name) ? kNoToken
+                                                                   : kNoUserRecord;
+            // The start-up's sign-in (and the one after a phone change) signs the teacher out
+            // only when the server says the session is over: a server that is busy or answers a
+            // code of no meaning keeps the teacher signed in with the token kept, and asks again.
+            if (decidesSession(name) && !over) {
                 qCWarning(lcApp).noquote()
-                    << "the remembered sign-in was not answered, the token is kept: code"
+                    << "the token sign-in was not answered, the token is kept: code"
                     << code;
                 requestUnanswered(name, message);
                 return;
@@ -595,9 +654,9 @@ void SessionManager::signInRefused(const QString &name, const QString &message)
     // The remembered token of the start-up was refused: the stored teacher is no longer signed
     // in anywhere, so the client must not go on as if (no order popups, no messaging). A
     // transport failure is not a refusal and leaves the teacher signed in.
-    if (!name.isEmpty() && name == m_autoLoginName) {
-        m_autoLoginName.clear();
-        qCWarning(lcApp).noquote() << "the remembered sign-in was refused:" << message;
+    if (decidesSession(name)) {
+        settled(name);
+        qCWarning(lcApp).noquote() << "the session was refused:" << message;
         logOffCompleted();
     }
     post(foundation::notificationNames::kLoginFailed);
@@ -631,8 +690,7 @@ void SessionManager::loginRequestFailed(const ApiReply &request)
 void SessionManager::requestUnanswered(const QString &name, const QString &message)
 {
     attemptFailed(name);
-    if (name == m_autoLoginName)
-        m_autoLoginName.clear();
+    settled(name);
     if (name.startsWith(kLoginPrefix))
         post(foundation::notificationNames::kLoginFailed);
     else if (name.startsWith(kLogoutPrefix))
@@ -700,10 +758,11 @@ void SessionManager::storeUserInfo(QVariantMap dict) const
     for (const QLatin1String key : kSecretKeys) {
         if (!dict.contains(key))
             continue;
-        if (secrets.setValue(key, textOf(dict.value(key))))
-            dict.remove(key);
-        else  // kept in the record, so that the next launch still signs in
-            qCWarning(lcStore) << "a sign-in secret could not be stored apart";
+        // Never into the defaults file, even when no road of the secret store took it (a full
+        // disk): this run keeps it in memory, and the next launch finds no remembered sign-in.
+        if (!secrets.setValue(key, textOf(dict.value(key))))
+            qCWarning(lcStore) << "a sign-in secret could not be stored: kept for this run only";
+        dict.remove(key);
     }
     if (!defaults().setObject(dict, QLatin1String(kUserInfoKey)))
         qCWarning(lcStore) << "the user record could not be stored";
@@ -777,6 +836,11 @@ void SessionManager::postLogOffRequest()
 
 void SessionManager::logOffCompleted()
 {
+    // Whatever is still to come for the requests of this session reaches nobody. A client that
+    // was signed out already has no session to end (the start-up's sign-out of nobody): what
+    // it asked meanwhile, a sign-in tapped early included, still answers.
+    if (checkLoginStatus() || !userInfoValueForKey(QStringLiteral("token")).isEmpty())
+        net::session::end();
     imLogOff();
     changeLoginStatus(false);
     clearLoginInfo();

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -64,9 +65,18 @@ public:
     // the token kept. A start whose user defaults were found damaged tries the token that the
     // secret store still holds (recoverRememberedSignIn).
     void autoLoginWithSuccess(SuccessBlock success, FailedBlock failed);
+    // After the account moved to a new phone number: the stored record carries `phone` at once
+    // (and the sign-in screen offers it next), then a token sign-in brings the server's record.
+    // Only a refusal of the session (3000, 5001, no token) signs the teacher out, before
+    // `failed` runs; any other answer (a busy server, an HTTP error, no network) keeps the
+    // teacher signed in, and the sign-in is tried again later (MessagingSignInRetry).
+    void phoneNumberChanged(const QString &phone, SuccessBlock success, FailedBlock failed);
     // When the user defaults were kept aside at this start and the secret store holds a token:
     // stores the remember choice and an empty user record, so that the token sign-in decides.
     void recoverRememberedSignIn();
+
+    static constexpr int kFirstRenewalDelayMs = 2000;
+    static constexpr int kMaxRenewalDelayMs = 5 * 60 * 1000;
 
     // --- Sign-out. Asks the server to end the session; once it has answered (whatever the
     // answer) the teacher is signed out here and `success` runs. Only a request that reached
@@ -190,6 +200,16 @@ private:
     QVariantMap m_userInfoDict;
     qint64 m_requestMarkNumber = 0;
     QString m_autoLoginName;  // the request name of the start-up's token sign-in
+    // The token sign-ins after a phone change: like the start-up's, only a refusal ends the
+    // session.
+    QSet<QString> m_renewalNames;
+    // A token sign-in that only a refusal of the session answers with a sign-out; any other
+    // failure tries it again after `nextDelayMs`, twice as long each time.
+    void renewSignIn(SuccessBlock success, FailedBlock failed, int nextDelayMs);
+    // Whether the token sign-in `name` decides the session (the start-up's, a renewal).
+    bool decidesSession(const QString &name) const;
+    // `name` has been answered: it decides nothing any more.
+    void settled(const QString &name);
     im::Client *m_imClient = nullptr;
     std::unique_ptr<MessagingSignInRetry> m_messagingRetry;
 };

@@ -4,6 +4,7 @@
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/net/Network.h"
 #include "foundation/net/ReplyParser.h"
+#include "foundation/net/Session.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/Reachability.h"
@@ -94,6 +95,14 @@ struct ApiCall::State : QObject
             callback(result);
     }
 
+    // What was asked belonged to a sign-in session that has ended: nothing answers, and the
+    // call is over.
+    void dropped()
+    {
+        pending = false;
+        done = nullptr;
+    }
+
     void abandon()
     {
         pending = false;
@@ -161,6 +170,7 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
 
     if (options.operationTransport) {
         state->request = std::make_unique<ApiRequest>();
+        state->request->setOutlivesSession(options.outlivesSession);
         state->request->addRequestWithUrlString(
             url, body,
             [guard](const ApiReply &reply, const QByteArray &bytes) {
@@ -190,6 +200,11 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
                 guard->finish(result);
             },
             failed);
+        state->request->setDroppedAction([guard](const ApiReply &) {
+            if (guard)
+                guard->dropped();
+        });
+        state->request->setOutlivesSession(options.outlivesSession);
         state->request->addRequestWithUrlString(
             url, body, options.useCache, options.refreshCache,
             options.name.isEmpty() ? QString() : options.name);
@@ -201,12 +216,11 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
 
 // ---- uploads -------------------------------------------------------------------------------
 
-UploadPart UploadPart::field(const QString &name, const QString &text, bool secret)
+UploadPart UploadPart::field(const QString &name, const QString &text)
 {
     UploadPart part;
     part.name = name;
     part.value = text.toUtf8();
-    part.secret = secret;
     return part;
 }
 
@@ -234,13 +248,16 @@ ApiCall upload(const QString &url, const QList<UploadPart> &parts, ApiCallback d
     state->done = std::move(done);
     QPointer<ApiCall::State> guard = state;
     const QString address = ApiRequest::replaceAddressUrl(url);
+    const quint64 sentIn = session::current();
 
     QStringList logged;
     for (const UploadPart &part : parts) {
+        const bool secret = platform::isSecretKey(part.name);
         logged.append(part.fileName.isEmpty()
-                          ? QStringLiteral("%1=%2").arg(part.name, part.secret
-                                                                       ? QStringLiteral("***")
-                                                                       : QString::fromUtf8(part.value))
+                          ? QStringLiteral("%1=%2").arg(
+                                part.name, secret ? QStringLiteral("***")
+                                                  : platform::maskPhoneNumbers(
+                                                        QString::fromUtf8(part.value)))
                           : QStringLiteral("%1=<%2, %3 bytes>")
                                 .arg(part.name, part.fileName)
                                 .arg(part.value.size()));
@@ -290,10 +307,15 @@ ApiCall upload(const QString &url, const QList<UploadPart> &parts, ApiCallback d
         reply->abort();
     });
     deadline->start(limitMs);
-    QObject::connect(reply, &QNetworkReply::finished, state, [guard, reply, timedOut] {
+    QObject::connect(reply, &QNetworkReply::finished, state, [guard, reply, timedOut, sentIn] {
         reply->deleteLater();
         if (!guard)
             return;
+        if (sentIn != session::current()) {
+            qCDebug(lcNet) << "an upload answered after its session ended: dropped";
+            guard->dropped();
+            return;
+        }
         if (*timedOut) {
             ApiResult result;
             result.error = {-1001, QStringLiteral("The request timed out.")};

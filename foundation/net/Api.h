@@ -9,7 +9,8 @@
 //   if (m_save.isPending()) return;   // a second tap while the first is in flight
 //
 // The call answers exactly once, always later than the call that asked (a cached answer
-// included), on the main thread, unless the handle was cancelled or destroyed first: a screen
+// included), on the main thread, unless the handle was cancelled or destroyed first, or the
+// sign-in session it was asked in has ended before the answer came (net::session). A screen
 // keeps its handles as members, so its calls die with it. Replies are read once here; each
 // subsystem's …Api file turns `ApiResult` into its own plain records, and no screen reads a JSON
 // key itself.
@@ -69,6 +70,10 @@ struct CallOptions
     // cancels the other operations of the same call. The main screen's recommendation prompts
     // go this way: they carry their own success and failure callbacks.
     bool operationTransport = false;
+    // The request is no teacher's (a reference list, a switch of the whole marketplace): its
+    // answer comes whatever happens to the sign-in session meanwhile. Any other call that
+    // was asked in a session that has ended since never answers (net::session).
+    bool outlivesSession = false;
 };
 
 using ApiCallback = std::function<void(const ApiResult &)>;
@@ -123,9 +128,9 @@ struct UploadPart
     QByteArray value;
     QString fileName;     // empty for a text field
     QString contentType;  // for a file: "image/png", "image/jpeg"
-    bool secret = false;  // kept out of the log ("token")
 
-    static UploadPart field(const QString &name, const QString &text, bool secret = false);
+    // A field whose name is a secret's (platform::isSecretKey: "token") is kept out of the log.
+    static UploadPart field(const QString &name, const QString &text);
     static UploadPart file(const QString &name, const QString &fileName,
                            const QString &contentType, const QByteArray &bytes);
 };

@@ -3,6 +3,7 @@
 #include "foundation/net/Network.h"
 
 #include "foundation/net/BaseAddresses.h"
+#include "foundation/net/Session.h"
 #include "foundation/net/ReplyEnvelope.h"
 #include "foundation/net/ReplyParser.h"
 #include "foundation/core/NotificationNames.h"
@@ -29,6 +30,7 @@
 
 #include <QVariantHash>
 #include <cmath>
+#include <optional>
 
 namespace foundation::net {
 
@@ -48,6 +50,8 @@ struct ApiReply::Data
     QString urlString;             // with its server marker
     quint64 addressGeneration = 0;  // of the base addresses its URL was made with
     bool sentAgain = false;         // once per request
+    // The sign-in session it was sent in; none for a request that is no teacher's.
+    std::optional<quint64> session;
 };
 
 namespace {
@@ -205,6 +209,18 @@ void tellWhenSignInExpired(const QByteArray &bytes, const QByteArray &requestBod
             foundation::notificationNames::kSignInExpired, {},
             QVariantMap{{QStringLiteral("token"), sentToken}});
     });
+}
+
+// Whether what has come for a request belongs to a sign-in session that has ended since it went
+// out: then nobody is told of it.
+bool ofEndedSession(const ApiReply::Data &d)
+{
+    if (!d.session || *d.session == session::current())
+        return false;
+    qCDebug(lcNet).noquote() << QStringLiteral("REQUEST URL:%1 answered after its session ended: "
+                                               "dropped")
+                                    .arg(maskedUrl(d.url));
+    return true;
 }
 
 // Whether `bytes` are one JSON object, the only reply the envelope reader can use.
@@ -367,6 +383,8 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
                                          bool needCache, bool isRefresh, const QString &name)
 {
     auto data = std::make_shared<ApiReply::Data>();
+    if (!m_outlivesSession)
+        data->session = session::current();
     data->addressGeneration = BaseAddresses::shared().generation();
     data->urlString = urlString;
     data->url = replaceAddressUrl(urlString);
@@ -400,8 +418,10 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
     if (platform::Reachability::isForcedOffline()) {
         markOffline(*data);
         QTimer::singleShot(0, this, [this, request] {
-            if (!m_detached)
+            if (!m_detached && !ofEndedSession(request.data()))
                 requestFail(request);
+            else if (!m_detached)
+                perform(m_droppedAction, request);
         });
         return;
     }
@@ -438,6 +458,10 @@ void ApiRequest::onReplyFinished(QNetworkReply *reply, const ApiReply &request)
     fillFromReply(d, reply);
     if (m_detached)
         return;
+    if (ofEndedSession(d)) {
+        perform(m_droppedAction, request);
+        return;
+    }
     if (completedExchange(reply, d.timedOut)) {
         requestFinish(request);
     } else {
@@ -465,6 +489,10 @@ bool ApiRequest::mayMoveToNewAddresses(const ApiReply &request)
         if (!std::exchange(*waiting, false) || m_detached)
             return;
         ApiReply::Data &data = request.data();
+        if (ofEndedSession(data)) {
+            perform(m_droppedAction, request);
+            return;
+        }
         if (data.addressGeneration == BaseAddresses::shared().generation()) {
             requestFail(request);
             return;
@@ -536,6 +564,8 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
                                          SuccessCallback success, FailureCallback failure)
 {
     auto data = std::make_shared<ApiReply::Data>();
+    if (!m_outlivesSession)
+        data->session = session::current();
     data->url = QString::fromUtf8(QUrl(replaceAddressUrl(urlString)).toEncoded());
     setEnvelope(*data, jsonDict);
     const ApiReply operation(data);
@@ -563,8 +593,10 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
 
     if (platform::Reachability::isForcedOffline()) {
         markOffline(*data);
-        QTimer::singleShot(0, queue->context,
-                           [fail, data] { fail(data->errorCode, data->errorString); });
+        QTimer::singleShot(0, queue->context, [fail, data] {
+            if (!ofEndedSession(*data))
+                fail(data->errorCode, data->errorString);
+        });
         return;
     }
 
@@ -576,6 +608,8 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
                      [queue, reply, data, operation, success, fail, envelopeText] {
                          reply->deleteLater();
                          fillFromReply(*data, reply);
+                         if (ofEndedSession(*data))
+                             return;
                          if (completedExchange(reply, false)) {
                              tellWhenSignInExpired(data->responseData, data->postBody);
                              if (success)

@@ -66,6 +66,9 @@ struct ApiError
 // server directory replaced meanwhile (or may replace: its answer is awaited) is sent once more
 // on the new addresses before anything is reported (BaseAddresses).
 //
+// Every request belongs to the sign-in session in force when it is added, and nothing of it is
+// reported once that session has ended (see net::session), unless it outlives sessions.
+//
 // The token of the signed-in teacher comes from the provider that the login manager installs
 // with setTokenProvider(); without one it is "".
 class ApiRequest final : public QObject
@@ -121,6 +124,12 @@ public:
 
     QObject *target() const { return m_target; }
     void setTarget(QObject *target, Action successAction, Action failedAction);
+    // Runs instead of either action for a named request whose reply (or failure) came after the
+    // sign-in session it was sent in had ended (net::session): the reply itself is dropped.
+    void setDroppedAction(Action droppedAction) { m_droppedAction = std::move(droppedAction); }
+    // Requests added from now on are no teacher's (reference lists, switches of the whole
+    // marketplace): their replies are delivered whatever happens to the session meanwhile.
+    void setOutlivesSession(bool outlives) { m_outlivesSession = outlives; }
     int pendingCount() const { return int(m_replies.size()); }
 
     static void setTokenProvider(std::function<QString()> provider);
@@ -154,6 +163,8 @@ private:
     QPointer<QObject> m_target;
     Action m_successAction;
     Action m_failedAction;
+    Action m_droppedAction;
+    bool m_outlivesSession = false;
     QNetworkAccessManager *m_queue = nullptr;
     QSet<QNetworkReply *> m_replies;
     bool m_detached = false;

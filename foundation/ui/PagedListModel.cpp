@@ -28,6 +28,15 @@ void PagedListModelBase::loadMore()
 
 void PagedListModelBase::cancel() { m_call.cancel(); }
 
+void PagedListModelBase::resetPaging()
+{
+    m_call.cancel();
+    m_loaded = false;
+    m_atEnd = false;
+    m_nextPage = m_firstPage;
+    emit loadingFinished();
+}
+
 void PagedListModelBase::ask(int page, bool replace)
 {
     m_replacing = replace;

@@ -71,6 +71,8 @@ protected:
     // The rows of a successful answer, taken into the list; false when the answer cannot be read
     // (the page then counts as failed).
     virtual bool takePage(const net::ApiResult &result, bool replace, int *rows) = 0;
+    // Drops whatever is being asked and starts the paging again, as before the first page.
+    void resetPaging();
 
 private:
     void ask(int page, bool replace);
@@ -117,6 +119,14 @@ public:
 
     const Row &row(int i) const { return m_rows.at(i); }
     const QList<Row> &rows() const { return m_rows; }
+    // Drops whatever is being asked and every row: the list as before its first page.
+    void clear()
+    {
+        resetPaging();
+        beginResetModel();
+        m_rows.clear();
+        endResetModel();
+    }
     // Changes one row in place (a state the screen changed after a request succeeded).
     void updateRow(int i, const Row &value)
     {

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcNet, "kw.net")
 Q_LOGGING_CATEGORY(lcIm, "kw.im")
@@ -28,9 +29,18 @@ const QSet<QString> &secretKeys()
         QStringLiteral("id_card"),     QStringLiteral("idcardnum"),    QStringLiteral("idcard_num"),
         QStringLiteral("identitycard"), QStringLiteral("access_token"), QStringLiteral("openid"),
         QStringLiteral("oldpwd"),      QStringLiteral("devicetoken"),  QStringLiteral("imagecode"),
-        QStringLiteral("passpwd"),
+        QStringLiteral("passpwd"),     QStringLiteral("vercode"),      QStringLiteral("refresh_token"),
     };
     return keys;
+}
+
+// A mainland mobile number, alone or within a text (with the country code or without), not
+// part of a longer run of digits (an order number, a time in milliseconds).
+const QRegularExpression &phonePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(?<![0-9])(?:\\+?86)?1[3-9][0-9]{9}(?![0-9])"));
+    return pattern;
 }
 
 // Requests whose "data" carries the SMS code under a key that elsewhere holds ordinary text
@@ -73,12 +83,33 @@ QJsonValue mask(const QJsonValue &v, bool isRequest, bool insideData, bool smsCo
             *it = mask(*it, isRequest, insideData, smsCodeData);
         return a;
     }
+    if (v.isString())
+        return maskPhoneNumbers(v.toString());
+    if (v.isDouble()) {
+        // A number written as a number: masked like its text, when it is one.
+        const QString digits = QString::number(v.toDouble(), 'f', 0);
+        if (v.toDouble() == std::floor(v.toDouble()) && maskPhoneNumbers(digits) != digits)
+            return maskPhoneNumbers(digits);
+    }
     return v;
 }
 
 }  // namespace
 
 bool isSecretKey(const QString &key) { return secretKeys().contains(key.toLower()); }
+
+QString maskPhoneNumbers(const QString &text)
+{
+    if (text.size() < 11)
+        return text;
+    QString out = text;
+    for (auto it = phonePattern().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype hidden = m.capturedLength() - 4;
+        out.replace(m.capturedStart(), hidden, QString(hidden, QLatin1Char('*')));
+    }
+    return out;
+}
 
 QJsonValue maskSecrets(const QJsonValue &value, bool isRequest)
 {
@@ -122,7 +153,7 @@ QString maskSecretsInText(const QString &text, bool isRequest)
         last = from = m.capturedEnd(4);
     }
     out += text.mid(last);
-    return out;
+    return maskPhoneNumbers(out);
 }
 
 QString maskSecretsInReply(const QString &reply, const QByteArray &requestBody)

@@ -26,6 +26,11 @@ QString maskSecretsInText(const QString &text, bool isRequest = true);
 // A reply as text, masked as above, knowing the request it answers: the outside-account
 // sign-in answers with the token itself as its "data", which is masked too.
 QString maskSecretsInReply(const QString &reply, const QByteArray &requestBody);
+// The one list of keys whose values are secrets, wherever they are logged (request and reply
+// bodies, upload fields, URL queries).
 bool isSecretKey(const QString &key);
+// Every mobile number in `text` with all but its last four digits as "*", as the screens show
+// card numbers: "*******8000". The masking functions above do this to every value too.
+QString maskPhoneNumbers(const QString &text);
 
 }  // namespace platform

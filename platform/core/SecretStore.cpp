@@ -2,6 +2,7 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
+#include "platform/core/FileAside.h"
 #include "platform/core/Logging.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/SharedState.h"
@@ -9,10 +10,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #ifdef KW_HAVE_QTKEYCHAIN
-#include <optional>
-
 #include <QEventLoop>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
@@ -22,12 +22,19 @@ namespace platform {
 
 namespace {
 
-constexpr const char *kService = "kwteacher";
-
 const bool g_secretsReset = sharedState::registerReset(
     sharedState::Layer::Platform, [] { SecretStore::shared().resetForTesting(); });
 
+// Only texts are secrets: anything else in their place was never written by the store.
+bool allTexts(const QVariantMap &all)
+{
+    return std::all_of(all.cbegin(), all.cend(),
+                       [](const QVariant &v) { return v.typeId() == QMetaType::QString; });
+}
+
 #ifdef KW_HAVE_QTKEYCHAIN
+constexpr const char *kService = "kwteacher";
+
 // Every secret in one keyring entry named after the client's root, so that two roots (two
 // installations, or tests) never share secrets and start-up asks the keyring once.
 QString keyringKey() { return QStringLiteral("secrets:") + AppPaths::root(); }
@@ -51,19 +58,39 @@ bool runJob(QKeychain::Job &job)
            (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
 }
 
-// The secrets kept in the keyring (none when it has no entry yet), or nothing when there is no
-// keyring to ask or it does not answer. The one read both chooses the road and loads them.
-std::optional<QVariantMap> readKeyring()
+// The desktop's Secret Service, through QtKeychain.
+class DesktopKeyring final : public SecretStore::Keyring
 {
-    // Without a session bus there is no keyring service to reach; asking would only wait.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return std::nullopt;
-    QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
-    job.setKey(keyringKey());
-    if (!runJob(job))
-        return std::nullopt;
-    return QJsonDocument::fromJson(job.textData().toUtf8()).object().toVariantMap();
-}
+public:
+    std::optional<QVariantMap> read() override
+    {
+        // Without a session bus there is no keyring service to reach; asking would only wait.
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            return std::nullopt;
+        QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
+        job.setKey(keyringKey());
+        if (!runJob(job))
+            return std::nullopt;
+        return QJsonDocument::fromJson(job.textData().toUtf8()).object().toVariantMap();
+    }
+    bool write(const QVariantMap &all) override
+    {
+        QKeychain::WritePasswordJob job(QString::fromLatin1(kService));
+        job.setKey(keyringKey());
+        job.setTextData(QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(all)).toJson(QJsonDocument::Compact)));
+        if (runJob(job))
+            return true;
+        qCWarning(lcStore) << "the keyring refused the secrets:" << job.errorString();
+        return false;
+    }
+    bool remove() override
+    {
+        QKeychain::DeletePasswordJob job(QString::fromLatin1(kService));
+        job.setKey(keyringKey());
+        return runJob(job);
+    }
+};
 #endif
 
 }  // namespace
@@ -74,27 +101,76 @@ SecretStore &SecretStore::shared()
     return store;
 }
 
+namespace {
+std::shared_ptr<SecretStore::Keyring> desktopKeyring()
+{
+#ifdef KW_HAVE_QTKEYCHAIN
+    return std::make_shared<DesktopKeyring>();
+#else
+    return nullptr;
+#endif
+}
+}  // namespace
+
+SecretStore::SecretStore() : m_keyring(desktopKeyring()) {}
+
 QString SecretStore::filePath() { return AppPaths::preferences() + QStringLiteral("/secrets.plist"); }
+
+QVariantMap SecretStore::readFile()
+{
+    const QString path = filePath();
+    QVariantMap all = Plist::readDictionary(path);
+    if (!allTexts(all)) {
+        // A token stored as a number (another program's, a hand's): damage like any other, kept
+        // aside with what else the file held, never signed in with nor deleted.
+        keepFileAside(path, QStringLiteral("a secret that is not text"));
+        all.clear();
+    }
+    return all;
+}
 
 void SecretStore::choose()
 {
     if (!m_road.isEmpty())
         return;
     m_road = QStringLiteral("file");
-#ifdef KW_HAVE_QTKEYCHAIN
-    if (Config::string(QStringLiteral("secrets/keyring"), QStringLiteral("auto")) !=
-        QLatin1String("off")) {
-        if (std::optional<QVariantMap> kept = readKeyring()) {
-            m_road = QStringLiteral("keyring");
-            m_cache = *kept;
-            m_loaded = true;
-        }
-    }
-#endif
-    if (m_road == QLatin1String("keyring"))
-        qCInfo(lcStore) << "secrets are kept in the desktop keyring";
-    else
+    std::optional<QVariantMap> kept;
+    if (m_keyring && Config::string(QStringLiteral("secrets/keyring"), QStringLiteral("auto")) !=
+                         QLatin1String("off"))
+        kept = m_keyring->read();
+    const QVariantMap inFile = readFile();
+    if (!kept) {
+        m_cache = inFile;
         qCInfo(lcStore).noquote() << "secrets are kept in an owner-only file:" << filePath();
+        return;
+    }
+    m_road = QStringLiteral("keyring");
+    qCInfo(lcStore) << "secrets are kept in the desktop keyring";
+    m_keyringHolds = !kept->isEmpty();
+    m_cache.clear();
+    for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
+        if (it->typeId() == QMetaType::QString)
+            m_cache.insert(it.key(), *it);
+    }
+    if (inFile.isEmpty())
+        return;
+    // The file holds secrets of a run without the keyring, or of one whose keyring refused
+    // them: they are the newer, and move into the keyring.
+    for (auto it = inFile.cbegin(); it != inFile.cend(); ++it)
+        m_cache.insert(it.key(), *it);
+    if (m_keyring->write(m_cache)) {
+        m_keyringHolds = true;
+        QFile::remove(filePath());
+        qCInfo(lcStore) << "secrets moved from the owner-only file into the desktop keyring";
+    }
+}
+
+bool SecretStore::removeFromKeyring()
+{
+    if (!m_keyringHolds)
+        return true;
+    m_keyringHolds = !m_keyring->remove();
+    return !m_keyringHolds;
 }
 
 QString SecretStore::road()
@@ -106,42 +182,42 @@ QString SecretStore::road()
 QVariantMap SecretStore::load()
 {
     choose();
-    if (m_loaded)
-        return m_cache;
-    // The keyring's secrets were read when its road was chosen; this is the file road.
-    m_loaded = true;
-    m_cache = Plist::readDictionary(filePath());
     return m_cache;
 }
 
-bool SecretStore::save(const QVariantMap &all)
+bool SecretStore::saveToFile(const QVariantMap &all)
 {
-    m_cache = all;
-    m_loaded = true;
-#ifdef KW_HAVE_QTKEYCHAIN
-    if (m_road == QLatin1String("keyring")) {
-        if (all.isEmpty()) {
-            QKeychain::DeletePasswordJob job(QString::fromLatin1(kService));
-            job.setKey(keyringKey());
-            return runJob(job);
-        }
-        QKeychain::WritePasswordJob job(QString::fromLatin1(kService));
-        job.setKey(keyringKey());
-        job.setTextData(QString::fromUtf8(
-            QJsonDocument(QJsonObject::fromVariantMap(all)).toJson(QJsonDocument::Compact)));
-        if (runJob(job))
-            return true;
-        qCWarning(lcStore) << "the keyring refused the secrets:" << job.errorString();
-        return false;
-    }
-#endif
     if (all.isEmpty()) {
         QFile::remove(filePath());
-        return true;
+        return !QFile::exists(filePath());
     }
     // The property-list writer leaves its files readable by the owner only; a failed write
     // is logged there (the path and the reason, no secret) and the file keeps what it held.
     return Plist::writeFile(filePath(), all);
+}
+
+bool SecretStore::save(const QVariantMap &all)
+{
+    choose();
+    m_cache = all;
+    if (m_road != QLatin1String("keyring"))
+        return saveToFile(all);
+    if (all.isEmpty()) {
+        const bool removed = removeFromKeyring();
+        return saveToFile(all) && removed;
+    }
+    if (m_keyring->write(all)) {
+        m_keyringHolds = true;
+        // One copy only: a file left by a refused write goes.
+        if (QFile::exists(filePath()))
+            QFile::remove(filePath());
+        return true;
+    }
+    // Refused (a locked keyring): the owner-only file keeps them, and the keyring's entry, now
+    // older than the file, goes where it can.
+    qCWarning(lcStore) << "the keyring refused the secrets: they are kept in the owner-only file";
+    removeFromKeyring();
+    return saveToFile(all);
 }
 
 QString SecretStore::value(const QString &key) { return load().value(key).toString(); }
@@ -163,15 +239,22 @@ bool SecretStore::setValue(const QString &key, const QString &value)
 
 void SecretStore::clear()
 {
-    if (!load().isEmpty())
-        save({});
+    choose();
+    // Both roads, whatever the cache says: a copy may be left on the other one.
+    m_cache.clear();
+    if (m_road == QLatin1String("keyring"))
+        removeFromKeyring();
+    saveToFile({});
 }
 
-void SecretStore::resetForTesting()
+void SecretStore::resetForTesting() { setKeyringForTesting(desktopKeyring()); }
+
+void SecretStore::setKeyringForTesting(std::shared_ptr<Keyring> keyring)
 {
+    m_keyring = std::move(keyring);
     m_road.clear();
-    m_loaded = false;
     m_cache.clear();
+    m_keyringHolds = false;
 }
 
 }  // namespace platform

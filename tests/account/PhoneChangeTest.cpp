@@ -10,7 +10,10 @@
 #include "platform/ui/Hud.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Popup.h"
+#include "platform/core/SecretStore.h"
+#include "support/NetworkWait.h"
 
+#include <QMutex>
 #include <QPushButton>
 
 using account::NewPhoneScreen;
@@ -149,22 +152,82 @@ TEST_F(PhoneChangeTest, DialogInputChecksAndCancel)
     EXPECT_TRUE(dialog.isNull());
 }
 
-TEST_F(PhoneChangeTest, NewNumberWhoseSessionCannotFollowSignsOut)
+// After the number moved, the token sign-in that brings the new record decides the session as
+// the start-up's does: only a refusal of the session signs the teacher out; a server error keeps
+// the teacher signed in with the new number, and the sign-in is tried again.
+TEST_F(PhoneChangeTest, NewNumberWhoseSessionCannotFollowSignsOutOnlyWhenRefused)
 {
-    signInDemo();
-    auto *screen = new NewPhoneScreen;
-    push(screen);
-    type(screen->newTelTextField(), kNewPhone);
-    click(screen->verBtn());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, kNewPhone).isEmpty(); }));
-    type(screen->verifyCode(), devserver::lastSmsCode(server, kNewPhone));
-    // The number moves, then the token sign-in is refused.
-    server.route("POST", DevServer::path('~', "/videvez/ubus/second/services/signIn"),
-                 [](const devserver::Request &) { return Reply::failure(3000, "登录已失效"); });
-    click(screen->doneButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return hudText(screen) == "手机号已更换，请重新登录"; }));
-    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("isLogin"));
-    EXPECT_TRUE(platform::UserDefaults::standard().dictionaryForKey("userInfo").isEmpty());
-    EXPECT_TRUE(SessionManager::shared().userInfoValueForKey("token").isEmpty());
-    EXPECT_EQ(nav->topViewController(), screen);
+    const QString signInPath = DevServer::path('~', "/videvez/ubus/second/services/signIn");
+    const struct {
+        const char *what;
+        std::function<Reply()> answer;
+        bool signsOut;
+    } cases[] = {
+        {"session over (3000)", [] { return Reply::failure(3000, "登录已失效"); }, true},
+        {"account refused (5001)", [] { return Reply::failure(5001, "账号已被禁用"); }, true},
+        {"busy (5000)", [] { return Reply::failure(5000, "服务器繁忙"); }, false},
+        {"an HTTP error page", [] { return Reply::html("<html>502</html>", 502); }, false},
+        {"no answer", [] { return Reply::drop(); }, false},
+    };
+    // The sign-in's answer while one is set; the marketplace's own otherwise.
+    auto forced = std::make_shared<std::function<Reply()>>();
+    auto mutex = std::make_shared<QMutex>();
+    server.route("POST", signInPath, [forced, mutex](const devserver::Request &) {
+        QMutexLocker lock(mutex.get());
+        return *forced ? (*forced)() : Reply::passOn();
+    });
+    const auto force = [&](std::function<Reply()> answer) {
+        QMutexLocker lock(mutex.get());
+        *forced = std::move(answer);
+    };
+    int round = 0;
+    QString current = QString::fromLatin1(devserver::kDemoAccount);  // the account's number now
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString phone = QStringLiteral("1391234%1").arg(5600 + round++);
+        force({});
+        bool signedIn = false;
+        SessionManager::shared().loginWithUsername(current, devserver::kDemoPassword, true,
+                                                   [&] { signedIn = true; }, {});
+        ASSERT_TRUE(kwtest::waitUntil([&] { return signedIn; }));
+        current = phone;
+        const QString token = SessionManager::shared().userInfoValueForKey("token");
+        // The screen goes when the change is through.
+        QPointer<NewPhoneScreen> screen = new NewPhoneScreen;
+        push(screen);
+        type(screen->newTelTextField(), phone);
+        click(screen->verBtn());
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, phone).isEmpty(); }));
+        type(screen->verifyCode(), devserver::lastSmsCode(server, phone));
+        // The number moves, then the token sign-in is answered so.
+        force(c.answer);
+        server.clearRequests();
+        click(screen->doneButton());
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            const QString said = (screen ? hudText(screen) : QString()) + hudText(nullptr);
+            return said.contains("手机号已更换，请重新登录") || said.contains("手机号更换成功");
+        }, 20000));
+        const int asked = int(server.requestsTo(signInPath).size());
+        if (c.signsOut) {
+            ASSERT_TRUE(screen);
+            EXPECT_EQ(hudText(screen), "手机号已更换，请重新登录");
+            EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("isLogin"));
+            EXPECT_TRUE(platform::UserDefaults::standard().dictionaryForKey("userInfo").isEmpty());
+            EXPECT_TRUE(SessionManager::shared().userInfoValueForKey("token").isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
+        EXPECT_EQ(SessionManager::shared().userInfoValueForKey("token"), token);
+        EXPECT_EQ(platform::SecretStore::shared().value("token"), token);
+        EXPECT_EQ(SessionManager::shared().userInfoValueForKey("priMobile"), phone);
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey("lastuseraccount"), phone);
+        // The sign-in is tried again a little later; once answered, the server's record is kept.
+        force({});
+        clock->advance(SessionManager::kFirstRenewalDelayMs);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() > asked; }));
+        kwtest::finishExchanges();
+        EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
+        EXPECT_EQ(SessionManager::shared().userInfoValueForKey("priMobile"), phone);
+        SessionManager::shared().logOffCompleted();
+    }
 }

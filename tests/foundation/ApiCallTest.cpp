@@ -3,6 +3,8 @@
 #include "foundation/net/Api.h"
 #include "foundation/net/Network.h"
 #include "foundation/model/SessionManager.h"
+#include "platform/core/UserDefaults.h"
+#include "support/NetworkWait.h"
 #include "support/UploadFailures.h"
 
 #include <QJsonArray>
@@ -143,6 +145,54 @@ TEST_F(ApiCallTest, DroppedOrCancelledCallsNeverAnswer)
     EXPECT_EQ(answers, 1) << "only the replacement call answered";
 }
 
+// A call asked in a sign-in session that has ended before its answer came never answers, by
+// whichever road it went (and is no longer pending); one that is no teacher's answers all the
+// same, and so does one asked while nobody was signed in (a sign-in tapped while the launch
+// signs nobody out). The session ends the way every sign-out ends it: the login manager's local
+// sign-out.
+TEST_F(ApiCallTest, AnAnswerAfterItsSessionEndedReachesNobody)
+{
+    const auto signOut = [](bool signedIn) {
+        platform::UserDefaults::standard().setBool(signedIn, "isLogin");
+        foundation::model::SessionManager::shared().logOffCompleted();
+    };
+    server.route("POST", kPath, [](const devserver::Request &) {
+        return devserver::Reply::envelope(QJsonArray{1}).after(100);
+    });
+    const struct {
+        const char *what;
+        CallOptions options;
+        bool signedIn;
+        bool answers;
+    } cases[] = {
+        {"a named request", [] { CallOptions o; o.name = "sample"; return o; }(), true, false},
+        {"the operation transport", [] { CallOptions o; o.operationTransport = true; return o; }(),
+         true, false},
+        {"a reference list", [] { CallOptions o; o.outlivesSession = true; return o; }(), true, true},
+        {"signed out already", [] { CallOptions o; o.name = "sample"; return o; }(), false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        answers = 0;
+        server.clearRequests();
+        ApiCall call = ask(c.options);
+        signOut(c.signedIn);
+        ASSERT_TRUE(server.waitForRequest(kPath));
+        kwtest::finishExchanges();
+        EXPECT_EQ(answers, c.answers ? 1 : 0);
+        if (!c.options.operationTransport)
+            EXPECT_FALSE(call.isPending());
+    }
+    // An upload too.
+    bool uploaded = false;
+    ApiCall upload = net::upload("~/api/sample", {net::UploadPart::field("title", "t")},
+                                 [&](const ApiResult &) { uploaded = true; });
+    signOut(true);
+    kwtest::finishExchanges();
+    EXPECT_FALSE(uploaded);
+    EXPECT_FALSE(upload.isPending());
+}
+
 TEST_F(ApiCallTest, OneCookieStoreThatSignOutEmpties)
 {
     server.route("POST", kPath, [](const devserver::Request &) {
@@ -171,7 +221,7 @@ TEST_F(ApiCallTest, UploadsSendTheirPartsInOrderAndAreJudgedByTheReply)
     devserver::Reply answer = devserver::Reply::text("ok");
     server.route("POST", path, [&](const devserver::Request &) { return answer; });
     const QList<net::UploadPart> parts = {
-        net::UploadPart::field("token", "secret-token", true),
+        net::UploadPart::field("token", "secret-token"),
         net::UploadPart::field("certType", "avatar"),
         net::UploadPart::file("123", "123.png", "image/png", QByteArray("\xff\xd8jpeg", 6)),
     };

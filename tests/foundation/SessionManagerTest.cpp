@@ -7,6 +7,7 @@
 #include "foundation/model/SessionManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/PlistFile.h"
 #include "platform/core/SecretStore.h"
 #include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -770,4 +772,80 @@ TEST_F(SessionManagerTest, UserInfoValueForKeyLooksAtTheTopThenTheTeacherDetail)
     defaults().removeObjectForKey("userInfo");
     EXPECT_EQ(manager().userInfoValueForKey("user_id"), "");
     EXPECT_FALSE(manager().userInfoValueForKey("user_id").isNull());
+}
+
+namespace {
+
+// A desktop keyring that is there but refuses every write (a locked one).
+class RefusingKeyring final : public platform::SecretStore::Keyring
+{
+public:
+    std::optional<QVariantMap> read() override { return QVariantMap(); }
+    bool write(const QVariantMap &) override { return false; }
+    bool remove() override { return true; }
+};
+
+}  // namespace
+
+// A keyring that refuses the secrets leaves them to the owner-only file: the user-defaults
+// file never holds the token or the messaging password, and the next start signs in with them.
+TEST_F(SessionManagerTest, AKeyringThatRefusesTheSecretsNeverPutsThemIntoTheDefaults)
+{
+    auto refusing = std::make_shared<RefusingKeyring>();
+    platform::SecretStore::shared().setKeyringForTesting(refusing);
+    signInDemo(true);
+    const QString token = manager().userInfoValueForKey("token");
+    const QString chatPassword = manager().userInfoModel()->chatPassword.toString();
+    ASSERT_FALSE(token.isEmpty());
+    ASSERT_FALSE(chatPassword.isEmpty());
+    EXPECT_EQ(platform::SecretStore::shared().road(), "keyring");
+
+    ASSERT_TRUE(defaults().flush());
+    QFile prefs(defaults().filePath());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    const QByteArray prefsBytes = prefs.readAll();
+    EXPECT_FALSE(prefsBytes.contains(token.toUtf8()));
+    EXPECT_FALSE(prefsBytes.contains(chatPassword.toUtf8()));
+    EXPECT_FALSE(defaults().dictionaryForKey("userInfo").contains("token"));
+    const QVariantMap kept = platform::Plist::readDictionary(platform::SecretStore::filePath());
+    EXPECT_EQ(kept.value("token").toString(), token);
+    EXPECT_EQ(kept.value("chatPassword").toString(), chatPassword);
+
+    // The next start (the keyring still locked) signs in with the token of the file.
+    platform::sharedState::resetAll();
+    platform::SecretStore::shared().setKeyringForTesting(refusing);
+    BaseAddresses::shared().setServerAddress(server.serverUrl());
+    platform::Config::set("im/server", devserver::imWebSocketUrl(server));
+    Outcome o;
+    manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    EXPECT_EQ(o.successes, 1);
+    EXPECT_EQ(lastBody(server, kSignIn).value("data").toObject().value("token").toString(), token);
+}
+
+// A secrets file whose token is not text (a number) is damage like any other: it is kept aside
+// with the messaging password, not signed in with and not deleted.
+TEST_F(SessionManagerTest, ATokenStoredAsANumberIsKeptAsideNotDeleted)
+{
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    platform::SecretStore::shared().resetForTesting();
+    QVariantMap record = rememberTeacher(server);
+    record.remove("token");  // kept with the secrets, as the client keeps it
+    defaults().setObject(record, "userInfo");
+    ASSERT_TRUE(platform::Plist::writeFile(platform::SecretStore::filePath(),
+                                           QVariantMap{{"token", 123456789}, {"chatPassword", "PW-KEPT"}}));
+    platform::SecretStore::shared().resetForTesting();
+    server.clearRequests();
+    Outcome o;
+    manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    for (const Request &r : server.requestsTo(kSignIn))
+        EXPECT_NE(r.data().toObject().value("token").toVariant().toString(), "123456789");
+    const QFileInfo secrets(platform::SecretStore::filePath());
+    const QStringList aside =
+        secrets.dir().entryList({secrets.fileName() + ".unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << "kept aside, not deleted";
+    const QVariantMap kept =
+        platform::Plist::readDictionary(secrets.dir().filePath(aside.first()));
+    EXPECT_EQ(kept.value("chatPassword").toString(), "PW-KEPT");
 }

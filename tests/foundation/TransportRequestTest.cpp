@@ -540,8 +540,9 @@ TEST_F(TransportTest, LogsShowRequestsAndRepliesWithSecretsMasked)
     EXPECT_TRUE(all.contains("REQUEST URL:" + server.serverUrl() + "/api/login")) << qPrintable(all);
     EXPECT_TRUE(all.contains("REQUEST JSON:"));
     EXPECT_TRUE(all.contains("RESPONSE JSON:"));
-    EXPECT_TRUE(all.contains("13800001111")) << "ordinary values stay visible";
-    EXPECT_TRUE(all.contains("42"));
+    EXPECT_TRUE(all.contains("*******1111")) << "a phone number shows its last four digits";
+    EXPECT_FALSE(all.contains("13800001111"));
+    EXPECT_TRUE(all.contains("42")) << "ordinary values stay visible";
     for (const char *secret : {"SECRET-TOKEN-1", "hunter2-hash", "123456", "REPLY-TOKEN-9", "IM-PASS-9"})
         EXPECT_FALSE(all.contains(secret)) << secret;
     // The sent body itself carries the real values.

@@ -10,12 +10,16 @@
 #include "mine/MeTabScreen.h"
 #include "mine/MenuRow.h"
 #include "mine/SettingsScreen.h"
+#include "orders/CourseCardDetailScreen.h"
+#include "orders/CoursesTabScreen.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/SecretStore.h"
 #include "platform/core/SharedState.h"
 #include "platform/ui/Alert.h"
 #include "shell/ServerDirectory.h"
+#include "support/NetworkWait.h"
 
+#include <QListView>
 #include <QMutex>
 #include <QPushButton>
 
@@ -281,4 +285,85 @@ TEST_F(Journey, ABusyServerAtStartUpKeepsTheTeacherSignedInForTheNextLaunch)
     EXPECT_EQ(server.requestsTo(kSessionSignInPath).last().data().toObject().value("token").toString(),
               token);
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
+}
+
+// A teacher signed in without a remembered password (an outside account: WeChat, QQ, Weibo) is
+// signed out at the next start, as before; the course list that the start asked for with the
+// old token, answered after that sign-out, shows nothing of the old teacher. A screen of a
+// session that ends later goes with it.
+TEST_F(Journey, NothingOfAnEndedSessionStaysOnScreen)
+{
+    noPendingOrders();
+    const QString cardsPath = DevServer::path('~', "/api/user/coursecard/student/lists");
+    rememberedTeacher(devserver::issueToken(server, kDemoPhone));
+    defaults().removeObjectForKey("passDict");  // an outside sign-in remembers no password
+    launch();
+    // The launch asks for the course list before the remembered sign-in decides; whatever
+    // comes of that request has been handled once the launch is through and its exchange ended.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return delegate->isLaunchFinished(); }, 10000));
+    kwtest::finishExchanges(cardsPath);
+    settle();
+    EXPECT_FALSE(defaults().boolForKey("isLogin"));
+    EXPECT_TRUE(sessionToken().isEmpty());
+    auto *tab = topAs<orders::CoursesTabScreen>();
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(tab->courseCards().isEmpty());
+    EXPECT_TRUE(tab->orderMessages().isEmpty());
+    EXPECT_FALSE(tab->listView()->isVisible());
+    ASSERT_TRUE(tab->noLoginStateView());
+    EXPECT_TRUE(tab->noLoginStateView()->isVisible());
+
+    // Signed in again, a card's detail open: the session ends (here locally, as at a start or a
+    // sign-out) and the detail goes, the tab shows nobody's cards.
+    delegate.reset();
+    kwtest::flushDeletes();
+    platform::sharedState::resetAll();
+    pointAt(server);
+    launchSignedIn();
+    tab = topAs<orders::CoursesTabScreen>();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->courseCards().isEmpty(); }, 10000));
+    QListView *list = tab->listView();
+    list->scrollTo(list->model()->index(int(tab->orderMessages().size()), 0),
+                   QAbstractItemView::PositionAtTop);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      tab->visualRectOfCard(0).topLeft() + QPoint(60, 20));
+    ASSERT_TRUE(waitForTop<orders::CourseCardDetailScreen>());
+    SessionManager::shared().logOffCompleted();
+    settle();
+    EXPECT_EQ(top(), tab);
+    EXPECT_TRUE(tab->courseCards().isEmpty());
+    EXPECT_TRUE(tab->noLoginStateView() && tab->noLoginStateView()->isVisible());
+}
+
+// A remembered sign-in that the server refuses at start-up signs the teacher out and says what
+// the server said.
+TEST_F(Journey, ARefusedRememberedSignInSaysWhatTheServerSaid)
+{
+    noPendingOrders();
+    const struct {
+        int code;
+        QString msg;
+        QString shown;
+    } cases[] = {
+        {5001, QStringLiteral("账号已被禁用"), QStringLiteral("账号已被禁用")},
+        {3000, QStringLiteral("登录已失效，请重新登录"), QStringLiteral("登录已失效，请重新登录")},
+        {3000, QString(), QStringLiteral("登录已失效，请重新登录")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.msg.toStdString());
+        server.route("POST", kSessionSignInPath, [c](const devserver::Request &) {
+            return devserver::Reply::json(QJsonObject{{"code", c.code}, {"msg", c.msg}});
+        });
+        rememberedTeacher(devserver::issueToken(server, kDemoPhone));
+        launch();
+        platform::AlertController *alert = waitForAlert(10000);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message(), c.shown);
+        EXPECT_FALSE(defaults().boolForKey("isLogin"));
+        delegate.reset();
+        kwtest::flushDeletes();
+        platform::sharedState::resetAll();
+        pointAt(server);
+    }
 }

@@ -142,7 +142,7 @@ TEST_F(JourneyTest, SignInFillsTheMeTabAndSignOutEmptiesItAgain)
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("isLogin"));
     EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
     EXPECT_EQ(me->countersRow()->classTimes()->text(), "-");
-    EXPECT_EQ(me->menuRow(mine::MeTabScreen::Wallet)->subTitleText(), "0.00元");
+    EXPECT_EQ(me->menuRow(mine::MeTabScreen::Wallet)->subTitleText(), "--");  // nobody's wallet, no figure
     EXPECT_FALSE(tabs()->isCustomTabBarHidden());
 }
 

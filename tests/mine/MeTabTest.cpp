@@ -143,7 +143,7 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
     }
 
     const std::optional<api::AccountRecord> noAccount;
-    EXPECT_EQ(texts::walletText(false, noAccount), "0.00元");
+    EXPECT_EQ(texts::walletText(false, noAccount), "--");  // nobody's wallet
     EXPECT_EQ(texts::walletText(true, noAccount), "--");  // not read yet
     EXPECT_EQ(texts::walletText(true, api::AccountRecord{}), "0.00元");  // read, no amount
     EXPECT_EQ(texts::walletText(true, api::AccountRecord{12.5, QVariant()}), "12.5元");  // not re-formatted
@@ -619,6 +619,45 @@ TEST_F(MeTabTest, LateRecordsShowAsNotKnownAndTheOverviewWaitsForThem)
     EXPECT_EQ(figures(), (QStringList{"36", "5600", "4.5", "1280.50元", "3人", "12条"}));
 }
 
+// Counts and money that no teacher can have show as not known, as unread ones do; the sane
+// ones beside them show as they came.
+TEST_F(MeTabTest, FiguresThatAreNotSaneShowAsNotKnown)
+{
+    signInDemo();
+    const struct {
+        const char *what;
+        QJsonObject teacher;
+        QJsonObject account;
+        QStringList shown;  // lessons, income, rating, wallet, students, evaluations
+    } cases[] = {
+        {"beyond reason",
+         {{"count", -99999999.999}, {"avgScore", -99999999.999}, {"studentNum", -99999999.999},
+          {"snratingNum", "-99999999.999"}},
+         {{"amount", -99999999.999}, {"gross_wages", "-99999999.999"}},
+         {"--", "--", "--", "--", "--", "--"}},
+        {"not whole, too many decimals, too large",
+         {{"count", "2.5"}, {"avgScore", 9}, {"studentNum", 1e12}, {"snratingNum", "12条"}},
+         {{"amount", "1280.505"}, {"gross_wages", 1e300}},
+         {"--", "--", "4.5", "--", "--", "--"}},
+        {"sane",
+         {{"count", 36}, {"avgScore", "9"}, {"studentNum", "3"}, {"snratingNum", 12}},
+         {{"amount", "1280.50"}, {"gross_wages", 5600}},
+         {"36", "5600", "4.5", "1280.50元", "3人", "12条"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[path, record] : {std::pair{"/main/api/teacher/videvez/profile/detail/", c.teacher},
+                                           std::pair{"/main/api/user/pay/newaccountInfo/", c.account}}) {
+            server.route("POST", path, [record](const devserver::Request &) {
+                return devserver::Reply::envelope(QJsonArray{record});
+            });
+        }
+        showMeTab();
+        waitForRecords();
+        EXPECT_EQ(figures(), c.shown);
+    }
+}
+
 TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
 {
     signInDemo();
@@ -634,7 +673,8 @@ TEST_F(MeTabTest, SignOutForgetsTheRecordsOfTheTeacherWhoLeft)
     EXPECT_EQ(bar->value(), 0) << "back at the top, the header in view";
     EXPECT_FALSE(me->teacherDetail().has_value());
     EXPECT_FALSE(me->accountDic().has_value());
-    EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "0.00元");
+    // Signed out, the wallet is nobody's: no figure, beside the counters' "-".
+    EXPECT_EQ(me->menuRow(MeTabScreen::Wallet)->subTitleText(), "--");
     EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
     // A certified record alone does not make a signed-in teacher: rows ask for sign-in.
     me->menuRowTapped(MeTabScreen::Settings);

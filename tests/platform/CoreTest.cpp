@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 
 using namespace platform;
@@ -86,7 +89,8 @@ TEST(MaskingTest, SecretValuesAreMaskedAtAnyDepth)
     const QByteArray text = QJsonDocument(masked).toJson();
     for (const char *secret : {"T0KEN", "e10adc", "123456", "im-secret", "6222020000000000", "8888"})
         EXPECT_FALSE(text.contains(secret)) << secret;
-    EXPECT_TRUE(text.contains("13800000000"));
+    EXPECT_TRUE(text.contains("*******0000")) << "a phone number shows its last four digits";
+    EXPECT_FALSE(text.contains("13800000000"));
     EXPECT_TRUE(text.contains("device-1"));
 
     // A reply's result code stays visible; its token does not.
@@ -151,6 +155,82 @@ TEST(MaskingTest, SmsCodesAndPasswordHashesOfAccountRequestsAreMasked)
     EXPECT_TRUE(maskSecretsInReply(R"({"code":2001,"msg":"ok","data":"T0KEN"})",
                                    R"({"objId":"String"})")
                     .contains("T0KEN"));
+}
+
+// The one list of secret keys held against every request body the client writes: each key of
+// a body that names a password, a code, a token, a card or an identity number is on the list,
+// or is said here to be none (a bank's name, a subject's code). A new key of that kind fails
+// this test until it is classified.
+TEST(MaskingTest, EveryKeyOfARequestThatLooksSecretIsOnTheOneList)
+{
+    const QSet<QString> notSecrets = {
+        "cardName", "card_name", "card_count", "coursecardHour", "grade_code", "subjectCode",
+        "subject_code", "subjectcode", "errCode", "invitecode", "myKey", "yzmid", "idpicpath",
+        // A request's "code" inside "data" is masked by its own rule (an SMS code there).
+        "code"};
+    const QRegularExpression looksSecret(
+        QStringLiteral("pwd|pass|code|token|card|secret|openid|yzm|idpic|captcha|key"),
+        QRegularExpression::CaseInsensitiveOption);
+    // A key as the client writes a request body: {"key", value} or insert("key", value).
+    const QRegularExpression bodyKey(QStringLiteral(
+        R"re((?:\{|insert\()\s*(?:QStringLiteral\(|QLatin1String\()?"([A-Za-z_][A-Za-z0-9_]*)"\)?\s*,)re"));
+    const QString root = kwtest::fixturePath("../..");
+    int files = 0;
+    QStringList unclassified;
+    for (const char *dir : {"account", "articles", "certification", "foundation", "messaging",
+                            "mine", "orders", "plans", "profile", "shell", "students", "wallet"}) {
+        QDirIterator it(root + "/" + dir, {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            ++files;
+            const QString source = QString::fromUtf8(file.readAll());
+            for (auto m = bodyKey.globalMatch(source); m.hasNext();) {
+                const QString key = m.next().captured(1);
+                if (looksSecret.match(key).hasMatch() && !isSecretKey(key) &&
+                    !notSecrets.contains(key) && !unclassified.contains(key))
+                    unclassified.append(key);
+            }
+        }
+    }
+    EXPECT_GT(files, 100) << "the client's sources were found";
+    EXPECT_TRUE(unclassified.isEmpty()) << unclassified.join(", ").toStdString();
+
+    // The move to a new number sends the old number's SMS code as "vercode".
+    const QJsonObject change{{"objId", "ResetPhoneNumVO"},
+                             {"data", QJsonObject{{"origphoneno", "13800138000"},
+                                                  {"newphoneno", "13912345678"},
+                                                  {"vercode", "482913"}}}};
+    const QString logged = maskSecretsInText(QString::fromUtf8(QJsonDocument(change).toJson()));
+    EXPECT_FALSE(logged.contains("482913")) << logged.toStdString();
+}
+
+// In the logs a mobile number shows only its last four digits, as the screens show card
+// numbers, wherever it is: a value under any key, a number, a text around it, a URL.
+TEST(MaskingTest, PhoneNumbersShowOnlyTheirLastFourDigits)
+{
+    const struct {
+        QString text;
+        QString shown;  // what the masked text contains
+        QString hidden; // what it must not
+    } cases[] = {
+        {R"({"data":{"useraccount":"13800138000","pwd":"x"}})", "*******8000", "13800138000"},
+        {R"({"user":13800138000,"yid":"d"})", "*******8000", "13800138000"},
+        {R"({"msg":"验证码已发送至13912345678"})", "验证码已发送至*******5678", "13912345678"},
+        {"sign-in of +8613800138000 refused", "**********8000", "13800138000"},
+        {"http://host/api?primobile=13800138000&page=2", "primobile=*******8000&page=2",
+         "13800138000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString out = maskSecretsInText(c.text);
+        EXPECT_TRUE(out.contains(c.shown)) << out.toStdString();
+        EXPECT_FALSE(out.contains(c.hidden)) << out.toStdString();
+    }
+    // Other runs of digits stay as they are: an order number, a time in milliseconds, a user id.
+    const QString other = maskSecretsInText(R"({"order_id":"8001","time":1712345678901,"user_id":20011})");
+    for (const char *kept : {"8001", "1712345678901", "20011"})
+        EXPECT_TRUE(other.contains(QLatin1String(kept))) << other.toStdString();
 }
 
 TEST(DeviceTest, IdentifiersAreStableAndScreenIsPhoneSized)

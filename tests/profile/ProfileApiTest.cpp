@@ -1,4 +1,5 @@
 // The profile's request bodies, how replies are judged, and the grade-group codes.
+#include "platform/core/Logging.h"
 #include "ProfileFixture.h"
 
 #include "foundation/net/Api.h"
@@ -151,6 +152,6 @@ TEST_F(ProfileBodiesTest, RequestsCarryTheTeacherAndTheirObjectNames)
     EXPECT_EQ(QString::fromUtf8(parts[1].value), devserver::kDemoAccount);
     EXPECT_EQ(parts[2].fileName, "123.png");
     const auto avatar = api::avatarUploadParts("jpeg");
-    EXPECT_TRUE(avatar[0].secret);  // the token stays out of the log
+    EXPECT_TRUE(platform::isSecretKey(avatar[0].name));  // the token stays out of the log
     EXPECT_EQ(QString::fromUtf8(avatar[1].value), "avatar");
 }

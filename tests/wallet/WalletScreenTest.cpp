@@ -184,6 +184,47 @@ TEST_F(WalletScreenTest, FiguresNotYetReadShowAsNotKnown)
     }
 }
 
+// An account whose money or card count no teacher can have shows those figures as not known,
+// as figures not yet read do; sane ones beside them show as they came.
+TEST_F(WalletScreenTest, FiguresThatAreNotSaneShowAsNotKnown)
+{
+    const struct {
+        const char *what;
+        QJsonObject fields;
+        QStringList shown;  // balance, pending, total, performance, cards
+    } cases[] = {
+        {"all beyond reason",
+         {{"amount", -99999999.999}, {"preamount", "-99999999.999"}, {"gross_wages", -99999999.999},
+          {"jixiao", "1e308"}, {"card_count", -99999999.999}},
+         {"--", "待入账:--", "--", "--", "--"}},
+        {"a third decimal, a count with decimals",
+         {{"amount", "12.345"}, {"preamount", "0"}, {"gross_wages", "8650.00"}, {"jixiao", "abc"},
+          {"card_count", "2.5"}},
+         {"--", "待入账:0", "8650.00", "--", "--"}},
+        {"sane, as numbers",
+         {{"amount", 1280.5}, {"preamount", 150}, {"gross_wages", 0}, {"jixiao", "320.00"},
+          {"card_count", 2}},
+         {"1280.5", "待入账:150", "0", "320.00", "2张"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.route("POST", devserver::DevServer::path('~', "/api/user/pay/newaccountInfo/"),
+                     [data = c.fields](const devserver::Request &) {
+                         return devserver::Reply::json(
+                             QJsonObject{{"code", 2001}, {"msg", "ok"}, {"data", data}});
+                     });
+        auto *wallet = openWallet();
+        EXPECT_EQ((QStringList{wallet->amountLabel()->text(), wallet->frozenLabel()->text(),
+                               wallet->totalAmountLabel()->text(),
+                               wallet->achievementAmountLabel()->text(),
+                               wallet->countLabel()->text()}),
+                  c.shown);
+        nav->popViewController(false);
+        settle();
+        server.clearRequests();
+    }
+}
+
 TEST_F(WalletScreenTest, RowsOpenTheirScreensAndBackFollowsTheOpener)
 {
     auto *wallet = openWallet();
