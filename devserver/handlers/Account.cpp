@@ -1,11 +1,17 @@
 // Sign-in, token sign-in, sign-out and the first-sign-in report of the loopback marketplace.
-// State (in the server's shared state): "account/teachers" account → {"pwd": salted hash,
-// "record": user record}, "account/tokens" token → account, "account/firstLogin" user ids
-// reported, "account/nextUserId".
+// State (in the server's shared state): "account/teachers" account → {"pwd": the slow hash
+// (SecretHash.h) of the password as the client sends it, "record": user record, "chatToken":
+// the session that holds the record's messaging password}, "account/tokens" token → account,
+// "account/firstLogin" user ids reported, "account/nextUserId".
+//
+// The messaging password is the session's: each sign-in (by password or by token) hands out a
+// new one, which the relay takes in place of the last, and the sign-out of the session that
+// holds it ends it at the relay too.
 #include "devserver/handlers/Account.h"
 
 #include "devserver/DevServer.h"
 #include "devserver/Multipart.h"
+#include "devserver/SecretHash.h"
 #include "devserver/im/ImRelay.h"
 #include "platform/core/Config.h"
 
@@ -24,11 +30,12 @@ constexpr const char *kFirstLoginKey = "account/firstLogin";
 constexpr const char *kNextUserIdKey = "account/nextUserId";
 constexpr const char *kNewTeachersKey = "account/new";
 
+// Tokens and messaging passwords sign in: they come from the system's random source.
 QString randomAccountHex(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
     for (char &c : raw)
-        c = char(QRandomGenerator::global()->bounded(256));
+        c = char(QRandomGenerator::system()->bounded(256));
     return QString::fromLatin1(raw.toHex());
 }
 
@@ -79,18 +86,49 @@ QJsonObject defaultRecord(const QString &account, qint64 userId, const QString &
 
 QVariantMap teachers(const QVariantMap &state) { return state.value(kAccountTeachersKey).toMap(); }
 
-// The reply of a successful sign-in: the record with the token it now carries.
+// The reply of a successful sign-in: the record with the token it now carries and a new
+// messaging password, the session's.
 Reply signedIn(DevServer &server, const QString &account, const QString &token)
 {
     QJsonObject record;
     server.withState([&](QVariantMap &state) {
-        record = teachers(state).value(account).toMap().value("record").value<QJsonObject>();
+        QVariantMap all = teachers(state);
+        QVariantMap teacher = all.value(account).toMap();
+        record = teacher.value("record").value<QJsonObject>();
+        record.insert("chatPassword", randomAccountHex(8));
+        teacher.insert("record", QVariant::fromValue(record));
+        teacher.insert("chatToken", token);
+        all.insert(account, teacher);
+        state.insert(kAccountTeachersKey, all);
     });
     record.insert("token", token);
     // The relay lets in exactly the instant-messaging account that the reply hands out.
     imRelay(server).registerAccount(record.value("chatUsername").toString(),
                                     record.value("chatPassword").toString());
     return Reply::envelope(QJsonArray{record}, 2001, QStringLiteral("登录成功"));
+}
+
+// The end of a session: its token, and the messaging password when it is the session's.
+void endSession(DevServer &server, const QString &token)
+{
+    QString chatUsername;
+    server.withState([&](QVariantMap &state) {
+        const QString account = state.value(kAccountTokensKey).toMap().value(token).toString();
+        QVariantMap all = teachers(state);
+        QVariantMap teacher = all.value(account).toMap();
+        if (teacher.isEmpty() || teacher.value("chatToken").toString() != token)
+            return;
+        QJsonObject record = teacher.value("record").value<QJsonObject>();
+        chatUsername = record.value("chatUsername").toString();
+        record.insert("chatPassword", QString());
+        teacher.insert("record", QVariant::fromValue(record));
+        teacher.remove("chatToken");
+        all.insert(account, teacher);
+        state.insert(kAccountTeachersKey, all);
+    });
+    revokeToken(server, token);
+    if (!chatUsername.isEmpty())
+        imRelay(server).revokePassword(chatUsername);
 }
 
 Reply handleAccountSignIn(DevServer &server, const Request &request)
@@ -104,7 +142,7 @@ Reply handleAccountSignIn(DevServer &server, const Request &request)
         bool ok = false;
         server.withState([&](QVariantMap &state) {
             const QVariantMap teacher = teachers(state).value(account).toMap();
-            ok = !teacher.isEmpty() && teacher.value("pwd").toString() == pwd;
+            ok = !teacher.isEmpty() && secretMatches(teacher.value("pwd").toString(), pwd);
         });
         if (!ok)
             return Reply::failure(5001, QStringLiteral("账号或密码错误"));
@@ -128,7 +166,7 @@ Reply handleSignOut(DevServer &server, const Request &request)
     if (token.isEmpty() || !isTokenValid(server, token))
         return Reply::json(
             QJsonObject{{"status", "error"}, {"Error_msg", QStringLiteral("用户未登录")}});
-    revokeToken(server, token);
+    endSession(server, token);
     return Reply::json(QJsonObject{{"status", "ok"}});
 }
 
@@ -282,8 +320,10 @@ QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
         record = defaultRecord(account, userId, chatPassword);
         for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it)
             record.insert(it.key(), it.value());
-        all.insert(account, QVariantMap{{"pwd", passwordHash},
-                                        {"record", QVariant::fromValue(record)}});
+        QVariantMap teacher = existing;
+        teacher.insert("pwd", hashSecret(passwordHash));
+        teacher.insert("record", QVariant::fromValue(record));
+        all.insert(account, teacher);
         state.insert(kAccountTeachersKey, all);
     });
     // The relay knows the teacher's messaging account from now on (and nobody else's by this

@@ -147,6 +147,23 @@ std::optional<Reply> refuseChange(DevServer &server, const Request &request, con
     return std::nullopt;
 }
 
+// What another teacher's profile shows to a teacher: what the public page shows, not the phone,
+// the real name, the addresses or the account's states.
+QVariantMap publicPart(const QVariantMap &record)
+{
+    static const char *const shown[] = {"userId", "nickname", "gender", "avatar", "avatar_new",
+                                        "backgroundImg", "backgroundImg_new", "famous_tag",
+                                        "grade", "subject", "tag", "adContent", "avgScore",
+                                        "count", "studentNum", "snratingNum", "protection"};
+    QVariantMap out;
+    for (const char *key : shown) {
+        const auto it = record.constFind(QLatin1String(key));
+        if (it != record.constEnd())
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
 QByteArray pictureType(const QByteArray &bytes)
 {
     return bytes.startsWith("\x89PNG") ? QByteArray("image/png") : QByteArray("image/jpeg");
@@ -224,6 +241,8 @@ void installProfileHandlers(DevServer &server)
             found.insert(QStringLiteral("studentNum"), studentCount(*s, userId));
         if (!found.contains(QStringLiteral("snratingNum")))
             found.insert(QStringLiteral("snratingNum"), evaluationCount(*s, userId));
+        if (teacherOfRequest(*s, request) != userId)
+            found = publicPart(found);
         return Reply::envelope(QJsonObject::fromVariantMap(found), 2001,
                                QStringLiteral("服务器正常返回"));
     });
@@ -357,12 +376,13 @@ void installProfileHandlers(DevServer &server)
                  [s](const Request &request) {
         const QList<FormPart> parts = formParts(request);
         const FormPart *title = findPart(parts, QStringLiteral("title"));
-        const FormPart *mobile = findPart(parts, QStringLiteral("mobile"));
+        const FormPart *token = findPart(parts, QStringLiteral("token"));
         const FormPart *file = findPart(parts, QStringLiteral("123"));
-        const QString account = mobile ? QString::fromUtf8(mobile->value) : QString();
-        const QJsonObject teacher = teacherRecord(*s, account);
+        // The teacher is the token's: the phone the upload also names proves nothing.
+        const QJsonObject teacher =
+            teacherRecord(*s, accountForToken(*s, token ? QString::fromUtf8(token->value) : QString()));
         if (teacher.isEmpty())
-            return Reply::failure(5001, QStringLiteral("用户不存在"));
+            return signInAgain();
         if (!file || QImage::fromData(file->value).isNull())
             return Reply::failure(5001, QStringLiteral("请选择图片"));
         const QString userId = QString::number(teacher.value(QStringLiteral("user_id")).toInteger());
@@ -460,6 +480,9 @@ void installProfileHandlers(DevServer &server)
         const QString userId = textOf(request.data());
         if (userId.isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
+        // Where a teacher teaches is the teacher's own to see.
+        if (teacherOfRequest(*s, request) != userId)
+            return Reply::failure(5001, QStringLiteral("无权查看他人资料"));
         QVariantList rows;
         s->withState([&](QVariantMap &state) {
             rows = profileListOf(*s, state, kAddressesKey, addressesPath(), userId,

@@ -248,6 +248,21 @@ QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString
     return {};
 }
 
+// Whether the token's teacher may read and change this user's profile: the teacher's own (the
+// student centre), or a student of the teacher's (the list and the course cards). Inside
+// withState.
+bool mayReachStudent(DevServer &server, QVariantMap &state, const QString &teacher, const QString &userId)
+{
+    if (teacher.isEmpty() || userId.isEmpty())
+        return false;
+    if (teacher == userId)
+        return true;
+    for (const QJsonValue &v : studentsOf(server, state, teacher))
+        if (studentValueText(v.toObject().value(QStringLiteral("user_id"))) == userId)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void setContacts(DevServer &server, const QJsonArray &contacts) { setList(server, kContactsKey, contacts); }
@@ -299,11 +314,12 @@ void installStudentsHandlers(DevServer &server)
 
     server.route(post, kProfilePath, [s](const Request &request) {
         const QString userId = studentValueText(request.data().toObject().value(QStringLiteral("user_id")));
+        const QString teacher = teacherOfRequest(*s, request);
         QVariantMap forced;
         QJsonObject profile;
         s->withState([&](QVariantMap &state) {
             forced = state.value(QLatin1String(kStudentForcedKey)).toMap().value(QStringLiteral("profile")).toMap();
-            if (forced.isEmpty())
+            if (forced.isEmpty() && mayReachStudent(*s, state, teacher, userId))
                 profile = profileOf(*s, state, userId);
         });
         if (!forced.isEmpty())
@@ -321,7 +337,11 @@ void installStudentsHandlers(DevServer &server)
         const QString userId = studentValueText(data.value(QStringLiteral("user_id")));
         if (userId.isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
+        const QString teacher = teacherOfRequest(*s, request);
+        bool reached = false;
         s->withState([&](QVariantMap &state) {
+            if (!(reached = mayReachStudent(*s, state, teacher, userId)))
+                return;
             QJsonObject profile = profileOf(*s, state, userId);
             for (auto it = data.begin(); it != data.end(); ++it)
                 profile.insert(it.key(), it.value());
@@ -329,6 +349,8 @@ void installStudentsHandlers(DevServer &server)
             profiles.insert(userId, QVariant::fromValue(profile));
             state.insert(QLatin1String(kProfilesKey), profiles);
         });
+        if (!reached)
+            return Reply::failure(5001, QStringLiteral("学生不存在"));
         return Reply::envelope();
     });
 

@@ -125,14 +125,25 @@ void ImRelay::removeAccount(const QString &username)
     QMutexLocker lock(&m_mutex);
     m_accounts.remove(username);
     // Its connection goes too, as with a relay that restarted without the account.
+    closeConnectionLocked(username, QStringLiteral("account removed"));
+}
+
+void ImRelay::revokePassword(const QString &username)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts.insert(username, QString());  // known, with no password that matches
+    closeConnectionLocked(username, QStringLiteral("signed out"));
+}
+
+void ImRelay::closeConnectionLocked(const QString &username, const QString &reason)
+{
     if (QWebSocket *socket = m_online.value(username)) {
         QPointer<QWebSocket> guard(socket);
         QMetaObject::invokeMethod(
             socket,
-            [guard] {
+            [guard, reason] {
                 if (guard)
-                    guard->close(QWebSocketProtocol::CloseCodeGoingAway,
-                                 QStringLiteral("account removed"));
+                    guard->close(QWebSocketProtocol::CloseCodeGoingAway, reason);
             },
             Qt::QueuedConnection);
     }
@@ -334,7 +345,7 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
     {
         QMutexLocker lock(&m_mutex);
         if (m_accounts.contains(username))
-            ok = m_accounts.value(username) == password;
+            ok = !password.isEmpty() && m_accounts.value(username) == password;
         else
             ok = m_permissive && !username.isEmpty() && username.size() <= kMaxAccountLength;
     }

@@ -88,6 +88,9 @@ public:
     // The account signs in no more, and its connection is closed (as a relay that restarted
     // without it would have it).
     void removeAccount(const QString &username);
+    // The account's password signs it in no more, in permissive mode too, until registerAccount()
+    // gives it a new one; a connection signed in with it is closed (a sign-out at the marketplace).
+    void revokePassword(const QString &username);
     void setPermissive(bool permissive);
 
     // Bounds, so that no client can make the stand-in stall or grow without end:
@@ -186,6 +189,8 @@ private:
         bool connected = false;
     };
 
+    // Closes the account's connection (queued on its thread).
+    void closeConnectionLocked(const QString &username, const QString &reason);
     void onText(QWebSocket *socket, const QString &text);
     void onClosed(QWebSocket *socket);
     void login(QWebSocket *socket, const QJsonObject &frame);

@@ -4,6 +4,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/StateFile.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Password.h"
 #include "devserver/handlers/Verification.h"
 #include "devserver/im/ImRelay.h"
 #include "support/TestSupport.h"
@@ -167,6 +168,11 @@ TEST_F(StateFileTest, ARestartedStandInPicksUpWhereTheLastStopped)
     const QJsonObject resumed = call(*second, kStateSignIn, {{"data", QJsonObject{{"token", token}}}});
     ASSERT_EQ(resumed.value("code").toInt(), 2001);
     EXPECT_EQ(resumed.value("data").toArray().first().toObject().value("user_account").toString(), "13900002222");
+    // The relay knows the teacher's messaging account again, with the password this sign-in
+    // handed out, hands over what it kept, and tells the demo conversations no second time.
+    const QString resumedChat = resumed.value("data").toArray().first().toObject().value("chatPassword").toString();
+    EXPECT_NE(resumedChat, chatPassword);
+    EXPECT_EQ(texts(messagesAtSignIn(*second, chat, resumedChat)), QStringList{QStringLiteral("老师，明天见")});
     EXPECT_EQ(signIn(*second, "13900002222", "654321").value("code").toInt(), 2001);
     EXPECT_NE(signIn(*second, "13900002222", devserver::kDemoPassword).value("code").toInt(), 2001);
     EXPECT_NE(signIn(*second, devserver::kDemoAccount, "654321").value("code").toInt(), 2001);
@@ -179,11 +185,80 @@ TEST_F(StateFileTest, ARestartedStandInPicksUpWhereTheLastStopped)
                                    .value("data").toArray())
         hasCard = hasCard || v.toObject().value("order_id").toString() == "9102";
     EXPECT_TRUE(hasCard);
-    // The relay knows the teacher's messaging account again, hands over what it kept, and
-    // tells the demo conversations no second time.
-    const QStringList after = texts(messagesAtSignIn(*second, chat, chatPassword));
-    EXPECT_EQ(after, QStringList{QStringLiteral("老师，明天见")});
+}
 
+// What the file keeps of the passwords signs nobody in: no password as the client sends it, no
+// pay password, no SMS code that was used, only slow salted hashes (another for each teacher,
+// the same password or not). A file an older stand-in wrote with such values loads, its values
+// hashed, and they sign in as before.
+TEST_F(StateFileTest, TheFileHoldsNoValueThatSignsIn)
+{
+    const QString file = dir.filePath("standin-state.json");
+    std::unique_ptr<DevServer> first = demoStandIn();
+    ASSERT_TRUE(first->start());
+    const QJsonObject record = signIn(*first, devserver::kDemoAccount, devserver::kDemoPassword)
+                                   .value("data").toArray().first().toObject();
+    const QString token = record.value("token").toString();
+    const QString userId = QString::number(record.value("user_id").toInteger());
+    const QString payWire = devserver::saltedPasswordHash("246810");
+    ASSERT_EQ(call(*first, DevServer::path('~', "/api/user/pay/setpayPwd/"),
+                   {{"token", token}, {"data", QJsonObject{{"userid", userId}, {"newpaypwd", payWire}}}})
+                  .value("code").toInt(), 2001);
+    devserver::addTeacherAccount(*first, "13900007777", devserver::kDemoPassword);
+    QString code;
+    first->withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, "13900002222"); });
+    ASSERT_EQ(call(*first, DevServer::path('~', "/ubus/services/update/useraccount"),
+                   {{"token", token}, {"data", QJsonObject{{"user_account", "13900002222"}, {"remark", code}}}})
+                  .value("code").toInt(), 2001);
+    devserver::StateFile kept(*first, file);
+    ASSERT_TRUE(kept.save());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QByteArray loginWire = devserver::saltedPasswordHash(devserver::kDemoPassword).toLatin1();
+    EXPECT_FALSE(bytes.contains(loginWire));
+    EXPECT_FALSE(bytes.contains(payWire.toLatin1()));
+    EXPECT_FALSE(first->value("verification/smsCodes").toMap().value("13900002222").toMap().contains("code"));
+    const QVariantMap teachers = first->value("account/teachers").toMap();
+    const QString demoHash = teachers.value("13900002222").toMap().value("pwd").toString();
+    const QString otherHash = teachers.value("13900007777").toMap().value("pwd").toString();
+    EXPECT_TRUE(demoHash.startsWith("pbkdf2-sha256$")) << demoHash.toStdString();
+    EXPECT_NE(demoHash, otherHash) << "salted: the same password, another hash";
+    first.reset();
+
+    // The file of an older stand-in: the values as the client sends them.
+    QJsonDocument older = QJsonDocument::fromJson(bytes);
+    QJsonObject root = older.object();
+    QJsonObject state = root.value("state").toObject();
+    QJsonObject all = state.value("account/teachers").toObject();
+    QJsonObject map = all.value("map").toObject();
+    QJsonObject demo = map.value("13900002222").toObject();
+    QJsonObject demoFields = demo.value("map").toObject();
+    demoFields.insert("pwd", QJsonObject{{"s", QString::fromLatin1(loginWire)}});
+    demo.insert("map", demoFields);
+    map.insert("13900002222", demo);
+    all.insert("map", map);
+    state.insert("account/teachers", all);
+    state.insert("password/pay", QJsonObject{{"map", QJsonObject{{userId, QJsonObject{{"s", payWire}}}}}});
+    root.insert("state", state);
+    {
+        QFile w(file);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(QJsonDocument(root).toJson());
+    }
+    std::unique_ptr<DevServer> second = demoStandIn();
+    devserver::StateFile again(*second, file);
+    QString error;
+    ASSERT_TRUE(again.load(&error)) << error.toStdString();
+    ASSERT_TRUE(second->start());
+    EXPECT_EQ(signIn(*second, "13900002222", devserver::kDemoPassword).value("code").toInt(), 2001);
+    EXPECT_TRUE(devserver::isPayPassword(*second, userId, payWire));
+    ASSERT_TRUE(again.save());
+    QFile g(file);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray rewritten = g.readAll();
+    EXPECT_FALSE(rewritten.contains(loginWire));
+    EXPECT_FALSE(rewritten.contains(payWire.toLatin1()));
 }
 
 TEST_F(StateFileTest, AStateFileItCannotReadIsRefusedAndLeftAsItWas)
