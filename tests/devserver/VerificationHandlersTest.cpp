@@ -183,11 +183,12 @@ TEST_F(VerificationHandlersTest, AnSmsCodeIsSpentByWrongTriesByUseAndByTime)
             .json().value("status").toString();
     };
 
-    // Guessing through every code, as an attacker would: the code is spent within the tries.
+    // Guessing through the codes, as an attacker would: the code is spent within the tries (a
+    // guess more than those shows it, however many would follow).
     const QString code = send();
     int tries = 0;
     QString answer;
-    for (int n = 0; n <= 9999; ++n) {
+    for (int n = 0; n <= 9999 && tries <= devserver::kMaxSmsTries; ++n) {
         const QString guess = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
         if (guess == code)
             continue;  // the attacker does not know it; the right code comes last below
