@@ -1,6 +1,7 @@
 #include "devserver/SecretHash.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -14,6 +15,7 @@ namespace devserver {
 namespace {
 
 constexpr QLatin1StringView kSecretHashScheme("pbkdf2-sha256");
+constexpr const char *kSecretDigestScheme = "sha256:";
 constexpr int kSecretSaltBytes = 16;
 constexpr int kSecretHashBytes = 32;
 // Far below any cost a hash is made with, far above what a stored value could ask for.
@@ -91,5 +93,19 @@ bool secretMatches(const QString &stored, const QString &secret)
 }
 
 bool isSecretHash(const QString &stored) { return parseSecretHash(stored).has_value(); }
+
+QString secretDigest(const QString &secret)
+{
+    return QLatin1String(kSecretDigestScheme) +
+           QString::fromLatin1(QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool isSecretDigest(const QString &stored)
+{
+    if (!stored.startsWith(QLatin1String(kSecretDigestScheme)))
+        return false;
+    const QByteArray hex = stored.mid(qsizetype(qstrlen(kSecretDigestScheme))).toLatin1();
+    return hex.size() == 64 && QByteArray::fromHex(hex).toHex() == hex;
+}
 
 }  // namespace devserver

@@ -25,4 +25,12 @@ bool secretMatches(const QString &stored, const QString &secret);
 // Whether `stored` is such a hash (and not a value an older stand-in kept as it was sent).
 bool isSecretHash(const QString &stored);
 
+// What is kept of a secret the stand-in itself made, long and random (a session token, a
+// messaging password): "sha256:<hex>", its SHA-256. Nothing is to be gained by slowing the
+// search for a value of 128 random bits, so a plain hash is enough, and the same secret gives
+// the same digest, so that the digest is what a session is looked up by.
+QString secretDigest(const QString &secret);
+// Whether `stored` is such a digest (and not a value an older stand-in kept as it was made).
+bool isSecretDigest(const QString &stored);
+
 }  // namespace devserver

@@ -215,6 +215,7 @@ bool restoreSnapshot(DevServer &server, const QByteArray &bytes, QString *error)
         for (auto it = restored.constBegin(); it != restored.constEnd(); ++it)
             all.insert(it.key(), it.value());
         hashPasswordsKeptInTheClear(all);
+        hashSessionsKeptInTheClear(all);
     });
     imRelay(server).restoreKept(file.value("relay").toObject());
     registerTeachersWithRelay(server);

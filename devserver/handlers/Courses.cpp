@@ -291,7 +291,7 @@ std::optional<QVariantMap> findOrder(DevServer &server, QVariantMap &state, cons
 
 QString teacherIdFor(const QVariantMap &state, const QString &token)
 {
-    const QString account = state.value(QStringLiteral("account/tokens")).toMap().value(token).toString();
+    const QString account = accountOfToken(state, token);
     const QVariantMap record = state.value(QStringLiteral("account/teachers")).toMap().value(account)
                                    .toMap().value(QStringLiteral("record")).toMap();
     return courseValueText(record.value(QStringLiteral("user_id")));

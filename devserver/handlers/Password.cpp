@@ -1,8 +1,8 @@
 // Password change, password reset by phone and the pay password of the loopback marketplace.
 // Reads and writes the teachers of the sign-in handlers ("account/teachers": account → {"pwd",
-// "record"}, "account/tokens": token → account); pay passwords live in "password/pay" (user id →
-// hash). What is kept of either password is the slow hash of what the client sends
-// (SecretHash.h), never the value itself.
+// "record"}) and finds sessions as they do (accountOfToken()); pay passwords live in
+// "password/pay" (user id → hash). What is kept of either password is the slow hash of what
+// the client sends (SecretHash.h), never the value itself.
 #include "devserver/handlers/Password.h"
 
 #include "devserver/DevServer.h"
@@ -19,7 +19,6 @@ namespace devserver {
 namespace {
 
 constexpr const char *kPasswordTeachersKey = "account/teachers";
-constexpr const char *kPasswordTokensKey = "account/tokens";
 constexpr const char *kPasswordPayKey = "password/pay";
 
 Reply flatOk() { return Reply::json(QJsonObject{{"status", "ok"}}); }
@@ -73,7 +72,7 @@ Reply handleChange(DevServer &server, const Request &request)
     QString error;
     server.withState([&](QVariantMap &state) {
         const QString account = accountOfUser(state, userId);
-        if (account.isEmpty() || state.value(kPasswordTokensKey).toMap().value(token) != account) {
+        if (account.isEmpty() || accountOfToken(state, token) != account) {
             error = QStringLiteral("用户未登录");
             return;
         }
@@ -118,7 +117,7 @@ Reply handlePay(DevServer &server, const Request &request)
     int code = 2001;
     QString msg = QStringLiteral("成功");
     server.withState([&](QVariantMap &state) {
-        const QString account = state.value(kPasswordTokensKey).toMap().value(token).toString();
+        const QString account = accountOfToken(state, token);
         if (account.isEmpty()) {
             code = 3000;
             msg = QStringLiteral("登录已失效，请重新登录");

@@ -34,7 +34,6 @@ constexpr const char *kCaptchaPhonesKey = "verification/captchaPhones";
 constexpr const char *kCaptchasKey = "verification/captchas";
 constexpr const char *kNextCaptchaIdKey = "verification/nextCaptchaId";
 constexpr const char *kVerificationTeachersKey = "account/teachers";
-constexpr const char *kVerificationTokensKey = "account/tokens";
 
 // Letters and digits that cannot be mistaken for one another on a small picture.
 constexpr const char kCaptchaAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -122,7 +121,7 @@ bool isRegistered(const QVariantMap &state, const QString &phone)
 
 QString verifiedAccountForToken(const QVariantMap &state, const QString &token)
 {
-    return token.isEmpty() ? QString() : state.value(kVerificationTokensKey).toMap().value(token).toString();
+    return accountOfToken(state, token);
 }
 
 QString newCaptcha(QVariantMap &state)

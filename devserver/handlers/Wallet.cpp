@@ -31,7 +31,6 @@ constexpr const char *kWalletOrdersKey = "wallet/orders";
 constexpr const char *kCodesKey = "wallet/codes";
 constexpr const char *kWalletForcedKey = "wallet/forced";
 constexpr const char *kWalletTeachersKey = "account/teachers";
-constexpr const char *kWalletTokensKey = "account/tokens";
 constexpr const char *kWalletPayKey = "password/pay";
 
 QString mainPath(const char *path) { return DevServer::path('~', QString::fromLatin1(path)); }
@@ -101,8 +100,8 @@ bool luhn(const QString &number)
 
 QString walletUserOfToken(const QVariantMap &state, const QString &token)
 {
-    const QString account = state.value(kWalletTokensKey).toMap().value(token).toString();
-    if (token.isEmpty() || account.isEmpty())
+    const QString account = accountOfToken(state, token);
+    if (account.isEmpty())
         return {};
     const QJsonObject record =
         state.value(kWalletTeachersKey).toMap().value(account).toMap().value("record").value<QJsonObject>();

@@ -1,6 +1,7 @@
 #include "devserver/im/ImRelay.h"
 
 #include "devserver/Hostile.h"
+#include "devserver/SecretHash.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -116,8 +117,13 @@ ImRelay::~ImRelay()
 
 void ImRelay::registerAccount(const QString &username, const QString &password)
 {
+    registerAccountDigest(username, secretDigest(password));
+}
+
+void ImRelay::registerAccountDigest(const QString &username, const QString &digest)
+{
     QMutexLocker lock(&m_mutex);
-    m_accounts.insert(username, password);
+    m_accounts.insert(username, digest);
 }
 
 void ImRelay::removeAccount(const QString &username)
@@ -345,7 +351,7 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
     {
         QMutexLocker lock(&m_mutex);
         if (m_accounts.contains(username))
-            ok = !password.isEmpty() && m_accounts.value(username) == password;
+            ok = !password.isEmpty() && m_accounts.value(username) == secretDigest(password);
         else
             ok = m_permissive && !username.isEmpty() && username.size() <= kMaxAccountLength;
     }

@@ -568,7 +568,8 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
     QString otherId;
     const QString other = registerTeacher("13900005678", "secret2", &otherId);
     ASSERT_FALSE(other.isEmpty());
-    // The demo teacher's own: a praise, a pay password, a no-disturb period, a bank card.
+    // The demo teacher's own: a praise, a pay password, a no-disturb period, a bank card, the
+    // teachers followed.
     ASSERT_EQ(call(DevServer::path('*', "/article/praise"), QJsonObject{{"articleId", "12"}}, demoToken)
                   .value("code").toInt(), 2001);
     const QString payHash = devserver::saltedPasswordHash("135790");
@@ -579,6 +580,7 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
                                                                          {"card_num", "6222020200012345670"},
                                                                          {"cname", QStringLiteral("王小明")}})
                                     .value("id"));
+    devserver::setFollowedTeachers(server, QJsonArray{"501", "502"});
 
     // Everything of the demo teacher's, as the demo teacher and the stand-in see it.
     const auto demoData = [&] {
@@ -599,6 +601,7 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
         own("walletRecords", DevServer::path('~', "/api/userPay/detailPay/"), QJsonObject{{"page", "1"}, {"pageSize", "100"}});
         own("coupons", kCoupons, QJsonObject{{"page", "1"}});
         own("planStates", DevServer::path('#', "/teachplan/order/detail"), QJsonArray{"8001", "8002", "9103"});
+        own("consultancy", DevServer::path('*', "/auth/status"), QJsonValue());
         QJsonArray rows;  // as the demo teacher sees them (whose praise is the demo teacher's)
         for (const QJsonValue &row : list(kArticles, QJsonObject{{"teacherId", demoId}, {"page", 1}, {"pageSize", 100}}, demoToken)) {
             QJsonObject r = row.toObject();
@@ -622,6 +625,7 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
         out.insert("student", devserver::studentProfile(server, "20011"));
         out.insert("noDisturb", devserver::noDisturbPeriods(server, demoId));
         out.insert("trusteeship", devserver::trusteeship(server, demoId));
+        out.insert("followed", devserver::followedTeachers(server));
         out.insert("payPassword", devserver::isPayPassword(server, demoId, payHash));
         out.insert("password", devserver::checkLoginPassword(server, devserver::kDemoAccount, devserver::kDemoPassword));
         out.insert("seen", QJsonArray::fromVariantList(server.value("orders/seen").toList()));
@@ -666,6 +670,7 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
         {"the evaluations", "~/api/second/user/snrating/list/", QJsonObject{{"currentPage", 1}, {"pageSize", 10}, {"userId", demoId}}, Reach::Nothing},
         {"deleting one", "~/api/second/user/snrating/del/", QJsonObject{{"snIds", "7000"}}, Reach::Refused},
         {"a chat contact", "~/api/info/contact", QJsonObject{{"teacher_id", demoId}, {"student_id", "20011"}}, Reach::Own},
+        {"unfollowing a teacher the demo teacher follows", "~/api/user/unfollowTeacher/", QJsonObject{{"userId", "501"}, {"createUserId", demoId}}, Reach::Refused},
         // The teacher's profile.
         {"the profile", "~/api/teacher/videvez/profile/detail/", QJsonObject{{"userId", demoId}}, Reach::Public},
         {"the public detail", "~/api/teacher/profile/detail/filterPrivacy", QJsonObject{{"userId", demoId}}, Reach::Public},
@@ -676,6 +681,9 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
         {"the achievements", "~/api/teacher/second/teacher/teachachieveimg/byuserid/", demoId, Reach::Public},
         {"deleting one", "~/api/user/experience/del/", "601", Reach::Refused},
         {"the addresses", "~/api/taddress/findListByUserId/", demoId, Reach::Refused},
+        // Certification.
+        {"the consultancy state", "*/auth/status", QJsonValue(), Reach::Own},
+        {"a consultancy submission", "*/auth/addsave/", QJsonObject{{"agencyId", 101}, {"userId", demoId}}, Reach::Own},
         {"deleting one", "~/api/taddress/deleteById/", QJsonObject{{"user_id", demoId}, {"id", "801"}}, Reach::Refused},
         // No-disturb.
         {"the no-disturb periods", "~/ubus/services/userinfo/getNoDisturbHour/", {}, Reach::Nothing, {{"teacherid", demoId}}},
@@ -750,6 +758,8 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
     EXPECT_EQ(after.keys(), before.keys());
     // What the other teacher did is the other teacher's.
     EXPECT_EQ(devserver::noDisturbPeriods(server, otherId).size(), 1);
+    EXPECT_EQ(call(DevServer::path('*', "/auth/status"), QJsonValue(), other).value("data").toArray().first()
+                  .toObject().value("authResult").toString(), "in_auth");
     EXPECT_EQ(devserver::articleCount(server, otherId), 1);
 }
 

@@ -48,7 +48,8 @@ protected:
 // sign-in reply hands out gets in, and only then are the messages kept for it handed over.
 TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
 {
-    const QJsonObject teacher = devserver::teacherRecord(*server, devserver::kDemoAccount);
+    // The demo teacher as the stand-in adds it: the record carries the messaging password.
+    const QJsonObject teacher = devserver::addTeacherAccount(*server, devserver::kDemoAccount, devserver::kDemoPassword);
     const QString account = teacher.value("chatUsername").toString();
     const QString password = teacher.value("chatPassword").toString();
     ASSERT_FALSE(account.isEmpty());
@@ -95,10 +96,8 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
     RelayConnection sender(*server);
     ASSERT_FALSE(sender.login("s1", "pw").isEmpty());
     RelayConnection other(*server);
-    ASSERT_FALSE(other.login(devserver::teacherRecord(*server, devserver::kDemoAccount)
-                                 .value("chatUsername").toString(),
-                             devserver::teacherRecord(*server, devserver::kDemoAccount)
-                                 .value("chatPassword").toString())
+    const QJsonObject teacher = devserver::addTeacherAccount(*server, devserver::kDemoAccount, devserver::kDemoPassword);
+    ASSERT_FALSE(other.login(teacher.value("chatUsername").toString(), teacher.value("chatPassword").toString())
                      .isEmpty());
 
     QJsonObject message{{"id", "big1"}, {"to", "s2"}, {"chatType", 0},

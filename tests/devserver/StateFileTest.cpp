@@ -7,6 +7,7 @@
 #include "devserver/handlers/Password.h"
 #include "devserver/handlers/Verification.h"
 #include "devserver/im/ImRelay.h"
+#include "RelayConnection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -187,10 +188,11 @@ TEST_F(StateFileTest, ARestartedStandInPicksUpWhereTheLastStopped)
     EXPECT_TRUE(hasCard);
 }
 
-// What the file keeps of the passwords signs nobody in: no password as the client sends it, no
-// pay password, no SMS code that was used, only slow salted hashes (another for each teacher,
-// the same password or not). A file an older stand-in wrote with such values loads, its values
-// hashed, and they sign in as before.
+// What the file keeps signs nobody in: no password as the client sends it, no pay password, no
+// SMS code that was used, only slow salted hashes (another for each teacher, the same password
+// or not); no session token and no messaging password, only their digests; no request kept with
+// its token. A file an older stand-in wrote with such values loads, its values hashed, and they
+// sign in as before: the client's remembered token, the messaging password it holds.
 TEST_F(StateFileTest, TheFileHoldsNoValueThatSignsIn)
 {
     const QString file = dir.filePath("standin-state.json");
@@ -199,11 +201,25 @@ TEST_F(StateFileTest, TheFileHoldsNoValueThatSignsIn)
     const QJsonObject record = signIn(*first, devserver::kDemoAccount, devserver::kDemoPassword)
                                    .value("data").toArray().first().toObject();
     const QString token = record.value("token").toString();
+    const QString chat = record.value("chatUsername").toString();
+    const QString chatPassword = record.value("chatPassword").toString();
     const QString userId = QString::number(record.value("user_id").toInteger());
     const QString payWire = devserver::saltedPasswordHash("246810");
     ASSERT_EQ(call(*first, DevServer::path('~', "/api/user/pay/setpayPwd/"),
                    {{"token", token}, {"data", QJsonObject{{"userid", userId}, {"newpaypwd", payWire}}}})
                   .value("code").toInt(), 2001);
+    // The wallet says a pay password is set, and nothing of what is kept of it.
+    const QJsonObject wallet = call(*first, DevServer::path('~', "/api/user/pay/newaccountInfo/"),
+                                    {{"token", token}, {"data", QJsonObject{{"userId", userId}}}});
+    const QByteArray walletBytes = QJsonDocument(wallet).toJson();
+    EXPECT_FALSE(wallet.value("data").toObject().value("pay_pwd").toString().isEmpty());
+    EXPECT_FALSE(walletBytes.contains("pbkdf2") || walletBytes.contains(payWire.toLatin1())) << walletBytes.toStdString();
+    // Requests the stand-in keeps whole.
+    ASSERT_EQ(call(*first, DevServer::path('*', "/auth/addsave/"),
+                   {{"token", token}, {"data", QJsonObject{{"agencyId", 101}}}}).value("code").toInt(), 2001);
+    ASSERT_EQ(call(*first, DevServer::path('~', "/second/ubus/services/userinfo/registerForTeacherRole"),
+                   {{"token", token}, {"cname", QStringLiteral("王小明")}, {"id_card", "110105198001010011"}})
+                  .value("status").toString(), "ok");
     devserver::addTeacherAccount(*first, "13900007777", devserver::kDemoPassword);
     QString code;
     first->withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, "13900002222"); });
@@ -216,8 +232,20 @@ TEST_F(StateFileTest, TheFileHoldsNoValueThatSignsIn)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     const QByteArray loginWire = devserver::saltedPasswordHash(devserver::kDemoPassword).toLatin1();
-    EXPECT_FALSE(bytes.contains(loginWire));
-    EXPECT_FALSE(bytes.contains(payWire.toLatin1()));
+    const struct {
+        const char *what;
+        QByteArray value;
+    } secrets[] = {
+        {"the login password", loginWire},
+        {"the pay password", payWire.toLatin1()},
+        {"the session token", token.toLatin1()},
+        {"the messaging password", chatPassword.toLatin1()},
+    };
+    for (const auto &secret : secrets) {
+        SCOPED_TRACE(secret.what);
+        ASSERT_FALSE(secret.value.isEmpty());
+        EXPECT_FALSE(bytes.contains(secret.value));
+    }
     EXPECT_FALSE(first->value("verification/smsCodes").toMap().value("13900002222").toMap().contains("code"));
     const QVariantMap teachers = first->value("account/teachers").toMap();
     const QString demoHash = teachers.value("13900002222").toMap().value("pwd").toString();
@@ -226,20 +254,26 @@ TEST_F(StateFileTest, TheFileHoldsNoValueThatSignsIn)
     EXPECT_NE(demoHash, otherHash) << "salted: the same password, another hash";
     first.reset();
 
-    // The file of an older stand-in: the values as the client sends them.
-    QJsonDocument older = QJsonDocument::fromJson(bytes);
-    QJsonObject root = older.object();
+    // The file of an older stand-in: the values as the client sends them or the stand-in made
+    // them, the session and the messaging password the client holds among them.
+    const auto text = [](const QString &s) { return QJsonObject{{"s", s}}; };
+    QJsonObject root = QJsonDocument::fromJson(bytes).object();
     QJsonObject state = root.value("state").toObject();
-    QJsonObject all = state.value("account/teachers").toObject();
-    QJsonObject map = all.value("map").toObject();
-    QJsonObject demo = map.value("13900002222").toObject();
-    QJsonObject demoFields = demo.value("map").toObject();
-    demoFields.insert("pwd", QJsonObject{{"s", QString::fromLatin1(loginWire)}});
-    demo.insert("map", demoFields);
-    map.insert("13900002222", demo);
-    all.insert("map", map);
-    state.insert("account/teachers", all);
-    state.insert("password/pay", QJsonObject{{"map", QJsonObject{{userId, QJsonObject{{"s", payWire}}}}}});
+    QJsonObject map = state.value("account/teachers").toObject().value("map").toObject();
+    QJsonObject demoFields = map.value("13900002222").toObject().value("map").toObject();
+    demoFields.insert("pwd", text(QString::fromLatin1(loginWire)));
+    demoFields.insert("chatToken", text(token));
+    demoFields.remove("chatPasswordHash");
+    QJsonObject demoRecord = demoFields.value("record").toObject().value("jsonObject").toObject();
+    ASSERT_FALSE(demoRecord.isEmpty());
+    demoRecord.insert("chatPassword", chatPassword);
+    demoFields.insert("record", QJsonObject{{"jsonObject", demoRecord}});
+    map.insert("13900002222", QJsonObject{{"map", demoFields}});
+    state.insert("account/teachers", QJsonObject{{"map", map}});
+    state.insert("account/tokens", QJsonObject{{"map", QJsonObject{{token, text("13900002222")}}}});
+    state.insert("password/pay", QJsonObject{{"map", QJsonObject{{userId, text(payWire)}}}});
+    state.insert("consultancy/submissions",
+                 QJsonObject{{"list", QJsonArray{QJsonObject{{"map", QJsonObject{{"token", text(token)}}}}}}});
     root.insert("state", state);
     {
         QFile w(file);
@@ -251,14 +285,30 @@ TEST_F(StateFileTest, TheFileHoldsNoValueThatSignsIn)
     QString error;
     ASSERT_TRUE(again.load(&error)) << error.toStdString();
     ASSERT_TRUE(second->start());
-    EXPECT_EQ(signIn(*second, "13900002222", devserver::kDemoPassword).value("code").toInt(), 2001);
-    EXPECT_TRUE(devserver::isPayPassword(*second, userId, payWire));
+    // The client's messaging password lets it in before it signs in again; its token signs in.
+    RelayConnection before(*second);
+    EXPECT_FALSE(before.login(chat, chatPassword).isEmpty());
+    const QJsonObject resumed = call(*second, kStateSignIn, {{"data", QJsonObject{{"token", token}}}});
+    ASSERT_EQ(resumed.value("code").toInt(), 2001);
+    const QString resumedChat = resumed.value("data").toArray().first().toObject().value("chatPassword").toString();
+    ASSERT_FALSE(resumedChat.isEmpty());
     ASSERT_TRUE(again.save());
     QFile g(file);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const QByteArray rewritten = g.readAll();
-    EXPECT_FALSE(rewritten.contains(loginWire));
-    EXPECT_FALSE(rewritten.contains(payWire.toLatin1()));
+    for (const auto &secret : secrets) {
+        SCOPED_TRACE(secret.what);
+        EXPECT_FALSE(rewritten.contains(secret.value));
+    }
+    EXPECT_FALSE(rewritten.contains(resumedChat.toLatin1()));
+    // The session is the one whose sign-out ends it and its messaging password.
+    EXPECT_EQ(call(*second, DevServer::path('~', "/ubus/services/signOut"), {{"token", token}})
+                  .value("status").toString(), "ok");
+    EXPECT_EQ(call(*second, kStateSignIn, {{"data", QJsonObject{{"token", token}}}}).value("code").toInt(), 3000);
+    RelayConnection after(*second);
+    EXPECT_TRUE(after.login(chat, resumedChat).isEmpty());
+    EXPECT_EQ(signIn(*second, "13900002222", devserver::kDemoPassword).value("code").toInt(), 2001);
+    EXPECT_TRUE(devserver::isPayPassword(*second, userId, payWire));
 }
 
 TEST_F(StateFileTest, AStateFileItCannotReadIsRefusedAndLeftAsItWas)
