@@ -11,7 +11,8 @@
 //                          fixture of the detail path names, that fixture's record is laid over it
 //   "profile/achievements" user id → list of achievement records (demo: the fixture of the list)
 //   "profile/addresses"    user id → list of address records (demo: the fixture of the list)
-//   "profile/pictures"     picture path ("/avatar/…", "/achieve/…", "/cert/…") → bytes
+//   "profile/pictures"     picture path ("/avatar/…", "/achieve/…", "/cert/…": a certification
+//                          picture's path has 128 random bits in it) → bytes
 //   "profile/nextId"       the next id of an achievement or a picture
 //   "profile/uploads"      the picture uploads received: {"certType", "account", "path"}
 // A test that wants another answer installs its own route for the path (the newest wins).
@@ -28,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QRandomGenerator>
 
 namespace devserver {
 
@@ -188,6 +190,14 @@ QByteArray drawnPicture(const QString &caption, int seed)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 80);
     return bytes;
+}
+
+// 128 bits from the system's random source, as hex.
+QString unguessableName()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
 }
 
 void recordUpload(QVariantMap &state, const QString &certType, const QString &account,
@@ -429,9 +439,11 @@ void installProfileHandlers(DevServer &server)
         QString path;
         s->withState([&](QVariantMap &state) {
             const qint64 id = nextProfileId(state);
+            // Anybody may fetch a picture whose address they hold; the address of a
+            // certification picture (an identity card, a diploma) is not to be worked out.
             path = kind == QLatin1String("avatar")
                        ? QStringLiteral("/avatar/%1-%2.jpg").arg(userId).arg(id)
-                       : QStringLiteral("/cert/%1-%2.jpg").arg(userId).arg(id);
+                       : QStringLiteral("/cert/%1-%2-%3.jpg").arg(userId).arg(id).arg(unguessableName());
             QVariantMap pictures = state.value(QLatin1String(kPicturesKey)).toMap();
             pictures.insert(path, file->value);
             state[QLatin1String(kPicturesKey)] = pictures;

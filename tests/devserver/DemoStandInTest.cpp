@@ -93,6 +93,36 @@ protected:
         const QJsonObject body{{"objId", "Request"}, {"data", data}, {"token", token}};
         return QJsonDocument::fromJson(send(path, QJsonDocument(body).toJson())).object();
     }
+    // A picture upload as the client sends it: the fields in their order, then the picture as
+    // the part "123" (a small red PNG).
+    QJsonObject upload(const QString &path, const QList<std::pair<QString, QByteArray>> &fields)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        const auto field = [&](const QString &name, const QByteArray &value, const QString &file = {}) {
+            QHttpPart part;
+            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(name);
+            if (!file.isEmpty())
+                disposition += QStringLiteral("; filename=\"%1\"").arg(file);
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            part.setBody(value);
+            multi->append(part);
+        };
+        for (const auto &[name, value] : fields)
+            field(name, value);
+        field("123", png, "123.png");
+        QNetworkReply *reply = nam.post(QNetworkRequest(QUrl(server.baseUrl() + path)), multi);
+        multi->setParent(reply);
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return answer;
+    }
     QJsonObject admin(const QString &path, const QJsonObject &body)
     {
         return QJsonDocument::fromJson(
@@ -803,36 +833,14 @@ TEST_F(DemoStandInTest, AnAchievementPictureGoesToTheTokensTeacherAlone)
 {
     QString otherId;
     const QString other = registerTeacher("13900005678", "secret2", &otherId);
-    const QString upload = DevServer::path('^', "//api/teacher/second/teacher/teachachieve/uploadFile");
+    const QString path = DevServer::path('^', "//api/teacher/second/teacher/teachachieve/uploadFile");
     const QString achievements = DevServer::path('~', "/api/teacher/second/teacher/teachachieveimg/byuserid/");
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     const auto uploadAs = [&](const QString &token) {
-        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        const auto field = [&](const QString &name, const QByteArray &value, const QString &file = {}) {
-            QHttpPart part;
-            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(name);
-            if (!file.isEmpty())
-                disposition += QStringLiteral("; filename=\"%1\"").arg(file);
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-            part.setBody(value);
-            multi->append(part);
-        };
-        field("title", QStringLiteral("冒名的锦旗").toUtf8());
-        field("mobile", devserver::kDemoAccount);
+        QList<std::pair<QString, QByteArray>> fields{{"title", QStringLiteral("冒名的锦旗").toUtf8()},
+                                                     {"mobile", devserver::kDemoAccount}};
         if (!token.isEmpty())
-            field("token", token.toUtf8());
-        field("123", png, "123.png");
-        QNetworkReply *reply = nam.post(QNetworkRequest(QUrl(server.baseUrl() + upload)), multi);
-        multi->setParent(reply);
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return answer;
+            fields.append({"token", token.toUtf8()});
+        return upload(path, fields);
     };
     const QJsonArray demoBefore = list(achievements, demoId, demoToken);
     ASSERT_FALSE(demoBefore.isEmpty());
@@ -852,6 +860,57 @@ TEST_F(DemoStandInTest, AnAchievementPictureGoesToTheTokensTeacherAlone)
     // The demo teacher's own token adds to the demo teacher's.
     ASSERT_EQ(uploadAs(demoToken).value("code").toInt(), 2001);
     EXPECT_EQ(list(achievements, demoId, demoToken).size(), demoBefore.size() + 1);
+}
+
+// A certification picture (an identity card, a diploma) is served to whoever holds its address,
+// as every picture of the image server is: an address nobody can work out from the teacher's id
+// and the order of the uploads.
+TEST_F(DemoStandInTest, ACertificationPictureIsNotFoundByGuessing)
+{
+    QString otherId;
+    const QString other = registerTeacher("13900005678", "secret2", &otherId);
+    const QString uploads = DevServer::path('^', "/ubus/services/uploadFile");
+    const auto uploadAs = [&](const QString &token) {
+        const QJsonObject answer = upload(uploads, {{"token", token.toUtf8()}, {"certType", "idCardFront"}});
+        EXPECT_EQ(answer.value("code").toInt(), 2001);
+        const QString url = answer.value("data").toObject().value("url").toString();
+        EXPECT_TRUE(url.startsWith("$/cert/")) << url.toStdString();
+        return url.mid(1);
+    };
+    const QString theirs = uploadAs(other);
+    const QString demo = uploadAs(demoToken);
+    const QString later = uploadAs(other);
+    int status = 0;
+    const QByteArray bytes = send(DevServer::path('$', demo), QByteArray(), {}, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_FALSE(QImage::fromData(bytes).isNull());
+
+    // The other teacher sees their own addresses, before and after the demo teacher's upload,
+    // and tries what lies between.
+    QStringList guesses;
+    const QString theirName = theirs.section('/', -1).section('.', 0, 0);
+    const QString laterName = later.section('/', -1).section('.', 0, 0);
+    for (const QString &name : {theirName, laterName}) {
+        QStringList parts = name.split('-');
+        parts[0] = demoId;
+        for (int i = 1; i < parts.size(); ++i) {
+            QStringList guess = parts;
+            guesses << "/cert/" + guess.mid(0, i + 1).join('-') + ".jpg";
+            bool isNumber = false;
+            const qint64 n = parts[i].toLongLong(&isNumber);
+            for (qint64 d = -2; isNumber && d <= 2; ++d) {
+                guess[i] = QString::number(n + d);
+                guesses << "/cert/" + guess.join('-') + ".jpg";
+            }
+        }
+    }
+    guesses.removeDuplicates();
+    for (const QString &guess : std::as_const(guesses)) {
+        SCOPED_TRACE(guess.toStdString());
+        send(DevServer::path('$', guess), QByteArray(), {}, &status);
+        EXPECT_EQ(status, 404);
+    }
+    EXPECT_FALSE(guesses.contains(demo));
 }
 
 TEST_F(DemoStandInTest, TheBoundPhoneIsTheAccount)
