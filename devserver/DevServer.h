@@ -75,6 +75,10 @@ struct Reply {
     static Reply envelope(const QJsonValue &data = QJsonValue(QJsonValue::Undefined),
                           int code = 2001, const QString &msg = QStringLiteral("成功"));
     static Reply failure(int code, const QString &msg);
+    // A record the marketplace does not have, or does not show to the teacher who asks: a code
+    // of its own, which the client shows as it does any refusal (3000 would sign it out).
+    static constexpr int kNotFoundCode = 4004;
+    static Reply missing(const QString &msg) { return failure(kNotFoundCode, msg); }
     static Reply drop();
     static Reply notFound();
     // A route that covers a whole prefix but has nothing for this path hands the request on to

@@ -3,6 +3,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/StateFileJournal.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Password.h"
 #include "devserver/im/ImRelay.h"
 
 #include <QDate>
@@ -230,6 +231,8 @@ bool restoreSnapshot(DevServer &server, const QByteArray &bytes, QString *error)
     server.withState([&](QVariantMap &all) {
         for (auto it = restored.constBegin(); it != restored.constEnd(); ++it)
             all.insert(it.key(), it.value());
+        hashPasswordsKeptInTheClear(all);
+        hashSessionsKeptInTheClear(all);
     });
     imRelay(server).restoreKept(file.value("relay").toObject());
     registerTeachersWithRelay(server);

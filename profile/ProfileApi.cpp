@@ -317,9 +317,12 @@ QList<net::UploadPart> achievementUploadParts(const QString &title, const QByteA
     QString mobile = SessionManager::shared().userInfoValueForKey(QStringLiteral("userAccount"));
     if (mobile.isEmpty())
         mobile = SessionManager::shared().userInfoValueForKey(QStringLiteral("user_account"));
+    // The token names the teacher to a server that reads it; one that reads only the phone
+    // passes over it.
     return {
         net::UploadPart::field(QStringLiteral("title"), title),
         net::UploadPart::field(QStringLiteral("mobile"), mobile),
+        net::UploadPart::field(QStringLiteral("token"), token(), true),
         net::UploadPart::file(QStringLiteral("123"), QStringLiteral("123.png"),
                               QStringLiteral("image/png"), jpeg),
     };

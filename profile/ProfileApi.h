@@ -93,7 +93,8 @@ std::optional<QList<Achievement>> readAchievements(const ApiResult &result);
 // as the server sends it: canned answers for previews of the screens.
 ApiResult achievementsReply(const QList<Achievement> &achievements);
 [[nodiscard]] ApiCall deleteAchievement(const QVariant &id, ApiCallback done);
-// The picture as a JPEG (quality 0.03) with its title; "mobile" is the teacher's account.
+// The picture as a JPEG (quality 0.03) with its title; "mobile" is the teacher's account and
+// "token" the session's.
 QList<foundation::net::UploadPart> achievementUploadParts(const QString &title,
                                                           const QByteArray &jpeg);
 [[nodiscard]] ApiCall uploadAchievement(const QString &title, const QByteArray &jpeg,

@@ -1,11 +1,20 @@
 // Sign-in, token sign-in, sign-out and the first-sign-in report of the loopback marketplace.
-// State (in the server's shared state): "account/teachers" account → {"pwd": salted hash,
-// "record": user record}, "account/tokens" token → account, "account/firstLogin" user ids
-// reported, "account/nextUserId".
+// State (in the server's shared state): "account/teachers" account → {"pwd": the slow hash
+// (SecretHash.h) of the password as the client sends it, "record": user record (without its
+// messaging password), "chatPasswordHash": the digest of the messaging password last handed
+// out, "chatToken": the digest of the session that holds it}, "account/tokens" the digest of
+// each session's token → account, "account/firstLogin" user ids reported, "account/nextUserId".
+// What the state keeps of a token or a messaging password signs nobody in: a session is found
+// by the digest of the token it is asked with (secretDigest(), SecretHash.h).
+//
+// The messaging password is the session's: each sign-in (by password or by token) hands out a
+// new one, which the relay takes in place of the last, and the sign-out of the session that
+// holds it ends it at the relay too.
 #include "devserver/handlers/Account.h"
 
 #include "devserver/DevServer.h"
 #include "devserver/Multipart.h"
+#include "devserver/SecretHash.h"
 #include "devserver/handlers/Password.h"
 #include "devserver/im/ImRelay.h"
 #include "platform/core/Config.h"
@@ -25,15 +34,16 @@ constexpr const char *kFirstLoginKey = "account/firstLogin";
 constexpr const char *kNextUserIdKey = "account/nextUserId";
 constexpr const char *kNewTeachersKey = "account/new";
 
+// Tokens and messaging passwords sign in: they come from the system's random source.
 QString randomAccountHex(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
     for (char &c : raw)
-        c = char(QRandomGenerator::global()->bounded(256));
+        c = char(QRandomGenerator::system()->bounded(256));
     return QString::fromLatin1(raw.toHex());
 }
 
-QJsonObject defaultRecord(const QString &account, qint64 userId, const QString &chatPassword)
+QJsonObject defaultRecord(const QString &account, qint64 userId)
 {
     QJsonObject detail{
         {"id", userId - 9500},
@@ -72,7 +82,6 @@ QJsonObject defaultRecord(const QString &account, qint64 userId, const QString &
         {"channel", "AppStore"},
         {"headStatus", QJsonValue::Null},
         {"chatUsername", QStringLiteral("t%1").arg(userId)},
-        {"chatPassword", chatPassword},
         {"hxUseraccount", QStringLiteral("t%1").arg(userId)},
         {"teacherDetail", detail},
     };
@@ -80,18 +89,69 @@ QJsonObject defaultRecord(const QString &account, qint64 userId, const QString &
 
 QVariantMap teachers(const QVariantMap &state) { return state.value(kAccountTeachersKey).toMap(); }
 
-// The reply of a successful sign-in: the record with the token it now carries.
+// A new messaging password for the teacher (`password`, else a random one): its digest goes into
+// the teacher's entry, the password itself only into `record`, the reply's (whose caller tells
+// the relay).
+void handOutChatPassword(QVariantMap &teacher, QJsonObject &record, QString password = {})
+{
+    if (password.isEmpty())
+        password = randomAccountHex(8);
+    record.insert("chatPassword", password);
+    teacher.insert("chatPasswordHash", secretDigest(password));
+}
+
+// The relay lets in exactly the instant-messaging account and password that `record` hands out.
+void tellRelay(DevServer &server, const QJsonObject &record)
+{
+    imRelay(server).registerAccount(record.value("chatUsername").toString(),
+                                    record.value("chatPassword").toString());
+}
+
+// The record as the state keeps it: without a messaging password.
+QVariant keptRecord(QJsonObject record)
+{
+    record.remove("chatPassword");
+    return QVariant::fromValue(record);
+}
+
+// The reply of a successful sign-in: the record with the token it now carries and a new
+// messaging password, the session's.
 Reply signedIn(DevServer &server, const QString &account, const QString &token)
 {
     QJsonObject record;
     server.withState([&](QVariantMap &state) {
-        record = teachers(state).value(account).toMap().value("record").value<QJsonObject>();
+        QVariantMap all = teachers(state);
+        QVariantMap teacher = all.value(account).toMap();
+        record = teacher.value("record").value<QJsonObject>();
+        handOutChatPassword(teacher, record);
+        teacher.insert("chatToken", secretDigest(token));
+        all.insert(account, teacher);
+        state.insert(kAccountTeachersKey, all);
     });
+    tellRelay(server, record);
     record.insert("token", token);
-    // The relay lets in exactly the instant-messaging account that the reply hands out.
-    imRelay(server).registerAccount(record.value("chatUsername").toString(),
-                                    record.value("chatPassword").toString());
     return Reply::envelope(QJsonArray{record}, 2001, QStringLiteral("登录成功"));
+}
+
+// The end of a session: its token, and the messaging password when it is the session's.
+void endSession(DevServer &server, const QString &token)
+{
+    QString chatUsername;
+    server.withState([&](QVariantMap &state) {
+        const QString account = accountOfToken(state, token);
+        QVariantMap all = teachers(state);
+        QVariantMap teacher = all.value(account).toMap();
+        if (teacher.isEmpty() || teacher.value("chatToken").toString() != secretDigest(token))
+            return;
+        chatUsername = teacher.value("record").value<QJsonObject>().value("chatUsername").toString();
+        teacher.remove("chatPasswordHash");
+        teacher.remove("chatToken");
+        all.insert(account, teacher);
+        state.insert(kAccountTeachersKey, all);
+    });
+    revokeToken(server, token);
+    if (!chatUsername.isEmpty())
+        imRelay(server).revokePassword(chatUsername);
 }
 
 Reply handleAccountSignIn(DevServer &server, const Request &request)
@@ -105,7 +165,7 @@ Reply handleAccountSignIn(DevServer &server, const Request &request)
         bool ok = false;
         server.withState([&](QVariantMap &state) {
             const QVariantMap teacher = teachers(state).value(account).toMap();
-            ok = !teacher.isEmpty() && teacher.value("pwd").toString() == pwd;
+            ok = !teacher.isEmpty() && secretMatches(teacher.value("pwd").toString(), pwd);
         });
         if (!ok)
             return Reply::failure(5001, QStringLiteral("账号或密码错误"));
@@ -113,10 +173,7 @@ Reply handleAccountSignIn(DevServer &server, const Request &request)
     }
     if (token.isEmpty())
         return Reply::failure(5001, QStringLiteral("账号或密码不能为空"));
-    QString owner;
-    server.withState([&](QVariantMap &state) {
-        owner = state.value(kAccountTokensKey).toMap().value(token).toString();
-    });
+    const QString owner = accountForToken(server, token);
     if (owner.isEmpty())
         return Reply::failure(3000, QStringLiteral("登录已失效，请重新登录"));
     return signedIn(server, owner, token);
@@ -129,7 +186,7 @@ Reply handleSignOut(DevServer &server, const Request &request)
     if (token.isEmpty() || !isTokenValid(server, token))
         return Reply::json(
             QJsonObject{{"status", "error"}, {"Error_msg", QStringLiteral("用户未登录")}});
-    revokeToken(server, token);
+    endSession(server, token);
     return Reply::json(QJsonObject{{"status", "ok"}});
 }
 
@@ -160,7 +217,7 @@ bool servesTeachers(const QString &path)
 // outside account, registration, the SMS and picture codes, the forgotten password), the
 // sign-out (which answers an unknown token its own way), and what every start-up asks
 // whoever is at the screen (the device, the version, the banners, the reference lists, the
-// teaching-plan switch). And the achievement upload, which names its teacher by the phone.
+// teaching-plan switch).
 bool isPublicPath(const QString &path)
 {
     static const QSet<QString> paths = [] {
@@ -182,8 +239,6 @@ bool isPublicPath(const QString &path)
                               "/api/teacher/second/teacher/famoustag/getall"})
             out.insert(DevServer::path('~', QString::fromLatin1(p)));
         out.insert(DevServer::path('#', QStringLiteral("/teachplan/init")));
-        // The achievement upload carries no token: it names its teacher by the phone.
-        out.insert(DevServer::path('^', QStringLiteral("//api/teacher/second/teacher/teachachieve/uploadFile")));
         return out;
     }();
     // The pages a web view opens without a token: an article's page shows what the article
@@ -276,28 +331,29 @@ QJsonObject addTeacherAccountWithHash(DevServer &server, const QString &account,
     server.withState([&](QVariantMap &state) {
         QVariantMap all = teachers(state);
         qint64 userId = 0;
-        QString chatPassword;
         const QVariantMap existing = all.value(account).toMap();
         if (!existing.isEmpty()) {
-            const QJsonObject old = existing.value("record").value<QJsonObject>();
-            userId = old.value("user_id").toInteger();
-            chatPassword = old.value("chatPassword").toString();
+            userId = existing.value("record").value<QJsonObject>().value("user_id").toInteger();
         } else {
             userId = state.value(kNextUserIdKey, 10001).toLongLong();
             state.insert(kNextUserIdKey, userId + 1);
-            chatPassword = randomAccountHex(8);
         }
-        record = defaultRecord(account, userId, chatPassword);
+        record = defaultRecord(account, userId);
         for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it)
             record.insert(it.key(), it.value());
-        all.insert(account, QVariantMap{{"pwd", passwordHash},
-                                        {"record", QVariant::fromValue(record)}});
+        QVariantMap teacher = existing;
+        teacher.insert("pwd", hashSecret(passwordHash));
+        // A new messaging password (the one the overrides name, if any), which the returned
+        // record carries and the state does not; no earlier session holds it.
+        handOutChatPassword(teacher, record, overrides.value("chatPassword").toString());
+        teacher.remove("chatToken");
+        teacher.insert("record", keptRecord(record));
+        all.insert(account, teacher);
         state.insert(kAccountTeachersKey, all);
     });
     // The relay knows the teacher's messaging account from now on (and nobody else's by this
-    // name): it signs in with the password the sign-in reply hands out, and with no other.
-    imRelay(server).registerAccount(record.value("chatUsername").toString(),
-                                    record.value("chatPassword").toString());
+    // name).
+    tellRelay(server, record);
     return record;
 }
 
@@ -340,15 +396,57 @@ QString teacherOfRequest(DevServer &server, const Request &request)
 
 void registerTeachersWithRelay(DevServer &server)
 {
-    QList<QJsonObject> records;
+    QList<std::pair<QString, QString>> accounts;
     server.withState([&](QVariantMap &state) {
-        const QVariantMap all = teachers(state);
-        for (const QVariant &teacher : all)
-            records.append(teacher.toMap().value("record").value<QJsonObject>());
+        for (const QVariant &v : teachers(state)) {
+            const QVariantMap teacher = v.toMap();
+            accounts.append({teacher.value("record").value<QJsonObject>().value("chatUsername").toString(),
+                             teacher.value("chatPasswordHash").toString()});
+        }
     });
-    for (const QJsonObject &record : records)
-        imRelay(server).registerAccount(record.value("chatUsername").toString(),
-                                        record.value("chatPassword").toString());
+    // A teacher signed out has no messaging password: known, and let in with none.
+    for (const auto &[username, digest] : accounts)
+        imRelay(server).registerAccountDigest(username, digest);
+}
+
+void hashSessionsKeptInTheClear(QVariantMap &state)
+{
+    QVariantMap tokens;
+    const QVariantMap kept = state.value(kAccountTokensKey).toMap();
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
+        tokens.insert(isSecretDigest(it.key()) ? it.key() : secretDigest(it.key()), it.value());
+    if (state.contains(kAccountTokensKey))
+        state.insert(kAccountTokensKey, tokens);
+
+    QVariantMap all = teachers(state);
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        QVariantMap teacher = it.value().toMap();
+        const QString session = teacher.value("chatToken").toString();
+        if (!session.isEmpty() && !isSecretDigest(session))
+            teacher.insert("chatToken", secretDigest(session));
+        QJsonObject record = teacher.value("record").value<QJsonObject>();
+        const QString chatPassword = record.value("chatPassword").toString();
+        if (!chatPassword.isEmpty())
+            teacher.insert("chatPasswordHash", secretDigest(chatPassword));
+        if (record.contains("chatPassword"))
+            teacher.insert("record", keptRecord(record));
+        it.value() = teacher;
+    }
+    if (state.contains(kAccountTeachersKey))
+        state.insert(kAccountTeachersKey, all);
+
+    // The requests an older stand-in kept whole, their tokens included.
+    for (const char *key : {"certification/registrations", "consultancy/submissions"}) {
+        if (!state.contains(QLatin1String(key)))
+            continue;
+        QVariantList bodies = state.value(QLatin1String(key)).toList();
+        for (QVariant &body : bodies) {
+            QVariantMap m = body.toMap();
+            m.remove("token");
+            body = m;
+        }
+        state.insert(QLatin1String(key), bodies);
+    }
 }
 
 QString chatUsernameOf(DevServer &server, const QString &account)
@@ -369,38 +467,44 @@ QString chatUsernameOf(DevServer &server, const QString &account)
 QString issueToken(DevServer &server, const QString &account)
 {
     const QString token = randomAccountHex(16);
+    acceptToken(server, account, token);
+    return token;
+}
+
+void acceptToken(DevServer &server, const QString &account, const QString &token)
+{
     server.withState([&](QVariantMap &state) {
         QVariantMap tokens = state.value(kAccountTokensKey).toMap();
-        tokens.insert(token, account);
+        tokens.insert(secretDigest(token), account);
         state.insert(kAccountTokensKey, tokens);
     });
-    return token;
 }
 
 void revokeToken(DevServer &server, const QString &token)
 {
     server.withState([&](QVariantMap &state) {
         QVariantMap tokens = state.value(kAccountTokensKey).toMap();
-        tokens.remove(token);
+        tokens.remove(secretDigest(token));
         state.insert(kAccountTokensKey, tokens);
     });
 }
 
 bool isTokenValid(DevServer &server, const QString &token)
 {
-    bool valid = false;
-    server.withState(
-        [&](QVariantMap &state) { valid = state.value(kAccountTokensKey).toMap().contains(token); });
-    return valid;
+    return !accountForToken(server, token).isEmpty();
+}
+
+QString accountOfToken(const QVariantMap &state, const QString &token)
+{
+    if (token.isEmpty())
+        return {};
+    return state.value(kAccountTokensKey).toMap().value(secretDigest(token)).toString();
 }
 
 QString accountForToken(DevServer &server, const QString &token)
 {
     QString account;
-    if (token.isEmpty())
-        return account;
-    server.withState(
-        [&](QVariantMap &state) { account = state.value(kAccountTokensKey).toMap().value(token).toString(); });
+    server.withState([&](QVariantMap &state) { account = accountOfToken(state, token); });
     return account;
 }
 

@@ -44,11 +44,15 @@ bool moveTeacherAccount(QVariantMap &state, const QString &from, const QString &
 bool hasTeacherAccount(const QVariantMap &state, const QString &account);
 // A token that a token sign-in accepts for `account` (as a previous sign-in would have left).
 QString issueToken(DevServer &server, const QString &account);
+// The same with a token of the caller's choosing (a test's client that stored one).
+void acceptToken(DevServer &server, const QString &account, const QString &token);
 // Makes a token invalid, as the server does when the teacher signed in elsewhere.
 void revokeToken(DevServer &server, const QString &token);
 bool isTokenValid(DevServer &server, const QString &token);
-// The account a valid token belongs to; empty when none.
+// The account a valid token belongs to; empty when none. accountOfToken() is the same inside
+// DevServer::withState.
 QString accountForToken(DevServer &server, const QString &token);
+QString accountOfToken(const QVariantMap &state, const QString &token);
 // The account of the teacher with this "user_id"; empty when none.
 QString accountForUserId(DevServer &server, const QString &userId);
 // The account's user record as a sign-in reply carries it (without a token); empty when none.
@@ -68,9 +72,13 @@ QString teacherKey(DevServer &server, const QString &key, const QString &userId)
 // The user id of the teacher whose token the request's envelope carries; empty when none.
 QString teacherOfRequest(DevServer &server, const Request &request);
 
-// Tells the relay every teacher's messaging account and password again (a stand-in that
-// picked up its state from a file: the relay has just started).
+// Tells the relay every teacher's messaging account and the digest of its password again (a
+// stand-in that picked up its state from a file: the relay has just started).
 void registerTeachersWithRelay(DevServer &server);
+// Inside DevServer::withState, on a state an older stand-in kept: the session tokens and
+// messaging passwords it kept as they were made are replaced by their digests (they sign in as
+// before), and the requests it kept whole lose their tokens.
+void hashSessionsKeptInTheClear(QVariantMap &state);
 
 // The instant-messaging account of a teacher (empty when there is no such teacher).
 QString chatUsernameOf(DevServer &server, const QString &account);

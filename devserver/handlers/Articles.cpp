@@ -103,6 +103,15 @@ QJsonObject row(const DevServer &server, QJsonObject a, const QString &userId)
     return a;
 }
 
+// Whether the token's teacher wrote the article: only its author changes or deletes it.
+bool isArticleAuthor(DevServer &server, const Request &request, const QJsonObject &article)
+{
+    const QString teacher = teacherOfRequest(server, request);
+    return !teacher.isEmpty() && articleValueText(article.value("teacherId")) == teacher;
+}
+
+Reply notYourArticle() { return Reply::failure(5001, QStringLiteral("无权修改他人文章")); }
+
 QByteArray articlePng(const QImage &image)
 {
     QByteArray bytes;
@@ -191,7 +200,7 @@ void installArticlesHandlers(DevServer &server)
         const int page = qMax(1, articleValueText(data.value("page")).toInt());
         const int size = qMax(1, articleValueText(data.value("pageSize")).toInt());
         const QString teacherId = articleValueText(data.value("teacherId"));
-        const QString userId = articleValueText(data.value("userId"));
+        const QString userId = teacherOfRequest(*s, r);
         QJsonArray mine;
         for (const QJsonValue &v : items(*s))
             if (articleValueText(v.toObject().value("teacherId")) == teacherId)
@@ -209,7 +218,7 @@ void installArticlesHandlers(DevServer &server)
         const QJsonArray all = items(*s);
         const int i = indexOf(all, articleValueText(r.data()));
         if (i < 0)
-            return Reply::failure(3000, QStringLiteral("文章不存在"));
+            return Reply::missing(QStringLiteral("文章不存在"));
         const QJsonObject a = all.at(i).toObject();
         return Reply::envelope(QJsonArray{QJsonObject{{"articleId", a.value("articleId")},
                                                       {"title", a.value("title")},
@@ -219,16 +228,17 @@ void installArticlesHandlers(DevServer &server)
     const auto praiseRoute = [s](bool on) {
         return [s, on](const Request &r) {
             const QJsonObject data = r.data().toObject();
-            const QString userId = articleValueText(data.value("userId"));
+            // The praise is the token's teacher's, whoever the body names.
+            const QString userId = teacherOfRequest(*s, r);
             QJsonArray all = items(*s);
             const int i = indexOf(all, articleValueText(data.value("articleId")));
             if (i < 0)
-                return Reply::failure(3000, QStringLiteral("文章不存在"));
+                return Reply::missing(QStringLiteral("文章不存在"));
             QJsonObject a = all.at(i).toObject();
             QJsonArray praisedBy = a.value("praisedBy").toArray();
             const bool praised = praisedBy.contains(QJsonValue(userId));
             if (praised == on)
-                return Reply::failure(3000, on ? QStringLiteral("您已经赞过了") : QStringLiteral("您还没有赞过"));
+                return Reply::failure(5001, on ? QStringLiteral("您已经赞过了") : QStringLiteral("您还没有赞过"));
             const int likes = articleValueText(a.value("articleLike")).toInt();
             if (on) {
                 praisedBy.append(userId);
@@ -252,7 +262,9 @@ void installArticlesHandlers(DevServer &server)
         QJsonArray all = items(*s);
         const int i = indexOf(all, articleValueText(r.data()));
         if (i < 0)
-            return Reply::failure(3000, QStringLiteral("文章不存在"));
+            return Reply::missing(QStringLiteral("文章不存在"));
+        if (!isArticleAuthor(*s, r, all.at(i).toObject()))
+            return notYourArticle();
         all.removeAt(i);
         storeItems(*s, all);
         return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("删除成功"));
@@ -263,7 +275,7 @@ void installArticlesHandlers(DevServer &server)
         const FormPart *file = findPart(parts, QStringLiteral("articleImage"));
         const FormPart *token = findPart(parts, QStringLiteral("token"));
         if (!file || file->value.isEmpty() || !token || !isTokenValid(*s, QString::fromUtf8(token->value)))
-            return Reply::failure(3000, QStringLiteral("上传失败"));
+            return Reply::failure(5001, QStringLiteral("上传失败"));
         const QString path = QStringLiteral("/article/upload/%1.jpg").arg(nextArticleId(*s));
         s->withState([&](QVariantMap &state) {
             QVariantMap pictures = state.value(kPictures).toMap();
@@ -278,26 +290,29 @@ void installArticlesHandlers(DevServer &server)
         const QString title = articleValueText(data.value("title"));
         const QJsonArray content = data.value("articleContent").toArray();
         if (title.isEmpty() || content.isEmpty())
-            return Reply::failure(3000, QStringLiteral("标题和内容不能为空"));
+            return Reply::failure(5001, QStringLiteral("标题和内容不能为空"));
         for (const QJsonValue &v : content) {
             const QJsonObject p = v.toObject();
             if (!p.value("content").isString())
-                return Reply::failure(3000, QStringLiteral("图片未上传"));
+                return Reply::failure(5001, QStringLiteral("图片未上传"));
         }
         QJsonArray all = items(*s);
         const QString articleId = articleValueText(data.value("articleId"));
         if (!articleId.isEmpty()) {
             const int i = indexOf(all, articleId);
             if (i < 0)
-                return Reply::failure(3000, QStringLiteral("文章不存在"));
+                return Reply::missing(QStringLiteral("文章不存在"));
             QJsonObject a = all.at(i).toObject();
+            if (!isArticleAuthor(*s, r, a))
+                return notYourArticle();
             a.insert("title", title);
             a.insert("articleContent", content);
             all.replace(i, a);
             storeItems(*s, all);
             return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("保存成功"));
         }
-        const QString teacherId = articleValueText(data.value("teacherId"));
+        // The author is the token's teacher, whoever the body names.
+        const QString teacherId = teacherOfRequest(*s, r);
         const QString typeId = articleValueText(data.value("articleTypeId"));
         const QVariant stored = s->value(kCategories);
         QString typeName;
@@ -330,7 +345,7 @@ void installArticlesHandlers(DevServer &server)
         const QJsonArray all = items(*s);
         const int i = indexOf(all, articleValueText(data.value("articleId")));
         if (i < 0)
-            return Reply::failure(3000, QStringLiteral("文章不存在"));
+            return Reply::missing(QStringLiteral("文章不存在"));
         const QJsonArray comments = all.at(i).toObject().value("comments").toArray();
         QJsonArray out;
         for (int k = (page - 1) * size; k < comments.size() && k < page * size; ++k)
@@ -340,13 +355,13 @@ void installArticlesHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), cms("/article/comment/save"), [s](const Request &r) {
         const QJsonObject data = r.data().toObject();
         const QString content = articleValueText(data.value("commentContent"));
-        const QString commentorId = articleValueText(data.value("commentorId"));
+        const QString commentorId = teacherOfRequest(*s, r);
         if (content.isEmpty())
-            return Reply::failure(3000, QStringLiteral("评论内容不能为空"));
+            return Reply::failure(5001, QStringLiteral("评论内容不能为空"));
         QJsonArray all = items(*s);
         const int i = indexOf(all, articleValueText(data.value("articleId")));
         if (i < 0)
-            return Reply::failure(3000, QStringLiteral("文章不存在"));
+            return Reply::missing(QStringLiteral("文章不存在"));
         QJsonObject a = all.at(i).toObject();
         QJsonArray comments = a.value("comments").toArray();
         comments.prepend(QJsonObject{{"id", QString::number(nextArticleId(*s))},
@@ -369,6 +384,10 @@ void installArticlesHandlers(DevServer &server)
             for (int k = 0; k < comments.size(); ++k) {
                 if (articleValueText(comments.at(k).toObject().value("id")) != id)
                     continue;
+                // Only its author takes a comment back.
+                const QString teacher = teacherOfRequest(*s, r);
+                if (teacher.isEmpty() || articleValueText(comments.at(k).toObject().value("commentorId")) != teacher)
+                    return Reply::failure(5001, QStringLiteral("无权删除他人评论"));
                 comments.removeAt(k);
                 a.insert("comments", comments);
                 all.replace(i, a);
@@ -376,7 +395,7 @@ void installArticlesHandlers(DevServer &server)
                 return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("删除成功"));
             }
         }
-        return Reply::failure(3000, QStringLiteral("评论不存在"));
+        return Reply::missing(QStringLiteral("评论不存在"));
     });
 
     // Each article's page, and the pictures of the articles on the image server.

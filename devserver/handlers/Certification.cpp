@@ -7,7 +7,8 @@
 // sign-in and the next teacher-detail reply show them. A test (or the demo, through the admin
 // route) picks another answer with "certification/answer":
 //   "ok" (default), "refused" ({"status": "fail"}), "missing" (no "status" at all).
-// Every registration received is kept under "certification/registrations" (the bodies).
+// Every registration received is kept under "certification/registrations" (the bodies, without
+// their tokens).
 //
 // Consultancy certification on the certification API ("*"): the service organisations matched
 // by a part of their name ("/auth/agency/match"), the majors, titles and ranks of a title
@@ -17,17 +18,20 @@
 // "consultancy/organizations", "consultancy/majors", "consultancy/titles", "consultancy/skills"
 // (each a list of records) or "consultancy/ranks" (a map from title id to its ranks); a list set
 // to a text is answered as the refusal {"code": 5000, "msg": that text}. Submissions are kept
-// under "consultancy/submissions" (the bodies); "consultancy/answer" picks the answer: "ok"
-// (default; the teacher's consultancy certification is then under review), "refused" (code
-// 5000) or "garbage" (not JSON), "consultancy/answerDelayMs" how late it comes. The search
-// for the text under "consultancy/slowMatch" is answered 500 ms late.
+// under "consultancy/submissions" (the bodies, without their tokens); "consultancy/answer" picks
+// the answer: "ok" (default; the consultancy certification of the token's teacher is then under
+// review, Certification.h), "refused" (code 5000) or "garbage" (not JSON),
+// "consultancy/answerDelayMs" how late it comes. The search for the text under
+// "consultancy/slowMatch" is answered 500 ms late.
 //
 // Admin route (with the stand-in's admin token):
 //   POST /admin/certification  {"account": "13800138000", "status": 0, "answer": "ok",
 //                               "consultancy": "not_auth"}
 // sets the teacher's certification status (0 not certified, 1 certified, -1 under review,
-// other: failed) in both records, the registration's answer and the consultancy state
+// other: failed) in both records, the registration's answer and the teacher's consultancy state
 // ("not_auth", "in_auth", "authed", "not_passed"); each key is optional.
+#include "devserver/handlers/Certification.h"
+
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/Profile.h"
@@ -46,6 +50,19 @@ namespace {
 
 constexpr const char *kAnswerKey = "certification/answer";
 constexpr const char *kRegistrationsKey = "certification/registrations";
+constexpr const char *kSubmissionsKey = "consultancy/submissions";
+constexpr const char *kConsultancyStateKey = "mine/authResult";
+
+// A request as it is kept: without the token that signs its teacher in.
+void keepRequest(DevServer &server, const char *key, QJsonObject body)
+{
+    body.remove(QStringLiteral("token"));
+    server.withState([&](QVariantMap &state) {
+        QVariantList all = state.value(QLatin1String(key)).toList();
+        all.append(body.toVariantMap());
+        state[QLatin1String(key)] = all;
+    });
+}
 
 QString userIdOf(DevServer &server, const QString &account)
 {
@@ -169,6 +186,20 @@ Reply listReply(DevServer &server, const char *key, const QJsonValue &demo)
 
 }  // namespace
 
+QString consultancyState(DevServer &server, const QString &userId)
+{
+    const QVariant set = server.value(teacherKey(server, QLatin1String(kConsultancyStateKey), userId));
+    if (set.isValid())
+        return set.toString();
+    return isNewTeacher(server, userId) ? QStringLiteral("not_auth") : QStringLiteral("authed");
+}
+
+void setConsultancyState(DevServer &server, const QString &userId, const QString &state)
+{
+    if (!userId.isEmpty())
+        server.setValue(teacherKey(server, QLatin1String(kConsultancyStateKey), userId), state);
+}
+
 void installCertificationHandlers(DevServer &server)
 {
     DevServer *s = &server;
@@ -204,18 +235,14 @@ void installCertificationHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), cms("/auth/good/list"),
                  [s](const Request &) { return listReply(*s, "consultancy/skills", skillsDemo()); });
     server.route(QStringLiteral("POST"), cms("/auth/addsave/"), [s](const Request &request) {
-        s->withState([&](QVariantMap &state) {
-            QVariantList all = state.value(QStringLiteral("consultancy/submissions")).toList();
-            all.append(request.jsonObject().toVariantMap());
-            state[QStringLiteral("consultancy/submissions")] = all;
-        });
+        keepRequest(*s, kSubmissionsKey, request.jsonObject());
         const QString answer = s->value(QStringLiteral("consultancy/answer")).toString();
         const int delay = s->value(QStringLiteral("consultancy/answerDelayMs")).toInt();
         if (answer == QLatin1String("refused"))
             return Reply::failure(5000, QStringLiteral("机构信息有误")).after(delay);
         if (answer == QLatin1String("garbage"))
             return Reply::html("<html>502 Bad Gateway</html>").after(delay);
-        s->setValue(QStringLiteral("mine/authResult"), QStringLiteral("in_auth"));
+        setConsultancyState(*s, teacherOfRequest(*s, request), QStringLiteral("in_auth"));
         return Reply::envelope().after(delay);
     });
 
@@ -223,11 +250,7 @@ void installCertificationHandlers(DevServer &server)
                  DevServer::path('~', QStringLiteral("/second/ubus/services/userinfo/registerForTeacherRole")),
                  [s](const Request &request) {
         const QJsonObject body = request.jsonObject();
-        s->withState([&](QVariantMap &state) {
-            QVariantList all = state.value(QLatin1String(kRegistrationsKey)).toList();
-            all.append(body.toVariantMap());
-            state[QLatin1String(kRegistrationsKey)] = all;
-        });
+        keepRequest(*s, kRegistrationsKey, body);
         const QString answer = s->value(QLatin1String(kAnswerKey)).toString();
         if (answer == QLatin1String("missing"))
             return Reply::json(QJsonObject{{QStringLiteral("msg"), QStringLiteral("处理中")}});
@@ -273,7 +296,7 @@ void installCertificationHandlers(DevServer &server)
         if (body.contains(QStringLiteral("answer")))
             s->setValue(QLatin1String(kAnswerKey), body.value(QStringLiteral("answer")).toString());
         if (body.contains(QStringLiteral("consultancy")))
-            s->setValue(QStringLiteral("mine/authResult"), body.value(QStringLiteral("consultancy")).toString());
+            setConsultancyState(*s, userIdOf(*s, account), body.value(QStringLiteral("consultancy")).toString());
         return Reply::json(QJsonObject{{QStringLiteral("account"), account}});
     });
 }

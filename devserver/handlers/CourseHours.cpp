@@ -12,10 +12,13 @@
 //   "coursecard/forced"     request name → {"code", "msg"}: forces that request's answer
 //                           ("hours", "remind")
 //
+// A teacher reads and reminds no hours of another teacher's card ("课时卡不存在").
 // A reminder to confirm marks its hours as reminded (status 3): the chosen ids, or the first
 // "hours" pending hours. More hours than are pending, an id that is not pending, or a reminder
 // without its student or teacher is refused.
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/handlers/Courses.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -165,11 +168,13 @@ void installCourseHoursHandlers(DevServer &server)
         const QString orderId = hoursValueText(request.data().toObject().value(QStringLiteral("order_id")).toVariant());
         if (orderId.isEmpty())
             return Reply::failure(5001, QStringLiteral("订单号不能为空"));
+        // Never the hours of another teacher's card.
+        const bool own = !isAnotherTeachersOrder(server, teacherOfRequest(server, request), orderId);
         std::optional<Reply> reply;
         std::optional<QVariantList> hours;
         server.withState([&](QVariantMap &state) {
             reply = forcedHoursAnswer(state, "hours");
-            if (!reply)
+            if (!reply && own)
                 hours = hoursOf(server, state, orderId);
         });
         if (reply)
@@ -185,6 +190,7 @@ void installCourseHoursHandlers(DevServer &server)
         const QString ids = data.value(QStringLiteral("ids")).toString();
         const bool toContinue = data.value(QStringLiteral("type")).toString() == QLatin1String("1");
         const int hours = hoursValueText(data.value(QStringLiteral("hours"))).toInt();
+        const bool own = !isAnotherTeachersOrder(server, teacherOfRequest(server, request), orderId);
         std::optional<Reply> reply;
         server.withState([&](QVariantMap &state) {
             if ((reply = forcedHoursAnswer(state, "remind")))
@@ -194,7 +200,7 @@ void installCourseHoursHandlers(DevServer &server)
                 reply = Reply::failure(5001, QStringLiteral("参数错误"));
                 return;
             }
-            std::optional<QVariantList> list = hoursOf(server, state, orderId);
+            std::optional<QVariantList> list = own ? hoursOf(server, state, orderId) : std::nullopt;
             if (!list) {
                 reply = Reply::failure(5001, QStringLiteral("课时卡不存在"));
                 return;

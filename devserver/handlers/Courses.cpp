@@ -291,7 +291,7 @@ std::optional<QVariantMap> findOrder(DevServer &server, QVariantMap &state, cons
 
 QString teacherIdFor(const QVariantMap &state, const QString &token)
 {
-    const QString account = state.value(QStringLiteral("account/tokens")).toMap().value(token).toString();
+    const QString account = accountOfToken(state, token);
     const QVariantMap record = state.value(QStringLiteral("account/teachers")).toMap().value(account)
                                    .toMap().value(QStringLiteral("record")).toMap();
     return courseValueText(record.value(QStringLiteral("user_id")));
@@ -312,6 +312,41 @@ QStringList courseSubjectsOf(DevServer &server, const QString &teacherId)
         }
     });
     return out;
+}
+
+bool isCourseOrderOf(DevServer &server, const QString &teacherId, const QString &orderId)
+{
+    if (teacherId.isEmpty() || orderId.isEmpty())
+        return false;
+    const TeacherLists lists(server, teacherId);
+    bool found = false;
+    server.withState([&](QVariantMap &state) {
+        for (const QVariant &v : seeded(server, state, lists.cards, courseCardsPath()) +
+                                     seeded(server, state, lists.messages, messagesPath()))
+            found = found || courseValueText(v.toMap().value(QStringLiteral("order_id"))) == orderId;
+    });
+    return found;
+}
+
+bool isAnotherTeachersOrder(DevServer &server, const QString &teacherId, const QString &orderId)
+{
+    if (orderId.isEmpty() || isCourseOrderOf(server, teacherId, orderId))
+        return false;
+    bool found = false;
+    server.withState([&](QVariantMap &state) {
+        // The shared lists (the demo's when unset) and every registered teacher's own.
+        seeded(server, state, QLatin1String(kCardsKey), courseCardsPath());
+        seeded(server, state, QLatin1String(kMessagesKey), messagesPath());
+        for (auto it = state.constBegin(); it != state.constEnd() && !found; ++it) {
+            if (it.key() != QLatin1String(kCardsKey) && it.key() != QLatin1String(kMessagesKey) &&
+                !it.key().startsWith(QLatin1String(kCardsKey) + QLatin1Char('@')) &&
+                !it.key().startsWith(QLatin1String(kMessagesKey) + QLatin1Char('@')))
+                continue;
+            for (const QVariant &v : it.value().toList())
+                found = found || courseValueText(v.toMap().value(QStringLiteral("order_id"))) == orderId;
+        }
+    });
+    return found;
 }
 
 void installCoursesHandlers(DevServer &server)
@@ -355,6 +390,7 @@ void installCoursesHandlers(DevServer &server)
     });
 
     server.route(QStringLiteral("POST"), plansPath(), [&server](const Request &request) {
+        const QString teacher = teacherOfRequest(server, request);
         std::optional<Reply> reply;
         QJsonArray states;
         server.withState([&](QVariantMap &state) {
@@ -362,7 +398,8 @@ void installCoursesHandlers(DevServer &server)
             const QVariantMap byOrder = plans(server, state);
             for (const QJsonValue &id : request.data().toArray()) {
                 const QVariantMap p = byOrder.value(id.toString()).toMap();
-                if (p.isEmpty())
+                // Another teacher's orders have no plan to show.
+                if (p.isEmpty() || isAnotherTeachersOrder(server, teacher, id.toString()))
                     continue;
                 states.append(QJsonObject{{"orderId", id.toString()},
                                           {"planStatus", p.value(QStringLiteral("planStatus")).toString()},

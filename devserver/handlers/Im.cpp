@@ -4,6 +4,7 @@
 //   POST ~/api/info/contact {"data": {"teacher_id", "student_id", "client_type"}, "objId"}
 //     → the envelope; the pairs registered are kept under the value "im/contacts".
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
 
 #include <QJsonObject>
@@ -22,7 +23,8 @@ void installImHandlers(DevServer &server)
                      if (teacher.isEmpty() || student.isEmpty())
                          return Reply::failure(5001, QStringLiteral("参数错误"));
                      QVariantList contacts = s->value(QStringLiteral("im/contacts")).toList();
-                     contacts.append(QVariantMap{{"teacher_id", teacher}, {"student_id", student}});
+                     // The contact is the token's teacher's, whoever the body names.
+                     contacts.append(QVariantMap{{"teacher_id", teacherOfRequest(*s, r)}, {"student_id", student}});
                      s->setValue(QStringLiteral("im/contacts"), contacts);
                      return Reply::envelope();
                  });

@@ -6,7 +6,8 @@
 //
 // State (every value falls back to a default that suits the demo teacher, or to what the
 // stand-in holds):
-//   "mine/authResult"   "authed" | "in_auth" | "not_auth" | "not_passed"
+//   "mine/authResult"   "authed" | "in_auth" | "not_auth" | "not_passed": the consultancy state
+//                       of the token's teacher (Certification.h)
 //   "mine/share"        the share texts
 //   "mine/articleCount" the article count (else how many articles the stand-in holds for the
 //                       teacher the request names)
@@ -14,7 +15,9 @@
 //   "mine/functions"    the function records of the configurable page; "mine/pushes" its pushes
 //   "mine/newCount"     "my_count" of the new-item count
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
 #include "devserver/handlers/Articles.h"
+#include "devserver/handlers/Certification.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -148,10 +151,9 @@ void installMineHandlers(DevServer &server)
 {
     DevServer *s = &server;
     server.route(QStringLiteral("POST"), DevServer::path('*', QStringLiteral("/auth/status")),
-                 [s](const Request &) {
+                 [s](const Request &request) {
                      return Reply::envelope(QJsonArray{QJsonObject{
-                         {QStringLiteral("authResult"),
-                          stateOr(*s, QStringLiteral("mine/authResult"), QStringLiteral("authed"))}}});
+                         {QStringLiteral("authResult"), consultancyState(*s, teacherOfRequest(*s, request))}}});
                  });
     server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/share/info")),
                  [s](const Request &) {

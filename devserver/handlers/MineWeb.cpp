@@ -1,4 +1,4 @@
-// The in-app web pages and the phone no-disturb periods of the loopback marketplace.
+// The in-app web pages of the loopback marketplace.
 //
 // Pages on the web-page base ("@"), as a teacher sees them, with the "kz" bridge behind their
 // buttons (share links carry their link, callback and picture in Base64): the teacher's public
@@ -13,11 +13,6 @@
 //
 // The teacher detail ("filterPrivacy") and the follow state ("getfollowTeacher"; state
 // "web/following", "00" by default).
-//
-// No-disturb (state "nodisturb/periods": the period records; "nodisturb/nextId";
-// "nodisturb/trusteeship" "0" | "1"): the list answers "[]" as text when there is none, a save
-// without weekdays is refused with 5001, a saved period's weekday comes back as "week"; the
-// state switches and deletions change the records.
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Profile.h"
 #include "devserver/handlers/Students.h"
@@ -344,25 +339,6 @@ QByteArray missingPage()
                       QStringLiteral("<div class=\"row\">你要找的页面不存在或已下线。</div>"));
 }
 
-QJsonArray periods(DevServer &server)
-{
-    return QJsonValue::fromVariant(server.value(QStringLiteral("nodisturb/periods"))).toArray();
-}
-
-void setPeriods(DevServer &server, const QJsonArray &records)
-{
-    server.setValue(QStringLiteral("nodisturb/periods"), records.toVariantList());
-}
-
-Reply mineWebOk(const QJsonObject &extra = {})
-{
-    QJsonObject o{{QStringLiteral("code"), 2001}, {QStringLiteral("msg"), QStringLiteral("成功")},
-                  {QStringLiteral("status"), QStringLiteral("ok")}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        o.insert(it.key(), it.value());
-    return Reply::json(o);
-}
-
 }  // namespace
 
 void installMineWebHandlers(DevServer &server)
@@ -426,86 +402,6 @@ void installMineWebHandlers(DevServer &server)
                      const QVariant v = s->value(QStringLiteral("web/following"));
                      return Reply::envelope(QJsonObject{
                          {QStringLiteral("status"), v.isValid() ? v.toString() : QStringLiteral("00")}});
-                 });
-
-    // --- No-disturb --------------------------------------------------------------------------
-    server.route(QStringLiteral("POST"),
-                 DevServer::path('~', QStringLiteral("/ubus/services/userinfo/getNoDisturbHour/")),
-                 [s](const Request &) {
-                     const QJsonArray records = periods(*s);
-                     if (records.isEmpty())
-                         return mineWebOk({{QStringLiteral("data"), QStringLiteral("[]")}});
-                     return mineWebOk({{QStringLiteral("data"), records}});
-                 });
-    server.route(QStringLiteral("POST"),
-                 DevServer::path('~', QStringLiteral("/ubus/services/userinfo/getMdrStatus/")),
-                 [s](const Request &) {
-                     const QVariant v = s->value(QStringLiteral("nodisturb/trusteeship"));
-                     return Reply::envelope(QJsonObject{
-                         {QStringLiteral("status"), v.isValid() ? v.toString() : QStringLiteral("0")}});
-                 });
-    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/user/app/trusteeshipPhone/")),
-                 [s](const Request &request) {
-                     s->setValue(QStringLiteral("nodisturb/trusteeship"),
-                                 request.data().toObject().value(QStringLiteral("type")).toString());
-                     return Reply::envelope(QJsonValue(QJsonValue::Undefined));
-                 });
-    server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/ubus/services/userinfo/status/")),
-                 [s](const Request &request) {
-                     const QJsonObject data = request.data().toObject();
-                     const QStringList ids = data.value(QStringLiteral("ids")).toString().split(QLatin1Char(','));
-                     QJsonArray records = periods(*s);
-                     for (qsizetype i = 0; i < records.size(); ++i) {
-                         QJsonObject r = records.at(i).toObject();
-                         if (ids.contains(QString::number(r.value(QStringLiteral("id")).toInteger()))) {
-                             r.insert(QStringLiteral("status"), data.value(QStringLiteral("status")));
-                             records.replace(i, r);
-                         }
-                     }
-                     setPeriods(*s, records);
-                     return Reply::envelope(QJsonValue(QJsonValue::Undefined));
-                 });
-    server.route(QStringLiteral("POST"),
-                 DevServer::path('~', QStringLiteral("/ubus/services/userinfo/delNoDisturbHour/")),
-                 [s](const Request &request) {
-                     const QStringList ids =
-                         request.jsonObject().value(QStringLiteral("id")).toString().split(QLatin1Char(','));
-                     QJsonArray kept;
-                     for (const QJsonValue &v : periods(*s))
-                         if (!ids.contains(QString::number(v.toObject().value(QStringLiteral("id")).toInteger())))
-                             kept.append(v);
-                     setPeriods(*s, kept);
-                     return mineWebOk();
-                 });
-    server.route(QStringLiteral("POST"),
-                 DevServer::path('~', QStringLiteral("/ubus/services/userinfo/setNoDisturbHour/")),
-                 [s](const Request &request) {
-                     const QJsonObject body = request.jsonObject();
-                     const QJsonArray entries = body.value(QStringLiteral("data")).toArray();
-                     if (entries.isEmpty())
-                         return Reply::json(QJsonObject{{QStringLiteral("code"), 5001},
-                                                        {QStringLiteral("msg"), QStringLiteral("请选择日期")},
-                                                        {QStringLiteral("status"), QStringLiteral("error")}});
-                     QJsonArray records = periods(*s);
-                     QJsonArray saved;
-                     qint64 next = s->value(QStringLiteral("nodisturb/nextId")).isValid()
-                                       ? s->value(QStringLiteral("nodisturb/nextId")).toLongLong()
-                                       : 100;
-                     for (const QJsonValue &v : entries) {
-                         const QJsonObject e = v.toObject();
-                         const QJsonObject r{{QStringLiteral("id"), next++},
-                                             {QStringLiteral("week"), e.value(QStringLiteral("week")).toInt()},
-                                             {QStringLiteral("start_dt"), e.value(QStringLiteral("startdt"))},
-                                             {QStringLiteral("finish_dt"), e.value(QStringLiteral("finishdt"))},
-                                             {QStringLiteral("status"), e.value(QStringLiteral("status"))},
-                                             {QStringLiteral("teacher_id"), body.value(QStringLiteral("teacherid"))},
-                                             {QStringLiteral("remark"), QString()}};
-                         records.append(r);
-                         saved.append(r);
-                     }
-                     s->setValue(QStringLiteral("nodisturb/nextId"), next);
-                     setPeriods(*s, records);
-                     return mineWebOk({{QStringLiteral("echo"), QJsonObject{{QStringLiteral("data"), saved}}}});
                  });
 }
 

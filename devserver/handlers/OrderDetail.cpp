@@ -1,5 +1,6 @@
 // Orders of lesson hours as the order-detail screens read them, further hours of a card, and a
-// student's complaint about the lessons of an order.
+// student's complaint about the lessons of an order. An order of another teacher's course cards
+// or order messages is "订单不存在" to all three.
 //
 // State (in the server's shared state):
 //   "orderDetail/details"    order id → the "data" object of its detail; an order not there
@@ -10,6 +11,8 @@
 //   "orderDetail/forced"     request name → {"code", "msg"}: forces that request's answer
 //                            ("detail", "continue", "complaint")
 #include "devserver/DevServer.h"
+#include "devserver/handlers/Account.h"
+#include "devserver/handlers/Courses.h"
 
 #include <QJsonObject>
 #include <QVariantList>
@@ -42,6 +45,7 @@ void installOrderDetailHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/second/payorder/detail")),
                  [&server](const Request &request) {
                      const QString id = request.data().toObject().value(QStringLiteral("payOrderId")).toString();
+                     const bool another = isAnotherTeachersOrder(server, teacherOfRequest(server, request), id);
                      std::optional<Reply> reply;
                      QVariantMap detail;
                      server.withState([&](QVariantMap &state) {
@@ -50,7 +54,7 @@ void installOrderDetailHandlers(DevServer &server)
                      });
                      if (reply)
                          return *reply;
-                     if (id.isEmpty())
+                     if (id.isEmpty() || another)
                          return Reply::failure(5001, QStringLiteral("订单不存在"));
                      if (detail.isEmpty())
                          detail = {{"bodyStr", QStringLiteral("每次上门2小时，按课时扣费")},
@@ -65,11 +69,12 @@ void installOrderDetailHandlers(DevServer &server)
                      const QString id = data.value(QStringLiteral("order_id")).toString();
                      bool ok = false;
                      const int hours = data.value(QStringLiteral("total_hours")).toString().toInt(&ok);
+                     const bool another = isAnotherTeachersOrder(server, teacherOfRequest(server, request), id);
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
                          if ((reply = forcedOrderDetailAnswer(state, "continue")))
                              return;
-                         if (id.isEmpty()) {
+                         if (id.isEmpty() || another) {
                              reply = Reply::failure(5001, QStringLiteral("订单不存在"));
                              return;
                          }
@@ -88,6 +93,8 @@ void installOrderDetailHandlers(DevServer &server)
     server.route(QStringLiteral("POST"), DevServer::path('~', QStringLiteral("/api/save/complain")),
                  [&server](const Request &request) {
                      const QVariantMap data = request.data().toObject().toVariantMap();
+                     const bool another = isAnotherTeachersOrder(server, teacherOfRequest(server, request),
+                                                                 data.value(QStringLiteral("order_id")).toString());
                      std::optional<Reply> reply;
                      server.withState([&](QVariantMap &state) {
                          if ((reply = forcedOrderDetailAnswer(state, "complaint")))
@@ -98,6 +105,10 @@ void installOrderDetailHandlers(DevServer &server)
                                  reply = Reply::failure(5001, QStringLiteral("参数不完整"));
                                  return;
                              }
+                         }
+                         if (another) {
+                             reply = Reply::failure(5001, QStringLiteral("订单不存在"));
+                             return;
                          }
                          append(state, "orderDetail/complaints", data);
                          reply = Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001,

@@ -191,10 +191,14 @@ void installOrdersHandlers(DevServer &server)
                          request.data().toObject().value(QStringLiteral("orderid")).toString();
                      if (ids.isEmpty())
                          return Reply::failure(5001, QStringLiteral("参数错误"));
+                     const QString key = pendingKey(server, teacherOfRequest(server, request));
                      server.withState([&](QVariantMap &state) {
+                         // Only the token's teacher's own orders are theirs to have seen.
+                         const QVariantList own = pending(server, state, key);
                          QVariantList seen = state.value(QLatin1String(kSeenKey)).toList();
                          for (const QString &id : ids.split(QLatin1Char(',')))
-                             seen.append(id);
+                             if (isPending(own, id))
+                                 seen.append(id);
                          state[QLatin1String(kSeenKey)] = seen;
                      });
                      return Reply::envelope(QString());

@@ -48,11 +48,12 @@ bool isOutsideMobile(const QString &phone)
     return re.match(phone).hasMatch();
 }
 
+// Access tokens and passwords sign in: from the system's random source.
 QString randomOutsideHex(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
     for (char &c : raw)
-        c = char(QRandomGenerator::global()->bounded(256));
+        c = char(QRandomGenerator::system()->bounded(256));
     return QString::fromLatin1(raw.toHex());
 }
 
@@ -131,20 +132,21 @@ Reply handleBindingCodeCheck(DevServer &server, const Request &request)
     const QJsonObject data = request.data().toObject();
     const QString phone = data.value("user_account").toString();
     const QString code = data.value("content").toString();
-    if (lastSmsCode(server, phone).isEmpty())
-        return Reply::failure(3001, QStringLiteral("请先获取验证码"));
-    bool right = false;
+    SmsCheck check = SmsCheck::NoneSent;
     server.withState([&](QVariantMap &state) {
-        right = isLastSmsCode(state, phone, code);
-        if (!right)
+        check = checkSmsCode(state, phone, code, true);
+        if (check != SmsCheck::Right)
             return;
         QStringList verified = state.value(kOutsideVerifiedKey).toStringList();
         if (!verified.contains(phone))
             verified.append(phone);
         state.insert(kOutsideVerifiedKey, verified);
     });
+    if (check == SmsCheck::NoneSent)
+        return Reply::failure(3001, smsCheckMessage(check));
+    const bool right = check == SmsCheck::Right;
     return Reply::envelope(QJsonValue(right ? 1 : 0), 2001,
-                           right ? QStringLiteral("验证成功") : QStringLiteral("验证码错误"));
+                           right ? QStringLiteral("验证成功") : smsCheckMessage(check));
 }
 
 // --- WeChat's OAuth API -------------------------------------------------------------------------

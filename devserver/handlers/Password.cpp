@@ -1,10 +1,12 @@
 // Password change, password reset by phone and the pay password of the loopback marketplace.
 // Reads and writes the teachers of the sign-in handlers ("account/teachers": account → {"pwd",
-// "record"}, "account/tokens": token → account); pay passwords live in "password/pay" (user id →
-// salted hash).
+// "record"}) and finds sessions as they do (accountOfToken()); pay passwords live in
+// "password/pay" (user id → hash). What is kept of either password is the slow hash of what
+// the client sends (SecretHash.h), never the value itself.
 #include "devserver/handlers/Password.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/SecretHash.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/Verification.h"
 
@@ -17,7 +19,6 @@ namespace devserver {
 namespace {
 
 constexpr const char *kPasswordTeachersKey = "account/teachers";
-constexpr const char *kPasswordTokensKey = "account/tokens";
 constexpr const char *kPasswordPayKey = "password/pay";
 
 Reply flatOk() { return Reply::json(QJsonObject{{"status", "ok"}}); }
@@ -52,11 +53,11 @@ QString replaceLoginPassword(QVariantMap &state, const QString &account, const Q
     QVariantMap teacher = all.value(account).toMap();
     if (account.isEmpty() || teacher.isEmpty())
         return QStringLiteral("该手机号未注册");
-    if (oldPwd && teacher.value("pwd").toString() != *oldPwd)
+    if (oldPwd && !secretMatches(teacher.value("pwd").toString(), *oldPwd))
         return QStringLiteral("原密码错误");
     if (newPwd.length() != 32 || (oldPwd && newPwd == *oldPwd))
         return QStringLiteral("新密码不可用");
-    teacher.insert("pwd", newPwd);
+    teacher.insert("pwd", hashSecret(newPwd));
     all.insert(account, teacher);
     state.insert(kPasswordTeachersKey, all);
     return {};
@@ -71,7 +72,7 @@ Reply handleChange(DevServer &server, const Request &request)
     QString error;
     server.withState([&](QVariantMap &state) {
         const QString account = accountOfUser(state, userId);
-        if (account.isEmpty() || state.value(kPasswordTokensKey).toMap().value(token) != account) {
+        if (account.isEmpty() || accountOfToken(state, token) != account) {
             error = QStringLiteral("用户未登录");
             return;
         }
@@ -96,8 +97,11 @@ Reply handleReset(DevServer &server, const Request &request)
         }
         error = replaceLoginPassword(state, account, body.value("newpwd").toString(),
                                      std::nullopt);
-        if (error.isEmpty())
+        if (error.isEmpty()) {
+            // The proof and the code behind it serve this one reset.
             takeVerifiedPhone(state, account, true);
+            spendSmsCode(state, account);
+        }
     });
     return error.isEmpty() ? flatOk() : flatError(error);
 }
@@ -113,19 +117,25 @@ Reply handlePay(DevServer &server, const Request &request)
     int code = 2001;
     QString msg = QStringLiteral("成功");
     server.withState([&](QVariantMap &state) {
-        const QString account = accountOfUser(state, userId);
-        if (account.isEmpty() || state.value(kPasswordTokensKey).toMap().value(token) != account) {
+        const QString account = accountOfToken(state, token);
+        if (account.isEmpty()) {
             code = 3000;
             msg = QStringLiteral("登录已失效，请重新登录");
             return;
         }
+        // A signed-in teacher sets their own pay password only.
+        if (accountOfUser(state, userId) != account) {
+            code = 5001;
+            msg = QStringLiteral("无权修改他人支付密码");
+            return;
+        }
         QVariantMap pay = state.value(kPasswordPayKey).toMap();
-        if (pay.value(userId).toString() == newPwd) {
+        if (secretMatches(pay.value(userId).toString(), newPwd)) {
             code = 5001;
             msg = QStringLiteral("新密码与旧密码一致，请重新输入");
             return;
         }
-        pay.insert(userId, newPwd);
+        pay.insert(userId, hashSecret(newPwd));
         state.insert(kPasswordPayKey, pay);
     });
     QJsonObject reply{{"code", code}, {"msg", msg}};
@@ -136,15 +146,39 @@ Reply handlePay(DevServer &server, const Request &request)
 
 }  // namespace
 
-QString payPasswordHash(DevServer &server, const QString &userId)
+bool isPayPassword(DevServer &server, const QString &userId, const QString &sent)
 {
-    return server.value(kPasswordPayKey).toMap().value(userId).toString();
+    return secretMatches(server.value(kPasswordPayKey).toMap().value(userId).toString(), sent);
 }
 
 bool checkLoginPassword(DevServer &server, const QString &account, const QString &password)
 {
     const QVariantMap teacher = server.value(kPasswordTeachersKey).toMap().value(account).toMap();
-    return !teacher.isEmpty() && teacher.value("pwd").toString() == saltedPasswordHash(password);
+    return !teacher.isEmpty() &&
+           secretMatches(teacher.value("pwd").toString(), saltedPasswordHash(password));
+}
+
+void hashPasswordsKeptInTheClear(QVariantMap &state)
+{
+    QVariantMap all = state.value(kPasswordTeachersKey).toMap();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        QVariantMap teacher = it.value().toMap();
+        const QString pwd = teacher.value("pwd").toString();
+        if (pwd.isEmpty() || isSecretHash(pwd))
+            continue;
+        teacher.insert("pwd", hashSecret(pwd));
+        it.value() = teacher;
+    }
+    if (state.contains(kPasswordTeachersKey))
+        state.insert(kPasswordTeachersKey, all);
+    QVariantMap pay = state.value(kPasswordPayKey).toMap();
+    for (auto it = pay.begin(); it != pay.end(); ++it) {
+        const QString value = it.value().toString();
+        if (!value.isEmpty() && !isSecretHash(value))
+            it.value() = hashSecret(value);
+    }
+    if (state.contains(kPasswordPayKey))
+        state.insert(kPasswordPayKey, pay);
 }
 
 void installPasswordHandlers(DevServer &server)

@@ -19,6 +19,7 @@ constexpr const char *kMailsKey = "plans/mails";
 constexpr const char *kMailAnswerKey = "plans/mailAnswer";
 constexpr const char *kPlanForcedKey = "plans/forced";
 constexpr const char *kOrderPlansKey = "courses/plans";
+constexpr const char *kPlanOwnersKey = "plans/owners";
 
 QString teach(const char *p) { return DevServer::path('#', QLatin1String(p)); }
 
@@ -255,6 +256,44 @@ void setOrderPlan(DevServer &server, QVariantMap &state, const QString &orderId,
     state[QLatin1String(kOrderPlansKey)] = byOrder;
 }
 
+// Whether the plan is the teacher's: one they made here, else the plan of an order of theirs;
+// a plan that neither names (the demo's, a test's) is the stand-in's own teachers'.
+bool ownsPlan(DevServer &server, QVariantMap &state, const QString &teacher, const QString &planId)
+{
+    if (teacher.isEmpty())
+        return false;
+    const QString owner = state.value(QLatin1String(kPlanOwnersKey)).toMap().value(planId).toString();
+    if (!owner.isEmpty())
+        return owner == teacher;
+    bool named = false;
+    for (const QVariant &p : orderPlans(server, state)) {
+        const QVariantMap m = p.toMap();
+        if (valueText(QJsonValue::fromVariant(m.value(QStringLiteral("planId")))) != planId)
+            continue;
+        named = true;
+        if (isCourseOrderOf(server, teacher, valueText(QJsonValue::fromVariant(m.value(QStringLiteral("orderId"))))))
+            return true;
+    }
+    return !named && !isNewTeacher(server, teacher);
+}
+
+// A new plan, the teacher's, for one of the teacher's orders (or none).
+QJsonObject makePlan(DevServer &server, QVariantMap &state, const QString &teacher, const QString &orderId,
+                     const QJsonValue &title, const QJsonArray &teaches)
+{
+    docs(server, state);
+    const QString id = nextPlanId(state);
+    const QJsonObject doc{{"planId", id}, {"planTitle", title}, {"teaches", teaches}};
+    planStore(state, id, doc);
+    QVariantMap owners = state.value(QLatin1String(kPlanOwnersKey)).toMap();
+    owners.insert(id, teacher);
+    state[QLatin1String(kPlanOwnersKey)] = owners;
+    setOrderPlan(server, state, orderId, id, "not_send");
+    return doc;
+}
+
+Reply noSuchPlan() { return Reply::missing(QStringLiteral("教学计划不存在")); }
+
 // A demo plan for an order the course tab says has one but that nobody stored here: four
 // lessons from the first unit of 七年级 人教版 上册.
 QJsonObject madeUpPlan(const QString &id)
@@ -399,7 +438,7 @@ void installPlansHandlers(DevServer &server)
         const QJsonObject d = r.data().toObject();
         const auto start = unitById(valueText(d.value("startUnitId")));
         if (!start)
-            return Reply::failure(3000, QStringLiteral("起始单元不存在"));
+            return Reply::missing(QStringLiteral("起始单元不存在"));
         const int lessons = qBound(1, valueText(d.value("coursecardHour")).toInt() / 2, 12);
         QJsonArray teaches;
         for (int n = start->number; n <= 4 && teaches.size() < lessons; ++n) {
@@ -411,32 +450,35 @@ void installPlansHandlers(DevServer &server)
                                            {"courses", QJsonArray{c}}});
             }
         }
+        const QString teacher = teacherOfRequest(server, r);
+        const QString order = valueText(d.value("orderId"));
+        if (isAnotherTeachersOrder(server, teacher, order))
+            return Reply::missing(QStringLiteral("订单不存在"));
         QJsonObject doc;
         server.withState([&](QVariantMap &state) {
-            docs(server, state);
-            const QString id = nextPlanId(state);
-            doc = QJsonObject{{"planId", id}, {"planTitle", d.value("planTitle")}, {"teaches", teaches}};
-            planStore(state, id, doc);
-            setOrderPlan(server, state, valueText(d.value("orderId")), id, "not_send");
+            doc = makePlan(server, state, teacher, order, d.value("planTitle"), teaches);
         });
         return Reply::envelope(QJsonArray{doc});
     });
     route("/teachplan/detail/custom", "custom", [&server](const Request &r) {
         const QJsonObject d = r.data().toObject();
+        const QString teacher = teacherOfRequest(server, r);
+        const QString order = valueText(d.value("orderId"));
+        if (isAnotherTeachersOrder(server, teacher, order))
+            return Reply::missing(QStringLiteral("订单不存在"));
         QJsonObject doc;
         server.withState([&](QVariantMap &state) {
-            docs(server, state);
-            const QString id = nextPlanId(state);
-            doc = QJsonObject{{"planId", id}, {"planTitle", d.value("planTitle")}, {"teaches", QJsonArray()}};
-            planStore(state, id, doc);
-            setOrderPlan(server, state, valueText(d.value("orderId")), id, "not_send");
+            doc = makePlan(server, state, teacher, order, d.value("planTitle"), QJsonArray());
         });
         return Reply::envelope(QJsonArray{doc});
     });
     route("/teachplan/view", "view", [&server](const Request &r) {
         const QString id = valueText(r.data());
+        const QString teacher = teacherOfRequest(server, r);
         QJsonObject doc;
         server.withState([&](QVariantMap &state) {
+            if (!ownsPlan(server, state, teacher, id))
+                return;
             doc = docOf(docs(server, state), id);
             // An order the course tab lists with a plan that was never stored here.
             bool known = false;
@@ -448,7 +490,7 @@ void installPlansHandlers(DevServer &server)
             }
         });
         if (doc.isEmpty())
-            return Reply::failure(3000, QStringLiteral("教学计划不存在"));
+            return noSuchPlan();
         return Reply::envelope(QJsonArray{doc});
     });
     // The edited plan replaces the stored one as it was sent: every key and number type comes
@@ -456,10 +498,11 @@ void installPlansHandlers(DevServer &server)
     route("/teachplan/edit/updatesave", "store", [&server](const Request &r) {
         const QJsonObject d = r.data().toObject();
         const QString id = valueText(d.value("planId"));
+        const QString teacher = teacherOfRequest(server, r);
         QJsonObject doc;
         server.withState([&](QVariantMap &state) {
             const QVariantMap all = docs(server, state);
-            if (!all.contains(id))
+            if (!all.contains(id) || !ownsPlan(server, state, teacher, id))
                 return;
             doc = docOf(all, id);
             for (auto it = d.begin(); it != d.end(); ++it)
@@ -467,14 +510,15 @@ void installPlansHandlers(DevServer &server)
             planStore(state, id, doc);
         });
         if (doc.isEmpty())
-            return Reply::failure(3000, QStringLiteral("教学计划不存在"));
+            return noSuchPlan();
         return Reply::envelope(QJsonArray{doc});
     });
     route("/teachplan/send", "send", [&server](const Request &r) {
         const QString id = valueText(r.data());
+        const QString teacher = teacherOfRequest(server, r);
         bool found = false;
         server.withState([&](QVariantMap &state) {
-            found = docs(server, state).contains(id);
+            found = docs(server, state).contains(id) && ownsPlan(server, state, teacher, id);
             if (!found)
                 return;
             QVariantList sent = state.value(QLatin1String(kSentKey)).toList();
@@ -491,7 +535,7 @@ void installPlansHandlers(DevServer &server)
             state[QLatin1String(kOrderPlansKey)] = byOrder;
         });
         if (!found)
-            return Reply::failure(3000, QStringLiteral("教学计划不存在"));
+            return noSuchPlan();
         return Reply::envelope(QStringLiteral("success"));
     });
 
@@ -499,7 +543,7 @@ void installPlansHandlers(DevServer &server)
     route("/teachplan/view/coursecontent", "handout", [](const Request &r) {
         const auto c = contentById(valueText(r.data()));
         if (!c)
-            return Reply::failure(3000, QStringLiteral("讲义不存在"));
+            return Reply::missing(QStringLiteral("讲义不存在"));
         const QString name = c->value("courseName").toString().toHtmlEscaped();
         const QString unit = c->value("unitName").toString().toHtmlEscaped();
         const bool maths = unitById(c->value("unitId").toString())->subject == &kSubjects[0];

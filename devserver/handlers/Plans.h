@@ -12,6 +12,10 @@
 //   "plans/docs"       plan id → the plan document as JSON text, kept byte for byte as stored
 //                      (unknown keys and number types come back as they were sent); seeded
 //                      from the "data" of a loaded fixture of "/teachplan/view" (the demo)
+//   "plans/owners"     plan id → the user id of the teacher who made it here. A teacher reaches
+//                      (views, stores, sends) only their own plans: those they made, those of
+//                      their orders, and, for the stand-in's own teachers, those no order and
+//                      no teacher names (the demo's); another's is "教学计划不存在"
 //   "plans/nextId"     the next plan id to hand out (7500 unless set)
 //   "plans/sent"       plan ids sent to the student, in order
 //   "plans/mails"      the mail requests received: {"receiverMail", "courseId"}

@@ -11,7 +11,8 @@
 //                          fixture of the detail path names, that fixture's record is laid over it
 //   "profile/achievements" user id → list of achievement records (demo: the fixture of the list)
 //   "profile/addresses"    user id → list of address records (demo: the fixture of the list)
-//   "profile/pictures"     picture path ("/avatar/…", "/achieve/…", "/cert/…") → bytes
+//   "profile/pictures"     picture path ("/avatar/…", "/achieve/…", "/cert/…": a certification
+//                          picture's path has 128 random bits in it) → bytes
 //   "profile/nextId"       the next id of an achievement or a picture
 //   "profile/uploads"      the picture uploads received: {"certType", "account", "path"}
 // A test that wants another answer installs its own route for the path (the newest wins).
@@ -28,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QRandomGenerator>
 
 namespace devserver {
 
@@ -147,6 +149,23 @@ std::optional<Reply> refuseChange(DevServer &server, const Request &request, con
     return std::nullopt;
 }
 
+// What another teacher's profile shows to a teacher: what the public page shows, not the phone,
+// the real name, the addresses or the account's states.
+QVariantMap publicPart(const QVariantMap &record)
+{
+    static const char *const shown[] = {"userId", "nickname", "gender", "avatar", "avatar_new",
+                                        "backgroundImg", "backgroundImg_new", "famous_tag",
+                                        "grade", "subject", "tag", "adContent", "avgScore",
+                                        "count", "studentNum", "snratingNum", "protection"};
+    QVariantMap out;
+    for (const char *key : shown) {
+        const auto it = record.constFind(QLatin1String(key));
+        if (it != record.constEnd())
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
 QByteArray pictureType(const QByteArray &bytes)
 {
     return bytes.startsWith("\x89PNG") ? QByteArray("image/png") : QByteArray("image/jpeg");
@@ -178,6 +197,14 @@ QByteArray drawnAchievement(int seed)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 80);
     return bytes;
+}
+
+// 128 bits from the system's random source, as hex.
+QString unguessableName()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
 }
 
 void recordUpload(QVariantMap &state, const QString &certType, const QString &account,
@@ -231,6 +258,8 @@ void installProfileHandlers(DevServer &server)
             found.insert(QStringLiteral("studentNum"), studentCount(*s, userId));
         if (!found.contains(QStringLiteral("snratingNum")))
             found.insert(QStringLiteral("snratingNum"), evaluationCount(*s, userId));
+        if (teacherOfRequest(*s, request) != userId)
+            found = publicPart(found);
         return Reply::envelope(QJsonObject::fromVariantMap(found), 2001,
                                QStringLiteral("服务器正常返回"));
     });
@@ -364,12 +393,13 @@ void installProfileHandlers(DevServer &server)
                  [s](const Request &request) {
         const QList<FormPart> parts = formParts(request);
         const FormPart *title = findPart(parts, QStringLiteral("title"));
-        const FormPart *mobile = findPart(parts, QStringLiteral("mobile"));
+        const FormPart *token = findPart(parts, QStringLiteral("token"));
         const FormPart *file = findPart(parts, QStringLiteral("123"));
-        const QString account = mobile ? QString::fromUtf8(mobile->value) : QString();
-        const QJsonObject teacher = teacherRecord(*s, account);
+        // The teacher is the token's: the phone the upload also names proves nothing.
+        const QJsonObject teacher =
+            teacherRecord(*s, accountForToken(*s, token ? QString::fromUtf8(token->value) : QString()));
         if (teacher.isEmpty())
-            return Reply::failure(5001, QStringLiteral("用户不存在"));
+            return signInAgain();
         if (!file || QImage::fromData(file->value).isNull())
             return Reply::failure(5001, QStringLiteral("请选择图片"));
         const QString userId = QString::number(teacher.value(QStringLiteral("user_id")).toInteger());
@@ -416,9 +446,11 @@ void installProfileHandlers(DevServer &server)
         QString path;
         s->withState([&](QVariantMap &state) {
             const qint64 id = nextProfileId(state);
+            // Anybody may fetch a picture whose address they hold; the address of a
+            // certification picture (an identity card, a diploma) is not to be worked out.
             path = kind == QLatin1String("avatar")
                        ? QStringLiteral("/avatar/%1-%2.jpg").arg(userId).arg(id)
-                       : QStringLiteral("/cert/%1-%2.jpg").arg(userId).arg(id);
+                       : QStringLiteral("/cert/%1-%2-%3.jpg").arg(userId).arg(id).arg(unguessableName());
             QVariantMap pictures = state.value(QLatin1String(kPicturesKey)).toMap();
             pictures.insert(path, file->value);
             state[QLatin1String(kPicturesKey)] = pictures;
@@ -466,6 +498,9 @@ void installProfileHandlers(DevServer &server)
         const QString userId = textOf(request.data());
         if (userId.isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
+        // Where a teacher teaches is the teacher's own to see.
+        if (teacherOfRequest(*s, request) != userId)
+            return Reply::failure(5001, QStringLiteral("无权查看他人资料"));
         QVariantList rows;
         s->withState([&](QVariantMap &state) {
             rows = profileListOf(*s, state, kAddressesKey, addressesPath(), userId,

@@ -48,20 +48,21 @@ Reply handleRegister(DevServer &server, const Request &request)
     if (!isAreaCode(areaId))
         return Reply::failure(3001, QStringLiteral("请选择城市"));
 
-    bool codeRight = false;
+    SmsCheck check = SmsCheck::NoneSent;
     bool taken = false;
     server.withState([&](QVariantMap &state) {
-        codeRight = isLastSmsCode(state, phone, code);
         taken = isRegisteredPhone(state, phone);
+        if (!taken)
+            check = checkSmsCode(state, phone, code, true);
     });
-    if (!codeRight)
-        return Reply::failure(3001, QStringLiteral("验证码错误"));
     if (taken)
         return Reply::failure(3001, QStringLiteral("该手机号已注册"));
+    if (check != SmsCheck::Right)
+        return Reply::failure(3001, smsCheckMessage(check));
 
     // A new teacher: not certified yet (status 0), with what the registration said. The nested
     // detail takes the same names once the account (and its user id) exists.
-    QJsonObject overrides{{"nickname", nickname},
+    const QJsonObject overrides{{"nickname", nickname},
                           {"c_name", ""},
                           {"gender", data.value("gender").toString()},
                           {"area_id", areaId},
@@ -74,8 +75,7 @@ Reply handleRegister(DevServer &server, const Request &request)
     detail.insert("nickname", nickname);
     detail.insert("cName", "");
     detail.insert("gender", data.value("gender").toString());
-    overrides.insert("teacherDetail", detail);
-    addTeacherAccountWithHash(server, phone, hash, overrides);
+    updateTeacherRecord(server, phone, {{"teacherDetail", detail}});
     markNewTeacher(server, phone);
     return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("注册成功"));
 }

@@ -5,12 +5,13 @@
 //   "students/list"         the students list (QJsonArray)
 //   "students/profiles"     user id → profile (QJsonObject)
 //   "students/evaluations"  the evaluations (QJsonArray)
-//   "students/followed"     user ids of followed teachers (QJsonArray)
+//   "students/followed"     user ids of the teachers the teacher follows (QJsonArray); until
+//                           set, every teacher counts as followed
 //   "students/forced"       request name → {"code", "msg"}: forces that request's answer
 //                           ("profile")
 // A list not set yet starts from the demo fixture of its path, else empty. A teacher registered
-// on the stand-in has its own contacts, students and evaluations ("<key>@<user id>", started
-// empty; Account.h). The students list follows the teacher's course cards: the student of a
+// on the stand-in has its own contacts, students, evaluations and followed teachers ("<key>@<user
+// id>", started empty; Account.h). The students list follows the teacher's course cards: the student of a
 // card the list does not hold (an order accepted since) is answered first, made from the card.
 //
 // A student's profile (the one route that answers it, for the students' screens and the course
@@ -248,6 +249,21 @@ QJsonObject profileOf(const DevServer &server, QVariantMap &state, const QString
     return {};
 }
 
+// Whether the token's teacher may read and change this user's profile: the teacher's own (the
+// student centre), or a student of the teacher's (the list and the course cards). Inside
+// withState.
+bool mayReachStudent(DevServer &server, QVariantMap &state, const QString &teacher, const QString &userId)
+{
+    if (teacher.isEmpty() || userId.isEmpty())
+        return false;
+    if (teacher == userId)
+        return true;
+    for (const QJsonValue &v : studentsOf(server, state, teacher))
+        if (studentValueText(v.toObject().value(QStringLiteral("user_id"))) == userId)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void setContacts(DevServer &server, const QJsonArray &contacts) { setList(server, kContactsKey, contacts); }
@@ -299,11 +315,12 @@ void installStudentsHandlers(DevServer &server)
 
     server.route(post, kProfilePath, [s](const Request &request) {
         const QString userId = studentValueText(request.data().toObject().value(QStringLiteral("user_id")));
+        const QString teacher = teacherOfRequest(*s, request);
         QVariantMap forced;
         QJsonObject profile;
         s->withState([&](QVariantMap &state) {
             forced = state.value(QLatin1String(kStudentForcedKey)).toMap().value(QStringLiteral("profile")).toMap();
-            if (forced.isEmpty())
+            if (forced.isEmpty() && mayReachStudent(*s, state, teacher, userId))
                 profile = profileOf(*s, state, userId);
         });
         if (!forced.isEmpty())
@@ -321,7 +338,11 @@ void installStudentsHandlers(DevServer &server)
         const QString userId = studentValueText(data.value(QStringLiteral("user_id")));
         if (userId.isEmpty())
             return Reply::failure(5001, QStringLiteral("用户不存在"));
+        const QString teacher = teacherOfRequest(*s, request);
+        bool reached = false;
         s->withState([&](QVariantMap &state) {
+            if (!(reached = mayReachStudent(*s, state, teacher, userId)))
+                return;
             QJsonObject profile = profileOf(*s, state, userId);
             for (auto it = data.begin(); it != data.end(); ++it)
                 profile.insert(it.key(), it.value());
@@ -329,6 +350,8 @@ void installStudentsHandlers(DevServer &server)
             profiles.insert(userId, QVariant::fromValue(profile));
             state.insert(QLatin1String(kProfilesKey), profiles);
         });
+        if (!reached)
+            return Reply::failure(5001, QStringLiteral("学生不存在"));
         return Reply::envelope();
     });
 
@@ -364,14 +387,17 @@ void installStudentsHandlers(DevServer &server)
 
     server.route(post, kUnfollowPath, [s](const Request &request) {
         const QString teacher = studentValueText(request.data().toObject().value(QStringLiteral("userId")));
+        // The token's teacher unfollows, whoever the body names as the follower.
+        const QString key = keyOf(*s, kFollowedKey, teacherOfRequest(*s, request));
         bool removed = false;
         s->withState([&](QVariantMap &state) {
-            // Until a test sets who is followed (the demo), every teacher counts as followed.
-            if (!state.contains(QLatin1String(kFollowedKey))) {
+            // Until a test sets whom the stand-in's own teachers follow (the demo), every teacher
+            // counts as followed; a new teacher follows nobody yet.
+            if (key == QLatin1String(kFollowedKey) && !state.contains(key)) {
                 removed = !teacher.isEmpty();
                 return;
             }
-            QJsonArray list = studentListOf(*s, state, QLatin1String(kFollowedKey), {});
+            QJsonArray list = studentListOf(*s, state, key, {});
             for (int i = 0; i < list.size(); ++i) {
                 if (studentValueText(list.at(i)) == teacher) {
                     list.removeAt(i);
@@ -379,7 +405,7 @@ void installStudentsHandlers(DevServer &server)
                     break;
                 }
             }
-            state.insert(QLatin1String(kFollowedKey), QVariant::fromValue(list));
+            state.insert(key, QVariant::fromValue(list));
         });
         return removed ? Reply::envelope() : Reply::failure(5001, QStringLiteral("未关注该老师"));
     });

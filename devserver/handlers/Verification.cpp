@@ -2,7 +2,9 @@
 // captcha of the loopback marketplace.
 //
 // State (in the server's shared state):
-//   "verification/smsCodes"      phone → the last code sent
+//   "verification/smsCodes"      phone → the last code sent: {"code", "sentAt" (ms since 1970),
+//                                "wrong" (wrong tries)}, or once spent {"spent": "tries" |
+//                                "used"} (an older stand-in's plain code counts as lapsed)
 //   "verification/verified"      phones whose code was checked right, oldest first
 //   "verification/captchaPhones" phones whose next code request must solve a captcha first
 //   "verification/captchas"      captcha id → {"text", "passed"}
@@ -14,6 +16,7 @@
 #include "devserver/handlers/Account.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,7 +34,6 @@ constexpr const char *kCaptchaPhonesKey = "verification/captchaPhones";
 constexpr const char *kCaptchasKey = "verification/captchas";
 constexpr const char *kNextCaptchaIdKey = "verification/nextCaptchaId";
 constexpr const char *kVerificationTeachersKey = "account/teachers";
-constexpr const char *kVerificationTokensKey = "account/tokens";
 
 // Letters and digits that cannot be mistaken for one another on a small picture.
 constexpr const char kCaptchaAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -42,12 +44,35 @@ bool isVerificationMobile(const QString &phone)
     return re.match(phone).hasMatch();
 }
 
+// SMS codes sign in (a reset, a registration): from the system's random source.
 QString randomDigits(int n)
 {
     QString out;
     for (int i = 0; i < n; ++i)
-        out.append(QChar(u'0' + QRandomGenerator::global()->bounded(10)));
+        out.append(QChar(u'0' + QRandomGenerator::system()->bounded(10)));
     return out;
+}
+
+QVariantMap smsRecord(const QVariantMap &state, const QString &phone)
+{
+    return state.value(kSmsCodesKey).toMap().value(phone).toMap();
+}
+
+void storeSmsRecord(QVariantMap &state, const QString &phone, const QVariantMap &record)
+{
+    QVariantMap codes = state.value(kSmsCodesKey).toMap();
+    codes.insert(phone, record);
+    state.insert(kSmsCodesKey, codes);
+}
+
+// The code of the record, unless it was spent or has lapsed.
+QString liveCode(const QVariantMap &record)
+{
+    const qint64 sentAt = record.value("sentAt").toLongLong();
+    if (record.contains("spent") || sentAt <= 0 ||
+        QDateTime::currentMSecsSinceEpoch() - sentAt > kSmsCodeLifetimeMs)
+        return {};
+    return record.value("code").toString();
 }
 
 QString randomCaptchaText()
@@ -96,7 +121,7 @@ bool isRegistered(const QVariantMap &state, const QString &phone)
 
 QString verifiedAccountForToken(const QVariantMap &state, const QString &token)
 {
-    return token.isEmpty() ? QString() : state.value(kVerificationTokensKey).toMap().value(token).toString();
+    return accountOfToken(state, token);
 }
 
 QString newCaptcha(QVariantMap &state)
@@ -147,6 +172,8 @@ Reply handleCodeRequest(DevServer &server, const Request &request, bool register
     return reply;
 }
 
+// The check of a code before the step that uses it (a registration, a reset): the code stays
+// for that step; a right check of a registered phone is its proof for one reset.
 Reply handleCodeCheck(DevServer &server, const Request &request)
 {
     const QJsonObject data = request.data().toObject();
@@ -154,13 +181,11 @@ Reply handleCodeCheck(DevServer &server, const Request &request)
     const QString code = data.value("vericode").toString();
     Reply reply = Reply::failure(3001, QStringLiteral("验证码错误"));
     server.withState([&](QVariantMap &state) {
-        const QString sent = state.value(kSmsCodesKey).toMap().value(phone).toString();
-        if (sent.isEmpty()) {
-            reply = Reply::failure(3001, QStringLiteral("请先获取验证码"));
+        const SmsCheck check = checkSmsCode(state, phone, code, false);
+        if (check != SmsCheck::Right) {
+            reply = Reply::failure(3001, smsCheckMessage(check));
             return;
         }
-        if (code != sent)
-            return;
         QStringList verified = state.value(kVerificationVerifiedKey).toStringList();
         verified.removeAll(phone);
         verified.append(phone);
@@ -205,13 +230,13 @@ Reply handleAccountUpdate(DevServer &server, const Request &request)
             reply = Reply::failure(3001, QStringLiteral("手机号码格式不正确"));
             return;
         }
-        const QString sent = state.value(kSmsCodesKey).toMap().value(phone).toString();
-        if (sent.isEmpty() || code != sent) {
-            reply = Reply::failure(3001, QStringLiteral("验证码错误"));
-            return;
-        }
         if (isRegistered(state, phone)) {
             reply = Reply::failure(3001, QStringLiteral("该手机号已被注册"));
+            return;
+        }
+        const SmsCheck check = checkSmsCode(state, phone, code, true);
+        if (check != SmsCheck::Right) {
+            reply = Reply::failure(3001, smsCheckMessage(check));
             return;
         }
         // The bound phone is the account: the new number signs in from now on, the old one
@@ -316,19 +341,72 @@ QImage drawCaptchaImage(const QString &text, const QSize &size)
 QString issueSmsCode(QVariantMap &state, const QString &phone)
 {
     const QString code = randomDigits(4);
-    QVariantMap codes = state.value(kSmsCodesKey).toMap();
-    codes.insert(phone, code);
-    state.insert(kSmsCodesKey, codes);
+    storeSmsRecord(state, phone,
+                   {{"code", code}, {"sentAt", QDateTime::currentMSecsSinceEpoch()}, {"wrong", 0}});
     // No SMS leaves this machine: the code shows in the log, as a gateway's sandbox shows what
     // it would have sent.
     qCInfo(lcStandIn).noquote() << QStringLiteral("SMS to %1: 验证码 %2").arg(phone, code);
     return code;
 }
 
-bool isLastSmsCode(const QVariantMap &state, const QString &phone, const QString &code)
+SmsCheck checkSmsCode(QVariantMap &state, const QString &phone, const QString &code, bool spend)
 {
-    const QString sent = state.value(kSmsCodesKey).toMap().value(phone).toString();
-    return !sent.isEmpty() && code == sent;
+    if (!state.value(kSmsCodesKey).toMap().contains(phone))
+        return SmsCheck::NoneSent;
+    QVariantMap record = smsRecord(state, phone);
+    if (record.value("spent").toString() == QLatin1String("tries"))
+        return SmsCheck::TooManyTries;
+    const QString sent = liveCode(record);
+    if (sent.isEmpty()) {
+        // Nothing of a lapsed or used code is kept.
+        storeSmsRecord(state, phone, {{"spent", "used"}});
+        return SmsCheck::Lapsed;
+    }
+    if (code != sent) {
+        const int wrong = record.value("wrong").toInt() + 1;
+        if (wrong >= kMaxSmsTries) {
+            storeSmsRecord(state, phone, {{"spent", "tries"}});
+            return SmsCheck::TooManyTries;
+        }
+        record.insert("wrong", wrong);
+        storeSmsRecord(state, phone, record);
+        return SmsCheck::Wrong;
+    }
+    if (spend)
+        storeSmsRecord(state, phone, {{"spent", "used"}});
+    return SmsCheck::Right;
+}
+
+void spendSmsCode(QVariantMap &state, const QString &phone)
+{
+    if (state.value(kSmsCodesKey).toMap().contains(phone))
+        storeSmsRecord(state, phone, {{"spent", "used"}});
+}
+
+QString smsCheckMessage(SmsCheck check)
+{
+    switch (check) {
+    case SmsCheck::Right: return {};
+    case SmsCheck::Wrong: return QStringLiteral("验证码错误");
+    case SmsCheck::TooManyTries: return QStringLiteral("验证码错误次数过多，请重新获取");
+    case SmsCheck::Lapsed: return QStringLiteral("验证码已失效，请重新获取");
+    case SmsCheck::NoneSent: return QStringLiteral("请先获取验证码");
+    }
+    return {};
+}
+
+void ageSmsCodes(DevServer &server, qint64 ms)
+{
+    server.withState([&](QVariantMap &state) {
+        QVariantMap codes = state.value(kSmsCodesKey).toMap();
+        for (auto it = codes.begin(); it != codes.end(); ++it) {
+            QVariantMap record = it.value().toMap();
+            if (record.contains("sentAt"))
+                record.insert("sentAt", record.value("sentAt").toLongLong() - ms);
+            it.value() = record;
+        }
+        state.insert(kSmsCodesKey, codes);
+    });
 }
 
 bool isRegisteredPhone(const QVariantMap &state, const QString &phone)
@@ -359,7 +437,7 @@ QString captchaText(DevServer &server, const QString &id)
 
 QString lastSmsCode(DevServer &server, const QString &phone)
 {
-    return server.value(QString::fromLatin1(kSmsCodesKey)).toMap().value(phone).toString();
+    return liveCode(server.value(QString::fromLatin1(kSmsCodesKey)).toMap().value(phone).toMap());
 }
 
 QStringList verifiedPhones(DevServer &server)

@@ -11,6 +11,7 @@
 #include "devserver/handlers/Wallet.h"
 
 #include "devserver/DevServer.h"
+#include "devserver/SecretHash.h"
 #include "devserver/handlers/Account.h"
 
 #include <QCryptographicHash>
@@ -30,7 +31,6 @@ constexpr const char *kWalletOrdersKey = "wallet/orders";
 constexpr const char *kCodesKey = "wallet/codes";
 constexpr const char *kWalletForcedKey = "wallet/forced";
 constexpr const char *kWalletTeachersKey = "account/teachers";
-constexpr const char *kWalletTokensKey = "account/tokens";
 constexpr const char *kWalletPayKey = "password/pay";
 
 QString mainPath(const char *path) { return DevServer::path('~', QString::fromLatin1(path)); }
@@ -100,8 +100,8 @@ bool luhn(const QString &number)
 
 QString walletUserOfToken(const QVariantMap &state, const QString &token)
 {
-    const QString account = state.value(kWalletTokensKey).toMap().value(token).toString();
-    if (token.isEmpty() || account.isEmpty())
+    const QString account = accountOfToken(state, token);
+    if (account.isEmpty())
         return {};
     const QJsonObject record =
         state.value(kWalletTeachersKey).toMap().value(account).toMap().value("record").value<QJsonObject>();
@@ -234,7 +234,10 @@ QJsonObject summary(const QVariantMap &state, const QString &user, const QVarian
     data.insert("amount", formatCents(wallet.value("amount").toLongLong()));
     data.insert("preamount", formatCents(wallet.value("preamount").toLongLong()));
     data.insert("card_count", QString::number(wallet.value("cards").toList().size()));
-    data.insert("pay_pwd", state.value(kWalletPayKey).toMap().value(user).toString());
+    // Whether a pay password is set, and nothing of what it is.
+    data.insert("pay_pwd", state.value(kWalletPayKey).toMap().value(user).toString().isEmpty()
+                               ? QString()
+                               : QStringLiteral("******"));
     data.insert("user_id", user);
     if (!data.contains("account_type"))
         data.insert("account_type", "1");
@@ -446,7 +449,7 @@ void setPayPasswordHash(DevServer &server, const QString &userId, const QString 
 {
     server.withState([&](QVariantMap &state) {
         QVariantMap pay = state.value(kWalletPayKey).toMap();
-        pay.insert(userId, hash);
+        pay.insert(userId, hashSecret(hash));
         state.insert(kWalletPayKey, pay);
     });
 }
@@ -517,7 +520,7 @@ void installWalletHandlers(DevServer &server)
             if (stored.isEmpty())
                 return Reply::failure(5001, QStringLiteral("请先设置支付密码"));
             const QString typed = r.data().toObject().value("paypwd").toString();
-            return walletOk(QJsonObject{{"status", typed == stored ? "1" : "0"}});
+            return walletOk(QJsonObject{{"status", secretMatches(stored, typed) ? "1" : "0"}});
         });
     });
 

@@ -36,7 +36,8 @@ void addExchangeCode(DevServer &server, const QString &code, const QJsonObject &
 // Answers every request to `path` (as the client builds it, "~/api/…") with `reply` as it is,
 // until cleared with an empty object.
 void forceWalletReply(DevServer &server, const QString &clientPath, const QJsonObject &reply);
-// The salted hash the stand-in keeps as the teacher's pay password.
+// Sets the teacher's pay password: `hash` as the client sends it (salted MD5), of which the
+// stand-in keeps its own slow hash.
 void setPayPasswordHash(DevServer &server, const QString &userId, const QString &hash);
 
 }  // namespace devserver

@@ -1,6 +1,7 @@
 #include "devserver/im/ImRelay.h"
 
 #include "devserver/Hostile.h"
+#include "devserver/SecretHash.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -117,18 +118,13 @@ ImRelay::~ImRelay()
 
 void ImRelay::registerAccount(const QString &username, const QString &password)
 {
-    QMutexLocker lock(&m_mutex);
-    m_accounts.insert(username, password);
+    registerAccountDigest(username, secretDigest(password));
 }
 
-void ImRelay::setPassword(const QString &username, const QString &password)
+void ImRelay::registerAccountDigest(const QString &username, const QString &digest)
 {
     QMutexLocker lock(&m_mutex);
-    const auto it = m_accounts.constFind(username);
-    const bool changed = it != m_accounts.cend() && *it != password;
-    m_accounts.insert(username, password);
-    if (changed)
-        closeConnectionLocked(username, QStringLiteral("password changed"));
+    m_accounts.insert(username, digest);
 }
 
 void ImRelay::removeAccount(const QString &username)
@@ -137,6 +133,13 @@ void ImRelay::removeAccount(const QString &username)
     m_accounts.remove(username);
     // Its connection goes too, as with a relay that restarted without the account.
     closeConnectionLocked(username, QStringLiteral("account removed"));
+}
+
+void ImRelay::revokePassword(const QString &username)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts.insert(username, QString());  // known, with no password that matches
+    closeConnectionLocked(username, QStringLiteral("signed out"));
 }
 
 void ImRelay::closeConnectionLocked(const QString &account, const QString &reason)
@@ -443,7 +446,7 @@ void ImRelay::login(QWebSocket *socket, const QJsonObject &frame)
     {
         QMutexLocker lock(&m_mutex);
         if (m_accounts.contains(username))
-            ok = m_accounts.value(username) == password;
+            ok = !password.isEmpty() && m_accounts.value(username) == secretDigest(password);
         else
             ok = m_permissive && !username.isEmpty() && username.size() <= kMaxAccountLength;
     }

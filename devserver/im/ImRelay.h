@@ -90,12 +90,17 @@ public:
     // and benchmarks that sign in made-up accounts ask for it, or a process with
     // KW_DEVSERVER_ANY_IM_ACCOUNT=1): an account not registered signs in too, with any password;
     // a registered one still needs its own.
+    // The relay keeps of a password only its digest (secretDigest(), SecretHash.h);
+    // registerAccountDigest() registers an account with the digest alone (the stand-in's state
+    // file keeps no more than that).
     void registerAccount(const QString &username, const QString &password);
-    // The account's password from now on: a connection signed in with another one is closed.
-    void setPassword(const QString &username, const QString &password);
+    void registerAccountDigest(const QString &username, const QString &digest);
     // The account signs in no more, and its connection is closed (as a relay that restarted
     // without it would have it).
     void removeAccount(const QString &username);
+    // The account's password signs it in no more, in permissive mode too, until registerAccount()
+    // gives it a new one; a connection signed in with it is closed (a sign-out at the marketplace).
+    void revokePassword(const QString &username);
     void setPermissive(bool permissive);
 
     // Bounds, so that no client can make the stand-in stall or grow without end:
@@ -291,7 +296,7 @@ private:
     QWebSocket *socketOf(const QString &account) const;
 
     mutable QRecursiveMutex m_mutex;
-    QHash<QString, QString> m_accounts;
+    QHash<QString, QString> m_accounts;  // username → the digest of its password
     bool m_permissive = false;
 
     QHash<QWebSocket *, Session> m_sessions;

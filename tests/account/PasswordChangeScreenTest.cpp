@@ -281,7 +281,7 @@ TEST_F(PasswordChangeScreenTest, FindPayModeSetsThePayPasswordOfTheSignedInTeach
               SessionManager::shared().userInfoValueForKey("token"));
     EXPECT_EQ(body.value("data").toObject().value("userid").toString(), userId);
     EXPECT_EQ(body.value("data").toObject().value("newpaypwd").toString(), digest("246810"));
-    EXPECT_EQ(devserver::payPasswordHash(server, userId), digest("246810"));
+    EXPECT_TRUE(devserver::isPayPassword(server, userId, digest("246810")));
     EXPECT_FALSE(
         platform::UserDefaults::standard().dictionaryForKey("passDict").contains("password"));
     clock->advance(1000);

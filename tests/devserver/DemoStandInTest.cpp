@@ -9,11 +9,20 @@
 #include "devserver/DemoDates.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Articles.h"
+#include "devserver/handlers/NoDisturb.h"
+#include "devserver/handlers/Password.h"
+#include "devserver/handlers/Plans.h"
+#include "devserver/handlers/Profile.h"
+#include "devserver/handlers/Students.h"
 #include "devserver/handlers/Verification.h"
+#include "devserver/handlers/Wallet.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QHttpMultiPart>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,6 +94,36 @@ protected:
     {
         const QJsonObject body{{"objId", "Request"}, {"data", data}, {"token", token}};
         return QJsonDocument::fromJson(send(path, QJsonDocument(body).toJson())).object();
+    }
+    // A picture upload as the client sends it: the fields in their order, then the picture as
+    // the part "123" (a small red PNG).
+    QJsonObject upload(const QString &path, const QList<std::pair<QString, QByteArray>> &fields)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        const auto field = [&](const QString &name, const QByteArray &value, const QString &file = {}) {
+            QHttpPart part;
+            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(name);
+            if (!file.isEmpty())
+                disposition += QStringLiteral("; filename=\"%1\"").arg(file);
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            part.setBody(value);
+            multi->append(part);
+        };
+        for (const auto &[name, value] : fields)
+            field(name, value);
+        field("123", png, "123.png");
+        QNetworkReply *reply = nam.post(QNetworkRequest(QUrl(server.baseUrl() + path)), multi);
+        multi->setParent(reply);
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return answer;
     }
     QJsonObject admin(const QString &path, const QJsonObject &body)
     {
@@ -554,6 +593,363 @@ TEST_F(DemoStandInTest, ATeacherIsServedOnlyTheirOwnLists)
                   .value("code").toInt(),
               2001);
     EXPECT_FALSE(cards(demoId, demoToken).isEmpty());
+}
+
+namespace {
+
+// What a route may answer another teacher who names the demo teacher's ids.
+enum class Reach {
+    Refused,  // a refusal (never the signed-out 3000: the token is good)
+    Nothing,  // success, with nothing in it
+    Public,   // what anybody may see, without the teacher's phone or real name
+    Own,      // success, acting on the token's teacher alone
+};
+
+// The reply succeeded: code 2001 in the envelope, "ok" in a flat reply.
+bool answeredOk(const QJsonObject &reply)
+{
+    return reply.value("code").toInt() == 2001 || reply.value("status").toString() == "ok";
+}
+
+bool holdsNothingOf(const QJsonValue &data)
+{
+    if (data.isUndefined() || data.isNull() || data == QJsonValue("[]"))
+        return true;
+    if (data.isArray())
+        return data.toArray().isEmpty() || data.toArray() == QJsonArray{"null"};
+    if (data.isObject()) {
+        for (const QJsonValue &v : data.toObject())
+            if (!(v.isArray() ? v.toArray().isEmpty() : v.toInt(-1) == 0))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every route that names a teacher, a user, a card, an order, a plan, an article, a comment, a
+// student or a wallet item, tried with another teacher's token and the demo teacher's ids: each
+// refuses, answers nothing, answers what anybody may see, or acts for the token's teacher alone;
+// and afterwards everything of the demo teacher's is as it was.
+TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
+{
+    QString otherId;
+    const QString other = registerTeacher("13900005678", "secret2", &otherId);
+    ASSERT_FALSE(other.isEmpty());
+    // The demo teacher's own: a praise, a pay password, a no-disturb period, a bank card, the
+    // teachers followed.
+    ASSERT_EQ(call(DevServer::path('*', "/article/praise"), QJsonObject{{"articleId", "12"}}, demoToken)
+                  .value("code").toInt(), 2001);
+    const QString payHash = devserver::saltedPasswordHash("135790");
+    devserver::setPayPasswordHash(server, demoId, payHash);
+    devserver::setNoDisturbPeriods(server, demoId, QJsonArray{QJsonObject{
+        {"id", 900}, {"week", 3}, {"start_dt", "08:00"}, {"finish_dt", "08:30"}, {"status", "1"}, {"teacher_id", demoId}}});
+    const QString cardId = text(devserver::addWalletCard(server, demoId, {{"card_name", QStringLiteral("工商银行")},
+                                                                         {"card_num", "6222020200012345670"},
+                                                                         {"cname", QStringLiteral("王小明")}})
+                                    .value("id"));
+    devserver::setFollowedTeachers(server, QJsonArray{"501", "502"});
+
+    // Everything of the demo teacher's, as the demo teacher and the stand-in see it.
+    const auto demoData = [&] {
+        QJsonObject out;
+        const auto own = [&](const char *name, const QString &path, const QJsonValue &data) {
+            out.insert(QLatin1String(name), call(path, data, demoToken).value("data"));
+        };
+        own("cards", kCards, QJsonObject{{"userId", demoId}, {"page", "1"}, {"pageSize", "100"}});
+        own("messages", kMessages, demoId);
+        own("pending", kPull, QJsonObject{{"userId", demoId}});
+        own("hours", DevServer::path('~', "/api/user/coursecarditem/list"), QJsonObject{{"order_id", "8001"}});
+        own("students", kStudents, QJsonObject{{"user_id", demoId}});
+        own("evaluations", kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 100}});
+        own("achievements", DevServer::path('~', "/api/teacher/second/teacher/teachachieveimg/byuserid/"), demoId);
+        own("addresses", DevServer::path('~', "/api/taddress/findListByUserId/"), demoId);
+        own("wallet", kWallet, QJsonObject{{"userId", demoId}});
+        own("bankCards", DevServer::path('~', "/api/user/pay/cardListPay/"), QJsonObject{{"userId", demoId}});
+        own("walletRecords", DevServer::path('~', "/api/userPay/detailPay/"), QJsonObject{{"page", "1"}, {"pageSize", "100"}});
+        own("coupons", kCoupons, QJsonObject{{"page", "1"}});
+        own("planStates", DevServer::path('#', "/teachplan/order/detail"), QJsonArray{"8001", "8002", "9103"});
+        own("consultancy", DevServer::path('*', "/auth/status"), QJsonValue());
+        QJsonArray rows;  // as the demo teacher sees them (whose praise is the demo teacher's)
+        for (const QJsonValue &row : list(kArticles, QJsonObject{{"teacherId", demoId}, {"page", 1}, {"pageSize", 100}}, demoToken)) {
+            QJsonObject r = row.toObject();
+            r.remove("articleLike");  // another teacher may praise an article
+            r.remove("articleComment");
+            rows.append(r);
+        }
+        out.insert("articles", rows);
+        for (const QJsonValue &a : devserver::storedArticles(server)) {
+            if (text(a.toObject().value("teacherId")) != demoId)
+                continue;
+            QJsonArray comments;  // another teacher may comment; nobody else removes a comment
+            for (const QJsonValue &c : a.toObject().value("comments").toArray())
+                if (text(c.toObject().value("commentorId")) != otherId)
+                    comments.append(c);
+            out.insert("article " + text(a.toObject().value("articleId")),
+                       QJsonObject{{"content", a.toObject().value("articleContent")}, {"comments", comments}});
+        }
+        out.insert("plan", devserver::planDocument(server, "7000"));
+        out.insert("profile", devserver::teacherProfile(server, demoId));
+        out.insert("student", devserver::studentProfile(server, "20011"));
+        out.insert("noDisturb", devserver::noDisturbPeriods(server, demoId));
+        out.insert("trusteeship", devserver::trusteeship(server, demoId));
+        out.insert("followed", devserver::followedTeachers(server));
+        out.insert("payPassword", devserver::isPayPassword(server, demoId, payHash));
+        out.insert("password", devserver::checkLoginPassword(server, devserver::kDemoAccount, devserver::kDemoPassword));
+        out.insert("seen", QJsonArray::fromVariantList(server.value("orders/seen").toList()));
+        QJsonArray contacts;
+        for (const QVariant &c : server.value("im/contacts").toList())
+            if (c.toMap().value("teacher_id").toString() == demoId)
+                contacts.append(QJsonObject::fromVariantMap(c.toMap()));
+        out.insert("chatContacts", contacts);
+        return out;
+    };
+    const QJsonObject before = demoData();
+
+    const QJsonArray paragraphs{QJsonObject{{"type", "text"}, {"content", QStringLiteral("冒名的文章")}}};
+    const struct {
+        const char *what;
+        const char *path;  // as the client writes it
+        QJsonValue data;   // the envelope's "data"
+        Reach answer;
+        QJsonObject flat = {};  // a flat body instead of the envelope
+    } cases[] = {
+        // Cards, orders and order messages.
+        {"cards", "~/api/user/coursecard/student/lists", QJsonObject{{"userId", demoId}, {"page", "1"}, {"pageSize", "100"}}, Reach::Nothing},
+        {"order messages", "~/api/propose/list/version4", demoId, Reach::Nothing},
+        {"pending orders", "~/api/registrationOrder/getInfoByUserId", QJsonObject{{"userId", demoId}}, Reach::Nothing},
+        {"an order to accept", "~/api/registrationOrders/getInfoByOrderId", "9102", Reach::Refused},
+        {"accepting it", "~/api/registrationOrders/saveCourseCardInfo", QJsonObject{{"orderid", "9102"}, {"total_hours", "10"}, {"door_time", QStringLiteral("明天")}}, Reach::Refused},
+        {"refusing an order", "~/api/registrationOrders/courseCardRefuse", QJsonObject{{"orderid", "9001"}, {"cancel_reason", QStringLiteral("没空")}}, Reach::Refused},
+        {"contacting its student", "~/api/update/yuyue/contact", "9001", Reach::Refused},
+        {"reporting it seen", "~/api/update/yuyue/iscontact", QJsonObject{{"orderid", "9001"}}, Reach::Own},
+        {"a visit done", "~/api/update/yuyue/success", "9103", Reach::Refused},
+        {"a visit failed", "~/api/update/table/content", QJsonObject{{"id", "9103"}, {"value", QStringLiteral("联系不上")}, {"user_id", demoId}}, Reach::Refused},
+        {"a card's hours", "~/api/user/coursecarditem/list", QJsonObject{{"order_id", "8001"}}, Reach::Refused},
+        {"a reminder of its hours", "~/api/user/coursecard/msg/student", QJsonObject{{"order_id", "8001"}, {"student_id", "20011"}, {"teacher_id", demoId}, {"type", "0"}, {"hours", "1"}}, Reach::Refused},
+        {"a card's paid order", "~/api/second/payorder/detail", QJsonObject{{"payOrderId", "8001"}}, Reach::Refused},
+        {"further hours", "~/api/xuke/saveorder", QJsonObject{{"order_id", "8001"}, {"total_hours", "10"}}, Reach::Refused},
+        {"a complaint", "~/api/save/complain", QJsonObject{{"hours", "1"}, {"contents", "x"}, {"order_id", "8001"}, {"teacher_user_id", demoId}, {"student_user_id", "20011"}}, Reach::Refused},
+        // Students.
+        {"a student's profile", "~/api/student/profile/seconde/get/", QJsonObject{{"user_id", "20011"}}, Reach::Refused},
+        {"changing it", "~/api/student/profile/seconde/edit/", QJsonObject{{"user_id", "20011"}, {"nickname", QStringLiteral("改名")}}, Reach::Refused},
+        {"the students", "~/api/user/student/list/", QJsonObject{{"user_id", demoId}}, Reach::Nothing},
+        {"the contacts", "~/api/info/contact/list", QJsonObject{{"page", 1}, {"user_id", demoId}}, Reach::Nothing},
+        {"the evaluations", "~/api/second/user/snrating/list/", QJsonObject{{"currentPage", 1}, {"pageSize", 10}, {"userId", demoId}}, Reach::Nothing},
+        {"deleting one", "~/api/second/user/snrating/del/", QJsonObject{{"snIds", "7000"}}, Reach::Refused},
+        {"a chat contact", "~/api/info/contact", QJsonObject{{"teacher_id", demoId}, {"student_id", "20011"}}, Reach::Own},
+        {"unfollowing a teacher the demo teacher follows", "~/api/user/unfollowTeacher/", QJsonObject{{"userId", "501"}, {"createUserId", demoId}}, Reach::Refused},
+        // The teacher's profile.
+        {"the profile", "~/api/teacher/videvez/profile/detail/", QJsonObject{{"userId", demoId}}, Reach::Public},
+        {"the public detail", "~/api/teacher/profile/detail/filterPrivacy", QJsonObject{{"userId", demoId}}, Reach::Public},
+        {"changing it", "~/api/teacher/profile/edit", QJsonObject{{"userId", demoId}, {"nickname", QStringLiteral("冒名")}}, Reach::Refused},
+        {"the introduction", "~/api/teacher/adContent/edit/", QJsonObject{{"userId", demoId}, {"adContent", "x"}}, Reach::Refused},
+        {"the features", "~/api/teacher/selfAssessment/edit/", QJsonObject{{"userId", demoId}, {"selfAssessment", QStringLiteral("耐心")}}, Reach::Refused},
+        {"the guarantees", "~/api/teacher/teach/prtection/edit/", QJsonObject{{"userId", demoId}, {"protection", "1"}}, Reach::Refused},
+        {"the achievements", "~/api/teacher/second/teacher/teachachieveimg/byuserid/", demoId, Reach::Public},
+        {"deleting one", "~/api/user/experience/del/", "601", Reach::Refused},
+        {"the addresses", "~/api/taddress/findListByUserId/", demoId, Reach::Refused},
+        // Certification.
+        {"the consultancy state", "*/auth/status", QJsonValue(), Reach::Own},
+        {"a consultancy submission", "*/auth/addsave/", QJsonObject{{"agencyId", 101}, {"userId", demoId}}, Reach::Own},
+        {"deleting one", "~/api/taddress/deleteById/", QJsonObject{{"user_id", demoId}, {"id", "801"}}, Reach::Refused},
+        // No-disturb.
+        {"the no-disturb periods", "~/ubus/services/userinfo/getNoDisturbHour/", {}, Reach::Nothing, {{"teacherid", demoId}}},
+        {"a new period", "~/ubus/services/userinfo/setNoDisturbHour/", {}, Reach::Own,
+         {{"teacherid", demoId}, {"data", QJsonArray{QJsonObject{{"week", 1}, {"startdt", "09:00"}, {"finishdt", "10:00"}, {"status", "1"}}}}}},
+        {"switching one", "~/ubus/services/userinfo/status/", QJsonObject{{"ids", "900"}, {"status", "0"}}, Reach::Own},
+        {"deleting one", "~/ubus/services/userinfo/delNoDisturbHour/", {}, Reach::Own, {{"id", "900"}, {"teacherid", demoId}}},
+        {"the trusteeship", "~/api/user/app/trusteeshipPhone/", QJsonObject{{"type", "1"}, {"teacherid", demoId}}, Reach::Own},
+        // Passwords and the wallet.
+        {"the password", "~/ubus/services/resetLoginPassPwd", {}, Reach::Refused,
+         {{"userid", demoId}, {"oldpwd", devserver::saltedPasswordHash(devserver::kDemoPassword)}, {"newpwd", devserver::saltedPasswordHash("stolen1")}}},
+        {"the pay password", "~/api/user/pay/setpayPwd/", QJsonObject{{"userid", demoId}, {"newpaypwd", devserver::saltedPasswordHash("000000")}}, Reach::Refused},
+        {"checking it", "~/api/user/pay/verifypayPwd/", QJsonObject{{"userid", demoId}, {"paypwd", payHash}}, Reach::Refused},
+        {"the wallet", "~/api/user/pay/newaccountInfo/", QJsonObject{{"userId", demoId}}, Reach::Own},
+        {"the bank cards", "~/api/user/pay/cardListPay/", QJsonObject{{"userId", demoId}}, Reach::Nothing},
+        {"a withdrawal to one", "~/api/user/pay/withdrawPay/", QJsonObject{{"bankId", cardId}, {"money", "1"}, {"balance", "0.00"}}, Reach::Refused},
+        {"deleting one", "~/api/user/pay/delcardPay/", QJsonObject{{"cardNum", "6222020200012345670"}}, Reach::Refused},
+        {"the records", "~/api/userPay/detailPay/", QJsonObject{{"page", "1"}, {"pageSize", "20"}, {"userId", demoId}}, Reach::Nothing},
+        {"a record", "~/api/user/pay/detail/", "8100", Reach::Refused},
+        {"the coupons", "~/api/user/coupon/list", QJsonObject{{"page", "1"}, {"userId", demoId}}, Reach::Nothing},
+        // Articles and comments.
+        {"the articles", "*/article/list", QJsonObject{{"teacherId", demoId}, {"userId", demoId}, {"page", 1}, {"pageSize", 20}}, Reach::Public},
+        {"an article", "*/article/view/content", "11", Reach::Public},
+        {"the article count", "*/article/count", demoId, Reach::Public},
+        {"a praise in the demo teacher's name", "*/article/praise", QJsonObject{{"articleId", "11"}, {"userId", demoId}}, Reach::Own},
+        {"taking the demo teacher's praise back", "*/article/praise/cancel", QJsonObject{{"articleId", "12"}, {"userId", demoId}}, Reach::Refused},
+        {"deleting an article", "*/article/delete", "11", Reach::Refused},
+        {"retitling one", "*/article/save", QJsonObject{{"articleId", "12"}, {"title", QStringLiteral("冒名")}, {"articleContent", paragraphs}}, Reach::Refused},
+        {"an article in the demo teacher's name", "*/article/save", QJsonObject{{"teacherId", demoId}, {"title", QStringLiteral("冒名")}, {"articleTypeId", "1"}, {"articleContent", paragraphs}}, Reach::Own},
+        {"the comments", "*/article/comment/list", QJsonObject{{"articleId", "11"}, {"page", 1}, {"pageSize", 20}}, Reach::Public},
+        {"a comment in the demo teacher's name", "*/article/comment/save", QJsonObject{{"articleId", "11"}, {"commentContent", "x"}, {"commentorId", demoId}}, Reach::Own},
+        {"deleting the demo teacher's comment", "*/article/comment/delete", "502", Reach::Refused},
+        {"deleting a student's comment", "*/article/comment/delete", "501", Reach::Refused},
+        // Teaching plans.
+        {"the plan states", "#/teachplan/order/detail", QJsonArray{"8001", "8002", "9103"}, Reach::Nothing},
+        {"a plan", "#/teachplan/view", "7000", Reach::Refused},
+        {"storing it", "#/teachplan/edit/updatesave", QJsonObject{{"planId", "7000"}, {"planTitle", QStringLiteral("冒名")}}, Reach::Refused},
+        {"sending it", "#/teachplan/send", "7000", Reach::Refused},
+        {"a plan for a card", "#/teachplan/generate/addsave", QJsonObject{{"startUnitId", "7001"}, {"coursecardHour", "8"}, {"orderId", "8001"}, {"planTitle", "x"}}, Reach::Refused},
+        {"an empty plan for it", "#/teachplan/detail/custom", QJsonObject{{"orderId", "8001"}, {"planTitle", "x"}}, Reach::Refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.path);
+        const QString path = DevServer::path(c.path[0], QString::fromUtf8(c.path + 1));
+        QJsonObject body = c.flat.isEmpty() ? QJsonObject{{"objId", "Request"}, {"data", c.data}} : c.flat;
+        body.insert("token", other);
+        const QByteArray bytes = send(path, QJsonDocument(body).toJson());
+        const QJsonObject reply = QJsonDocument::fromJson(bytes).object();
+        EXPECT_NE(reply.value("code").toInt(), 3000) << "the other teacher is signed in";
+        switch (c.answer) {
+        case Reach::Refused:
+            EXPECT_FALSE(answeredOk(reply)) << bytes.toStdString();
+            break;
+        case Reach::Nothing:
+            EXPECT_TRUE(answeredOk(reply)) << bytes.toStdString();
+            EXPECT_TRUE(holdsNothingOf(reply.value("data"))) << bytes.toStdString();
+            break;
+        case Reach::Public:
+        case Reach::Own:
+            EXPECT_TRUE(answeredOk(reply)) << bytes.toStdString();
+            break;
+        }
+        EXPECT_FALSE(bytes.contains(devserver::kDemoAccount)) << "the demo teacher's phone";
+        EXPECT_FALSE(bytes.contains(QStringLiteral("王小明").toUtf8())) << "the demo teacher's real name";
+    }
+
+    const QJsonObject after = demoData();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(after.value(it.key()), it.value());
+    }
+    EXPECT_EQ(after.keys(), before.keys());
+    // What the other teacher did is the other teacher's.
+    EXPECT_EQ(devserver::noDisturbPeriods(server, otherId).size(), 1);
+    EXPECT_EQ(call(DevServer::path('*', "/auth/status"), QJsonValue(), other).value("data").toArray().first()
+                  .toObject().value("authResult").toString(), "in_auth");
+    EXPECT_EQ(devserver::articleCount(server, otherId), 1);
+}
+
+// A record that is not there is said so with a code of its own: never the 3000 that signs the
+// client out.
+TEST_F(DemoStandInTest, WhatIsNotThereIsNotASignOut)
+{
+    const QJsonArray paragraphs{QJsonObject{{"type", "text"}, {"content", "x"}}};
+    const struct {
+        const char *path;
+        QJsonValue data;
+        const char *msg;
+    } cases[] = {
+        {"*/article/view/content", "999", "文章不存在"},
+        {"*/article/praise", QJsonObject{{"articleId", "999"}}, "文章不存在"},
+        {"*/article/delete", "999", "文章不存在"},
+        {"*/article/save", QJsonObject{{"articleId", "999"}, {"title", "t"}, {"articleContent", paragraphs}}, "文章不存在"},
+        {"*/article/comment/list", QJsonObject{{"articleId", "999"}, {"page", 1}, {"pageSize", 20}}, "文章不存在"},
+        {"*/article/comment/save", QJsonObject{{"articleId", "999"}, {"commentContent", "x"}}, "文章不存在"},
+        {"*/article/comment/delete", "999", "评论不存在"},
+        {"#/teachplan/view", "999", "教学计划不存在"},
+        {"#/teachplan/edit/updatesave", QJsonObject{{"planId", "999"}}, "教学计划不存在"},
+        {"#/teachplan/send", "999", "教学计划不存在"},
+        {"#/teachplan/generate/addsave", QJsonObject{{"startUnitId", "x"}, {"coursecardHour", "8"}}, "起始单元不存在"},
+        {"#/teachplan/view/coursecontent", "x", "讲义不存在"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QJsonObject reply = call(DevServer::path(c.path[0], QString::fromUtf8(c.path + 1)), c.data, demoToken);
+        EXPECT_EQ(reply.value("code").toInt(), Reply::kNotFoundCode);
+        EXPECT_EQ(reply.value("msg").toString(), QString::fromUtf8(c.msg));
+    }
+    // And a refusal is no sign-out either.
+    const QJsonObject empty = call(DevServer::path('*', "/article/save"), QJsonObject{{"title", ""}}, demoToken);
+    EXPECT_EQ(empty.value("code").toInt(), 5001);
+    EXPECT_EQ(empty.value("msg").toString(), QStringLiteral("标题和内容不能为空"));
+}
+
+// An achievement picture is the token's teacher's: the phone the upload names proves nothing.
+TEST_F(DemoStandInTest, AnAchievementPictureGoesToTheTokensTeacherAlone)
+{
+    QString otherId;
+    const QString other = registerTeacher("13900005678", "secret2", &otherId);
+    const QString path = DevServer::path('^', "//api/teacher/second/teacher/teachachieve/uploadFile");
+    const QString achievements = DevServer::path('~', "/api/teacher/second/teacher/teachachieveimg/byuserid/");
+    const auto uploadAs = [&](const QString &token) {
+        QList<std::pair<QString, QByteArray>> fields{{"title", QStringLiteral("冒名的锦旗").toUtf8()},
+                                                     {"mobile", devserver::kDemoAccount}};
+        if (!token.isEmpty())
+            fields.append({"token", token.toUtf8()});
+        return upload(path, fields);
+    };
+    const QJsonArray demoBefore = list(achievements, demoId, demoToken);
+    ASSERT_FALSE(demoBefore.isEmpty());
+
+    // The phone alone signs nobody in.
+    const QJsonObject anonymous = uploadAs({});
+    EXPECT_EQ(anonymous.value("code").toInt(), 3000);
+    EXPECT_EQ(anonymous.value("msg").toString(), QStringLiteral("登录已失效，请重新登录"));
+    // Another teacher's token puts it among that teacher's achievements.
+    const QJsonObject theirs = uploadAs(other);
+    ASSERT_EQ(theirs.value("code").toInt(), 2001);
+    EXPECT_EQ(text(theirs.value("data").toObject().value("user_id")), otherId);
+    EXPECT_EQ(list(achievements, demoId, demoToken), demoBefore);
+    const QJsonArray others = list(achievements, otherId, other);
+    ASSERT_EQ(others.size(), 1);
+    EXPECT_EQ(others.first().toObject().value("title").toString(), QStringLiteral("冒名的锦旗"));
+    // The demo teacher's own token adds to the demo teacher's.
+    ASSERT_EQ(uploadAs(demoToken).value("code").toInt(), 2001);
+    EXPECT_EQ(list(achievements, demoId, demoToken).size(), demoBefore.size() + 1);
+}
+
+// A certification picture (an identity card, a diploma) is served to whoever holds its address,
+// as every picture of the image server is: an address nobody can work out from the teacher's id
+// and the order of the uploads.
+TEST_F(DemoStandInTest, ACertificationPictureIsNotFoundByGuessing)
+{
+    QString otherId;
+    const QString other = registerTeacher("13900005678", "secret2", &otherId);
+    const QString uploads = DevServer::path('^', "/ubus/services/uploadFile");
+    const auto uploadAs = [&](const QString &token) {
+        const QJsonObject answer = upload(uploads, {{"token", token.toUtf8()}, {"certType", "idCardFront"}});
+        EXPECT_EQ(answer.value("code").toInt(), 2001);
+        const QString url = answer.value("data").toObject().value("url").toString();
+        EXPECT_TRUE(url.startsWith("$/cert/")) << url.toStdString();
+        return url.mid(1);
+    };
+    const QString theirs = uploadAs(other);
+    const QString demo = uploadAs(demoToken);
+    const QString later = uploadAs(other);
+    int status = 0;
+    const QByteArray bytes = send(DevServer::path('$', demo), QByteArray(), {}, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_FALSE(QImage::fromData(bytes).isNull());
+
+    // The other teacher sees their own addresses, before and after the demo teacher's upload,
+    // and tries what lies between.
+    QStringList guesses;
+    const QString theirName = theirs.section('/', -1).section('.', 0, 0);
+    const QString laterName = later.section('/', -1).section('.', 0, 0);
+    for (const QString &name : {theirName, laterName}) {
+        QStringList parts = name.split('-');
+        parts[0] = demoId;
+        for (int i = 1; i < parts.size(); ++i) {
+            QStringList guess = parts;
+            guesses << "/cert/" + guess.mid(0, i + 1).join('-') + ".jpg";
+            bool isNumber = false;
+            const qint64 n = parts[i].toLongLong(&isNumber);
+            for (qint64 d = -2; isNumber && d <= 2; ++d) {
+                guess[i] = QString::number(n + d);
+                guesses << "/cert/" + guess.join('-') + ".jpg";
+            }
+        }
+    }
+    guesses.removeDuplicates();
+    for (const QString &guess : std::as_const(guesses)) {
+        SCOPED_TRACE(guess.toStdString());
+        send(DevServer::path('$', guess), QByteArray(), {}, &status);
+        EXPECT_EQ(status, 404);
+    }
+    EXPECT_FALSE(guesses.contains(demo));
 }
 
 TEST_F(DemoStandInTest, TheBoundPhoneIsTheAccount)

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <memory>
@@ -48,7 +49,8 @@ protected:
 // sign-in reply hands out gets in, and only then are the messages kept for it handed over.
 TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
 {
-    const QJsonObject teacher = devserver::teacherRecord(*server, devserver::kDemoAccount);
+    // The demo teacher as the stand-in adds it: the record carries the messaging password.
+    const QJsonObject teacher = devserver::addTeacherAccount(*server, devserver::kDemoAccount, devserver::kDemoPassword);
     const QString account = teacher.value("chatUsername").toString();
     const QString password = teacher.value("chatPassword").toString();
     ASSERT_FALSE(account.isEmpty());
@@ -95,10 +97,8 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
     RelayConnection sender(*server);
     ASSERT_FALSE(sender.login("s1", "pw").isEmpty());
     RelayConnection other(*server);
-    ASSERT_FALSE(other.login(devserver::teacherRecord(*server, devserver::kDemoAccount)
-                                 .value("chatUsername").toString(),
-                             devserver::teacherRecord(*server, devserver::kDemoAccount)
-                                 .value("chatPassword").toString())
+    const QJsonObject teacher = devserver::addTeacherAccount(*server, devserver::kDemoAccount, devserver::kDemoPassword);
+    ASSERT_FALSE(other.login(teacher.value("chatUsername").toString(), teacher.value("chatPassword").toString())
                      .isEmpty());
 
     QJsonObject message{{"id", "big1"}, {"to", "s2"}, {"chatType", 0},
@@ -474,4 +474,55 @@ TEST_F(StrictRelay, AnUnmaskedClientFrameClosesTheConnectionWith1002)
         EXPECT_EQ(relay().relayedMessages("s1").size(), 1) << "the unmasked message went nowhere";
         ASSERT_TRUE(kwtest::waitUntil([&] { return !relay().isOnline("s1"); }, 10000));
     }
+}
+
+// The messaging password is the session's: each sign-in hands out a new one and the relay lets
+// in no older one; a sign-out ends it at the relay, its connection included. Both it and the
+// token come from the system's random source: the shared generator is not drawn from.
+TEST_F(StrictRelay, EachSignInHasItsOwnMessagingPasswordAndASignOutEndsIt)
+{
+    QNetworkAccessManager nam;
+    const auto call = [&](const char *path, const QJsonObject &body) {
+        QNetworkRequest request(QUrl(server->baseUrl() + DevServer::path('~', QString::fromLatin1(path))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return answer;
+    };
+    const auto signIn = [&] {
+        return call("/videvez/ubus/second/services/signIn",
+                    {{"data", QJsonObject{{"useraccount", devserver::kDemoAccount},
+                                          {"pwd", devserver::saltedPasswordHash(devserver::kDemoPassword)}}}})
+            .value("data").toArray().first().toObject();
+    };
+    const QRandomGenerator shared(*QRandomGenerator::global());
+    const QJsonObject first = signIn();
+    const QString issued = devserver::issueToken(*server, devserver::kDemoAccount);
+    QRandomGenerator sharedAfter(*QRandomGenerator::global());
+    EXPECT_EQ(QRandomGenerator(shared).generate64(), sharedAfter.generate64())
+        << "the shared generator served a token or a messaging password";
+    EXPECT_EQ(issued.size(), 32);
+    const QJsonObject second = signIn();
+    const QString account = second.value("chatUsername").toString();
+    ASSERT_FALSE(second.value("chatPassword").toString().isEmpty());
+    EXPECT_NE(first.value("chatPassword"), second.value("chatPassword"));
+    EXPECT_NE(first.value("token"), second.value("token"));
+
+    RelayConnection older(*server);
+    EXPECT_TRUE(older.login(account, first.value("chatPassword").toString()).isEmpty());
+    RelayConnection current(*server);
+    ASSERT_FALSE(current.login(account, second.value("chatPassword").toString()).isEmpty());
+
+    // The first session's sign-out leaves the second's password alone.
+    EXPECT_EQ(call("/ubus/services/signOut", {{"token", first.value("token")}}).value("status").toString(), "ok");
+    EXPECT_TRUE(relay().isOnline(account));
+    // The second's ends it: the connection goes, and the password signs in no more.
+    EXPECT_EQ(call("/ubus/services/signOut", {{"token", second.value("token")}}).value("status").toString(), "ok");
+    EXPECT_TRUE(kwtest::waitUntil([&] { return current.closed; }, 10000));
+    RelayConnection after(*server);
+    EXPECT_TRUE(after.login(account, second.value("chatPassword").toString()).isEmpty());
+    EXPECT_TRUE(after.login(account, "").isEmpty());
+    EXPECT_FALSE(relay().isOnline(account));
 }

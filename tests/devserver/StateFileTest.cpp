@@ -5,6 +5,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/StateFile.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Password.h"
 #include "devserver/handlers/Verification.h"
 #include "devserver/im/ImRelay.h"
 #include "RelayConnection.h"
@@ -170,6 +171,11 @@ TEST_F(StateFileTest, ARestartedStandInPicksUpWhereTheLastStopped)
     const QJsonObject resumed = call(*second, kStateSignIn, {{"data", QJsonObject{{"token", token}}}});
     ASSERT_EQ(resumed.value("code").toInt(), 2001);
     EXPECT_EQ(resumed.value("data").toArray().first().toObject().value("user_account").toString(), "13900002222");
+    // The relay knows the teacher's messaging account again, with the password this sign-in
+    // handed out, hands over what it kept, and tells the demo conversations no second time.
+    const QString resumedChat = resumed.value("data").toArray().first().toObject().value("chatPassword").toString();
+    EXPECT_NE(resumedChat, chatPassword);
+    EXPECT_EQ(texts(messagesAtSignIn(*second, chat, resumedChat)), QStringList{QStringLiteral("老师，明天见")});
     EXPECT_EQ(signIn(*second, "13900002222", "654321").value("code").toInt(), 2001);
     EXPECT_NE(signIn(*second, "13900002222", devserver::kDemoPassword).value("code").toInt(), 2001);
     EXPECT_NE(signIn(*second, devserver::kDemoAccount, "654321").value("code").toInt(), 2001);
@@ -182,11 +188,129 @@ TEST_F(StateFileTest, ARestartedStandInPicksUpWhereTheLastStopped)
                                    .value("data").toArray())
         hasCard = hasCard || v.toObject().value("order_id").toString() == "9102";
     EXPECT_TRUE(hasCard);
-    // The relay knows the teacher's messaging account again, hands over what it kept, and
-    // tells the demo conversations no second time.
-    const QStringList after = texts(messagesAtSignIn(*second, chat, chatPassword));
-    EXPECT_EQ(after, QStringList{QStringLiteral("老师，明天见")});
+}
 
+// What the file keeps signs nobody in: no password as the client sends it, no pay password, no
+// SMS code that was used, only slow salted hashes (another for each teacher, the same password
+// or not); no session token and no messaging password, only their digests; no request kept with
+// its token. A file an older stand-in wrote with such values loads, its values hashed, and they
+// sign in as before: the client's remembered token, the messaging password it holds.
+TEST_F(StateFileTest, TheFileHoldsNoValueThatSignsIn)
+{
+    const QString file = dir.filePath("standin-state.json");
+    std::unique_ptr<DevServer> first = demoStandIn();
+    ASSERT_TRUE(first->start());
+    const QJsonObject record = signIn(*first, devserver::kDemoAccount, devserver::kDemoPassword)
+                                   .value("data").toArray().first().toObject();
+    const QString token = record.value("token").toString();
+    const QString chat = record.value("chatUsername").toString();
+    const QString chatPassword = record.value("chatPassword").toString();
+    const QString userId = QString::number(record.value("user_id").toInteger());
+    const QString payWire = devserver::saltedPasswordHash("246810");
+    ASSERT_EQ(call(*first, DevServer::path('~', "/api/user/pay/setpayPwd/"),
+                   {{"token", token}, {"data", QJsonObject{{"userid", userId}, {"newpaypwd", payWire}}}})
+                  .value("code").toInt(), 2001);
+    // The wallet says a pay password is set, and nothing of what is kept of it.
+    const QJsonObject wallet = call(*first, DevServer::path('~', "/api/user/pay/newaccountInfo/"),
+                                    {{"token", token}, {"data", QJsonObject{{"userId", userId}}}});
+    const QByteArray walletBytes = QJsonDocument(wallet).toJson();
+    EXPECT_FALSE(wallet.value("data").toObject().value("pay_pwd").toString().isEmpty());
+    EXPECT_FALSE(walletBytes.contains("pbkdf2") || walletBytes.contains(payWire.toLatin1())) << walletBytes.toStdString();
+    // Requests the stand-in keeps whole.
+    ASSERT_EQ(call(*first, DevServer::path('*', "/auth/addsave/"),
+                   {{"token", token}, {"data", QJsonObject{{"agencyId", 101}}}}).value("code").toInt(), 2001);
+    ASSERT_EQ(call(*first, DevServer::path('~', "/second/ubus/services/userinfo/registerForTeacherRole"),
+                   {{"token", token}, {"cname", QStringLiteral("王小明")}, {"id_card", "110105198001010011"}})
+                  .value("status").toString(), "ok");
+    devserver::addTeacherAccount(*first, "13900007777", devserver::kDemoPassword);
+    QString code;
+    first->withState([&](QVariantMap &state) { code = devserver::issueSmsCode(state, "13900002222"); });
+    ASSERT_EQ(call(*first, DevServer::path('~', "/ubus/services/update/useraccount"),
+                   {{"token", token}, {"data", QJsonObject{{"user_account", "13900002222"}, {"remark", code}}}})
+                  .value("code").toInt(), 2001);
+    devserver::StateFile kept(*first, file);
+    ASSERT_TRUE(kept.save());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QByteArray loginWire = devserver::saltedPasswordHash(devserver::kDemoPassword).toLatin1();
+    const struct {
+        const char *what;
+        QByteArray value;
+    } secrets[] = {
+        {"the login password", loginWire},
+        {"the pay password", payWire.toLatin1()},
+        {"the session token", token.toLatin1()},
+        {"the messaging password", chatPassword.toLatin1()},
+    };
+    for (const auto &secret : secrets) {
+        SCOPED_TRACE(secret.what);
+        ASSERT_FALSE(secret.value.isEmpty());
+        EXPECT_FALSE(bytes.contains(secret.value));
+    }
+    EXPECT_FALSE(first->value("verification/smsCodes").toMap().value("13900002222").toMap().contains("code"));
+    const QVariantMap teachers = first->value("account/teachers").toMap();
+    const QString demoHash = teachers.value("13900002222").toMap().value("pwd").toString();
+    const QString otherHash = teachers.value("13900007777").toMap().value("pwd").toString();
+    EXPECT_TRUE(demoHash.startsWith("pbkdf2-sha256$")) << demoHash.toStdString();
+    EXPECT_NE(demoHash, otherHash) << "salted: the same password, another hash";
+    first.reset();
+
+    // The file of an older stand-in: the values as the client sends them or the stand-in made
+    // them, the session and the messaging password the client holds among them.
+    const auto text = [](const QString &s) { return QJsonObject{{"s", s}}; };
+    QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    QJsonObject state = root.value("state").toObject();
+    QJsonObject map = state.value("account/teachers").toObject().value("map").toObject();
+    QJsonObject demoFields = map.value("13900002222").toObject().value("map").toObject();
+    demoFields.insert("pwd", text(QString::fromLatin1(loginWire)));
+    demoFields.insert("chatToken", text(token));
+    demoFields.remove("chatPasswordHash");
+    QJsonObject demoRecord = demoFields.value("record").toObject().value("jsonObject").toObject();
+    ASSERT_FALSE(demoRecord.isEmpty());
+    demoRecord.insert("chatPassword", chatPassword);
+    demoFields.insert("record", QJsonObject{{"jsonObject", demoRecord}});
+    map.insert("13900002222", QJsonObject{{"map", demoFields}});
+    state.insert("account/teachers", QJsonObject{{"map", map}});
+    state.insert("account/tokens", QJsonObject{{"map", QJsonObject{{token, text("13900002222")}}}});
+    state.insert("password/pay", QJsonObject{{"map", QJsonObject{{userId, text(payWire)}}}});
+    state.insert("consultancy/submissions",
+                 QJsonObject{{"list", QJsonArray{QJsonObject{{"map", QJsonObject{{"token", text(token)}}}}}}});
+    root.insert("state", state);
+    {
+        QFile w(file);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(QJsonDocument(root).toJson());
+    }
+    std::unique_ptr<DevServer> second = demoStandIn();
+    devserver::StateFile again(*second, file);
+    QString error;
+    ASSERT_TRUE(again.load(&error)) << error.toStdString();
+    ASSERT_TRUE(second->start());
+    // The client's messaging password lets it in before it signs in again; its token signs in.
+    RelayConnection before(*second);
+    EXPECT_FALSE(before.login(chat, chatPassword).isEmpty());
+    const QJsonObject resumed = call(*second, kStateSignIn, {{"data", QJsonObject{{"token", token}}}});
+    ASSERT_EQ(resumed.value("code").toInt(), 2001);
+    const QString resumedChat = resumed.value("data").toArray().first().toObject().value("chatPassword").toString();
+    ASSERT_FALSE(resumedChat.isEmpty());
+    ASSERT_TRUE(again.save());
+    QFile g(file);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray rewritten = g.readAll();
+    for (const auto &secret : secrets) {
+        SCOPED_TRACE(secret.what);
+        EXPECT_FALSE(rewritten.contains(secret.value));
+    }
+    EXPECT_FALSE(rewritten.contains(resumedChat.toLatin1()));
+    // The session is the one whose sign-out ends it and its messaging password.
+    EXPECT_EQ(call(*second, DevServer::path('~', "/ubus/services/signOut"), {{"token", token}})
+                  .value("status").toString(), "ok");
+    EXPECT_EQ(call(*second, kStateSignIn, {{"data", QJsonObject{{"token", token}}}}).value("code").toInt(), 3000);
+    RelayConnection after(*second);
+    EXPECT_TRUE(after.login(chat, resumedChat).isEmpty());
+    EXPECT_EQ(signIn(*second, "13900002222", devserver::kDemoPassword).value("code").toInt(), 2001);
+    EXPECT_TRUE(devserver::isPayPassword(*second, userId, payWire));
 }
 
 TEST_F(StateFileTest, AStateFileItCannotReadIsRefusedAndLeftAsItWas)

@@ -163,3 +163,60 @@ TEST_F(VerificationHandlersTest, TheSmsCodeShowsInTheStandInsLog)
     EXPECT_TRUE(log.contains(QStringLiteral("SMS to %1: 验证码 %2").arg(kDemo, code)))
         << log.joined().toStdString();
 }
+
+// A code cannot be found by trying: a few wrong tries spend it, as does its use, and it lapses
+// after a few minutes; each time the answer says why, and the password reset it would open stays
+// shut.
+TEST_F(VerificationHandlersTest, AnSmsCodeIsSpentByWrongTriesByUseAndByTime)
+{
+    const QString check = "/videvez/ubus/services/verificationSMSCode";
+    const QString reset = "/ubus/services/userinfo/resetLoginPwd/";
+    const auto send = [&] {
+        EXPECT_EQ(askCode(kCreate, {{"outboundtelno", kDemo}}).code(), 2001);
+        return devserver::lastSmsCode(server, kDemo);
+    };
+    const auto tryCode = [&](const QString &code) {
+        return askCode(check, {{"primobile", kDemo}, {"vericode", code}}).json().value("msg").toString();
+    };
+    const auto resetWith = [&] {
+        return call("POST", reset, {{"useraccount", kDemo}, {"newpwd", devserver::saltedPasswordHash("guessed1")}})
+            .json().value("status").toString();
+    };
+
+    // Guessing through the codes, as an attacker would: the code is spent within the tries (a
+    // guess more than those shows it, however many would follow).
+    const QString code = send();
+    int tries = 0;
+    QString answer;
+    for (int n = 0; n <= 9999 && tries <= devserver::kMaxSmsTries; ++n) {
+        const QString guess = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        if (guess == code)
+            continue;  // the attacker does not know it; the right code comes last below
+        ++tries;
+        answer = tryCode(guess);
+        if (answer != QStringLiteral("验证码错误"))
+            break;
+    }
+    EXPECT_EQ(tries, devserver::kMaxSmsTries);
+    EXPECT_EQ(answer, QStringLiteral("验证码错误次数过多，请重新获取"));
+    // Spent: the right code no longer opens anything, and says why.
+    EXPECT_EQ(tryCode(code), QStringLiteral("验证码错误次数过多，请重新获取"));
+    EXPECT_NE(resetWith(), "ok");
+    EXPECT_TRUE(devserver::lastSmsCode(server, kDemo).isEmpty());
+
+    // A new code lapses after its lifetime.
+    const QString late = send();
+    EXPECT_EQ(tryCode(late.at(0) == '0' ? "1111" : "0000"), QStringLiteral("验证码错误"));
+    devserver::ageSmsCodes(server, devserver::kSmsCodeLifetimeMs + 1000);
+    EXPECT_EQ(tryCode(late), QStringLiteral("验证码已失效，请重新获取"));
+    EXPECT_NE(resetWith(), "ok");
+
+    // A fresh one serves one reset, and is spent by it: nothing of it stays.
+    const QString fresh = send();
+    EXPECT_EQ(askCode(check, {{"primobile", kDemo}, {"vericode", fresh}}).code(), 2001);
+    EXPECT_EQ(resetWith(), "ok");
+    EXPECT_EQ(tryCode(fresh), QStringLiteral("验证码已失效，请重新获取"));
+    EXPECT_NE(resetWith(), "ok");
+    EXPECT_TRUE(devserver::lastSmsCode(server, kDemo).isEmpty());
+    EXPECT_FALSE(server.value("verification/smsCodes").toMap().value(kDemo).toMap().contains("code"));
+}

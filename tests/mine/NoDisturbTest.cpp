@@ -1,5 +1,6 @@
 // The phone no-disturb screen and its period editor against the stand-in.
 #include "MineFixture.h"
+#include "devserver/handlers/NoDisturb.h"
 #include "support/NetworkWait.h"
 
 #include "foundation/ui/Style.h"
@@ -25,7 +26,7 @@ api::PeriodRecord record(const char *id, int week, const char *start, const char
     return api::PeriodRecord{id, week, start, finish, status};
 }
 
-QVariantMap stored(int id, int week, const char *start, const char *finish, const char *status)
+QJsonObject stored(int id, int week, const char *start, const char *finish, const char *status)
 {
     return {{"id", id}, {"week", week}, {"start_dt", start}, {"finish_dt", finish}, {"status", status}};
 }
@@ -61,9 +62,9 @@ TEST(NoDisturbPeriodsTest, GroupingWeekdaysIdsAndSwitchLook)
 TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
 {
     signInLocally();
-    server.setValue("nodisturb/periods",
-                    QVariantList{stored(12, 3, "08:00", "08:30", "1"), stored(13, 1, "08:00", "08:30", "1"),
-                                 stored(20, 5, "19:00", "20:00", "0")});
+    devserver::setNoDisturbPeriods(server, "10001",
+                                   QJsonArray{stored(12, 3, "08:00", "08:30", "1"), stored(13, 1, "08:00", "08:30", "1"),
+                                              stored(20, 5, "19:00", "20:00", "0")});
     showStack(new shell::BaseScreen);
     auto *screen = new NoDisturbScreen;
     push(screen);
@@ -103,7 +104,7 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
     // An accepted one stays gone; an empty list comes back as the text "[]", which keeps it so.
     server.removeRoutes(main("/ubus/services/userinfo/delNoDisturbHour/"));
     server.route("POST", main("/ubus/services/userinfo/delNoDisturbHour/"), [&](const devserver::Request &) {
-        server.setValue("nodisturb/periods", QVariantList());
+        devserver::setNoDisturbPeriods(server, "10001", {});
         return devserver::Reply::json(QJsonObject{{"status", "ok"}});
     });
     screen->deleteRow(0);
@@ -122,8 +123,8 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
 TEST_F(MineTest, ASwitchedWindowKeepsItsStateWhenTheRowsAreDrawnAgain)
 {
     signInLocally();
-    server.setValue("nodisturb/periods", QVariantList{stored(12, 3, "08:00", "08:30", "1"),
-                                                      stored(20, 5, "19:00", "20:00", "1")});
+    devserver::setNoDisturbPeriods(server, "10001", QJsonArray{stored(12, 3, "08:00", "08:30", "1"),
+                                                               stored(20, 5, "19:00", "20:00", "1")});
     server.route("POST", main("/ubus/services/userinfo/delNoDisturbHour/"),
                  [](const devserver::Request &) { return devserver::Reply::json(QJsonObject{{"status", "ok"}}); });
     showStack(new shell::BaseScreen);
@@ -149,7 +150,7 @@ TEST_F(MineTest, ASwitchedWindowKeepsItsStateWhenTheRowsAreDrawnAgain)
 TEST_F(MineTest, TrusteeshipHidesThePeriods)
 {
     signInLocally();
-    server.setValue("nodisturb/trusteeship", "1");
+    devserver::setTrusteeship(server, "10001", "1");
     showStack(new shell::BaseScreen);
     auto *screen = new NoDisturbScreen;
     push(screen);
@@ -164,7 +165,7 @@ TEST_F(MineTest, TrusteeshipHidesThePeriods)
     EXPECT_TRUE(screen->addButton()->isVisible());
 
     // An empty state reads as off and keeps the periods.
-    server.setValue("nodisturb/trusteeship", "");
+    devserver::setTrusteeship(server, "10001", "");
     push(new shell::BaseScreen);
     nav->popViewController(false);
     nav->finishTransition();
@@ -223,5 +224,5 @@ TEST_F(MineTest, PeriodEditorSendsOneEntryPerWeekdayAndWaitsForTheReply)
     EXPECT_EQ(entries[0].toObject().value("startdt").toString(), "14:00");
     EXPECT_EQ(entries[0].toObject().value("status").toString(), "0");
     // The saved periods are listed with their weekdays.
-    EXPECT_EQ(server.value("nodisturb/periods").toList().size(), 2);
+    EXPECT_EQ(devserver::noDisturbPeriods(server, "10001").size(), 2);
 }

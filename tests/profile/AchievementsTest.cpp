@@ -241,13 +241,18 @@ TEST_F(AddTest, UploadSendsPictureTitleAndAccountAndCloses)
     EXPECT_FALSE(s->doneButton()->isEnabled());
     ASSERT_TRUE(waitForRequest(kUpload));
     const auto parts = devserver::formParts(server.requestsTo(kUpload).last());
-    ASSERT_EQ(parts.size(), 3);
+    ASSERT_EQ(parts.size(), 4);
     EXPECT_EQ(parts[0].name, "title");
     EXPECT_EQ(QString::fromUtf8(parts[0].value), "锦旗");
     EXPECT_EQ(parts[1].name, "mobile");
     EXPECT_EQ(QString::fromUtf8(parts[1].value), devserver::kDemoAccount);
-    EXPECT_EQ(parts[2].fileName, "123.png");
-    EXPECT_EQ(QImage::fromData(parts[2].value, "JPG").size(), QSize(1242, 828));
+    // The session's token names the teacher to the server.
+    EXPECT_EQ(parts[2].name, "token");
+    EXPECT_EQ(QString::fromUtf8(parts[2].value),
+              foundation::model::SessionManager::shared().userInfoValueForKey("token"));
+    EXPECT_FALSE(parts[2].value.isEmpty());
+    EXPECT_EQ(parts[3].fileName, "123.png");
+    EXPECT_EQ(QImage::fromData(parts[3].value, "JPG").size(), QSize(1242, 828));
     // The upload closes the screen; the list fetches again and shows the new one.
     ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 2; }));
     settle();

@@ -146,11 +146,13 @@ TEST_F(ProfileBodiesTest, RequestsCarryTheTeacherAndTheirObjectNames)
     EXPECT_EQ(body.value("userId"), "10001");
 
     const auto parts = api::achievementUploadParts("标题", "jpeg");
-    ASSERT_EQ(parts.size(), 3);
+    ASSERT_EQ(parts.size(), 4);
     EXPECT_EQ(parts[0].name, "title");
     EXPECT_EQ(parts[1].name, "mobile");
     EXPECT_EQ(QString::fromUtf8(parts[1].value), devserver::kDemoAccount);
-    EXPECT_EQ(parts[2].fileName, "123.png");
+    EXPECT_EQ(parts[2].name, "token");
+    EXPECT_TRUE(parts[2].secret);  // the token stays out of the log
+    EXPECT_EQ(parts[3].fileName, "123.png");
     const auto avatar = api::avatarUploadParts("jpeg");
     EXPECT_TRUE(platform::isSecretKey(avatar[0].name));  // the token stays out of the log
     EXPECT_EQ(QString::fromUtf8(avatar[1].value), "avatar");

@@ -112,8 +112,7 @@ protected:
         devserver::addTeacherAccount(server, QStringLiteral("13900000007"), QStringLiteral("pw-7"),
                                      QJsonObject{{"user_id", 7}, {"chatUsername", "t1"},
                                                  {"chatPassword", "pw"}});
-        server.setValue(QStringLiteral("account/tokens"),
-                        QVariantMap{{QStringLiteral("tok-7"), QStringLiteral("13900000007")}});
+        devserver::acceptToken(server, QStringLiteral("13900000007"), QStringLiteral("tok-7"));
         platform::Analytics::shared().reset();
         foundation::model::UiState::shared().reset();
         // Not the first launch: straight to the main screen.

@@ -228,6 +228,13 @@ TEST_F(MyStudentsTest, BackReturnsToTheRootOfTheStack)
 
 class StudentDetailTest : public StudentsTest
 {
+protected:
+    // The student is the teacher's: a teacher reads only the profiles of their own students.
+    void SetUp() override
+    {
+        StudentsTest::SetUp();
+        devserver::setStudents(server, {student("20031", "王同学", "F")});
+    }
 };
 
 TEST_F(StudentDetailTest, RowsShowTheProfileAndItsGaps)

@@ -50,6 +50,9 @@ int main(int argc, char **argv)
     // The stand-in's messaging relay lets in only the accounts it knows; the tests also sign in
     // accounts of their own making ("t1", "s1"), as the relay allows when asked.
     qputenv("KW_DEVSERVER_ANY_IM_ACCOUNT", "1");
+    // The stand-in's password hashes are slow on purpose; the tests make thousands of them (every
+    // stand-in, every sign-in) and use a cost that is slow for nobody.
+    qputenv("KW_DEVSERVER_HASH_ROUNDS", "1000");
     // Web pages render offscreen without a GPU and, run as root, without Chromium's sandbox
     // (the test list's environment does not reach every runner).
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))

@@ -236,7 +236,7 @@ TEST_F(PayPasswordTest, WhereTheSettingLandsForEachOpener)
         const QList<platform::ViewController *> stack = nav->viewControllers();
         EXPECT_EQ(stack.size(), c.landing + 1);
         EXPECT_EQ(nav->topViewController(), c.landing == 0 ? root : static_cast<platform::ViewController *>(wallet));
-        EXPECT_EQ(devserver::payPasswordHash(server, userId), SessionManager::saltedPasswordHash(typed));
+        EXPECT_TRUE(devserver::isPayPassword(server, userId, SessionManager::saltedPasswordHash(typed)));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("payPasswordFirstSetUserId"), userId);
         EXPECT_TRUE(huds().contains("密码设置成功"));
     }
