@@ -322,7 +322,7 @@ QList<net::UploadPart> achievementUploadParts(const QString &title, const QByteA
     return {
         net::UploadPart::field(QStringLiteral("title"), title),
         net::UploadPart::field(QStringLiteral("mobile"), mobile),
-        net::UploadPart::field(QStringLiteral("token"), token(), true),
+        net::UploadPart::field(QStringLiteral("token"), token()),
         net::UploadPart::file(QStringLiteral("123"), QStringLiteral("123.png"),
                               QStringLiteral("image/png"), jpeg),
     };

@@ -139,7 +139,7 @@ TEST_F(ConsultancyFormTest, ASubmissionReturnsToItsOpenerWhichShowsItUnderReview
              return overview;
          },
          [](platform::ViewController *s) {
-             return static_cast<CertificationOverviewScreen *>(s)->zixunAuthStateButton()->text();
+             return static_cast<CertificationOverviewScreen *>(s)->consultancyStateButton()->text();
          }},
         {"the article list",
          [] {
@@ -246,7 +246,7 @@ TEST_F(ConsultancyFormTest, UnderReviewLongValuesShowWhole)
     introduction(about);
     const QString skills = rowValue(form, 2);
     click(form->submitButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 1; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return depth() == 2; }));
     settle();
 
     auto *shown = new ConsultancyFormScreen;

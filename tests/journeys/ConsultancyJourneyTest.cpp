@@ -131,7 +131,7 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     click(form->submitButton());
     ASSERT_EQ(waitForTop<CertificationOverviewScreen>(10000), overview);
     EXPECT_TRUE(showsMessage("提交成功"));
-    EXPECT_EQ(overview->zixunAuthStateButton()->text(), "认证中");
+    EXPECT_EQ(overview->consultancyStateButton()->text(), "认证中");
     EXPECT_EQ(stack()->count(), 2) << "the me tab, then the overview";
     const QJsonObject data = server.requestsTo(submissions).last().jsonObject().value("data").toObject();
     EXPECT_EQ(data.value("agencyId"), 105);

@@ -151,7 +151,7 @@ TEST_F(ProfileBodiesTest, RequestsCarryTheTeacherAndTheirObjectNames)
     EXPECT_EQ(parts[1].name, "mobile");
     EXPECT_EQ(QString::fromUtf8(parts[1].value), devserver::kDemoAccount);
     EXPECT_EQ(parts[2].name, "token");
-    EXPECT_TRUE(parts[2].secret);  // the token stays out of the log
+    EXPECT_TRUE(platform::isSecretKey(parts[2].name));  // the token stays out of the log
     EXPECT_EQ(parts[3].fileName, "123.png");
     const auto avatar = api::avatarUploadParts("jpeg");
     EXPECT_TRUE(platform::isSecretKey(avatar[0].name));  // the token stays out of the log
