@@ -203,6 +203,11 @@ void ImRelay::acceptSocket(QWebSocket *socket)
     // every other connection with it.
     socket->setMaxAllowedIncomingFrameSize(quint64(kMaxFrameBytes));
     socket->setMaxAllowedIncomingMessageSize(quint64(kMaxFrameBytes));
+    // Every frame goes out whole, however long: a text split over frames may split a character
+    // between them, and Qt's WebSocket (6.4) at the client's end then closes the connection
+    // (1007); the next sign-in sends the same kept message again, and the teacher never gets
+    // past it.
+    socket->setOutgoingFrameSize(QWebSocket::maxOutgoingFrameSize());
     QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                      [this, socket](const QString &text) { onText(socket, text); });
     QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {

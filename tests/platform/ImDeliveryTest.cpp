@@ -87,6 +87,40 @@ TEST_F(TwoClients, AClientEndedWhileMessagesStreamInHoldsEveryOneWhenItComesBack
         << "all acknowledged";
 }
 
+// A message longer than a WebSocket frame usually is (a student's text of 200,000 characters,
+// or a catch-up of such messages) arrives whole, live or at the next sign-in: the connection is
+// not closed over a character that a frame boundary would split, so the teacher does not get
+// stuck reconnecting over one message. The three texts start one byte apart, so that wherever a
+// boundary falls in them, two of them have it inside a character.
+TEST_F(TwoClients, MessagesLongerThanAFrameArriveWholeLiveOrKept)
+{
+    const QString run(200'000, QChar(u'长'));
+    const QStringList texts{run, "a" + run, "ab" + run};
+    const auto arrives = [&](bool signedIn) {
+        SCOPED_TRACE(signedIn ? "arriving while signed in" : "kept for the next sign-in");
+        teacher.reset();
+        teacher = Client::create(kwtest::testRoot() + (signedIn ? "/live" : "/kept"));
+        teacher->chatManager().addDelegate(&teacherEvents);
+        if (signedIn)
+            ASSERT_FALSE(login(*teacher, "t1"));
+        for (const QString &text : texts)
+            ASSERT_FALSE(relay().postMessage({{"from", "s1"}, {"to", "t1"}, {"text", text}}).isEmpty());
+        if (!signedIn)
+            ASSERT_FALSE(login(*teacher, "t1"));
+        const auto conversation = [&] {
+            return teacher->chatManager().conversationForChatter("s1", ConversationType::Chat, false);
+        };
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            return conversation() && conversation()->loadAllMessages().size() == texts.size();
+        }, 10000));
+        EXPECT_EQ(textsOf(conversation()->loadAllMessages()), texts);
+        EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
+        EXPECT_EQ(teacher->connectionState(), ConnectionState::Connected);
+    };
+    arrives(true);
+    arrives(false);
+}
+
 TEST_F(TwoClients, AMessageWithoutAnAnswerIsNotFailedAndGoesOnceWhenTheRelayIsBack)
 {
     platform::Config::set("im/answerWaitMs", 100);
