@@ -264,6 +264,10 @@ TEST_F(StrictRelay, AFloodToEverNewNamesIsHeldToItsSendersShare)
 
     const int sent = ImRelay::kSendBurst + 2000;
     const QString text(100, QLatin1Char('f'));
+    // The relay's allowance starts with the first send and ends with the last answer: this
+    // span is longer, so what the relay may take within it is an upper bound on any machine.
+    QElapsedTimer flooding;
+    flooding.start();
     for (int i = 0; i < sent; ++i)
         flooder.send({{"op", "send"},
                       {"message", QJsonObject{{"id", QString("f%1").arg(i)}, {"to", QString("new%1").arg(i)},
@@ -283,12 +287,14 @@ TEST_F(StrictRelay, AFloodToEverNewNamesIsHeldToItsSendersShare)
     reply->deleteLater();
 
     ASSERT_TRUE(kwtest::waitUntil([&] { return flooder.all("sent").size() == sent; }, 60000));
+    const qint64 mayTake =
+        ImRelay::kSendBurst + flooding.elapsed() * ImRelay::kSendsPerSecond / 1000 + 1;
     QStringList refused;
     for (const QJsonObject &f : flooder.all("sent")) {
         if (f.value("error").toObject().value("code").toInt() == 1016)
             refused.append(f.value("id").toString());
     }
-    EXPECT_GE(refused.size(), 1000) << "a flood beyond the fair rate was taken whole";
+    EXPECT_GE(refused.size(), sent - mayTake) << "a flood beyond the fair rate was taken whole";
     EXPECT_LE(relay().offlineBytes(), ImRelay::kMaxOfflineBytes);
     for (const QString &id : refused.mid(0, 10))
         EXPECT_EQ(relay().offlineCount("new" + id.mid(1)), 0) << "refused, yet kept";
