@@ -37,7 +37,8 @@ void fill()
                           {2, QStringLiteral("中级职称")},
                           {21, QStringLiteral("一级教师")}});
     const auto skill = [](const char *level, int id, const char *name) {
-        return ChosenSkill{QString::fromLatin1(level), id, QString::fromUtf8(name)};
+        const QString shown = QString::fromUtf8(name);
+        return ChosenSkill{QString::fromLatin1(level), id, shown, shown};
     };
     api::postSkillsChoice({{skill("most", 122, "物理"), skill("most", 123, "化学")},
                            {skill("better", 32, "考试焦虑")}});

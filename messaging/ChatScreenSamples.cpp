@@ -1,15 +1,14 @@
 // The chat screen as the screens tool shows it: the demo teacher signed in, a conversation
 // with a student that has some history (texts, a picture, a place, a voice, time rows), the
 // row menu over a message, and a message too long to show whole with the input line full.
-#include "foundation/model/SessionManager.h"
 #include "messaging/ChatExtension.h"
 #include "messaging/ChatInputBar.h"
 #include "messaging/ChatInputEdit.h"
 #include "messaging/ChatScreen.h"
 #include "messaging/MessageListView.h"
 #include "messaging/MessagingApi.h"
-#include "platform/core/Config.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "shell/PreviewSession.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -24,15 +23,8 @@ const QString kStudent = QStringLiteral("s20011");
 
 bool signIn(platform::ScreenStage &stage)
 {
-    const QString account = platform::Config::string(QStringLiteral("screens/account"));
-    if (account.isEmpty())
+    if (!shell::previewSession::signIn(stage, 100))
         return false;
-    bool done = false;
-    foundation::model::SessionManager::shared().loginWithUsername(
-        account, platform::Config::string(QStringLiteral("screens/password")), false,
-        [&] { done = true; }, [&](const QString &) { done = true; });
-    for (int i = 0; i < 100 && !done; ++i)
-        stage.settle(30);
     for (int i = 0; i < 100 && !im::Client::shared().isLoggedIn(); ++i)
         stage.settle(30);
     return im::Client::shared().isLoggedIn();

@@ -5,16 +5,16 @@
 
 #include "messaging/ConversationSamples.h"
 #include "foundation/core/DefaultsKeys.h"
-#include "foundation/model/SessionManager.h"
 #include "messaging/ChatExtension.h"
 #include "messaging/ConversationListScreen.h"
 #include "messaging/MessagingApi.h"
-#include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "shell/PreviewSession.h"
 
 #include <QDateTime>
 #include <QListView>
+#include <memory>
 
 namespace messaging::conversationSamples {
 
@@ -24,15 +24,8 @@ bool signIn(platform::ScreenStage &stage)
 {
     if (im::Client::shared().isLoggedIn())
         return true;
-    const QString account = platform::Config::string(QStringLiteral("screens/account"));
-    if (account.isEmpty())
+    if (!shell::previewSession::signIn(stage, 100))
         return false;
-    bool done = false;
-    foundation::model::SessionManager::shared().loginWithUsername(
-        account, platform::Config::string(QStringLiteral("screens/password")), false,
-        [&] { done = true; }, [&](const QString &) { done = true; });
-    for (int i = 0; i < 100 && !done; ++i)
-        stage.settle(30);
     for (int i = 0; i < 100 && !im::Client::shared().isLoggedIn(); ++i)
         stage.settle(30);
     return im::Client::shared().isLoggedIn();
@@ -42,16 +35,17 @@ void refuseMessaging(platform::ScreenStage &stage)
 {
     auto &client = im::Client::shared();
     const QString account = messagingApi::signedInAccount(client);
-    bool done = false;
-    client.logoffWithUnbindDeviceToken(false, [&](const QVariantMap &, const im::OptionalError &) {
-        done = true;
+    // The answers may come after a wait gave up: what they set outlives this frame.
+    auto done = std::make_shared<bool>(false);
+    client.logoffWithUnbindDeviceToken(false, [done](const QVariantMap &, const im::OptionalError &) {
+        *done = true;
     });
-    for (int i = 0; i < 100 && !done; ++i)
+    for (int i = 0; i < 100 && !*done; ++i)
         stage.settle(30);
-    done = false;
+    done = std::make_shared<bool>(false);
     client.loginWithUsername(account, QStringLiteral("not the password"),
-                             [&](const QVariantMap &, const im::OptionalError &) { done = true; });
-    for (int i = 0; i < 100 && !done; ++i)
+                             [done](const QVariantMap &, const im::OptionalError &) { *done = true; });
+    for (int i = 0; i < 100 && !*done; ++i)
         stage.settle(30);
 }
 

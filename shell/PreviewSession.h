@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace shell::previewSession {
 
 // Signs in the teacher that the screens tool names (settings "screens/account" and
@@ -19,14 +21,21 @@ inline bool signIn(platform::ScreenStage &stage, int rounds = 200)
     const QString account = platform::Config::string(QStringLiteral("screens/account"));
     if (account.isEmpty())
         return false;
-    bool answered = false;
-    bool signedIn = false;
+    // The answer may come after this wait gave up (a slow machine, a sanitizer build): what it
+    // sets outlives this frame.
+    struct Answer
+    {
+        bool answered = false;
+        bool signedIn = false;
+    };
+    const auto answer = std::make_shared<Answer>();
     foundation::model::SessionManager::shared().loginWithUsername(
         account, platform::Config::string(QStringLiteral("screens/password")), false,
-        [&] { answered = signedIn = true; }, [&](const QString &) { answered = true; });
-    for (int i = 0; i < rounds && !answered; ++i)
+        [answer] { answer->answered = answer->signedIn = true; },
+        [answer](const QString &) { answer->answered = true; });
+    for (int i = 0; i < rounds && !answer->answered; ++i)
         stage.settle(30);
-    return signedIn;
+    return answer->signedIn;
 }
 
 // Signed out: no account, no token, whatever was saved before.
