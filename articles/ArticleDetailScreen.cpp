@@ -12,6 +12,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadFailurePanel.h"
 #include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/PageStart.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/WebImage.h"
 #include "platform/core/Logging.h"
@@ -167,20 +168,12 @@ void ArticleDetailScreen::viewDidLoad()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // The page is the server's own HTML from any host: no token, no bridge, and only web
-    // addresses.
-    m_web = new platform::WebView(this);
-    m_web->setShouldStartLoad([](const QUrl &url, platform::WebView::Navigation) {
-        return isWebAddress(url.toString());
-    });
-    connect(m_web, &platform::WebView::loadFailed, this, [this](int code, const QString &) {
-        if (code != platform::WebView::kErrorNotAPage)
-            return;
-        if (!m_failure)
-            m_failure = foundation::ui::LoadFailurePanel::cover(this, [this] { loadPage(); });
-        m_failure->showOver();
-    });
-    column->addWidget(m_web, 1);
+    // The page's place; the page comes once the screen has slid in.
+    auto *pageArea = new QWidget(this);
+    pageArea->setObjectName(QStringLiteral("articlePageArea"));
+    auto *pageColumn = new QVBoxLayout(pageArea);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(pageArea, 1);
 
     auto *bar = new BottomBar(this);
     bar->setObjectName(QStringLiteral("articleBottomBar"));
@@ -227,19 +220,51 @@ void ArticleDetailScreen::viewDidLoad()
     m_commentCount = addCount(QStringLiteral("commentCount"));
     column->addWidget(bar);
 
-    loadPage();
+    // The loading sign stays till both the page and the content record are in.
+    m_contentWaited = !m_article->articleId.isEmpty();
+    foundation::ui::startPageInPlace(this, [this, pageColumn] {
+        // The page is the server's own HTML from any host: no token, no bridge, and only web
+        // addresses.
+        m_web = new platform::WebView(this);
+        m_web->setShouldStartLoad([](const QUrl &url, platform::WebView::Navigation) {
+            return isWebAddress(url.toString());
+        });
+        connect(m_web, &platform::WebView::loadFinished, this, [this] { pageLoaded(); });
+        connect(m_web, &platform::WebView::loadFailed, this, [this](int code, const QString &) {
+            pageLoaded();
+            if (code != platform::WebView::kErrorNotAPage)
+                return;
+            if (!m_failure)
+                m_failure = foundation::ui::LoadFailurePanel::cover(this, [this] { loadPage(); });
+            m_failure->showOver();
+        });
+        pageColumn->addWidget(m_web);
+        m_pageWaited = true;
+        loadPage();
+    });
 
-    if (!m_article->articleId.isEmpty()) {
-        if (!foundation::ui::loadingOverlay(this))
-            foundation::ui::showLoading(this);
+    if (m_contentWaited) {
         m_contentCall = api::content(m_article->articleId, [this](const ApiResult &r) {
-            foundation::ui::hideLoading(this);
+            m_contentWaited = false;
+            settleLoading();
             if (const auto c = api::readContent(r))
                 m_content = c;
             else
                 showFailure(r, QStringLiteral("加载失败"));
         });
     }
+}
+
+void ArticleDetailScreen::pageLoaded()
+{
+    m_pageWaited = false;
+    settleLoading();
+}
+
+void ArticleDetailScreen::settleLoading()
+{
+    if (!m_pageWaited && !m_contentWaited && m_web)
+        foundation::ui::hideLoading(this);
 }
 
 void ArticleDetailScreen::loadPage()

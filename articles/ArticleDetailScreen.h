@@ -8,7 +8,8 @@
 // The article's record is shared with the list and the comment screens: praise changes its
 // praise state and count here (never below 0, and back as it was when the server refuses or no
 // answer comes); the comment screens change its comment count, shown again when this screen
-// comes back into view.
+// comes back into view. The page starts once the screen has slid in, the loading sign showing
+// till both the page and the content record are in.
 
 #include "articles/ArticlesApi.h"
 #include "foundation/ui/LoadFailurePanel.h"
@@ -85,6 +86,8 @@ private:
     void deleteArticle();
     void showFailure(const foundation::net::ApiResult &result, const QString &fallback);
     void loadPage();
+    void pageLoaded();
+    void settleLoading();
 
     ArticleRef m_article;
     std::function<void(const ArticleRef &)> m_onDeleted;
@@ -99,6 +102,8 @@ private:
     AutoWidthLabel *m_commentCount = nullptr;
     QPointer<QWidget> m_menu;
     bool m_sharing = false;
+    bool m_pageWaited = false;     // the page's first load has not ended
+    bool m_contentWaited = false;  // the content record has not come
     foundation::net::ApiCall m_contentCall;
     foundation::net::ApiCall m_praiseCall;
     foundation::net::ApiCall m_deleteCall;

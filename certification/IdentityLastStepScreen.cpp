@@ -14,6 +14,7 @@
 #include "profile/ProfileUi.h"
 #include "profile/TeachingFeaturesEditorScreen.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ScreenInputs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -161,7 +162,21 @@ void IdentityLastStepScreen::completeButtonAction()
     hud::showSuccess(QStringLiteral("注册信息提交成功"));
     foundation::model::SessionManager::shared().login();
     platform::reportEvent("gerenjianjie_wancheng_click", "个人简介_完成_点击");
-    navigationController()->popToRootViewController(true);
+    // Back to the certification overview the flow was opened from, which shows the identity
+    // certification under review from now on, as the marketplace has it; without one, the tab's
+    // root.
+    platform::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    const QList<platform::ViewController *> stack = nav->viewControllers();
+    for (qsizetype i = stack.indexOf(this) - 1; i >= 0; --i) {
+        if (auto *overview = dynamic_cast<shell::CertificationOverviewInputs *>(stack.at(i))) {
+            overview->setIsAuthSuccess(2);
+            nav->popToViewController(stack.at(i), true);
+            return;
+        }
+    }
+    nav->popToRootViewController(true);
 }
 
 void IdentityLastStepScreen::backToBeforeView()

@@ -4,7 +4,9 @@
 // labels and the teacher guarantees of the public profile, each opened in its profile editor
 // (which saves it) and read again from the marketplace every time the screen comes on screen.
 // "完成" checks that all three are there, records that the teacher's information is complete,
-// signs in again and closes the whole certification flow.
+// signs in again and closes the whole certification flow, back to the certification overview it
+// was opened from, now showing the identity certification under review (the tab's root when there
+// is none).
 
 #include "certification/CertificationApi.h"
 #include "shell/BaseScreen.h"

@@ -20,6 +20,7 @@
 #include "shell/MainTabController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
+#include "shell/SignInRoad.h"
 
 #include <QLabel>
 #include <QListView>
@@ -382,7 +383,8 @@ void ConversationListScreen::dropEmptyState()
 
 void ConversationListScreen::loginAction()
 {
-    pushOnTab(shell::ScreenFactory::make(shell::screenNames::kSignIn));
+    // Signed in, the teacher is back on the messages tab, with its conversations.
+    shell::signInRoad::open(this);
 }
 
 void ConversationListScreen::pushOnTab(platform::ViewController *screen)

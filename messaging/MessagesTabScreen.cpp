@@ -156,6 +156,12 @@ void MessagesTabScreen::selectViews()
     }
 }
 
+void MessagesTabScreen::showContacts(bool contacts)
+{
+    loadViewIfNeeded();
+    m_switch->setSelectedSegmentIndex(contacts ? 1 : 0);
+}
+
 void MessagesTabScreen::viewWillAppear(bool animated)
 {
     BaseScreen::viewWillAppear(animated);

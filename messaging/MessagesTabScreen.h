@@ -15,6 +15,7 @@
 
 #include "shell/BaseScreen.h"
 #include "messaging/ConversationListScreen.h"
+#include "shell/ScreenInputs.h"
 #include "shell/TabRoot.h"
 
 #include <QPointer>
@@ -27,7 +28,9 @@ namespace messaging {
 class ConversationListScreen;
 class SegmentSwitch;
 
-class MessagesTabScreen : public shell::BaseScreen, public shell::TabRoot
+class MessagesTabScreen : public shell::BaseScreen,
+                          public shell::TabRoot,
+                          public shell::MessagesTabInputs
 {
     Q_OBJECT
 public:
@@ -37,6 +40,7 @@ public:
 
     // The switch's action: 0 shows the conversation list, 1 the contacts.
     void selectViews();
+    void showContacts(bool contacts) override;
 
     SegmentSwitch *segmentSwitch() const { return m_switch; }
     ConversationListScreen *conversationList() const { return m_xiaoxi; }

@@ -40,6 +40,7 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
+#include "shell/SignInRoad.h"
 
 #include <QLabel>
 #include <QPaintEvent>
@@ -520,7 +521,7 @@ void MeTabScreen::reloadTable()
 void MeTabScreen::certificationRowTapped()
 {
     if (!signedIn()) {
-        pushByName(this, shell::screenNames::kSignIn);
+        shell::signInRoad::open(this);
         return;
     }
     // The states were not read (their replies could not be): the overview would show states
@@ -746,22 +747,10 @@ void MeTabScreen::openHeaderButton(HeaderButton button)
 
 void MeTabScreen::signInFirst(std::function<void(MeTabScreen &)> tap)
 {
-    pushByName(this, shell::screenNames::kSignIn, [tap](platform::ViewController *screen) {
-        auto *inputs = dynamic_cast<shell::SignInInputs *>(screen);
-        if (!inputs)
-            return;
-        // The sign-in rebuilds the main screen: the tap is made on its me tab.
-        inputs->setAfterSignIn([tap] {
-            platform::NotificationCenter::defaultCenter().post(
-                foundation::notificationNames::kChangeTab,
-                QString::number(shell::MainTabController::MeTab));
-            auto *tabs = UiState::shared().mydelegateAs<shell::MainTabController>();
-            auto *nav = tabs ? qobject_cast<platform::NavigationController *>(
-                                   tabs->selectedViewController())
-                             : nullptr;
-            if (auto *me = nav ? qobject_cast<MeTabScreen *>(nav->rootViewController()) : nullptr)
-                tap(*me);
-        });
+    // The sign-in rebuilds the main screen: the tap is made on its me tab.
+    shell::signInRoad::open(this, [tap](platform::NavigationController &tab) {
+        if (auto *me = qobject_cast<MeTabScreen *>(tab.rootViewController()))
+            tap(*me);
     });
 }
 
@@ -829,7 +818,7 @@ void MeTabScreen::promptNow(int variant)
         m_loginTimes = 100;
         pushScreen(this, new TutorialScreen);
     } else if (variant == 3) {
-        pushByName(this, shell::screenNames::kSignIn);
+        shell::signInRoad::open(this);
     } else {
         platform::reportEvent("shifourenzhengceng_lijirenzheng_click", "是否认证层_立即认证_点击");
         if (!pushByName(this, shell::screenNames::kIdentityCertification))

@@ -59,10 +59,14 @@ QString QrCodePopup::shareLink()
 QString QrCodePopup::shareText()
 {
     const api::StoredTeacher teacher = api::storedTeacher();
-    return QStringLiteral("%1年教龄，%2，私人订制，名师一对一。我们立志做国内最优秀的O2O课外辅导教育培训学校，"
+    // Years nobody gave are left out, not shown as a bare "年教龄".
+    const QString years = teacher.teachingYears.trimmed().isEmpty()
+                              ? QString()
+                              : QStringLiteral("%1年教龄，").arg(teacher.teachingYears.trimmed());
+    return QStringLiteral("%1%2，私人订制，名师一对一。我们立志做国内最优秀的O2O课外辅导教育培训学校，"
                           "秉承“让天下没有难请的名师”的服务理念，为广大学子找到最适合自己的名师！"
                           "通过有的学习任务跟踪体系，助天下学子，直升名校!%3")
-        .arg(teacher.teachingYears, teacher.nickname, shareLink());
+        .arg(years, teacher.nickname, shareLink());
 }
 
 QrCodePopup::QrCodePopup(QWidget *window) : QWidget(window)

@@ -31,6 +31,7 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
+#include "shell/SignInRoad.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QEvent>
@@ -468,8 +469,8 @@ void CoursesTabScreen::createNoCourseView()
 
 void CoursesTabScreen::clickLoginButton()
 {
-    if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn))
-        pushHidingTabBar(signIn, true);
+    // Signed in, the teacher is back on the courses tab, with the cards.
+    shell::signInRoad::open(this);
 }
 
 void CoursesTabScreen::clickOnceToVerifyButton()

@@ -3,6 +3,7 @@
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/PageStart.h"
 #include "foundation/ui/Style.h"
 #include "plans/HandoutEmailScreen.h"
 #include "plans/PlanPreviews.h"
@@ -101,21 +102,22 @@ void HandoutScreen::viewDidLoad()
     setTitle(m_titleString);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    // Server HTML: no scripts, no local files; no token and no bridge are ever given to it.
-    m_web = new platform::WebView(platform::WebView::Settings::untrusted(), this);
-    m_web->setShouldStartLoad([](const QUrl &, platform::WebView::Navigation navigation) {
-        // The handout is one page: links in it lead nowhere from here.
-        return navigation == platform::WebView::Navigation::Other;
+    foundation::ui::startPageInPlace(this, [this, column] {
+        // Server HTML: no scripts, no local files; no token and no bridge are ever given to it.
+        m_web = new platform::WebView(platform::WebView::Settings::untrusted(), this);
+        m_web->setShouldStartLoad([](const QUrl &, platform::WebView::Navigation navigation) {
+            // The handout is one page: links in it lead nowhere from here.
+            return navigation == platform::WebView::Navigation::Other;
+        });
+        m_web->hide();
+        column->addWidget(m_web);
+        connect(m_web, &platform::WebView::loadFinished, this, [this] {
+            foundation::ui::hideLoading(this);
+            m_loaded = true;
+            m_currentUrl = m_web->url().toString();
+        });
+        m_call = api::handoutPage(m_courseId, [this](const ApiResult &r) { answered(r); });
     });
-    m_web->hide();
-    column->addWidget(m_web);
-    connect(m_web, &platform::WebView::loadFinished, this, [this] {
-        foundation::ui::hideLoading(this);
-        m_loaded = true;
-        m_currentUrl = m_web->url().toString();
-    });
-    foundation::ui::showLoading(this);
-    m_call = api::handoutPage(m_courseId, [this](const ApiResult &r) { answered(r); });
 }
 
 void HandoutScreen::viewWillAppear(bool animated)

@@ -7,6 +7,7 @@
 #include "foundation/model/UiState.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/PageStart.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/ViewTag.h"
 #include "platform/core/Device.h"
@@ -27,7 +28,9 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
+#include "shell/SignInRoad.h"
 #include "shell/ShellApi.h"
+#include "shell/TabPush.h"
 #include "shell/UpgradePopup.h"
 
 #include <QCoreApplication>
@@ -389,13 +392,25 @@ void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &pro
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 0, 12, 0);
     column->setSpacing(0);
-    // The server's HTML runs no script and reads no local file.
-    auto *label = new platform::WebView(platform::WebView::Settings::untrusted(), content);
-    label->setObjectName(QStringLiteral("recommendationHtml"));
-    label->setFixedHeight(kRecommendPageHeight);
-    column->addWidget(label);
-    label->setScrollEnabled(false);
-    label->loadHtml(prompt.content);
+    // The server's page comes once the popup has been painted: made earlier, the browser
+    // engine's start would hold the popup unpainted.
+    auto *pageArea = new QWidget(content);
+    pageArea->setFixedHeight(kRecommendPageHeight);
+    column->addWidget(pageArea);
+    QPointer<QWidget> area(pageArea);
+    foundation::ui::startPageWhenPainted(info, [area, html = prompt.content] {
+        if (!area)
+            return;
+        // The server's HTML runs no script and reads no local file.
+        auto *label = new platform::WebView(platform::WebView::Settings::untrusted(), area);
+        label->setObjectName(QStringLiteral("recommendationHtml"));
+        auto *fill = new QVBoxLayout(area);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(label);
+        label->setScrollEnabled(false);
+        label->loadHtml(html);
+        label->show();
+    });
 
     auto *rules = new QTextEdit(content);
     rules->setObjectName(QStringLiteral("recommendationRules"));
@@ -433,7 +448,11 @@ void MainScreenPrompts::createRecommendInfo(const api::RecommendationPrompt &pro
             platform::reportEvent("tuijianlaoshiceng_jingzhuntuijian_click",
                                   "推荐老师弹层_精准推荐_点击");
         } else {
-            pushByName(shell::screenNames::kSignIn);
+            // Signed in, the teacher goes on to the precise recommendation.
+            signInRoad::open(nullptr, [](platform::NavigationController &tab) {
+                tabPush::pushOnto(
+                    &tab, ScreenFactory::make(QStringLiteral("KWAccurateRecommentWebViewController")));
+            });
         }
     });
     info->setRightButtonBlock([remove, id] {

@@ -94,6 +94,16 @@ public:
     virtual void setAfterSignIn(std::function<void()> next) = 0;
 };
 
+// The messages tab's root ("KWLianxirenViewController"), whose two pages are the conversations
+// and the contacts.
+class MessagesTabInputs
+{
+public:
+    virtual ~MessagesTabInputs() = default;
+    // Shows the contacts (true) or the conversations (false), as its switch does.
+    virtual void showContacts(bool contacts) = 0;
+};
+
 // The phone change popup ("ModifyPhoneViewController"), shown through the popup presenter over
 // the screen that opened it. It has the new number checked by SMS code and hands it back; it
 // never closes itself but asks its presenter to, after a verified number and after "取消".

@@ -27,9 +27,13 @@ bool canPush(const QString &className)
 
 bool push(platform::ViewController *screen, bool animated)
 {
+    return pushOnto(currentStack(), screen, animated);
+}
+
+bool pushOnto(platform::NavigationController *nav, platform::ViewController *screen, bool animated)
+{
     if (!screen)
         return false;
-    platform::NavigationController *nav = currentStack();
     if (!nav) {
         qCWarning(lcUi).noquote() << "no navigation stack to push" << screen->pageName()
                                   << "onto";

@@ -36,5 +36,8 @@ platform::ViewController *pushScreen(const QString &className, const Configure &
 // Pushes a screen made by the caller, who hands it over: without a stack it is deleted and
 // false is the answer.
 bool push(platform::ViewController *screen, bool animated = true);
+// The same onto the stack `nav` (a tab's), whichever tab is shown last.
+bool pushOnto(platform::NavigationController *nav, platform::ViewController *screen,
+              bool animated = true);
 
 }  // namespace shell::tabPush

@@ -6,10 +6,13 @@
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
 #include "shell/PreviewSession.h"
+#include "shell/ScreenInputs.h"
+#include "shell/SignInRoad.h"
 
 #include <QLabel>
 #include <QListView>
@@ -276,7 +279,14 @@ void ContactsScreen::refreshBackview()
     m_loginButton = login;
 }
 
-void ContactsScreen::clickLoginButton() { ui::pushByName(this, shell::screenNames::kSignIn); }
+void ContactsScreen::clickLoginButton()
+{
+    // Signed in, the teacher is back on the messages tab's contacts.
+    shell::signInRoad::open(this, [](platform::NavigationController &tab) {
+        if (auto *messages = dynamic_cast<shell::MessagesTabInputs *>(tab.rootViewController()))
+            messages->showContacts(true);
+    });
+}
 
 void ContactsScreen::openRow(int row)
 {

@@ -18,6 +18,7 @@
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenInputs.h"
 #include "shell/ScreenNames.h"
+#include "shell/SignInRoad.h"
 #include "shell/TabPush.h"
 #include "wallet/BankCardsScreen.h"
 #include "wallet/CouponsScreen.h"
@@ -334,13 +335,13 @@ void WalletScreen::showSignInInstead()
         if (!stack.contains(self.data()))
             return;
         stack.removeAll(self.data());
-        if (platform::ViewController *signIn = shell::ScreenFactory::make(shell::screenNames::kSignIn)) {
-            // Signed in, the teacher comes back to the wallet, on the main screen the sign-in
-            // leads to.
-            if (auto *inputs = dynamic_cast<shell::SignInInputs *>(signIn))
-                inputs->setAfterSignIn([] { shell::tabPush::pushScreen(shell::screenNames::kWallet); });
+        // Signed in, the teacher comes back to the wallet, on the same tab of the main screen
+        // the sign-in leads to.
+        if (platform::ViewController *signIn = shell::signInRoad::makeSignIn(
+                shell::signInRoad::tabOf(self), [](platform::NavigationController &tab) {
+                    shell::tabPush::pushOnto(&tab, shell::ScreenFactory::make(shell::screenNames::kWallet));
+                }))
             stack.append(signIn);
-        }
         if (!stack.isEmpty())
             nav->setViewControllers(stack, true);
     });

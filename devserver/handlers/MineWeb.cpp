@@ -6,7 +6,8 @@
 // shared "do/share/home"), the recommendation programme "do/weixin/recommend/index/" with its
 // records ".../record/" and precise recommendations ".../accurate_recomment/", the summer
 // activity "do/activity/summer", their second pages "do/page/next" (all evaluations, the
-// programme's rules, the activity's rules), each with its way back, and the coupons' usage rules
+// programme's rules, the activity's rules; only the teacher's page, shown without the client's
+// bar, leads to one with its own way back "‹ 返回"), and the coupons' usage rules
 // "userule.html". The bridge test page, a plain list of every bridge link, is "do/bridge/"; any
 // other path answers 404 with a page saying so. A share's callback lands on "@/share/callback"
 // (recorded like every request).
@@ -285,12 +286,14 @@ QString backLink()
                           " onclick=\"if(1<history.length){history.back();return false;}\">‹ 返回</a>");
 }
 
-// A second page: a title over one card of rows, with its way back.
-QByteArray secondPage(const QString &title, const QString &rows)
+// A second page: a title over one card of rows. Only a page the client shows without its bar
+// carries its own way back; over the client's bar it would be a second "返回".
+enum class WayBack { Bar, Own };
+QByteArray secondPage(const QString &title, const QString &rows, WayBack back = WayBack::Bar)
 {
     return teacherPage(title, QStringLiteral("<div class=\"hero center\">%1<h1>%2</h1></div>"
                                              "<div class=\"card\">%3</div>")
-                                  .arg(backLink(), esc(title), rows));
+                                  .arg(back == WayBack::Own ? backLink() : QString(), esc(title), rows));
 }
 
 QString ruleRows(const QStringList &rules)
@@ -307,7 +310,7 @@ QByteArray secondPage(DevServer &server, const QUrlQuery &query)
 {
     const QString show = query.queryItemValue(QStringLiteral("show"));
     if (show == QLatin1String("evaluations"))
-        return secondPage(QStringLiteral("全部评价"), evaluationRows(server, -1));
+        return secondPage(QStringLiteral("全部评价"), evaluationRows(server, -1), WayBack::Own);
     if (show == QLatin1String("summerRules"))
         return secondPage(QStringLiteral("活动规则"),
                           ruleRows({QStringLiteral("活动时间为 7 月 1 日至 8 月 31 日，以课时确认的日期为准。"),

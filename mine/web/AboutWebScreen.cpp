@@ -1,6 +1,7 @@
 #include "mine/web/AboutWebScreen.h"
 
 #include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/PageStart.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/WebView.h"
 #include "shell/AppDelegate.h"
@@ -41,28 +42,20 @@ void AboutWebScreen::viewDidLoad()
     BaseScreen::viewDidLoad();
     setTitle(QStringLiteral("关于我们"));
     setNavTitle(this, QStringLiteral("关于我们"));
-    foundation::ui::showLoading(this);
-}
-
-void AboutWebScreen::viewDidAppear(bool animated)
-{
-    BaseScreen::viewDidAppear(animated);
-    if (m_web)
-        return;
-    m_web = new platform::WebView(this);
-    m_web->setObjectName(QStringLiteral("aboutWebView"));
-    m_web->setGeometry(rect());
-    m_web->show();
-    if (auto *loading = foundation::ui::loadingOverlay(this))
-        loading->raise();
-    const auto loaded = [this] { foundation::ui::hideLoading(this); };
-    connect(m_web, &platform::WebView::loadFinished, this, loaded);
-    connect(m_web, &platform::WebView::loadFailed, this, loaded);
-    const QString html = pageHtml();
-    if (html.isEmpty())
-        loaded();
-    else
-        m_web->loadHtml(html, pageUrl());
+    foundation::ui::startPageInPlace(this, [this] {
+        m_web = new platform::WebView(this);
+        m_web->setObjectName(QStringLiteral("aboutWebView"));
+        m_web->setGeometry(rect());
+        m_web->show();
+        const auto loaded = [this] { foundation::ui::hideLoading(this); };
+        connect(m_web, &platform::WebView::loadFinished, this, loaded);
+        connect(m_web, &platform::WebView::loadFailed, this, loaded);
+        const QString html = pageHtml();
+        if (html.isEmpty())
+            loaded();
+        else
+            m_web->loadHtml(html, pageUrl());
+    });
 }
 
 void AboutWebScreen::resizeEvent(QResizeEvent *event)

@@ -4,9 +4,8 @@
 // without a network and sends nothing. The page names the client's version: its
 // "#client_version#" becomes "版本:" and the version. A missing page leaves the view blank.
 //
-// The page starts once the screen has slid in: the first page of a run starts the browser
-// engine, which takes seconds, and a slide that waited on it stopped half way over a white
-// area. Till the page is shown the screen says it is loading.
+// The page starts once the screen has slid in, the loading sign showing till it is shown
+// (foundation/ui/PageStart.h).
 
 #include "shell/BaseScreen.h"
 
@@ -33,7 +32,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -1,24 +1,23 @@
 #include "mine/web/CheckedPageScreen.h"
 
 #include "foundation/net/Connectivity.h"
-#include "foundation/ui/AnimatedImage.h"
 #include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/PageStart.h"
 #include "mine/MineNavigation.h"
 #include "mine/web/BackKeys.h"
 #include "mine/web/WebShare.h"
-#include "platform/core/Device.h"
 #include "platform/core/Logging.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WebView.h"
-#include "shell/ScreenNames.h"
+#include "shell/ScreenFactory.h"
+#include "shell/SignInRoad.h"
+#include "shell/TabPush.h"
 
 #include <QPointer>
 #include <QResizeEvent>
 
 namespace mine::web {
-
-using foundation::ui::LoadingOverlay;
 
 CheckedPageScreen::CheckedPageScreen(QWidget *parent) : BaseScreen(parent) {}
 
@@ -26,7 +25,7 @@ void CheckedPageScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
     new BackKeys(this, [this] { backToBeforeView(); });
-    initUI();
+    foundation::ui::startPageInPlace(this, [this] { initUI(); });
 }
 
 void CheckedPageScreen::resizeEvent(QResizeEvent *event)
@@ -34,8 +33,6 @@ void CheckedPageScreen::resizeEvent(QResizeEvent *event)
     BaseScreen::resizeEvent(event);
     if (m_web)
         m_web->setGeometry(rect());
-    if (m_loading)
-        m_loading->setGeometry(rect());
 }
 
 void CheckedPageScreen::initUI()
@@ -86,10 +83,7 @@ void CheckedPageScreen::initUI()
     m_errorView = LoadFailurePanel::cover(this, [this] { initUI(); });
 
     hideLoading();
-    m_loading = new LoadingOverlay(QRect(QPoint(), platform::Device::screenSizePoints()), this);
-    m_loading->setGeometry(rect());
-    m_loading->show();
-    m_loading->raise();
+    foundation::ui::showLoading(this);
 
     initErrorViewLogic();
     if (!foundation::net::isConnectionAvailable())
@@ -126,14 +120,11 @@ void CheckedPageScreen::showErrorPage()
     attach(false);
 }
 
-void CheckedPageScreen::hideLoading()
+void CheckedPageScreen::hideLoading() { foundation::ui::hideLoading(this); }
+
+QWidget *CheckedPageScreen::loadingView() const
 {
-    if (m_loading) {
-        m_loading->gifView()->stopGif();
-        m_loading->hide();
-        m_loading->deleteLater();
-    }
-    m_loading = nullptr;
+    return foundation::ui::loadingOverlay(const_cast<CheckedPageScreen *>(this));
 }
 
 void CheckedPageScreen::viewWillAppear(bool animated)
@@ -208,7 +199,18 @@ void CheckedPageScreen::closeCommand()
         nav->popViewController(true);
 }
 
-void CheckedPageScreen::loginCommand() { pushByName(this, shell::screenNames::kSignIn); }
+void CheckedPageScreen::loginCommand()
+{
+    // Signed in, the teacher is on this page again, built with the new session.
+    shell::signInRoad::open(this, [make = again()](platform::NavigationController &tab) {
+        shell::tabPush::pushOnto(&tab, make());
+    });
+}
+
+std::function<platform::ViewController *()> CheckedPageScreen::again() const
+{
+    return [name = pageName()] { return shell::ScreenFactory::make(name); };
+}
 
 void CheckedPageScreen::shareClicked(const QString &title, const QString &text, const QString &link,
                                      const QString &image)

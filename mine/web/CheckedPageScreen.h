@@ -7,20 +7,18 @@
 // share of up to six values. A page has settled when a load finished or failed or a share
 // began. Each build ("刷新" builds again) has its own check: a check left over from an earlier
 // build never covers a fresh page. Back walks the page's own history before it leaves the
-// screen; a page shown without the bar is also left with Esc and the mouse's back button.
+// screen; a page shown without the bar is also left with Esc and the mouse's back button. The
+// page is built once the screen has slid in (foundation/ui/PageStart.h).
 
 #include "foundation/ui/LoadFailurePanel.h"
-#include "foundation/ui/LoadingOverlay.h"
 #include "mine/web/Bridge.h"
 #include "shell/BaseScreen.h"
 
 #include <QPointer>
 #include <optional>
 
-namespace foundation::ui {
-class LoadingOverlay;
-}
 namespace platform {
+class ViewController;
 class WebView;
 }
 
@@ -38,7 +36,8 @@ public:
 
     platform::WebView *webView() const { return m_web; }
     LoadFailurePanel *errorView() const { return m_errorView; }
-    foundation::ui::LoadingOverlay *loadingView() const { return m_loading; }
+    // The loading sign while it shows.
+    QWidget *loadingView() const;
     QString loadUrlStr() const { return m_loadUrlStr; }
     bool isLoadSuccess() const { return m_isLoadSuccess; }
     std::optional<QString> sharedLink() const { return m_aurlStr; }
@@ -57,7 +56,10 @@ protected:
     virtual void built() {}
     virtual void loadFinished() {}
     virtual void closeCommand();
+    // Opens the sign-in, which brings the teacher back to the page made again (again()).
     virtual void loginCommand();
+    // A maker of this page as it was opened; by default the screen registered as pageName().
+    virtual std::function<platform::ViewController *()> again() const;
     virtual void shareBegan() {}
     // The share sheet of a share command, with the picture fetched.
     virtual void presentShare(const QString &title, const QString &text, const QString &link,
@@ -86,7 +88,6 @@ private:
 
     platform::WebView *m_web = nullptr;
     QPointer<LoadFailurePanel> m_errorView;
-    QPointer<foundation::ui::LoadingOverlay> m_loading;
     QString m_loadUrlStr;
     bool m_isLoadSuccess = false;
     bool m_attached = false;

@@ -92,6 +92,16 @@ void TeacherHomePageScreen::closeCommand()
     CheckedPageScreen::closeCommand();
 }
 
+std::function<platform::ViewController *()> TeacherHomePageScreen::again() const
+{
+    return [teacher = *m_teacher, toolbar = m_isShowToolbar] {
+        auto *page = new TeacherHomePageScreen;
+        page->setTeacherModel(std::make_shared<TeacherSummary>(teacher));
+        page->setIsShowToolbar(toolbar);
+        return page;
+    };
+}
+
 void TeacherHomePageScreen::shareBegan()
 {
     platform::reportEvent("wodezhuye_fenxiang_click", "我的主页_分享_点击");

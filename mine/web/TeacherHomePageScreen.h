@@ -2,8 +2,9 @@
 
 // A teacher's public home page, full screen under a hidden navigation bar. The page may ask to
 // close the screen, to share (title, text, link, id, callback, picture) or to open the sign-in
-// screen. The client asks for the teacher's detail when it builds the page and for the follow
-// state after every finished load, and reports the share's analytics events.
+// screen, which brings the teacher back to the same teacher's page. The client asks for the
+// teacher's detail when it builds the page and for the follow state after every finished load,
+// and reports the share's analytics events.
 
 #include "foundation/net/Api.h"
 #include "mine/web/CheckedPageScreen.h"
@@ -46,6 +47,7 @@ protected:
     void built() override;
     void loadFinished() override;
     void closeCommand() override;
+    std::function<platform::ViewController *()> again() const override;
     void shareBegan() override;
     void presentShare(const QString &title, const QString &text, const QString &link,
                       const QPixmap &picture) override;

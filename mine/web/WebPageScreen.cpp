@@ -2,14 +2,13 @@
 
 #include "foundation/model/SessionManager.h"
 #include "foundation/net/Connectivity.h"
-#include "foundation/ui/AnimatedImage.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/LoadingOverlay.h"
+#include "foundation/ui/PageStart.h"
 #include "foundation/ui/WidgetFactory.h"
 #include "mine/MineApi.h"
 #include "mine/MineNavigation.h"
 #include "mine/web/WebShare.h"
-#include "platform/core/Device.h"
 #include "platform/core/Logging.h"
 #include "platform/services/SocialShare.h"
 #include "platform/services/UrlCache.h"
@@ -20,6 +19,8 @@
 #include "platform/ui/Window.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ScreenNames.h"
+#include "shell/SignInRoad.h"
+#include "shell/TabPush.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
@@ -27,7 +28,6 @@
 namespace mine::web {
 
 using foundation::model::SessionManager;
-using foundation::ui::LoadingOverlay;
 
 KW_REGISTER_CLASS(WebPageScreen, "KWWodeWebViewController")
 
@@ -51,10 +51,26 @@ WebPageScreen::~WebPageScreen() = default;
 void WebPageScreen::viewDidLoad()
 {
     BaseScreen::viewDidLoad();
-    setTitle(m_atitle);
-    setNavTitle(this, m_atitle);
+    setTitle(m_opening.atitle);
+    setNavTitle(this, m_opening.atitle);
     m_nIndex = 0;
 
+    // What "分享" hands on is the page's own address, never the session it was opened with.
+    m_shareAddress = shareableAddress(m_opening.url);
+    m_url = finishAddress(m_opening.url);
+    if (!m_opening.isFromReview && !m_opening.isShowShare) {
+        m_shareButton = foundation::widgets::createRightBarButtonItemWithTitle(
+            QStringLiteral("分享"), this, [this] { freshButtonClick(); });
+        m_shareButton->setObjectName(QStringLiteral("shareButton"));
+        navigationItem()->setRightBarItem(m_shareButton);
+    }
+    if (m_opening.isFromReview)
+        m_urlTwo = finishAddress(m_opening.urlTwo);
+    foundation::ui::startPageInPlace(this, [this] { startPage(); });
+}
+
+void WebPageScreen::startPage()
+{
     m_web = new platform::WebView(this);
     m_web->setObjectName(QStringLiteral("webView"));
     m_web->setGeometry(rect());
@@ -71,21 +87,19 @@ void WebPageScreen::viewDidLoad()
         if (code != platform::WebView::kErrorCancelled && code != platform::WebView::kErrorCannotShowUrl)
             showFailure();
     });
-
-    // What "分享" hands on is the page's own address, never the session it was opened with.
-    m_shareAddress = shareableAddress(m_url);
-    m_url = finishAddress(m_url);
+    m_web->show();
     m_web->loadUrl(QUrl(m_url));
-    showLoading();
+}
 
-    if (!m_isFromReview && !m_isShowShare) {
-        m_shareButton = foundation::widgets::createRightBarButtonItemWithTitle(
-            QStringLiteral("分享"), this, [this] { freshButtonClick(); });
-        m_shareButton->setObjectName(QStringLiteral("shareButton"));
-        navigationItem()->setRightBarItem(m_shareButton);
-    }
-    if (m_isFromReview)
-        m_urlTwo = finishAddress(m_urlTwo);
+std::function<WebPageScreen *()> WebPageScreen::again() const
+{
+    return [opening = m_opening] {
+        auto *page = new WebPageScreen;
+        page->m_opening = opening;
+        page->m_url = opening.url;
+        page->m_urlTwo = opening.urlTwo;
+        return page;
+    };
 }
 
 void WebPageScreen::resizeEvent(QResizeEvent *event)
@@ -99,7 +113,7 @@ void WebPageScreen::viewWillAppear(bool animated)
 {
     BaseScreen::viewWillAppear(animated);
     platform::NavigationController *nav = navigationController();
-    if (nav && m_isFromMakeSureCourse && nav->count() >= 3) {
+    if (nav && m_opening.isFromMakeSureCourse && nav->count() >= 3) {
         // Only the root and this page stay.
         nav->setViewControllers({nav->rootViewController(), this}, false);
     }
@@ -155,20 +169,14 @@ void WebPageScreen::reloadAfterFailure()
 void WebPageScreen::showLoading()
 {
     hideLoading();
-    m_loading = new LoadingOverlay(QRect(QPoint(), platform::Device::screenSizePoints()), this);
-    m_loading->setGeometry(rect());
-    m_loading->show();
-    m_loading->raise();
+    foundation::ui::showLoading(this);
 }
 
-void WebPageScreen::hideLoading()
+void WebPageScreen::hideLoading() { foundation::ui::hideLoading(this); }
+
+QWidget *WebPageScreen::loadingView() const
 {
-    if (m_loading) {
-        m_loading->gifView()->stopGif();
-        m_loading->hide();
-        m_loading->deleteLater();
-    }
-    m_loading = nullptr;
+    return foundation::ui::loadingOverlay(const_cast<WebPageScreen *>(this));
 }
 
 bool WebPageScreen::shouldStartLoad(const QUrl &url)
@@ -196,9 +204,13 @@ void WebPageScreen::act(const BridgeAction &action)
         if (auto *nav = navigationController())
             nav->popViewController(true);
         return;
-    case Kind::Login:
-        pushByName(this, shell::screenNames::kSignIn);
+    case Kind::Login: {
+        // Signed in, the teacher is on this page again, loaded with the new session.
+        shell::signInRoad::open(this, [make = again()](platform::NavigationController &tab) {
+            shell::tabPush::pushOnto(&tab, make());
+        });
         return;
+    }
     case Kind::CheckPurse:
         // The wallet's back returns to this page, where the teacher came from.
         pushByName(this, shell::screenNames::kWallet);
@@ -223,7 +235,7 @@ void WebPageScreen::act(const BridgeAction &action)
             m_aurlStr = *action.link;
         m_nIndex = 1;
         shareClicked(action.title, m_aurlStr);
-        if (m_isFromReview)
+        if (m_opening.isFromReview)
             sendAntiGrants();
         return;
     }
@@ -252,7 +264,7 @@ void WebPageScreen::shareFinished(int code)
             cache->removeAllCachedResponses();
         platform::WebView::clearCache();
         // Only review mode has a second address; otherwise the page stays as it is.
-        if (m_isFromReview && !m_urlTwo.isEmpty()) {
+        if (m_opening.isFromReview && !m_urlTwo.isEmpty()) {
             m_web->loadUrl(QUrl(m_urlTwo));
             showLoading();
         }
@@ -267,12 +279,12 @@ void WebPageScreen::shareFinished(int code)
 void WebPageScreen::freshButtonClick()
 {
     auto &share = platform::SocialShare::shared();
-    const QString title = webShare::withoutSession(m_atitle);
+    const QString title = webShare::withoutSession(m_opening.atitle);
     const QString link = webShare::withoutSession(m_shareAddress);
     for (const char *target : {"wxsession", "wxtimeline", "qq", "qzone"})
         share.setShareContent(QString::fromLatin1(target), title, link);
     share.presentSheet(window(),
-                       {share.appKey(), webShare::withoutSession(m_aDescription),
+                       {share.appKey(), webShare::withoutSession(m_opening.aDescription),
                         platform::Images::named(QStringLiteral("Icon-share.png")).toImage(),
                         kSharePlatforms},
                        nullptr);
@@ -282,7 +294,7 @@ void WebPageScreen::sendAntiGrants()
 {
     m_antiGrantsCall = foundation::net::post(
         QStringLiteral("~/api/user/reward/student"),
-        {{"data", m_idsStr}, {"objId", "String"}, {"token", api::token()}, {"yid", api::yid()}},
+        {{"data", m_opening.idsStr}, {"objId", "String"}, {"token", api::token()}, {"yid", api::yid()}},
         [](const foundation::net::ApiResult &reply) {
             if (reply.succeeded())
                 qCInfo(lcUi).noquote() << "=====返还助学金成功====" << reply.list;
@@ -304,7 +316,7 @@ void WebPageScreen::backToBeforeView()
         return;
     }
     const QList<platform::ViewController *> stack = nav->viewControllers();
-    if (m_isFromReview && stack.size() >= 3) {
+    if (m_opening.isFromReview && stack.size() >= 3) {
         nav->popToViewController(stack.at(stack.size() - 3), true);
         return;
     }

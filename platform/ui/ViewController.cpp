@@ -145,7 +145,8 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 
 void ViewController::endAppearanceTransition()
 {
-    if (m_state == AppearState::Appearing) {
+    const bool appeared = m_state == AppearState::Appearing;
+    if (appeared) {
         m_state = AppearState::Appeared;
         viewDidAppear(m_animated);
     } else if (m_state == AppearState::Disappearing) {
@@ -156,6 +157,8 @@ void ViewController::endAppearanceTransition()
     }
     for (ViewController *child : appearanceChildren())
         child->endAppearanceTransition();
+    if (appeared)
+        emit this->appeared();
 }
 
 void ViewController::showEvent(QShowEvent *event)

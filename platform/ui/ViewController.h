@@ -111,6 +111,10 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
 
+signals:
+    // After viewDidAppear: the screen stands in place (a slide that brought it in has ended).
+    void appeared();
+
 protected:
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool animated) { Q_UNUSED(animated); }

@@ -100,6 +100,27 @@ TEST_F(LastStepTest, EachAppearanceShowsWhatTheMarketplaceHoldsAndCompleteJudges
     EXPECT_TRUE(waitForRequests(main("/videvez/ubus/second/services/signIn"), signIns + 1));
 }
 
+// "完成" closes the flow back to the certification overview it was opened from, not further, and
+// the overview shows the identity certification under review.
+TEST_F(LastStepTest, CompleteReturnsToTheOverviewTheFlowWasOpenedFrom)
+{
+    auto *overview = new CertificationOverviewScreen;
+    overview->setAuthResult("not_auth");
+    overview->setIsAuthSuccess(0);
+    open(overview);
+    click(overview->identityRow());
+    settle();
+    ASSERT_NE(dynamic_cast<IdentityFormScreen *>(top()), nullptr);
+    profileHas("八年教龄", "耐心细致", "0,2");
+    auto *s = open(new IdentityLastStepScreen);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !s->isFetching(); }));
+    click(s->completeButton());
+    settle();
+    EXPECT_EQ(top(), overview);
+    EXPECT_EQ(overview->identityStateButton()->text(), "认证中");
+    EXPECT_EQ(platform::UserDefaults::standard().integerForKey("isCompeleteInfos"), 1);
+}
+
 TEST_F(LastStepTest, TheIntroductionEditorSavesAndTheStepShowsIt)
 {
     profileHas(QJsonValue::Null, QJsonValue::Null, QJsonValue::Null);

@@ -1122,7 +1122,9 @@ TEST_F(DemoStandInTest, TheInAppPagesAreATeachersPages)
 // article list's page, the activity card's link, the banner's link) or the client builds, is a
 // page as the marketplace serves it to a view that carries no token: HTML with its own title,
 // never a reply of the teachers' routes nor the bridge test page. The pages each leads to
-// ("查看全部评价", "活动规则") are pages too, each with its way back.
+// ("查看全部评价", "活动规则") are pages too. Only a page the client shows without its bar (the
+// teacher's page and the one it leads to) has its own way back "‹ 返回": under the client's bar
+// it would be a second one.
 TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
 {
     const QString wap = server.wapUrl() + "/";
@@ -1149,6 +1151,7 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
 
     struct Case {
         QString what, address, title, next, nextTitle, nextText;
+        bool ownWayBack = false;
     };
     const QString rules = QStringLiteral("活动规则");
     const Case cases[] = {
@@ -1156,7 +1159,7 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
         {"activity card", card, QStringLiteral("暑期名师活动"), "next", rules, QStringLiteral("暑期确认满 20 课时")},
         {"banner", banner, QStringLiteral("暑期名师活动"), "next", rules, QStringLiteral("暑期确认满 20 课时")},
         {"teacher page", wap + "do/jobteacher/teacherinfo/?teacher_id=" + demoId + "&openid=" + demoToken,
-         QStringLiteral("王老师的主页"), "next", QStringLiteral("全部评价"), evaluation},
+         QStringLiteral("王老师的主页"), "next", QStringLiteral("全部评价"), evaluation, true},
         {"recommend and win", wap + "do/weixin/recommend/index/?fromid=ios&openid=" + demoToken,
          QStringLiteral("推荐有奖"), "next", rules, QStringLiteral("被推荐的老师须通过")},
         {"recommendation records", wap + "do/weixin/recommend/record/?fromid=ios&openid=" + demoToken,
@@ -1164,7 +1167,7 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
         {"precise recommendation", wap + "do/weixin/recommend/accurate_recomment/?fromid=ios&openid=" + demoToken,
          QStringLiteral("精准推荐"), {}, {}, {}},
         {"coupon rules", wap + "userule.html", QStringLiteral("代金券使用规则"), {}, {}, {}},
-        {"QR code page", wap + "do/teacher/detail/?teacher_id=" + demoId, QStringLiteral("王老师的主页"), {}, {}, {}},
+        {"QR code page", wap + "do/teacher/detail/?teacher_id=" + demoId, QStringLiteral("王老师的主页"), {}, {}, {}, true},
     };
     // GET as a web view asks: no token, no envelope.
     const auto load = [&](const QString &address, QString *body) {
@@ -1187,6 +1190,7 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
         EXPECT_EQ(title(page), c.title.toHtmlEscaped());
         EXPECT_FALSE(page.contains(QStringLiteral("登录已失效")));
         EXPECT_FALSE(page.contains(QStringLiteral("桥接测试")));
+        EXPECT_EQ(page.contains(QStringLiteral("‹ 返回")), c.ownWayBack);
         if (c.next.isEmpty())
             continue;
         const QString href = QRegularExpression("id=\"" + c.next + "\"[^>]*href=\"([^\"]+)\"").match(page).captured(1);
@@ -1196,7 +1200,9 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
         EXPECT_EQ(title(second), c.nextTitle);
         EXPECT_TRUE(second.contains(c.nextText)) << second.toStdString();
         // The way back of a page shown without the bar: the history, else the bridge's close.
-        EXPECT_TRUE(second.contains(QRegularExpression("id=\"back\"[^>]*href=\"kz:close\"[^>]*history\\.back\\(\\)")));
+        EXPECT_EQ(second.contains(QRegularExpression("id=\"back\"[^>]*href=\"kz:close\"[^>]*history\\.back\\(\\)")),
+                  c.ownWayBack);
+        EXPECT_EQ(second.contains(QStringLiteral("‹ 返回")), c.ownWayBack);
     }
     // The summer activity has its own rules, not the recommendation programme's.
     QString activity, activityRules;

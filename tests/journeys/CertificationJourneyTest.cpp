@@ -256,7 +256,12 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
     click(last->completeButton());
     settle();
 
-    // Back on the me tab; a newly opened overview shows the identity certification under review.
+    // Back on the overview the flow was opened from, the identity certification under review;
+    // its back leads to the me tab, where a newly opened overview says the same.
+    overview = waitForTop<CertificationOverviewScreen>();
+    ASSERT_TRUE(overview);
+    EXPECT_EQ(overview->identityStateButton()->text(), "认证中");
+    tapBack(overview);
     me = waitForTop<mine::MeTabScreen>();
     ASSERT_TRUE(me);
     EXPECT_EQ(defaults().integerForKey("isCompeleteInfos"), 1);

@@ -9,6 +9,13 @@
 #include "mine/MeTabScreen.h"
 #include "mine/MenuRow.h"
 #include "mine/SettingsScreen.h"
+#include "mine/web/WebPageScreen.h"
+#include "messaging/MessagesTabScreen.h"
+#include "messaging/SegmentSwitch.h"
+#include "platform/ui/WebView.h"
+#include "shell/ScreenNames.h"
+#include "shell/TabPush.h"
+#include "students/ContactsScreen.h"
 #include "foundation/ui/Kit.h"
 #include "orders/CoursesTabScreen.h"
 #include "orders/OrderAcceptanceScreen.h"
@@ -204,6 +211,89 @@ TEST_F(Journey, ASignInAskedForByTheMeTabsWalletRowEndsOnTheWallet)
     tapBack(wallet);
     EXPECT_TRUE(topAs<MeTabScreen>());
     EXPECT_TRUE(tabBarShown());
+}
+
+// Every sign-in a signed-out teacher is sent to on the way somewhere ends there: on the tab the
+// way was taken on, with what it led to open (the page that asked, the contacts).
+TEST_F(Journey, EverySignInAskedForOnTheWayEndsWhereItLed)
+{
+    using messaging::MessagesTabScreen;
+    const auto messagesTab = [&] {
+        click(mainScreen()->tabButton(shell::MainTabController::MessagesTab));
+        settle();
+        return topAs<MessagesTabScreen>();
+    };
+    const QString page = server.wapUrl() + "/do/bridge/a";
+    struct Case
+    {
+        const char *what;
+        int tab;
+        std::function<void()> askForSignIn;
+        std::function<bool()> landed;
+    };
+    const Case cases[] = {
+        {"the conversations' 登录", shell::MainTabController::MessagesTab,
+         [&] {
+             MessagesTabScreen *messages = messagesTab();
+             ASSERT_TRUE(messages);
+             click(messages->conversationList()->loginButton());
+         },
+         [&] {
+             auto *messages = topAs<MessagesTabScreen>();
+             return messages && messages->segmentSwitch()->selectedSegmentIndex() == 0;
+         }},
+        {"the contacts' 登录", shell::MainTabController::MessagesTab,
+         [&] {
+             MessagesTabScreen *messages = messagesTab();
+             ASSERT_TRUE(messages);
+             messaging::SegmentSwitch *segments = messages->segmentSwitch();
+             QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(1).center());
+             auto *contacts = qobject_cast<students::ContactsScreen *>(messages->contacts());
+             ASSERT_TRUE(contacts);
+             click(contacts->loginButton());
+         },
+         [&] {
+             auto *messages = topAs<MessagesTabScreen>();
+             return messages && messages->currentPage() == messages->contacts();
+         }},
+        {"a web page's sign-in", shell::MainTabController::MeTab,
+         [&] {
+             auto *web = new mine::web::WebPageScreen;
+             web->setUrl(page);
+             ASSERT_TRUE(shell::tabPush::push(web));
+             ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return web->webView() && !web->loadingView(); }, 30000));
+             web->webView()->evaluateJavaScript("document.getElementById('login').click()", {});
+             ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return topAs<SignInScreen>() != nullptr; }, 10000));
+         },
+         [&] {
+             auto *web = topAs<mine::web::WebPageScreen>();
+             return web && web->url().startsWith(page);
+         }},
+        {"the wallet", shell::MainTabController::MeTab,
+         [&] {
+             ASSERT_TRUE(shell::tabPush::pushScreen(shell::screenNames::kWallet));
+             ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return topAs<SignInScreen>() != nullptr; }, 10000));
+         },
+         [&] { return topAs<wallet::WalletScreen>() != nullptr; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        foundation::model::SessionManager::shared().clearLoginInfo();
+        defaults().setBool(false, "isLogin");
+        delegate.reset();
+        kwtest::flushDeletes();
+        launch();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return banner() != nullptr; }));
+        QTest::mouseClick(banner()->skipButton(), Qt::LeftButton);
+        settle();
+
+        c.askForSignIn();
+        settle();
+        ASSERT_TRUE(topAs<SignInScreen>());
+        signInOnScreen(kDemoPassword);
+        EXPECT_TRUE(kwtest::waitUntil([&] { settle(); return c.landed(); }, 10000));
+        EXPECT_EQ(mainScreen()->selectedIndex(), c.tab);
+    }
 }
 
 // The banner of a run shows once, and never over a screen the teacher opened: the shortcut's

@@ -824,6 +824,39 @@ TEST_F(MeTabTest, QrCodeSavedBeforeItArrivedFailsAndTheDimAreaCloses)
     EXPECT_EQ(labelOf("erweimaceng_dismiss"), "关闭二维码层");
 }
 
+// Years of teaching nobody gave are left out of the QR code's share text, not shown as a bare
+// "年教龄".
+TEST_F(MeTabTest, QrCodeShareTextLeavesOutYearsNobodyGave)
+{
+    struct Case
+    {
+        const char *what;
+        QVariant years;  // invalid: no years in the record
+        const char *start;
+    };
+    const Case cases[] = {
+        {"six years", 6, "6年教龄，王老师，私人订制"},
+        {"no years", QVariant(), "王老师，私人订制"},
+        {"empty years", "", "王老师，私人订制"},
+    };
+    showMeTab();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap detail{{"nickname", QStringLiteral("王老师")}};
+        if (c.years.isValid())
+            detail.insert("techRangeId", c.years);
+        signInLocally({{"teacherDetail", detail}});
+        auto *popup = new mine::QrCodePopup(&window);
+        click(popup->shareButton());
+        const QString text = platform::SocialShare::shared().lastSheet().text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.start))) << text.toStdString();
+        kwtest::flushDeletes();
+        if (auto *sheet = alert())
+            click(sheet->button("取消"));
+        kwtest::flushDeletes();
+    }
+}
+
 TEST_F(MeTabTest, AppShareUsesTheShareTextsOrTheirFallbacks)
 {
     signInLocally();

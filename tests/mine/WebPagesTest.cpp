@@ -242,6 +242,51 @@ TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
     EXPECT_EQ(page->webView()->url(), QUrl(page->url()));
 }
 
+// As the about screen's (TheAboutScreenSlidesInBeforeItsPageStarts), a web screen's page is made
+// only once the screen has slid in: the browser engine's first start holds the client, and a page
+// made during the slide stopped it half way. Meanwhile the loading sign shows.
+TEST_F(WebPagesTest, APageStartsOnceItsScreenHasSlidIn)
+{
+    signInLocally();
+    struct Case
+    {
+        const char *what;
+        std::function<platform::ViewController *()> make;
+        std::function<WebView *(platform::ViewController *)> web;
+        std::function<QWidget *(platform::ViewController *)> loading;
+    };
+    const Case cases[] = {
+        {"web page",
+         [&] {
+             auto *page = new WebPageScreen;
+             page->setUrl(server.wapUrl() + "/do/bridge/a");
+             return page;
+         },
+         [](platform::ViewController *s) { return static_cast<WebPageScreen *>(s)->webView(); },
+         [](platform::ViewController *s) -> QWidget * { return static_cast<WebPageScreen *>(s)->loadingView(); }},
+        {"teacher's home page",
+         [] {
+             auto *page = new TeacherHomePageScreen;
+             page->teacherModel()->user_id = "10001";
+             return page;
+         },
+         [](platform::ViewController *s) { return static_cast<TeacherHomePageScreen *>(s)->webView(); },
+         [](platform::ViewController *s) -> QWidget * { return static_cast<TeacherHomePageScreen *>(s)->loadingView(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        showStack(new shell::BaseScreen);
+        platform::ViewController *screen = c.make();
+        platform::Animation::setDurationScale(1);
+        nav->pushViewController(screen, true);  // the slide runs till finishTransition()
+        EXPECT_EQ(c.web(screen), nullptr) << "no page while the screen slides in";
+        EXPECT_NE(c.loading(screen), nullptr);
+        nav->finishTransition();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return c.web(screen) != nullptr; }));
+        EXPECT_TRUE(waitLoaded(c.web(screen)));
+    }
+}
+
 TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
 {
     WebPageScreen *page = openPage("@do/bridge/a");

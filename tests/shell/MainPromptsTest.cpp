@@ -418,9 +418,12 @@ TEST_F(MainPromptsTest, RecommendationPromptAfterSignInAndItsTwoRequests)
     EXPECT_EQ(popup->cancelButton()->text(), "精准推荐");
     EXPECT_EQ(popup->okBtn()->text(), "立即推荐");
     EXPECT_EQ(platform::Analytics::shared().records("event").last().id, "tuijianlaoshiceng_show");
-    // Its HTML shows without scripts.
-    auto *html = popup->findChild<platform::WebView *>("recommendationHtml");
-    ASSERT_NE(html, nullptr);
+    // Its HTML shows without scripts, once the popup has been painted.
+    platform::WebView *html = nullptr;
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        html = popup->findChild<platform::WebView *>("recommendationHtml");
+        return html != nullptr;
+    }));
     // The rules have their own 80-point box right under the page, inside the white content,
     // and all four lines show in it with nothing to scroll.
     auto *rules = popup->findChild<QTextEdit *>("recommendationRules");
