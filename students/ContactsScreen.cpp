@@ -230,8 +230,13 @@ void ContactsScreen::viewDidLoad()
 void ContactsScreen::viewWillAppear(bool animated)
 {
     BaseScreen::viewWillAppear(animated);
-    m_model->setSignedIn(foundation::model::SessionManager::checkLoginStatus());
+    const bool signedIn = foundation::model::SessionManager::checkLoginStatus();
+    m_model->setSignedIn(signedIn);
     refreshBackview();
+    // Signed out there is nobody's contacts to ask for, and the marketplace's refusal of a
+    // request without a session would tell the teacher a sign-in had expired.
+    if (!signedIn)
+        return;
     if (!foundation::net::isConnectionAvailable()) {
         foundation::hud::showAlert(kNoNetworkMessage, this);
         return;

@@ -170,7 +170,10 @@ TEST_F(ContactsTest, SignedOutShowsNoRowsButTheSignInButton)
     kwtest::ScopedScreen login(QStringLiteral("KWLoginViewController"),
                                [] { return new platform::ViewController; });
     auto *page = open(new ContactsScreen);
-    waitFor(studentsApi::kContactsPath);  // asked all the same
+    // Nothing is asked without a session: the refusal would say "登录已失效" to a teacher who
+    // never signed in.
+    settle();
+    EXPECT_EQ(requestCount(studentsApi::kContactsPath), 0);
     EXPECT_EQ(page->model()->rowCount(), 0);
     ASSERT_NE(page->emptyBackground(), nullptr);
     EXPECT_TRUE(page->emptyBackground()->isVisible());
@@ -191,7 +194,7 @@ TEST_F(ContactsTest, SignedOutShowsNoRowsButTheSignInButton)
     // Signed in again, the page shows its sections and drops the background.
     signIn();
     comeBackTo(page);
-    waitFor(studentsApi::kContactsPath, 2);
+    waitFor(studentsApi::kContactsPath);
     EXPECT_EQ(page->model()->sectionTitles(), QStringList({"系统消息", "客服", "学生"}));
     kwtest::flushDeletes();
     EXPECT_EQ(page->emptyBackground(), nullptr);
