@@ -158,7 +158,7 @@ ClientImpl::ClientImpl(const QString &storeRoot)
     m_logoutTimer->setSingleShot(true);
     connect(m_logoutTimer, &QTimer::timeout, this, [this] { finishLogout(); });
     // Without a connection an acknowledgement is lost, and the relay sends those messages again
-    // at the next sign-in; the store keeps each id once.
+    // at the next sign-in; the store keeps each sender's id once.
     m_acks = new AckQueue([this] { return store(); },
                           [this](const QList<MessageKey> &keys) {
                               QJsonArray pairs;
