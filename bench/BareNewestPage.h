@@ -22,7 +22,7 @@ public:
         sqlite3_prepare_v2(
             m_db,
             "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
-            "is_acked, delivery, encrypted, bodies, ext FROM messages "
+            "is_acked, delivery, encrypted, bodies, ext, wire_id FROM messages "
             "WHERE chatter=? AND conv_type=? AND ts<? ORDER BY ts DESC, seq DESC LIMIT ?",
             -1, &m_statement, nullptr);
     }
@@ -44,7 +44,7 @@ public:
         sqlite3_bind_int(m_statement, 4, limit);
         int rows = 0;
         while (sqlite3_step(m_statement) == SQLITE_ROW) {
-            for (int c = 0; c < 13; ++c) {
+            for (int c = 0; c < 14; ++c) {
                 sqlite3_column_text(m_statement, c);
                 bytes += size_t(sqlite3_column_bytes(m_statement, c));
             }

@@ -12,16 +12,16 @@ AckQueue::AckQueue(StoreOf store, Send send, QObject *parent)
 {
 }
 
-void AckQueue::addStored(const QString &messageId) { add(m_waiting, messageId); }
+void AckQueue::addStored(const MessageKey &key) { add(m_waiting, key); }
 
-void AckQueue::addTaken(const QString &messageId) { add(m_taken, messageId); }
+void AckQueue::addTaken(const MessageKey &key) { add(m_taken, key); }
 
-void AckQueue::add(QStringList &list, const QString &messageId)
+void AckQueue::add(QList<MessageKey> &list, const MessageKey &key)
 {
-    if (messageId.isEmpty())
+    if (key.id.isEmpty())
         return;
     const bool flushing = !m_taken.isEmpty() || (!m_waiting.isEmpty() && !m_syncing);
-    list.append(messageId);
+    list.append(key);
     // One acknowledgement for all that this turn of the event loop took.
     if (!flushing)
         QMetaObject::invokeMethod(this, &AckQueue::flush, Qt::QueuedConnection);
@@ -40,18 +40,18 @@ void AckQueue::flush()
         m_send(std::exchange(m_taken, {}));
     if (m_waiting.isEmpty() || m_syncing)
         return;
-    const QStringList ids = std::exchange(m_waiting, {});
+    const QList<MessageKey> keys = std::exchange(m_waiting, {});
     const std::shared_ptr<ImStore> store = m_store();
     if (!store)
         return;  // signed out meanwhile: the relay offers them again
     m_syncing = true;
     auto *watcher = new QFutureWatcher<bool>(this);
     connect(watcher, &QFutureWatcher<bool>::finished, this,
-            [this, watcher, ids, generation = m_generation] {
+            [this, watcher, keys, generation = m_generation] {
                 watcher->deleteLater();
                 m_syncing = false;
                 if (generation == m_generation && watcher->result())
-                    m_send(ids);
+                    m_send(keys);
                 flush();
             });
     watcher->setFuture(QtConcurrent::run([store] { return store->makeDurable(); }));

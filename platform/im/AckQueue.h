@@ -1,17 +1,19 @@
 #pragma once
 
 // The acknowledgements the client owes the relay. The relay forgets a message once it is
-// acknowledged, so the id of a stored message goes out only once the store's commit of it is on
-// the disk: the ids of one turn of the event loop go together, after one sync of the store
+// acknowledged, so a stored message is named only once the store's commit of it is on the disk:
+// those of one turn of the event loop go together, after one sync of the store
 // (ImStore::makeDurable) on a worker thread, so that the main thread never waits for the disk.
-// Ids that come while a sync runs wait for the next one. A sync that fails sends nothing: the
-// relay offers those messages again at the next sign-in, and the store keeps each id once. The
-// id of a message taken without being stored (a command, a malformed message) waits for no sync.
+// Those that come while a sync runs wait for the next one. A sync that fails sends nothing: the
+// relay offers those messages again at the next sign-in, and the store keeps each once. A message
+// taken without being stored (a command, a malformed message) waits for no sync. A message is
+// named by its sender and the id the sender gave it: two senders may give the same id.
 //
 // For the main thread.
 
+#include <QList>
 #include <QObject>
-#include <QStringList>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -19,28 +21,33 @@ namespace im {
 
 class ImStore;
 
+struct MessageKey {
+    QString from;
+    QString id;
+};
+
 class AckQueue final : public QObject
 {
 public:
     using StoreOf = std::function<std::shared_ptr<ImStore>()>;
-    using Send = std::function<void(const QStringList &ids)>;
+    using Send = std::function<void(const QList<MessageKey> &keys)>;
     AckQueue(StoreOf store, Send send, QObject *parent);
 
     // A message in the store.
-    void addStored(const QString &messageId);
+    void addStored(const MessageKey &key);
     // A message taken without storing it.
-    void addTaken(const QString &messageId);
+    void addTaken(const MessageKey &key);
     // Drops what waits, and what the sync under way would send.
     void clear();
 
 private:
-    void add(QStringList &list, const QString &messageId);
+    void add(QList<MessageKey> &list, const MessageKey &key);
     void flush();
 
     StoreOf m_store;
     Send m_send;
-    QStringList m_taken;
-    QStringList m_waiting;  // stored, for the next sync
+    QList<MessageKey> m_taken;
+    QList<MessageKey> m_waiting;  // stored, for the next sync
     bool m_syncing = false;
     quint64 m_generation = 0;  // counts clear(): a sync of an earlier one sends nothing
 };

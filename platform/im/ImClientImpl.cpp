@@ -158,10 +158,13 @@ ClientImpl::ClientImpl(const QString &storeRoot)
     m_logoutTimer->setSingleShot(true);
     connect(m_logoutTimer, &QTimer::timeout, this, [this] { finishLogout(); });
     // Without a connection an acknowledgement is lost, and the relay sends those messages again
-    // at the next sign-in; the store keeps each id once.
+    // at the next sign-in; the store keeps each sender's id once.
     m_acks = new AckQueue([this] { return store(); },
-                          [this](const QStringList &ids) {
-                              sendFrame({{"op", "ack"}, {"ids", QJsonArray::fromStringList(ids)}});
+                          [this](const QList<MessageKey> &keys) {
+                              QJsonArray pairs;
+                              for (const MessageKey &key : keys)
+                                  pairs.append(QJsonArray{key.from, key.id});
+                              sendFrame({{"op", "ack"}, {"ids", pairs}});
                           },
                           this);
     m_pongTimer = new QTimer(this);
@@ -1322,7 +1325,7 @@ void ClientImpl::sendReadAck(const MessagePtr &message)
     message->isReadAcked = true;
     if (auto s = store())
         s->markReadAcked(message->messageId);
-    const QJsonObject frame{{"op", "readAck"}, {"id", message->messageId}, {"to", message->from}};
+    const QJsonObject frame{{"op", "readAck"}, {"id", message->idOnWire()}, {"to", message->from}};
     post([this, frame] { sendFrame(frame); });
 }
 
@@ -1332,12 +1335,12 @@ void ClientImpl::handleReadAck(const QJsonObject &frame)
     auto s = store();
     if (!s)
         return;
-    const MessagePtr m = s->messageById(id);
-    // A receipt counts only from the party the message went to.
-    if (!m || m->from != account() || m->to != frame.value("from").toString())
+    // A receipt counts only for our message, from the party it went to.
+    const MessagePtr m = s->messageFromSender(account(), id);
+    if (!m || m->to != frame.value("from").toString())
         return;
-    s->markReadAcked(id);
-    ReceiptMessage receipt{id, m->conversationChatter, frame.value("from").toString(),
+    s->markReadAcked(m->messageId);
+    ReceiptMessage receipt{m->messageId, m->conversationChatter, frame.value("from").toString(),
                            wholeNumber(frame.value("ts"))};
     forEachChatDelegate([&](auto *d) { d->didReceiveHasReadResponse(receipt); });
 }
@@ -1348,15 +1351,22 @@ bool ClientImpl::updateMessageExt(const MessagePtr &message)
     return message && s && s->updateExt(message->messageId, message->ext);
 }
 
-void ClientImpl::acknowledgeStored(const QString &messageId)
+void ClientImpl::acknowledgeStored(const Message &message)
 {
-    m_acks->addStored(messageId);
+    m_acks->addStored({message.from, message.idOnWire()});
 }
 
-void ClientImpl::acknowledgeTaken(const QString &messageId)
+void ClientImpl::acknowledgeTaken(const MessageKey &key)
 {
-    m_acks->addTaken(messageId);
+    m_acks->addTaken(key);
 }
+
+namespace {
+MessageKey keyOf(const QJsonObject &wire)
+{
+    return {wire.value("from").toString(), wire.value("id").toString()};
+}
+}  // namespace
 
 void ClientImpl::handleIncoming(const QJsonObject &wire)
 {
@@ -1366,26 +1376,25 @@ void ClientImpl::handleIncoming(const QJsonObject &wire)
         qCWarning(lcIm) << "dropped a malformed message";
         // Taken, so that the relay does not offer it again and again.
         if (s)
-            acknowledgeTaken(wire.value("id").toString());
+            acknowledgeTaken(keyOf(wire));
         return;
     }
     const MessageBody *body = m->firstBody();
     if (body && body->type == MessageBodyType::Command) {
         forEachChatDelegate([&](auto *d) { d->didReceiveCmdMessage(m); });
         if (s)
-            acknowledgeTaken(m->messageId);
+            acknowledgeTaken({m->from, m->messageId});
         return;
     }
     if (!s)
         return;
-    if (!s->insertMessage(*m)) {
-        // Already stored (sent again after a lost acknowledgement): taken. Not stored at all
-        // (the disk refused it): left with the relay, which offers it again.
-        if (s->messageById(m->messageId))
-            acknowledgeStored(m->messageId);
+    const ImStore::Filed filed = s->insertIncoming(*m);
+    // Already stored (sent again after a lost acknowledgement): taken. Not stored at all (the
+    // disk refused it): left with the relay, which offers it again.
+    if (filed != ImStore::Filed::Failed)
+        acknowledgeStored(*m);
+    if (filed != ImStore::Filed::Stored)
         return;
-    }
-    acknowledgeStored(m->messageId);
     // A message of a new party opens its conversation, as the service's own client does.
     conversationForChatter(m->conversationChatter, m->messageType, true);
     forEachChatDelegate([&](auto *d) { d->didReceiveMessage(m); });
@@ -1404,15 +1413,15 @@ void ClientImpl::handleOffline(const QJsonArray &list)
     for (const QJsonValue &v : list) {
         const MessagePtr m = messageFromWire(v.toObject());
         if (!m) {
-            acknowledgeTaken(v.toObject().value("id").toString());  // taken, not to come again
+            acknowledgeTaken(keyOf(v.toObject()));  // taken, not to come again
             continue;
         }
         const MessageBody *body = m->firstBody();
         if (body && body->type == MessageBodyType::Command)
             commands.append(m);
-        else if (s->insertMessage(*m))
+        else if (const ImStore::Filed filed = s->insertIncoming(*m); filed == ImStore::Filed::Stored)
             chats.append(m);
-        else
+        else if (filed == ImStore::Filed::Held)
             already.append(m);
     }
     // Not committed (the disk refused it): only what the store holds all the same is taken;
@@ -1425,10 +1434,10 @@ void ClientImpl::handleOffline(const QJsonArray &list)
     }
     // In the store now, or before (sent again after a lost acknowledgement).
     for (const MessagePtr &m : std::as_const(chats))
-        acknowledgeStored(m->messageId);
+        acknowledgeStored(*m);
     for (const MessagePtr &m : std::as_const(already)) {
         if (s->messageById(m->messageId))
-            acknowledgeStored(m->messageId);
+            acknowledgeStored(*m);
     }
     for (const MessagePtr &m : std::as_const(chats))
         conversationForChatter(m->conversationChatter, m->messageType, true);
@@ -1439,7 +1448,7 @@ void ClientImpl::handleOffline(const QJsonArray &list)
         forEachChatDelegate([&](auto *d) { d->didReceiveOfflineMessages(chats); });
     for (const MessagePtr &c : commands) {
         forEachChatDelegate([&](auto *d) { d->didReceiveCmdMessage(c); });
-        acknowledgeTaken(c->messageId);
+        acknowledgeTaken({c->from, c->messageId});
     }
     forEachChatDelegate([&](auto *d) { d->didFinishedReceiveOfflineMessages(chats); });
     if (!chats.isEmpty())

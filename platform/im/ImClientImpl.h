@@ -176,8 +176,8 @@ private:
     void sendUnansweredAgain();
     // The relay keeps a message until we say it is in our store (on the disk: AckQueue), or
     // taken without storing it (a command, a malformed message).
-    void acknowledgeStored(const QString &messageId);
-    void acknowledgeTaken(const QString &messageId);
+    void acknowledgeStored(const Message &message);
+    void acknowledgeTaken(const MessageKey &key);
     void failMessage(const MessagePtr &message, const Error &error);
     MessagePtr messageFromWire(const QJsonObject &o) const;
     QJsonObject messageToWire(const Message &m) const;

@@ -26,7 +26,7 @@ namespace {
 // Every column of a message row, in the order readRow() reads them.
 #define SELECT_MESSAGES                                                                            \
     "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, is_acked, "   \
-    "delivery, encrypted, bodies, ext FROM messages "
+    "delivery, encrypted, bodies, ext, wire_id FROM messages "
 
 const char *kSchema = R"(
 PRAGMA journal_mode=WAL;
@@ -45,7 +45,8 @@ CREATE TABLE IF NOT EXISTS messages (
     delivery INTEGER NOT NULL,
     encrypted INTEGER NOT NULL DEFAULT 0,
     bodies BLOB NOT NULL,
-    ext BLOB
+    ext BLOB,
+    wire_id TEXT
 );
 CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, conv_type, ts, seq);
 CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, conv_type, is_read);
@@ -62,6 +63,18 @@ CREATE TABLE IF NOT EXISTS conversations (
 CREATE TABLE IF NOT EXISTS kv (name TEXT PRIMARY KEY, value BLOB);
 )";
 
+// The id a message's sender gave it, where the store keeps the message under an id of its own:
+// two senders may give their messages the same id, and the store holds each id once. A store
+// made before the column was there (its messages have every column but that one) gets it,
+// empty: its messages keep the ids they came with.
+const char *kColumnsBeforeWireId =
+    "SELECT seq, msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
+    "is_acked, delivery, encrypted, bodies, ext FROM messages LIMIT 0";
+const char *kHasWireId = "SELECT wire_id FROM messages LIMIT 0";
+const char *kWireIdColumn = "ALTER TABLE messages ADD COLUMN wire_id TEXT";
+const char *kWireIdIndex = "CREATE INDEX IF NOT EXISTS messages_by_wire_id ON messages "
+                           "(wire_id, sender) WHERE wire_id IS NOT NULL";
+
 // Conversations removed while their messages were kept. Every stored message has its
 // conversation except these, so the unread total is one count over the unread-only index less
 // the unread messages of these few keys, instead of a conversation look-up per unread message.
@@ -76,6 +89,14 @@ INSERT OR IGNORE INTO removed_conversations (chatter, conv_type)
     SELECT DISTINCT m.chatter, m.conv_type FROM messages AS m WHERE NOT EXISTS
     (SELECT 1 FROM conversations AS c WHERE c.chatter=m.chatter AND c.conv_type=m.conv_type);
 )";
+
+bool compiles(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    const int code = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    sqlite3_finalize(st);
+    return code == SQLITE_OK;
+}
 
 bool hasTable(sqlite3 *db, const char *name)
 {
@@ -96,16 +117,13 @@ bool hasOurColumns(sqlite3 *db)
 {
     static const char *const kProbes[] = {
         "SELECT seq, msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, "
-        "is_acked, delivery, encrypted, bodies, ext FROM messages LIMIT 0",
+        "is_acked, delivery, encrypted, bodies, ext, wire_id FROM messages LIMIT 0",
         "SELECT chatter, conv_type, ext FROM conversations LIMIT 0",
         "SELECT name, value FROM kv LIMIT 0",
         "SELECT chatter, conv_type FROM removed_conversations LIMIT 0",
     };
     for (const char *sql : kProbes) {
-        sqlite3_stmt *st = nullptr;
-        const int code = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        sqlite3_finalize(st);
-        if (code != SQLITE_OK)
+        if (!compiles(db, sql))
             return false;
     }
     return true;
@@ -141,9 +159,7 @@ QString foreignKind(const QString &path)
         } else if (code == SQLITE_DONE) {
             // A table of one of our names must have every column our statements name.
             static const std::pair<const char *, const char *> kProbes[] = {
-                {"messages",
-                 "SELECT seq, msg_id, chatter, conv_type, sender, receiver, group_sender, ts, "
-                 "is_read, is_acked, delivery, encrypted, bodies, ext FROM messages LIMIT 0"},
+                {"messages", kColumnsBeforeWireId},
                 {"conversations", "SELECT chatter, conv_type, ext FROM conversations LIMIT 0"},
                 {"kv", "SELECT name, value FROM kv LIMIT 0"},
                 {"removed_conversations",
@@ -617,6 +633,10 @@ int ImStore::openLocked(const QString &path, QString *damage)
     code = sqlite3_exec(m_db, kSchema, nullptr, nullptr, &err);
     if (code == SQLITE_OK && !hasTable(m_db, "removed_conversations"))
         code = sqlite3_exec(m_db, kRemovedSchema, nullptr, nullptr, &err);
+    if (code == SQLITE_OK && !compiles(m_db, kHasWireId) && compiles(m_db, kColumnsBeforeWireId))
+        code = sqlite3_exec(m_db, kWireIdColumn, nullptr, nullptr, &err);
+    if (code == SQLITE_OK && compiles(m_db, kHasWireId))
+        code = sqlite3_exec(m_db, kWireIdIndex, nullptr, nullptr, &err);
     if (code == SQLITE_OK && !hasOurColumns(m_db)) {
         code = SQLITE_ERROR;
         err = sqlite3_mprintf("%s", "a table of the store lacks a column it needs");
@@ -820,6 +840,7 @@ MessagePtr ImStore::readRow(sqlite3_stmt *st)
     m->messageBodies = bodiesColumn(st, 11);
     if (sqlite3_column_type(st, 12) != SQLITE_NULL)
         m->ext = extColumn(st, 12);
+    m->wireId = text(st, 13);
     return m;
 }
 
@@ -841,8 +862,8 @@ bool ImStore::insertLocked(const Message &m)
     }
     sqlite3_stmt *st = prepare(
         "INSERT OR IGNORE INTO messages (msg_id, chatter, conv_type, sender, receiver, "
-        "group_sender, ts, is_read, is_acked, delivery, encrypted, bodies, ext) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        "group_sender, ts, is_read, is_acked, delivery, encrypted, bodies, ext, wire_id) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     if (!st)
         return false;
     Reset r{st};
@@ -858,6 +879,10 @@ bool ImStore::insertLocked(const Message &m)
     sqlite3_bind_int(st, 11, m.requireEncryption);
     bindBytes(st, 12, encodeBodies(m.messageBodies));
     bindExt(st, 13, m.ext);
+    if (m.wireId.isEmpty() || m.wireId == m.messageId)
+        sqlite3_bind_null(st, 14);
+    else
+        bindText(st, 14, m.wireId);
     if (step(st) != SQLITE_DONE)
         return false;
     if (sqlite3_changes(m_db) == 0)
@@ -885,6 +910,77 @@ bool ImStore::insertMessage(const Message &m)
     if (inserted && m_inBatch)
         m_batch.append(m);
     return inserted;
+}
+
+ImStore::Filed ImStore::insertIncoming(Message &m)
+{
+    QMutexLocker lock(&m_mutex);
+    Filed filed = fileLocked(m);
+    // The message that met the damage goes into the fresh store.
+    if (recoverFromDamage()) {
+        filed = fileLocked(m);
+        recoverFromDamage();
+    }
+    if (filed == Filed::Stored && m_inBatch)
+        m_batch.append(m);
+    return filed;
+}
+
+ImStore::Filed ImStore::fileLocked(Message &m)
+{
+    const QString wireId = m.idOnWire();
+    if (const MessagePtr held = fromSenderLocked(m.from, wireId)) {
+        m.messageId = held->messageId;
+        m.wireId = held->wireId;
+        return Filed::Held;
+    }
+    m.messageId = wireId;
+    m.wireId.clear();
+    if (insertLocked(m))
+        return Filed::Stored;
+    const QString refusal = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_stmt *st = prepare("SELECT 1 FROM messages WHERE msg_id=?");
+    if (!st)
+        return Filed::Failed;
+    bool taken = false;
+    {
+        Reset r{st};
+        bindText(st, 1, wireId);
+        taken = step(st) == SQLITE_ROW;
+    }
+    if (!taken) {
+        qCWarning(lcIm).noquote() << QStringLiteral("message store: the message %1 from %2 is not kept:")
+                                         .arg(wireId, m.from)
+                                  << refusal;
+        return Filed::Failed;
+    }
+    // Another sender's message has the id: this one is kept under an id of its own, a fresh one,
+    // so that no sender can give a message an id that meets it.
+    m.wireId = wireId;
+    m.messageId = Message::newMessageId();
+    return insertLocked(m) ? Filed::Stored : Filed::Failed;
+}
+
+MessagePtr ImStore::messageFromSender(const QString &sender, const QString &wireId)
+{
+    QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
+    return fromSenderLocked(sender, wireId);
+}
+
+MessagePtr ImStore::fromSenderLocked(const QString &sender, const QString &wireId)
+{
+    sqlite3_stmt *st = prepare(
+        SELECT_MESSAGES "WHERE msg_id=?1 AND sender=?2 AND wire_id IS NULL UNION ALL "
+        SELECT_MESSAGES "WHERE wire_id=?1 AND sender=?2 LIMIT 1");
+    if (!st)
+        return {};
+    Reset r{st};
+    bindText(st, 1, wireId);
+    bindText(st, 2, sender);
+    if (step(st) != SQLITE_ROW)
+        return {};
+    return readRow(st);
 }
 
 void ImStore::beginBatch()

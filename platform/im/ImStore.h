@@ -58,6 +58,15 @@ public:
 
     // Messages. Inserting an id that is already stored changes nothing and answers false.
     bool insertMessage(const Message &m);
+    // A message that came from its sender: stored, unless the store holds that sender's message
+    // of that id already (sent again after a lost acknowledgement). A message of another sender
+    // may have the id of one stored: it is stored under an id of its own (`m.messageId` becomes
+    // that, `m.wireId` keeps the sender's), so each is shown, read, marked and removed by its
+    // own id. Either way `m` names the stored message afterwards.
+    enum class Filed { Stored, Held, Failed };
+    Filed insertIncoming(Message &m);
+    // `sender`'s message that it gave the id `wireId`.
+    MessagePtr messageFromSender(const QString &sender, const QString &wireId);
     bool updateMessage(const Message &m);
     bool updateExt(const QString &messageId, const std::optional<QVariantMap> &ext);
     MessagePtr messageById(const QString &messageId);
@@ -151,6 +160,8 @@ private:
     QList<MessagePtr> readRows(sqlite3_stmt *st);
     void bindKey(sqlite3_stmt *st, int first, const ConversationKey &key);
     bool insertLocked(const Message &m);
+    Filed fileLocked(Message &m);
+    MessagePtr fromSenderLocked(const QString &sender, const QString &wireId);
     // The key is listed again, or has no message left: its unread messages count as usual.
     void forgetRemovedLocked(const ConversationKey &key);
 

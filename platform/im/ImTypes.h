@@ -102,6 +102,10 @@ struct MessageBody {
 
 struct Message {
     QString messageId;
+    // The id the sender gave it, where the store keeps it under another (a message of another
+    // sender came with that id before); empty when it is messageId. Acknowledgements and read
+    // receipts name the message by it.
+    QString wireId;
     QString from;
     QString to;
     QString conversationChatter;
@@ -121,6 +125,7 @@ struct Message {
         return messageBodies.isEmpty() ? nullptr : &messageBodies.first();
     }
     bool hasExt() const { return ext.has_value(); }
+    const QString &idOnWire() const { return wireId.isEmpty() ? messageId : wireId; }
 
     static QString newMessageId();
     // A message id that can name a file: letters, digits, "-" and "_", 1 to 64 of them.

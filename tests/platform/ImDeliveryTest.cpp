@@ -3,9 +3,14 @@
 // relay does not answer (the relay paused) waits, goes again with its id once the relay is back,
 // and arrives once; a message an earlier run left on its way is sent again at sign-in. The relay
 // forgets a message only once it is on the disk: a catch-up the disk refuses stays with the
-// relay, and a power loss right after an acknowledgement loses nothing acknowledged.
+// relay, and a power loss right after an acknowledgement loses nothing acknowledged. Two
+// senders' messages of one id are two messages: each is stored, shown, read, receipted and
+// removed on its own, and an acknowledgement names its sender, so that it never makes the relay
+// forget the other sender's message.
 #include "ImTestSupport.h"
 #include "PowerLossDisk.h"
+
+#include "devserver/RelayConnection.h"
 
 #include "platform/im/ImStore.h"
 #include "support/FullDisk.h"
@@ -42,11 +47,17 @@ void forgottenByTheRelay(devserver::ImRelay &relay, im::Client &teacher)
     relay.registerAccount("t1", "pw");
 }
 
-QStringList storedTexts(im::Client &client)
+// The texts the client stores from `chatter`.
+QStringList textsFrom(im::Client &client, const QString &chatter)
 {
     const ConversationPtr c =
-        client.chatManager().conversationForChatter("s1", ConversationType::Chat, false);
+        client.chatManager().conversationForChatter(chatter, ConversationType::Chat, false);
     return c ? textsOf(c->loadAllMessages()) : QStringList();
+}
+
+QStringList storedTexts(im::Client &client)
+{
+    return textsFrom(client, QStringLiteral("s1"));
 }
 
 // The relay and the two clients on a disk that may lose its power.
@@ -244,4 +255,98 @@ TEST_F(OnAPowerLossDisk, EveryMessageAcknowledgedOutlivesAPowerLoss)
     ImStore after;
     ASSERT_TRUE(after.open(disk.afterPowerLoss(store, kwtest::testRoot() + "/after"), "t1"));
     EXPECT_EQ(textsOf(after.loadAllMessages({"s1", ConversationType::Chat})), numbers(0, 10));
+}
+
+// Two students send the teacher a message of the same id: each is its own message, stored and
+// shown in its conversation, read, receipted and removed by itself, and acknowledged by its sender
+// and id, so that the relay keeps neither and delivers neither again. Live and in a catch-up.
+TEST_F(TwoClients, TwoSendersMessagesOfOneIdAreTwoMessages)
+{
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live" : "catch-up");
+        const QString id = live ? "same-live" : "same-later";
+        if (live)
+            ASSERT_FALSE(login(*teacher, "t1"));
+        RelayConnection s1(server), s2(server);
+        ASSERT_FALSE(s1.login("s1", "pw").isEmpty());
+        ASSERT_FALSE(s2.login("s2", "pw").isEmpty());
+        const QStringList fromS1{id + " from s1"}, fromS2{id + " from s2"};
+        for (RelayConnection *c : {&s1, &s2}) {
+            const QString text = id + (c == &s1 ? " from s1" : " from s2");
+            c->send({{"op", "send"},
+                     {"message", QJsonObject{{"id", id}, {"to", "t1"}, {"chatType", 0},
+                                             {"bodies", QJsonArray{QJsonObject{{"type", 1},
+                                                                               {"text", text}}}}}}});
+            ASSERT_TRUE(kwtest::waitUntil([&] { return c->got("sent"); }));
+        }
+        if (!live)
+            ASSERT_FALSE(login(*teacher, "t1"));
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            return textsFrom(*teacher, "s1") == fromS1 && textsFrom(*teacher, "s2") == fromS2;
+        })) << textsFrom(*teacher, "s1").join(", ").toStdString() << " | "
+            << textsFrom(*teacher, "s2").join(", ").toStdString();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
+
+        // Signed in again, the teacher gets neither again: a message posted after the sign-in
+        // comes after whatever the relay still had.
+        const qsizetype receivedBefore = teacherEvents.received.size();
+        ASSERT_FALSE(logoff(*teacher));
+        ASSERT_FALSE(login(*teacher, "t1"));
+        relay().postMessage({{"from", "s3"}, {"to", "t1"}, {"text", "probe " + id}});
+        ASSERT_TRUE(kwtest::waitUntil([&] { return textsFrom(*teacher, "s3").contains("probe " + id); }));
+        EXPECT_EQ(teacherEvents.received.size(), receivedBefore + 1) << "only the probe";
+        EXPECT_EQ(textsFrom(*teacher, "s1"), fromS1);
+        EXPECT_EQ(textsFrom(*teacher, "s2"), fromS2);
+
+        // Each is read, receipted and removed by itself.
+        const ConversationPtr c1 =
+            teacher->chatManager().conversationForChatter("s1", ConversationType::Chat, false);
+        const ConversationPtr c2 =
+            teacher->chatManager().conversationForChatter("s2", ConversationType::Chat, false);
+        const MessagePtr m1 = c1->loadAllMessages().last();
+        const MessagePtr m2 = c2->loadAllMessages().last();
+        EXPECT_NE(m1->messageId, m2->messageId);
+        ASSERT_TRUE(c2->markMessageWithIdAsRead(m2->messageId));
+        EXPECT_FALSE(c1->loadAllMessages().last()->isRead);
+        EXPECT_TRUE(c2->loadAllMessages().last()->isRead);
+        for (const MessagePtr &m : {m1, m2})
+            teacher->chatManager().sendReadAck(m);
+        for (RelayConnection *c : {&s1, &s2}) {
+            ASSERT_TRUE(kwtest::waitUntil([&] { return c->got("readAck"); }));
+            EXPECT_EQ(c->first("readAck").value("id").toString(), id);
+            EXPECT_EQ(c->first("readAck").value("from").toString(), "t1");
+        }
+        ASSERT_TRUE(c2->removeMessageWithId(m2->messageId));
+        EXPECT_EQ(textsFrom(*teacher, "s1"), fromS1);
+        EXPECT_TRUE(textsFrom(*teacher, "s2").isEmpty());
+        ASSERT_TRUE(c1->removeMessageWithId(m1->messageId));
+        ASSERT_FALSE(logoff(*teacher));
+    }
+}
+
+// The disk refuses one student's message (longer than the journal's room), which stays with the
+// relay; another student's message of the same id is stored and acknowledged after it. The
+// acknowledgement names its sender: the relay keeps the refused one and brings it at the next
+// sign-in.
+TEST_F(TwoClients, AnAcknowledgementLeavesAnotherSendersMessageOfTheSameIdKept)
+{
+    ASSERT_FALSE(login(*teacher, "t1"));
+    const QString refused = "from s2 " + QString(100'000, QChar(u'长'));
+    {
+        kwtest::LogCapture log;
+        kwtest::FullDisk full;
+        ASSERT_EQ(relay().postMessage({{"from", "s2"}, {"to", "t1"}, {"id", "m1"}, {"text", refused}}), "m1");
+        ASSERT_TRUE(kwtest::waitUntil([&] { return log.contains("the message m1 from s2 is not kept"); }))
+            << log.joined().toStdString();
+    }
+    relay().postMessage({{"from", "s1"}, {"to", "t1"}, {"id", "m1"}, {"text", "from s1"}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") < 2; }));
+    EXPECT_EQ(storedTexts(*teacher), QStringList{"from s1"});
+    EXPECT_EQ(relay().offlineCount("t1"), 1) << "the refused one is kept";
+
+    ASSERT_FALSE(logoff(*teacher));
+    ASSERT_FALSE(login(*teacher, "t1"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return textsFrom(*teacher, "s2") == QStringList{refused}; }));
+    EXPECT_EQ(storedTexts(*teacher), QStringList{"from s1"});
+    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
 }

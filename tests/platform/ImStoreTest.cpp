@@ -440,3 +440,56 @@ TEST(ImStoreTest, DamageMetInUseKeepsTheStoreAsideAndTheMessageThatMetIt)
         EXPECT_EQ(keptAside(path).size(), 1);
     }
 }
+
+// A store made before two senders' messages of one id were told apart opens with every message
+// it held. A message that comes again from its sender is held already; another sender's message
+// of that id is stored under an id of its own and found by its sender and id, after a reopen too.
+TEST(ImStoreTest, AnEarlierStoreKeepsItsMessagesAndTakesAnotherSendersMessageOfTheSameId)
+{
+    const QString path = kwtest::testRoot() + "/earlier.sqlite";
+    {
+        ImStore store;
+        ASSERT_TRUE(store.open(path, "me"));
+        ASSERT_TRUE(store.insertMessage(message("m1", "s1", "s1", 1000, false)));
+        ASSERT_TRUE(store.insertMessage(message("m2", "me", "s1", 2000, true)));
+    }
+    // As the store was before: its messages without the column of the senders' ids.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX messages_by_wire_id; ALTER TABLE messages DROP COLUMN wire_id",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    ImStore store;
+    ASSERT_TRUE(store.open(path, "me"));
+    EXPECT_EQ(ids(store.loadAllMessages({"s1", ConversationType::Chat})), (QStringList{"m1", "m2"}));
+    EXPECT_TRUE(keptAside(path).isEmpty());
+
+    Message again = message("m1", "s1", "s1", 1000, false);
+    EXPECT_EQ(store.insertIncoming(again), ImStore::Filed::Held);
+    EXPECT_EQ(again.messageId, "m1");
+    QString s2Id;
+    for (const char *id : {"m1", "m2"}) {
+        SCOPED_TRACE(id);
+        Message other = message(id, "s2", "s2", 3000, false);
+        ASSERT_EQ(store.insertIncoming(other), ImStore::Filed::Stored);
+        EXPECT_NE(other.messageId, id);
+        EXPECT_EQ(other.idOnWire(), id);
+        Message otherAgain = message(id, "s2", "s2", 3000, false);
+        EXPECT_EQ(store.insertIncoming(otherAgain), ImStore::Filed::Held);
+        EXPECT_EQ(otherAgain.messageId, other.messageId);
+        if (s2Id.isEmpty())
+            s2Id = other.messageId;
+    }
+    store.close();
+    ASSERT_TRUE(store.open(path, "me"));
+    EXPECT_EQ(ids(store.loadAllMessages({"s1", ConversationType::Chat})), (QStringList{"m1", "m2"}));
+    ASSERT_TRUE(store.messageFromSender("s2", "m1"));
+    EXPECT_EQ(store.messageFromSender("s2", "m1")->messageId, s2Id);
+    EXPECT_EQ(store.messageFromSender("s2", "m1")->firstBody()->text, "m1");
+    EXPECT_EQ(store.messageFromSender("s1", "m1")->messageId, "m1");
+    EXPECT_FALSE(store.messageFromSender("s2", s2Id)) << "the id of its own is no sender's";
+    EXPECT_EQ(store.loadAllMessages({"s2", ConversationType::Chat}).size(), 2);
+}
