@@ -502,6 +502,24 @@ ImStore::~ImStore()
 
 namespace {
 
+// The lock of one store file's connections coming and going (see ImStore::m_lifeMutex): one
+// for each file in use in the process, whichever store object or thread opens it.
+std::shared_ptr<QMutex> lifeMutexOf(const QString &path)
+{
+    static QMutex registryMutex;
+    static QHash<QString, std::weak_ptr<QMutex>> registry;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    QMutexLocker lock(&registryMutex);
+    std::shared_ptr<QMutex> life = registry.value(key).lock();
+    if (!life) {
+        // Entries of files no longer in use go as new ones come.
+        registry.removeIf([](const auto &entry) { return entry.value().expired(); });
+        life = std::make_shared<QMutex>();
+        registry.insert(key, life);
+    }
+    return life;
+}
+
 // Syncs the folder that holds `path`, so that the names of the files made in it last.
 bool syncFolderOf(const QString &path)
 {
@@ -534,7 +552,10 @@ bool keepStoreAside(const QString &path, const QString &why)
 
 bool ImStore::open(const QString &path, const QString &account)
 {
+    const std::shared_ptr<QMutex> lifeMutex = lifeMutexOf(path);
+    QMutexLocker life(lifeMutex.get());
     QMutexLocker lock(&m_mutex);
+    m_lifeMutex = lifeMutex;
     const QFileInfo before(path);
     const bool existed = before.exists();
     // A database of another program, or no database, is kept aside as it was found: the
@@ -663,7 +684,9 @@ int ImStore::walCommitted(void *data, sqlite3 *db, const char *, int pages)
     if (pages < kCheckpointPages || store->m_checkpointing->exchange(true))
         return SQLITE_OK;
     const QByteArray path = sqlite3_db_filename(db, "main");
-    QThreadPool::globalInstance()->start([path, running = store->m_checkpointing] {
+    QThreadPool::globalInstance()->start([path, running = store->m_checkpointing,
+                                          life = store->m_lifeMutex] {
+        QMutexLocker lifeLock(life.get());  // set: the hook is installed by an open
         sqlite3 *own = nullptr;
         if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
             sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -675,6 +698,14 @@ int ImStore::walCommitted(void *data, sqlite3 *db, const char *, int pages)
 
 bool ImStore::makeDurable()
 {
+    std::shared_ptr<QMutex> lifeMutex;
+    {
+        QMutexLocker lock(&m_mutex);
+        lifeMutex = m_lifeMutex;
+    }
+    if (!lifeMutex)
+        return false;
+    QMutexLocker life(lifeMutex.get());
     QString path;
     {
         QMutexLocker lock(&m_mutex);
@@ -711,6 +742,8 @@ bool ImStore::makeDurable()
 
 void ImStore::close()
 {
+    const std::shared_ptr<QMutex> lifeMutex = m_lifeMutex;
+    QMutexLocker life(lifeMutex.get());
     QMutexLocker lock(&m_mutex);
     closeLocked(false);
     m_account.clear();

@@ -165,6 +165,12 @@ private:
     // The key is listed again, or has no message left: its unread messages count as usual.
     void forgetRemovedLocked(const ConversationKey &key);
 
+    // One per store file in the process, held while a connection to it opens or closes (this
+    // store's, the sync's, a checkpoint's): the last connection to close removes the log and its
+    // index, and a connection opening meanwhile (a store left to a worker thread closing while
+    // the next sign-in opens the same file) then reads the store as damaged. Taken before
+    // m_mutex; set by open().
+    std::shared_ptr<QMutex> m_lifeMutex;
     mutable QMutex m_mutex;
     sqlite3 *m_db = nullptr;
     QString m_account;
