@@ -112,12 +112,14 @@ TEST_F(TwoClients, MessagesLongerThanAFrameArriveWholeLiveOrKept)
         teacher.reset();
         teacher = Client::create(kwtest::testRoot() + (signedIn ? "/live" : "/kept"));
         teacher->chatManager().addDelegate(&teacherEvents);
-        if (signedIn)
+        if (signedIn) {
             ASSERT_FALSE(login(*teacher, "t1"));
+        }
         for (const QString &text : texts)
             ASSERT_FALSE(relay().postMessage({{"from", "s1"}, {"to", "t1"}, {"text", text}}).isEmpty());
-        if (!signedIn)
+        if (!signedIn) {
             ASSERT_FALSE(login(*teacher, "t1"));
+        }
         const auto conversation = [&] {
             return teacher->chatManager().conversationForChatter("s1", ConversationType::Chat, false);
         };
@@ -265,8 +267,9 @@ TEST_F(TwoClients, TwoSendersMessagesOfOneIdAreTwoMessages)
     for (const bool live : {true, false}) {
         SCOPED_TRACE(live ? "live" : "catch-up");
         const QString id = live ? "same-live" : "same-later";
-        if (live)
+        if (live) {
             ASSERT_FALSE(login(*teacher, "t1"));
+        }
         RelayConnection s1(server), s2(server);
         ASSERT_FALSE(s1.login("s1", "pw").isEmpty());
         ASSERT_FALSE(s2.login("s2", "pw").isEmpty());
@@ -279,8 +282,9 @@ TEST_F(TwoClients, TwoSendersMessagesOfOneIdAreTwoMessages)
                                                                                {"text", text}}}}}}});
             ASSERT_TRUE(kwtest::waitUntil([&] { return c->got("sent"); }));
         }
-        if (!live)
+        if (!live) {
             ASSERT_FALSE(login(*teacher, "t1"));
+        }
         ASSERT_TRUE(kwtest::waitUntil([&] {
             return textsFrom(*teacher, "s1") == fromS1 && textsFrom(*teacher, "s2") == fromS2;
         })) << textsFrom(*teacher, "s1").join(", ").toStdString() << " | "
