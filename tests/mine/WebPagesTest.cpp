@@ -46,8 +46,29 @@ void clickLink(WebView *web, const QString &id)
 
 // A click as a person makes it, with the mouse: the engine lets back skip a page that was left
 // by a script's click alone, so going back needs a real one.
+// What a script says of the page, once it has answered.
+QVariant askPage(WebView *web, const QString &script)
+{
+    QVariant value;
+    bool answered = false;
+    web->evaluateJavaScript(script, [&](const QVariant &v) {
+        value = v;
+        answered = true;
+    });
+    kwtest::waitUntil([&] { return answered; });
+    return value;
+}
+
 bool tapLink(WebView *web, const QString &id)
 {
+    // The engine drops input that comes before a page shown anew (loaded, or taken back from
+    // the history) has drawn its frames, as a person could not tap it yet either: two frames
+    // first.
+    askPage(web, QStringLiteral("window.kwFramesDrawn=false;requestAnimationFrame(function(){"
+                                "requestAnimationFrame(function(){window.kwFramesDrawn=true;});});0"));
+    if (!kwtest::waitUntil([&] { return askPage(web, QStringLiteral("window.kwFramesDrawn===true")).toBool(); },
+                           kLoadMs))
+        return false;
     QVariantList centre;
     bool answered = false;
     web->evaluateJavaScript(
