@@ -376,11 +376,17 @@ void ImRelay::startTurnLocked()
     // are served in between.
     m_turnPosted = true;
     m_turn.start();
+    postToCommitter(&ImRelay::nextTurn);
+}
+
+void ImRelay::postToCommitter(void (ImRelay::*step)())
+{
+    // Run by the connections' thread once its event loop comes round, unless the relay is gone.
     QMetaObject::invokeMethod(
         m_committer.data(),
-        [this, alive = std::weak_ptr<int>(m_alive)] {
+        [this, step, alive = std::weak_ptr<int>(m_alive)] {
             if (alive.lock())
-                nextTurn();
+                (this->*step)();
         },
         Qt::QueuedConnection);
 }
@@ -590,13 +596,7 @@ void ImRelay::answerSentLocked(QWebSocket *socket, const QString &id, const QJso
     if (m_commitScheduled)
         return;
     m_commitScheduled = true;
-    QMetaObject::invokeMethod(
-        m_committer.data(),
-        [this, alive = std::weak_ptr<int>(m_alive)] {
-            if (alive.lock())
-                commitAnswers();
-        },
-        Qt::QueuedConnection);
+    postToCommitter(&ImRelay::commitAnswers);
 }
 
 void ImRelay::commitAnswers()

@@ -230,6 +230,8 @@ private:
     void handleText(QWebSocket *socket, const QString &text);
     void startTurnLocked();
     void nextTurn();
+    // Calls `step` on the connections' thread at its next round.
+    void postToCommitter(void (ImRelay::*step)());
     void onClosed(QWebSocket *socket);
     void login(QWebSocket *socket, const QJsonObject &frame);
     void send(QWebSocket *socket, const QJsonObject &frame);

@@ -542,8 +542,9 @@ TEST_F(DemoStandInTest, ATokenNoSignInIssuedReachesNoTeachersData)
             EXPECT_FALSE(answer.contains("data"));
         }
         SCOPED_TRACE(route.path.toStdString());
-        if (route.path != kSave)
+        if (route.path != kSave) {
             EXPECT_NE(call(route.path, route.data, demoToken).value("code").toInt(), 3000);
+        }
     }
     // A picture upload carries its token as a field.
     const QByteArray boundary = "kwboundary";
