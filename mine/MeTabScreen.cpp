@@ -845,8 +845,9 @@ void MeTabScreen::cleanDataSource()
     m_headerTap.reset();
     if (auto *hud = qobject_cast<platform::Hud *>(m_headerLoading.data()))
         hud->hide(false);
-    // The wallet row forgets the account of the teacher who signed out.
+    // The wallet and article rows forget the figures of the teacher who signed out.
     m_account.reset();
+    m_articleNum = QVariant();
     updateHeadViewData();
     reloadTable();
 }

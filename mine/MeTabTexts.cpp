@@ -68,9 +68,15 @@ QString rating(const QVariant &avgScore)
     return foundation::score::figures(score);
 }
 
-bool absentOrZero(const QVariant &value)
+// A count shown with its unit: `none` when absent or 0; notKnown() when it is no sane count.
+QString countWithUnit(const QVariant &value, const QString &none, const QString &unit)
 {
-    return !value.isValid() || value.isNull() || foundation::text::leadingInt(text(value)) == 0;
+    if (absent(value))
+        return none;
+    const auto n = foundation::figures::count(value);
+    if (!n)
+        return notKnown();
+    return *n == 0 ? none : QString::number(*n) + unit;
 }
 
 }  // namespace
@@ -102,25 +108,23 @@ QString studentsText(bool signedIn, const std::optional<api::TeacherRecord> &tea
 {
     if (signedIn && !teacher)
         return notKnown();
-    if (!teacher || absentOrZero(teacher->studentNum))
-        return QStringLiteral("暂无学生");
-    const auto n = foundation::figures::count(teacher->studentNum);
-    return n ? QString::number(*n) + QStringLiteral("人") : notKnown();
+    return countWithUnit(teacher ? teacher->studentNum : QVariant(), QStringLiteral("暂无学生"),
+                         QStringLiteral("人"));
 }
 
 QString evaluationsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher)
 {
     if (signedIn && !teacher)
         return notKnown();
-    if (!teacher || absentOrZero(teacher->snratingNum))
-        return QStringLiteral("暂无评价");
-    const auto n = foundation::figures::count(teacher->snratingNum);
-    return n ? QString::number(*n) + QStringLiteral("条") : notKnown();
+    return countWithUnit(teacher ? teacher->snratingNum : QVariant(), QStringLiteral("暂无评价"),
+                         QStringLiteral("条"));
 }
 
 QString articlesText(bool signedIn, const QVariant &articleNum)
 {
-    return signedIn ? text(articleNum) : QString();
+    if (!signedIn)
+        return QString();
+    return articleNum.isValid() ? counter(articleNum) : notKnown();
 }
 
 int certificationState(const QString &status)

@@ -36,13 +36,14 @@ double averageScore(const api::TeacherRecord &teacher);
 // "%@元" of "amount", "0.00元" without one; the server's text is not re-formatted. Signed
 // out, signed in without an account record read, or an amount that is not sane: notKnown().
 QString walletText(bool signedIn, const std::optional<api::AccountRecord> &account);
-// "暂无学生" when absent or 0, else "%@人"; signed in without a teacher record read, or a count
-// that is not sane: notKnown().
+// "暂无学生" when absent or a count of 0, else "%@人"; signed in without a teacher record read,
+// or a count that is not sane (0.1 included): notKnown().
 QString studentsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher);
-// "暂无评价" when absent or 0, else "%@条"; signed in without a teacher record read, or a count
-// that is not sane: notKnown().
+// "暂无评价" when absent or a count of 0, else "%@条"; signed in without a teacher record read,
+// or a count that is not sane (0.1 included): notKnown().
 QString evaluationsText(bool signedIn, const std::optional<api::TeacherRecord> &teacher);
-// Signed in: the article count as text; signed out: "".
+// Signed out: "". Signed in: the article count (an invalid `articleNum`: not read yet), "0"
+// when null or "(null)"; notKnown() when not read or not a sane count.
 QString articlesText(bool signedIn, const QVariant &articleNum);
 
 // The certification overview's state for a teacher record "status": 1 → 1, -1 → 2, 0 → 0,

@@ -61,6 +61,18 @@ QString shownAmount(const AccountSummary &summary, const char *key, const QStrin
     return kNotKnown;
 }
 
+// A count of the account (the card count, the income ranking), unless it is one that no
+// teacher can have (foundation/core/Figures.h): that is not known. A count left out, null or
+// empty is `missing`.
+QString shownCount(const AccountSummary &summary, const char *key, const QString &missing)
+{
+    const QVariant value = summary.raw.value(QLatin1String(key));
+    if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+        return missing;
+    const auto n = foundation::figures::count(value);
+    return n ? QString::number(*n) : kNotKnown;
+}
+
 bool signedIn()
 {
     return platform::UserDefaults::standard().boolForKey(
@@ -382,14 +394,11 @@ void WalletScreen::accountAnswered(const ApiResult &result)
     m_frozenLabel->setText(QStringLiteral("待入账:%1")
                                .arg(shownAmount(*summary, "preamount", summary->preamountText)));
     m_payPwd = summary->payPwd;
-    m_rankLabel->setText(summary->ranking);
+    m_rankLabel->setText(shownCount(*summary, "ranking", QStringLiteral("暂无")));
     m_achievementAmountLabel->setText(shownAmount(*summary, "jixiao", summary->jixiao));
     m_totalAmountLabel->setText(shownAmount(*summary, "gross_wages", summary->grossWages));
-    const QVariant cards = summary->raw.value(QStringLiteral("card_count"));
-    const auto cardCount = cards.isValid() && !cards.isNull()
-                               ? foundation::figures::count(cards)
-                               : std::optional<qint64>(0);
-    m_rows.at(1)->setValue(cardCount ? QStringLiteral("%1张").arg(*cardCount) : kNotKnown);
+    const QString cards = shownCount(*summary, "card_count", QStringLiteral("0"));
+    m_rows.at(1)->setValue(cards == kNotKnown ? kNotKnown : cards + QStringLiteral("张"));
 }
 
 void WalletScreen::withdrawButtonPressed()

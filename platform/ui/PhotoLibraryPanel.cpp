@@ -2,6 +2,7 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/SharedState.h"
 #include "platform/ui/ScrollIndicator.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -31,6 +33,18 @@ constexpr int kPhotoNameHeight = 18;
 constexpr int kPhotoMaxThumbnails = 400;
 
 const QColor kPhotoTint(0x00, 0x7a, 0xff);  // the phone's own controls
+
+// Where the chooser of each kind was left, for the next pick of this run.
+QString g_lastFolder[2];
+const bool g_lastFolderReset = sharedState::registerReset(sharedState::Layer::Platform, [] {
+    for (QString &folder : g_lastFolder)
+        folder.clear();
+});
+
+QString &lastFolder(PhotoLibraryPanel::Kind kind)
+{
+    return g_lastFolder[kind == PhotoLibraryPanel::Kind::Movies ? 1 : 0];
+}
 
 QPushButton *photoBarButton(const QString &title, QWidget *parent)
 {
@@ -128,10 +142,14 @@ PhotoLibraryPanel::PhotoLibraryPanel(Kind kind, QWidget *parent)
     m_title->setStyleSheet(QStringLiteral("color: black; font-size: 17px; font-weight: bold;"));
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // The title stays in the middle: both sides are as wide as the wider button.
+    // The title stays in the middle: both sides are as wide as the wider button, and "上一级"
+    // keeps its room where it is hidden (at the top of the disk).
     const int side = qMax(m_up->sizeHint().width(), m_cancel->sizeHint().width());
     m_up->setFixedWidth(side);
     m_cancel->setFixedWidth(side);
+    QSizePolicy upPolicy = m_up->sizePolicy();
+    upPolicy.setRetainSizeWhenHidden(true);
+    m_up->setSizePolicy(upPolicy);
     bar->addWidget(m_up);
     bar->addWidget(m_title, 1);
     bar->addWidget(m_cancel);
@@ -179,7 +197,8 @@ PhotoLibraryPanel::PhotoLibraryPanel(Kind kind, QWidget *parent)
         if (dir.cdUp())
             openFolder(dir.absolutePath());
     });
-    openFolder(startFolder());
+    const QString last = lastFolder(kind);
+    openFolder(!last.isEmpty() && QFileInfo(last).isDir() ? last : startFolder());
 }
 
 PhotoLibraryPanel::~PhotoLibraryPanel()
@@ -190,9 +209,13 @@ PhotoLibraryPanel::~PhotoLibraryPanel()
 
 QString PhotoLibraryPanel::startFolder()
 {
-    const QString set = Config::string(QStringLiteral("photos/folder")).trimmed();
-    if (!set.isEmpty() && QFileInfo(set).isDir())
-        return QFileInfo(set).absoluteFilePath();
+    // The album's setting, where saved pictures go too; the chooser's own older setting still
+    // counts for whoever has it in their settings file or environment.
+    for (const char *key : {"device/albumFolder", "photos/folder"}) {
+        const QString set = Config::string(QLatin1String(key)).trimmed();
+        if (!set.isEmpty() && QFileInfo(set).isDir())
+            return QFileInfo(set).absoluteFilePath();
+    }
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
         return pictures;
@@ -212,7 +235,10 @@ void PhotoLibraryPanel::openFolder(const QString &path)
     const quint64 generation = ++m_generation;
     m_loader->pool.clear();
     m_folder = QFileInfo(path).absoluteFilePath();
+    lastFolder(m_kind) = m_folder;
     m_grid->clear();
+    // A folder opens at its top, whatever way down the one before was scrolled.
+    m_grid->verticalScrollBar()->setValue(0);
     const QDir dir(m_folder);
     const bool atRoot = dir.isRoot();
     m_title->setText(atRoot ? m_folder : dir.dirName());

@@ -6,8 +6,10 @@
 // and its pictures (or movies) as a grid of thumbnails, made off the main thread. A tap on a
 // folder opens it, a tap on a picture chooses it.
 //
-// The start folder is the setting "photos/folder", else the user's Pictures folder, else the
-// home folder. Hidden files and folders are not listed.
+// It opens where the chooser of its kind was left last in this run; at first, on the start
+// folder: the album's setting "device/albumFolder" (where saved pictures go too), else the older
+// setting "photos/folder", else the user's Pictures folder, else the home folder. Hidden files and
+// folders are not listed.
 
 #include <QIcon>
 #include <QString>
@@ -31,7 +33,7 @@ public:
     explicit PhotoLibraryPanel(Kind kind, QWidget *parent = nullptr);
     ~PhotoLibraryPanel() override;
 
-    // Where the library opens (see above).
+    // Where the library opens the first time in a run (see above).
     static QString startFolder();
     // The file suffixes it lists for a kind ("png", "jpg", …).
     static QStringList suffixes(Kind kind);

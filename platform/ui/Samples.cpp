@@ -102,7 +102,7 @@ QString samplePhotoFolder()
 
 KW_REGISTER_SCREEN("platform.PhotoLibrary", "the picture chooser over a folder of pictures",
                    [](platform::ScreenStage &stage) {
-                       platform::Config::set(QStringLiteral("photos/folder"), samplePhotoFolder());
+                       platform::Config::set(QStringLiteral("device/albumFolder"), samplePhotoFolder());
                        auto *panel = new platform::PhotoLibraryPanel(
                            platform::PhotoLibraryPanel::Kind::Pictures);
                        platform::PopupPresenter::present(panel, false, false, stage.window());

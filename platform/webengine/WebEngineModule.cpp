@@ -5,9 +5,11 @@
 #include "platform/ui/WebView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSet>
@@ -22,6 +24,11 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -187,6 +194,160 @@ protected:
     }
 };
 
+// A drag over a page scrolls it, as a finger does on the phone and as a drag does every other
+// scrolling area of the client (platform/ui/DragScroller.h); a tap stays a tap. The engine's own
+// widget inside the view (made, and made again, as the page needs it) gets the mouse, so this
+// watches each one. The left button's press is held back until it is known to be a tap: let go
+// within the drag distance, the press goes to the page with its release, unchanged, and a link
+// is followed or a field focused as before. A press that moves farther is a drag, and the page
+// never hears of it (no text is selected, no link dragged out, nothing clicked): it scrolls the
+// box under the press that scrolls, or else the page. Other buttons and hovering pass as they
+// come.
+class DragToScroll final : public QObject
+{
+public:
+    DragToScroll(QWidget *view, QWebEnginePage *page) : QObject(view), m_page(page)
+    {
+        view->installEventFilter(this);
+        for (QObject *child : view->children())
+            watch(child);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent()) {
+            if (event->type() == QEvent::ChildAdded)
+                watch(static_cast<QChildEvent *>(event)->child());
+            return false;
+        }
+        // The page's own widget is the one the view hands its focus to; a menu the view may
+        // hold is left alone.
+        if (m_replaying || watched != static_cast<QWidget *>(parent())->focusProxy())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return press(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+        case QEvent::MouseMove:
+            return move(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+        case QEvent::MouseButtonRelease:
+            return release(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    void watch(QObject *child)
+    {
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
+
+    bool press(QWidget *receiver, QMouseEvent *event)
+    {
+        if (event->button() != Qt::LeftButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress || m_receiver != receiver) {
+            m_held.clear();
+            m_receiver = receiver;
+            m_press = event->globalPosition();
+            m_at = event->position();
+            m_dragging = false;
+            m_begin = true;
+        }
+        // The second press of a double click comes as a press and a double click; both wait.
+        if (!m_dragging)
+            m_held.emplace_back(static_cast<QMouseEvent *>(event->clone()));
+        return true;
+    }
+
+    bool move(QWidget *receiver, QMouseEvent *event)
+    {
+        if (receiver != m_receiver || !(event->buttons() & Qt::LeftButton))
+            return false;
+        const QPointF d = event->globalPosition() - m_press;
+        if (!m_dragging) {
+            if (std::max(std::abs(d.x()), std::abs(d.y())) < QApplication::startDragDistance())
+                return true;  // not yet a drag, and no tap moves the page's pointer
+            m_dragging = true;
+            m_held.clear();
+        }
+        scroll(d, std::exchange(m_begin, false));
+        return true;
+    }
+
+    bool release(QWidget *receiver, QMouseEvent *event)
+    {
+        if (event->button() != Qt::LeftButton || receiver != m_receiver)
+            return false;
+        m_receiver = nullptr;
+        if (std::exchange(m_dragging, false))
+            return true;
+        // A tap: the page hears the press it was kept from, then this release.
+        std::vector<std::unique_ptr<QMouseEvent>> held = std::move(m_held);
+        m_replaying = true;
+        for (const auto &e : held)
+            QCoreApplication::sendEvent(receiver, e.get());
+        m_replaying = false;
+        return false;
+    }
+
+    // Scrolls by the pointer's way since the press, from where the drag found the scroller: the
+    // nearest box under the press with something to scroll, else the page itself. Run in the
+    // client's own world, where the page's scripts can neither see nor undo it, and where a
+    // page without scripts still runs it.
+    void scroll(const QPointF &moved, bool begin)
+    {
+        if (!m_page)
+            return;
+        const qreal zoom = m_page->zoomFactor() > 0 ? m_page->zoomFactor() : 1.0;
+        const QPointF at = m_at / zoom;
+        const QPointF d = moved / zoom;
+        m_page->runJavaScript(
+            QStringLiteral(
+                "(function (x, y, dx, dy, begin) {"
+                "  var drag = window.kwDragScroll;"
+                "  if (begin || !drag) {"
+                "    var scrolls = function (o) {"
+                "      return o == 'auto' || o == 'scroll' || o == 'overlay';"
+                "    };"
+                "    var page = document.scrollingElement || document.documentElement;"
+                "    var box = document.elementFromPoint(x, y);"
+                "    for (; box && box != document.body && box != document.documentElement;"
+                "         box = box.parentElement) {"
+                "      var style = getComputedStyle(box);"
+                "      if ((scrolls(style.overflowY) && box.scrollHeight > box.clientHeight)"
+                "          || (scrolls(style.overflowX) && box.scrollWidth > box.clientWidth))"
+                "        break;"
+                "    }"
+                "    if (!box || box == document.body || box == document.documentElement)"
+                "      box = page;"
+                "    drag = window.kwDragScroll ="
+                "        {box: box, left: box.scrollLeft, top: box.scrollTop};"
+                "  }"
+                "  drag.box.scrollTo("
+                "      {left: drag.left - dx, top: drag.top - dy, behavior: 'instant'});"
+                "})(%1, %2, %3, %4, %5)")
+                .arg(at.x())
+                .arg(at.y())
+                .arg(d.x())
+                .arg(d.y())
+                .arg(begin ? QStringLiteral("true") : QStringLiteral("false")),
+            QWebEngineScript::ApplicationWorld);
+    }
+
+    QPointer<QWebEnginePage> m_page;
+    QPointer<QWidget> m_receiver;  // where the left button went down
+    QPointF m_press;               // where, on the screen
+    QPointF m_at;                  // where, in the receiver
+    bool m_dragging = false;
+    bool m_begin = true;  // the next scroll finds its scroller
+    bool m_replaying = false;
+    std::vector<std::unique_ptr<QMouseEvent>> m_held;
+};
+
 class EngineView final : public platform::webengine::View
 {
 public:
@@ -203,6 +364,7 @@ public:
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         m_view->setPage(m_page);
         new ClickFocusOnly(m_view);
+        new DragToScroll(m_view, m_page);
 
         QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view,
                          [this](const QWebEngineLoadingInfo &info) { loadingChanged(info); });

@@ -157,8 +157,12 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
                             {0, "暂无学生", "暂无评价"},
                             {"0", "暂无学生", "暂无评价"},
                             {3, "3人", "3条"},
-                            {"12", "12人", "12条"}};
+                            {"12", "12人", "12条"},
+                            {0.1, "--", "--"},
+                            {"0.1", "--", "--"},
+                            {-3, "--", "--"}};
     for (const Count &c : counts) {
+        SCOPED_TRACE(c.value.toString().toStdString());
         api::TeacherRecord t;
         t.studentNum = c.value;
         t.snratingNum = c.value;
@@ -171,6 +175,11 @@ TEST(MeTabTextsTest, CountersAndRowTexts)
     EXPECT_EQ(texts::evaluationsText(true, std::nullopt), "--");
     EXPECT_EQ(texts::articlesText(true, 5), "5");
     EXPECT_EQ(texts::articlesText(false, 5), "");
+    EXPECT_EQ(texts::articlesText(true, QVariant()), "--");  // not read yet
+    EXPECT_EQ(texts::articlesText(true, QVariant::fromValue(nullptr)), "0");
+    for (const QVariant &insane :
+         {QVariant(-99999999.999), QVariant(1e300), QVariant(2.5), QVariant("abc")})
+        EXPECT_EQ(texts::articlesText(true, insane), "--") << insane.toString().toStdString();
 
     // The certification overview's state, the avatar placeholder and the own-avatar rule.
     const QList<QPair<QString, int>> states = {{"1", 1}, {"01", 1}, {"-1", 2}, {"0", 0}, {"00", 0}, {"2", 3}};
@@ -628,33 +637,46 @@ TEST_F(MeTabTest, FiguresThatAreNotSaneShowAsNotKnown)
         const char *what;
         QJsonObject teacher;
         QJsonObject account;
-        QStringList shown;  // lessons, income, rating, wallet, students, evaluations
+        QJsonValue articles;
+        QStringList shown;  // lessons, income, rating, wallet, students, evaluations, articles
     } cases[] = {
         {"beyond reason",
-         {{"count", -99999999.999}, {"avgScore", -99999999.999}, {"studentNum", -99999999.999},
+         {{"count", -99999999.999},
+          {"avgScore", -99999999.999},
+          {"studentNum", -99999999.999},
           {"snratingNum", "-99999999.999"}},
          {{"amount", -99999999.999}, {"gross_wages", "-99999999.999"}},
-         {"--", "--", "--", "--", "--", "--"}},
+         -99999999.999,
+         {"--", "--", "--", "--", "--", "--", "--"}},
         {"not whole, too many decimals, too large",
          {{"count", "2.5"}, {"avgScore", 9}, {"studentNum", 1e12}, {"snratingNum", "12条"}},
          {{"amount", "1280.505"}, {"gross_wages", 1e300}},
-         {"--", "--", "4.5", "--", "--", "--"}},
+         1e300,
+         {"--", "--", "4.5", "--", "--", "--", "--"}},
+        {"a tenth is no count, nor none",
+         {{"count", 36}, {"avgScore", 9}, {"studentNum", "0.1"}, {"snratingNum", 0.1}},
+         {{"amount", "1280.50"}, {"gross_wages", 5600}},
+         2.5,
+         {"36", "5600", "4.5", "1280.50元", "--", "--", "--"}},
         {"sane",
          {{"count", 36}, {"avgScore", "9"}, {"studentNum", "3"}, {"snratingNum", 12}},
          {{"amount", "1280.50"}, {"gross_wages", 5600}},
-         {"36", "5600", "4.5", "1280.50元", "3人", "12条"}},
+         "2",
+         {"36", "5600", "4.5", "1280.50元", "3人", "12条", "2"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto &[path, record] : {std::pair{"/main/api/teacher/videvez/profile/detail/", c.teacher},
-                                           std::pair{"/main/api/user/pay/newaccountInfo/", c.account}}) {
+        for (const auto &[path, record] :
+             {std::pair{"/main/api/teacher/videvez/profile/detail/", QJsonValue(c.teacher)},
+              std::pair{"/main/api/user/pay/newaccountInfo/", QJsonValue(c.account)},
+              std::pair{"/cms-api/article/count", c.articles}}) {
             server.route("POST", path, [record](const devserver::Request &) {
                 return devserver::Reply::envelope(QJsonArray{record});
             });
         }
         showMeTab();
         waitForRecords();
-        EXPECT_EQ(figures(), c.shown);
+        EXPECT_EQ(figures() << me->menuRow(MeTabScreen::Articles)->subTitleText(), c.shown);
     }
 }
 

@@ -59,15 +59,27 @@ QVariant askPage(WebView *web, const QString &script)
     return value;
 }
 
-bool tapLink(WebView *web, const QString &id)
+// The engine drops input that comes before a page shown anew (loaded, or taken back from the
+// history) has drawn its frames, as a person could not tap it yet either: two frames first.
+bool framesDrawn(WebView *web)
 {
-    // The engine drops input that comes before a page shown anew (loaded, or taken back from
-    // the history) has drawn its frames, as a person could not tap it yet either: two frames
-    // first.
     askPage(web, QStringLiteral("window.kwFramesDrawn=false;requestAnimationFrame(function(){"
                                 "requestAnimationFrame(function(){window.kwFramesDrawn=true;});});0"));
-    if (!kwtest::waitUntil([&] { return askPage(web, QStringLiteral("window.kwFramesDrawn===true")).toBool(); },
-                           kLoadMs))
+    return kwtest::waitUntil(
+        [&] { return askPage(web, QStringLiteral("window.kwFramesDrawn===true")).toBool(); },
+        kLoadMs);
+}
+
+// The engine's own widget, which gets the mouse.
+QWidget *pageWidget(WebView *web)
+{
+    auto *view = web->findChild<QWebEngineView *>();
+    return view ? view->focusProxy() : nullptr;
+}
+
+bool tapLink(WebView *web, const QString &id)
+{
+    if (!framesDrawn(web))
         return false;
     QVariantList centre;
     bool answered = false;
@@ -81,8 +93,7 @@ bool tapLink(WebView *web, const QString &id)
         });
     if (!kwtest::waitUntil([&] { return answered; }) || centre.size() != 2)
         return false;
-    auto *view = web->findChild<QWebEngineView *>();
-    QWidget *target = view ? view->focusProxy() : nullptr;
+    QWidget *target = pageWidget(web);
     if (!target)
         return false;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
@@ -544,6 +555,67 @@ TEST_F(WebPagesTest, NoLinkTakesTheFocusWhenAPageShowsOrASheetCloses)
     kwtest::spin(200);
     EXPECT_EQ(ask(ringed).toString(), "none");
     EXPECT_EQ(ask(QStringLiteral("window.scrollY")).toInt(), scrolled);
+}
+
+// A drag over a page scrolls it, as a drag does everywhere else in the window, and neither
+// selects its text nor follows the link it began on; a tap still follows a link and focuses a
+// field.
+TEST_F(WebPagesTest, ADragScrollsThePageAndATapStillTaps)
+{
+    signInLocally();
+    showStack(new shell::BaseScreen);
+    window.resize(375, 400);  // a page that scrolls
+    auto *page = new TeacherHomePageScreen;
+    page->teacherModel()->user_id = "10001";
+    push(page);
+    WebView *web = page->webView();
+    ASSERT_TRUE(waitLoaded(web));
+    auto *view = web->findChild<QWebEngineView *>();
+    ASSERT_NE(view, nullptr);
+    QWidget *target = pageWidget(web);
+    ASSERT_NE(target, nullptr);
+    const QUrl home = web->url();
+    const int room = askPage(web, "document.scrollingElement.scrollHeight - innerHeight").toInt();
+    ASSERT_GT(room, 0);
+
+    // A field in view at the top, and the link at the middle, where the drag starts.
+    askPage(web,
+            "var f = document.createElement('input'); f.id = 'field';"
+            "f.style = 'position:fixed;top:10px;left:10px;width:200px;height:30px';"
+            "document.body.appendChild(f);"
+            "var a = document.getElementById('next'); a.style.position = 'fixed';"
+            "a.style.top = '200px'; a.style.left = '100px'; 0");
+    ASSERT_TRUE(framesDrawn(web));
+    const QVariantList link = askPage(web,
+                                      "(function(){var r = document.getElementById('next')"
+                                      ".getBoundingClientRect();"
+                                      "return [r.left + 5, r.top + r.height / 2];})()")
+                                  .toList();
+    ASSERT_EQ(link.size(), 2);
+    const QPoint from(link[0].toInt(), link[1].toInt());
+    QSignalSpy started(web, &WebView::loadStarted);
+    QTest::mousePress(target, Qt::LeftButton, {}, from);
+    for (int y = from.y() - 10; y >= from.y() - 150; y -= 10)
+        QTest::mouseMove(target, QPoint(from.x() + 20, y));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(from.x() + 20, from.y() - 150));
+    const int expected = std::min(150, room);
+    EXPECT_TRUE(kwtest::waitUntil([&] {
+        return int(view->page()->scrollPosition().y()) == expected;
+    })) << view->page()->scrollPosition().y();
+    EXPECT_EQ(askPage(web, "String(window.getSelection())").toString(), "");
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(web->url(), home);
+
+    // A tap on the field focuses it; a tap on the link follows it.
+    const int scrolled = int(view->page()->scrollPosition().y());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 25));
+    EXPECT_TRUE(kwtest::waitUntil(
+        [&] { return askPage(web, "document.activeElement.id").toString() == "field"; }));
+    EXPECT_EQ(int(view->page()->scrollPosition().y()), scrolled);
+    QSignalSpy loaded(web, &WebView::loadFinished);
+    ASSERT_TRUE(tapLink(web, "next"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !loaded.isEmpty(); }, kLoadMs));
+    EXPECT_EQ(web->url().path(), QUrl(server.wapUrl()).path() + "/do/page/next");
 }
 
 TEST_F(WebPagesTest, APageThatDoesNotLoadInTimeGivesWayToTheFailurePanel)

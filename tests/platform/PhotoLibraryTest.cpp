@@ -189,3 +189,94 @@ TEST_F(PhotoLibraryTest, AFolderOfManyPicturesFillsTheWidthFourAcrossWithAThinIn
     EXPECT_NE(grid->visualItemRect(grid->item(4)).top(), first.top());
     QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
 }
+
+// The chooser keeps its place: a folder opened from a scrolled one opens at its top, its first
+// row whole; the next pick opens where the last one was left.
+TEST_F(PhotoLibraryTest, AFolderOpensAtItsTopAndTheNextPickWhereTheLastWasLeft)
+{
+    const QString albums = AppPaths::ensureDir(AppPaths::temporary() + "/相册");
+    for (int a = 0; a < 40; ++a)
+        AppPaths::ensureDir(albums + QStringLiteral("/相册%1").arg(a, 2, 10, QLatin1Char('0')));
+    for (int i = 0; i < 30; ++i)
+        picture(albums + QStringLiteral("/相册39/%1.png").arg(i, 2, 10, QLatin1Char('0')), Qt::gray,
+                QSize(8, 8));
+    Config::set("photos/folder", albums);
+    ImagePicker picker;
+    picker.present(window.rootViewController());
+    PhotoLibraryPanel *p = panel();
+    ASSERT_TRUE(p);
+    QScrollBar *bar = p->grid()->verticalScrollBar();
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0) << "more albums than one screen";
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    tap(p, "相册39");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return p->titleLabel()->text() == "相册39"; }));
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0) << "more pictures than one screen";
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(p->grid()->visualItemRect(p->grid()->item(0)).top(), 0);
+
+    QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+    kwtest::flushDeletes();
+    picker.present(window.rootViewController());
+    ASSERT_TRUE(panel());
+    EXPECT_EQ(panel()->folder(), QDir(albums).filePath("相册39"));
+    EXPECT_EQ(panel()->titleLabel()->text(), "相册39");
+    tap(panel(), "00.png");
+    kwtest::flushDeletes();
+    picker.present(window.rootViewController());
+    ASSERT_TRUE(panel());
+    EXPECT_EQ(panel()->folder(), QDir(albums).filePath("相册39"));
+    QTest::mouseClick(panel()->cancelButton(), Qt::LeftButton);
+}
+
+// The chooser opens on the album's setting, the one the README names, also from the
+// environment; the older setting still counts where the album's is not given.
+TEST_F(PhotoLibraryTest, ItOpensOnTheAlbumSettingAndTheOlderOneStillCounts)
+{
+    const QString album = AppPaths::ensureDir(AppPaths::temporary() + "/相机");
+    const struct
+    {
+        const char *what;
+        QString album, older;
+        QString opened;
+    } cases[] = {
+        {"the album's setting", album, QString(), album},
+        {"both: the album's", album, folder, album},
+        {"the older alone", QString(), folder, folder},
+    };
+    const QByteArray env = Config::envName("device/albumFolder").toLatin1();
+    ASSERT_EQ(env, "KW_DEVICE_ALBUMFOLDER");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Config::reset();
+        if (c.album.isEmpty())
+            qunsetenv(env.constData());
+        else
+            qputenv(env.constData(), c.album.toUtf8());
+        if (!c.older.isEmpty())
+            Config::set("photos/folder", c.older);
+        EXPECT_EQ(PhotoLibraryPanel::startFolder(), QFileInfo(c.opened).absoluteFilePath());
+    }
+    qunsetenv(env.constData());
+}
+
+// The folder's name stands in the middle of the bar, at the top of the disk too, where there
+// is no "上一级".
+TEST_F(PhotoLibraryTest, TheTitleIsCentredWithOrWithoutTheWayUp)
+{
+    ImagePicker picker;
+    picker.present(window.rootViewController());
+    PhotoLibraryPanel *p = panel();
+    ASSERT_TRUE(p);
+    for (const QString &path : {folder, QStringLiteral("/")}) {
+        SCOPED_TRACE(path.toStdString());
+        p->openFolder(path);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p->upButton()->isVisible(), path != "/");
+        const QRect title(p->titleLabel()->mapTo(p, QPoint()), p->titleLabel()->size());
+        EXPECT_NEAR(title.center().x(), p->rect().center().x(), 1);
+    }
+    QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+}

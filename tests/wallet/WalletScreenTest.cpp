@@ -184,27 +184,45 @@ TEST_F(WalletScreenTest, FiguresNotYetReadShowAsNotKnown)
     }
 }
 
-// An account whose money or card count no teacher can have shows those figures as not known,
-// as figures not yet read do; sane ones beside them show as they came.
+// An account whose money, card count or ranking no teacher can have shows those figures as not
+// known, as figures not yet read do; sane ones beside them show as they came.
 TEST_F(WalletScreenTest, FiguresThatAreNotSaneShowAsNotKnown)
 {
     const struct {
         const char *what;
         QJsonObject fields;
-        QStringList shown;  // balance, pending, total, performance, cards
+        QStringList shown;  // balance, pending, total, performance, ranking, cards
     } cases[] = {
         {"all beyond reason",
-         {{"amount", -99999999.999}, {"preamount", "-99999999.999"}, {"gross_wages", -99999999.999},
-          {"jixiao", "1e308"}, {"card_count", -99999999.999}},
-         {"--", "待入账:--", "--", "--", "--"}},
-        {"a third decimal, a count with decimals",
-         {{"amount", "12.345"}, {"preamount", "0"}, {"gross_wages", "8650.00"}, {"jixiao", "abc"},
+         {{"amount", -99999999.999},
+          {"preamount", "-99999999.999"},
+          {"gross_wages", -99999999.999},
+          {"jixiao", "1e308"},
+          {"ranking", -99999999.999},
+          {"card_count", -99999999.999}},
+         {"--", "待入账:--", "--", "--", "--", "--"}},
+        {"a third decimal, a count with decimals, too large",
+         {{"amount", "12.345"},
+          {"preamount", "0"},
+          {"gross_wages", "8650.00"},
+          {"jixiao", "abc"},
+          {"ranking", 1e300},
           {"card_count", "2.5"}},
-         {"--", "待入账:0", "8650.00", "--", "--"}},
+         {"--", "待入账:0", "8650.00", "--", "--", "--"}},
+        {"a ranking with decimals",
+         {{"amount", "12.34"}, {"ranking", "3.7"}, {"card_count", "1"}},
+         {"12.34", "待入账:", "0", "0", "--", "1张"}},
         {"sane, as numbers",
-         {{"amount", 1280.5}, {"preamount", 150}, {"gross_wages", 0}, {"jixiao", "320.00"},
+         {{"amount", 1280.5},
+          {"preamount", 150},
+          {"gross_wages", 0},
+          {"jixiao", "320.00"},
+          {"ranking", 12},
           {"card_count", 2}},
-         {"1280.5", "待入账:150", "0", "320.00", "2张"}},
+         {"1280.5", "待入账:150", "0", "320.00", "12", "2张"}},
+        {"a ranking as text, null counts as none",
+         {{"amount", "0"}, {"ranking", "12"}, {"card_count", QJsonValue::Null}},
+         {"0", "待入账:", "0", "0", "12", "0张"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,7 +235,7 @@ TEST_F(WalletScreenTest, FiguresThatAreNotSaneShowAsNotKnown)
         EXPECT_EQ((QStringList{wallet->amountLabel()->text(), wallet->frozenLabel()->text(),
                                wallet->totalAmountLabel()->text(),
                                wallet->achievementAmountLabel()->text(),
-                               wallet->countLabel()->text()}),
+                               wallet->rankLabel()->text(), wallet->countLabel()->text()}),
                   c.shown);
         nav->popViewController(false);
         settle();
