@@ -143,6 +143,10 @@ bool StateFileJournal::commit()
 
 bool StateFileJournal::rotate()
 {
+    // An empty file has nothing to move aside (a save the disk refuses, tried again and again,
+    // leaves no pile of empty files).
+    if (m_fd >= 0 && m_size == 0 && !m_pieceLeft)
+        return true;
     const QStringList aside = movedAside();
     qint64 next = 1;
     if (!aside.isEmpty())

@@ -487,7 +487,8 @@ TEST_F(StateFileTest, ASaveTheDiskRefusesLeavesTheLastFileToStartFrom)
 }
 
 // The write that takes the journal into the file at a start is refused: the start goes on from
-// what it read, and the next save, with room, writes the file whole with what the journal held.
+// what it read, the saves tried again while the disk refuses leave the files as they were, and
+// the next save with room writes the file whole with what the journal held.
 TEST_F(StateFileTest, AStartWhoseWriteTheDiskRefusesLosesNothing)
 {
     const QString file = dir.filePath("standin-state.json");
@@ -507,6 +508,10 @@ TEST_F(StateFileTest, AStartWhoseWriteTheDiskRefusesLosesNothing)
             kwtest::FullDisk full;
             QString error;
             ASSERT_TRUE(again.load(&error)) << error.toStdString();
+            const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+            EXPECT_FALSE(again.save());
+            EXPECT_FALSE(again.save());
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files);
         }
         EXPECT_EQ(fileBytes(file), before);
         EXPECT_EQ(devserver::imRelay(*second).offlineCount("t1"), 1);
