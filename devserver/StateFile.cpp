@@ -5,6 +5,7 @@
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/Password.h"
 #include "devserver/im/ImRelay.h"
+#include "platform/core/WholeFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <optional>
@@ -280,12 +280,9 @@ bool StateFile::load(QString *error)
     m_journal = journal;
     imRelay(m_server).setJournal({[journal](const QByteArray &line) { return journal->append(line); },
                                   [journal] { return journal->commit(); }});
-    // One file again, and the journal afresh.
-    const QByteArray state = statePart(m_server, &m_generation);
-    if (!write(state, relayPart()))
-        return true;  // the journal still holds it all; the next save tries again
-    m_state = state;
-    m_stateRead = true;
+    // One file again, and the journal afresh. A file the disk refuses now leaves the file read
+    // and the journal moved aside where they are, and the next save tries again.
+    save();
     return true;
 }
 
@@ -304,17 +301,26 @@ QByteArray StateFile::relayPart()
 
 bool StateFile::save()
 {
-    // Without a journal the relay's part is taken every time; with one, only when the journal
-    // has grown long (it holds the rest).
-    const bool relayDue = !m_journal || m_journal->size() >= kJournalBytesToCompact;
+    // Without a journal the relay's part is taken every time; with one, when the journal has
+    // grown long, and when no file written holds what the journals moved aside hold (none was
+    // written since load(), or the last write after a compaction failed). Otherwise the
+    // journal holds the rest.
+    const bool relayDue =
+        !m_journal || m_relay.isEmpty() || m_journal->size() >= kJournalBytesToCompact;
     if (m_stateRead && m_server.stateGeneration() == m_generation && !relayDue)
         return true;
-    const QByteArray state = statePart(m_server, &m_generation);
+    // The generation counts as written only once the file holds it: a change the disk refused
+    // is written by the next save, changed since or not.
+    quint64 generation = 0;
+    const QByteArray state = statePart(m_server, &generation);
     const QByteArray relay = relayDue ? relayPart() : m_relay;
-    if (m_stateRead && state == m_state && relay == m_relay)
-        return true;
-    if (!write(state, relay))
+    if (!(m_stateRead && state == m_state && relay == m_relay) && !write(state, relay)) {
+        // A journal moved aside for this relay part stays until a file holds what it holds.
+        if (relayDue)
+            m_relay.clear();
         return false;
+    }
+    m_generation = generation;
     m_state = state;
     m_stateRead = true;
     return true;
@@ -323,18 +329,11 @@ bool StateFile::save()
 bool StateFile::write(const QByteArray &state, const QByteArray &relay)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcStandIn).noquote() << "state file: cannot write" << m_path << file.errorString();
-        return false;
-    }
+    // All or nothing: a disk that refuses any of it leaves the last file whole, and says so.
     // What the teachers' passwords and sessions are is for this user only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(fileOf(state, relay));
-    if (!file.commit()) {
-        qCWarning(lcStandIn).noquote() << "state file: cannot write" << m_path << file.errorString();
+    if (!platform::writeWholeFile(m_path, fileOf(state, relay),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    }
     // The new name durable before the journal it takes in goes.
     syncFolderOf(m_path);
     m_relay = relay;

@@ -8,8 +8,9 @@
 // The file is JSON in which every value says its type ({"s": text}, {"l": "64-bit integer"},
 // {"jsonObject": …}, {"bytes": Base64}, …), so that each handler finds again exactly what it
 // stored. It is replaced whole (written beside, made durable, then renamed over): a stop in the
-// middle of a write leaves the previous file as it was. It is written only when something
-// changed, so an idle stand-in stays idle.
+// middle of a write, or a disk that refuses any of it (full), leaves the previous file as it
+// was, and the write counts as failed. It is written only when something changed, so an idle
+// stand-in stays idle.
 //
 // What the relay accepts is durable before anyone is told: from load() on, each change to what
 // the relay keeps goes to a journal beside the file ("<file>.journal", StateFileJournal.h),
@@ -49,7 +50,8 @@ public:
     // Reads the file and its journal into the server when there is one (a journal without its
     // file belongs to a state that was removed, and goes), writes them as one file, and keeps
     // the relay's journal from now on. False, with the reason, when the file is unreadable;
-    // nothing is changed then.
+    // nothing is changed then. A write the disk refuses here leaves the file and the journal
+    // as they were read, and the next save() tries again.
     bool load(QString *error = nullptr);
     // Writes the state when it changed since the file was last read or written. False when the
     // file cannot be written (the reason goes to the stand-in's log).
@@ -69,7 +71,7 @@ private:
     quint64 m_generation = 0;
     bool m_stateRead = false;
     QByteArray m_state;  // the parts last written
-    QByteArray m_relay;
+    QByteArray m_relay;  // empty: no file written holds what the journals moved aside hold
     QTimer *m_timer = nullptr;
 };
 

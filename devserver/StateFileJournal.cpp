@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace devserver {
@@ -106,18 +107,32 @@ bool StateFileJournal::open(QString *error)
             *error = QStringLiteral("cannot open %1: %2").arg(m_path, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
+    struct stat info = {};
+    if (::fstat(m_fd, &info) == 0)
+        m_size = info.st_size;
     return syncFolderOf(m_path);
 }
 
 bool StateFileJournal::append(const QByteArray &line)
 {
-    if (m_fd < 0)
+    // A file a failed rotation left closed is opened again.
+    if (m_fd < 0 && !open())
         return false;
-    // One write for the line and its end, so that a line is whole or the last one, cut short.
-    const QByteArray bytes = line + '\n';
-    if (!writeAll(m_fd, bytes.constData(), bytes.size()))
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (end < 0)
         return false;
-    m_size += bytes.size();
+    // One write for the line and its end, so that a line is whole or the last one, cut short;
+    // after a piece that could not be taken back, the line starts on a line of its own.
+    const QByteArray bytes = (m_pieceLeft ? QByteArray("\n") : QByteArray()) + line + '\n';
+    if (!writeAll(m_fd, bytes.constData(), bytes.size())) {
+        // A piece of the line that the disk took would run into the next line and take it
+        // down too when read: the file ends where it did, and the caller may append the line
+        // again.
+        m_pieceLeft = m_pieceLeft || ::ftruncate(m_fd, end) != 0;
+        return false;
+    }
+    m_pieceLeft = false;
+    m_size = end + bytes.size();
     return true;
 }
 
@@ -128,6 +143,10 @@ bool StateFileJournal::commit()
 
 bool StateFileJournal::rotate()
 {
+    // An empty file has nothing to move aside (a save the disk refuses, tried again and again,
+    // leaves no pile of empty files).
+    if (m_fd >= 0 && m_size == 0 && !m_pieceLeft)
+        return true;
     const QStringList aside = movedAside();
     qint64 next = 1;
     if (!aside.isEmpty())
@@ -135,10 +154,11 @@ bool StateFileJournal::rotate()
     if (m_fd >= 0)
         ::fdatasync(m_fd);
     close();
-    if (QFile::exists(m_path) &&
-        !QFile::rename(m_path, m_path + QLatin1Char('.') + QString::number(next)))
-        return false;
-    return open();
+    const bool moved = !QFile::exists(m_path) ||
+                       QFile::rename(m_path, m_path + QLatin1Char('.') + QString::number(next));
+    // Not moved aside, the current file takes the next lines as before: they follow those a
+    // state file written now holds, which a start passes over.
+    return open() && moved;
 }
 
 void StateFileJournal::removeMovedAside()

@@ -28,11 +28,14 @@ public:
     QList<QByteArray> lines() const;
     // Opens the current file for appending (created when missing).
     bool open(QString *error = nullptr);
+    // False when the line could not be written whole: then nothing of it is in the file (a
+    // line written again later follows the last whole one).
     bool append(const QByteArray &line);
     bool commit();
-    // Bytes appended to the current file since it was opened (read from any thread).
+    // Bytes in the current file (read from any thread).
     qint64 size() const { return m_size.load(); }
-    // Moves the current file aside and opens a new one.
+    // Moves the current file aside and opens a new one. False when it could not be moved
+    // aside (the current file then goes on taking lines) or no file is open after it.
     bool rotate();
     // Removes the files moved aside.
     void removeMovedAside();
@@ -45,6 +48,7 @@ private:
 
     QString m_path;
     int m_fd = -1;
+    bool m_pieceLeft = false;  // a piece of a line the file could not be cut back from
     std::atomic<qint64> m_size = 0;
 };
 

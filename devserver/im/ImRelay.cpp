@@ -554,7 +554,7 @@ void ImRelay::setJournal(Journal journal)
 {
     QMutexLocker lock(&m_mutex);
     m_journal = std::move(journal);
-    m_journalFailed = false;
+    m_unjournaled.clear();
     if (m_journal.append)
         m_store.setSink([this](const QByteArray &record) { journalLocked(record); });
     else
@@ -566,19 +566,31 @@ void ImRelay::journalLocked(const QByteArray &record)
     if (!m_journal.append)
         return;
     ++m_journalSeq;
-    const QByteArray line = "{\"n\":" + QByteArray::number(m_journalSeq) + ',' + record.mid(1);
-    if (!m_journal.append(line))
-        m_journalFailed = true;
+    m_unjournaled.append("{\"n\":" + QByteArray::number(m_journalSeq) + ',' + record.mid(1));
+    appendUnjournaledLocked();
+}
+
+bool ImRelay::appendUnjournaledLocked()
+{
+    // In order: a line the journal refused goes before every later one.
+    while (!m_unjournaled.isEmpty()) {
+        if (!m_journal.append(m_unjournaled.constFirst()))
+            return false;
+        m_unjournaled.removeFirst();
+    }
+    return true;
 }
 
 bool ImRelay::commitLocked()
 {
     if (!m_journal.commit)
         return true;
-    const bool ok = m_journal.commit() && !m_journalFailed;
+    // What the relay holds stays in memory when the journal refuses it (a full disk): a
+    // resend of such a message finds it accepted, and is answered "sent" only once every line
+    // is written and made durable here.
+    const bool ok = appendUnjournaledLocked() && m_journal.commit();
     if (!ok)
         qCWarning(lcImRelay) << "the journal of accepted messages could not be written";
-    m_journalFailed = false;
     return ok;
 }
 

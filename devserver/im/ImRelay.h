@@ -189,9 +189,11 @@ public:
     // one line of JSON, numbered, in order; `commit` makes what was appended durable, and is
     // done before anyone is told that a message was accepted (an answer "sent", an admin
     // post's reply): answers wait for it in batches. A commit that fails turns those answers
-    // into errors. replay() plays such a line again on a restart, after restoreKept(): lines it
-    // holds already (numbered up to kept()'s "n") are passed over. Both run with the relay
-    // locked, on whatever thread changes it.
+    // into errors. A line `append` refuses (false: nothing of it written) is handed to it again,
+    // before any later line, until it takes it; until then every commit fails. replay() plays
+    // such a line again on a restart, after restoreKept(): lines it holds already (numbered up
+    // to kept()'s "n") are passed over. Both run with the relay locked, on whatever thread
+    // changes it.
     struct Journal {
         std::function<bool(const QByteArray &line)> append;
         std::function<bool()> commit;
@@ -246,6 +248,8 @@ private:
     void commitAnswers();
     bool commitLocked();
     void journalLocked(const QByteArray &record);
+    // Hands the journal the lines it has not taken yet; false when it refuses one.
+    bool appendUnjournaledLocked();
     void noteRefusalLocked(const QString &what);
     void closeConnectionLocked(const QString &account, const QString &reason);
     // Everything kept for `account`, to its new connection.
@@ -314,7 +318,8 @@ private:
     QElapsedTimer m_clock;
     Journal m_journal;
     qint64 m_journalSeq = 0;
-    bool m_journalFailed = false;
+    // Lines the journal has not taken yet (it refused the first), oldest first.
+    QList<QByteArray> m_unjournaled;
     struct Answer {
         QPointer<QWebSocket> socket;
         QJsonObject frame;

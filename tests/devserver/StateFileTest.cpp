@@ -1,7 +1,7 @@
 // A stand-in started again on the state its last run kept: the sessions, the teachers and what
 // they changed, and what the relay keeps for them are there again, and the demo conversations
-// are not told twice; what the relay answered "sent" is there after a kill too. A state file it
-// cannot read is refused as it is.
+// are not told twice; what the relay answered "sent" is there after a kill too, and after a disk
+// that refused a write. A state file it cannot read is refused as it is.
 #include "devserver/DevServer.h"
 #include "devserver/StateFile.h"
 #include "devserver/handlers/Account.h"
@@ -9,10 +9,12 @@
 #include "devserver/handlers/Verification.h"
 #include "devserver/im/ImRelay.h"
 #include "RelayConnection.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -423,4 +425,168 @@ TEST_F(StateFileTest, WhatWasAnsweredSentOutlivesAKill)
     EXPECT_FALSE(resender.first("sent").contains("error"));
     receiver.barrier();
     EXPECT_FALSE(receiver.got("message"));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonObject textMessage(const QString &id, const QString &to)
+{
+    return {{"id", id},
+            {"to", to},
+            {"chatType", 0},
+            {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}}}};
+}
+
+}  // namespace
+
+// A save the disk refuses (no room at all, or room for the first KB only, a write cut short
+// that reports no error) fails and leaves the last file written whole, nothing beside it; a
+// stand-in started on it starts from that state, and a save with room writes the change.
+TEST_F(StateFileTest, ASaveTheDiskRefusesLeavesTheLastFileToStartFrom)
+{
+    const QString file = dir.filePath("standin-state.json");
+    DevServer first;
+    devserver::StateFile kept(first, file);
+    ASSERT_TRUE(kept.load());
+    devserver::addTeacherAccount(first, "13900001111", "secret1");
+    ASSERT_TRUE(kept.save());
+    const QByteArray good = fileBytes(file);
+    ASSERT_GT(good.size(), 1024);
+    const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    devserver::addTeacherAccount(first, "13900002222", "secret2");
+    for (const rlim_t room : {rlim_t(0), rlim_t(1024)}) {
+        SCOPED_TRACE(room);
+        {
+            kwtest::FullDisk full(room);
+            EXPECT_FALSE(kept.save());
+        }
+        EXPECT_EQ(fileBytes(file), good);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), beside);
+    }
+
+    {
+        DevServer second;
+        devserver::StateFile again(second, file);
+        QString error;
+        ASSERT_TRUE(again.load(&error)) << error.toStdString();
+        EXPECT_TRUE(devserver::checkLoginPassword(second, "13900001111", "secret1"));
+        EXPECT_FALSE(devserver::checkLoginPassword(second, "13900002222", "secret2"));
+    }
+    ASSERT_TRUE(kept.save());
+    DevServer third;
+    devserver::StateFile last(third, file);
+    ASSERT_TRUE(last.load());
+    EXPECT_TRUE(devserver::checkLoginPassword(third, "13900002222", "secret2"));
+}
+
+// The write that takes the journal into the file at a start is refused: the start goes on from
+// what it read, the saves tried again while the disk refuses leave the files as they were, and
+// the next save with room writes the file whole with what the journal held.
+TEST_F(StateFileTest, AStartWhoseWriteTheDiskRefusesLosesNothing)
+{
+    const QString file = dir.filePath("standin-state.json");
+    {
+        std::unique_ptr<DevServer> first = demoStandIn();
+        devserver::StateFile kept(*first, file);
+        ASSERT_TRUE(kept.load());
+        // Stopped with the message in the journal alone.
+        const QJsonObject message{{"from", "20011"}, {"to", "t1"}, {"text", "hi"}};
+        ASSERT_FALSE(devserver::imRelay(*first).postMessage(message).isEmpty());
+    }
+    const QByteArray before = fileBytes(file);
+    {
+        std::unique_ptr<DevServer> second = demoStandIn();
+        devserver::StateFile again(*second, file);
+        {
+            kwtest::FullDisk full;
+            QString error;
+            ASSERT_TRUE(again.load(&error)) << error.toStdString();
+            const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+            EXPECT_FALSE(again.save());
+            EXPECT_FALSE(again.save());
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files);
+        }
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_EQ(devserver::imRelay(*second).offlineCount("t1"), 1);
+        devserver::addTeacherAccount(*second, "13900002222", "secret2");
+        ASSERT_TRUE(again.save());
+    }
+    std::unique_ptr<DevServer> third = demoStandIn();
+    devserver::StateFile last(*third, file);
+    QString error;
+    ASSERT_TRUE(last.load(&error)) << error.toStdString();
+    EXPECT_EQ(devserver::imRelay(*third).offlineCount("t1"), 1);
+    EXPECT_TRUE(devserver::checkLoginPassword(*third, "13900002222", "secret2"));
+}
+
+// The journal cannot be moved aside at the start (a folder of that name is in the way): it
+// goes on taking what the relay accepts, in the same file, and a start plays it again.
+TEST_F(StateFileTest, AJournalThatCannotBeMovedAsideTakesWhatComesNext)
+{
+    const QString file = dir.filePath("standin-state.json");
+    ASSERT_TRUE(QDir().mkpath(file + ".journal.1"));
+    {
+        DevServer first;
+        devserver::StateFile kept(first, file);
+        ASSERT_TRUE(kept.load());
+        for (const char *id : {"m1", "m2"}) {
+            SCOPED_TRACE(id);
+            QJsonObject message{{"from", "20011"}, {"to", "t1"}, {"id", id}, {"text", "hi"}};
+            EXPECT_EQ(devserver::imRelay(first).postMessage(message), id);
+        }
+    }
+    DevServer second;
+    devserver::StateFile again(second, file);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(devserver::imRelay(second).offlineCount("t1"), 2);
+}
+
+// A message whose journal line the disk refused (all of it, or all but its first bytes) is
+// answered with an error, and so is every resend of it while the disk refuses; the resend once
+// there is room is answered "sent", with the message on disk.
+TEST_F(StateFileTest, AResendIsAnsweredSentOnlyOnceTheMessageIsOnDisk)
+{
+    const QString file = dir.filePath("standin-state.json");
+    const QStringList ids{"m1", "m2"};
+    {
+        DevServer first;
+        devserver::imRelay(first).setPermissive(true);
+        devserver::StateFile kept(first, file);
+        ASSERT_TRUE(kept.load());
+        ASSERT_TRUE(first.start());
+        RelayConnection sender(first);
+        ASSERT_FALSE(sender.login("s1", "pw").isEmpty());
+        const auto answer = [&](qsizetype n) {
+            EXPECT_TRUE(kwtest::waitUntil([&] { return sender.all("sent").size() >= n; }));
+            return sender.all("sent").value(n - 1);
+        };
+        for (const QString &id : ids) {
+            SCOPED_TRACE(id.toStdString());
+            const QJsonObject send{{"op", "send"}, {"message", textMessage(id, "r1")}};
+            const qsizetype before = sender.all("sent").size();
+            {
+                const rlim_t room = QFileInfo(file + ".journal").size() + (id == "m1" ? 0 : 10);
+                kwtest::FullDisk full(room);
+                sender.send(send);
+                EXPECT_EQ(answer(before + 1).value("error").toObject().value("code").toInt(), 1017);
+                sender.send(send);
+                EXPECT_EQ(answer(before + 2).value("error").toObject().value("code").toInt(), 1017);
+            }
+            sender.send(send);
+            const QJsonObject sent = answer(before + 3);
+            EXPECT_EQ(sent.value("id").toString(), id);
+            EXPECT_FALSE(sent.contains("error")) << QJsonDocument(sent).toJson().toStdString();
+        }
+    }
+    DevServer second;
+    devserver::StateFile again(second, file);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(devserver::imRelay(second).offlineCount("r1"), ids.size());
 }
