@@ -133,31 +133,47 @@ void storeConversations(const QString &teacher)
     }
 }
 
-// The message store's log, watched from a thread of its own: the longest it grew.
+// The message store's log, watched from a thread of its own: how long it was as the watch began
+// and the longest it grew. Once it is cut back (the earlier messages, stored back to back, may
+// have left it long), only the lengths from there on count.
 class LogWatch
 {
 public:
+    struct Lengths
+    {
+        qint64 first = -1;
+        qint64 longest = 0;
+    };
     explicit LogWatch(QString store)
-        : m_log(store + "-wal"), m_thread([this] {
+        : m_log(std::move(store) + "-wal"), m_thread([this] {
+              qint64 last = -1, sinceCut = -1;
               while (!m_stop) {
-                  m_longest = std::max<qint64>(m_longest, QFileInfo(m_log).size());
+                  const qint64 size = QFileInfo(m_log).size();
+                  if (m_lengths.first < 0)
+                      m_lengths.first = size;
+                  if (sinceCut < 0 && size < last)
+                      sinceCut = 0;
+                  if (sinceCut >= 0)
+                      sinceCut = std::max(sinceCut, size);
+                  m_lengths.longest = sinceCut >= 0 ? sinceCut : std::max(m_lengths.longest, size);
+                  last = size;
                   std::this_thread::sleep_for(std::chrono::milliseconds(20));
               }
           })
     {}
     ~LogWatch() { stop(); }
-    qint64 stop()
+    Lengths stop()
     {
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        return m_longest;
+        return m_lengths;
     }
 
 private:
     QString m_log;
     std::atomic<bool> m_stop{false};
-    std::atomic<qint64> m_longest{0};
+    Lengths m_lengths;  // written by the thread until it is joined
     std::thread m_thread;
 };
 
@@ -171,10 +187,9 @@ QString storeFile(const QString &home)
 double mb(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 // The store's size beside the size of the same rows in a fresh file, and the log's longest.
-void printStoreSizes(const QString &store, qint64 longestLog, const QString &scratch)
+void printStoreSizes(const QString &store, LogWatch::Lengths log, const QString &scratch)
 {
     const qint64 file = QFileInfo(store).size();
-    const qint64 log = QFileInfo(store + "-wal").size();
     const QString fresh = scratch + "/fresh.sqlite";
     QFile::remove(fresh);
     sqlite3 *db = nullptr;
@@ -193,13 +208,14 @@ void printStoreSizes(const QString &store, qint64 longestLog, const QString &scr
     const qint64 floor = QFileInfo(fresh).size();
     const qint64 usualLog = 1000LL * (pageSize + 24);
     std::printf(
-        "longest message log while the flood lasted: %.1f MB, %.2f x SQLite's usual log "
-        "of 1,000 pages (%.1f MB)\n",
-        mb(longestLog), double(longestLog) / double(usualLog), mb(usualLog));
+        "longest message log while the flood lasted: %.1f MB (%.1f MB as it began), %.2f x "
+        "SQLite's usual log of 1,000 pages (%.1f MB)\n",
+        mb(log.longest), mb(log.first), double(log.longest) / double(usualLog), mb(usualLog));
     std::printf(
-        "message store after the flood: file %.1f MB + log %.1f MB, %.2f x the same rows "
-        "in a fresh file (%.1f MB)\n",
-        mb(file), mb(log), double(file + log) / double(std::max<qint64>(1, floor)), mb(floor));
+        "message store after the flood: file %.1f MB, %.2f x the same rows in a fresh "
+        "file (%.1f MB); its log %.1f MB\n",
+        mb(file), double(file) / double(std::max<qint64>(1, floor)), mb(floor),
+        mb(QFileInfo(store + "-wal").size()));
 }
 
 }  // namespace
