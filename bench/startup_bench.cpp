@@ -439,6 +439,6 @@ int main(int argc, char **argv)
     }
     const int stored = option("--stored", "40000").toInt();
     if (stored > 0)
-        printStartWithStoredMessages(server, teacher, stored, std::max(1, std::min(runs, 3)));
+        printStartWithStoredMessages(server, teacher, stored, runs);
     return 0;
 }
