@@ -4,24 +4,25 @@
 // stand-in's admin route posts them). Reports the messages stored per second against the
 // messages sent per second, how long the client took to store the last of them, and the
 // longest stall of the main thread (the longest gap between two ticks of a 5 ms timer) against
-// the 50 ms budget the list benchmarks use.
+// the 50 ms budget the list benchmarks use. Then the message store's files: the longest its
+// log grew while the flood lasted, against SQLite's usual log of 1,000 pages, and what the
+// store and its log take after it, against the same rows written afresh into a file of their
+// own (the least a store of them takes).
 //
 //   build/bench/flood_bench [--messages N] [--rate PER_SECOND]
 //
 // The default is a short flood of 1,000 messages; `--messages 20000` is the full one (ten
 // minutes at 33 a second).
 
-#include "bench/BenchSupport.h"
+#include "bench/DemoTeacher.h"
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
 #include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
-#include "foundation/net/ReplyJson.h"
 #include "messaging/ConversationListScreen.h"
 #include "messaging/MessagesTabScreen.h"
 #include "platform/core/Config.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
@@ -32,13 +33,19 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QJsonDocument>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -102,26 +109,6 @@ private:
     double m_rate;
 };
 
-// The teacher as the client remembers a sign-in of an earlier run.
-void rememberTeacher(devserver::DevServer &server)
-{
-    const QString phone = QString::fromLatin1(devserver::kDemoAccount);
-    QVariant parsed;
-    foundation::net::replyJson::parse(
-        QJsonDocument(devserver::addTeacherAccount(server, phone,
-                                                   QString::fromLatin1(devserver::kDemoPassword)))
-            .toJson(),
-        &parsed, foundation::net::replyJson::Nulls::AsEmptyText);
-    QVariantMap record = parsed.toMap();
-    record.insert("token", devserver::issueToken(server, phone));
-    auto &defaults = platform::UserDefaults::standard();
-    defaults.setObject(record, "userInfo");
-    defaults.setBool(true, "isLogin");
-    defaults.setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
-    defaults.setObject(phone, "lastuseraccount");
-    defaults.setInteger(1, "times");
-}
-
 // Three read messages with each of the students, as an earlier day left them.
 void storeConversations(const QString &teacher)
 {
@@ -144,6 +131,91 @@ void storeConversations(const QString &teacher)
             chats.insertWithoutSending(m);
         }
     }
+}
+
+// The message store's log, watched from a thread of its own: how long it was as the watch began
+// and the longest it grew. Once it is cut back (the earlier messages, stored back to back, may
+// have left it long), only the lengths from there on count.
+class LogWatch
+{
+public:
+    struct Lengths
+    {
+        qint64 first = -1;
+        qint64 longest = 0;
+    };
+    explicit LogWatch(QString store)
+        : m_log(std::move(store) + "-wal"), m_thread([this] {
+              qint64 last = -1, sinceCut = -1;
+              while (!m_stop) {
+                  const qint64 size = QFileInfo(m_log).size();
+                  if (m_lengths.first < 0)
+                      m_lengths.first = size;
+                  if (sinceCut < 0 && size < last)
+                      sinceCut = 0;
+                  if (sinceCut >= 0)
+                      sinceCut = std::max(sinceCut, size);
+                  m_lengths.longest = sinceCut >= 0 ? sinceCut : std::max(m_lengths.longest, size);
+                  last = size;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {}
+    ~LogWatch() { stop(); }
+    Lengths stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_lengths;
+    }
+
+private:
+    QString m_log;
+    std::atomic<bool> m_stop{false};
+    Lengths m_lengths;  // written by the thread until it is joined
+    std::thread m_thread;
+};
+
+// The signed-in teacher's message store: the one store file under the home.
+QString storeFile(const QString &home)
+{
+    QDirIterator it(home, {"messages.sqlite"}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+double mb(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// The store's size beside the size of the same rows in a fresh file, and the log's longest.
+void printStoreSizes(const QString &store, LogWatch::Lengths log, const QString &scratch)
+{
+    const qint64 file = QFileInfo(store).size();
+    const QString fresh = scratch + "/fresh.sqlite";
+    QFile::remove(fresh);
+    sqlite3 *db = nullptr;
+    int pageSize = 4096;
+    if (sqlite3_open_v2(QFile::encodeName(store).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            pageSize = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        const QByteArray vacuum = "VACUUM INTO '" + QFile::encodeName(fresh) + "'";
+        sqlite3_exec(db, vacuum.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    const qint64 floor = QFileInfo(fresh).size();
+    const qint64 usualLog = 1000LL * (pageSize + 24);
+    std::printf(
+        "longest message log while the flood lasted: %.1f MB (%.1f MB as it began), %.2f x "
+        "SQLite's usual log of 1,000 pages (%.1f MB)\n",
+        mb(log.longest), mb(log.first), double(log.longest) / double(usualLog), mb(usualLog));
+    std::printf(
+        "message store after the flood: file %.1f MB, %.2f x the same rows in a fresh "
+        "file (%.1f MB); its log %.1f MB\n",
+        mb(file), double(file) / double(std::max<qint64>(1, floor)), mb(floor),
+        mb(QFileInfo(store + "-wal").size()));
 }
 
 }  // namespace
@@ -178,7 +250,7 @@ int main(int argc, char **argv)
     platform::Animation::setDurationScale(0);
     server.setValue("orders/pending", QVariantList());
 
-    rememberTeacher(server);
+    benchsupport::rememberDemoTeacher(server);
     auto delegate = std::make_unique<shell::AppDelegate>();
     if (!delegate->didFinishLaunchingWithOptions()) {
         std::fprintf(stderr, "the client did not launch\n");
@@ -210,6 +282,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QString store = storeFile(run.home.path());
+    LogWatch logWatch(store);
     Stored stored;
     im::Client::shared().chatManager().addDelegate(&stored);
     Heartbeat heartbeat;
@@ -238,6 +312,7 @@ int main(int argc, char **argv)
     std::printf("stored in all: %d of %d, the last %.1f s after the flood began\n", storedInAll,
                 messages, allSeconds);
     heartbeat.print("while the flood lasted");
+    printStoreSizes(store, logWatch.stop(), run.home.path());
     delegate.reset();
     return storedInAll == messages && heartbeat.withinBudget() ? 0 : 2;
 }

@@ -9,25 +9,37 @@
 //   answers (its first frame must come within the wait bound plus 0.5 s), and the same with a
 //   cache (no wait at all);
 // - the disk flushes (fsync, fdatasync) on the main thread before the first frame, counted
-//   with strace.
+//   with strace;
+// - start to messaging connected (the relay sees the teacher online) of a teacher remembered
+//   as signed in, with N messages stored (40,000 by default; 0 leaves it out) against an empty
+//   store. The store is filled as messages arrive, each in a commit of its own, and left as a
+//   client ended by the system leaves it: the store file and its log as they were.
 //
 //   startup_bench [--runs N] [--teacher PATH] [--floor PATH] [--floor-text PATH] [--no-strace]
+//                 [--stored N]
+#include "bench/DemoTeacher.h"
 #include "devserver/DevServer.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/im/ImStore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <string>
@@ -209,6 +221,133 @@ FlushCount countFlushes(const std::string &teacher, const std::vector<std::strin
     return count;
 }
 
+// The messaging account's store under the home `root`, where the client keeps it.
+QString storePath(const QString &root, const QString &account)
+{
+    return root + "/Library/Application Support/im/" +
+           QString::fromLatin1(account.toUtf8().toHex()) + "/messages.sqlite";
+}
+
+// `count` messages from 500 students to `teacher`, each stored in a commit of its own as they
+// arrive, in a store at `path` that is then left as it is while the client runs (its files
+// copied to `image`, with their log), as a client ended by the system leaves it.
+bool leaveStore(const QString &path, const QString &teacher, int count, const QString &image)
+{
+    im::ImStore store;
+    if (!store.open(path, teacher))
+        return false;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - qint64(count) * 1000;
+    for (int i = 0; i < count; ++i) {
+        const QString student = QStringLiteral("s%1").arg(30000 + i % 500);
+        im::Message m;
+        m.messageId = QStringLiteral("stored-%1").arg(i);
+        m.from = student;
+        m.to = teacher;
+        m.conversationChatter = student;
+        m.timestamp = start + qint64(i) * 1000;
+        m.isRead = true;
+        m.deliveryState = im::MessageDeliveryState::Delivered;
+        m.messageBodies = {
+            im::MessageBody::makeText(QStringLiteral("老师，第 %1 题怎么做？").arg(i))};
+        m.ext = QVariantMap{{"nickname", QStringLiteral("学生%1").arg(i % 500)}, {"type", 0}};
+        if (!store.insertMessage(m))
+            return false;
+    }
+    for (const char *suffix : {"", "-wal"}) {
+        QFile::remove(image + suffix);
+        if (QFile::exists(path + suffix) && !QFile::copy(path + suffix, image + suffix))
+            return false;
+    }
+    return true;
+}
+
+// Spawns the client and answers the time until the relay sees `account` online (-1 when it
+// does not within a minute); the client is then ended.
+double msToMessaging(const std::string &teacher, const std::vector<std::string> &env,
+                     const devserver::ImRelay &relay, const QString &account)
+{
+    std::vector<std::string> envStore;
+    for (char **e = environ; *e; ++e)
+        envStore.emplace_back(*e);
+    // The client runs on: it is ended once connected.
+    std::copy_if(env.begin(), env.end(), std::back_inserter(envStore),
+                 [](const std::string &e) { return e.rfind("KW_EXIT_AFTER_FIRST_FRAME=", 0) != 0; });
+    std::vector<char *> envp;
+    for (auto &e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(teacher.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    double ms = -1;
+    while (timer.elapsed() < 60'000) {
+        if (relay.isOnline(account)) {
+            ms = double(timer.nsecsElapsed()) / 1e6;
+            break;
+        }
+        usleep(1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    // The relay notices the connection gone before the next start.
+    QElapsedTimer gone;
+    gone.start();
+    while (relay.isOnline(account) && gone.elapsed() < 10'000)
+        usleep(1000);
+    return ms;
+}
+
+// Start to messaging connected with `count` messages stored against an empty store.
+void printStartWithStoredMessages(devserver::DevServer &server, const std::string &teacher,
+                                  int count, int runs)
+{
+    QTemporaryDir scratch;
+    const QString image = scratch.path() + "/image.sqlite";
+    QString account;
+    std::vector<double> empty, full;
+    for (int i = 0; i < runs; ++i) {
+        for (const bool stored : {false, true}) {
+            Root root(server, true);
+            account = benchsupport::rememberDemoTeacher(server);
+            platform::UserDefaults::standard().flush();
+            const QString path = storePath(root.dir.path(), account);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            if (stored && i == 0 &&
+                !leaveStore(scratch.path() + "/made.sqlite", account, count, image)) {
+                std::fprintf(stderr, "the store of %d messages could not be made\n", count);
+                return;
+            }
+            if (stored) {
+                for (const char *suffix : {"", "-wal"})
+                    QFile::copy(image + suffix, path + suffix);
+            }
+            const double ms = msToMessaging(
+                teacher, clientEnv(server, root.dir.path(), server.baseUrl().toStdString()),
+                devserver::imRelay(server), account);
+            if (ms < 0) {
+                std::fprintf(stderr, "the client did not connect to messaging\n");
+                return;
+            }
+            (stored ? full : empty).push_back(ms);
+        }
+    }
+    const double e = median(empty), f = median(full);
+    std::printf(
+        "start to messaging connected, %d stored messages / empty store: %.2f "
+        "(%.0f ms / %.0f ms; the store left: file %.1f MB, log %.1f MB)\n",
+        count, ratio(f, e), f, e, double(QFileInfo(image).size()) / 1048576.0,
+        double(QFileInfo(image + "-wal").size()) / 1048576.0);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -298,5 +437,8 @@ int main(int argc, char **argv)
                         "all threads %d\n",
                         flushes.mainThread, flushes.allThreads);
     }
+    const int stored = option("--stored", "40000").toInt();
+    if (stored > 0)
+        printStartWithStoredMessages(server, teacher, stored, runs);
     return 0;
 }

@@ -28,9 +28,12 @@ namespace {
     "SELECT msg_id, chatter, conv_type, sender, receiver, group_sender, ts, is_read, is_acked, "   \
     "delivery, encrypted, bodies, ext, wire_id FROM messages "
 
+// A log that grew past about 1,000 pages of 4 KB (commits faster than its checkpoints) is cut
+// back to that length when it starts over, so the file beside the store stays about that long.
 const char *kSchema = R"(
 PRAGMA journal_mode=WAL;
 PRAGMA synchronous=NORMAL;
+PRAGMA journal_size_limit=4194304;
 CREATE TABLE IF NOT EXISTS messages (
     seq INTEGER PRIMARY KEY AUTOINCREMENT,
     msg_id TEXT NOT NULL UNIQUE,
@@ -670,28 +673,58 @@ int ImStore::openLocked(const QString &path, QString *damage)
         return code;
     }
     m_removedKeys = countRows(m_db, "SELECT COUNT(*) FROM removed_conversations");
+    takeInLongLogLocked(path);
     m_folderDurable = false;
     m_unreadTotal.reset();
     sqlite3_wal_hook(m_db, &ImStore::walCommitted, this);
     return code;
 }
 
+void ImStore::takeInLongLogLocked(const QString &path)
+{
+    const qint64 logBytes = QFileInfo(path + QLatin1String("-wal")).size();
+    if (logBytes <= qint64(kLogLimitPages) * countRows(m_db, "PRAGMA page_size"))
+        return;
+    // Every start reads all of it, and it starts over only once a checkpoint has reached its
+    // end: it is taken into the store now, and cut back to nothing. The store file is synced
+    // before the log is cut.
+    const int code =
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (code == SQLITE_OK)
+        qCInfo(lcIm) << "message store: a log of" << logBytes / 1024 << "KB taken into" << path;
+    else
+        qCWarning(lcIm) << "message store: a log of" << logBytes / 1024
+                        << "KB not taken in:" << sqlite3_errstr(code);
+}
+
 int ImStore::walCommitted(void *data, sqlite3 *db, const char *, int pages)
 {
-    // SQLite's own threshold for its checkpoints.
-    constexpr int kCheckpointPages = 1000;
-    auto *store = static_cast<ImStore *>(data);
-    if (pages < kCheckpointPages || store->m_checkpointing->exchange(true))
+    const std::shared_ptr<Checkpoints> checkpoints = static_cast<ImStore *>(data)->m_checkpoints;
+    if (pages >= kLogLimitPages) {
+        // The log starts over only at a commit after a checkpoint took in all of it, and commits
+        // came too fast for the worker's checkpoints to end between two of them: this commit
+        // waits for the one under way, if any, and takes in the rest itself (the pages committed
+        // meanwhile), as nothing commits while it does; the next commit starts the log over.
+        QMutexLocker running(&checkpoints->running);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    if (pages < kCheckpointPages || checkpoints->queued.exchange(true))
         return SQLITE_OK;
     const QByteArray path = sqlite3_db_filename(db, "main");
-    QThreadPool::globalInstance()->start([path, running = store->m_checkpointing,
-                                          life = store->m_lifeMutex] {
+    QThreadPool::globalInstance()->start([path, checkpoints,
+                                          life = static_cast<ImStore *>(data)->m_lifeMutex] {
         QMutexLocker lifeLock(life.get());  // set: the hook is installed by an open
+        QMutexLocker running(&checkpoints->running);
         sqlite3 *own = nullptr;
-        if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        // A connection opens the log only with its first read: one that has read nothing
+        // checkpoints nothing and answers that all is well.
+        if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(own, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) ==
+                SQLITE_OK)
             sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         sqlite3_close(own);
-        running->store(false);
+        checkpoints->queued = false;
     });
     return SQLITE_OK;
 }

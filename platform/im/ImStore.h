@@ -127,11 +127,23 @@ public:
 
 private:
     // After a commit: once the write-ahead log holds many pages, they are written into the
-    // store on a worker thread (with a connection of its own), since the flush to the disk
-    // that it ends with would otherwise hold the thread that committed, mostly the main one.
+    // store on a worker thread (with a connection of its own), since the flushes to the disk
+    // that it takes would otherwise hold the thread that committed, mostly the main one. It
+    // stands in for SQLite's own checkpoints after a commit, at SQLite's own threshold. A log
+    // that reaches the limit all the same (commits faster than the worker's checkpoints end)
+    // is taken in by the connection that committed, once the worker's checkpoint under way ends.
+    static constexpr int kCheckpointPages = 1000;
+    static constexpr int kLogLimitPages = 2 * kCheckpointPages;
     static int walCommitted(void *store, sqlite3 *db, const char *name, int pages);
-    std::shared_ptr<std::atomic<bool>> m_checkpointing =
-        std::make_shared<std::atomic<bool>>(false);
+    struct Checkpoints
+    {
+        std::atomic<bool> queued{false};  // a worker's checkpoint is on its way
+        QMutex running;                   // held while a checkpoint runs
+    };
+    std::shared_ptr<Checkpoints> m_checkpoints = std::make_shared<Checkpoints>();
+    // A log an earlier run left longer than the limit (of a build whose checkpoints took nothing
+    // in) is taken into the store at open, and its file cut back.
+    void takeInLongLogLocked(const QString &path);
     // The SQLite result of opening `path` and laying out the tables (SQLITE_OK when open).
     // With `damage`, a store small enough is quick-checked first: damage found is named there
     // and answered as SQLITE_CORRUPT.

@@ -60,6 +60,26 @@ QStringList storedTexts(im::Client &client)
     return textsFrom(client, QStringLiteral("s1"));
 }
 
+QString storeOf(const QString &account)
+{
+    return kwtest::testRoot() + "/teacher/" + QString::fromLatin1(account.toUtf8().toHex()) +
+           "/messages.sqlite";
+}
+
+// The size of a fresh file of what the store at `path` holds: the least a store of it takes.
+qint64 freshSizeOf(const QString &path)
+{
+    const QString fresh = path + ".fresh";
+    QFile::remove(fresh);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK)
+        sqlite3_exec(db, ("VACUUM INTO '" + QFile::encodeName(fresh) + "'").constData(), nullptr,
+                     nullptr, nullptr);
+    sqlite3_close(db);
+    return QFileInfo(fresh).size();
+}
+
 // The relay and the two clients on a disk that may lose its power.
 class OnAPowerLossDisk : public TwoClients
 {
@@ -252,8 +272,7 @@ TEST_F(OnAPowerLossDisk, EveryMessageAcknowledgedOutlivesAPowerLoss)
         ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
     }
 
-    const QString store = kwtest::testRoot() + "/teacher/" +
-                          QString::fromLatin1(QByteArray("t1").toHex()) + "/messages.sqlite";
+    const QString store = storeOf("t1");
     ImStore after;
     ASSERT_TRUE(after.open(disk.afterPowerLoss(store, kwtest::testRoot() + "/after"), "t1"));
     EXPECT_EQ(textsOf(after.loadAllMessages({"s1", ConversationType::Chat})), numbers(0, 10));
@@ -353,4 +372,34 @@ TEST_F(TwoClients, AnAcknowledgementLeavesAnotherSendersMessageOfTheSameIdKept)
     ASSERT_TRUE(kwtest::waitUntil([&] { return textsFrom(*teacher, "s2") == QStringList{refused}; }));
     EXPECT_EQ(storedTexts(*teacher), QStringList{"from s1"});
     EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
+}
+
+// Messages that come one by one are taken from the store's log into the store file as they come,
+// however fast: after a few thousand the log has never been much longer than SQLite keeps it
+// (about a thousand pages; at most twice that when commits come faster than checkpoints end), and
+// the file is about the size of a fresh file of what it holds.
+TEST_F(TwoClients, TheStoreFileTakesInItsLogAsMessagesCome)
+{
+    ASSERT_FALSE(login(*teacher, "t1"));
+    const QString store = storeOf("t1");
+    constexpr int kMessages = 3000;
+    for (int i = 0; i < kMessages; ++i)
+        relay().postMessage({{"from", QStringLiteral("s%1").arg(i % 50)},
+                             {"to", "t1"},
+                             {"text", QString::number(i)}});
+    qint64 longestLog = 0;
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] {
+            longestLog = std::max(longestLog, QFileInfo(store + "-wal").size());
+            return teacherEvents.received.size() == kMessages && relay().offlineCount("t1") == 0;
+        },
+        60'000));
+
+    const qint64 pageBytes = 4096 + 24;  // a page and its header in the log
+    EXPECT_LE(longestLog, 2100 * pageBytes);
+    const qint64 fileBytes = QFileInfo(store).size();
+    const qint64 freshBytes = freshSizeOf(store);
+    ASSERT_GT(freshBytes, 0);
+    EXPECT_GE(fileBytes, freshBytes * 3 / 4);
+    EXPECT_LE(fileBytes, freshBytes * 3 / 2);
 }

@@ -493,3 +493,45 @@ TEST(ImStoreTest, AnEarlierStoreKeepsItsMessagesAndTakesAnotherSendersMessageOfT
     EXPECT_FALSE(store.messageFromSender("s2", s2Id)) << "the id of its own is no sender's";
     EXPECT_EQ(store.loadAllMessages({"s2", ConversationType::Chat}).size(), 2);
 }
+
+// A store an earlier build left with a long log (its checkpoints took nothing in, and it was
+// ended without closing) opens with every message: the log is taken into the store file and
+// cut back, and the store goes on from there.
+TEST(ImStoreTest, AStoreLeftWithALongLogOpensWithEveryMessageAndTakesTheLogIn)
+{
+    const QString path = kwtest::testRoot() + "/long-log.sqlite";
+    const QString left = kwtest::testRoot() + "/left/messages.sqlite";
+    constexpr int kMessages = 600;
+    {
+        ImStore store;
+        ASSERT_TRUE(store.open(path, "me"));
+        // A reader that stays keeps every checkpoint from reaching the log's end, so the log only
+        // grows, as it did in such a build.
+        sqlite3 *reader = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &reader), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM messages", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        for (int i = 0; i < kMessages; ++i)
+            ASSERT_TRUE(store.insertMessage(
+                message(QString("m%1").arg(i), "li", "li", 1000 + i, i % 2 == 0)));
+        ASSERT_GT(QFileInfo(path + "-wal").size(), 12 * 1024 * 1024);
+        // Its files as the end of the process leaves them.
+        QDir().mkpath(QFileInfo(left).absolutePath());
+        for (const char *suffix : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(path + suffix, left + suffix));
+        sqlite3_close(reader);
+    }
+
+    ImStore store;
+    ASSERT_TRUE(store.open(left, "me"));
+    EXPECT_LE(QFileInfo(left + "-wal").size(), 0) << "the log is cut back: the file holds all";
+    const ConversationKey li{"li", ConversationType::Chat};
+    EXPECT_EQ(store.loadAllMessages(li).size(), kMessages);
+    EXPECT_EQ(store.unreadCount(li), kMessages / 2);
+    ASSERT_TRUE(store.insertMessage(message("after", "li", "li", 1'000'000, false)));
+    store.close();
+    ASSERT_TRUE(store.open(left, "me"));
+    EXPECT_EQ(store.loadAllMessages(li).size(), kMessages + 1);
+    EXPECT_TRUE(keptAside(left).isEmpty());
+}
