@@ -7,10 +7,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,24 @@ inline bool spinUntil(const std::function<bool()> &done, int ms = 20000, int sli
         QCoreApplication::processEvents(QEventLoop::AllEvents, slice);
     }
     return true;
+}
+
+// The same, sleeping while no event is due: spinUntil never sleeps, which a measure of how busy
+// the main thread is would count as its work. `done` is asked every `checkMs`.
+inline bool waitUntil(const std::function<bool()> &done, int ms, int checkMs = 20)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (done())
+        return true;
+    check.start(checkMs);
+    loop.exec();
+    return done();
 }
 
 inline double median(std::vector<double> v)

@@ -4,12 +4,19 @@
 // stand-in's admin route posts them). Reports the messages stored per second against the
 // messages sent per second, how long the client took to store the last of them, and the
 // longest stall of the main thread (the longest gap between two ticks of a 5 ms timer) against
-// the 50 ms budget the list benchmarks use. Then the message store's files: the longest its
-// log grew while the flood lasted, against SQLite's usual log of 1,000 pages, and what the
-// store and its log take after it, against the same rows written afresh into a file of their
-// own (the least a store of them takes).
+// the 50 ms budget the list benchmarks use; and the main thread's busy share (its time on a
+// processor) minute by minute, beside that of the idle client before the flood (the floor).
+// Then the message store's files: the longest its log grew while the flood lasted, against
+// SQLite's usual log of 1,000 pages, and what the store and its log take after it, against
+// the same rows written afresh into a file of their own (the least a store of them takes).
+// With --name-only the students' messages carry their nickname only, as the README's example
+// does, so no row learns a gender from the message that made it.
 //
-//   build/bench/flood_bench [--messages N] [--rate PER_SECOND]
+// With --tab-stall there is no flood: the longest stall as the messages tab appears (switched
+// to from the courses tab), with an empty list (the floor) and then with 500 conversations
+// whose last message carries no gender (the first of the 50 of each did).
+//
+//   build/bench/flood_bench [--messages N] [--rate PER_SECOND] [--name-only] [--tab-stall]
 //
 // The default is a short flood of 1,000 messages; `--messages 20000` is the full one (ten
 // minutes at 33 a second).
@@ -44,13 +51,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using benchsupport::Heartbeat;
 using benchsupport::spinUntil;
+using benchsupport::waitUntil;
 
 constexpr int kConversations = 200;
 
@@ -70,8 +80,12 @@ struct Stored final : im::ChatManagerDelegate {
 class Flood final : public QThread
 {
 public:
-    Flood(devserver::ImRelay &relay, QString teacher, int messages, double rate)
-        : m_relay(relay), m_teacher(std::move(teacher)), m_messages(messages), m_rate(rate)
+    Flood(devserver::ImRelay &relay, QString teacher, int messages, double rate, bool nameOnly)
+        : m_relay(relay),
+          m_teacher(std::move(teacher)),
+          m_messages(messages),
+          m_rate(rate),
+          m_nameOnly(nameOnly)
     {
     }
     std::atomic<int> sent{0};
@@ -87,14 +101,16 @@ protected:
             while (sent < due) {
                 const int i = sent;
                 const int who = i % kConversations;
-                m_relay.postMessage(QJsonObject{
-                    {"from", student(who)},
-                    {"to", m_teacher},
-                    {"text", QStringLiteral("老师，第 %1 题怎么做？").arg(i)},
-                    {"ext", QJsonObject{{"nickname", QStringLiteral("学生%1").arg(who)},
-                                        {"gender", who % 2 ? "F" : "M"},
-                                        {"role", "1"},
-                                        {"type", 0}}}});
+                const QString name = QStringLiteral("学生%1").arg(who);
+                m_relay.postMessage(
+                    QJsonObject{{"from", student(who)},
+                                {"to", m_teacher},
+                                {"text", QStringLiteral("老师，第 %1 题怎么做？").arg(i)},
+                                {"ext", m_nameOnly ? QJsonObject{{"nickname", name}}
+                                                   : QJsonObject{{"nickname", name},
+                                                                 {"gender", who % 2 ? "F" : "M"},
+                                                                 {"role", "1"},
+                                                                 {"type", 0}}}});
                 ++sent;
             }
             QThread::usleep(2000);
@@ -107,6 +123,65 @@ private:
     QString m_teacher;
     int m_messages;
     double m_rate;
+    bool m_nameOnly;
+};
+
+// The main thread's time on a processor against the time that passed, in periods of
+// `periodMs` (the last one as long as what is left).
+class BusyShare final : public QObject
+{
+public:
+    explicit BusyShare(int periodMs)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { sample(); });
+        m_timer.setInterval(periodMs);
+    }
+    void start()
+    {
+        m_wall.start();
+        m_samples = {{0, threadCpuNs()}};
+        m_timer.start();
+    }
+    void stop()
+    {
+        sample();
+        m_timer.stop();
+    }
+    // "main thread busy <what>: 12.3 % in all; by minute: 10.1 11.0 …"
+    void print(const char *what, const char *period) const
+    {
+        const auto share = [&](size_t from, size_t to) {
+            const qint64 wall = m_samples[to].wall - m_samples[from].wall;
+            return wall > 0 ? 100.0 * double(m_samples[to].cpu - m_samples[from].cpu) / double(wall)
+                            : 0.0;
+        };
+        std::printf("main thread busy %s: %.1f %% in all", what, share(0, m_samples.size() - 1));
+        if (m_samples.size() > 2) {
+            std::printf("; by %s:", period);
+            for (size_t i = 1; i < m_samples.size(); ++i)
+                std::printf(" %.1f", share(i - 1, i));
+        }
+        std::printf(" (%%)\n");
+    }
+
+private:
+    struct Sample
+    {
+        qint64 wall;
+        qint64 cpu;
+    };
+    // Asked on the main thread (the timer's), of the main thread.
+    static qint64 threadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
+    void sample() { m_samples.push_back({m_wall.nsecsElapsed(), threadCpuNs()}); }
+
+    QTimer m_timer;
+    QElapsedTimer m_wall;
+    std::vector<Sample> m_samples;
 };
 
 // Three read messages with each of the students, as an earlier day left them.
@@ -218,17 +293,97 @@ void printStoreSizes(const QString &store, LogWatch::Lengths log, const QString 
         mb(QFileInfo(store + "-wal").size()));
 }
 
+// The longest main-thread stall as the messages tab appears, switched to from the courses tab
+// `rounds` times, and the median time of the tap itself.
+void printTabStall(shell::MainTabController *main, int rounds, const QString &what)
+{
+    double longest = 0;
+    std::vector<double> taps;
+    for (int r = 0; r < rounds; ++r) {
+        main->tabButton(shell::MainTabController::CoursesTab)->click();
+        waitUntil([] { return false; }, 300);
+        benchsupport::Heartbeat heartbeat;
+        heartbeat.start();
+        QElapsedTimer tap;
+        tap.start();
+        main->tabButton(shell::MainTabController::MessagesTab)->click();
+        taps.push_back(double(tap.nsecsElapsed()) / 1e6);
+        waitUntil([] { return false; }, 300);
+        heartbeat.stop();
+        longest = std::max(longest, heartbeat.longestMs());
+    }
+    std::printf(
+        "messages tab appearing %s, %d times: longest main-thread stall %.1f ms "
+        "(%.2f x the %.0f ms budget), the tap %.1f ms (median)\n",
+        qPrintable(what), rounds, longest, longest / benchsupport::kStallBudgetMs,
+        benchsupport::kStallBudgetMs, benchsupport::median(taps));
+}
+
+// The tab-stall run: the floor with no conversation, then 500 students who each wrote 50 times
+// through the relay, the first time with their gender and then with their name only.
+int tabStall(shell::MainTabController *main, devserver::ImRelay &relay, const QString &teacher)
+{
+    constexpr int kStudents = 500;
+    constexpr int kEach = 50;
+    constexpr int kRounds = 10;
+    auto &chats = im::Client::shared().chatManager();
+    QStringList demo;
+    for (const im::ConversationPtr &c : chats.conversations())
+        demo << c->chatter();
+    chats.removeConversationsByChatters(demo, true, true);
+    main->tabButton(shell::MainTabController::MessagesTab)->click();  // the tab is made once
+    waitUntil([] { return false; }, 500);
+    printTabStall(main, kRounds, QStringLiteral("with no conversation (the floor)"));
+
+    main->tabButton(shell::MainTabController::CoursesTab)->click();
+    Stored stored;
+    chats.addDelegate(&stored);
+    QElapsedTimer writing;
+    writing.start();
+    for (int i = 0; i < kStudents * kEach; ++i) {
+        const int who = i % kStudents;
+        QJsonObject ext{{"nickname", QStringLiteral("学生%1").arg(who)}};
+        if (i < kStudents)
+            ext.insert("gender", who % 2 ? "F" : "M");
+        relay.postMessage(QJsonObject{{"from", student(who)},
+                                      {"to", teacher},
+                                      {"text", QStringLiteral("老师好 %1").arg(i)},
+                                      {"ext", ext}});
+        // The client stores them as they come, not all at the end.
+        if (i % 100 == 99)
+            waitUntil([&] { return stored.count > i - 200; }, 10'000, 1);
+    }
+    const bool arrived = waitUntil([&] { return stored.count >= kStudents * kEach; }, 120'000);
+    chats.removeDelegate(&stored);
+    std::printf("%d messages from %d students stored in %.1f s\n", int(stored.count), kStudents,
+                double(writing.nsecsElapsed()) / 1e9);
+    if (!arrived) {
+        std::fprintf(stderr, "the students' messages did not all arrive (%d)\n", int(stored.count));
+        return 1;
+    }
+    printTabStall(main, kRounds,
+                  QStringLiteral("with %1 conversations whose last message gives no gender")
+                      .arg(chats.conversations().size()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     int messages = 1000;
     double rate = 33;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--messages")
+    bool nameOnly = false;
+    bool tabStallOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--messages" && i + 1 < argc)
             messages = std::max(1, QByteArray(argv[i + 1]).toInt());
-        else if (QByteArray(argv[i]) == "--rate")
+        else if (QByteArray(argv[i]) == "--rate" && i + 1 < argc)
             rate = std::max(1.0, QByteArray(argv[i + 1]).toDouble());
+        else if (QByteArray(argv[i]) == "--name-only")
+            nameOnly = true;
+        else if (QByteArray(argv[i]) == "--tab-stall")
+            tabStallOnly = true;
     }
 
     const benchsupport::HeadlessRunOnFreshHome run("devserver.*.info=false");
@@ -264,14 +419,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the teacher did not sign in to messaging\n");
         return 1;
     }
-    storeConversations(teacher);
-
-    // The messages tab, open on its conversation list.
     auto *main = qobject_cast<shell::MainTabController *>(delegate->window()->rootViewController());
     if (!main) {
         std::fprintf(stderr, "no main screen\n");
         return 1;
     }
+    if (tabStallOnly) {
+        const int result = tabStall(main, devserver::imRelay(server), teacher);
+        delegate.reset();
+        return result;
+    }
+    storeConversations(teacher);
+
+    // The messages tab, open on its conversation list.
     main->tabButton(0)->click();
     spinUntil([] { return false; }, 300);
     auto *nav = foundation::model::UiState::shared().navAs<platform::NavigationController>();
@@ -282,21 +442,35 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The floor: the idle client, with the same heartbeat ticking.
+    BusyShare idle(60'000);
+    {
+        Heartbeat idleBeat;
+        idleBeat.start();
+        idle.start();
+        waitUntil([] { return false; }, 30'000);
+        idle.stop();
+        idleBeat.stop();
+    }
     const QString store = storeFile(run.home.path());
     LogWatch logWatch(store);
+
     Stored stored;
     im::Client::shared().chatManager().addDelegate(&stored);
     Heartbeat heartbeat;
+    BusyShare busy(60'000);
     heartbeat.start();
-    Flood flood(devserver::imRelay(server), teacher, messages, rate);
+    busy.start();
+    Flood flood(devserver::imRelay(server), teacher, messages, rate, nameOnly);
     QElapsedTimer clock;
     clock.start();
     flood.start();
-    spinUntil([&] { return flood.isFinished(); }, int(messages / rate * 1000) + 60'000);
+    waitUntil([&] { return flood.isFinished(); }, int(messages / rate * 1000) + 60'000);
+    busy.stop();
     const double floodSeconds = double(clock.nsecsElapsed()) / 1e9;
     const int storedDuringFlood = stored.count;
     // What is left is given a minute, then counted as not stored.
-    spinUntil([&] { return stored.count >= messages; }, 60'000);
+    waitUntil([&] { return stored.count >= messages; }, 60'000);
     const double allSeconds = double(clock.nsecsElapsed()) / 1e9;
     heartbeat.stop();
     flood.wait();
@@ -312,6 +486,9 @@ int main(int argc, char **argv)
     std::printf("stored in all: %d of %d, the last %.1f s after the flood began\n", storedInAll,
                 messages, allSeconds);
     heartbeat.print("while the flood lasted");
+    idle.print("idle, with the messages tab open (the floor)", "minute");
+    busy.print(nameOnly ? "while the flood lasted (names only)" : "while the flood lasted",
+               "minute");
     printStoreSizes(store, logWatch.stop(), run.home.path());
     delegate.reset();
     return storedInAll == messages && heartbeat.withinBudget() ? 0 : 2;

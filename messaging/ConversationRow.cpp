@@ -1,6 +1,7 @@
 #include "messaging/ConversationRow.h"
 
 #include "foundation/core/DateTexts.h"
+#include "foundation/core/DeviceClock.h"
 #include "foundation/ui/EditRules.h"
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
@@ -57,16 +58,21 @@ QString subTitleMessage(const im::MessagePtr &latest)
     }
 }
 
-QVariantMap profileFor(const im::ConversationPtr &conversation)
+QVariantMap profileFor(const im::ConversationPtr &conversation, const im::MessagePtr &latest)
 {
     if (!conversation)
         return {};
-    im::MessagePtr latest = conversation->latestMessageWithExt();
-    if (!latest)
-        latest = conversation->latestMessage();
-    const QVariantMap profile = ext::conversationProfile(conversation->chatter(), latest,
-                                                         conversation->latestMessageFromOthers());
-    // Only a student's message that leaves the gender out costs a look further back (the
+    // The latest message, when the caller has it, is often the one asked for: no query then.
+    im::MessagePtr withExt = latest && latest->ext ? latest : conversation->latestMessageWithExt();
+    if (!withExt)
+        withExt = latest ? latest : conversation->latestMessage();
+    const bool latestIsTheirs = latest &&
+                                conversation->conversationType() == im::ConversationType::Chat &&
+                                latest->from == conversation->chatter();
+    const QVariantMap profile =
+        ext::conversationProfile(conversation->chatter(), withExt,
+                                 latestIsTheirs ? latest : conversation->latestMessageFromOthers());
+    // Only a student's message that leaves the gender out needs what is known of him (the
     // marketplace's accounts and robots show no gender).
     if (conversation->conversationType() != im::ConversationType::Chat ||
         partyProfile::hasGender(ext::text(profile, ext::kTagGender)) ||
@@ -75,6 +81,31 @@ QVariantMap profileFor(const im::ConversationPtr &conversation)
         return profile;
     return partyProfile::completed(profile, partyProfile::known(conversation));
 }
+
+namespace {
+
+// The time a row shows for its latest message, worked out once for each time while the day, the
+// zone and the locale stay: the list shows every row anew each time it appears, and working a
+// time text out costs more than the rest of a row.
+QString timeText(qint64 timestamp)
+{
+    namespace dates = foundation::dates;
+    thread_local QHash<qint64, QString> texts;
+    thread_local QString worked;
+    const QString now = dates::DeviceClock::now().date().toString(Qt::ISODate) + QLatin1Char('|') +
+                        QString::fromLatin1(dates::DeviceClock::timeZoneId()) + QLatin1Char('|') +
+                        QString::fromLatin1(dates::DeviceClock::localeId());
+    if (now != worked || texts.size() >= 4096) {
+        texts.clear();
+        worked = now;
+    }
+    auto it = texts.constFind(timestamp);
+    if (it == texts.constEnd())
+        it = texts.insert(timestamp, dates::formattedTimeFromTimeInterval(timestamp));
+    return *it;
+}
+
+}  // namespace
 
 QList<ConversationRowData> shownRows(im::ChatManager &chats)
 {
@@ -136,7 +167,7 @@ std::optional<ConversationRowData> rowFor(const im::ConversationPtr &c, im::Chat
     ConversationRowData row;
     row.chatter = c->chatter();
     row.kind = c->conversationType();
-    row.profile = profileFor(c);
+    row.profile = profileFor(c, latest);
     const QVariantMap &profile = row.profile;
 
     row.name = !profile.isEmpty() && nonEmpty(profile, ext::kTagNickname)
@@ -166,7 +197,7 @@ std::optional<ConversationRowData> rowFor(const im::ConversationPtr &c, im::Chat
         if (const auto msg = ext::noticeMessage(subtitle))
             row.detail = *msg;
     }
-    row.time = foundation::dates::formattedTimeFromTimeInterval(latest->timestamp);
+    row.time = timeText(latest->timestamp);
     row.timestamp = latest->timestamp;
     row.unreadCount = c->unreadMessagesCount();
 

@@ -55,8 +55,10 @@ QString subTitleMessage(const im::MessagePtr &latest);
 // The profile the list hands to the chat. Taken from the newest message that carries an
 // extension dictionary, so that a call record (which carries none) at the end of a
 // conversation does not wipe the student's name and picture; when that message gives no
-// gender, what it leaves out is what the recent messages knew (partyProfile).
-QVariantMap profileFor(const im::ConversationPtr &conversation);
+// gender, what it leaves out is what is known of the student (partyProfile). `latest`, when the
+// caller has read it, is the conversation's latest message.
+QVariantMap profileFor(const im::ConversationPtr &conversation,
+                       const im::MessagePtr &latest = nullptr);
 
 // The rows of the conversations to list: those with a message, newest first (by their latest
 // message).

@@ -64,10 +64,16 @@ struct Laid {
 };
 using LaidPtr = std::shared_ptr<const Laid>;
 
+// What a laid-out text holds, roughly, in bytes (as measured): the layout's own structures,
+// about 900 bytes for a short message, and some 16 bytes for each character's glyph.
+int heldBytes(const QString &text) { return 900 + 16 * int(text.size()); }
+
 QCache<QString, LaidPtr> &laidTexts()
 {
-    // Counted in characters: far more than the longest text a bubble shows.
-    static QCache<QString, LaidPtr> cache(64 * TextBubble::kMaxShownLength);
+    // Bounded by what the layouts hold: thousands of short messages (a long chat paged through
+    // lays out every one), or some fifty of the longest texts a bubble shows; either is far more
+    // than a screen shows at once.
+    static QCache<QString, LaidPtr> cache(4 * 1024 * 1024);
     static const bool cleared = [] {
         qAddPostRoutine([] { laidTexts().clear(); });
         return true;
@@ -87,7 +93,7 @@ LaidPtr laidOut(const QString &text, double width)
     auto laid = std::make_shared<Laid>();
     laid->size = lay(laid->layout, text, width);
     if (main)
-        laidTexts().insert(key, new LaidPtr(laid), text.size() + 1);
+        laidTexts().insert(key, new LaidPtr(laid), heldBytes(text));
     return laid;
 }
 

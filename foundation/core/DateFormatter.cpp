@@ -2,6 +2,8 @@
 
 #include "foundation/core/DeviceClock.h"
 
+#include <QHash>
+
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -76,6 +78,30 @@ bool sameButForLeadingZeros(const QString &a, const QString &b)
     return true;
 }
 
+// A formatter of `pattern` in the device's (or `zoneId`'s) zone and the device's locale, made
+// once for each thread that asks: making one loads the locale's date data, which costs far more
+// than formatting a date, and a list formats one on every row each time it shows. ICU
+// formatters are not thread-safe, so no two threads share one.
+icu::SimpleDateFormat *sharedFormat(const QString &pattern, const QByteArray &zoneId,
+                                    bool lenient = false)
+{
+    thread_local QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> made;
+    const QString key = pattern + QLatin1Char('\n') +
+                        QString::fromLatin1(zoneId.isEmpty() ? DeviceClock::timeZoneId() : zoneId) +
+                        QLatin1Char('\n') + QString::fromLatin1(DeviceClock::localeId()) +
+                        (lenient ? QLatin1String("\nlenient") : QLatin1String());
+    if (const auto it = made.constFind(key); it != made.constEnd())
+        return it->get();
+    std::shared_ptr<icu::SimpleDateFormat> format = makeFormat(pattern, zoneId, lenient);
+    if (!format)
+        return nullptr;
+    // A few patterns are in use; settings that tests change leave formatters nobody asks for.
+    if (made.size() >= 64)
+        made.clear();
+    made.insert(key, format);
+    return format.get();
+}
+
 std::optional<UDate> parseWhole(const icu::SimpleDateFormat &format,
                                 const icu::UnicodeString &input)
 {
@@ -92,7 +118,7 @@ QString DateFormatter::stringFromDate(const QDateTime &date) const
 {
     if (!date.isValid() || m_pattern.isEmpty())
         return {};
-    auto format = makeFormat(m_pattern, m_zoneId);
+    icu::SimpleDateFormat *format = sharedFormat(m_pattern, m_zoneId);
     if (!format)
         return {};
     icu::UnicodeString out;
@@ -104,7 +130,7 @@ std::optional<QDateTime> DateFormatter::dateFromString(const QString &text) cons
 {
     if (text.isEmpty() || m_pattern.isEmpty())
         return std::nullopt;
-    auto format = makeFormat(m_pattern, m_zoneId);
+    icu::SimpleDateFormat *format = sharedFormat(m_pattern, m_zoneId);
     if (!format)
         return std::nullopt;
     const icu::UnicodeString input = toIcu(text);
@@ -113,7 +139,7 @@ std::optional<QDateTime> DateFormatter::dateFromString(const QString &text) cons
     // ICU's strict mode also refuses numbers written with fewer digits than the pattern
     // ("1980-1-1" for "yyyy-MM-dd"). Such a text is taken when a lenient reading names a date
     // that prints back as the same text, so a day the month lacks still fails.
-    auto lenient = makeFormat(m_pattern, m_zoneId, true);
+    icu::SimpleDateFormat *lenient = sharedFormat(m_pattern, m_zoneId, true);
     const auto when = lenient ? parseWhole(*lenient, input) : std::nullopt;
     if (!when)
         return std::nullopt;

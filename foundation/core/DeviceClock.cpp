@@ -108,9 +108,23 @@ icu::Locale DeviceClock::icuLocale()
 
 std::unique_ptr<icu::Calendar> DeviceClock::calendarAt(const QDateTime &instant)
 {
+    // Making a calendar looks its zone and locale up, which costs far more than copying one: each
+    // thread keeps one calendar of each zone and locale that it asked for, and hands out copies.
+    thread_local QHash<QByteArray, std::shared_ptr<icu::Calendar>> made;
+    const QByteArray zone = timeZoneId();
+    const QByteArray locale = localeId();
+    const QByteArray key = zone + '\n' + locale;
+    auto it = made.constFind(key);
+    if (it == made.constEnd()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto calendar = std::make_shared<icu::GregorianCalendar>(
+            icuTimeZone().release(), icu::Locale::createFromName(locale.constData()), status);
+        if (made.size() >= 16)  // settings that tests change leave calendars nobody asks for
+            made.clear();
+        it = made.insert(key, calendar);
+    }
+    std::unique_ptr<icu::Calendar> calendar((*it)->clone());
     UErrorCode status = U_ZERO_ERROR;
-    auto calendar =
-        std::make_unique<icu::GregorianCalendar>(icuTimeZone().release(), icuLocale(), status);
     calendar->setTime(UDate(instant.toMSecsSinceEpoch()), status);
     return calendar;
 }

@@ -78,20 +78,52 @@ const char *kWireIdColumn = "ALTER TABLE messages ADD COLUMN wire_id TEXT";
 const char *kWireIdIndex = "CREATE INDEX IF NOT EXISTS messages_by_wire_id ON messages "
                            "(wire_id, sender) WHERE wire_id IS NOT NULL";
 
-// Conversations removed while their messages were kept. Every stored message has its
-// conversation except these, so the unread total is one count over the unread-only index less
-// the unread messages of these few keys, instead of a conversation look-up per unread message.
-// A store made before this table existed gets its keys found once, when the table is made.
-const char *kRemovedSchema = R"(
-CREATE TABLE removed_conversations (
-    chatter TEXT NOT NULL,
-    conv_type INTEGER NOT NULL,
-    PRIMARY KEY (chatter, conv_type)
-);
-INSERT OR IGNORE INTO removed_conversations (chatter, conv_type)
-    SELECT DISTINCT m.chatter, m.conv_type FROM messages AS m WHERE NOT EXISTS
-    (SELECT 1 FROM conversations AS c WHERE c.chatter=m.chatter AND c.conv_type=m.conv_type);
-)";
+// The unread total of the listed conversations, kept by the store file itself as rows change,
+// so that the badge reads one row however long the history is: an unread message counts while
+// its conversation is listed (one removed while its messages are kept no longer counts them;
+// listed again, it does). Kept by triggers, the total is part of every write's transaction: a
+// batch rolled back, a crash, or a sign-in on another build that writes to the file leave it
+// right. A store made before the total was kept (or missing any part of it) has it counted
+// once, when it is made; the table of removed conversations that the count once needed goes.
+#define UNREAD_LISTED(row)                                       \
+    "(" row ".is_read=0 AND " row                                \
+    ".chatter<>'' AND EXISTS (SELECT 1 FROM conversations AS c " \
+    "WHERE c.chatter=" row ".chatter AND c.conv_type=" row ".conv_type))"
+#define UNREAD_OF_KEY(row)                                                                     \
+    "(SELECT COUNT(*) FROM messages AS m WHERE m.chatter=" row ".chatter AND m.conv_type=" row \
+    ".conv_type AND m.is_read=0)"
+const char *kUnreadTallyParts =
+    "SELECT COUNT(*) FROM sqlite_master WHERE (type='table' AND name='unread_total') OR "
+    "(type='trigger' AND name IN ('unread_message_added', 'unread_message_removed', "
+    "'unread_message_changed', 'unread_conversation_listed', 'unread_conversation_unlisted'))";
+constexpr int kUnreadTallyPartCount = 6;
+const char *kUnreadTallySchema =
+    "BEGIN IMMEDIATE;"
+    "DROP TRIGGER IF EXISTS unread_message_added;"
+    "DROP TRIGGER IF EXISTS unread_message_removed;"
+    "DROP TRIGGER IF EXISTS unread_message_changed;"
+    "DROP TRIGGER IF EXISTS unread_conversation_listed;"
+    "DROP TRIGGER IF EXISTS unread_conversation_unlisted;"
+    "DROP TABLE IF EXISTS unread_total;"
+    "DROP TABLE IF EXISTS removed_conversations;"
+    "CREATE TABLE unread_total (id INTEGER PRIMARY KEY CHECK (id = 0), n INTEGER NOT NULL);"
+    "INSERT INTO unread_total (id, n) SELECT 0, COUNT(*) FROM messages AS m "
+    "WHERE " UNREAD_LISTED("m") ";"
+    "CREATE TRIGGER unread_message_added AFTER INSERT ON messages WHEN " UNREAD_LISTED("NEW")
+    " BEGIN UPDATE unread_total SET n=n+1; END;"
+    "CREATE TRIGGER unread_message_removed AFTER DELETE ON messages WHEN " UNREAD_LISTED("OLD")
+    " BEGIN UPDATE unread_total SET n=n-1; END;"
+    "CREATE TRIGGER unread_message_changed AFTER UPDATE OF is_read, chatter, conv_type ON messages "
+    "WHEN (OLD.is_read=0)<>(NEW.is_read=0) OR OLD.chatter<>NEW.chatter OR "
+    "OLD.conv_type<>NEW.conv_type "
+    "BEGIN UPDATE unread_total SET n=n+" UNREAD_LISTED("NEW") "-" UNREAD_LISTED("OLD") "; END;"
+    "CREATE TRIGGER unread_conversation_listed AFTER INSERT ON conversations "
+    "WHEN NEW.chatter<>'' BEGIN UPDATE unread_total SET n=n+" UNREAD_OF_KEY("NEW") "; END;"
+    "CREATE TRIGGER unread_conversation_unlisted AFTER DELETE ON conversations "
+    "WHEN OLD.chatter<>'' BEGIN UPDATE unread_total SET n=n-" UNREAD_OF_KEY("OLD") "; END;"
+    "COMMIT;";
+#undef UNREAD_LISTED
+#undef UNREAD_OF_KEY
 
 bool compiles(sqlite3 *db, const char *sql)
 {
@@ -99,19 +131,6 @@ bool compiles(sqlite3 *db, const char *sql)
     const int code = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     sqlite3_finalize(st);
     return code == SQLITE_OK;
-}
-
-bool hasTable(sqlite3 *db, const char *name)
-{
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1,
-                           &st, nullptr)
-        != SQLITE_OK)
-        return false;
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return found;
 }
 
 // Tables of our names made by something else (CREATE TABLE IF NOT EXISTS leaves them as they
@@ -123,7 +142,6 @@ bool hasOurColumns(sqlite3 *db)
         "is_acked, delivery, encrypted, bodies, ext, wire_id FROM messages LIMIT 0",
         "SELECT chatter, conv_type, ext FROM conversations LIMIT 0",
         "SELECT name, value FROM kv LIMIT 0",
-        "SELECT chatter, conv_type FROM removed_conversations LIMIT 0",
     };
     for (const char *sql : kProbes) {
         if (!compiles(db, sql))
@@ -146,10 +164,11 @@ QString foreignKind(const QString &path)
         == SQLITE_OK) {
         // The first read of the schema reads the header: noise or a cut-off file shows here.
         sqlite3_stmt *st = nullptr;
-        int code = sqlite3_prepare_v2(
-            db, "SELECT name FROM sqlite_master WHERE type='table' AND name IN "
-                "('messages', 'conversations', 'kv', 'removed_conversations')",
-            -1, &st, nullptr);
+        int code =
+            sqlite3_prepare_v2(db,
+                               "SELECT name FROM sqlite_master WHERE type='table' AND name IN "
+                               "('messages', 'conversations', 'kv', 'unread_total')",
+                               -1, &st, nullptr);
         QStringList found;
         if (code == SQLITE_OK) {
             while ((code = sqlite3_step(st)) == SQLITE_ROW)
@@ -165,8 +184,7 @@ QString foreignKind(const QString &path)
                 {"messages", kColumnsBeforeWireId},
                 {"conversations", "SELECT chatter, conv_type, ext FROM conversations LIMIT 0"},
                 {"kv", "SELECT name, value FROM kv LIMIT 0"},
-                {"removed_conversations",
-                 "SELECT chatter, conv_type FROM removed_conversations LIMIT 0"},
+                {"unread_total", "SELECT id, n FROM unread_total LIMIT 0"},
             };
             for (const auto &[table, sql] : kProbes) {
                 if (!found.contains(QLatin1String(table)))
@@ -626,7 +644,6 @@ void ImStore::closeLocked(bool keepJournal)
         sqlite3_close_v2(m_db);
     }
     m_db = nullptr;
-    m_unreadTotal.reset();
 }
 
 int ImStore::openLocked(const QString &path, QString *damage)
@@ -655,8 +672,6 @@ int ImStore::openLocked(const QString &path, QString *damage)
     }
     char *err = nullptr;
     code = sqlite3_exec(m_db, kSchema, nullptr, nullptr, &err);
-    if (code == SQLITE_OK && !hasTable(m_db, "removed_conversations"))
-        code = sqlite3_exec(m_db, kRemovedSchema, nullptr, nullptr, &err);
     if (code == SQLITE_OK && !compiles(m_db, kHasWireId) && compiles(m_db, kColumnsBeforeWireId))
         code = sqlite3_exec(m_db, kWireIdColumn, nullptr, nullptr, &err);
     if (code == SQLITE_OK && compiles(m_db, kHasWireId))
@@ -665,6 +680,13 @@ int ImStore::openLocked(const QString &path, QString *damage)
         code = SQLITE_ERROR;
         err = sqlite3_mprintf("%s", "a table of the store lacks a column it needs");
     }
+    if (code == SQLITE_OK && countRows(m_db, kUnreadTallyParts) != kUnreadTallyPartCount) {
+        code = sqlite3_exec(m_db, kUnreadTallySchema, nullptr, nullptr, &err);
+        if (code != SQLITE_OK && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK)
+            ++m_unreadRecounts;
+    }
     if (code != SQLITE_OK) {
         qCWarning(lcIm) << "message store:" << err;
         sqlite3_free(err);
@@ -672,10 +694,8 @@ int ImStore::openLocked(const QString &path, QString *damage)
         m_db = nullptr;
         return code;
     }
-    m_removedKeys = countRows(m_db, "SELECT COUNT(*) FROM removed_conversations");
     takeInLongLogLocked(path);
     m_folderDurable = false;
-    m_unreadTotal.reset();
     sqlite3_wal_hook(m_db, &ImStore::walCommitted, this);
     return code;
 }
@@ -811,7 +831,6 @@ int ImStore::generation() const
 
 bool ImStore::exec(const char *sql)
 {
-    m_unreadTotal.reset();
     char *err = nullptr;
     const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
     if (code != SQLITE_OK) {
@@ -877,9 +896,6 @@ sqlite3_stmt *ImStore::prepare(const char *sql)
         }
         m_statements.insert(key, st);
     }
-    // Every statement that may write is about to run: the remembered unread total is stale.
-    if (!sqlite3_stmt_readonly(st))
-        m_unreadTotal.reset();
     return st;
 }
 
@@ -958,8 +974,7 @@ bool ImStore::insertLocked(const Message &m)
     if (conv) {
         Reset rc{conv};
         bindKey(conv, 1, {m.conversationChatter, m.messageType});
-        if (step(conv) == SQLITE_DONE && sqlite3_changes(m_db) > 0)
-            forgetRemovedLocked({m.conversationChatter, m.messageType});
+        step(conv);
     }
     return true;
 }
@@ -1316,36 +1331,14 @@ int ImStore::totalUnreadCount()
 {
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
-    // Asked on every badge refresh: answered from memory until a statement that may write runs.
-    if (m_unreadTotal)
-        return *m_unreadTotal;
-    // Unread messages of every listed conversation: all unread messages, less those whose
-    // conversation was removed while they were kept (they do not count). A row without a
-    // chatter belongs to no conversation the client can show.
-    sqlite3_stmt *st = prepare(
-        "SELECT COUNT(*) FROM messages INDEXED BY messages_unread_only "
-        "WHERE is_read=0 AND chatter<>''");
+    sqlite3_stmt *st = prepare("SELECT n FROM unread_total");
     if (!st)
         return 0;
     Reset r{st};
-    if (step(st) != SQLITE_ROW)
-        return 0;
-    int total = sqlite3_column_int(st, 0);
-    if (m_removedKeys > 0) {
-        sqlite3_stmt *kept = prepare(
-            "SELECT COUNT(*) FROM removed_conversations AS r JOIN messages AS m "
-            "INDEXED BY messages_unread_only ON m.chatter=r.chatter AND m.conv_type=r.conv_type "
-            "WHERE m.is_read=0");
-        if (!kept)
-            return 0;
-        Reset rk{kept};
-        if (step(kept) != SQLITE_ROW)
-            return 0;
-        total -= sqlite3_column_int(kept, 0);
-    }
-    m_unreadTotal = total;
-    return total;
+    return step(st) == SQLITE_ROW ? std::max(0, sqlite3_column_int(st, 0)) : 0;
 }
+
+int ImStore::unreadRecounts() const { return m_unreadRecounts.load(); }
 
 int ImStore::markAllRead(const ConversationKey &key)
 {
@@ -1420,25 +1413,7 @@ bool ImStore::ensureConversation(const ConversationKey &key)
         return false;
     Reset r{st};
     bindKey(st, 1, key);
-    if (step(st) != SQLITE_DONE)
-        return false;
-    if (sqlite3_changes(m_db) > 0)
-        forgetRemovedLocked(key);
-    return true;
-}
-
-void ImStore::forgetRemovedLocked(const ConversationKey &key)
-{
-    if (m_removedKeys == 0)
-        return;
-    sqlite3_stmt *st =
-        prepare("DELETE FROM removed_conversations WHERE chatter=? AND conv_type=?");
-    if (!st)
-        return;
-    Reset r{st};
-    bindKey(st, 1, key);
-    if (step(st) == SQLITE_DONE)
-        m_removedKeys -= sqlite3_changes(m_db);
+    return step(st) == SQLITE_DONE;
 }
 
 bool ImStore::hasConversation(const ConversationKey &key)
@@ -1487,27 +1462,14 @@ void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages
         bindKey(st, 1, key);
         step(st);
     }
-    const bool wasListed = sqlite3_changes(m_db) > 0;
-    if (deleteMessages) {
-        sqlite3_stmt *del = prepare("DELETE FROM messages WHERE chatter=? AND conv_type=?");
-        if (del) {
-            Reset r{del};
-            bindKey(del, 1, key);
-            step(del);
-        }
-        forgetRemovedLocked(key);  // no message of it is left to leave out
+    if (!deleteMessages)
         return;
-    }
-    if (!wasListed)
+    sqlite3_stmt *del = prepare("DELETE FROM messages WHERE chatter=? AND conv_type=?");
+    if (!del)
         return;
-    sqlite3_stmt *kept = prepare(
-        "INSERT OR IGNORE INTO removed_conversations (chatter, conv_type) VALUES (?,?)");
-    if (kept) {
-        Reset r{kept};
-        bindKey(kept, 1, key);
-        if (step(kept) == SQLITE_DONE)
-            m_removedKeys += sqlite3_changes(m_db);
-    }
+    Reset r{del};
+    bindKey(del, 1, key);
+    step(del);
 }
 
 std::optional<QVariantMap> ImStore::conversationExt(const ConversationKey &key)
@@ -1536,8 +1498,7 @@ void ImStore::setConversationExt(const ConversationKey &key, const QVariantMap &
     Reset r{st};
     bindKey(st, 1, key);
     bindBytes(st, 3, encodeExt(ext));
-    if (step(st) == SQLITE_DONE)
-        forgetRemovedLocked(key);
+    step(st);
 }
 
 void ImStore::setValue(const QString &name, const QByteArray &json)

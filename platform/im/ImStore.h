@@ -90,9 +90,13 @@ public:
     // Whether any message of the conversation went to `receiver` (one indexed look-up).
     bool hasMessageTo(const ConversationKey &key, const QString &receiver);
     int unreadCount(const ConversationKey &key);
-    // The unread messages of all conversations together, in one query; remembered until a
-    // statement that may write runs.
+    // The unread messages of the listed conversations together: kept by the store as messages
+    // come, are read and go and as conversations are listed and removed, so that asking reads
+    // one row, whatever the history.
     int totalUnreadCount();
+    // How often the store counted the unread messages one by one to find the total: once when
+    // a store is made (or one of an earlier build opened), never as messages come and go.
+    int unreadRecounts() const;
     int markAllRead(const ConversationKey &key);  // answers how many changed
     bool markRead(const QString &messageId);
     bool markReadAcked(const QString &messageId);
@@ -174,8 +178,6 @@ private:
     bool insertLocked(const Message &m);
     Filed fileLocked(Message &m);
     MessagePtr fromSenderLocked(const QString &sender, const QString &wireId);
-    // The key is listed again, or has no message left: its unread messages count as usual.
-    void forgetRemovedLocked(const ConversationKey &key);
 
     // One per store file in the process, held while a connection to it opens or closes (this
     // store's, the sync's, a checkpoint's): the last connection to close removes the log and its
@@ -188,8 +190,7 @@ private:
     QString m_account;
     QString m_path;
     QHash<QByteArray, sqlite3_stmt *> m_statements;
-    std::optional<int> m_unreadTotal;  // the last total, until a statement that may write runs
-    int m_removedKeys = 0;             // rows of removed_conversations: none is the usual case
+    std::atomic<int> m_unreadRecounts{0};
     bool m_damaged = false;            // a statement met damage; see recoverFromDamage()
     std::atomic<int> m_generation{0};
     bool m_inBatch = false;

@@ -3,9 +3,10 @@
 #include "ChatFixture.h"
 
 #include "devserver/im/ImRelay.h"
+#include "foundation/ui/Style.h"
 #include "messaging/ConversationListScreen.h"
 #include "messaging/ConversationRow.h"
-#include "foundation/ui/Style.h"
+#include "messaging/PartyProfile.h"
 #include "messaging/RobotRegistry.h"
 #include "platform/ui/ScrollIndicator.h"
 
@@ -190,6 +191,52 @@ TEST_F(ConversationListTest, AMessageWithoutAGenderKeepsWhatIsKnownOfTheStudent)
     ASSERT_TRUE(kwtest::waitUntil([&] { return rowOf(list, "s1")->detail == QStringLiteral("老师在吗"); }));
     EXPECT_EQ(rowOf(list, "s1")->placeholder, "xuesheng2.png");
     EXPECT_EQ(rowOf(list, "s1")->pictureAddress, "/a/li.png");
+}
+
+// What a student said of himself is learned from his messages as they come and kept with his
+// conversation: the row shows it however many messages followed without it, after the message
+// that said it is gone, and after the store is opened anew (the next start).
+TEST_F(ConversationListTest, WhatAStudentSaidOfHimselfIsKeptAsHisMessagesCome)
+{
+    auto &relay = devserver::imRelay(*server);
+    const auto post = [&](const QString &text, const QJsonObject &ext) {
+        return relay.postMessage(
+            {{"from", "s7"}, {"to", teacherAccount}, {"text", text}, {"ext", ext}});
+    };
+    const QString said = post(
+        QStringLiteral("老师好"),
+        {{"nickname", QStringLiteral("李同学")}, {"gender", "M"}, {"avatar_new", "/a/li.png"}});
+    // More than one look at his history goes through, with his name only.
+    const int more = partyProfile::kLookBack + 1;
+    for (int i = 0; i < more; ++i)
+        post(QStringLiteral("第%1题").arg(i), {{"nickname", QStringLiteral("李同学")}});
+    auto &chats = im::Client::shared().chatManager();
+    const auto latestText = [&] {
+        const auto c = chats.conversationForChatter("s7", im::ConversationType::Chat, false);
+        const im::MessagePtr latest = c ? c->latestMessage() : nullptr;
+        return latest && latest->firstBody() ? latest->firstBody()->text : QString();
+    };
+    ASSERT_TRUE(
+        kwtest::waitUntil([&] { return latestText() == QStringLiteral("第%1题").arg(more - 1); }));
+
+    const auto rowShowsHim = [&](const char *when) {
+        SCOPED_TRACE(when);
+        ConversationListScreen *list = openList();
+        const ConversationRowData *row = rowOf(list, "s7");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->name, QStringLiteral("李同学"));
+        EXPECT_EQ(row->placeholder, "xuesheng2.png");
+        EXPECT_EQ(row->pictureAddress, "/a/li.png");
+        EXPECT_EQ(row->profile.value("tag_gender").toString(), "M");
+        nav->popViewController(false);
+        nav->finishTransition();
+    };
+    rowShowsHim("as his messages came");
+    ASSERT_TRUE(chats.conversationForChatter("s7", im::ConversationType::Chat, false)
+                    ->removeMessageWithId(said));
+    ASSERT_FALSE(imtest::logoff(im::Client::shared()));
+    im::Client::shared().openStoreOfAccount(teacherAccount);
+    rowShowsHim("the message that said it removed, the store opened anew");
 }
 
 TEST_F(ConversationListTest, ALongListScrollsWithTheThinIndicator)

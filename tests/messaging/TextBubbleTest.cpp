@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <QDebug>
 #include <QTest>
 #include <QTextLayout>
-#include <QDebug>
 #include <algorithm>
 #include <cmath>
 
@@ -245,6 +246,18 @@ TEST(TextBubble, LinkAndMenuTapsInTheListReachTheScreen)
     tapAt(1, 11);
     ASSERT_EQ(screen.events.size(), 3);
     EXPECT_EQ(screen.events[2].text, "费用");
+}
+
+// The layouts kept for bubbles painted lately hold a bounded amount of memory, also when a long
+// chat of short messages is paged through (each message laid out once).
+TEST(TextBubble, TheLayoutsKeptForRepaintsHoldABoundedAmountOfMemory)
+{
+    const auto heldMb = [] { return double(mallinfo2().uordblks) / (1024 * 1024); };
+    TextBubble::heightFor(*textItem(QStringLiteral("你好")));  // the fonts, once
+    const double before = heldMb();
+    for (int i = 0; i < 15000; ++i)
+        TextBubble::heightFor(*textItem(QStringLiteral("第 %1 条消息 hello").arg(i)));
+    EXPECT_LT(heldMb() - before, 8.0);
 }
 
 TEST(TextBubbleFont, TheColourEmojiFontIsNamedOnlyForTextThatMayHoldAnEmoji)

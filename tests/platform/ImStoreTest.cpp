@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QVariantList>
 #include <sqlite3.h>
+#include <QVariantList>
+#include <functional>
+#include <random>
 
 using namespace im;
 
@@ -239,6 +241,126 @@ TEST(ImStoreTest, UnreadTotalIsTheSumOverTheListedConversations)
     store.close();
     ASSERT_TRUE(store.open(kwtest::testRoot() + "/other.sqlite", "me"));
     EXPECT_EQ(store.totalUnreadCount(), 0) << "another store's total is not carried over";
+}
+
+// The total is kept as messages come, are read and go and as conversations are listed and
+// removed: after every change of a long mix it is what a fresh count finds, without the store
+// counting its messages again; so it is after the store is opened again, and in a store that
+// an earlier build left without the kept total (counted once then).
+TEST(ImStoreTest, TheUnreadTotalIsKeptRightWithoutCountingAgain)
+{
+    ImStore store;
+    const QString path = kwtest::testRoot() + "/kept-total.sqlite";
+    ASSERT_TRUE(store.open(path, "me"));
+    const auto fresh = [&] {
+        int total = 0;
+        for (const ConversationKey &key : store.conversations())
+            total += store.unreadCount(key);
+        return total;
+    };
+    const int counted = store.unreadRecounts();
+    const QStringList chatters = {"li", "wang", "zhao", "qian", "sun"};
+    QStringList stored;
+    std::minstd_rand random(81);
+    const auto any = [&](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    const auto someKey = [&] {
+        return ConversationKey{chatters[any(chatters.size())],
+                               any(5) ? ConversationType::Chat : ConversationType::GroupChat};
+    };
+    const auto someId = [&] {
+        return stored.isEmpty() ? QString("none") : stored[any(stored.size())];
+    };
+    const auto arrive = [&](const ConversationKey &key, bool read) {
+        Message m = message(QString("m%1").arg(stored.size()), read ? "me" : key.chatter,
+                            key.chatter, stored.size(), read);
+        m.messageType = key.type;
+        if (store.insertMessage(m))
+            stored << m.messageId;
+    };
+    const QList<std::pair<const char *, std::function<void()>>> changes = {
+        {"an unread message", [&] { arrive(someKey(), false); }},
+        {"a message of mine", [&] { arrive(someKey(), true); }},
+        {"one that came, under an id another sender took",
+         [&] {
+             Message m = message(someId(), "sun", "sun", 1, false);
+             if (store.insertIncoming(m) == ImStore::Filed::Stored)
+                 stored << m.messageId;
+         }},
+        {"a batch",
+         [&] {
+             store.beginBatch();
+             for (int i = 0; i < 3; ++i)
+                 arrive(someKey(), i % 2);
+             store.endBatch();
+         }},
+        {"one read", [&] { store.markRead(someId()); }},
+        {"a conversation read", [&] { store.markAllRead(someKey()); }},
+        {"one unread again",
+         [&] {
+             if (const MessagePtr m = store.messageById(someId())) {
+                 m->isRead = false;
+                 store.updateMessage(*m);
+             }
+         }},
+        {"one removed", [&] { store.removeMessage(someId()); }},
+        {"a conversation's messages removed", [&] { store.removeAllMessages(someKey()); }},
+        {"a conversation removed, its messages kept",
+         [&] { store.removeConversation(someKey(), false); }},
+        {"a conversation removed with its messages",
+         [&] { store.removeConversation(someKey(), true); }},
+        {"a conversation listed again", [&] { store.ensureConversation(someKey()); }},
+        {"a conversation's dictionary set",
+         [&] {
+             store.setConversationExt(someKey(), {{"k", int(random() % 9)}});
+         }},
+    };
+    for (int step = 0; step < 400; ++step) {
+        // Arrivals most of the time, so that there is something to read and remove.
+        const auto &[what, change] = changes[step % 3 ? any(2) : any(changes.size())];
+        change();
+        SCOPED_TRACE(testing::Message() << "step " << step << ": " << what);
+        ASSERT_EQ(store.totalUnreadCount(), fresh());
+    }
+    EXPECT_GT(store.totalUnreadCount(), 0);
+    EXPECT_EQ(store.unreadRecounts(), counted) << "the messages were counted again";
+
+    store.close();
+    ASSERT_TRUE(store.open(path, "me"));
+    EXPECT_EQ(store.totalUnreadCount(), fresh());
+    EXPECT_EQ(store.unreadRecounts(), counted) << "a store opened again is not counted again";
+
+    // What an earlier build left: no kept total, and messages it marked unread since.
+    store.close();
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT type, name FROM sqlite_master WHERE name LIKE "
+                                     "'unread%' AND type IN ('trigger', 'table')",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        QList<QByteArray> drops;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            drops << QByteArray("DROP ") +
+                         reinterpret_cast<const char *>(sqlite3_column_text(st, 0)) + ' ' +
+                         reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+        sqlite3_finalize(st);
+        EXPECT_FALSE(drops.isEmpty());
+        for (const QByteArray &drop : drops)
+            ASSERT_EQ(sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << drop.constData();
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE messages SET is_read=0 WHERE seq % 4 = 0", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(store.open(path, "me"));
+    EXPECT_EQ(store.totalUnreadCount(), fresh());
+    EXPECT_EQ(store.unreadRecounts(), counted + 1);
+    arrive({"li", ConversationType::Chat}, false);
+    store.removeConversation({"wang", ConversationType::Chat}, false);
+    EXPECT_EQ(store.totalUnreadCount(), fresh());
 }
 
 TEST(ImStoreTest, AClosedStoreAnswersNothing)
