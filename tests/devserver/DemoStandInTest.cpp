@@ -355,6 +355,85 @@ TEST_F(DemoStandInTest, AnAcceptedOrderKeepsItsOwnGradeSubjectAndStudent)
     EXPECT_EQ(profile("20009").value("data").toObject().value("nickname").toString(), QStringLiteral("小李"));
 }
 
+// An order pushed through the admin route takes an id that names no other order (the demo's
+// bookings, another pushed order, an earlier stand-in's counter notwithstanding), and refusing it
+// takes it alone away; refusing a booking of the courses tab takes that booking alone away.
+TEST_F(DemoStandInTest, APushedOrderTakesAnIdNobodyHoldsAndARefusalClosesThatOrderAlone)
+{
+    QSet<QString> held;
+    const auto hold = [&](const QJsonArray &rows) {
+        for (const QJsonValue &v : rows)
+            held.insert(text(
+                v.toObject().value(v.toObject().contains("orderid") ? "orderid" : "order_id")));
+    };
+    hold(cards(demoId, demoToken));
+    hold(list(kMessages, demoId, demoToken));
+    hold(list(kPull, QJsonObject{{"userId", demoId}}, demoToken));
+    ASSERT_TRUE(held.contains("9101"));
+    const auto push = [&](const QString &name) {
+        const QString id = admin("/admin/orders", {{"student_nick_name", name}})
+                               .value("order")
+                               .toObject()
+                               .value("orderid")
+                               .toString();
+        EXPECT_FALSE(id.isEmpty());
+        EXPECT_FALSE(held.contains(id)) << id.toStdString();
+        held.insert(id);
+        return id;
+    };
+    const auto messageIds = [&] {
+        QStringList ids;
+        for (const QJsonValue &v : list(kMessages, demoId, demoToken))
+            ids.append(text(v.toObject().value("order_id")));
+        return ids;
+    };
+    const auto refuse = [&](const QString &id) {
+        return call(DevServer::path('~', "/api/registrationOrders/courseCardRefuse"),
+                    QJsonObject{{"orderid", id}, {"cancel_reason", QStringLiteral("距离太远")}},
+                    demoToken)
+            .value("code")
+            .toInt();
+    };
+    push(QStringLiteral("小李"));
+    const QString wang = push(QStringLiteral("小王"));
+    // An earlier stand-in's state may hold a counter that points into the demo's bookings.
+    server.setValue("orders/nextId", 9101);
+    push(QStringLiteral("小张"));
+
+    const QStringList before = messageIds();
+    ASSERT_EQ(refuse(wang), 2001);
+    EXPECT_EQ(messageIds(), before);
+    for (const QJsonValue &v : list(kPull, QJsonObject{{"userId", demoId}}, demoToken))
+        EXPECT_NE(v.toObject().value("orderid").toString(), wang);
+    const int pending = int(list(kPull, QJsonObject{{"userId", demoId}}, demoToken).size());
+    ASSERT_EQ(refuse("9101"), 2001);  // 钱多多's new booking on the courses tab
+    EXPECT_FALSE(messageIds().contains("9101"));
+    EXPECT_EQ(messageIds().size(), before.size() - 1);
+    EXPECT_EQ(list(kPull, QJsonObject{{"userId", demoId}}, demoToken).size(), pending);
+}
+
+// A missed order is news once: the pull tells of it until the client reported it seen, and
+// the orders still waiting for an answer stay.
+TEST_F(DemoStandInTest, AMissedOrderIsToldUntilItWasSeen)
+{
+    const auto pulled = [&] {
+        QStringList ids;
+        for (const QJsonValue &v : list(kPull, QJsonObject{{"userId", demoId}}, demoToken))
+            ids.append(v.toObject().value("orderid").toString() +
+                       (v.toObject().value("flag").toInt() == 1 ? "!" : ""));
+        return ids;
+    };
+    const QStringList first = pulled();
+    ASSERT_EQ(first, (QStringList{"9001", "9002", "9003!"}));
+    EXPECT_EQ(pulled(), first);
+    ASSERT_EQ(call(DevServer::path('~', "/api/update/yuyue/iscontact"),
+                   QJsonObject{{"orderid", "9001,9002,9003"}}, demoToken)
+                  .value("code")
+                  .toInt(),
+              2001);
+    EXPECT_EQ(pulled(), (QStringList{"9001", "9002"}));
+}
+
 TEST_F(DemoStandInTest, TheCountsAreThoseOfTheListsHeld)
 {
     const QJsonObject detail = call(kDetail, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject();
@@ -794,6 +873,8 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
         {"sending it", "#/teachplan/send", "7000", Reach::Refused},
         {"a plan for a card", "#/teachplan/generate/addsave", QJsonObject{{"startUnitId", "7001"}, {"coursecardHour", "8"}, {"orderId", "8001"}, {"planTitle", "x"}}, Reach::Refused},
         {"an empty plan for it", "#/teachplan/detail/custom", QJsonObject{{"orderId", "8001"}, {"planTitle", "x"}}, Reach::Refused},
+        {"a plan for a pending order", "#/teachplan/generate/addsave", QJsonObject{{"startUnitId", "7001"}, {"coursecardHour", "8"}, {"orderId", "9001"}, {"planTitle", "x"}}, Reach::Refused},
+        {"an empty plan for it", "#/teachplan/detail/custom", QJsonObject{{"orderId", "9001"}, {"planTitle", "x"}}, Reach::Refused},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.path);
@@ -1040,6 +1121,48 @@ TEST_F(DemoStandInTest, TheStudentsFollowTheCardsAndTheHoursAgree)
     EXPECT_EQ(text(li.value("current_grade")), "7");
     const QJsonObject detail = call(kDetail, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject();
     EXPECT_EQ(detail.value("studentNum").toInt(), before + 1);
+}
+
+// A plan of an order is the order's teacher's. An earlier stand-in let another teacher make one
+// for the demo teacher's pending order: the demo teacher views and stores it, the other does
+// not; and a plan the demo teacher makes for a pending order of his own is his to view and store.
+TEST_F(DemoStandInTest, APlanIsItsOrdersTeachers)
+{
+    QString otherId;
+    const QString other = registerTeacher("13900007777", "secret3", &otherId);
+    ASSERT_FALSE(other.isEmpty());
+    devserver::setPlanDocument(
+        server, "7990",
+        QJsonObject{{"planId", "7990"}, {"planTitle", "x"}, {"teaches", QJsonArray()}});
+    server.withState([&](QVariantMap &state) {
+        QVariantMap owners = state.value("plans/owners").toMap();
+        owners.insert("7990", otherId);
+        state.insert("plans/owners", owners);
+        QVariantMap byOrder = state.value("courses/plans").toMap();
+        byOrder.insert(
+            "9001",
+            QVariantMap{{"orderId", "9001"}, {"planStatus", "not_send"}, {"planId", "7990"}});
+        state.insert("courses/plans", byOrder);
+    });
+    const QJsonObject made = call(
+        DevServer::path('#', "/teachplan/detail/custom"),
+        QJsonObject{{"orderId", "9002"}, {"planTitle", QStringLiteral("小红的计划")}}, demoToken);
+    ASSERT_EQ(made.value("code").toInt(), 2001);
+    const QString own = text(made.value("data").toArray().first().toObject().value("planId"));
+    for (const QString &plan : {QStringLiteral("7990"), own}) {
+        SCOPED_TRACE(plan.toStdString());
+        const auto code = [&](const char *path, const QJsonValue &data, const QString &token) {
+            return call(DevServer::path('#', QLatin1String(path)), data, token)
+                .value("code")
+                .toInt();
+        };
+        const QJsonObject stored{{"planId", plan}, {"planTitle", QStringLiteral("改过的计划")}};
+        EXPECT_EQ(code("/teachplan/view", plan, demoToken), 2001);
+        EXPECT_EQ(code("/teachplan/edit/updatesave", stored, demoToken), 2001);
+        EXPECT_NE(code("/teachplan/view", plan, other), 2001);
+        EXPECT_NE(code("/teachplan/edit/updatesave", stored, other), 2001);
+        EXPECT_NE(code("/teachplan/send", plan, other), 2001);
+    }
 }
 
 TEST_F(DemoStandInTest, ACardsPlanIsMadeFromItsSubjectsTextbook)
