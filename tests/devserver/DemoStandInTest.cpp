@@ -559,6 +559,28 @@ TEST_F(DemoStandInTest, ANewlyRegisteredTeacherStartsEmpty)
     EXPECT_EQ(detail.value("studentNum").toInt(), 0);
     EXPECT_EQ(detail.value("snratingNum").toInt(), 0);
     EXPECT_EQ(call(kArticleCount, userId, token).value("data").toArray().first().toInt(), 0);
+    // The new teacher's public page and its evaluations page list none of the demo teacher's
+    // evaluations, as its counter says; nor does the page of an id that names no teacher.
+    const QString demoEvaluation =
+        call(kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 10}}, demoToken)
+            .value("data")
+            .toObject()
+            .value("snRatingList")
+            .toArray()
+            .first()
+            .toObject()
+            .value("msg_content")
+            .toString();
+    ASSERT_FALSE(demoEvaluation.isEmpty());
+    for (const QString &page : {"/do/teacher/detail/?teacher_id=" + userId,
+                                "/do/page/next?show=evaluations&teacher_id=" + userId,
+                                QStringLiteral("/do/teacher/detail/?teacher_id=99999")}) {
+        SCOPED_TRACE(page.toStdString());
+        const QString html = QString::fromUtf8(send(DevServer::path('@', page), QByteArray()));
+        EXPECT_TRUE(html.contains(QStringLiteral("还没有评价")));
+        EXPECT_FALSE(html.contains(demoEvaluation));
+        EXPECT_FALSE(html.contains(QRegularExpression(QStringLiteral("<b>[1-9][0-9]*</b>评价"))));
+    }
 
     // An order made for the new teacher is the new teacher's alone, and so is its card.
     const int demoPending = int(list(kPull, QJsonObject{{"userId", demoId}}, demoToken).size());
@@ -1260,16 +1282,27 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
         articleTitle = v.toObject().value("title").toString();
         break;
     }
-    QString card;
-    for (const QJsonValue &v : cards(demoId, demoToken))
-        if (v.toObject().value("order_id").toString() == "8006")
+    // The activity card and the banner title every page they show with their own name.
+    QString card, cardName;
+    for (const QJsonValue &v : cards(demoId, demoToken)) {
+        if (v.toObject().value("order_id").toString() == "8006") {
             card = demoAddress(v.toObject().value("url_link").toString());
+            cardName = v.toObject().value("nickname").toString();
+        }
+    }
     const QJsonArray banners =
-        call(DevServer::path('~', "/api/teacherindex/banners/"), QJsonValue()).value("data").toArray();
+        call(DevServer::path('~', "/api/teacherindex/banners/"), QJsonValue())
+            .value("data")
+            .toArray();
     ASSERT_FALSE(banners.isEmpty());
     const QString banner = demoAddress(banners.first().toObject().value("url").toString());
-    const QJsonArray evaluations = call(kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 10}}, demoToken)
-                                       .value("data").toObject().value("snRatingList").toArray();
+    const QString bannerName = banners.first().toObject().value("title").toString();
+    const QJsonArray evaluations =
+        call(kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 10}}, demoToken)
+            .value("data")
+            .toObject()
+            .value("snRatingList")
+            .toArray();
     ASSERT_FALSE(evaluations.isEmpty());
     const QString evaluation = evaluations.first().toObject().value("msg_content").toString();
 
@@ -1280,8 +1313,8 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
     const QString rules = QStringLiteral("活动规则");
     const Case cases[] = {
         {"article", article, articleTitle, {}, {}, {}},
-        {"activity card", card, QStringLiteral("暑期名师活动"), "next", rules, QStringLiteral("暑期确认满 20 课时")},
-        {"banner", banner, QStringLiteral("暑期名师活动"), "next", rules, QStringLiteral("暑期确认满 20 课时")},
+        {"activity card", card, cardName, {}, {}, {}},
+        {"banner", banner, bannerName, {}, {}, {}},
         {"teacher page", wap + "do/jobteacher/teacherinfo/?teacher_id=" + demoId + "&openid=" + demoToken,
          QStringLiteral("王老师的主页"), "next", QStringLiteral("全部评价"), evaluation, true},
         {"recommend and win", wap + "do/weixin/recommend/index/?fromid=ios&openid=" + demoToken,
@@ -1328,12 +1361,14 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
                   c.ownWayBack);
         EXPECT_EQ(second.contains(QStringLiteral("‹ 返回")), c.ownWayBack);
     }
-    // The summer activity has its own rules, not the recommendation programme's.
-    QString activity, activityRules;
-    load(banner, &activity);
-    load(QRegularExpression("id=\"next\"[^>]*href=\"([^\"]+)\"").match(activity).captured(1).replace("&amp;", "&"),
-         &activityRules);
-    EXPECT_FALSE(activityRules.contains(QStringLiteral("被推荐的老师")));
+    // The summer activity has its own rules, not the recommendation programme's, on its own page:
+    // under the name the card and the banner give every page they show.
+    QString activity;
+    load(card, &activity);
+    EXPECT_TRUE(activity.contains(
+        QRegularExpression(QStringLiteral("id=\"rules\"[^>]*><h2>活动规则</h2>"))));
+    EXPECT_TRUE(activity.contains(QStringLiteral("暑期确认满 20 课时")));
+    EXPECT_FALSE(activity.contains(QStringLiteral("被推荐的老师")));
 
     // A path the marketplace has no page for says so; it is no developer's page.
     int status = 0;
