@@ -1383,6 +1383,23 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
     }
 }
 
+// The relay's seed (the demo teacher's conversations, the robots) is read by the relay itself:
+// over HTTP it is for whoever runs the stand-in, not for a caller without a session.
+TEST_F(DemoStandInTest, TheRelaysSeedIsNoOnesToRead)
+{
+    for (const char *path : {"/im/demo/conversations", "/im/demo/robots"}) {
+        SCOPED_TRACE(path);
+        int status = 0;
+        const QByteArray open = send(QLatin1String(path), QByteArray(), {}, &status);
+        EXPECT_EQ(status, 401);
+        EXPECT_FALSE(open.contains("\"from\"")) << open.toStdString();
+        const QByteArray asAdmin =
+            send(QLatin1String(path), QByteArray(), server.adminAuthorization(), &status);
+        EXPECT_EQ(status, 200);
+        EXPECT_FALSE(QJsonDocument::fromJson(asAdmin).array().isEmpty());
+    }
+}
+
 TEST_F(DemoStandInTest, TheDemoPicturesCarryNoNumbersOrFileNames)
 {
     const auto picture = [&](const QString &path) {
