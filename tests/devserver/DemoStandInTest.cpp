@@ -1400,6 +1400,41 @@ TEST_F(DemoStandInTest, TheRelaysSeedIsNoOnesToRead)
     }
 }
 
+// The teacher has one title and one school wherever the demo shows them: the profile (基本资料),
+// the public page (我的主页), the demo's articles and a new one.
+TEST_F(DemoStandInTest, TheTeacherHasOneTitleAndSchool)
+{
+    const QJsonObject detail =
+        call(kDetail, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject();
+    const QString title = detail.value("famous_tag").toString();
+    ASSERT_FALSE(title.isEmpty());
+    const QString home = QString::fromUtf8(send(
+        DevServer::path('@', "/do/jobteacher/teacherinfo/?teacher_id=" + demoId), QByteArray()));
+    EXPECT_TRUE(home.contains("<p>" + title + "</p>"));
+    ASSERT_EQ(call(DevServer::path('*', "/article/save"),
+                   QJsonObject{{"title", QStringLiteral("新文章")},
+                               {"articleTypeId", "1"},
+                               {"articleContent",
+                                QJsonArray{QJsonObject{{"type", "text"}, {"content", "x"}}}}},
+                   demoToken)
+                  .value("code")
+                  .toInt(),
+              2001);
+    const QJsonArray rows = list(
+        kArticles, QJsonObject{{"teacherId", demoId}, {"page", 1}, {"pageSize", 100}}, demoToken);
+    ASSERT_GE(rows.size(), 4);
+    QSet<QString> schools;
+    for (const QJsonValue &v : rows) {
+        const QJsonObject author = v.toObject().value("teacherInfo").toObject();
+        SCOPED_TRACE(v.toObject().value("title").toString().toStdString());
+        EXPECT_EQ(author.value("famousTag").toString(), title);
+        EXPECT_EQ(author.value("name").toString(), detail.value("nickname").toString());
+        schools.insert(author.value("schoolName").toString());
+    }
+    EXPECT_EQ(schools.size(), 1);
+    EXPECT_FALSE(schools.contains(QString()));
+}
+
 TEST_F(DemoStandInTest, TheDemoPicturesCarryNoNumbersOrFileNames)
 {
     const auto picture = [&](const QString &path) {
