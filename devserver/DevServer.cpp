@@ -747,8 +747,11 @@ void DevServer::clearRequests()
 
 bool DevServer::isAdminPath(const QString &path)
 {
+    // "/im/demo/…" is the relay's seed (the demo teacher's conversations, the robots), which the
+    // relay reads itself: over HTTP it is for whoever runs the stand-in.
     return path.startsWith(QLatin1String("/admin/")) ||
-           path.startsWith(QLatin1String("/im/admin/"));
+           path.startsWith(QLatin1String("/im/admin/")) ||
+           path.startsWith(QLatin1String("/im/demo/"));
 }
 
 QString DevServer::adminToken() const

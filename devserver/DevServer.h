@@ -167,9 +167,10 @@ public:
     using Gate = std::function<std::optional<Reply>(const Request &)>;
     void setGate(Gate gate);
 
-    // Admin routes ("/admin/…", "/im/admin/…") answer only a request that carries
-    // "Authorization: Bearer <adminToken()>"; anything else gets 401. The token is random for
-    // each server unless set (the run script prints it for the demo's curl commands).
+    // Admin routes ("/admin/…", "/im/admin/…", and the relay's seed "/im/demo/…") answer only a
+    // request that carries "Authorization: Bearer <adminToken()>"; anything else gets 401. The
+    // token is random for each server unless set (the run script prints it for the demo's curl
+    // commands).
     static bool isAdminPath(const QString &path);
     QString adminToken() const;
     void setAdminToken(const QString &token);

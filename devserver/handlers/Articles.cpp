@@ -8,6 +8,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/Multipart.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Profile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -90,10 +91,28 @@ QString nicknameOf(DevServer &server, const QString &userId)
     return name.isEmpty() ? QStringLiteral("老师") : name;
 }
 
-// A list row: the stored record without its content and comments, with its counts, whether
-// `userId` praised it, and its page's address.
-QJsonObject row(const DevServer &server, QJsonObject a, const QString &userId)
+// The author line of the teacher's articles: the picture, and the name, school and title that
+// the teacher's profile holds now (the one place that says them), else `given`'s.
+QJsonObject authorInfo(DevServer &server, const QString &teacherId, QJsonObject given = {})
 {
+    given.insert("headUrl",
+                 given.value("headUrl").toString(QStringLiteral("/avatar/%1.png").arg(teacherId)));
+    const QJsonObject profile = teacherProfile(server, teacherId);
+    if (profile.isEmpty())
+        return given;
+    const QString name = profile.value("nickname").toString();
+    given.insert("name", name.isEmpty() ? nicknameOf(server, teacherId) : name);
+    given.insert("schoolName", profile.value("schoolName").toString());
+    given.insert("famousTag", profile.value("famous_tag").toString());
+    return given;
+}
+
+// A list row: the stored record without its content and comments, with its author as the
+// author's profile says now, its counts, whether `userId` praised it, and its page's address.
+QJsonObject row(DevServer &server, QJsonObject a, const QString &userId)
+{
+    a.insert("teacherInfo", authorInfo(server, articleValueText(a.value("teacherId")),
+                                       a.value("teacherInfo").toObject()));
     const QJsonArray praisedBy = a.take("praisedBy").toArray();
     a.insert("hasPraised", praisedBy.contains(QJsonValue(userId)) ? "1" : "0");
     a.insert("articleComment", a.value("comments").toArray().size());
@@ -319,20 +338,16 @@ void installArticlesHandlers(DevServer &server)
         for (const QJsonValue &c : stored.isValid() ? stored.value<QJsonArray>() : defaultCategories())
             if (articleValueText(c.toObject().value("goodId")) == typeId)
                 typeName = articleValueText(c.toObject().value("goodName"));
-        const QJsonObject a{
-            {"articleId", QString::number(nextArticleId(*s))},
-            {"title", title},
-            {"teacherId", teacherId},
-            {"articleTypeId", typeId},
-            {"articleTypeName", typeName},
-            {"articleLook", 0},
-            {"articleLike", 0},
-            {"teacherInfo", QJsonObject{{"headUrl", QStringLiteral("/avatar/%1.png").arg(teacherId)},
-                                        {"name", nicknameOf(*s, teacherId)},
-                                        {"schoolName", QStringLiteral("知屿教育")},
-                                        {"famousTag", QStringLiteral("认证教师")}}},
-            {"articleContent", content},
-            {"comments", QJsonArray()}};
+        const QJsonObject a{{"articleId", QString::number(nextArticleId(*s))},
+                            {"title", title},
+                            {"teacherId", teacherId},
+                            {"articleTypeId", typeId},
+                            {"articleTypeName", typeName},
+                            {"articleLook", 0},
+                            {"articleLike", 0},
+                            {"teacherInfo", authorInfo(*s, teacherId)},
+                            {"articleContent", content},
+                            {"comments", QJsonArray()}};
         all.prepend(a);
         storeItems(*s, all);
         return Reply::envelope(QJsonValue(QJsonValue::Undefined), 2001, QStringLiteral("发表成功"));

@@ -165,14 +165,25 @@ void recordVisit(QVariantMap &state, const QVariantMap &visit)
     state[QLatin1String(kVisitsKey)] = visits;
 }
 
+// The orders whose messages the tab no longer lists: refused as messages, or saved.
 QSet<QString> closedOrders(const QVariantMap &state)
 {
-    QSet<QString> closed;
-    for (const QVariant &v : state.value(QStringLiteral("orders/refused")).toList())
-        closed.insert(courseValueText(v.toMap().value(QStringLiteral("orderid"))));
+    QSet<QString> closed = refusedMessageOrders(state);
     for (const QVariant &v : state.value(QLatin1String(kSavedKey)).toList())
         closed.insert(courseValueText(v.toMap().value(QStringLiteral("orderid"))));
     return closed;
+}
+
+// The order id of a card or message ("order_id"), a pending order or a save ("orderid"), or a
+// plan state ("orderId").
+QString rowOrderId(const QVariantMap &row)
+{
+    for (const char *key : {"order_id", "orderid", "orderId"}) {
+        const auto it = row.constFind(QLatin1String(key));
+        if (it != row.constEnd())
+            return courseValueText(*it);
+    }
+    return {};
 }
 
 QVariantList pendingOrders(DevServer &server, QVariantMap &state, const QString &key)
@@ -322,8 +333,9 @@ bool isCourseOrderOf(DevServer &server, const QString &teacherId, const QString 
     bool found = false;
     server.withState([&](QVariantMap &state) {
         for (const QVariant &v : seeded(server, state, lists.cards, courseCardsPath()) +
-                                     seeded(server, state, lists.messages, messagesPath()))
-            found = found || courseValueText(v.toMap().value(QStringLiteral("order_id"))) == orderId;
+                                     seeded(server, state, lists.messages, messagesPath()) +
+                                     pendingOrders(server, state, lists.pending))
+            found = found || rowOrderId(v.toMap()) == orderId;
     });
     return found;
 }
@@ -335,18 +347,63 @@ bool isAnotherTeachersOrder(DevServer &server, const QString &teacherId, const Q
     bool found = false;
     server.withState([&](QVariantMap &state) {
         // The shared lists (the demo's when unset) and every registered teacher's own.
-        seeded(server, state, QLatin1String(kCardsKey), courseCardsPath());
-        seeded(server, state, QLatin1String(kMessagesKey), messagesPath());
+        const QString pendingKey = QStringLiteral("orders/pending");
+        for (const QVariant &v :
+             seeded(server, state, QLatin1String(kCardsKey), courseCardsPath()) +
+                 seeded(server, state, QLatin1String(kMessagesKey), messagesPath()) +
+                 pendingOrders(server, state, pendingKey))
+            found = found || rowOrderId(v.toMap()) == orderId;
         for (auto it = state.constBegin(); it != state.constEnd() && !found; ++it) {
-            if (it.key() != QLatin1String(kCardsKey) && it.key() != QLatin1String(kMessagesKey) &&
-                !it.key().startsWith(QLatin1String(kCardsKey) + QLatin1Char('@')) &&
-                !it.key().startsWith(QLatin1String(kMessagesKey) + QLatin1Char('@')))
+            const QString list = it.key().section(QLatin1Char('@'), 0, 0);
+            if (list == it.key() || (list != QLatin1String(kCardsKey) &&
+                                     list != QLatin1String(kMessagesKey) && list != pendingKey))
                 continue;
             for (const QVariant &v : it.value().toList())
-                found = found || courseValueText(v.toMap().value(QStringLiteral("order_id"))) == orderId;
+                found = found || rowOrderId(v.toMap()) == orderId;
         }
     });
     return found;
+}
+
+QSet<QString> refusedMessageOrders(const QVariantMap &state)
+{
+    QSet<QString> refused;
+    for (const QVariant &v : state.value(QStringLiteral("orders/refused")).toList()) {
+        const QVariantMap r = v.toMap();
+        if (r.value(QStringLiteral("of")).toString() != QLatin1String("order"))
+            refused.insert(rowOrderId(r));
+    }
+    return refused;
+}
+
+qint64 highestOrderId(DevServer &server)
+{
+    qint64 highest = 0;
+    const auto note = [&](const QString &id) { highest = std::max(highest, id.toLongLong()); };
+    for (const QString &path : {courseCardsPath(), messagesPath(), coursePullPath(), plansPath()})
+        for (const QVariant &v : courseFixtureData(server, path))
+            note(rowOrderId(v.toMap()));
+    // Lists of records with their order ids, and records filed by order id, of every teacher.
+    static const QSet<QString> lists{kCardsKey,        kMessagesKey, "orders/pending",
+                                     "orders/refused", kSavedKey,    kVisitsKey};
+    static const QSet<QString> byOrder{kCourseOrdersKey, kPlansKey, "orders/contactReplies",
+                                       "orderDetail/details", "coursecard/hours"};
+    server.withState([&](QVariantMap &state) {
+        for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+            const QString key = it.key().section(QLatin1Char('@'), 0, 0);
+            if (lists.contains(key)) {
+                for (const QVariant &v : it.value().toList())
+                    note(rowOrderId(v.toMap()));
+            } else if (byOrder.contains(key)) {
+                for (const QString &id : it.value().toMap().keys())
+                    note(id);
+            } else if (key == QLatin1String("orders/seen")) {
+                for (const QVariant &id : it.value().toList())
+                    note(courseValueText(id));
+            }
+        }
+    });
+    return highest;
 }
 
 void installCoursesHandlers(DevServer &server)

@@ -5,11 +5,11 @@
 // page "do/jobteacher/teacherinfo/" (also "do/teacher/detail", where the QR code leads, and the
 // shared "do/share/home"), the recommendation programme "do/weixin/recommend/index/" with its
 // records ".../record/" and precise recommendations ".../accurate_recomment/", the summer
-// activity "do/activity/summer", their second pages "do/page/next" (all evaluations, the
-// programme's rules, the activity's rules; only the teacher's page, shown without the client's
-// bar, leads to one with its own way back "‹ 返回"), and the coupons' usage rules
-// "userule.html". The bridge test page, a plain list of every bridge link, is "do/bridge/"; any
-// other path answers 404 with a page saying so. A share's callback lands on "@/share/callback"
+// activity "do/activity/summer" (its rules on the page itself), their second pages
+// "do/page/next" (all evaluations, the programme's rules; only the teacher's page, shown
+// without the client's bar, leads to one with its own way back "‹ 返回"), and the coupons' usage
+// rules "userule.html". The bridge test page, a plain list of every bridge link, is "do/bridge/";
+// any other path answers 404 with a page saying so. A share's callback lands on "@/share/callback"
 // (recorded like every request).
 //
 // The teacher detail ("filterPrivacy") and the follow state ("getfollowTeacher"; state
@@ -161,10 +161,17 @@ QString outOfFive(const QJsonValue &score)
     return QString::number(std::floor(points * 5 + 0.5) / 10, 'f', 1);
 }
 
-QString evaluationRows(DevServer &server, int count)
+// The evaluations on a teacher's page: the teacher's own; none for an id that names no teacher.
+QJsonArray pageEvaluations(DevServer &server, const QString &teacherId)
+{
+    return teacherProfile(server, teacherId).isEmpty() ? QJsonArray()
+                                                       : evaluations(server, teacherId);
+}
+
+// The rows of the first `count` evaluations (all when negative).
+QString evaluationRows(const QJsonArray &all, int count)
 {
     QString rows;
-    const QJsonArray all = evaluations(server);
     for (int i = 0; i < all.size() && (count < 0 || i < count); ++i) {
         const QJsonObject e = all.at(i).toObject();
         rows += QStringLiteral("<div class=\"row\"><b>%1</b> · %2分<br>%3</div>")
@@ -179,6 +186,7 @@ QString evaluationRows(DevServer &server, int count)
 QByteArray teacherHome(DevServer &server, const QString &teacherId, const QString &share)
 {
     const QJsonObject profile = teacherProfile(server, teacherId);
+    const QJsonArray rated = pageEvaluations(server, teacherId);
     const QString name = profile.value("nickname").toString(QStringLiteral("知屿老师"));
     const QString level = profile.value("famous_tag").toString();
     const QString subjects = subjectNames(profile.value("subject").toString());
@@ -187,27 +195,32 @@ QByteArray teacherHome(DevServer &server, const QString &teacherId, const QStrin
     for (const QString &t : profile.value("tag").toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
         tags += QStringLiteral("<span class=\"tag\">%1</span>").arg(esc(t));
     const QString body =
-        QStringLiteral("<div class=\"hero center\"><a id=\"close\" class=\"top back\" href=\"kz:close\">‹ 返回</a>"
-                       "<img class=\"face\" src=\"%1\"><h1>%2</h1><p>%3</p><p>%4</p></div>"
-                       "<div class=\"stats\"><div><b>%5</b>学生</div><div><b>%6</b>评价</div>"
-                       "<div><b>%7</b>评分</div></div>"
-                       "<div class=\"card\"><h2>个人简介</h2>%8</div>"
-                       "<div class=\"card\"><h2>教学特点</h2>%9</div>"
-                       "<div class=\"card\"><h2>学生评价</h2>%10"
-                       "<a id=\"next\" href=\"%11\" style=\"color:#50c291;text-decoration:none\">查看全部评价 ›</a></div>")
-            .arg(esc(server.imageUrl() + QStringLiteral("/avatar/%1.png").arg(teacherId)), esc(name),
-                 esc(level.isEmpty() ? QStringLiteral("知屿认证老师") : level),
+        QStringLiteral(
+            "<div class=\"hero center\">"
+            "<a id=\"close\" class=\"top back\" href=\"kz:close\">‹ 返回</a>"
+            "<img class=\"face\" src=\"%1\"><h1>%2</h1><p>%3</p><p>%4</p></div>"
+            "<div class=\"stats\"><div><b>%5</b>学生</div><div><b>%6</b>评价</div>"
+            "<div><b>%7</b>评分</div></div>"
+            "<div class=\"card\"><h2>个人简介</h2>%8</div>"
+            "<div class=\"card\"><h2>教学特点</h2>%9</div>"
+            "<div class=\"card\"><h2>学生评价</h2>%10"
+            "<a id=\"next\" href=\"%11\" style=\"color:#50c291;text-decoration:none\">"
+            "查看全部评价 ›</a></div>")
+            .arg(esc(server.imageUrl() + QStringLiteral("/avatar/%1.png").arg(teacherId)),
+                 esc(name), esc(level.isEmpty() ? QStringLiteral("知屿认证老师") : level),
                  esc(QStringList{stages, subjects}.join(QLatin1Char(' ')).trimmed()))
-            .arg(studentCount(server, teacherId))
-            .arg(evaluationCount(server, teacherId))
+            .arg(profile.isEmpty() ? 0 : studentCount(server, teacherId))
+            .arg(rated.size())
             // Out of five, as the me tab shows it (the record's score is out of ten).
             .arg(profile.value("avgScore").toVariant().toString().isEmpty()
                      ? QStringLiteral("—")
                      : outOfFive(profile.value("avgScore")),
                  esc(profile.value("adContent").toString(QStringLiteral("这位老师还没有写简介。"))),
-                 tags.isEmpty() ? QStringLiteral("—") : tags, evaluationRows(server, 3),
-                 esc(server.wapUrl() + QStringLiteral("/do/page/next?show=evaluations&teacher_id=") + teacherId)) +
-        (share.isEmpty() ? QString() : button(QStringLiteral("share"), share, QStringLiteral("分享我的主页")));
+                 tags.isEmpty() ? QStringLiteral("—") : tags, evaluationRows(rated, 3),
+                 esc(server.wapUrl() +
+                     QStringLiteral("/do/page/next?show=evaluations&teacher_id=") + teacherId)) +
+        (share.isEmpty() ? QString()
+                         : button(QStringLiteral("share"), share, QStringLiteral("分享我的主页")));
     return teacherPage(name + QStringLiteral("的主页"), body);
 }
 
@@ -263,20 +276,6 @@ QByteArray preciseRecommendation(const QString &share)
     return teacherPage(QStringLiteral("精准推荐"), body);
 }
 
-QByteArray summerActivity(DevServer &server, const QString &share)
-{
-    const QString body =
-        QStringLiteral("<div class=\"hero\"><a id=\"next\" class=\"top more\" href=\"%1\">活动规则 ›</a>"
-                       "<h1>暑期名师一对一</h1><p>七月至八月 · 名师上门 · 报名立减</p></div>"
-                       "<div class=\"card\"><h2>活动内容</h2>"
-                       "<div class=\"row\">暑期报名 20 课时以上，每课时奖励提高 5 元</div>"
-                       "<div class=\"row\">新学生首次上课满意，再得 50 元奖励</div>"
-                       "<div class=\"row\">活动时间：7 月 1 日至 8 月 31 日</div></div>")
-            .arg(esc(server.wapUrl() + QStringLiteral("/do/page/next?show=summerRules"))) +
-        button(QStringLiteral("share"), share, QStringLiteral("分享活动"));
-    return teacherPage(QStringLiteral("暑期名师活动"), body);
-}
-
 // The way back of a page that the client may show without its bar (the teacher's home page and
 // the pages it leads to): back in the page's own history, or, on the first page, the bridge's
 // close.
@@ -304,20 +303,44 @@ QString ruleRows(const QStringList &rules)
     return rows;
 }
 
-// The second pages ("do/page/next"): all evaluations of a teacher, the rules of the
-// recommendation programme, or those of the summer activity ("show=summerRules").
+// The summer activity, with its rules on the same page: the screens that open it (the activity
+// card, the banner) title every page they show with the activity's name, so rules on a page of
+// their own would be shown under that name.
+QByteArray summerActivity(const QString &share)
+{
+    const QString name = QStringLiteral("暑期名师一对一");
+    const QString body =
+        QStringLiteral(
+            "<div class=\"hero\">"
+            "<a id=\"rulesLink\" class=\"top more\" href=\"#rules\">活动规则 ›</a>"
+            "<h1>%1</h1><p>七月至八月 · 名师上门 · 报名立减</p></div>"
+            "<div class=\"card\"><h2>活动内容</h2>"
+            "<div class=\"row\">暑期报名 20 课时以上，每课时奖励提高 5 元</div>"
+            "<div class=\"row\">新学生首次上课满意，再得 50 元奖励</div>"
+            "<div class=\"row\">活动时间：7 月 1 日至 8 月 31 日</div></div>"
+            "<div class=\"card\" id=\"rules\"><h2>活动规则</h2>%2</div>")
+            .arg(esc(name),
+                 ruleRows(
+                     {QStringLiteral("活动时间为 7 月 1 日至 8 月 31 日，以课时确认的日期为准。"),
+                      QStringLiteral("同一张课时卡暑期确认满 20 课时，其后每课时的报酬提高 5 元。"),
+                      QStringLiteral("新学生的首次课获家长评价满意的，另得 50 元奖励。"),
+                      QStringLiteral("奖励在活动结束后 7 日内发放到钱包。"),
+                      QStringLiteral("活动最终解释权归知屿所有。")})) +
+        button(QStringLiteral("share"), share, QStringLiteral("分享活动"));
+    return teacherPage(name, body);
+}
+
+// The second pages ("do/page/next"): all evaluations of a teacher ("show=evaluations"), else
+// the rules of the recommendation programme.
 QByteArray secondPage(DevServer &server, const QUrlQuery &query)
 {
     const QString show = query.queryItemValue(QStringLiteral("show"));
     if (show == QLatin1String("evaluations"))
-        return secondPage(QStringLiteral("全部评价"), evaluationRows(server, -1), WayBack::Own);
-    if (show == QLatin1String("summerRules"))
-        return secondPage(QStringLiteral("活动规则"),
-                          ruleRows({QStringLiteral("活动时间为 7 月 1 日至 8 月 31 日，以课时确认的日期为准。"),
-                                    QStringLiteral("同一张课时卡暑期确认满 20 课时，其后每课时的报酬提高 5 元。"),
-                                    QStringLiteral("新学生的首次课获家长评价满意的，另得 50 元奖励。"),
-                                    QStringLiteral("奖励在活动结束后 7 日内发放到钱包。"),
-                                    QStringLiteral("活动最终解释权归知屿所有。")}));
+        return secondPage(
+            QStringLiteral("全部评价"),
+            evaluationRows(
+                pageEvaluations(server, query.queryItemValue(QStringLiteral("teacher_id"))), -1),
+            WayBack::Own);
     return secondPage(QStringLiteral("活动规则"),
                       ruleRows({QStringLiteral("被推荐的老师须通过知屿的身份认证。"),
                                 QStringLiteral("奖励在被推荐的老师完成首次上课后 7 日内发放到钱包。"),
@@ -371,7 +394,7 @@ void installMineWebHandlers(DevServer &server)
                                return Reply::html(recommendationHome(*s, six("gift")));
                            if (starts("/do/activity/summer"))
                                return Reply::html(summerActivity(
-                                   *s, shareHref(*s, QStringLiteral("activity"), ShareValues::Four)));
+                                   shareHref(*s, QStringLiteral("activity"), ShareValues::Four)));
                            if (starts("/do/page/next") && request.query.hasQueryItem(QStringLiteral("show")))
                                return Reply::html(secondPage(*s, request.query));
                            if (path == QLatin1String("/userule.html"))

@@ -5,14 +5,21 @@
 //   "orders/pending"        list of pending-order records the pull returns; when unset, the
 //                           "data" of a loaded fixture of the pull (the demo data), else none.
 //                           A teacher registered on the stand-in has its own list, started
-//                           empty (teacherKey(), Account.h)
+//                           empty (teacherKey(), Account.h). A missed order ("flag" 1) is news
+//                           once: the pull leaves it out once the client reported it seen
 //   "orders/seen"           order ids reported seen, in the order received
 //   "orders/contactReplies" order id → {"code", "msg"}: the contact check's answer for that
 //                           order (default 2001; 5001 "该订单已失效" for an order that is neither
 //                           pending nor a new reservation among the courses tab's messages)
 //   "orders/refuseReply"    {"code", "msg"}: forces the refusal's answer
-//   "orders/refused"        list of {"orderid", "cancel_reason"} refused
-//   "orders/nextId"         the id the next order made through the admin route gets
+//   "orders/refused"        list of {"orderid", "cancel_reason", "of"} refused: "of" is "order"
+//                           for a pending order, "message" for a new booking among the courses
+//                           tab's order messages, "both" for an order in both lists; only a
+//                           refusal of a pending order leaves the messages as they are (a record
+//                           without "of", kept by an earlier stand-in, closes both)
+//   "orders/nextId"         the least id the next order made through the admin route gets; it
+//                           takes one above every order id the stand-in holds (highestOrderId(),
+//                           Courses.h), so that an id names one order
 //
 // The admin route "/admin/orders" (POST, with the stand-in's admin token) makes a new pending
 // order for the demo, from the fields given (defaults for the others), and tells the teacher's
@@ -21,11 +28,14 @@
 //   curl -H "Authorization: Bearer $TOKEN" -d '{"student_nick_name": "小李"}' $BASE/admin/orders
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
+#include "devserver/handlers/Courses.h"
 #include "devserver/im/ImRelay.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace devserver {
 
@@ -90,10 +100,8 @@ bool isOpenMessage(DevServer &server, const QVariantMap &state, const QString &m
                        .toArray()
                        .toVariantList();
     }
-    for (const QVariant &v : state.value(QLatin1String(kRefusedKey)).toList()) {
-        if (idOf(v) == orderId)
-            return false;
-    }
+    if (refusedMessageOrders(state).contains(orderId))
+        return false;
     for (const QVariant &v : std::as_const(messages)) {
         const QVariantMap m = v.toMap();
         const QVariant id = m.value(QStringLiteral("order_id"));
@@ -103,6 +111,12 @@ bool isOpenMessage(DevServer &server, const QVariantMap &state, const QString &m
             return true;
     }
     return false;
+}
+
+// An order the teacher missed ("flag" 1): the pull tells of it, it waits for no answer.
+bool isMissed(const QVariant &order)
+{
+    return order.toMap().value(QStringLiteral("flag")).toInt() == 1;
 }
 
 bool isPending(const QVariantList &orders, const QString &orderId)
@@ -146,10 +160,8 @@ Reply addOrder(DevServer &server, const Request &request)
         server, QString::number(teacherRecord(server, account).value("user_id").toInteger()));
     server.withState([&](QVariantMap &state) {
         QVariantList orders = pending(server, state, key);
-        qint64 next = state.value(QLatin1String(kOrderNextIdKey)).toLongLong();
-        for (const QVariant &o : std::as_const(orders))
-            next = std::max(next, idOf(o).toLongLong() + 1);
-        next = std::max<qint64>(next, 9100);
+        const qint64 next = std::max({state.value(QLatin1String(kOrderNextIdKey)).toLongLong(),
+                                      highestOrderId(server) + 1, qint64(9100)});
         state[QLatin1String(kOrderNextIdKey)] = next + 1;
         order.insert("orderid", QString::number(next));
         orders.append(order.toVariantMap());
@@ -181,7 +193,13 @@ void installOrdersHandlers(DevServer &server)
         // The token's teacher's orders, whoever the request names.
         const QString key = pendingKey(server, teacherOfRequest(server, request));
         QVariantList orders;
-        server.withState([&](QVariantMap &state) { orders = pending(server, state, key); });
+        server.withState([&](QVariantMap &state) {
+            const QVariantList seen = state.value(QLatin1String(kSeenKey)).toList();
+            for (const QVariant &o : pending(server, state, key)) {
+                if (!isMissed(o) || !seen.contains(idOf(o)))
+                    orders.append(o);
+            }
+        });
         return Reply::envelope(QJsonArray::fromVariantList(orders));
     });
 
@@ -244,7 +262,11 @@ void installOrdersHandlers(DevServer &server)
                              reply = Reply::failure(5001, QStringLiteral("请填写拒绝理由"));
                              return;
                          }
-                         if (!isPending(orders, orderId) && !isOpenMessage(server, state, messages, orderId)) {
+                         // What is refused: the pending order of that id, its new booking
+                         // among the order messages, or both (one order in both lists).
+                         const bool order = isPending(orders, orderId);
+                         const bool message = isOpenMessage(server, state, messages, orderId);
+                         if (!order && !message) {
                              reply = Reply::failure(5001, QStringLiteral("该订单已失效"));
                              return;
                          }
@@ -253,8 +275,12 @@ void installOrdersHandlers(DevServer &server)
                                       orders.end());
                          state[key] = orders;
                          QVariantList refused = state.value(QLatin1String(kRefusedKey)).toList();
-                         refused.append(QVariantMap{{QStringLiteral("orderid"), orderId},
-                                                    {QStringLiteral("cancel_reason"), reason}});
+                         refused.append(QVariantMap{
+                             {QStringLiteral("orderid"), orderId},
+                             {QStringLiteral("cancel_reason"), reason},
+                             {QStringLiteral("of"), !message ? QStringLiteral("order")
+                                                    : order  ? QStringLiteral("both")
+                                                             : QStringLiteral("message")}});
                          state[QLatin1String(kRefusedKey)] = refused;
                          reply = Reply::envelope(QString());
                      });

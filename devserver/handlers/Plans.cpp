@@ -256,24 +256,30 @@ void setOrderPlan(DevServer &server, QVariantMap &state, const QString &orderId,
     state[QLatin1String(kOrderPlansKey)] = byOrder;
 }
 
-// Whether the plan is the teacher's: one they made here, else the plan of an order of theirs;
-// a plan that neither names (the demo's, a test's) is the stand-in's own teachers'.
+// Whether the plan is the teacher's: the plan of an order is the order's teacher's, whoever made
+// it (an earlier stand-in let a teacher make one for another's pending order); else one they
+// made here; a plan that neither names (the demo's, a test's) is the stand-in's own teachers'.
 bool ownsPlan(DevServer &server, QVariantMap &state, const QString &teacher, const QString &planId)
 {
     if (teacher.isEmpty())
         return false;
-    const QString owner = state.value(QLatin1String(kPlanOwnersKey)).toMap().value(planId).toString();
-    if (!owner.isEmpty())
-        return owner == teacher;
     bool named = false;
     for (const QVariant &p : orderPlans(server, state)) {
         const QVariantMap m = p.toMap();
         if (valueText(QJsonValue::fromVariant(m.value(QStringLiteral("planId")))) != planId)
             continue;
         named = true;
-        if (isCourseOrderOf(server, teacher, valueText(QJsonValue::fromVariant(m.value(QStringLiteral("orderId"))))))
+        const QString order =
+            valueText(QJsonValue::fromVariant(m.value(QStringLiteral("orderId"))));
+        if (isCourseOrderOf(server, teacher, order))
             return true;
+        if (isAnotherTeachersOrder(server, teacher, order))
+            return false;
     }
+    const QString owner =
+        state.value(QLatin1String(kPlanOwnersKey)).toMap().value(planId).toString();
+    if (!owner.isEmpty())
+        return owner == teacher;
     return !named && !isNewTeacher(server, teacher);
 }
 

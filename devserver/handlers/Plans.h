@@ -13,9 +13,12 @@
 //                      (unknown keys and number types come back as they were sent); seeded
 //                      from the "data" of a loaded fixture of "/teachplan/view" (the demo)
 //   "plans/owners"     plan id → the user id of the teacher who made it here. A teacher reaches
-//                      (views, stores, sends) only their own plans: those they made, those of
-//                      their orders, and, for the stand-in's own teachers, those no order and
-//                      no teacher names (the demo's); another's is "教学计划不存在"
+//                      (views, stores, sends) only their own plans: those of their orders
+//                      (cards, order messages, pending orders; whoever made them), those they
+//                      made for no order of another teacher, and, for the stand-in's own
+//                      teachers, those no order and no teacher names (the demo's); another's
+//                      is "教学计划不存在". A plan is made only for an order of the teacher's
+//                      own or of nobody's ("订单不存在")
 //   "plans/nextId"     the next plan id to hand out (7500 unless set)
 //   "plans/sent"       plan ids sent to the student, in order
 //   "plans/mails"      the mail requests received: {"receiverMail", "courseId"}

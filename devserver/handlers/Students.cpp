@@ -270,6 +270,10 @@ void setContacts(DevServer &server, const QJsonArray &contacts) { setList(server
 void setStudents(DevServer &server, const QJsonArray &students) { setList(server, kStudentsKey, students); }
 void setEvaluations(DevServer &server, const QJsonArray &list) { setList(server, kEvaluationsKey, list); }
 QJsonArray evaluations(DevServer &server) { return readList(server, kEvaluationsKey, kEvaluationsPath); }
+QJsonArray evaluations(DevServer &server, const QString &teacherId)
+{
+    return readList(server, kEvaluationsKey, kEvaluationsPath, teacherId);
+}
 void setFollowedTeachers(DevServer &server, const QJsonArray &ids) { setList(server, kFollowedKey, ids); }
 QJsonArray followedTeachers(DevServer &server) { return readList(server, kFollowedKey, QString()); }
 int studentCount(DevServer &server, const QString &teacherId)
@@ -278,7 +282,7 @@ int studentCount(DevServer &server, const QString &teacherId)
 }
 int evaluationCount(DevServer &server, const QString &teacherId)
 {
-    return int(readList(server, kEvaluationsKey, kEvaluationsPath, teacherId).size());
+    return int(evaluations(server, teacherId).size());
 }
 
 void setStudentProfile(DevServer &server, const QString &userId, const QJsonObject &profile)

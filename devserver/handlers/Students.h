@@ -23,9 +23,12 @@ void setStudents(DevServer &server, const QJsonArray &students);
 // own user id).
 void setStudentProfile(DevServer &server, const QString &userId, const QJsonObject &profile);
 QJsonObject studentProfile(DevServer &server, const QString &userId);
-// The evaluations of the teacher (each with its "SN_rid"), newest first.
+// The evaluations of the teacher (each with its "SN_rid"), newest first: those of the stand-in's
+// own teachers (the demo's), or those of the teacher with this user id (a teacher registered on
+// the stand-in has its own).
 void setEvaluations(DevServer &server, const QJsonArray &evaluations);
 QJsonArray evaluations(DevServer &server);
+QJsonArray evaluations(DevServer &server, const QString &teacherId);
 // How many students and evaluations the stand-in holds for the teacher with this user id
 // (the lists its routes answer).
 int studentCount(DevServer &server, const QString &teacherId);

@@ -355,6 +355,85 @@ TEST_F(DemoStandInTest, AnAcceptedOrderKeepsItsOwnGradeSubjectAndStudent)
     EXPECT_EQ(profile("20009").value("data").toObject().value("nickname").toString(), QStringLiteral("小李"));
 }
 
+// An order pushed through the admin route takes an id that names no other order (the demo's
+// bookings, another pushed order, an earlier stand-in's counter notwithstanding), and refusing it
+// takes it alone away; refusing a booking of the courses tab takes that booking alone away.
+TEST_F(DemoStandInTest, APushedOrderTakesAnIdNobodyHoldsAndARefusalClosesThatOrderAlone)
+{
+    QSet<QString> held;
+    const auto hold = [&](const QJsonArray &rows) {
+        for (const QJsonValue &v : rows)
+            held.insert(text(
+                v.toObject().value(v.toObject().contains("orderid") ? "orderid" : "order_id")));
+    };
+    hold(cards(demoId, demoToken));
+    hold(list(kMessages, demoId, demoToken));
+    hold(list(kPull, QJsonObject{{"userId", demoId}}, demoToken));
+    ASSERT_TRUE(held.contains("9101"));
+    const auto push = [&](const QString &name) {
+        const QString id = admin("/admin/orders", {{"student_nick_name", name}})
+                               .value("order")
+                               .toObject()
+                               .value("orderid")
+                               .toString();
+        EXPECT_FALSE(id.isEmpty());
+        EXPECT_FALSE(held.contains(id)) << id.toStdString();
+        held.insert(id);
+        return id;
+    };
+    const auto messageIds = [&] {
+        QStringList ids;
+        for (const QJsonValue &v : list(kMessages, demoId, demoToken))
+            ids.append(text(v.toObject().value("order_id")));
+        return ids;
+    };
+    const auto refuse = [&](const QString &id) {
+        return call(DevServer::path('~', "/api/registrationOrders/courseCardRefuse"),
+                    QJsonObject{{"orderid", id}, {"cancel_reason", QStringLiteral("距离太远")}},
+                    demoToken)
+            .value("code")
+            .toInt();
+    };
+    push(QStringLiteral("小李"));
+    const QString wang = push(QStringLiteral("小王"));
+    // An earlier stand-in's state may hold a counter that points into the demo's bookings.
+    server.setValue("orders/nextId", 9101);
+    push(QStringLiteral("小张"));
+
+    const QStringList before = messageIds();
+    ASSERT_EQ(refuse(wang), 2001);
+    EXPECT_EQ(messageIds(), before);
+    for (const QJsonValue &v : list(kPull, QJsonObject{{"userId", demoId}}, demoToken))
+        EXPECT_NE(v.toObject().value("orderid").toString(), wang);
+    const int pending = int(list(kPull, QJsonObject{{"userId", demoId}}, demoToken).size());
+    ASSERT_EQ(refuse("9101"), 2001);  // 钱多多's new booking on the courses tab
+    EXPECT_FALSE(messageIds().contains("9101"));
+    EXPECT_EQ(messageIds().size(), before.size() - 1);
+    EXPECT_EQ(list(kPull, QJsonObject{{"userId", demoId}}, demoToken).size(), pending);
+}
+
+// A missed order is news once: the pull tells of it until the client reported it seen, and
+// the orders still waiting for an answer stay.
+TEST_F(DemoStandInTest, AMissedOrderIsToldUntilItWasSeen)
+{
+    const auto pulled = [&] {
+        QStringList ids;
+        for (const QJsonValue &v : list(kPull, QJsonObject{{"userId", demoId}}, demoToken))
+            ids.append(v.toObject().value("orderid").toString() +
+                       (v.toObject().value("flag").toInt() == 1 ? "!" : ""));
+        return ids;
+    };
+    const QStringList first = pulled();
+    ASSERT_EQ(first, (QStringList{"9001", "9002", "9003!"}));
+    EXPECT_EQ(pulled(), first);
+    ASSERT_EQ(call(DevServer::path('~', "/api/update/yuyue/iscontact"),
+                   QJsonObject{{"orderid", "9001,9002,9003"}}, demoToken)
+                  .value("code")
+                  .toInt(),
+              2001);
+    EXPECT_EQ(pulled(), (QStringList{"9001", "9002"}));
+}
+
 TEST_F(DemoStandInTest, TheCountsAreThoseOfTheListsHeld)
 {
     const QJsonObject detail = call(kDetail, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject();
@@ -480,6 +559,28 @@ TEST_F(DemoStandInTest, ANewlyRegisteredTeacherStartsEmpty)
     EXPECT_EQ(detail.value("studentNum").toInt(), 0);
     EXPECT_EQ(detail.value("snratingNum").toInt(), 0);
     EXPECT_EQ(call(kArticleCount, userId, token).value("data").toArray().first().toInt(), 0);
+    // The new teacher's public page and its evaluations page list none of the demo teacher's
+    // evaluations, as its counter says; nor does the page of an id that names no teacher.
+    const QString demoEvaluation =
+        call(kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 10}}, demoToken)
+            .value("data")
+            .toObject()
+            .value("snRatingList")
+            .toArray()
+            .first()
+            .toObject()
+            .value("msg_content")
+            .toString();
+    ASSERT_FALSE(demoEvaluation.isEmpty());
+    for (const QString &page : {"/do/teacher/detail/?teacher_id=" + userId,
+                                "/do/page/next?show=evaluations&teacher_id=" + userId,
+                                QStringLiteral("/do/teacher/detail/?teacher_id=99999")}) {
+        SCOPED_TRACE(page.toStdString());
+        const QString html = QString::fromUtf8(send(DevServer::path('@', page), QByteArray()));
+        EXPECT_TRUE(html.contains(QStringLiteral("还没有评价")));
+        EXPECT_FALSE(html.contains(demoEvaluation));
+        EXPECT_FALSE(html.contains(QRegularExpression(QStringLiteral("<b>[1-9][0-9]*</b>评价"))));
+    }
 
     // An order made for the new teacher is the new teacher's alone, and so is its card.
     const int demoPending = int(list(kPull, QJsonObject{{"userId", demoId}}, demoToken).size());
@@ -794,6 +895,8 @@ TEST_F(DemoStandInTest, AnotherTeachersTokenReachesNothingOfTheDemoTeachers)
         {"sending it", "#/teachplan/send", "7000", Reach::Refused},
         {"a plan for a card", "#/teachplan/generate/addsave", QJsonObject{{"startUnitId", "7001"}, {"coursecardHour", "8"}, {"orderId", "8001"}, {"planTitle", "x"}}, Reach::Refused},
         {"an empty plan for it", "#/teachplan/detail/custom", QJsonObject{{"orderId", "8001"}, {"planTitle", "x"}}, Reach::Refused},
+        {"a plan for a pending order", "#/teachplan/generate/addsave", QJsonObject{{"startUnitId", "7001"}, {"coursecardHour", "8"}, {"orderId", "9001"}, {"planTitle", "x"}}, Reach::Refused},
+        {"an empty plan for it", "#/teachplan/detail/custom", QJsonObject{{"orderId", "9001"}, {"planTitle", "x"}}, Reach::Refused},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.path);
@@ -1042,6 +1145,48 @@ TEST_F(DemoStandInTest, TheStudentsFollowTheCardsAndTheHoursAgree)
     EXPECT_EQ(detail.value("studentNum").toInt(), before + 1);
 }
 
+// A plan of an order is the order's teacher's. An earlier stand-in let another teacher make one
+// for the demo teacher's pending order: the demo teacher views and stores it, the other does
+// not; and a plan the demo teacher makes for a pending order of his own is his to view and store.
+TEST_F(DemoStandInTest, APlanIsItsOrdersTeachers)
+{
+    QString otherId;
+    const QString other = registerTeacher("13900007777", "secret3", &otherId);
+    ASSERT_FALSE(other.isEmpty());
+    devserver::setPlanDocument(
+        server, "7990",
+        QJsonObject{{"planId", "7990"}, {"planTitle", "x"}, {"teaches", QJsonArray()}});
+    server.withState([&](QVariantMap &state) {
+        QVariantMap owners = state.value("plans/owners").toMap();
+        owners.insert("7990", otherId);
+        state.insert("plans/owners", owners);
+        QVariantMap byOrder = state.value("courses/plans").toMap();
+        byOrder.insert(
+            "9001",
+            QVariantMap{{"orderId", "9001"}, {"planStatus", "not_send"}, {"planId", "7990"}});
+        state.insert("courses/plans", byOrder);
+    });
+    const QJsonObject made = call(
+        DevServer::path('#', "/teachplan/detail/custom"),
+        QJsonObject{{"orderId", "9002"}, {"planTitle", QStringLiteral("小红的计划")}}, demoToken);
+    ASSERT_EQ(made.value("code").toInt(), 2001);
+    const QString own = text(made.value("data").toArray().first().toObject().value("planId"));
+    for (const QString &plan : {QStringLiteral("7990"), own}) {
+        SCOPED_TRACE(plan.toStdString());
+        const auto code = [&](const char *path, const QJsonValue &data, const QString &token) {
+            return call(DevServer::path('#', QLatin1String(path)), data, token)
+                .value("code")
+                .toInt();
+        };
+        const QJsonObject stored{{"planId", plan}, {"planTitle", QStringLiteral("改过的计划")}};
+        EXPECT_EQ(code("/teachplan/view", plan, demoToken), 2001);
+        EXPECT_EQ(code("/teachplan/edit/updatesave", stored, demoToken), 2001);
+        EXPECT_NE(code("/teachplan/view", plan, other), 2001);
+        EXPECT_NE(code("/teachplan/edit/updatesave", stored, other), 2001);
+        EXPECT_NE(code("/teachplan/send", plan, other), 2001);
+    }
+}
+
 TEST_F(DemoStandInTest, ACardsPlanIsMadeFromItsSubjectsTextbook)
 {
     const auto plan = [&](const char *path, const QJsonValue &data) {
@@ -1137,16 +1282,27 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
         articleTitle = v.toObject().value("title").toString();
         break;
     }
-    QString card;
-    for (const QJsonValue &v : cards(demoId, demoToken))
-        if (v.toObject().value("order_id").toString() == "8006")
+    // The activity card and the banner title every page they show with their own name.
+    QString card, cardName;
+    for (const QJsonValue &v : cards(demoId, demoToken)) {
+        if (v.toObject().value("order_id").toString() == "8006") {
             card = demoAddress(v.toObject().value("url_link").toString());
+            cardName = v.toObject().value("nickname").toString();
+        }
+    }
     const QJsonArray banners =
-        call(DevServer::path('~', "/api/teacherindex/banners/"), QJsonValue()).value("data").toArray();
+        call(DevServer::path('~', "/api/teacherindex/banners/"), QJsonValue())
+            .value("data")
+            .toArray();
     ASSERT_FALSE(banners.isEmpty());
     const QString banner = demoAddress(banners.first().toObject().value("url").toString());
-    const QJsonArray evaluations = call(kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 10}}, demoToken)
-                                       .value("data").toObject().value("snRatingList").toArray();
+    const QString bannerName = banners.first().toObject().value("title").toString();
+    const QJsonArray evaluations =
+        call(kEvaluations, QJsonObject{{"currentPage", 1}, {"pageSize", 10}}, demoToken)
+            .value("data")
+            .toObject()
+            .value("snRatingList")
+            .toArray();
     ASSERT_FALSE(evaluations.isEmpty());
     const QString evaluation = evaluations.first().toObject().value("msg_content").toString();
 
@@ -1157,8 +1313,8 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
     const QString rules = QStringLiteral("活动规则");
     const Case cases[] = {
         {"article", article, articleTitle, {}, {}, {}},
-        {"activity card", card, QStringLiteral("暑期名师活动"), "next", rules, QStringLiteral("暑期确认满 20 课时")},
-        {"banner", banner, QStringLiteral("暑期名师活动"), "next", rules, QStringLiteral("暑期确认满 20 课时")},
+        {"activity card", card, cardName, {}, {}, {}},
+        {"banner", banner, bannerName, {}, {}, {}},
         {"teacher page", wap + "do/jobteacher/teacherinfo/?teacher_id=" + demoId + "&openid=" + demoToken,
          QStringLiteral("王老师的主页"), "next", QStringLiteral("全部评价"), evaluation, true},
         {"recommend and win", wap + "do/weixin/recommend/index/?fromid=ios&openid=" + demoToken,
@@ -1205,12 +1361,14 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
                   c.ownWayBack);
         EXPECT_EQ(second.contains(QStringLiteral("‹ 返回")), c.ownWayBack);
     }
-    // The summer activity has its own rules, not the recommendation programme's.
-    QString activity, activityRules;
-    load(banner, &activity);
-    load(QRegularExpression("id=\"next\"[^>]*href=\"([^\"]+)\"").match(activity).captured(1).replace("&amp;", "&"),
-         &activityRules);
-    EXPECT_FALSE(activityRules.contains(QStringLiteral("被推荐的老师")));
+    // The summer activity has its own rules, not the recommendation programme's, on its own page:
+    // under the name the card and the banner give every page they show.
+    QString activity;
+    load(card, &activity);
+    EXPECT_TRUE(activity.contains(
+        QRegularExpression(QStringLiteral("id=\"rules\"[^>]*><h2>活动规则</h2>"))));
+    EXPECT_TRUE(activity.contains(QStringLiteral("暑期确认满 20 课时")));
+    EXPECT_FALSE(activity.contains(QStringLiteral("被推荐的老师")));
 
     // A path the marketplace has no page for says so; it is no developer's page.
     int status = 0;
@@ -1223,6 +1381,58 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(QJsonDocument::fromJson(send(path, QByteArray())).object().value("code").toInt(), 3000);
     }
+}
+
+// The relay's seed (the demo teacher's conversations, the robots) is read by the relay itself:
+// over HTTP it is for whoever runs the stand-in, not for a caller without a session.
+TEST_F(DemoStandInTest, TheRelaysSeedIsNoOnesToRead)
+{
+    for (const char *path : {"/im/demo/conversations", "/im/demo/robots"}) {
+        SCOPED_TRACE(path);
+        int status = 0;
+        const QByteArray open = send(QLatin1String(path), QByteArray(), {}, &status);
+        EXPECT_EQ(status, 401);
+        EXPECT_FALSE(open.contains("\"from\"")) << open.toStdString();
+        const QByteArray asAdmin =
+            send(QLatin1String(path), QByteArray(), server.adminAuthorization(), &status);
+        EXPECT_EQ(status, 200);
+        EXPECT_FALSE(QJsonDocument::fromJson(asAdmin).array().isEmpty());
+    }
+}
+
+// The teacher has one title and one school wherever the demo shows them: the profile (基本资料),
+// the public page (我的主页), the demo's articles and a new one.
+TEST_F(DemoStandInTest, TheTeacherHasOneTitleAndSchool)
+{
+    const QJsonObject detail =
+        call(kDetail, QJsonObject{{"userId", demoId}}, demoToken).value("data").toObject();
+    const QString title = detail.value("famous_tag").toString();
+    ASSERT_FALSE(title.isEmpty());
+    const QString home = QString::fromUtf8(send(
+        DevServer::path('@', "/do/jobteacher/teacherinfo/?teacher_id=" + demoId), QByteArray()));
+    EXPECT_TRUE(home.contains("<p>" + title + "</p>"));
+    ASSERT_EQ(call(DevServer::path('*', "/article/save"),
+                   QJsonObject{{"title", QStringLiteral("新文章")},
+                               {"articleTypeId", "1"},
+                               {"articleContent",
+                                QJsonArray{QJsonObject{{"type", "text"}, {"content", "x"}}}}},
+                   demoToken)
+                  .value("code")
+                  .toInt(),
+              2001);
+    const QJsonArray rows = list(
+        kArticles, QJsonObject{{"teacherId", demoId}, {"page", 1}, {"pageSize", 100}}, demoToken);
+    ASSERT_GE(rows.size(), 4);
+    QSet<QString> schools;
+    for (const QJsonValue &v : rows) {
+        const QJsonObject author = v.toObject().value("teacherInfo").toObject();
+        SCOPED_TRACE(v.toObject().value("title").toString().toStdString());
+        EXPECT_EQ(author.value("famousTag").toString(), title);
+        EXPECT_EQ(author.value("name").toString(), detail.value("nickname").toString());
+        schools.insert(author.value("schoolName").toString());
+    }
+    EXPECT_EQ(schools.size(), 1);
+    EXPECT_FALSE(schools.contains(QString()));
 }
 
 TEST_F(DemoStandInTest, TheDemoPicturesCarryNoNumbersOrFileNames)

@@ -113,7 +113,13 @@ protected:
         platform::Config::reset();
     }
 
-    void setPending(const QVariantList &orders) { server->setValue("orders/pending", orders); }
+    // What the server tells at the next pull: these orders, a missed one too (the stand-in
+    // leaves out a missed order once reported seen).
+    void setPending(const QVariantList &orders)
+    {
+        server->setValue("orders/pending", orders);
+        server->setValue("orders/seen", QVariantList());
+    }
 
     // Pulls and waits until the reply has been handled (the seen-report follows it).
     void pull(int why)
@@ -235,7 +241,8 @@ TEST_F(OrderPopupQueueTest, PullQueuesNewOrdersWithTheMissedOrdersPromptShownFir
     EXPECT_EQ(queue->count(), 3);  // dealt-with entries keep their places
 
     // Pulled again after a command message: reported seen again, nothing queued twice.
-    setPending({order("9001", 0), order("9002", 1), order("9003", 0), order("9004", 0)});
+    const QVariantList four{order("9001", 0), order("9002", 1), order("9003", 0), order("9004", 0)};
+    setPending(four);
     pull(8);
     ASSERT_TRUE(kwtest::waitUntil([&] { return server->requestsTo(kSeen).size() == 2; }));
     EXPECT_EQ(server->requestsTo(kSeen).last().data().toObject().value("orderid").toString(),
@@ -248,6 +255,7 @@ TEST_F(OrderPopupQueueTest, PullQueuesNewOrdersWithTheMissedOrdersPromptShownFir
     EXPECT_EQ(queue->count(), 0);
     EXPECT_EQ(queue->nIndex(), 0);
     EXPECT_TRUE(queue->pullArra().isEmpty());
+    setPending(four);
     pull(0);
     EXPECT_EQ(queue->count(), 0);
     EXPECT_EQ(queue->pullArra().size(), 4);

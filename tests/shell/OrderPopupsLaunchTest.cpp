@@ -119,14 +119,17 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
         "9003");
 
     // A reset empties the queue; the sign-in's "updateMessagePopData" pulls again, and the
-    // orders count as new once more.
+    // orders count as new once more: the two still waiting, not the missed one, which the
+    // marketplace told once.
     platform::NotificationCenter::defaultCenter().post("resetPopDataNoty");
     EXPECT_EQ(queue->count(), 0);
     EXPECT_TRUE(queue->pullArra().isEmpty());
     const int pulls = int(server.requestsTo(kPull).size());
     platform::NotificationCenter::defaultCenter().post("updateMessagePopData");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 2; }, 5000));
     EXPECT_EQ(server.requestsTo(kPull).size(), pulls + 1);
+    for (int i = 0; i < queue->count(); ++i)
+        EXPECT_TRUE(qobject_cast<orders::ReservationPopup *>(queue->popupAt(i)));
 }
 
 TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHoldsTheWindow)
@@ -250,8 +253,9 @@ TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen
 
     ASSERT_TRUE(server.waitForRequest(kPull, 10000));
     ASSERT_TRUE(server.waitForRequest(kSeen, 10000));
+    // The missed order, told once already, is not pulled again.
     EXPECT_EQ(server.requestsTo(kSeen).last().data().toObject().value("orderid").toString(),
-              "9001,9002,9003,9004");
+              "9001,9003,9004");
     // Only the order not seen before is queued, and the popup thread puts it on screen.
     QWidget *popup = shownPopup(delegate);
     ASSERT_TRUE(popup);

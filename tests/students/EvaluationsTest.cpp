@@ -130,7 +130,7 @@ TEST_F(EvaluationsTest, TheTeachersPageSaysEachScoreAsTheListDoes)
     ASSERT_EQ(screen->model()->rowCount(), 4);
 
     QNetworkAccessManager net;
-    const QUrl address(server.wapUrl() + "/do/page/next?show=evaluations");
+    const QUrl address(server.wapUrl() + "/do/page/next?show=evaluations&teacher_id=" + userId);
     QNetworkReply *reply = net.get(QNetworkRequest(address));
     ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
     const QString page = QString::fromUtf8(reply->readAll());
