@@ -5,6 +5,7 @@
 #include "foundation/ui/PopupBox.h"
 #include "foundation/ui/Style.h"
 #include "orders/OrdersApi.h"
+#include "platform/core/TextCut.h"
 #include "shell/ScreenFactory.h"
 
 #include <QHBoxLayout>
@@ -100,7 +101,11 @@ void NoticePopup::setPicture(const QString &placeholder)
     m_smallImage->setPixmap(foundation::images::imageNamed(placeholder));
 }
 
-void NoticePopup::setDescription(const QString &text) { m_descriptionLabel->setText(text); }
+void NoticePopup::setDescription(const QString &text)
+{
+    // The server's text: what the label cannot hold is not laid out at every paint.
+    m_descriptionLabel->setText(platform::shownPart(text));
+}
 
 // The arguments are read by ordersApi::noticeFieldsFrom; with no picture named the prompt
 // shows "老师列表空@3x.png".

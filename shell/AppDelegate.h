@@ -169,6 +169,10 @@ public:
     // show it again.
     bool bannerShown() const { return m_bannerShown; }
     void setBannerShown() { m_bannerShown = true; }
+    // From the "确定" of an alert that ended the session until the sign-in screen it opens is
+    // pushed, half a second later, onto the main screen built anew: the main screen's prompts do
+    // not take the window in between, or the sign-in would be pushed under them.
+    bool isSignInOnItsWay() const { return m_signInOnItsWay; }
     platform::MapManager *mapManager() const { return m_mapManager; }
 
     // Numeric comparison of two version texts, component by component ("2.10" > "2.9");
@@ -222,6 +226,7 @@ private:
     bool m_stopSplash = false;
     bool m_popCloseFullScrernAd = false;
     bool m_bannerShown = false;
+    bool m_signInOnItsWay = false;
     QVariantMap m_UMappInfo;
     QString m_path;
     std::unique_ptr<foundation::net::ApiRequest> m_getTeachPlanStateRequest;

@@ -296,8 +296,12 @@ void AppDelegate::sessionEnded(platform::AlertController *alert)
     alert->addButton(QStringLiteral("确定"), platform::AlertController::Default, [self] {
         if (!self)
             return;
+        self->m_signInOnItsWay = true;
         self->skipSplash();
-        platform::UiClock::instance().singleShot(500, self, [self] { self->alertToLoginUI(); });
+        platform::UiClock::instance().singleShot(500, self, [self] {
+            self->m_signInOnItsWay = false;
+            self->alertToLoginUI();
+        });
     });
     alert->show(m_window.get());
     platform::NotificationCenter::defaultCenter().post(

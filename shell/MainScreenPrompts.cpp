@@ -289,8 +289,11 @@ void MainScreenPrompts::showBanner()
     if (!bannerWanted() || (m_pop && !m_pop->isHidden()) || !window || !tabRootShown())
         return;
     // An alert that waits for the teacher (a session the server ended) is not covered by an
-    // advertisement: the banner comes when a tab root shows again.
-    if (!platform::AlertController::visibleAlerts(window).isEmpty())
+    // advertisement, nor the sign-in screen that its "确定" opens on this main screen a moment
+    // later: the banner comes when a tab root shows again.
+    AppDelegate *delegate = AppDelegate::shared();
+    if (!platform::AlertController::visibleAlerts(window).isEmpty() ||
+        (delegate && delegate->isSignInOnItsWay()))
         return;
     removeBanner();  // one put out of sight goes for good: a new one takes its place
     auto *pop = new BannerPopup;
@@ -304,10 +307,26 @@ void MainScreenPrompts::showBanner()
     window->addOverlay(pop);
     pop->show();
     m_pop = pop;
+    stepAsideForScreens(pop);
     PromptTurns::shared().hold(pop);
     m_bannerShown = true;
-    if (AppDelegate *delegate = AppDelegate::shared())
+    if (delegate)
         delegate->setBannerShown();
+}
+
+void MainScreenPrompts::stepAsideForScreens(BannerPopup *pop)
+{
+    // A screen opened while the banner stands (by a shortcut, an incoming URL) is not covered:
+    // the banner goes, as if put out of sight.
+    const auto stepAside = [this] {
+        if (!tabRootShown())
+            removeBanner();
+    };
+    for (platform::ViewController *tab : m_owner->viewControllers()) {
+        if (auto *nav = qobject_cast<platform::NavigationController *>(tab))
+            connect(nav, &platform::NavigationController::willShowViewController, pop, stepAside);
+    }
+    connect(m_owner, &platform::TabBarController::selectedIndexChanged, pop, stepAside);
 }
 
 void MainScreenPrompts::removeBanner()

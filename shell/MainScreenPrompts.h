@@ -84,6 +84,7 @@ private:
     // The selected tab of this main screen shows its root screen, on the key window.
     bool tabRootShown() const;
     void showBanner();
+    void stepAsideForScreens(BannerPopup *pop);
     void versionReply(const foundation::net::ApiResult &reply);
     void bannerReply(const foundation::net::ApiResult &reply);
 

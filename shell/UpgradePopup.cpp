@@ -3,6 +3,7 @@
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/SlideOut.h"
 #include "foundation/ui/Style.h"
+#include "platform/core/TextCut.h"
 #include "platform/ui/ScrollIndicator.h"
 #include "shell/AlertBox.h"
 
@@ -36,13 +37,14 @@ UpgradePopup::UpgradePopup(const QRect &frame, const QString &upGradeText, bool 
     // On the white box: the quiet field's white is the box's own.
     foundation::ui::kit::style(m_textView, foundation::ui::kit::FieldRole::Quiet);
     platform::useThinScrollIndicator(m_textView, handle);
-    m_textView->setPlainText(upGradeText);
+    // The server's notes: a screenful at most, however much was sent.
+    m_textView->setPlainText(platform::shownPart(upGradeText));
     QTextCursor cursor(m_textView->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat spacing;
     spacing.setLineHeight(15, QTextBlockFormat::LineDistanceHeight);
     cursor.mergeBlockFormat(spacing);
-    m_textView->setAccessibleName(upGradeText);
+    m_textView->setAccessibleName(m_textView->toPlainText());
     auto *notes = new QVBoxLayout;
     notes->setContentsMargins(20, 20, 20, 20);
     notes->addWidget(m_textView);

@@ -63,6 +63,8 @@ EvaluationSummaryRow::EvaluationSummaryRow(QWidget *parent)
     setPalette(p);
     m_count->setFont(style::systemFont(14));
     m_score->setAlignment(Qt::AlignCenter);
+    // The figures large and the unit small: rich text of our own.
+    m_score->setTextFormat(Qt::RichText);
     m_stars->setFixedSize(5 * 25 + 4 * 10, 25);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 0);

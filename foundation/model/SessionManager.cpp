@@ -17,6 +17,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/SecretStore.h"
 #include "platform/core/SharedState.h"
+#include "platform/core/TextCut.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
 #include "platform/ui/UiClock.h"
@@ -656,7 +657,7 @@ void SessionManager::signInRefused(const QString &name, const QString &message)
     // transport failure is not a refusal and leaves the teacher signed in.
     if (decidesSession(name)) {
         settled(name);
-        qCWarning(lcApp).noquote() << "the session was refused:" << message;
+        qCWarning(lcApp).noquote() << "the session was refused:" << platform::shownPart(message);
         logOffCompleted();
     }
     post(foundation::notificationNames::kLoginFailed);

@@ -5,6 +5,7 @@
 #include "foundation/ui/Style.h"
 #include "foundation/ui/ViewTag.h"
 #include "platform/core/Device.h"
+#include "platform/ui/TextFit.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -45,11 +46,11 @@ void ConfirmPopup::createView()
     m_littleBackView = new PopupBox(this, 3, QColor(255, 255, 255, qRound(255 * 0.98)));
     m_littleBackView->setGeometry(10, H / 2 - 70, boxW, kBoxHeight);
 
-    m_contentLabel = new QLabel(m_littleBackView);
+    // Balanced lines, and of a long text (a server's) what the two lines hold.
+    m_contentLabel = new platform::BalancedLabel(QString(), m_littleBackView);
     m_contentLabel->setGeometry(12, 30, boxW - 24, 44);
     m_contentLabel->setFont(style::systemFont(17));
     m_contentLabel->setAlignment(Qt::AlignCenter);
-    m_contentLabel->setWordWrap(true);
     m_contentLabel->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(style::kText));
 

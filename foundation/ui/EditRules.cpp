@@ -1,5 +1,7 @@
 #include "foundation/ui/EditRules.h"
 
+#include "platform/core/TextCut.h"
+
 #include <QLineEdit>
 #include <QValidator>
 #include <utility>
@@ -80,15 +82,7 @@ void install(QLineEdit *field, Rule rule, std::function<void()> onDeletion)
     field->setValidator(new EditRuleValidator(field, std::move(rule), std::move(onDeletion)));
 }
 
-QString cutToLength(const QString &text, int limit)
-{
-    if (text.length() <= limit)
-        return text;
-    int end = limit;
-    if (end > 0 && text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end);
-}
+QString cutToLength(const QString &text, int limit) { return platform::cutToLength(text, limit); }
 
 Rule refuseInsertFrom(int limit)
 {

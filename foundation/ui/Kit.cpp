@@ -2,6 +2,7 @@
 
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Style.h"
+#include "platform/core/TextCut.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -441,9 +442,12 @@ void style(QLabel *label, TextRole role)
 
 QLabel *label(const QString &text, TextRole role, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new QLabel(parent);
+    // Labels show what they are given as written: the text may be a server's or a student's.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(platform::shownPart(text));
     style(l, role);
-    l->setAccessibleName(text);
+    l->setAccessibleName(l->text());
     return l;
 }
 
@@ -657,8 +661,8 @@ ValueRow::ValueRow(const QString &title, const QString &value, QWidget *parent)
 
 void ValueRow::setValue(const QString &value)
 {
-    m_value->setText(value);
-    m_value->setAccessibleName(value);
+    m_value->setText(platform::shownPart(value));
+    m_value->setAccessibleName(m_value->text());
 }
 
 void ValueRow::setArrowVisible(bool visible) { m_arrow->setVisible(visible); }

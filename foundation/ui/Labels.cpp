@@ -1,5 +1,7 @@
 #include "foundation/ui/Labels.h"
 
+#include "platform/core/TextCut.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -9,6 +11,7 @@ constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere;
 
 foundation::ui::WrapAnywhereLabel::WrapAnywhereLabel(QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWordWrap(true);
 }
@@ -16,8 +19,9 @@ foundation::ui::WrapAnywhereLabel::WrapAnywhereLabel(QWidget *parent) : QLabel(p
 int foundation::ui::WrapAnywhereLabel::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
-    const QRect r = fontMetrics().boundingRect(
-        QRect(0, 0, qMax(1, width - m.left() - m.right()), 100000), kFlags, text());
+    const QRect r =
+        fontMetrics().boundingRect(QRect(0, 0, qMax(1, width - m.left() - m.right()), 100000),
+                                   kFlags, platform::shownPart(text()));
     return r.height() + m.top() + m.bottom();
 }
 
@@ -32,19 +36,22 @@ void foundation::ui::WrapAnywhereLabel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
-    p.drawText(contentsRect(), kFlags, text());
+    p.drawText(contentsRect(), kFlags, platform::shownPart(text()));
 }
 
-foundation::ui::ElidingLabel::ElidingLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+foundation::ui::ElidingLabel::ElidingLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
+    setText(text);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
 }
 
 QString foundation::ui::ElidingLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    // A screenful at most: eliding a text of megabytes would lay all of it out at every paint.
+    return fontMetrics().elidedText(platform::shownPart(text()), Qt::ElideRight,
+                                    contentsRect().width());
 }
 
 QSize foundation::ui::ElidingLabel::minimumSizeHint() const
@@ -82,7 +89,7 @@ foundation::ui::WrapAnywhereLabel *labelWithTitle(const QString &title, const QF
 {
     auto *label = new foundation::ui::WrapAnywhereLabel;
     label->setGeometry(frame);
-    label->setText(title);
+    label->setText(platform::shownPart(title));
     label->setFont(font);
     applyColors(label, textColor, backgroundColor);
     return label;

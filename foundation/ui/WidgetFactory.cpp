@@ -4,6 +4,7 @@
 #include "foundation/ui/ImageNamed.h"
 #include "foundation/ui/Labels.h"
 #include "foundation/ui/Style.h"
+#include "platform/core/TextCut.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +85,9 @@ QLabel *foundation::widgets::createLabelWithFrame(const QRect &frame, const QFon
                                                   Qt::Alignment textAlignment,
                                                   const QColor &backgroundColor)
 {
-    auto *label = new QLabel(text);
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(platform::shownPart(text));
     label->setGeometry(frame);
     label->setFont(font);
     label->setAlignment(textAlignment);

@@ -138,6 +138,14 @@ QString maskSecretsInText(const QString &text, bool isRequest)
     // "app://pay?token=…" the scheme's "://pay?token=…" looks like the value of "app".
     static const QRegularExpression pair(
         QStringLiteral(R"((\"?)([A-Za-z_]+)(\"?\s*[:=]\s*\"?)([^\"&,\s}]*))"));
+    // A "code" in a URL's query is an authorisation or SMS code (WeChat's sign-in answers
+    // "…://oauth?code=…"); a "code" elsewhere is a reply's result and stays.
+    const auto isQueryCode = [&text](const QRegularExpressionMatch &m) {
+        const qsizetype at = m.capturedStart(2);
+        return m.captured(2) == QLatin1String("code") && m.captured(1).isEmpty() && at > 0 &&
+               (text.at(at - 1) == QLatin1Char('?') || text.at(at - 1) == QLatin1Char('&')) &&
+               m.captured(3).trimmed() == QLatin1String("=");
+    };
     QString out;
     qsizetype last = 0;
     qsizetype from = 0;
@@ -145,7 +153,7 @@ QString maskSecretsInText(const QString &text, bool isRequest)
         const auto m = pair.match(text, from);
         if (!m.hasMatch())
             break;
-        if (!isSecretKey(m.captured(2)) || m.captured(4).isEmpty()) {
+        if (!(isSecretKey(m.captured(2)) || isQueryCode(m)) || m.captured(4).isEmpty()) {
             from = m.capturedEnd(3);
             continue;
         }

@@ -21,7 +21,8 @@ namespace platform {
 QJsonValue maskSecrets(const QJsonValue &value, bool isRequest = true);
 QVariant maskSecretsVariant(const QVariant &value, bool isRequest = true);
 // Text that is JSON is masked as JSON; any other text is masked as key=value / "key":"value"
-// pairs, so a URL query or a malformed body leaks nothing either.
+// pairs, so a URL query or a malformed body leaks nothing either. A URL query's "code" (an
+// outside sign-in's authorisation code, an SMS code) is masked there too.
 QString maskSecretsInText(const QString &text, bool isRequest = true);
 // A reply as text, masked as above, knowing the request it answers: the outside-account
 // sign-in answers with the token itself as its "data", which is masked too.

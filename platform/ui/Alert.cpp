@@ -1,5 +1,8 @@
 #include "platform/ui/Alert.h"
 
+#include "platform/core/Device.h"
+#include "platform/core/TextCut.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/Window.h"
 
 #include <QFrame>
@@ -43,7 +46,7 @@ AlertController::AlertController(const QString &title, const QString &message, S
     : PopupView(parent), m_title(title), m_message(message), m_style(style)
 {
     setObjectName(style == Alert ? QStringLiteral("alert") : QStringLiteral("actionSheet"));
-    setAccessibleName(title.isEmpty() ? message : title);
+    setAccessibleName(shownPart(title.isEmpty() ? message : title));
     if (style == ActionSheet) {
         setBoxAtBottom(true);
         setBoxWidth(10000);
@@ -100,23 +103,24 @@ void AlertController::build()
         hl->setContentsMargins(16, sheet ? 14 : 20, 16, sheet ? 14 : 18);
         hl->setSpacing(6);
         if (!m_title.isEmpty()) {
-            auto *t = new QLabel(m_title);
+            auto *t = new BalancedLabel(shownPart(m_title));
             t->setObjectName(QStringLiteral("alertTitle"));
             t->setAlignment(Qt::AlignCenter);
-            t->setWordWrap(true);
             t->setStyleSheet(sheet ? QStringLiteral("color: #8f8f8f; font-size: 13px;")
                                    : QStringLiteral("color: black; font-size: 17px; "
                                                     "font-weight: bold;"));
             hl->addWidget(t);
         }
         if (!m_message.isEmpty()) {
-            auto *m = new QLabel(m_message);
-            m->setObjectName(QStringLiteral("alertMessage"));
-            m->setAlignment(Qt::AlignCenter);
-            m->setWordWrap(true);
-            m->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;")
-                                 .arg(sheet ? QStringLiteral("#8f8f8f") : QStringLiteral("black")));
-            hl->addWidget(m);
+            // A server's message, possibly: cut at once to a screenful, and to what the window
+            // leaves room for when the alert is shown.
+            m_messageLabel = new BalancedLabel(shownPart(m_message));
+            m_messageLabel->setObjectName(QStringLiteral("alertMessage"));
+            m_messageLabel->setAlignment(Qt::AlignCenter);
+            m_messageLabel->setStyleSheet(
+                QStringLiteral("color: %1; font-size: 13px;")
+                    .arg(sheet ? QStringLiteral("#8f8f8f") : QStringLiteral("black")));
+            hl->addWidget(m_messageLabel);
         }
         outer->addWidget(head);
     }
@@ -161,10 +165,33 @@ void AlertController::build()
     }
 }
 
+void AlertController::fitMessage(QWidget *host)
+{
+    if (!m_messageLabel)
+        return;
+    const QSize screen = host ? host->size() : Device::screenSizePoints();
+    const int width = std::min(boxWidth(), screen.width());
+    const QLayout *head = m_messageLabel->parentWidget()->layout();
+    // What the rest of the box takes (title, margins, buttons), measured without the message;
+    // the alert keeps a margin from the window's edges.
+    constexpr int kWindowEdge = 20;
+    m_messageLabel->hide();
+    const int rest =
+        box()->layout()->totalHeightForWidth(width) + (m_title.isEmpty() ? 0 : head->spacing());
+    m_messageLabel->show();
+    m_messageLabel->ensurePolished();  // the font of its style sheet
+    const QMargins margins = head->contentsMargins();
+    const QSize room(width - margins.left() - margins.right(),
+                     screen.height() - 2 * kWindowEdge - rest);
+    m_messageLabel->setText(cutToFit(m_message, m_messageLabel->font(), room));
+}
+
 void AlertController::show(QWidget *host)
 {
-    if (!box()->layout())
+    if (!box()->layout()) {
         build();
+        fitMessage(host ? host : Window::keyWindow());
+    }
     showOn(host, true);
 }
 

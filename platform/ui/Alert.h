@@ -21,6 +21,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace platform {
@@ -64,6 +65,8 @@ private:
         QAbstractButton *widget = nullptr;
     };
     void build();
+    // The message cut to what `host` leaves room for beside the rest of the alert.
+    void fitMessage(QWidget *host);
     void tapped(int index);
 
     QString m_title;
@@ -72,6 +75,7 @@ private:
     QList<Button> m_buttons;
     std::function<void(int)> m_onButton;
     bool m_done = false;
+    QLabel *m_messageLabel = nullptr;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ui/Hud.h"
 
+#include "platform/core/TextCut.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
 
@@ -16,6 +18,9 @@ namespace {
 constexpr int kHudFadeMs = 200;
 constexpr int kIndicator = 37;
 constexpr int kMaxPanel = 240;
+// A HUD holds a line or two; a message of megabytes (a server's "msg") would cost seconds of
+// text layout on the main thread at every paint.
+constexpr qsizetype kMaxTextLength = 200;
 
 QFont labelFont(bool bold)
 {
@@ -170,15 +175,7 @@ void Hud::setMode(Mode mode)
 
 void Hud::setLabelText(const QString &text)
 {
-    // A HUD holds a line or two; a message of megabytes (a server's "msg") would cost seconds
-    // of text layout on the main thread at every paint.
-    constexpr qsizetype kMaxChars = 200;
-    if (text.size() > kMaxChars) {
-        const qsizetype keep = text.at(kMaxChars - 1).isHighSurrogate() ? kMaxChars - 1 : kMaxChars;
-        m_label = text.left(keep) + QChar(0x2026);
-    } else {
-        m_label = text;
-    }
+    m_label = shownPart(text, kMaxTextLength);
     setAccessibleName(m_label);
     update();
 }
@@ -197,7 +194,7 @@ void Hud::setMargin(int margin)
 
 void Hud::setDetailsLabelText(const QString &text)
 {
-    m_details = text;
+    m_details = shownPart(text, kMaxTextLength);
     update();
 }
 
@@ -219,6 +216,13 @@ void Hud::setDimBackground(bool dim)
     update();
 }
 
+int Hud::linesWidth(const QString &text, bool bold) const
+{
+    // Balanced, so that a message a little longer than a line is not left with one character
+    // alone under it.
+    return balancedWidth(text, labelFont(bold), kMaxPanel - 2 * m_margin);
+}
+
 QRect Hud::panelRect() const
 {
     const QFontMetrics big(labelFont(true));
@@ -234,13 +238,14 @@ QRect Hud::panelRect() const
         h = s.height();
     }
     if (!m_label.isEmpty()) {
-        const QRect r = big.boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, m_label);
+        const QRect r = big.boundingRect(QRect(0, 0, linesWidth(m_label, true), 1000),
+                                         Qt::TextWordWrap, m_label);
         w = std::max(w, r.width());
         h += (h ? 6 : 0) + r.height();
     }
     if (!m_details.isEmpty()) {
-        const QRect r =
-            small.boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, m_details);
+        const QRect r = small.boundingRect(QRect(0, 0, linesWidth(m_details, false), 1000),
+                                           Qt::TextWordWrap, m_details);
         w = std::max(w, r.width());
         h += (h ? 4 : 0) + r.height();
     }
@@ -308,7 +313,8 @@ void Hud::paintEvent(QPaintEvent *)
         if (y > panel.top() + m_margin)
             y += 6;
         p.setFont(labelFont(true));
-        const QRect r(panel.left() + m_margin, y, textWidth, panel.bottom() - y);
+        const int lines = std::min(textWidth, linesWidth(m_label, true));
+        const QRect r(cx - lines / 2, y, lines, panel.bottom() - y);
         QRect used;
         p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_label, &used);
         y = used.bottom() + 1;
@@ -316,7 +322,8 @@ void Hud::paintEvent(QPaintEvent *)
     if (!m_details.isEmpty()) {
         y += 4;
         p.setFont(labelFont(false));
-        p.drawText(QRect(panel.left() + m_margin, y, textWidth, panel.bottom() - y),
+        const int lines = std::min(textWidth, linesWidth(m_details, false));
+        p.drawText(QRect(cx - lines / 2, y, lines, panel.bottom() - y),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_details);
     }
 }

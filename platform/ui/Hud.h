@@ -81,6 +81,8 @@ protected:
 
 private:
     void done();
+    // The width of the lines of `text` in the panel.
+    int linesWidth(const QString &text, bool bold) const;
 
     Mode m_mode = Indeterminate;
     QString m_label;

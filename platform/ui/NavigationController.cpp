@@ -402,6 +402,8 @@ void NavigationController::transition(QList<ViewController *> next, bool animate
         return;
     }
 
+    if (newTop)
+        emit willShowViewController(newTop);
     // A screen loads when it first appears, as on the phone; one pushed onto a stack that is
     // not on screen yet loads when the stack appears.
     const bool shown = appearState() == AppearState::Appeared;

@@ -121,6 +121,8 @@ public:
     QRect contentRect() const;
 
 signals:
+    // A new top is about to show (the stack already holds it), before any slide.
+    void willShowViewController(platform::ViewController *controller);
     void didShowViewController(platform::ViewController *controller);
     void bottomBarHiddenChanged(bool hidden);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/PhoneStyle.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProxyStyle>
 
 namespace platform {
@@ -19,6 +20,19 @@ public:
             return kSecretDot;
         return QProxyStyle::styleHint(hint, option, widget, answer);
     }
+
+    void polish(QWidget *widget) override
+    {
+        // A label shows its text as written, as the phone's labels do. Left automatic, a text
+        // from a server or a student that begins with a tag would be read as a page: headings,
+        // links, pictures from the local disk. A label that shows rich text of our own says so
+        // (setTextFormat(Qt::RichText)) and is left as it is.
+        if (auto *label = qobject_cast<QLabel *>(widget);
+            label && label->textFormat() == Qt::AutoText)
+            label->setTextFormat(Qt::PlainText);
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 // The phone's look where the desktop style draws otherwise: a secret field (a password, a pay
 // password) shows a row of small dots apart from one another; the desktop's black circles fill
-// their whole width and run together into a bar. The phone's window installs it over the
+// their whole width and run together into a bar; a label shows its text as written, never as a
+// page, unless it was told its text is rich. The phone's window installs it over the
 // application's style with the first window made.
 
 namespace platform {

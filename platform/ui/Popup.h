@@ -34,6 +34,7 @@ public:
     // The white box in the middle; subclasses lay their content into it.
     QFrame *box() const { return m_box; }
     void setBoxWidth(int width);
+    int boxWidth() const { return m_boxWidth; }
     void setDimColor(const QColor &color);
     // Where the box sits: centred (alerts) or at the bottom edge (sheets).
     void setBoxAtBottom(bool bottom);

@@ -75,6 +75,22 @@ protected:
     }
 };
 
+// The notice on entry breaks into even lines: "…该资料仅用于身份认" no longer leaves "证" alone.
+TEST_F(QualificationsTest, TheNoticeOnEntryLeavesNoCharacterAloneOnItsLastLine)
+{
+    open(new QualificationsScreen);
+    const auto notices = window.findChildren<foundation::ui::ConfirmPopup *>();
+    ASSERT_EQ(notices.size(), 1);
+    QLabel *label = notices.first()->contentLabel();
+    const QRect text(label->mapTo(&window, QPoint()), label->size());
+    const QImage painted = window.grab().toImage();
+    const QList<QRect> lines =
+        kwtest::textLines(painted, text, painted.pixelColor(text.left() - 6, text.center().y()));
+    ASSERT_EQ(lines.size(), 2);
+    // Characters of 17 points: more than one of them on the last line.
+    EXPECT_GT(lines.last().width(), 26);
+}
+
 TEST_F(QualificationsTest, ChecksInOrderThenTheRegistration)
 {
     QualificationsScreen *s = screen();

@@ -1,11 +1,13 @@
 #include "foundation/ui/BadgeButton.h"
 #include "foundation/ui/InsetLabel.h"
+#include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "foundation/ui/TitledInputRow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -92,6 +94,25 @@ TEST(ViewsInsetLabelTest, TextDrawnInsideMargins)
             ASSERT_EQ(img.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
         }
     }
+}
+
+// A row shows a value from the server as written, tags and all, and of a value of megabytes a
+// screenful: the row lays out at once.
+TEST(ViewsValueRowTest, AServersValueIsShownAsWrittenAndCutToAScreenful)
+{
+    foundation::ui::kit::ValueRow row("姓名");
+    row.setValue("<b style='font-size:40px'>王</b>同学");
+    EXPECT_EQ(row.valueLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row.valueLabel()->text(), "<b style='font-size:40px'>王</b>同学");
+
+    row.setValueWrapped(true);
+    row.setValue(QString("很长的名字").repeated(1024 * 1024));
+    QElapsedTimer laidOut;
+    laidOut.start();
+    row.resize(375, row.heightForWidth(375));
+    row.grab();
+    EXPECT_LT(laidOut.elapsed(), 1000);
+    EXPECT_LE(row.valueLabel()->text().size(), 2001);
 }
 
 TEST(ViewsBasicButtonTest, BadgeFollowsCount)

@@ -19,6 +19,7 @@
 #include "shell/ServerDirectory.h"
 #include "support/NetworkWait.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QMutex>
 #include <QPushButton>
@@ -366,4 +367,58 @@ TEST_F(Journey, ARefusedRememberedSignInSaysWhatTheServerSaid)
         platform::sharedState::resetAll();
         pointAt(server);
     }
+}
+
+// After the alert of a refused session, the sign-in screen opens on the main screen built anew,
+// half a second after "确定". That main screen's full-screen banner comes neither in between
+// (the sign-in would be pushed under it) nor over the sign-in, but once the teacher is back on
+// a tab root. The server's words, tags and all, are shown as it wrote them.
+TEST_F(Journey, TheSignInAfterARefusedSessionIsNotCoveredByTheBanner)
+{
+    noPendingOrders();
+    server.setValue("prompts/banners", QVariantList());
+    const QString tagged =
+        "<h1 style='color:red'>点此领奖</h1>"
+        "<img src='file:///usr/share/pixmaps/debian-logo.png'>";
+    server.route("POST", kSessionSignInPath, [tagged](const devserver::Request &) {
+        return devserver::Reply::json(QJsonObject{{"code", 3000}, {"msg", tagged}});
+    });
+    rememberedTeacher(devserver::issueToken(server, kDemoPhone));
+    launch();
+    platform::AlertController *alert = waitForAlert(10000);
+    ASSERT_TRUE(alert);
+    auto *message = alert->findChild<QLabel *>("alertMessage");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), tagged);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+
+    server.setValue("prompts/banners", QVariantList{QVariantMap{{"title", "暑期名师一对一"},
+                                                                {"url", "@do/activity/a"},
+                                                                {"image_new", "/banner/a.png"},
+                                                                {"remark", "报名"}}});
+    QTest::mouseClick(alert->button("确定"), Qt::LeftButton);
+    // The new main screen has its banner before the sign-in opens.
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] {
+            settle();
+            return mainScreen() && mainScreen()->prompts()->hasBanners();
+        },
+        10000));
+    settle();
+    EXPECT_EQ(banner(), nullptr) << "not on the tab root that the sign-in is about to cover";
+
+    clock->advance(500);
+    auto *signIn = waitForTop<SignInScreen>(10000);
+    ASSERT_TRUE(signIn);
+    settle();
+    EXPECT_EQ(banner(), nullptr) << "not over the sign-in screen";
+
+    tapBack(signIn);
+    EXPECT_TRUE(kwtest::waitUntil(
+        [&] {
+            settle();
+            return banner() != nullptr;
+        },
+        10000))
+        << "back on a tab root, the banner comes";
 }

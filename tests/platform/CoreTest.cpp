@@ -118,6 +118,10 @@ TEST(MaskingTest, TextThatIsNotJsonIsMaskedByKey)
         {"http://example.com/a/b?x=1&openid=abc123secret", "http://example.com/a/b?x=1&openid=***"},
         {"wx3b8c5d7e9f1a2c4e://pay/?ret=0&access_token=abc123secret", "ret=0&access_token=***"},
         {"alipay:result: ok, pwd: abc123secret", "pwd: ***"},
+        // WeChat's answer to a sign-in: the authorisation code signs in whoever holds it.
+        {"wx3b8c5d7e9f1a2c4e://oauth?code=abc123secret.wx-bound-demo&state=s1",
+         "wx3b8c5d7e9f1a2c4e://oauth?code=***&state=s1"},
+        {"http://example.com/sms?phone=1&code=abc123secret", "sms?phone=1&code=***"},
     };
     for (const auto &c : urls) {
         SCOPED_TRACE(c.url);
@@ -125,6 +129,9 @@ TEST(MaskingTest, TextThatIsNotJsonIsMaskedByKey)
         EXPECT_FALSE(out.contains("abc123secret")) << out.toStdString();
         EXPECT_TRUE(out.contains(QLatin1String(c.kept))) << out.toStdString();
     }
+    // A reply's result code stays, in a body that is not JSON too.
+    EXPECT_TRUE(maskSecretsInText(R"({"code":2001,"msg":"ok")").contains(R"("code":2001)"));
+    EXPECT_TRUE(maskSecretsInText("code=3000 msg=登录已失效").contains("code=3000"));
 }
 
 TEST(MaskingTest, SmsCodesAndPasswordHashesOfAccountRequestsAreMasked)

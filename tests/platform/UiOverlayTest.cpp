@@ -116,6 +116,82 @@ TEST_F(UiOverlayTest, AlertBoxIsTallEnoughForAMessageThatWraps)
               alert->box()->height());
 }
 
+// A server's message goes into an alert as the server wrote it: its tags are text, never a page
+// (a heading, a link, a picture read from the disk). A message of megabytes shows its beginning
+// at once, cut to what the window holds, and the alert's button stays in reach.
+TEST_F(UiOverlayTest, AnAlertShowsAServersMessageAsWrittenAndCutToTheWindow)
+{
+    installAppFont();
+    const QString tagged =
+        "<h1 style='color:red;font-size:40px'>点此领奖</h1>"
+        "<a href='http://example.com'>领取</a>"
+        "<img src='file:///usr/share/pixmaps/debian-logo.png'>";
+    auto *alert = new AlertController("提示", tagged);
+    alert->addButton("确定");
+    alert->show();
+    QCoreApplication::processEvents();
+    auto *message = alert->findChild<QLabel *>("alertMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_EQ(message->text(), tagged);
+    QTest::mouseClick(alert->button("确定"), Qt::LeftButton);
+
+    const QString huge = QString("很长的消息 ").repeated(1024 * 1024);  // 6 M characters
+    QElapsedTimer shown;
+    shown.start();
+    auto *big = new AlertController("提示", huge);
+    big->addButton("确定");
+    big->show();
+    QCoreApplication::processEvents();
+    big->grab();
+    // Laid out whole it held the main thread for seconds; a screenful takes milliseconds.
+    EXPECT_LT(shown.elapsed(), 1000);
+    message = big->findChild<QLabel *>("alertMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(huge.startsWith(message->text().chopped(1)));
+    EXPECT_LT(message->text().size(), 2000);
+    QAbstractButton *ok = big->button("确定");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(window.rect().contains(QRect(ok->mapTo(&window, QPoint()), ok->size())))
+        << "the button is on the window";
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(AlertController::visibleAlerts().isEmpty());
+}
+
+// Any label of the window shows its text as written unless it is told its text is rich: a label
+// that shows a student's or a server's text needs nothing of its own.
+TEST_F(UiOverlayTest, ALabelShowsATaggedTextAsWrittenUnlessToldItIsRich)
+{
+    QWidget *screen = window.rootViewController();
+    auto *asWritten = new QLabel("<b>王</b>同学", screen);
+    auto *rich = new QLabel(screen);
+    rich->setTextFormat(Qt::RichText);
+    rich->setText("<b>王</b>同学");
+    asWritten->show();
+    rich->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asWritten->textFormat(), Qt::PlainText);
+    EXPECT_EQ(rich->textFormat(), Qt::RichText);
+    // The tags take room where they are shown as text.
+    EXPECT_GT(asWritten->sizeHint().width(), rich->sizeHint().width() + 20);
+}
+
+// A message a little longer than a line breaks into even lines: no character is left alone on
+// the last one (the me tab's word for an uncertified teacher was "…我的主" and "页").
+TEST_F(UiOverlayTest, AHudMessageOfALittleMoreThanALineLeavesNoCharacterAlone)
+{
+    installAppFont();
+    Hud *hud = Hud::text("认证通过后才能打开我的主页", window.rootViewController(), 2000);
+    const QImage painted = hud->grab().toImage();
+    const QRect panel = hud->panelRect().adjusted(4, 4, -4, -4);
+    const QList<QRect> lines =
+        kwtest::textLines(painted, panel, painted.pixelColor(panel.left(), panel.center().y()));
+    ASSERT_EQ(lines.size(), 2);
+    // Bold characters of 16 points: more than one of them on the last line.
+    EXPECT_GT(lines.last().width(), 24);
+}
+
 TEST_F(UiOverlayTest, ActionSheetKeepsIndexesInOrderAndPutsCancelLast)
 {
     int tapped = -1;

@@ -282,6 +282,26 @@ TEST_F(MainPromptsTest, TheBannerNeverCoversAScreenTheTeacherOpened)
     ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
 }
 
+// A screen opened while the banner stands (a home-screen shortcut, an incoming URL push one) is
+// not covered by it: the banner goes, for the run, as one put out of sight.
+TEST_F(MainPromptsTest, TheBannerStepsAsideForAScreenOpenedWhileItStands)
+{
+    shell::AppDelegate delegate;
+    server.setValue("prompts/banners",
+                    QVariantList{banner("活动", "@do/activity/a", "/banner/a.png")});
+    showMain();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bannerPopup() != nullptr; }));
+    auto *nav = UiState::shared().navAs<platform::NavigationController>();
+    ASSERT_NE(nav, nullptr);
+    nav->pushViewController(new shell::BaseScreen, true);
+    EXPECT_EQ(bannerPopup(), nullptr) << "gone before the screen slides in";
+    nav->finishTransition();
+    nav->popViewController(false);
+    platform::NotificationCenter::defaultCenter().post("mainAppear");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bannerPopup(), nullptr);
+}
+
 TEST_F(MainPromptsTest, TheBannerShowsOnceARunAndTakesItsTurnWithOtherPrompts)
 {
     shell::AppDelegate delegate;  // holds "shown in this run" across main screens

@@ -225,4 +225,5 @@ TEST_F(UrlShortcutTest, AnIncomingUrlIsLoggedWithItsSecretsMasked)
     EXPECT_TRUE(log.contains("incoming URL")) << log.joined().toStdString();
     EXPECT_TRUE(log.contains("token=***&from=web")) << log.joined().toStdString();
     EXPECT_FALSE(log.contains("abc123secret")) << log.joined().toStdString();
+    EXPECT_FALSE(log.contains("c0de")) << log.joined().toStdString();
 }

@@ -121,6 +121,41 @@ double contrastIn(const QImage &image, const QRect &area)
     return inside.isEmpty() ? 1.0 : (lightest + 0.05) / (darkest + 0.05);
 }
 
+QList<QRect> textLines(const QImage &image, const QRect &area, const QColor &background, int gap)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area.intersected(rgb.rect());
+    const QRgb bg = background.rgb();
+    // Ink: clearly not the background (the faint edge of a smoothed stroke is not counted).
+    const auto isInk = [bg](QRgb p) {
+        return std::max({std::abs(qRed(p) - qRed(bg)), std::abs(qGreen(p) - qGreen(bg)),
+                         std::abs(qBlue(p) - qBlue(bg))}) > 96;
+    };
+    QList<QRect> lines;
+    int emptyRows = gap;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        int left = inside.right() + 1;
+        int right = inside.left() - 1;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (isInk(rgb.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (left > right) {
+            ++emptyRows;
+            continue;
+        }
+        const QRect row(left, y, right - left + 1, 1);
+        if (emptyRows >= gap || lines.isEmpty())
+            lines.append(row);
+        else
+            lines.last() = lines.last().united(row);
+        emptyRows = 0;
+    }
+    return lines;
+}
+
 int largestDifference(const QImage &a, const QImage &b, const QRect &area)
 {
     const QImage one = a.convertToFormat(QImage::Format_RGB32);

@@ -71,5 +71,10 @@ double contrastIn(const QImage &image, const QRect &area);
 // How far two paintings of the same place differ in `area`: the largest difference of one
 // colour channel of one pixel, 0 to 255 (what lies under a box shows through it by that much).
 int largestDifference(const QImage &a, const QImage &b, const QRect &area);
+// The lines of text painted in `area` on `background`, top to bottom: for each band of pixel
+// rows with ink in them (rows apart by fewer than `gap` empty rows belong to one band, as the
+// strokes of one character do), the rectangle its ink covers.
+QList<QRect> textLines(const QImage &image, const QRect &area, const QColor &background,
+                       int gap = 4);
 
 }  // namespace kwtest
