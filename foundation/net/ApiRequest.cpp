@@ -591,10 +591,19 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
         qCDebug(lcNet).noquote() << QStringLiteral("发生错误！%1").arg(why);
     };
 
+    // A call of a session that has ended meanwhile hears of that instead, so that it ends too.
+    const auto endedSession = [data, operation, dropped = m_droppedAction] {
+        if (!ofEndedSession(*data))
+            return false;
+        if (dropped)
+            dropped(operation);
+        return true;
+    };
+
     if (platform::Reachability::isForcedOffline()) {
         markOffline(*data);
-        QTimer::singleShot(0, queue->context, [fail, data] {
-            if (!ofEndedSession(*data))
+        QTimer::singleShot(0, queue->context, [fail, data, endedSession] {
+            if (!endedSession())
                 fail(data->errorCode, data->errorString);
         });
         return;
@@ -605,10 +614,10 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
     QNetworkReply *reply = network::manager().post(request, data->postBody);
     queue->operations.append(reply);
     QObject::connect(reply, &QNetworkReply::finished, queue->context,
-                     [queue, reply, data, operation, success, fail, envelopeText] {
+                     [queue, reply, data, operation, success, fail, envelopeText, endedSession] {
                          reply->deleteLater();
                          fillFromReply(*data, reply);
-                         if (ofEndedSession(*data))
+                         if (endedSession())
                              return;
                          if (completedExchange(reply, false)) {
                              tellWhenSignInExpired(data->responseData, data->postBody);

@@ -124,8 +124,9 @@ public:
 
     QObject *target() const { return m_target; }
     void setTarget(QObject *target, Action successAction, Action failedAction);
-    // Runs instead of either action for a named request whose reply (or failure) came after the
-    // sign-in session it was sent in had ended (net::session): the reply itself is dropped.
+    // Runs instead of either action (or either callback of the callback form, for the calls
+    // made after it is set) for a request whose reply (or failure) came after the sign-in
+    // session it was sent in had ended (net::session): the reply itself is dropped.
     void setDroppedAction(Action droppedAction) { m_droppedAction = std::move(droppedAction); }
     // Requests added from now on are no teacher's (reference lists, switches of the whole
     // marketplace): their replies are delivered whatever happens to the session meanwhile.
