@@ -207,7 +207,7 @@ QString textOf(const QVariant &value)
 }
 
 QMutex g_clearersMutex;
-QList<std::function<void()>> &cookieClearers()
+QList<std::function<void()>> &signOutClearers()
 {
     static QList<std::function<void()>> list;
     return list;
@@ -295,10 +295,10 @@ QString SessionManager::saltedPasswordHash(const QString &password)
     return hashing::MD5Hash(passwordSalt() + password).toLower();
 }
 
-void SessionManager::addCookieStoreClearer(std::function<void()> clearer)
+void SessionManager::addSignOutClearer(std::function<void()> clearer)
 {
     QMutexLocker lock(&g_clearersMutex);
-    cookieClearers().append(std::move(clearer));
+    signOutClearers().append(std::move(clearer));
 }
 
 im::Client &SessionManager::imClient() { return m_imClient ? *m_imClient : im::Client::shared(); }
@@ -866,7 +866,7 @@ void SessionManager::clearLoginInfo()
     QList<std::function<void()>> clearers;
     {
         QMutexLocker lock(&g_clearersMutex);
-        clearers = cookieClearers();
+        clearers = signOutClearers();
     }
     for (const auto &clear : clearers)
         clear();

@@ -148,9 +148,10 @@ public:
     void setImClient(im::Client *client) { m_imClient = client; }
     // Tries a failed messaging sign-in again while the teacher stays signed in.
     MessagingSignInRetry &messagingRetry();
-    // Whoever keeps cookies (the in-app web pages) registers how to drop them; every local
-    // sign-out runs these.
-    static void addCookieStoreClearer(std::function<void()> clearer);
+    // Whoever keeps something of the signed-in teacher apart (the in-app web pages' cookies,
+    // the outside account of an outside sign-in) registers how to drop it; every local sign-out
+    // runs these.
+    static void addSignOutClearer(std::function<void()> clearer);
 
     static constexpr const char *kUserInfoKey = "userInfo";
     static constexpr const char *kIsLoginKey = "isLogin";
