@@ -108,8 +108,11 @@ public:
         QPointer<LooseCalls> self(this);
         it->whenOver([self, it] {
             QTimer::singleShot(0, self, [self, it] {
-                if (self)
-                    self->m_calls.erase(it);
+                if (!self)
+                    return;
+                self->m_calls.erase(it);
+                qCDebug(lcApp) << "a prompt's call is over; calls still out:"
+                               << self->m_calls.size();
             });
         });
     }
