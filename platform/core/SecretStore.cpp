@@ -45,22 +45,45 @@ constexpr const char *kService = "kwteacher";
 // installations, or tests) never share secrets and start-up asks the keyring once.
 QString keyringKey() { return QStringLiteral("secrets:") + AppPaths::root(); }
 
+// A keyring job, owned here until it has finished: one that did not finish in time (the
+// keyring may be asking the user to unlock it) is left to finish by itself and then goes, as the
+// keyring's late answer still reaches it.
+struct JobDeleter
+{
+    void operator()(QKeychain::Job *job) const
+    {
+        if (finished(job))
+            job->deleteLater();
+        else
+            QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
+    }
+    static bool finished(QKeychain::Job *job) { return job->property("kwFinished").toBool(); }
+};
+template <typename T>
+using JobPtr = std::unique_ptr<T, JobDeleter>;
+
+template <typename T>
+JobPtr<T> makeJob()
+{
+    JobPtr<T> job(new T(QString::fromLatin1(kService)));
+    job->setAutoDelete(false);
+    job->setKey(keyringKey());
+    QObject::connect(job.get(), &QKeychain::Job::finished, job.get(),
+                     [j = job.get()] { j->setProperty("kwFinished", true); });
+    return job;
+}
+
 // Runs a keyring job to its end, bounded so that a keyring that never answers (one waiting for
 // the user to unlock it) cannot hold the client up; false when it did not finish in time.
 bool runJob(QKeychain::Job &job)
 {
-    job.setAutoDelete(false);
-    bool finished = false;
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     job.start();
-    if (!finished)
+    if (!JobDeleter::finished(&job))
         loop.exec();
-    return finished;
+    return JobDeleter::finished(&job);
 }
 
 bool succeeded(const QKeychain::Job &job)
@@ -107,16 +130,20 @@ public:
         // Without a session bus there is no keyring service to reach; asking would only wait.
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             return {};
-        QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
-        job.setKey(keyringKey());
-        if (!runJob(job)) {
+        // The user has not answered the unlock prompt of the last read yet: no second one.
+        if (m_unanswered && !JobDeleter::finished(m_unanswered.get()))
+            return {Answer::Locked, {}};
+        m_unanswered.reset();
+        auto job = makeJob<QKeychain::ReadPasswordJob>();
+        if (!runJob(*job)) {
             qCWarning(lcStore) << "the keyring did not answer in time";
+            m_unanswered = std::move(job);
             return {Answer::Locked, {}};
         }
-        switch (job.error()) {
+        switch (job->error()) {
         case QKeychain::NoError:
             return {Answer::Read,
-                    QJsonDocument::fromJson(job.textData().toUtf8()).object().toVariantMap()};
+                    QJsonDocument::fromJson(job->textData().toUtf8()).object().toVariantMap()};
         case QKeychain::EntryNotFound:
             return {findEntry() == Found::Locked ? Answer::Locked : Answer::Read, {}};
         case QKeychain::NoBackendAvailable:
@@ -124,30 +151,32 @@ public:
             return {};
         default:
             // Refused (the user did not unlock it) or failed: what it holds is not known.
-            qCWarning(lcStore) << "the keyring could not be read:" << job.errorString();
+            qCWarning(lcStore) << "the keyring could not be read:" << job->errorString();
             return {Answer::Locked, {}};
         }
     }
     bool write(const QVariantMap &all) override
     {
-        QKeychain::WritePasswordJob job(QString::fromLatin1(kService));
-        job.setKey(keyringKey());
-        job.setTextData(QString::fromUtf8(
+        auto job = makeJob<QKeychain::WritePasswordJob>();
+        job->setTextData(QString::fromUtf8(
             QJsonDocument(QJsonObject::fromVariantMap(all)).toJson(QJsonDocument::Compact)));
-        if (runJob(job) && succeeded(job))
+        if (runJob(*job) && succeeded(*job))
             return true;
-        qCWarning(lcStore) << "the keyring refused the secrets:" << job.errorString();
+        qCWarning(lcStore) << "the keyring refused the secrets:" << job->errorString();
         return false;
     }
     bool remove() override
     {
-        QKeychain::DeletePasswordJob job(QString::fromLatin1(kService));
-        job.setKey(keyringKey());
-        if (!runJob(job) || !succeeded(job))
+        auto job = makeJob<QKeychain::DeletePasswordJob>();
+        if (!runJob(*job) || !succeeded(*job))
             return false;
         const Found left = findEntry();
         return left == Found::None || left == Found::Unknown;
     }
+
+private:
+    // The read that did not answer in time, until it has.
+    JobPtr<QKeychain::ReadPasswordJob> m_unanswered;
 };
 #endif
 
