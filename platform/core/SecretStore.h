@@ -55,7 +55,7 @@ public:
     bool remove(const QString &key) { return setValue(key, QString()); }
     // Forgets every secret, on both roads (sign-out), whatever the start read: the keyring is
     // asked to remove its entry even when it could not be read. False when an entry may be left
-    // (a keyring still locked): the next clear tries again.
+    // (a keyring still locked): it goes at the next clear, or once the keyring answers again.
     bool clear();
 
     // The keyring is the road but could not be read at this start, and has not been since:
