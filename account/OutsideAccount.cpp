@@ -1,10 +1,25 @@
 #include "account/OutsideAccount.h"
 
+#include "foundation/model/SessionManager.h"
 #include "platform/core/Logging.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserDefaults.h"
 
 namespace account {
+
+namespace {
+
+const QLatin1String kKeys[] = {QLatin1String("type"), QLatin1String("openid"),
+                               QLatin1String("gender"), QLatin1String("avatar"),
+                               QLatin1String("nickname")};
+
+// The outside account signs in on its id alone: a sign-out leaves nothing of it behind.
+[[maybe_unused]] const bool kForgottenAtSignOut = [] {
+    foundation::model::SessionManager::addSignOutClearer([] { OutsideAccount::forget(); });
+    return true;
+}();
+
+}  // namespace
 
 OutsideAccount OutsideAccount::stored()
 {
@@ -41,6 +56,18 @@ void OutsideAccount::store() const
                                      << tooLong.join(QStringLiteral(", "));
     defaults.setObject(type, QStringLiteral("type"));
     defaults.synchronize();
+}
+
+void OutsideAccount::forget()
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    bool held = false;
+    for (const QLatin1String key : kKeys) {
+        held = held || defaults.contains(key);
+        defaults.removeObjectForKey(key);
+    }
+    if (held)
+        defaults.synchronize();
 }
 
 }  // namespace account

@@ -2,7 +2,7 @@
 
 // The outside account (WeChat, QQ or Weibo) of the latest outside sign-in, as the sign-in
 // screen keeps it in the user-defaults store for the binding screens that follow: "type",
-// "openid", "gender", "avatar", "nickname".
+// "openid", "gender", "avatar", "nickname". Every sign-out removes them.
 
 #include <QString>
 
@@ -23,6 +23,8 @@ struct OutsideAccount
     static OutsideAccount stored();
     // Writes the five keys and the store to disk.
     void store() const;
+    // Removes the five keys (every sign-out does): nothing of the outside account stays.
+    static void forget();
 };
 
 }  // namespace account

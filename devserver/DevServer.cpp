@@ -102,20 +102,6 @@ QByteArray wireBytes(const Reply &reply)
     return out;
 }
 
-struct Route {
-    QString method;  // empty: any
-    QString path;
-    bool prefix = false;
-    Handler handler;
-    bool owned = false;  // registered by a handler group: the one answer for its path
-};
-
-struct Fixture {
-    QString method;
-    QString path;
-    Reply reply;
-};
-
 // A base address and its path meet as written: "~" + "/api/x" and "~" + "api/x" (as some
 // requests write their paths) reach "/main/api/x" and "/mainapi/x", and a base given with a
 // closing "/" doubles the slash of the first form. All of them are one path here.
@@ -221,6 +207,22 @@ private:
 };
 
 struct DevServer::Impl {
+    struct Route
+    {
+        QString method;  // empty: any
+        QString path;
+        bool prefix = false;
+        Handler handler;
+        bool owned = false;  // registered by a handler group: the one answer for its path
+    };
+
+    struct Fixture
+    {
+        QString method;
+        QString path;
+        Reply reply;
+    };
+
     mutable QRecursiveMutex mutex;  // a handler's withState() may call back in
     std::vector<Route> routes;
     std::vector<Fixture> fixtures;
@@ -612,20 +614,20 @@ QString DevServer::path(char marker, const QString &p)
 void DevServer::route(const QString &method, const QString &path, Handler handler)
 {
     QMutexLocker lock(&d->mutex);
-    d->addRoute(Route{method, canonicalPath(path), false, std::move(handler)});
+    d->addRoute(Impl::Route{method, canonicalPath(path), false, std::move(handler)});
 }
 
 void DevServer::routePrefix(const QString &method, const QString &prefix, Handler handler)
 {
     QMutexLocker lock(&d->mutex);
-    d->addRoute(Route{method, canonicalPath(prefix), true, std::move(handler)});
+    d->addRoute(Impl::Route{method, canonicalPath(prefix), true, std::move(handler)});
 }
 
 void DevServer::removeRoutes(const QString &path)
 {
     QMutexLocker lock(&d->mutex);
     const QString wanted = canonicalPath(path);
-    std::erase_if(d->routes, [&](const Route &r) { return r.path == wanted; });
+    std::erase_if(d->routes, [&](const Impl::Route &r) { return r.path == wanted; });
 }
 
 int DevServer::loadFixtures(const QString &dir, QString *error)
@@ -637,7 +639,7 @@ int DevServer::loadFixtures(const QString &dir, QString *error)
     };
     if (!QFileInfo(dir).isDir())
         return fail(QStringLiteral("not a folder: %1").arg(dir));
-    std::vector<Fixture> loaded;
+    std::vector<Impl::Fixture> loaded;
     const QDate today = QDate::currentDate();
     QStringList files;
     QDirIterator it(dir, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
@@ -675,8 +677,8 @@ int DevServer::loadFixtures(const QString &dir, QString *error)
                 reply.headers.append({h.key().toUtf8(), h.value().toString().toUtf8()});
             reply.delayMs = o.value(QStringLiteral("delayMs")).toInt(0);
             reply.dropConnection = o.value(QStringLiteral("drop")).toBool(false);
-            loaded.push_back(
-                Fixture{o.value(QStringLiteral("method")).toString(), path, std::move(reply)});
+            loaded.push_back(Impl::Fixture{o.value(QStringLiteral("method")).toString(), path,
+                                           std::move(reply)});
         }
     }
     QMutexLocker lock(&d->mutex);
@@ -688,7 +690,7 @@ int DevServer::loadFixtures(const QString &dir, QString *error)
 void DevServer::addFixture(const QString &method, const QString &path, const Reply &reply)
 {
     QMutexLocker lock(&d->mutex);
-    d->fixtures.push_back(Fixture{method, canonicalPath(path), reply});
+    d->fixtures.push_back(Impl::Fixture{method, canonicalPath(path), reply});
 }
 
 std::optional<Reply> DevServer::fixtureReply(const QString &method, const QString &p) const

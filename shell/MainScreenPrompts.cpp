@@ -102,13 +102,17 @@ public:
     {
         m_calls.emplace_back();
         auto it = std::prev(m_calls.end());
+        *it = send(std::move(done));
+        // Answered, or ended with the session it was asked in: let go, once it has left its
+        // own callback.
         QPointer<LooseCalls> self(this);
-        *it = send([self, it, done = std::move(done)](const net::ApiResult &reply) {
-            if (done)
-                done(reply);
+        it->whenOver([self, it] {
             QTimer::singleShot(0, self, [self, it] {
-                if (self)
-                    self->m_calls.erase(it);
+                if (!self)
+                    return;
+                self->m_calls.erase(it);
+                qCDebug(lcApp) << "a prompt's call is over; calls still out:"
+                               << self->m_calls.size();
             });
         });
     }

@@ -40,6 +40,8 @@ namespace {
 const QString kLoginPrefix = QStringLiteral("loginRequest");
 const QString kLogoutPrefix = QStringLiteral("logoutRequest");
 const QString kFirstLoginName = QStringLiteral("firstlogin");
+// The sign-out of a token that an earlier sign-out left in the keyring: its reply is not read.
+const QString kLeftBehindSignOutName = QStringLiteral("leftBehindSignOut");
 const QString kSignInPath = QStringLiteral("~/videvez/ubus/second/services/signIn");
 const QString kSignOutPath = QStringLiteral("~/ubus/services/signOut");
 const QString kFirstLoginPath = QStringLiteral("~/ubus/services/msg");
@@ -208,7 +210,7 @@ QString textOf(const QVariant &value)
 }
 
 QMutex g_clearersMutex;
-QList<std::function<void()>> &cookieClearers()
+QList<std::function<void()>> &signOutClearers()
 {
     static QList<std::function<void()>> list;
     return list;
@@ -222,6 +224,12 @@ static void installTokenProvider()
 {
     ApiRequest::setTokenProvider(
         [] { return SessionManager::shared().userInfoValueForKey(QStringLiteral("token")); });
+    // A signed-in teacher whose token a locked keyring holds back: the requests wait for it.
+    ApiRequest::setTokenAwaited([] {
+        return SessionManager::checkLoginStatus() &&
+               platform::SecretStore::shared().keyringLocked() &&
+               SessionManager::shared().userInfoValueForKey(QStringLiteral("token")).isEmpty();
+    });
 }
 static const bool g_tokenProviderInstalled = [] {
     installTokenProvider();
@@ -276,6 +284,7 @@ void SessionManager::reset()
     m_isRememberPassword = false;
     m_requestMarkNumber = 0;
     m_autoLoginName.clear();
+    m_waitingForKeyring = false;
     m_renewalNames.clear();
     m_imClient = nullptr;
     m_messagingRetry.reset();
@@ -296,10 +305,10 @@ QString SessionManager::saltedPasswordHash(const QString &password)
     return hashing::MD5Hash(passwordSalt() + password).toLower();
 }
 
-void SessionManager::addCookieStoreClearer(std::function<void()> clearer)
+void SessionManager::addSignOutClearer(std::function<void()> clearer)
 {
     QMutexLocker lock(&g_clearersMutex);
-    cookieClearers().append(std::move(clearer));
+    signOutClearers().append(std::move(clearer));
 }
 
 im::Client &SessionManager::imClient() { return m_imClient ? *m_imClient : im::Client::shared(); }
@@ -308,17 +317,21 @@ im::Client &SessionManager::imClient() { return m_imClient ? *m_imClient : im::C
 
 ApiRequest *SessionManager::loginRequest()
 {
-    if (!m_loginRequest)
+    if (!m_loginRequest) {
         m_loginRequest = new ApiRequest(this, &SessionManager::loginRequestFinished,
                                         &SessionManager::loginRequestFailed, this);
+        m_loginRequest->setWaitsForToken(false);
+    }
     return m_loginRequest;
 }
 
 ApiRequest *SessionManager::logOffRequest()
 {
-    if (!m_logOffRequest)
+    if (!m_logOffRequest) {
         m_logOffRequest = new ApiRequest(this, &SessionManager::loginRequestFinished,
                                          &SessionManager::loginRequestFailed, this);
+        m_logOffRequest->setWaitsForToken(false);
+    }
     return m_logOffRequest;
 }
 
@@ -464,26 +477,99 @@ void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock fail
         (defaults().objectForKey(QLatin1String(kPassDictKey)).typeId() != QMetaType::QVariantMap ||
          remember.typeId() == QMetaType::QVariantMap ||
          remember.typeId() == QMetaType::QVariantList);
-    if (unreadable && !userInfoValueForKey(QStringLiteral("token")).isEmpty())
+    const bool tokenKept = !userInfoValueForKey(QStringLiteral("token")).isEmpty() ||
+                           platform::SecretStore::shared().keyringLocked();
+    if (unreadable && tokenKept)
         qCWarning(lcApp) << "the remembered sign-in cannot be read: the token is tried";
-    if ((remember.isValid() && !unreadable && remember.toBool()) ||
-        (unreadable && !userInfoValueForKey(QStringLiteral("token")).isEmpty())) {
-        m_autoLoginName = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
+    if ((remember.isValid() && !unreadable && remember.toBool()) || (unreadable && tokenKept)) {
         // The stored conversations show while the marketplace is asked (and if it never
         // answers); the sign-in's reply signs messaging in, a refusal closes them again.
         imClient().openStoreOfAccount(userInfoValueForKey(QStringLiteral("chatUsername")));
-        loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
-                       [this, failed = std::move(failed)](const QString &message) {
-                           // Still signed in (no answer, or none that refused): messaging
-                           // need not wait for the marketplace and signs in with the password
-                           // kept, a little later.
-                           messagingRetry().failed(im::ErrorServerNotReachable);
-                           if (failed)
-                               failed(message);
-                       });
+        if (userInfoValueForKey(QStringLiteral("token")).isEmpty() &&
+            platform::SecretStore::shared().keyringLocked()) {
+            // A keyring that cannot be read now is no empty one: the teacher stays signed in,
+            // and the token sign-in waits until it gives the token.
+            qCWarning(lcApp)
+                << "the desktop keyring is locked: the remembered sign-in waits for it";
+            waitForKeyring(std::move(success), std::move(failed), kFirstRenewalDelayMs);
+            return;
+        }
+        signInWithRememberedToken(std::move(success), std::move(failed));
         return;
     }
+    if (!checkLoginStatus())
+        endLeftBehindSession();
     logOffCompleted();
+}
+
+void SessionManager::signInWithRememberedToken(SuccessBlock success, FailedBlock failed)
+{
+    m_autoLoginName = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
+    loginWithToken(userInfoValueForKey(QStringLiteral("token")), std::move(success),
+                   [this, failed = std::move(failed)](const QString &message) {
+                       // Still signed in (no answer, or none that refused): messaging need not
+                       // wait for the marketplace and signs in with the password kept, a little
+                       // later.
+                       messagingRetry().failed(im::ErrorServerNotReachable);
+                       if (failed)
+                           failed(message);
+                   });
+}
+
+void SessionManager::waitForKeyring(SuccessBlock success, FailedBlock failed, int nextDelayMs)
+{
+    m_waitingForKeyring = true;
+    const quint64 session = net::session::current();
+    QPointer<SessionManager> self(this);
+    platform::UiClock::instance().singleShot(
+        nextDelayMs, this,
+        [self, success = std::move(success), failed = std::move(failed), nextDelayMs,
+         session]() mutable {
+            if (!self || !self->m_waitingForKeyring)
+                return;
+            // Signed out meanwhile: nothing waits any more.
+            if (!checkLoginStatus() || session != net::session::current()) {
+                self->m_waitingForKeyring = false;
+                return;
+            }
+            if (!self->keyringAnswers()) {
+                const int next = std::min(nextDelayMs * 2, kMaxKeyringDelayMs);
+                qCInfo(lcApp).noquote()
+                    << QStringLiteral("the desktop keyring is still locked: asked again in %1 s")
+                           .arg(next / 1000);
+                self->waitForKeyring(std::move(success), std::move(failed), next);
+                return;
+            }
+            self->m_waitingForKeyring = false;
+            self->signInWithRememberedToken(std::move(success), std::move(failed));
+        });
+}
+
+bool SessionManager::keyringAnswers()
+{
+    if (!platform::SecretStore::shared().askKeyringAgain())
+        return false;
+    // What waited for the token goes with it now.
+    net::network::releaseTokenWaiters();
+    return true;
+}
+
+void SessionManager::endLeftBehindSession()
+{
+    // Nobody is signed in, yet the secret store holds a token: a sign-out could not remove it
+    // (the keyring was locked), and could not send it either. Its session ends at the server
+    // now, before the store forgets it.
+    const QString token = platform::SecretStore::shared().value(QStringLiteral("token"));
+    if (token.isEmpty())
+        return;
+    qCWarning(lcApp) << "a token an earlier sign-out left behind is signed out now";
+    const QVariantMap body{
+        {QStringLiteral("user"), QString(QLatin1String(""))},
+        {QStringLiteral("yid"), deviceId()},
+        {QStringLiteral("token"), token},
+    };
+    logOffRequest()->addRequestWithUrlString(kSignOutPath, body, false, false,
+                                             kLeftBehindSignOutName);
 }
 
 QVariantMap SessionManager::loginPayload(const QString &account, const QString &pwd) const
@@ -821,6 +907,9 @@ void SessionManager::logOff() { logOffWithSuccessBlock({}, {}); }
 
 void SessionManager::postLogOffRequest()
 {
+    // A keyring locked since the start may be open now: the server ends the token it holds.
+    if (platform::SecretStore::shared().keyringLocked())
+        keyringAnswers();
     if (m_userAccount.isEmpty())
         m_userAccount = userInfoValueForKey(QStringLiteral("priMobile"));
     const QVariantMap body{
@@ -842,6 +931,8 @@ void SessionManager::logOffCompleted()
     // it asked meanwhile, a sign-in tapped early included, still answers.
     if (checkLoginStatus() || !userInfoValueForKey(QStringLiteral("token")).isEmpty())
         net::session::end();
+    // What waited for a token of the session that ended reaches nobody.
+    net::network::releaseTokenWaiters();
     imLogOff();
     changeLoginStatus(false);
     clearLoginInfo();
@@ -867,7 +958,7 @@ void SessionManager::clearLoginInfo()
     QList<std::function<void()>> clearers;
     {
         QMutexLocker lock(&g_clearersMutex);
-        clearers = cookieClearers();
+        clearers = signOutClearers();
     }
     for (const auto &clear : clearers)
         clear();

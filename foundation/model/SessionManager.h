@@ -63,7 +63,11 @@ public:
     // out locally before `failed` runs; any other answer (a busy server, an HTTP error, a code
     // of no meaning, an unreadable reply, a transport failure) leaves the teacher signed in with
     // the token kept. A start whose user defaults were found damaged tries the token that the
-    // secret store still holds (recoverRememberedSignIn).
+    // secret store still holds (recoverRememberedSignIn). A desktop keyring that is locked
+    // keeps the teacher signed in too: the token sign-in, and every request of the teacher,
+    // waits until it gives the token (asked again after kFirstRenewalDelayMs, twice as long each
+    // time up to kMaxKeyringDelayMs). A start that signs nobody in ends at the server a token
+    // that the store still holds.
     void autoLoginWithSuccess(SuccessBlock success, FailedBlock failed);
     // After the account moved to a new phone number: the stored record carries `phone` at once
     // (and the sign-in screen offers it next), then a token sign-in brings the server's record.
@@ -77,6 +81,9 @@ public:
 
     static constexpr int kFirstRenewalDelayMs = 2000;
     static constexpr int kMaxRenewalDelayMs = 5 * 60 * 1000;
+    // A locked keyring is asked again no less often than this: a teacher who unlocks it sees
+    // the sign-in come back soon (each ask may bring up the desktop's unlock prompt).
+    static constexpr int kMaxKeyringDelayMs = 60 * 1000;
 
     // --- Sign-out. Asks the server to end the session; once it has answered (whatever the
     // answer) the teacher is signed out here and `success` runs. Only a request that reached
@@ -104,9 +111,9 @@ public:
     static bool isTeacher();
 
     bool isRememberPassword() const { return m_isRememberPassword; }
-    // The start-up's token sign-in has not been answered yet (its answer decides whether the
-    // stored teacher is still signed in).
-    bool isAutoLoginPending() const { return !m_autoLoginName.isEmpty(); }
+    // The start-up's token sign-in has not been answered yet, or waits for a locked keyring
+    // (its answer decides whether the stored teacher is still signed in).
+    bool isAutoLoginPending() const { return !m_autoLoginName.isEmpty() || m_waitingForKeyring; }
     QString userAccount() const { return m_userAccount; }
     qint64 requestMarkNumber() const { return m_requestMarkNumber; }
 
@@ -148,9 +155,10 @@ public:
     void setImClient(im::Client *client) { m_imClient = client; }
     // Tries a failed messaging sign-in again while the teacher stays signed in.
     MessagingSignInRetry &messagingRetry();
-    // Whoever keeps cookies (the in-app web pages) registers how to drop them; every local
-    // sign-out runs these.
-    static void addCookieStoreClearer(std::function<void()> clearer);
+    // Whoever keeps something of the signed-in teacher apart (the in-app web pages' cookies,
+    // the outside account of an outside sign-in) registers how to drop it; every local sign-out
+    // runs these.
+    static void addSignOutClearer(std::function<void()> clearer);
 
     static constexpr const char *kUserInfoKey = "userInfo";
     static constexpr const char *kIsLoginKey = "isLogin";
@@ -200,6 +208,14 @@ private:
     QVariantMap m_userInfoDict;
     qint64 m_requestMarkNumber = 0;
     QString m_autoLoginName;  // the request name of the start-up's token sign-in
+    bool m_waitingForKeyring = false;  // the start-up's token sign-in waits for the keyring
+    void signInWithRememberedToken(SuccessBlock success, FailedBlock failed);
+    // Asks a locked keyring again after `nextDelayMs` (twice as long each time), until it gives
+    // the token, then signs in with it; stops when the teacher has signed out or in meanwhile.
+    void waitForKeyring(SuccessBlock success, FailedBlock failed, int nextDelayMs);
+    // Asks a locked keyring again; once it answers, the requests that waited for the token go.
+    bool keyringAnswers();
+    void endLeftBehindSession();
     // The token sign-ins after a phone change: like the start-up's, only a refusal ends the
     // session.
     QSet<QString> m_renewalNames;

@@ -66,6 +66,7 @@ ApiResult readReply(const QByteArray &body)
 struct ApiCall::State : QObject
 {
     ApiCallback done;
+    std::function<void()> over;
     std::unique_ptr<ApiRequest> request;
     QPointer<QNetworkReply> upload;
     bool pending = true;
@@ -93,20 +94,32 @@ struct ApiCall::State : QObject
         done = nullptr;
         if (callback)
             callback(result);
+        // Unless the callback let the call go.
+        runOver();
     }
 
     // What was asked belonged to a sign-in session that has ended: nothing answers, and the
     // call is over.
     void dropped()
     {
+        if (!pending)
+            return;
         pending = false;
         done = nullptr;
+        runOver();
+    }
+
+    void runOver()
+    {
+        if (std::function<void()> last = std::exchange(over, nullptr))
+            last();
     }
 
     void abandon()
     {
         pending = false;
         done = nullptr;
+        over = nullptr;
         if (request)
             request->cancelRequest();
         if (upload) {
@@ -134,6 +147,12 @@ ApiCall &ApiCall::operator=(ApiCall &&other) noexcept
 }
 
 bool ApiCall::isPending() const { return m_state && m_state->pending; }
+
+void ApiCall::whenOver(std::function<void()> over)
+{
+    if (m_state)
+        m_state->over = std::move(over);
+}
 
 void ApiCall::cancel()
 {
@@ -168,8 +187,13 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
         guard->finish(result);
     };
 
+    const auto dropped = [guard](const ApiReply &) {
+        if (guard)
+            guard->dropped();
+    };
     if (options.operationTransport) {
         state->request = std::make_unique<ApiRequest>();
+        state->request->setDroppedAction(dropped);
         state->request->setOutlivesSession(options.outlivesSession);
         state->request->addRequestWithUrlString(
             url, body,
@@ -200,10 +224,7 @@ ApiCall post(const QString &url, const QVariantMap &body, ApiCallback done, Call
                 guard->finish(result);
             },
             failed);
-        state->request->setDroppedAction([guard](const ApiReply &) {
-            if (guard)
-                guard->dropped();
-        });
+        state->request->setDroppedAction(dropped);
         state->request->setOutlivesSession(options.outlivesSession);
         state->request->addRequestWithUrlString(
             url, body, options.useCache, options.refreshCache,

@@ -10,7 +10,8 @@
 //
 // The call answers exactly once, always later than the call that asked (a cached answer
 // included), on the main thread, unless the handle was cancelled or destroyed first, or the
-// sign-in session it was asked in has ended before the answer came (net::session). A screen
+// sign-in session it was asked in has ended before the answer came (net::session): then it is
+// over without an answer, whichever transport it went by. A screen
 // keeps its handles as members, so its calls die with it. Replies are read once here; each
 // subsystem's …Api file turns `ApiResult` into its own plain records, and no screen reads a JSON
 // key itself.
@@ -94,6 +95,11 @@ public:
     bool isPending() const;
     // No answer arrives after this.
     void cancel();
+    // Runs `over` once the call is over by itself: after its answer's callback, or when it ends
+    // without an answer because the sign-in session it was asked in has ended; not after
+    // cancel() or the handle's end. Whoever keeps calls past the screen that asked lets each go
+    // here. Set it before the event loop runs again (no call is over before).
+    void whenOver(std::function<void()> over);
 
     struct State;
 

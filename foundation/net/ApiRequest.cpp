@@ -310,6 +310,26 @@ void ApiRequest::setTokenProvider(std::function<QString()> provider)
     tokenProvider() = std::move(provider);
 }
 
+namespace {
+std::function<bool()> &tokenAwaited()
+{
+    static std::function<bool()> awaited;
+    return awaited;
+}
+
+// The body's "token" when it is there and empty: the request was built without the token.
+bool sentWithoutToken(const QByteArray &body)
+{
+    const QJsonValue token = QJsonDocument::fromJson(body).object().value(QStringLiteral("token"));
+    return token.isString() && token.toString().isEmpty();
+}
+}  // namespace
+
+void ApiRequest::setTokenAwaited(std::function<bool()> awaited)
+{
+    tokenAwaited() = std::move(awaited);
+}
+
 QString ApiRequest::currentToken()
 {
     std::function<QString()> provider;
@@ -426,9 +446,39 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
         return;
     }
 
-    network::sendWhenFree(this, [this, request] {
-        if (!m_detached)
+    network::sendWhenFree(this, [this, request, waits = m_waitsForToken] {
+        if (m_detached)
+            return;
+        if (waits)
+            sendWithToken(request);
+        else
             startExchange(request);
+    });
+}
+
+void ApiRequest::sendWithToken(const ApiReply &request)
+{
+    ApiReply::Data &data = request.data();
+    // Sent without the token, a teacher's request would only be answered that nobody is signed
+    // in ("登录已失效"): it goes once the token is known, with it.
+    if (!data.session || !tokenAwaited() || !tokenAwaited()() || !sentWithoutToken(data.postBody)) {
+        startExchange(request);
+        return;
+    }
+    qCDebug(lcNet).noquote()
+        << QStringLiteral("REQUEST URL:%1 waits for the token").arg(maskedUrl(data.url));
+    network::waitForToken(this, [this, request] {
+        if (m_detached)
+            return;
+        ApiReply::Data &d = request.data();
+        if (ofEndedSession(d)) {
+            perform(m_droppedAction, request);
+            return;
+        }
+        QJsonObject body = QJsonDocument::fromJson(d.postBody).object();
+        body.insert(QStringLiteral("token"), currentToken());
+        d.postBody = QJsonDocument(body).toJson();
+        startExchange(request);
     });
 }
 
@@ -591,10 +641,19 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
         qCDebug(lcNet).noquote() << QStringLiteral("发生错误！%1").arg(why);
     };
 
+    // A call of a session that has ended meanwhile hears of that instead, so that it ends too.
+    const auto endedSession = [data, operation, dropped = m_droppedAction] {
+        if (!ofEndedSession(*data))
+            return false;
+        if (dropped)
+            dropped(operation);
+        return true;
+    };
+
     if (platform::Reachability::isForcedOffline()) {
         markOffline(*data);
-        QTimer::singleShot(0, queue->context, [fail, data] {
-            if (!ofEndedSession(*data))
+        QTimer::singleShot(0, queue->context, [fail, data, endedSession] {
+            if (!endedSession())
                 fail(data->errorCode, data->errorString);
         });
         return;
@@ -605,10 +664,10 @@ void ApiRequest::addRequestWithUrlString(const QString &urlString, const QVarian
     QNetworkReply *reply = network::manager().post(request, data->postBody);
     queue->operations.append(reply);
     QObject::connect(reply, &QNetworkReply::finished, queue->context,
-                     [queue, reply, data, operation, success, fail, envelopeText] {
+                     [queue, reply, data, operation, success, fail, envelopeText, endedSession] {
                          reply->deleteLater();
                          fillFromReply(*data, reply);
-                         if (ofEndedSession(*data))
+                         if (endedSession())
                              return;
                          if (completedExchange(reply, false)) {
                              tellWhenSignInExpired(data->responseData, data->postBody);

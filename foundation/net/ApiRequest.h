@@ -124,16 +124,25 @@ public:
 
     QObject *target() const { return m_target; }
     void setTarget(QObject *target, Action successAction, Action failedAction);
-    // Runs instead of either action for a named request whose reply (or failure) came after the
-    // sign-in session it was sent in had ended (net::session): the reply itself is dropped.
+    // Runs instead of either action (or either callback of the callback form, for the calls
+    // made after it is set) for a request whose reply (or failure) came after the sign-in
+    // session it was sent in had ended (net::session): the reply itself is dropped.
     void setDroppedAction(Action droppedAction) { m_droppedAction = std::move(droppedAction); }
     // Requests added from now on are no teacher's (reference lists, switches of the whole
     // marketplace): their replies are delivered whatever happens to the session meanwhile.
     void setOutlivesSession(bool outlives) { m_outlivesSession = outlives; }
+    // Requests added from now on go at once while the token is held back (setTokenAwaited):
+    // the sign-in and the sign-out, which do without it.
+    void setWaitsForToken(bool waits) { m_waitsForToken = waits; }
     int pendingCount() const { return int(m_replies.size()); }
 
     static void setTokenProvider(std::function<QString()> provider);
     static QString currentToken();
+    // Whether the signed-in teacher's token is held back for now (a locked keyring): a request
+    // of the session that would go without it waits for it instead (network::waitForToken),
+    // and goes with it, or is dropped once the session has ended. Installed by the login
+    // manager; without one nothing waits.
+    static void setTokenAwaited(std::function<bool()> awaited);
     // "version" of the envelope: the application's build version ("CFBundleVersion").
     static QString buildVersion();
 
@@ -153,6 +162,8 @@ private:
     void requestFail(const ApiReply &request);
     void perform(const Action &action, const ApiReply &request);
     void startExchange(const ApiReply &request);
+    // Starts the exchange, or lets it wait for the token when it is held back.
+    void sendWithToken(const ApiReply &request);
     void onReplyFinished(QNetworkReply *reply, const ApiReply &request);
     // A transport failure on server addresses that the directory has replaced since, or may
     // replace with the answer it awaits: the request waits for that answer and goes again
@@ -165,6 +176,7 @@ private:
     Action m_failedAction;
     Action m_droppedAction;
     bool m_outlivesSession = false;
+    bool m_waitsForToken = true;
     QNetworkAccessManager *m_queue = nullptr;
     QSet<QNetworkReply *> m_replies;
     bool m_detached = false;

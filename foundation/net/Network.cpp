@@ -106,6 +106,19 @@ QList<Held> &held()
     static QList<Held> list;
     return list;
 }
+QList<Held> &tokenWaiters()
+{
+    static QList<Held> list;
+    return list;
+}
+void runAll(QList<Held> &list)
+{
+    // One run may ask for another: it goes out at once, behind the waiting ones.
+    const QList<Held> waiting = std::exchange(list, {});
+    for (const Held &h : waiting)
+        if (h.context)
+            h.send();
+}
 }  // namespace
 
 void holdRequests() { g_holding = true; }
@@ -113,12 +126,15 @@ void holdRequests() { g_holding = true; }
 void releaseRequests()
 {
     g_holding = false;
-    // One sent on release may ask for another: it goes out at once, behind the held ones.
-    const QList<Held> waiting = std::exchange(held(), {});
-    for (const Held &h : waiting)
-        if (h.context)
-            h.send();
+    runAll(held());
 }
+
+void waitForToken(QObject *context, std::function<void()> send)
+{
+    tokenWaiters().append({context, std::move(send)});
+}
+
+void releaseTokenWaiters() { runAll(tokenWaiters()); }
 
 void sendWhenFree(QObject *context, std::function<void()> send)
 {

@@ -34,6 +34,12 @@ void releaseRequests();
 // Runs `send` now, or on release while requests are held; never once `context` is gone.
 void sendWhenFree(QObject *context, std::function<void()> send);
 
+// The signed-in teacher's requests that would go without the token while it is held back (a
+// locked keyring) wait here, in the order asked, until the session manager has it or the
+// session has ended (releaseTokenWaiters); never once `context` is gone.
+void waitForToken(QObject *context, std::function<void()> send);
+void releaseTokenWaiters();
+
 }  // namespace network
 
 }  // namespace foundation::net

@@ -35,7 +35,7 @@ namespace {
 
 // Sign-out forgets the pages' cookies along with the teacher.
 [[maybe_unused]] const bool kCookieClearerRegistered = [] {
-    SessionManager::addCookieStoreClearer([] { platform::WebView::clearCookies(); });
+    SessionManager::addSignOutClearer([] { platform::WebView::clearCookies(); });
     return true;
 }();
 

@@ -16,6 +16,12 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
+#ifdef KW_HAVE_QTDBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#endif
 #endif
 
 namespace platform {
@@ -39,57 +45,138 @@ constexpr const char *kService = "kwteacher";
 // installations, or tests) never share secrets and start-up asks the keyring once.
 QString keyringKey() { return QStringLiteral("secrets:") + AppPaths::root(); }
 
-// Runs a keyring job to its end, bounded so that a keyring that never answers cannot hold the
-// client up; a job that did not finish in time counts as failed.
+// A keyring job, owned here until it has finished: one that did not finish in time (the
+// keyring may be asking the user to unlock it) is left to finish by itself and then goes, as the
+// keyring's late answer still reaches it.
+struct JobDeleter
+{
+    void operator()(QKeychain::Job *job) const
+    {
+        if (finished(job))
+            job->deleteLater();
+        else
+            QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
+    }
+    static bool finished(QKeychain::Job *job) { return job->property("kwFinished").toBool(); }
+};
+template <typename T>
+using JobPtr = std::unique_ptr<T, JobDeleter>;
+
+template <typename T>
+JobPtr<T> makeJob()
+{
+    JobPtr<T> job(new T(QString::fromLatin1(kService)));
+    job->setAutoDelete(false);
+    job->setKey(keyringKey());
+    QObject::connect(job.get(), &QKeychain::Job::finished, job.get(),
+                     [j = job.get()] { j->setProperty("kwFinished", true); });
+    return job;
+}
+
+// Runs a keyring job to its end, bounded so that a keyring that never answers (one waiting for
+// the user to unlock it) cannot hold the client up; false when it did not finish in time.
 bool runJob(QKeychain::Job &job)
 {
-    job.setAutoDelete(false);
-    bool finished = false;
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     job.start();
-    if (!finished)
+    if (!JobDeleter::finished(&job))
         loop.exec();
-    return finished &&
-           (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
+    return JobDeleter::finished(&job);
+}
+
+bool succeeded(const QKeychain::Job &job)
+{
+    return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
+}
+
+enum class Found { None, Readable, Locked, Unknown };
+
+// Whether the Secret Service holds the entry, and whether it is locked. QtKeychain (through
+// libsecret) answers a read of a locked entry as if there were none, and its removal as done
+// while the entry stays: the service's own search (by the attributes QtKeychain files its
+// entries under) tells them apart.
+Found findEntry()
+{
+#ifdef KW_HAVE_QTDBUS
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    search << QVariant::fromValue(
+        QMap<QString, QString>{{QStringLiteral("server"), QString::fromLatin1(kService)},
+                               {QStringLiteral("user"), keyringKey()}});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(search, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return Found::Unknown;
+    const auto paths = [&](int i) {
+        return qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(i));
+    };
+    if (!paths(1).isEmpty())
+        return Found::Locked;
+    return paths(0).isEmpty() ? Found::None : Found::Readable;
+#else
+    return Found::Unknown;
+#endif
 }
 
 // The desktop's Secret Service, through QtKeychain.
 class DesktopKeyring final : public SecretStore::Keyring
 {
 public:
-    std::optional<QVariantMap> read() override
+    Reading read() override
     {
         // Without a session bus there is no keyring service to reach; asking would only wait.
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            return std::nullopt;
-        QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
-        job.setKey(keyringKey());
-        if (!runJob(job))
-            return std::nullopt;
-        return QJsonDocument::fromJson(job.textData().toUtf8()).object().toVariantMap();
+            return {};
+        // The user has not answered the unlock prompt of the last read yet: no second one.
+        if (m_unanswered && !JobDeleter::finished(m_unanswered.get()))
+            return {Answer::Locked, {}};
+        m_unanswered.reset();
+        auto job = makeJob<QKeychain::ReadPasswordJob>();
+        if (!runJob(*job)) {
+            qCWarning(lcStore) << "the keyring did not answer in time";
+            m_unanswered = std::move(job);
+            return {Answer::Locked, {}};
+        }
+        switch (job->error()) {
+        case QKeychain::NoError:
+            return {Answer::Read,
+                    QJsonDocument::fromJson(job->textData().toUtf8()).object().toVariantMap()};
+        case QKeychain::EntryNotFound:
+            return {findEntry() == Found::Locked ? Answer::Locked : Answer::Read, {}};
+        case QKeychain::NoBackendAvailable:
+        case QKeychain::NotImplemented:
+            return {};
+        default:
+            // Refused (the user did not unlock it) or failed: what it holds is not known.
+            qCWarning(lcStore) << "the keyring could not be read:" << job->errorString();
+            return {Answer::Locked, {}};
+        }
     }
     bool write(const QVariantMap &all) override
     {
-        QKeychain::WritePasswordJob job(QString::fromLatin1(kService));
-        job.setKey(keyringKey());
-        job.setTextData(QString::fromUtf8(
+        auto job = makeJob<QKeychain::WritePasswordJob>();
+        job->setTextData(QString::fromUtf8(
             QJsonDocument(QJsonObject::fromVariantMap(all)).toJson(QJsonDocument::Compact)));
-        if (runJob(job))
+        if (runJob(*job) && succeeded(*job))
             return true;
-        qCWarning(lcStore) << "the keyring refused the secrets:" << job.errorString();
+        qCWarning(lcStore) << "the keyring refused the secrets:" << job->errorString();
         return false;
     }
     bool remove() override
     {
-        QKeychain::DeletePasswordJob job(QString::fromLatin1(kService));
-        job.setKey(keyringKey());
-        return runJob(job);
+        auto job = makeJob<QKeychain::DeletePasswordJob>();
+        if (!runJob(*job) || !succeeded(*job))
+            return false;
+        const Found left = findEntry();
+        return left == Found::None || left == Found::Unknown;
     }
+
+private:
+    // The read that did not answer in time, until it has.
+    JobPtr<QKeychain::ReadPasswordJob> m_unanswered;
 };
 #endif
 
@@ -134,21 +221,34 @@ void SecretStore::choose()
     if (!m_road.isEmpty())
         return;
     m_road = QStringLiteral("file");
-    std::optional<QVariantMap> kept;
+    Keyring::Reading kept;
     if (m_keyring && Config::string(QStringLiteral("secrets/keyring"), QStringLiteral("auto")) !=
                          QLatin1String("off"))
         kept = m_keyring->read();
     const QVariantMap inFile = readFile();
-    if (!kept) {
+    if (kept.answer == Keyring::Answer::NoKeyring) {
         m_cache = inFile;
         qCInfo(lcStore).noquote() << "secrets are kept in an owner-only file:" << filePath();
         return;
     }
     m_road = QStringLiteral("keyring");
     qCInfo(lcStore) << "secrets are kept in the desktop keyring";
-    m_keyringHolds = !kept->isEmpty();
+    if (kept.answer == Keyring::Answer::Locked) {
+        // Not an empty keyring: its secrets are taken in once it answers. Meanwhile the file's
+        // (written while it refused them) are the newest there are.
+        m_keyringLocked = true;
+        m_cache = inFile;
+        qCWarning(lcStore) << "the desktop keyring is locked: its secrets are read once it opens";
+        return;
+    }
+    takeIn(kept.secrets, inFile);
+}
+
+void SecretStore::takeIn(const QVariantMap &kept, const QVariantMap &inFile)
+{
+    m_keyringLocked = false;
     m_cache.clear();
-    for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         if (it->typeId() == QMetaType::QString)
             m_cache.insert(it.key(), *it);
     }
@@ -159,18 +259,50 @@ void SecretStore::choose()
     for (auto it = inFile.cbegin(); it != inFile.cend(); ++it)
         m_cache.insert(it.key(), *it);
     if (m_keyring->write(m_cache)) {
-        m_keyringHolds = true;
+        m_keyringEmptied = false;
         QFile::remove(filePath());
         qCInfo(lcStore) << "secrets moved from the owner-only file into the desktop keyring";
     }
 }
 
+bool SecretStore::keyringLocked()
+{
+    choose();
+    return m_keyringLocked;
+}
+
+bool SecretStore::askKeyringAgain()
+{
+    choose();
+    if (!m_keyringLocked)
+        return true;
+    if (m_removalOwed) {
+        // What the keyring holds was cleared while it was locked: it goes, unread.
+        if (!removeFromKeyring())
+            return false;
+        takeIn({}, readFile());
+        return true;
+    }
+    const Keyring::Reading kept = m_keyring->read();
+    if (kept.answer != Keyring::Answer::Read)
+        return false;
+    qCInfo(lcStore) << "the desktop keyring answered: its secrets are read";
+    // What this run stored meanwhile went to the file (the keyring refused it): the newer.
+    takeIn(kept.secrets, readFile());
+    return true;
+}
+
 bool SecretStore::removeFromKeyring()
 {
-    if (!m_keyringHolds)
+    if (m_keyringEmptied)
         return true;
-    m_keyringHolds = !m_keyring->remove();
-    return !m_keyringHolds;
+    if (!m_keyring->remove())
+        return false;
+    // Nothing of this root is in the keyring now: nothing of it is unknown any more.
+    m_keyringEmptied = true;
+    m_keyringLocked = false;
+    m_removalOwed = false;
+    return true;
 }
 
 QString SecretStore::road()
@@ -204,17 +336,22 @@ bool SecretStore::save(const QVariantMap &all)
         return saveToFile(all);
     if (all.isEmpty()) {
         const bool removed = removeFromKeyring();
+        m_removalOwed = !removed;
         return saveToFile(all) && removed;
     }
     if (m_keyring->write(all)) {
-        m_keyringHolds = true;
+        // The entry is what this run wrote: the store knows all the keyring holds.
+        m_keyringEmptied = false;
+        m_keyringLocked = false;
+        m_removalOwed = false;
         // One copy only: a file left by a refused write goes.
         if (QFile::exists(filePath()))
             QFile::remove(filePath());
         return true;
     }
     // Refused (a locked keyring): the owner-only file keeps them, and the keyring's entry, now
-    // older than the file, goes where it can.
+    // older than the file, goes where it can (else the file's win over it, key by key, once it
+    // opens).
     qCWarning(lcStore) << "the keyring refused the secrets: they are kept in the owner-only file";
     removeFromKeyring();
     return saveToFile(all);
@@ -237,14 +374,20 @@ bool SecretStore::setValue(const QString &key, const QString &value)
     return save(all);
 }
 
-void SecretStore::clear()
+bool SecretStore::clear()
 {
     choose();
-    // Both roads, whatever the cache says: a copy may be left on the other one.
+    // Both roads, whatever the cache says or the start could read: a copy may be left on the
+    // other one, and a keyring that was locked at the start may hold a token all the same.
     m_cache.clear();
-    if (m_road == QLatin1String("keyring"))
-        removeFromKeyring();
-    saveToFile({});
+    bool cleared = true;
+    if (m_road == QLatin1String("keyring") && !removeFromKeyring()) {
+        qCWarning(lcStore) << "the desktop keyring kept the secrets (locked): they are removed "
+                              "once it opens";
+        m_removalOwed = true;
+        cleared = false;
+    }
+    return saveToFile({}) && cleared;
 }
 
 void SecretStore::resetForTesting() { setKeyringForTesting(desktopKeyring()); }
@@ -254,7 +397,9 @@ void SecretStore::setKeyringForTesting(std::shared_ptr<Keyring> keyring)
     m_keyring = std::move(keyring);
     m_road.clear();
     m_cache.clear();
-    m_keyringHolds = false;
+    m_keyringLocked = false;
+    m_keyringEmptied = false;
+    m_removalOwed = false;
 }
 
 }  // namespace platform

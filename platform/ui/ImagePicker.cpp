@@ -77,11 +77,11 @@ bool ImagePicker::isRefused(Authorization status)
     return status == Authorization::Restricted || status == Authorization::Denied;
 }
 
-void ImagePicker::injectNextPick(const QImage &image) { g_injected = Injected{image}; }
+void ImagePicker::injectNextPick(const QImage &image) { g_injected = Injected{image, QString()}; }
 
 void ImagePicker::injectNextMovie(const QString &path) { g_injected = Injected{QImage(), path}; }
 
-void ImagePicker::injectNextCancel() { g_injected = Injected{QImage()}; }
+void ImagePicker::injectNextCancel() { g_injected = Injected{QImage(), QString()}; }
 
 void ImagePicker::clearInjected() { g_injected.reset(); }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QPushButton>
 
 using account::OutsideAccount;
@@ -297,4 +298,31 @@ TEST_F(PhoneBindingTest, OutsideAccountPasswordBindsWithAPasswordOrSkips)
     EXPECT_EQ(data.size(), 6);
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
     EXPECT_TRUE(events().contains("bangdingshoujihao_tiaoguo_click"));
+}
+
+// A sign-out forgets the outside account of the sign-in: its id alone signs in at the
+// marketplace, so nothing of it stays in the defaults for a later start to use.
+TEST_F(PhoneBindingTest, ASignOutLeavesNothingOfTheOutsideAccount)
+{
+    PhoneBindingScreen *screen = open();
+    screen->codeField()->setText(sentCode(screen));
+    click(screen->nextButton());
+    ASSERT_TRUE(kwtest::waitUntil([] { return SessionManager::checkLoginStatus(); }));
+
+    bool signedOut = false;
+    SessionManager::shared().logOffWithSuccessBlock([&] { signedOut = true; }, {});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return signedOut; }));
+    auto &defaults = platform::UserDefaults::standard();
+    for (const char *key : {"type", "openid", "gender", "avatar", "nickname"})
+        EXPECT_FALSE(defaults.contains(key)) << key;
+    ASSERT_TRUE(defaults.flush());
+    QFile file(defaults.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("wx-new-demo"));
+
+    // The next start signs nobody in, and has no account to bind.
+    SessionManager::shared().reset();
+    SessionManager::shared().autoLoginWithSuccess({}, {});
+    EXPECT_FALSE(SessionManager::checkLoginStatus());
+    EXPECT_TRUE(OutsideAccount::stored().openid.isEmpty());
 }

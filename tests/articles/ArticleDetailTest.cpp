@@ -86,10 +86,12 @@ TEST_F(ArticleDetailTest, PraiseNeverGoesBelowZeroAndGoesBackWhenNotTaken)
         // (A dropped connection may be tried once more by the transport.)
         ASSERT_FALSE(requestsTo(c.path).isEmpty());
         EXPECT_EQ(lastData(c.path), (QJsonObject{{"articleId", "1"}, {"userId", userId}, {"teacherId", userId}}));
-        if (c.server == Server::Refuses)
+        if (c.server == Server::Refuses) {
             EXPECT_TRUE(waitForHud("操作失败"));
-        if (c.server == Server::NoAnswer)
+        }
+        if (c.server == Server::NoAnswer) {
             EXPECT_TRUE(waitForHud(shell::BaseScreen::kNoNetworkMessage));
+        }
     }
 }
 

@@ -108,8 +108,9 @@ TEST_F(ArticleListTest, EmptyStateOnlyAfterAnEmptyPage)
         QCoreApplication::processEvents();
         EXPECT_EQ(list->isEmptyStateShown(), c.emptyShown);
         EXPECT_EQ(list->model()->rowCount(), 0);
-        if (!c.hud.isEmpty())
+        if (!c.hud.isEmpty()) {
             EXPECT_TRUE(waitForHud(c.hud));
+        }
         server.clearRequests();
     }
 }

@@ -21,7 +21,8 @@ protected:
     }
     static QVariant chosen(const char *level, int id, const char *name)
     {
-        return QVariant::fromValue(ChosenSkill{QString::fromLatin1(level), id, QString::fromUtf8(name)});
+        return QVariant::fromValue(
+            ChosenSkill{QString::fromLatin1(level), id, QString::fromUtf8(name), QString()});
     }
     static void agency(qint64 id = 104) { post("agency", {{"agency", QVariant::fromValue(ServiceOrganization{id, "石家庄博学教育咨询中心"})}}); }
     static void level(qint64 majorId = 1, qint64 titleId = 2, qint64 rankId = 21)
@@ -270,8 +271,9 @@ TEST_F(ConsultancyFormTest, UnderReviewLongValuesShowWhole)
         // Scrolled to it, the whole value is in view.
         scroll->ensureWidgetVisible(label, 0, 0);
         const QRect inView = QRect(label->mapTo(scroll->viewport(), QPoint()), label->size());
-        if (label->height() <= scroll->viewport()->height())
+        if (label->height() <= scroll->viewport()->height()) {
             EXPECT_TRUE(scroll->viewport()->rect().contains(inView));
+        }
     }
     EXPECT_EQ(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(),
               scroll->widget()->height());

@@ -89,8 +89,9 @@ TEST(GradeCodesTest, StagesRangesAndProvinces)
     for (const StageCase &c : stages) {
         SCOPED_TRACE(c.stage.toStdString());
         EXPECT_EQ(gradeCodes::returnNewFullGradeCodeWithGrade(c.stage, c.graduating), c.code);
-        if (c.code && !c.code->isEmpty())
+        if (c.code && !c.code->isEmpty()) {
             EXPECT_EQ(gradeCodes::parseSubjectFromNewCode(*c.code), c.stage);
+        }
     }
     for (const char *other : {"", "100000", "400303", "小学"})
         EXPECT_EQ(gradeCodes::parseSubjectFromNewCode(QString::fromUtf8(other)), std::nullopt) << other;

@@ -146,10 +146,10 @@ TEST_F(ApiCallTest, DroppedOrCancelledCallsNeverAnswer)
 }
 
 // A call asked in a sign-in session that has ended before its answer came never answers, by
-// whichever road it went (and is no longer pending); one that is no teacher's answers all the
-// same, and so does one asked while nobody was signed in (a sign-in tapped while the launch
-// signs nobody out). The session ends the way every sign-out ends it: the login manager's local
-// sign-out.
+// whichever road it went, and is over all the same: no longer pending, and whoever keeps it
+// hears so once; one that is no teacher's answers all the same, and so does one asked while
+// nobody was signed in (a sign-in tapped while the launch signs nobody out). The session ends
+// the way every sign-out ends it: the login manager's local sign-out.
 TEST_F(ApiCallTest, AnAnswerAfterItsSessionEndedReachesNobody)
 {
     const auto signOut = [](bool signedIn) {
@@ -176,12 +176,14 @@ TEST_F(ApiCallTest, AnAnswerAfterItsSessionEndedReachesNobody)
         answers = 0;
         server.clearRequests();
         ApiCall call = ask(c.options);
+        int over = 0;
+        call.whenOver([&] { ++over; });
         signOut(c.signedIn);
         ASSERT_TRUE(server.waitForRequest(kPath));
         kwtest::finishExchanges();
         EXPECT_EQ(answers, c.answers ? 1 : 0);
-        if (!c.options.operationTransport)
-            EXPECT_FALSE(call.isPending());
+        EXPECT_FALSE(call.isPending());
+        EXPECT_EQ(over, 1);
     }
     // An upload too.
     bool uploaded = false;

@@ -3,8 +3,9 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
-#include "foundation/net/BaseAddresses.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/net/Api.h"
+#include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PlistFile.h"
@@ -12,6 +13,8 @@
 #include "platform/core/SharedState.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
+#include "platform/ui/UiClock.h"
+#include "support/MemoryKeyring.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -774,24 +777,12 @@ TEST_F(SessionManagerTest, UserInfoValueForKeyLooksAtTheTopThenTheTeacherDetail)
     EXPECT_FALSE(manager().userInfoValueForKey("user_id").isNull());
 }
 
-namespace {
-
-// A desktop keyring that is there but refuses every write (a locked one).
-class RefusingKeyring final : public platform::SecretStore::Keyring
-{
-public:
-    std::optional<QVariantMap> read() override { return QVariantMap(); }
-    bool write(const QVariantMap &) override { return false; }
-    bool remove() override { return true; }
-};
-
-}  // namespace
-
 // A keyring that refuses the secrets leaves them to the owner-only file: the user-defaults
 // file never holds the token or the messaging password, and the next start signs in with them.
 TEST_F(SessionManagerTest, AKeyringThatRefusesTheSecretsNeverPutsThemIntoTheDefaults)
 {
-    auto refusing = std::make_shared<RefusingKeyring>();
+    auto refusing = std::make_shared<kwtest::MemoryKeyring>();
+    refusing->refuses = true;
     platform::SecretStore::shared().setKeyringForTesting(refusing);
     signInDemo(true);
     const QString token = manager().userInfoValueForKey("token");
@@ -848,4 +839,94 @@ TEST_F(SessionManagerTest, ATokenStoredAsANumberIsKeptAsideNotDeleted)
     const QVariantMap kept =
         platform::Plist::readDictionary(secrets.dir().filePath(aside.first()));
     EXPECT_EQ(kept.value("chatPassword").toString(), "PW-KEPT");
+}
+
+namespace {
+
+// What an earlier run left with its secrets in a desktop keyring that is locked at this start:
+// a remembered teacher whose token only the keyring holds. Answers the token.
+QString rememberTeacherInLockedKeyring(DevServer &server,
+                                       const std::shared_ptr<kwtest::MemoryKeyring> &keyring)
+{
+    QVariantMap record = rememberTeacher(server);
+    const QString token = record.take("token").toString();
+    platform::UserDefaults::standard().setObject(record, "userInfo");
+    keyring->entry = {{"token", token}};
+    keyring->locked = true;
+    // A start: the store has read nothing yet.
+    platform::SecretStore::shared().setKeyringForTesting(keyring);
+    return token;
+}
+
+}  // namespace
+
+// A keyring that cannot be read at the start is no empty one: the teacher is neither told that
+// the session expired nor signed out, and the remembered sign-in comes back once it opens.
+TEST_F(SessionManagerTest, ALockedKeyringAtTheStartKeepsTheSignInUntilItOpens)
+{
+    auto clock = std::make_shared<platform::ManualUiClock>();
+    platform::UiClock::setInstance(clock);
+    auto keyring = std::make_shared<kwtest::MemoryKeyring>();
+    const QString token = rememberTeacherInLockedKeyring(server, keyring);
+    server.clearRequests();
+    posted.clear();
+    Outcome o;
+    manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+    // A screen asks for the teacher's data meanwhile: without the token it would only hear
+    // that nobody is signed in.
+    const QString path = DevServer::path('~', "/api/teacher/data");
+    int answers = 0;
+    foundation::net::ApiCall call = foundation::net::post(
+        "~/api/teacher/data", {}, [&](const foundation::net::ApiResult &) { ++answers; });
+    clock->advance(SessionManager::kFirstRenewalDelayMs);  // asked again: still locked
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(o.done()) << o.failures.join(",").toStdString();
+    EXPECT_TRUE(manager().isAutoLoginPending());
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_FALSE(posted.contains("LOGOFF_SUCCESS_NOTIFICATION"));
+    EXPECT_TRUE(server.requestsTo(kSignIn).isEmpty());
+    EXPECT_TRUE(server.requestsTo(path).isEmpty());
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(keyring->entry.value("token"), token);
+
+    keyring->locked = false;
+    clock->advance(2 * SessionManager::kFirstRenewalDelayMs);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done() && answers == 1; }));
+    EXPECT_EQ(o.successes, 1) << o.failures.join(",").toStdString();
+    EXPECT_EQ(lastBody(server, kSignIn).value("data").toObject().value("token").toString(), token);
+    EXPECT_EQ(lastBody(server, path).value("token").toString(), token);
+    EXPECT_FALSE(manager().isAutoLoginPending());
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+}
+
+// A sign-out after a start that could not read the keyring still removes the token from it and
+// ends it at the server: at once when the keyring has opened since, else at the first start
+// that finds it open.
+TEST_F(SessionManagerTest, ASignOutEndsTheTokenALockedStartCouldNotRead)
+{
+    auto clock = std::make_shared<platform::ManualUiClock>();
+    platform::UiClock::setInstance(clock);
+    for (const bool opensBeforeSignOut : {true, false}) {
+        SCOPED_TRACE(opensBeforeSignOut ? "open at the sign-out" : "open at the next start");
+        auto keyring = std::make_shared<kwtest::MemoryKeyring>();
+        const QString token = rememberTeacherInLockedKeyring(server, keyring);
+        manager().autoLoginWithSuccess({}, {});
+        keyring->locked = !opensBeforeSignOut;
+        Outcome out;
+        manager().logOffWithSuccessBlock(onSuccess(out), onFailure(out));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return out.done(); }));
+        EXPECT_FALSE(defaults().boolForKey("isLogin"));
+        if (!opensBeforeSignOut) {
+            EXPECT_EQ(keyring->entry.value("token"), token) << "a locked keyring keeps it";
+            keyring->locked = false;
+            server.clearRequests();
+            platform::SecretStore::shared().setKeyringForTesting(keyring);
+            manager().autoLoginWithSuccess({}, {});
+            ASSERT_TRUE(kwtest::waitUntil([&] { return !server.requestsTo(kSignOut).isEmpty(); }));
+        }
+        EXPECT_EQ(lastBody(server, kSignOut).value("token").toString(), token);
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !devserver::isTokenValid(server, token); }));
+        EXPECT_TRUE(keyring->entry.isEmpty());
+        manager().reset();
+    }
 }

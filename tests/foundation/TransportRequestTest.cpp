@@ -161,7 +161,7 @@ TEST_F(TransportTest, ReplyCacheKeepsItsBoundLeastRecentlyUsedOutFirst)
     };
     const auto kept = [&](const QString &page) { return QFile::exists(files.value(page)); };
 
-    for (const QString &page : {"a", "b", "c"})
+    for (const char *page : {"a", "b", "c"})
         fetch(page, true);
     EXPECT_TRUE(kept("a") && kept("b") && kept("c"));
     EXPECT_EQ(ReplyCache::shared().entryCount(), 3);

@@ -557,8 +557,9 @@ TEST_P(DamagedFiles, ClientStartsKeepsTheFileAsideAndLosesNothingElse)
     // On a full disk the message store cannot be kept: messaging waits for room, and the
     // relay keeps the messages meanwhile.
     const bool chats = staysSignedIn && c.fault != Fault::DiskFull;
-    if (staysSignedIn)
+    if (staysSignedIn) {
         EXPECT_TRUE(kwtest::waitUntil([&] { return defaults().boolForKey("isLogin"); }, 10000));
+    }
     if (chats) {
         ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000))
             << "messaging signs in";
@@ -644,8 +645,9 @@ TEST_P(DamagedFiles, ClientStartsKeepsTheFileAsideAndLosesNothingElse)
         EXPECT_TRUE(c.fault == Fault::FolderInPlace ? QFileInfo(damaged).isDir()
                                                     : readAll(damaged) == left)
             << "the settings file stays as the person left it";
-        if (c.fault != Fault::CutShort)
+        if (c.fault != Fault::CutShort) {
             EXPECT_EQ(log.lines().filter("settings file").size(), 1) << log.joined().toStdString();
+        }
     }
 
     // Built afresh where the client can.

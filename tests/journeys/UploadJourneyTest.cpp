@@ -63,8 +63,9 @@ TEST_F(Journey, AFailedAvatarUploadLeavesTheStoredAvatarOnScreen)
             return showsMessage("上传失败");
         }, 10000));
         EXPECT_GT(server.requestsTo(upload).size(), sent);
-        if (f.neverAnswers)
+        if (f.neverAnswers) {
             EXPECT_TRUE(busy);
+        }
         EXPECT_EQ(hub->avatarButton()->shownPicture().toImage(), stored)
             << "the picture the server did not take is not shown";
         EXPECT_TRUE(hub->avatarButton()->isEnabled());

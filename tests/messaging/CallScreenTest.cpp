@@ -223,8 +223,9 @@ TEST_F(CallScreenTest, AnOutgoingCallEndsWithTheRecordOfHowItEnded)
         QPointer<QLabel> time = screen->timeLabel();
         c.end(screen);
         ASSERT_TRUE(kwtest::waitUntil([&] { return posted.size() == 1; })) << "the record is posted";
-        if (screen)
+        if (screen) {
             EXPECT_EQ(time->text(), c.timeShown);
+        }
         expectClosed(screen);
         const im::MessagePtr record = posted.first();
         EXPECT_EQ(record->firstBody()->text, c.record);
@@ -521,13 +522,15 @@ TEST_F(CallScreenTest, TheStatisticsShowOnlyWithTheSwitchAndTheTapHidesTheContro
         QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(screen->width() / 2, screen->height() / 2));
         EXPECT_FALSE(shows(screen->topView()));
         EXPECT_FALSE(shows(screen->actionView()));
-        if (showInfo)
+        if (showInfo) {
             EXPECT_EQ(screen->statisticsPanel()->y(), screen->height() - 90);
+        }
         QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(screen->width() / 2, screen->height() / 2));
         EXPECT_TRUE(shows(screen->topView()));
         EXPECT_TRUE(shows(screen->actionView()));
-        if (showInfo)
+        if (showInfo) {
             EXPECT_EQ(screen->statisticsPanel()->geometry().bottom() + 1, screen->actionView()->y());
+        }
 
         QTest::mouseClick(screen->hangupButton(), Qt::LeftButton);
         // Closing stops the camera at once; no frame is handled afterwards.

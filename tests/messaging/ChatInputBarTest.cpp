@@ -358,8 +358,9 @@ TEST(RecordingIndicator, TheMessagesUnderItDoNotShowThrough)
         // Inside the rounded corners.
         EXPECT_LE(kwtest::largestDifference(over, bare, indicator.geometry().adjusted(3, 3, -3, -3)),
                   40);
-        if (!outside)
+        if (!outside) {
             EXPECT_GE(kwtest::contrastIn(bare, caption), 4.5) << "the caption on the box";
+        }
     }
 }
 

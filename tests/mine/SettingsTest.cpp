@@ -107,8 +107,9 @@ TEST_F(MineTest, SettingsRowsAndTheirScreens)
         emit settings->row(r.row)->clicked();
         nav->finishTransition();
         EXPECT_EQ(top(), r.opens);
-        if (r.event)
+        if (r.event) {
             EXPECT_TRUE(events().contains(r.event));
+        }
         nav->popToViewController(settings, false);
         nav->finishTransition();
         // Back on the settings: the account is asked for again (a newer appearance would drop

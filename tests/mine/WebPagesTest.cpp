@@ -799,10 +799,12 @@ TEST_F(WebPagesTest, RecommendationPagesAddressesTitlesAndBack)
             keys << item.first;
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(QUrlQuery(address).queryItemValue("openid"), token);
-        if (keys.contains("subject"))
+        if (keys.contains("subject")) {
             EXPECT_EQ(QUrlQuery(address).queryItemValue("subject", QUrl::FullyDecoded), "2,3");
-        if (c.enter)
+        }
+        if (c.enter) {
             EXPECT_TRUE(events().contains(c.enter));
+        }
         ASSERT_TRUE(waitLoaded(page->webView()));
         // The page's own title becomes the screen's.
         ASSERT_TRUE(kwtest::waitUntil([&] { return page->navigationItem()->titleView() != nullptr; }));

@@ -109,8 +109,9 @@ protected:
         seenReminders = 0;
         detail->setCard(theCard(), planId);
         nav->pushViewController(detail, false);
-        if (waitForHours)
+        if (waitForHours) {
             EXPECT_TRUE(hoursShownAgain());
+        }
         return detail;
     }
 

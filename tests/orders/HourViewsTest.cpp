@@ -41,8 +41,8 @@ TEST(HourViewsTest, GridRowsTagsAndHeight)
         QList<int> tags;
         int rows;
     };
-    for (const Case c : {Case{7, {123456, 1, 2, 3, 4, 5, 6}, 2}, Case{3, {123456, 1, 2}, 1},
-                         Case{4, {123456, 1, 2, 3}, 1}, Case{0, {}, 1}}) {
+    for (const Case &c : {Case{7, {123456, 1, 2, 3, 4, 5, 6}, 2}, Case{3, {123456, 1, 2}, 1},
+                          Case{4, {123456, 1, 2, 3}, 1}, Case{0, {}, 1}}) {
         SCOPED_TRACE(c.n);
         HourGrid grid(375);
         grid.setArray(hours(QStringList(c.n, "0")));
@@ -116,10 +116,10 @@ TEST(HourViewsTest, GridLooksFollowTheStatusText)
         const char *word;
         bool tappable;
     };
-    for (const Case c : {Case{"1", "已确认", false}, Case{"2", "已退款", false},
-                         Case{"3", "已提醒", false}, Case{"5", "退费中", false},
-                         Case{"6", "已换课", false}, Case{"0", "", true}, Case{"4", "", true},
-                         Case{"", "", true}}) {
+    for (const Case &c :
+         {Case{"1", "已确认", false}, Case{"2", "已退款", false}, Case{"3", "已提醒", false},
+          Case{"5", "退费中", false}, Case{"6", "已换课", false}, Case{"0", "", true},
+          Case{"4", "", true}, Case{"", "", true}}) {
         SCOPED_TRACE(c.status);
         const HourGrid::Look look = HourGrid::lookFor(c.status);
         EXPECT_EQ(look.stateWord, QString::fromUtf8(c.word));

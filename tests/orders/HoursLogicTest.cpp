@@ -69,8 +69,9 @@ TEST(HoursLogicTest, TierLookUpTakesTheFirstMatchWithInclusiveBounds)
         SCOPED_TRACE(c.name);
         const auto t = RewardTier::lookUp(c.tiers, c.hours);
         ASSERT_EQ(t.has_value(), c.reward != nullptr);
-        if (t)
+        if (t) {
             EXPECT_EQ(t->unitRewardText(), c.reward);
+        }
     }
 }
 

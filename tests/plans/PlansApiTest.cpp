@@ -156,8 +156,9 @@ TEST_F(PlansTest, AHandoutIsShownAsItCameUnlessItIsEmptyOrARefusal)
         const api::HandoutPage page = api::readHandout(await([](auto d) { return api::handoutPage("70011", d); }));
         EXPECT_EQ(page.shown, c.shown);
         EXPECT_EQ(page.message, c.message);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(page.html.toUtf8(), reply.body);
+        }
     }
     EXPECT_EQ(lastBody(api::kHandoutPath).value("data").toString(), "70011");
     EXPECT_EQ(lastBody(api::kHandoutPath).value("objId").toString(), "String");

@@ -1,10 +1,11 @@
 // The secret store's two roads, with a keyring of the test's own in place of the desktop's
 // Secret Service (whose daemon asks a person to unlock it): secrets live in one place, a keyring
 // that refuses them leaves them to the owner-only file, a start moves the file's into the
-// keyring, and a sign-out clears both.
+// keyring, a locked keyring is no empty one, and a sign-out clears both.
 #include "platform/core/Config.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/SecretStore.h"
+#include "support/MemoryKeyring.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +16,7 @@ using platform::SecretStore;
 
 namespace {
 
-// An in-memory keyring: reachable or not, taking writes or refusing them (a locked one).
-class TestKeyring final : public SecretStore::Keyring
-{
-public:
-    std::optional<QVariantMap> read() override
-    {
-        ++reads;
-        return reachable ? std::optional<QVariantMap>(entry) : std::nullopt;
-    }
-    bool write(const QVariantMap &all) override
-    {
-        if (!reachable || refuses)
-            return false;
-        entry = all;
-        return true;
-    }
-    bool remove() override
-    {
-        if (!reachable)
-            return false;
-        entry.clear();
-        return true;
-    }
-
-    bool reachable = true;
-    bool refuses = false;
-    int reads = 0;
-    QVariantMap entry;
-};
+using TestKeyring = kwtest::MemoryKeyring;
 
 QVariantMap fileSecrets() { return platform::Plist::readDictionary(SecretStore::filePath()); }
 
@@ -147,4 +120,62 @@ TEST_F(SecretStoreTest, AKeyringSwitchedOffIsNeverAsked)
     EXPECT_EQ(keyring->reads, 0);
     EXPECT_EQ(keyring->entry.value("token"), "IN-KEYRING");
     EXPECT_EQ(fileSecrets().value("token"), "T");
+}
+
+// A keyring that is locked at the start is no empty one: the store says it does not know what
+// it holds, gives its secrets once it opens, and a sign-out removes them whether it opened in
+// time or only later; secrets the keyring could not take meanwhile win over its older ones.
+TEST_F(SecretStoreTest, AKeyringLockedAtTheStartIsNoEmptyOne)
+{
+    const QVariantMap kept{{"token", "KEPT"}, {"chatPassword", "PW"}};
+    keyring->entry = kept;
+    keyring->locked = true;
+    restart();
+    EXPECT_EQ(store().value("token"), "");
+    EXPECT_EQ(store().road(), "keyring");
+    EXPECT_TRUE(store().keyringLocked());
+    EXPECT_FALSE(store().askKeyringAgain());
+    EXPECT_EQ(keyring->entry, kept) << "nothing of it is lost meanwhile";
+
+    keyring->locked = false;
+    EXPECT_TRUE(store().askKeyringAgain());
+    EXPECT_FALSE(store().keyringLocked());
+    EXPECT_EQ(store().value("token"), "KEPT");
+    EXPECT_EQ(store().value("chatPassword"), "PW");
+
+    const struct
+    {
+        const char *what;
+        bool opensBeforeSignOut;
+    } signOuts[] = {{"the keyring opens before the sign-out", true},
+                    {"the keyring opens only after the sign-out", false}};
+    for (const auto &c : signOuts) {
+        SCOPED_TRACE(c.what);
+        keyring->entry = kept;
+        keyring->locked = true;
+        restart();
+        ASSERT_EQ(store().value("token"), "");
+        keyring->locked = !c.opensBeforeSignOut;
+        EXPECT_EQ(store().clear(), c.opensBeforeSignOut);
+        if (!c.opensBeforeSignOut) {
+            EXPECT_EQ(keyring->entry, kept);
+            keyring->locked = false;
+            EXPECT_TRUE(store().askKeyringAgain());
+        }
+        EXPECT_TRUE(keyring->entry.isEmpty());
+        EXPECT_EQ(store().value("token"), "");
+    }
+
+    // A secret stored while it is locked: the file keeps it, and it wins over the keyring's
+    // once it opens.
+    keyring->entry = kept;
+    keyring->locked = true;
+    restart();
+    ASSERT_TRUE(store().setValue("token", "NEW"));
+    EXPECT_EQ(fileSecrets(), (QVariantMap{{"token", "NEW"}}));
+    keyring->locked = false;
+    EXPECT_TRUE(store().askKeyringAgain());
+    EXPECT_EQ(store().value("token"), "NEW");
+    EXPECT_EQ(keyring->entry, (QVariantMap{{"token", "NEW"}, {"chatPassword", "PW"}}));
+    EXPECT_FALSE(QFile::exists(SecretStore::filePath()));
 }

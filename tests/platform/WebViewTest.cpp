@@ -242,8 +242,9 @@ TEST(WebViewTest, AnAnswerThatIsNotAPageFailsAsSuch)
         ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 20000));
         EXPECT_EQ(finished.size(), c.page ? 1 : 0);
         ASSERT_EQ(failed.size(), c.page ? 0 : 1);
-        if (!c.page)
+        if (!c.page) {
             EXPECT_EQ(failed.first().at(0).toInt(), WebView::kErrorNotAPage);
+        }
         EXPECT_FALSE(web.isLoading());
     }
 }

@@ -392,10 +392,12 @@ TEST_F(StartupTest, FirstFrameComesFirstAndTheRestOfTheLaunchRightAfterIt)
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("times"), 2);
     // Nothing shown on it goes through the style-sheet style, whose set-up and rule look-ups
     // for every widget showed in the time to the first frame.
-    for (const QWidget *w : main->findChildren<QWidget *>())
-        if (w->isVisible())
+    for (const QWidget *w : main->findChildren<QWidget *>()) {
+        if (w->isVisible()) {
             EXPECT_TRUE(w->styleSheet().isEmpty())
                 << w->metaObject()->className() << " " << qPrintable(w->objectName());
+        }
+    }
 
     ASSERT_TRUE(waitForLaunchTraffic());
     EXPECT_EQ(watch.events,
