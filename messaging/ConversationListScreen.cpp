@@ -1,7 +1,6 @@
 #include "messaging/ConversationListScreen.h"
 
 #include "foundation/core/DefaultsKeys.h"
-#include "foundation/core/DeviceClock.h"
 #include "foundation/model/UiState.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Refresh.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ScrollIndicator.h"
 #include "shell/LocalizedString.h"
@@ -62,7 +62,12 @@ void ConversationListScreen::viewDidLoad()
     chats().loadAllConversationsFromDatabase(false);
     removeEmptyConversations();
 
-    m_model = new ConversationListModel(this);
+    m_model = new ConversationListModel(
+        [](const QString &chatter, im::ConversationType kind) {
+            return conversationRows::rowFor(chats().conversationForChatter(chatter, kind, false),
+                                            chats());
+        },
+        this);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("conversationList"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -104,7 +109,7 @@ void ConversationListScreen::removeEmptyConversations()
 void ConversationListScreen::viewWillAppear(bool animated)
 {
     BaseScreen::viewWillAppear(animated);
-    refreshDataSource();
+    lookAtChanges();
     m_following = true;
 }
 
@@ -120,94 +125,44 @@ void ConversationListScreen::refreshDataSource()
 {
     if (!m_model)
         return;
-    m_changed.clear();
-    m_recountUnread = false;
-    m_reloadAll = false;
-    m_shownDay = foundation::dates::DeviceClock::now().date();
-    const QList<ConversationRowData> rows = conversationRows::shownRows(chats());
-    if (rows.isEmpty())
-        tableViewBackView();
-    else
-        dropEmptyState();
+    m_seen = {};  // every conversation anew
+    lookAtChanges();
     m_refresh->endRefreshing();
-    m_model->setRows(rows);
 }
 
-void ConversationListScreen::didReceiveMessage(const im::MessagePtr &message)
+void ConversationListScreen::didChangeConversations()
 {
     if (m_following)
-        conversationChanged(message);
+        scheduleLook();
 }
 
-void ConversationListScreen::didUnreadMessagesCountChanged()
+void ConversationListScreen::scheduleLook()
 {
-    if (!m_following)
+    if (m_lookScheduled)
         return;
-    // A message that came says which row changed; a count that changed otherwise (a message
-    // read or removed elsewhere) is asked for again, row by row, without the rest of each row.
-    if (m_changed.isEmpty())
-        m_recountUnread = true;
-    scheduleUpdate();
+    m_lookScheduled = true;
+    platform::UiClock::instance().singleShot(kLookDelayMs, this, [this] {
+        // Out of sight meanwhile, the list looks as it appears again.
+        if (m_lookScheduled && m_following)
+            lookAtChanges();
+        else
+            m_lookScheduled = false;
+    });
 }
 
-void ConversationListScreen::didUpdateGroupList(const QList<im::Group> &, const im::OptionalError &)
+void ConversationListScreen::lookAtChanges()
 {
-    if (!m_following)
+    m_lookScheduled = false;
+    if (!m_model)
         return;
-    m_reloadAll = true;
-    scheduleUpdate();
-}
-
-void ConversationListScreen::didReceiveOfflineMessages(const QList<im::MessagePtr> &messages)
-{
-    if (!m_following)
-        return;
-    for (const im::MessagePtr &m : messages)
-        conversationChanged(m);
-}
-
-void ConversationListScreen::conversationChanged(const im::MessagePtr &message)
-{
-    if (!message || message->conversationChatter.isEmpty())
-        return;
-    m_changed.insert({message->conversationChatter, int(message->messageType)});
-    scheduleUpdate();
-}
-
-void ConversationListScreen::scheduleUpdate()
-{
-    if (m_updateScheduled)
-        return;
-    m_updateScheduled = true;
-    QMetaObject::invokeMethod(this, &ConversationListScreen::applyUpdates, Qt::QueuedConnection);
-}
-
-void ConversationListScreen::applyUpdates()
-{
-    m_updateScheduled = false;
-    if (!m_model || !m_following)
-        return;  // the next appearance reloads everything
-    // Past midnight every row's time names its day anew.
-    if (m_reloadAll || foundation::dates::DeviceClock::now().date() != m_shownDay) {
-        refreshDataSource();
-        return;
-    }
-    const auto changed = std::exchange(m_changed, {});
-    for (const auto &[chatter, kind] : changed) {
-        const auto type = im::ConversationType(kind);
-        const im::ConversationPtr c = chats().conversationForChatter(chatter, type, false);
-        if (const auto row = conversationRows::rowFor(c, chats()))
-            m_model->placeRow(*row);
-        else if (const int i = m_model->rowOf(chatter, type); i >= 0)
-            m_model->removeRowAt(i);
-    }
-    if (std::exchange(m_recountUnread, false)) {
-        for (int i = 0; i < m_model->rowCount(); ++i) {
-            const ConversationRowData &r = m_model->row(i);
-            const im::ConversationPtr c = chats().conversationForChatter(r.chatter, r.kind, false);
-            m_model->setUnreadCount(i, c ? c->unreadMessagesCount() : 0);
-        }
-    }
+    const im::ConversationChanges changes = chats().conversationChangesSince(m_seen);
+    m_seen = changes.mark;
+    // Past midnight (or in another zone or language) every row's time says it anew.
+    const QString timesFor = conversationRows::timesWorkedFor();
+    if (timesFor != m_timesFor && !changes.everything)
+        m_model->remakeAll();
+    m_timesFor = timesFor;
+    m_model->apply(changes);
     showEmptyStateIfEmpty();
 }
 

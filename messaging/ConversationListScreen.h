@@ -7,19 +7,18 @@
 // Without a conversation an empty state says so and, for a teacher who is not signed in, offers
 // "登录".
 //
-// The list follows the instant-messaging client only while it is on screen, and reloads each
-// time it appears (coming back from a chat shows the unread count cleared). While it shows,
-// a message that arrives touches only its conversation's row, at the end of the event loop's
-// turn (however many messages the turn brought), so that a busy inbox keeps the screen
-// answering.
+// The list is kept while it is out of sight and brought up to date as it appears: the message
+// store says which conversations changed meanwhile (a message that came, one sent from a chat,
+// a chat read, a conversation removed, whoever did it), and only their rows move and are made
+// again, each when it is next shown (coming back from a chat shows the unread count cleared).
+// While it shows, the changes of a moment are taken together, kLookDelayMs after the first of
+// them, so that a busy inbox moves and paints the list a few times a second, not once per
+// message.
 
 #include "messaging/ConversationRow.h"
 #include "shell/BaseScreen.h"
 
-#include <QDate>
-#include <QPair>
 #include <QPoint>
-#include <QSet>
 #include <QPointer>
 #include <QPushButton>
 
@@ -41,6 +40,11 @@ public:
 
     explicit ConversationListScreen(QWidget *parent = nullptr);
 
+    // How long after a change the list shown looks at what changed (the UI clock's time).
+    static constexpr int kLookDelayMs = 100;
+    // Whether a look at the changes is waiting for its moment.
+    bool isLookScheduled() const { return m_lookScheduled; }
+
     // Reloads the conversations and the list.
     void refreshDataSource();
     // Opens the chat of the row; removes the row's conversation with its messages.
@@ -55,10 +59,7 @@ public:
     QPushButton *loginButton() const { return m_loginButton; }
 
     // Instant-messaging events, acted on while the list is on screen.
-    void didReceiveMessage(const im::MessagePtr &message) override;
-    void didUnreadMessagesCountChanged() override;
-    void didUpdateGroupList(const QList<im::Group> &groups, const im::OptionalError &error) override;
-    void didReceiveOfflineMessages(const QList<im::MessagePtr> &messages) override;
+    void didChangeConversations() override;
     void willReceiveOfflineMessages() override;
     void didFinishedReceiveOfflineMessages(const QList<im::MessagePtr> &messages) override;
 
@@ -69,10 +70,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Marks what the next update does, and asks for it once per turn of the event loop.
-    void conversationChanged(const im::MessagePtr &message);
-    void scheduleUpdate();
-    void applyUpdates();
+    // Brings the list up to date with what changed in the store since it last looked; a change
+    // while the list shows asks for a look kLookDelayMs later (one for all until then).
+    void lookAtChanges();
+    void scheduleLook();
     void showEmptyStateIfEmpty();
     void removeEmptyConversations();
     // The empty state, made on first use; asked for while signed in, it loses its sign-in
@@ -89,13 +90,9 @@ private:
     QPointer<QWidget> m_empty;
     QPointer<QPushButton> m_loginButton;
     bool m_following = false;
-    // What the next update does: the rows of these conversations made again; every row's unread
-    // count asked for again (an unread count changed by no message that came); everything.
-    QSet<QPair<QString, int>> m_changed;
-    bool m_recountUnread = false;
-    bool m_reloadAll = false;
-    bool m_updateScheduled = false;
-    QDate m_shownDay;  // the rows' times name days relative to this one
+    im::ConversationsMark m_seen;  // what the list has taken of the store's changes
+    bool m_lookScheduled = false;
+    QString m_timesFor;  // what the rows' times were worked out for (timesWorkedFor())
     // The finger on the list: where it went down, on which row, and whether it swiped.
     QPoint m_pressPos;
     int m_pressRow = -1;

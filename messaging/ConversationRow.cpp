@@ -82,46 +82,33 @@ QVariantMap profileFor(const im::ConversationPtr &conversation, const im::Messag
     return partyProfile::completed(profile, partyProfile::known(conversation));
 }
 
+QString timesWorkedFor()
+{
+    namespace dates = foundation::dates;
+    return dates::DeviceClock::now().date().toString(Qt::ISODate) + QLatin1Char('|') +
+           QString::fromLatin1(dates::DeviceClock::timeZoneId()) + QLatin1Char('|') +
+           QString::fromLatin1(dates::DeviceClock::localeId());
+}
+
 namespace {
 
 // The time a row shows for its latest message, worked out once for each time while the day, the
-// zone and the locale stay: the list shows every row anew each time it appears, and working a
-// time text out costs more than the rest of a row.
+// zone and the locale stay: a row is made again whenever its conversation changes (in a busy
+// inbox, many times a minute), and working a time text out costs more than the rest of a row.
 QString timeText(qint64 timestamp)
 {
-    namespace dates = foundation::dates;
     thread_local QHash<qint64, QString> texts;
     thread_local QString worked;
-    const QString now = dates::DeviceClock::now().date().toString(Qt::ISODate) + QLatin1Char('|') +
-                        QString::fromLatin1(dates::DeviceClock::timeZoneId()) + QLatin1Char('|') +
-                        QString::fromLatin1(dates::DeviceClock::localeId());
+    const QString now = timesWorkedFor();
     if (now != worked || texts.size() >= 4096) {
         texts.clear();
         worked = now;
     }
     auto it = texts.constFind(timestamp);
     if (it == texts.constEnd())
-        it = texts.insert(timestamp, dates::formattedTimeFromTimeInterval(timestamp));
+        it = texts.insert(timestamp, foundation::dates::formattedTimeFromTimeInterval(timestamp));
     return *it;
 }
-
-}  // namespace
-
-QList<ConversationRowData> shownRows(im::ChatManager &chats)
-{
-    QList<ConversationRowData> rows;
-    for (const im::ConversationPtr &c : chats.conversations()) {
-        if (auto row = rowFor(c, chats))
-            rows.append(std::move(*row));
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const ConversationRowData &a, const ConversationRowData &b) {
-                         return a.timestamp > b.timestamp;
-                     });
-    return rows;
-}
-
-namespace {
 
 bool nonEmpty(const QVariantMap &map, const QString &key)
 {
@@ -214,12 +201,129 @@ std::optional<ConversationRowData> rowFor(const im::ConversationPtr &c, im::Chat
 // ---------------------------------------------------------------------------------------------
 // Model
 
-void ConversationListModel::setRows(const QList<ConversationRowData> &rows)
+ConversationListModel::ConversationListModel(RowMaker maker, QObject *parent)
+    : QAbstractListModel(parent), m_maker(std::move(maker))
 {
+}
+
+void ConversationListModel::apply(const im::ConversationChanges &changes)
+{
+    if (changes.everything) {
+        QList<Row> rows;
+        for (const auto &c : changes.changed) {
+            if (c.latest)
+                rows.append({c.chatter, c.type, *c.latest, std::nullopt});
+        }
+        if (!rows.isEmpty() || !m_rows.isEmpty())
+            reset(std::move(rows));
+        return;
+    }
+    if (changes.changed.size() > kOneByOne) {
+        reorder(changes.changed);
+        return;
+    }
+    for (const auto &c : changes.changed)
+        place(c);
+}
+
+void ConversationListModel::place(const im::ConversationChanges::Changed &changed)
+{
+    const int from = rowOf(changed.chatter, changed.type);
+    if (!changed.latest) {
+        removeRowAt(from);
+        return;
+    }
+    const qint64 timestamp = *changed.latest;
+    // Where it goes among the other rows: ahead of the first that is not newer.
+    int to = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (i == from)
+            continue;
+        if (m_rows.at(i).timestamp <= timestamp)
+            break;
+        ++to;
+    }
+    if (from < 0) {
+        beginInsertRows(QModelIndex(), to, to);
+        m_rows.insert(to, {changed.chatter, changed.type, timestamp, std::nullopt});
+        m_swiped = -1;
+        endInsertRows();
+        return;
+    }
+    if (from != to) {
+        // Qt names the destination as the row it goes before, in the list as it is now.
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        m_rows.move(from, to);
+        m_swiped = -1;
+        endMoveRows();
+    }
+    m_rows[to].timestamp = timestamp;
+    m_rows[to].made.reset();
+    emit dataChanged(index(to), index(to));
+}
+
+void ConversationListModel::reorder(const QList<im::ConversationChanges::Changed> &changed)
+{
+    QSet<QPair<QString, int>> keys;
+    QList<Row> rows;
+    // The changed first, so that the sort keeps them ahead of rows of the same time.
+    for (const auto &c : changed) {
+        keys.insert({c.chatter, int(c.type)});
+        if (c.latest)
+            rows.append({c.chatter, c.type, *c.latest, std::nullopt});
+    }
+    for (const Row &r : std::as_const(m_rows)) {
+        if (!keys.contains({r.chatter, int(r.kind)}))
+            rows.append(r);
+    }
+    reset(std::move(rows));
+}
+
+void ConversationListModel::reset(QList<Row> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row &a, const Row &b) { return a.timestamp > b.timestamp; });
     beginResetModel();
-    m_rows = rows;
+    m_rows = std::move(rows);
     m_swiped = -1;
     endResetModel();
+}
+
+void ConversationListModel::remakeAll()
+{
+    if (m_rows.isEmpty())
+        return;
+    for (const Row &r : std::as_const(m_rows))
+        r.made.reset();
+    emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
+
+const ConversationRowData &ConversationListModel::row(int i) const
+{
+    const Row &r = m_rows.at(i);
+    if (!r.made) {
+        r.made = m_maker ? m_maker(r.chatter, r.kind) : std::nullopt;
+        if (!r.made) {
+            // Gone since the list last looked at the store: a bare row until the next look,
+            // which the change that took it away has asked for, removes it.
+            ConversationRowData bare;
+            bare.chatter = r.chatter;
+            bare.kind = r.kind;
+            bare.name = r.chatter;
+            bare.timestamp = r.timestamp;
+            r.made = std::move(bare);
+        }
+    }
+    return *r.made;
+}
+
+QList<ConversationRowData> ConversationListModel::rows() const
+{
+    QList<ConversationRowData> out;
+    out.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        out.append(row(i));
+    return out;
 }
 
 void ConversationListModel::removeRowAt(int i)
@@ -250,44 +354,6 @@ int ConversationListModel::rowOf(const QString &chatter, im::ConversationType ki
     return -1;
 }
 
-void ConversationListModel::placeRow(const ConversationRowData &row)
-{
-    const int from = rowOf(row.chatter, row.kind);
-    // Where it goes among the other rows: ahead of the first that is not newer.
-    int to = 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (i == from)
-            continue;
-        if (m_rows.at(i).timestamp <= row.timestamp)
-            break;
-        ++to;
-    }
-    if (from < 0) {
-        beginInsertRows(QModelIndex(), to, to);
-        m_rows.insert(to, row);
-        m_swiped = -1;
-        endInsertRows();
-        return;
-    }
-    if (from != to) {
-        // Qt names the destination as the row it goes before, in the list as it is now.
-        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
-        m_rows.move(from, to);
-        m_swiped = -1;
-        endMoveRows();
-    }
-    m_rows[to] = row;
-    emit dataChanged(index(to), index(to));
-}
-
-void ConversationListModel::setUnreadCount(int i, qint64 count)
-{
-    if (i < 0 || i >= m_rows.size() || m_rows.at(i).unreadCount == count)
-        return;
-    m_rows[i].unreadCount = count;
-    emit dataChanged(index(i), index(i));
-}
-
 void ConversationListModel::setSwipedRow(int row)
 {
     if (row >= m_rows.size())
@@ -311,8 +377,8 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const ConversationRowData &r = m_rows.at(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        const ConversationRowData &r = row(index.row());
         QString text = r.name + QLatin1Char(' ') + r.detail;
         if (r.unreadCount > 0)
             text += QStringLiteral(" (%1)").arg(r.unreadCount);

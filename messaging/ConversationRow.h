@@ -4,10 +4,10 @@
 // name, a line of its last message, the time, the unread badge), the list model holding them in
 // order, and the delegate that paints a row 73 points high.
 //
-//   model->setRows(conversationRows::shownRows(chats));
-//   // one conversation changed (a message came):
-//   if (const auto row = conversationRows::rowFor(conversation, chats))
-//       model->placeRow(*row);
+//   ConversationListModel model([&](const QString &chatter, im::ConversationType kind) {
+//       return conversationRows::rowFor(chats.conversationForChatter(chatter, kind, false), chats);
+//   });
+//   model.apply(chats.conversationChangesSince(seen));  // what changed since the last look
 //
 // Names and pictures come from the profile that chat messages carry in their extension
 // dictionary; the marketplace's two reserved accounts always show their fixed names and
@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QSet>
+#include <functional>
 #include <optional>
 
 namespace messaging {
@@ -60,9 +61,9 @@ QString subTitleMessage(const im::MessagePtr &latest);
 QVariantMap profileFor(const im::ConversationPtr &conversation,
                        const im::MessagePtr &latest = nullptr);
 
-// The rows of the conversations to list: those with a message, newest first (by their latest
-// message).
-QList<ConversationRowData> shownRows(im::ChatManager &chats);
+// What the rows' times are worked out for: the day, the time zone and the locale. When it
+// changes, every row's time is to be worked out anew.
+QString timesWorkedFor();
 
 // The row of a conversation; nothing for one without a message.
 std::optional<ConversationRowData> rowFor(const im::ConversationPtr &conversation,
@@ -70,22 +71,36 @@ std::optional<ConversationRowData> rowFor(const im::ConversationPtr &conversatio
 
 }  // namespace conversationRows
 
+// The conversations listed, newest first. A row is known by its conversation and the time of
+// its latest message, which orders it; what it shows is made from the store when it is first
+// asked for (the row painted, read aloud, tapped) and kept until its conversation changes, so
+// that a list of hundreds of conversations shows, and follows a busy inbox, reading only the
+// rows on screen.
 class ConversationListModel final : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    // What the row of a conversation shows; nothing for one without a message.
+    using RowMaker = std::function<std::optional<ConversationRowData>(const QString &chatter,
+                                                                      im::ConversationType kind)>;
+    explicit ConversationListModel(RowMaker maker, QObject *parent = nullptr);
 
-    void setRows(const QList<ConversationRowData> &rows);
-    const QList<ConversationRowData> &rows() const { return m_rows; }
-    const ConversationRowData &row(int i) const { return m_rows.at(i); }
+    // Follows what changed in the store: with `everything` the list is made anew; otherwise
+    // each changed conversation's row is moved to where its latest message places it (the
+    // newest first, ahead of rows of the same time), added there, or removed when it has no
+    // message or is no longer listed, and only those rows are touched. A changed row is made
+    // again when next asked for.
+    void apply(const im::ConversationChanges &changes);
+    // Every row made again when next asked for (the day changed, and what the times say).
+    void remakeAll();
+
+    // A row's content, made if it was not yet.
+    const ConversationRowData &row(int i) const;
+    // Every row's content (made for whoever reads the whole list).
+    QList<ConversationRowData> rows() const;
     void removeRowAt(int i);
     int rowOfChatter(const QString &chatter) const;
     int rowOf(const QString &chatter, im::ConversationType kind) const;
-    // The conversation's row made anew: moved to where its latest message places it (the newest
-    // first, ahead of rows of the same time), or added there; only that row is touched.
-    void placeRow(const ConversationRowData &row);
-    void setUnreadCount(int i, qint64 count);
 
     // The row swiped aside to show its delete button (-1: none).
     int swipedRow() const { return m_swiped; }
@@ -95,7 +110,22 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    QList<ConversationRowData> m_rows;
+    struct Row
+    {
+        QString chatter;
+        im::ConversationType kind = im::ConversationType::Chat;
+        qint64 timestamp = 0;  // of its latest message, as the store last said
+        mutable std::optional<ConversationRowData> made;
+    };
+    // More changes than this at once reorder the list in one go rather than row by row.
+    static constexpr int kOneByOne = 16;
+    void place(const im::ConversationChanges::Changed &changed);
+    void reorder(const QList<im::ConversationChanges::Changed> &changed);
+    // The list made of `rows`, newest first (those given first ahead of rows of the same time).
+    void reset(QList<Row> rows);
+
+    RowMaker m_maker;
+    QList<Row> m_rows;
     int m_swiped = -1;
 };
 

@@ -51,6 +51,11 @@ public:
     virtual void didMessageAttachmentsStatusChanged(const MessagePtr &, const OptionalError &) {}
     virtual void didFetchingMessageAttachments(const MessagePtr &, double /*progress*/) {}
     virtual void didUnreadMessagesCountChanged() {}
+    // Something stored of the conversations changed: a message came, went out, was read,
+    // changed or removed, a conversation's dictionary changed, a conversation was listed or
+    // removed, the account's store was opened or closed. One call for the changes of a turn of
+    // the event loop, whoever made them; conversationChangesSince() says which they were.
+    virtual void didChangeConversations() {}
     virtual void didUpdateGroupList(const QList<Group> &, const OptionalError &) {}
     virtual void didLoginFromOtherDevice() {}
     // The relay no longer knows the account (it refused the sign-in after a lost connection):
@@ -144,6 +149,10 @@ public:
     virtual bool removeConversationsByChatters(const QStringList &chatters, bool deleteMessages,
                                                bool updateConversationList) = 0;
     virtual int unreadMessagesCount() = 0;
+    // The conversations changed since `mark` (every listed one, the first time or after the
+    // store changed), whatever changed them; a view of the conversations kept across its
+    // showings asks this instead of reading every conversation again.
+    virtual ConversationChanges conversationChangesSince(const ConversationsMark &mark) = 0;
 
     // Hands the message over for sending and answers it at once; the outcome arrives through
     // didSendMessage. The message joins its conversation's stored messages straight away.

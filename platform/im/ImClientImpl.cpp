@@ -185,6 +185,7 @@ ClientImpl::~ClientImpl()
         m_socket->disconnect(this);
         m_socket->abort();
     }
+    dropStore();
 }
 
 void ClientImpl::forgetEverything()
@@ -226,7 +227,7 @@ void ClientImpl::forgetEverything()
     m_username.clear();
     m_password.clear();
     m_token.clear();
-    m_store.reset();
+    dropStoreLocked();
     m_conversations.clear();
     m_pushOptions = PushOptions();
 }
@@ -470,14 +471,59 @@ bool ClientImpl::useStoreOf(const QString &username, bool *opened)
     const QString path = accountFolder(username) + QStringLiteral("/messages.sqlite");
     if (!newStore->open(path, username))
         return false;
-    QMutexLocker lock(&m_stateMutex);
-    m_store = newStore;
-    m_storeGeneration = newStore->generation();
-    m_conversations.clear();
-    m_username = username;
+    newStore->setChangeListener([this] { conversationsChanged(); });
+    {
+        QMutexLocker lock(&m_stateMutex);
+        dropStoreLocked();
+        m_store = newStore;
+        m_storeGeneration = newStore->generation();
+        m_conversations.clear();
+        m_username = username;
+    }
+    conversationsChanged();
     if (opened)
         *opened = true;
     return true;
+}
+
+void ClientImpl::dropStore()
+{
+    QMutexLocker lock(&m_stateMutex);
+    dropStoreLocked();
+}
+
+void ClientImpl::dropStoreLocked()
+{
+    // A conversation held elsewhere may keep the store and write to it: nothing of it is told
+    // as a change of the account's conversations any more.
+    if (m_store)
+        m_store->setChangeListener(nullptr);
+    m_store.reset();
+}
+
+void ClientImpl::conversationsChanged()
+{
+    // Any thread, the store's lock often held: one call of the delegates, later, for whatever
+    // changed until it runs.
+    if (m_conversationsChangeQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_conversationsChangeQueued = false;
+            forEachChatDelegate([](auto *d) { d->didChangeConversations(); });
+        },
+        Qt::QueuedConnection);
+}
+
+ConversationChanges ClientImpl::conversationChangesSince(const ConversationsMark &mark)
+{
+    if (auto s = store())
+        return s->changesSince(mark);
+    // No account's store: no conversation.
+    ConversationChanges none;
+    none.everything = true;
+    return none;
 }
 
 void ClientImpl::setConnectionState(ConnectionState state)
@@ -713,14 +759,17 @@ void ClientImpl::signedOut(bool keepStore)
         dropCall(call->sessionId);
     }
     setConnectionState(ConnectionState::Disconnected);
-    QMutexLocker lock(&m_stateMutex);
-    m_password.clear();
-    m_token.clear();
-    if (!keepStore) {
-        m_store.reset();
+    {
+        QMutexLocker lock(&m_stateMutex);
+        m_password.clear();
+        m_token.clear();
+        if (keepStore)
+            return;
+        dropStoreLocked();
         m_conversations.clear();
         m_username.clear();
     }
+    conversationsChanged();
 }
 
 bool ClientImpl::sendFrame(const QJsonObject &frame)

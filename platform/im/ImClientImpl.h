@@ -54,6 +54,7 @@ public:
     bool removeConversationsByChatters(const QStringList &chatters, bool deleteMessages,
                                        bool updateConversationList) override;
     int unreadMessagesCount() override;
+    ConversationChanges conversationChangesSince(const ConversationsMark &mark) override;
     MessagePtr sendAsync(const MessagePtr &message, ProgressCallback progress) override;
     MessagePtr resendAsync(const MessagePtr &message, ProgressCallback progress) override;
     bool insertWithoutSending(const MessagePtr &message) override;
@@ -129,6 +130,11 @@ private:
     ConversationPtr makeConversation(const std::shared_ptr<ImStore> &store,
                                      const ConversationKey &key);
     void notifyUnreadChanged();
+    // The stored conversations changed (any thread): the delegates are told once, later.
+    void conversationsChanged();
+    // The account's store is let go (the lock of the state held, or taken).
+    void dropStore();
+    void dropStoreLocked();
 
     // Connection (main thread).
     void openSocket();
@@ -226,6 +232,7 @@ private:
     std::atomic<bool> m_loggedIn{false};
     std::atomic<ConnectionState> m_connectionState{ConnectionState::Disconnected};
     std::shared_ptr<ImStore> m_store;
+    std::atomic<bool> m_conversationsChangeQueued{false};
     QHash<QString, ConversationPtr> m_conversations;
     int m_storeGeneration = 0;  // of m_store when m_conversations were made
     // Counts forgetEverything(): work posted before it belongs to what was forgotten and is

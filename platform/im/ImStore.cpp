@@ -514,10 +514,18 @@ struct Reset {
 
 }  // namespace
 
-ImStore::ImStore() = default;
+namespace {
+
+// The openings of stores in the process, so that a mark of one never counts in another.
+std::atomic<quint64> g_storeOpenings{0};
+
+}  // namespace
+
+ImStore::ImStore() : m_changeStore(++g_storeOpenings) {}
 
 ImStore::~ImStore()
 {
+    m_changeListener = nullptr;  // a store going away is nobody's change
     close();
 }
 
@@ -633,6 +641,7 @@ QString ImStore::quickCheckLocked()
 
 void ImStore::closeLocked(bool keepJournal)
 {
+    startChangesLocked();
     for (sqlite3_stmt *st : std::as_const(m_statements))
         sqlite3_finalize(st);
     m_statements.clear();
@@ -976,6 +985,7 @@ bool ImStore::insertLocked(const Message &m)
         bindKey(conv, 1, {m.conversationChatter, m.messageType});
         step(conv);
     }
+    markChangedLocked(ConversationKey{m.conversationChatter, m.messageType});
     return true;
 }
 
@@ -1126,7 +1136,7 @@ bool ImStore::updateLocked(const Message &m)
     bindExt(st, 5, m.ext);
     sqlite3_bind_int64(st, 6, m.timestamp);
     bindText(st, 7, m.messageId);
-    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return writeMessageLocked(st, m.messageId);
 }
 
 bool ImStore::updateExt(const QString &messageId, const std::optional<QVariantMap> &ext)
@@ -1139,7 +1149,7 @@ bool ImStore::updateExt(const QString &messageId, const std::optional<QVariantMa
     Reset r{st};
     bindExt(st, 1, ext);
     bindText(st, 2, messageId);
-    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return writeMessageLocked(st, messageId);
 }
 
 MessagePtr ImStore::messageById(const QString &messageId)
@@ -1350,7 +1360,10 @@ int ImStore::markAllRead(const ConversationKey &key)
         return 0;
     Reset r{st};
     bindKey(st, 1, key);
-    return step(st) == SQLITE_DONE ? sqlite3_changes(m_db) : 0;
+    const int changed = step(st) == SQLITE_DONE ? sqlite3_changes(m_db) : 0;
+    if (changed > 0)
+        markChangedLocked(key);
+    return changed;
 }
 
 bool ImStore::markRead(const QString &messageId)
@@ -1362,7 +1375,7 @@ bool ImStore::markRead(const QString &messageId)
         return false;
     Reset r{st};
     bindText(st, 1, messageId);
-    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return writeMessageLocked(st, messageId);
 }
 
 bool ImStore::markReadAcked(const QString &messageId)
@@ -1374,19 +1387,23 @@ bool ImStore::markReadAcked(const QString &messageId)
         return false;
     Reset r{st};
     bindText(st, 1, messageId);
-    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    return writeMessageLocked(st, messageId);
 }
 
 bool ImStore::removeMessage(const QString &messageId)
 {
     QMutexLocker lock(&m_mutex);
     DamageGuard guard{this};
+    const std::optional<ConversationKey> key = conversationOfLocked(messageId);
     sqlite3_stmt *st = prepare("DELETE FROM messages WHERE msg_id=?");
     if (!st)
         return false;
     Reset r{st};
     bindText(st, 1, messageId);
-    return step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    if (step(st) != SQLITE_DONE || sqlite3_changes(m_db) == 0)
+        return false;
+    markChangedLocked(key);
+    return true;
 }
 
 void ImStore::removeAllMessages(const ConversationKey &key)
@@ -1398,7 +1415,8 @@ void ImStore::removeAllMessages(const ConversationKey &key)
         return;
     Reset r{st};
     bindKey(st, 1, key);
-    step(st);
+    if (step(st) == SQLITE_DONE && sqlite3_changes(m_db) > 0)
+        markChangedLocked(key);
 }
 
 bool ImStore::ensureConversation(const ConversationKey &key)
@@ -1413,7 +1431,11 @@ bool ImStore::ensureConversation(const ConversationKey &key)
         return false;
     Reset r{st};
     bindKey(st, 1, key);
-    return step(st) == SQLITE_DONE;
+    if (step(st) != SQLITE_DONE)
+        return false;
+    if (sqlite3_changes(m_db) > 0)
+        markChangedLocked(key);
+    return true;
 }
 
 bool ImStore::hasConversation(const ConversationKey &key)
@@ -1462,6 +1484,7 @@ void ImStore::removeConversation(const ConversationKey &key, bool deleteMessages
         bindKey(st, 1, key);
         step(st);
     }
+    markChangedLocked(key);
     if (!deleteMessages)
         return;
     sqlite3_stmt *del = prepare("DELETE FROM messages WHERE chatter=? AND conv_type=?");
@@ -1498,7 +1521,8 @@ void ImStore::setConversationExt(const ConversationKey &key, const QVariantMap &
     Reset r{st};
     bindKey(st, 1, key);
     bindBytes(st, 3, encodeExt(ext));
-    step(st);
+    if (step(st) == SQLITE_DONE)
+        markChangedLocked(key);
 }
 
 void ImStore::setValue(const QString &name, const QByteArray &json)
@@ -1511,7 +1535,9 @@ void ImStore::setValue(const QString &name, const QByteArray &json)
     Reset r{st};
     bindText(st, 1, name);
     sqlite3_bind_blob(st, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-    step(st);
+    // The robots' names and the groups' subjects show in every conversation's row.
+    if (step(st) == SQLITE_DONE)
+        markAllChangedLocked();
 }
 
 QByteArray ImStore::value(const QString &name)
@@ -1528,5 +1554,124 @@ QByteArray ImStore::value(const QString &name)
     return QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(st, 0)),
                       sqlite3_column_bytes(st, 0));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Change marks
+
+namespace {
+
+// The time of the latest message of the conversation row `c` (NULL: none), read from the index
+// that orders a conversation's messages.
+#define LATEST_TIME_OF(c)                                                                     \
+    "(SELECT m.ts FROM messages AS m WHERE m.chatter=" c ".chatter AND m.conv_type=" c        \
+    ".conv_type ORDER BY m.ts DESC, m.seq DESC LIMIT 1)"
+
+}  // namespace
+
+void ImStore::startChangesLocked()
+{
+    m_changeStore = ++g_storeOpenings;
+    m_changeCount = 0;
+    m_allChangedAt = 0;
+    m_changedAt.clear();
+    if (m_changeListener)
+        m_changeListener();
+}
+
+void ImStore::markChangedLocked(const ConversationKey &key)
+{
+    m_changedAt.insert(key, ++m_changeCount);
+    if (m_changeListener)
+        m_changeListener();
+}
+
+void ImStore::markChangedLocked(const std::optional<ConversationKey> &key)
+{
+    if (key)
+        markChangedLocked(*key);
+}
+
+void ImStore::markAllChangedLocked()
+{
+    m_allChangedAt = ++m_changeCount;
+    if (m_changeListener)
+        m_changeListener();
+}
+
+bool ImStore::writeMessageLocked(sqlite3_stmt *st, const QString &messageId)
+{
+    if (step(st) != SQLITE_DONE || sqlite3_changes(m_db) == 0)
+        return false;
+    markChangedLocked(conversationOfLocked(messageId));
+    return true;
+}
+
+std::optional<ConversationKey> ImStore::conversationOfLocked(const QString &messageId)
+{
+    sqlite3_stmt *st = prepare("SELECT chatter, conv_type FROM messages WHERE msg_id=?");
+    if (!st)
+        return std::nullopt;
+    Reset r{st};
+    bindText(st, 1, messageId);
+    if (step(st) != SQLITE_ROW)
+        return std::nullopt;
+    return ConversationKey{text(st, 0), ConversationType(sqlite3_column_int(st, 1))};
+}
+
+void ImStore::setChangeListener(std::function<void()> listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_changeListener = std::move(listener);
+}
+
+ConversationChanges ImStore::changesSince(const ConversationsMark &mark)
+{
+    QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
+    ConversationChanges out;
+    out.mark = {m_changeStore, m_changeCount};
+    out.everything = mark.store != m_changeStore || mark.change < m_allChangedAt;
+    const auto latest = [](sqlite3_stmt *st, int column) -> std::optional<qint64> {
+        if (sqlite3_column_type(st, column) == SQLITE_NULL)
+            return std::nullopt;
+        return sqlite3_column_int64(st, column);
+    };
+    if (out.everything) {
+        sqlite3_stmt *st =
+            prepare("SELECT c.chatter, c.conv_type, " LATEST_TIME_OF("c") " FROM conversations AS c");
+        if (!st)
+            return out;
+        Reset r{st};
+        while (step(st) == SQLITE_ROW) {
+            const QString chatter = text(st, 0);
+            if (!chatter.isEmpty())
+                out.changed.append(
+                    {chatter, ConversationType(sqlite3_column_int(st, 1)), latest(st, 2)});
+        }
+    } else {
+        sqlite3_stmt *st = prepare("SELECT " LATEST_TIME_OF(
+            "c") " FROM conversations AS c WHERE c.chatter=? AND c.conv_type=?");
+        if (!st)
+            return out;
+        for (auto it = m_changedAt.cbegin(); it != m_changedAt.cend(); ++it) {
+            if (it.value() <= mark.change)
+                continue;
+            Reset r{st};
+            bindKey(st, 1, it.key());
+            // No row: the conversation is no longer listed.
+            out.changed.append({it.key().chatter, it.key().type,
+                                step(st) == SQLITE_ROW ? latest(st, 0) : std::nullopt});
+        }
+    }
+    // Read from a store about to go aside: the fresh one's opening tells its listener, and the
+    // next look, from this mark of the old store, finds every conversation of the fresh one.
+    if (m_damaged) {
+        out.everything = false;
+        out.changed.clear();
+    }
+    return out;
+}
+
+#undef LATEST_TIME_OF
 
 }  // namespace im

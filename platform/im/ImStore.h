@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,11 @@ struct ConversationKey {
         return chatter == o.chatter && type == o.type;
     }
 };
+
+inline size_t qHash(const ConversationKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.chatter, int(key.type));
+}
 
 class ImStore final
 {
@@ -111,6 +117,17 @@ public:
     std::optional<QVariantMap> conversationExt(const ConversationKey &key);
     void setConversationExt(const ConversationKey &key, const QVariantMap &ext);
 
+    // What changed since `mark`, for a view of the conversations kept across its showings:
+    // every write that changes a conversation's messages (their read state included), its
+    // dictionary or whether it is listed marks that conversation, whoever wrote it; a change of
+    // the robot or group lists marks them all, and so does each opening of the store (a fresh
+    // one after damage included). The marks are kept in memory: one store object at a time
+    // writes a store file.
+    ConversationChanges changesSince(const ConversationsMark &mark);
+    // Told after each write that marked a change, on the writing thread with the store's lock
+    // held: it only notes that there is something to look at.
+    void setChangeListener(std::function<void()> listener);
+
     // Small lists the service hands us (robots, groups), kept as JSON under a name.
     void setValue(const QString &name, const QByteArray &json);
     QByteArray value(const QString &name);
@@ -178,6 +195,17 @@ private:
     bool insertLocked(const Message &m);
     Filed fileLocked(Message &m);
     MessagePtr fromSenderLocked(const QString &sender, const QString &wireId);
+    // Change marks (changesSince). The conversation of a message written by its id is looked
+    // up to mark it (before a removal).
+    void markChangedLocked(const ConversationKey &key);
+    void markChangedLocked(const std::optional<ConversationKey> &key);
+    std::optional<ConversationKey> conversationOfLocked(const QString &messageId);
+    // Steps `st`, a write of the message `messageId`: whether it changed the message (then its
+    // conversation is marked).
+    bool writeMessageLocked(sqlite3_stmt *st, const QString &messageId);
+    void markAllChangedLocked();
+    // Another opening of the store (or its closing): the marks start over.
+    void startChangesLocked();
 
     // One per store file in the process, held while a connection to it opens or closes (this
     // store's, the sync's, a checkpoint's): the last connection to close removes the log and its
@@ -196,6 +224,11 @@ private:
     bool m_inBatch = false;
     std::atomic<bool> m_folderDurable{false};  // the log's entry in its folder has been synced
     QList<Message> m_batch;            // the messages inserted in the batch under way
+    quint64 m_changeStore = 0;         // this opening of the store, unique in the process
+    quint64 m_changeCount = 0;         // changes marked in it
+    quint64 m_allChangedAt = 0;        // the change that marked every conversation
+    QHash<ConversationKey, quint64> m_changedAt;  // each conversation's latest change
+    std::function<void()> m_changeListener;
 };
 
 }  // namespace im

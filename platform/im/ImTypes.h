@@ -162,6 +162,28 @@ struct Chatroom {
     QString chatroomSubject;
 };
 
+// Where a look at what changed in the stored conversations left off: the store (each opening of
+// one counts as another) and the number of its changes seen.
+struct ConversationsMark {
+    quint64 store = 0;
+    quint64 change = 0;
+};
+
+// The stored conversations that changed since a mark, with what orders them in a list.
+struct ConversationChanges {
+    struct Changed {
+        QString chatter;
+        ConversationType type = ConversationType::Chat;
+        // The time of its latest message; none when it has none, or is no longer listed.
+        std::optional<qint64> latest;
+    };
+    ConversationsMark mark;  // where the next look starts
+    // Every listed conversation is in `changed` (the mark was of another store, or a change
+    // touched them all): whoever keeps a view of them starts it anew.
+    bool everything = false;
+    QList<Changed> changed;
+};
+
 // Push options of the signed-in account.
 struct PushOptions {
     QString nickname;

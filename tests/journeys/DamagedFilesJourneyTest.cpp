@@ -604,7 +604,7 @@ TEST_P(DamagedFiles, ClientStartsKeepsTheFileAsideAndLosesNothingElse)
             EXPECT_LT(studentRow(list), 0) << "the damaged store held the conversation";
         } else {
             int row = -1;
-            ASSERT_TRUE(kwtest::waitUntil([&] { return (row = studentRow(list)) >= 0; }))
+            ASSERT_TRUE(listComesTo(list, [&] { return (row = studentRow(list)) >= 0; }))
                 << "the conversation kept in the store";
             EXPECT_EQ(list->model()->row(row).name, kStudentName);
             messaging::ChatScreen *chat = openChat(list, row);
@@ -762,7 +762,7 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
     messaging::ConversationListScreen *list = openMessagesTab();
     ASSERT_TRUE(list);
     int row = -1;
-    ASSERT_TRUE(kwtest::waitUntil([&] { return (row = studentRow(list)) >= 0; }));
+    ASSERT_TRUE(listComesTo(list, [&] { return (row = studentRow(list)) >= 0; }));
     EXPECT_EQ(list->model()->row(row).unreadCount, 1);
     const im::ConversationPtr conversation = im::Client::shared().chatManager().conversationForChatter(
         kQuietStudent, im::ConversationType::Chat, false);

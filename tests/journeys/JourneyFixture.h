@@ -12,9 +12,10 @@
 #include "devserver/DevServer.h"
 #include "devserver/handlers/Account.h"
 #include "devserver/im/ImRelay.h"
+#include "foundation/model/SessionManager.h"
 #include "foundation/model/UiState.h"
 #include "foundation/net/ReplyJson.h"
-#include "foundation/model/SessionManager.h"
+#include "messaging/ConversationListScreen.h"
 #include "platform/core/Config.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
@@ -105,8 +106,7 @@ protected:
         // Stored as the client stores a sign-in reply: its reader turns a null into "".
         QVariant parsed;
         foundation::net::replyJson::parse(
-            QJsonDocument(devserver::addTeacherAccount(server, kDemoPhone, kDemoPassword))
-                .toJson(),
+            QJsonDocument(devserver::addTeacherAccount(server, kDemoPhone, kDemoPassword)).toJson(),
             &parsed, foundation::net::replyJson::Nulls::AsEmptyText);
         QVariantMap record = parsed.toMap();
         record.insert("token", token);
@@ -151,28 +151,37 @@ protected:
         platform::NavigationController *nav = stack();
         return nav ? nav->topViewController() : nullptr;
     }
-    template <class T> T *topAs() const { return qobject_cast<T *>(top()); }
+    template <class T>
+    T *topAs() const
+    {
+        return qobject_cast<T *>(top());
+    }
     // The screen of type T once it is on top (transitions finished on the way); null when it
     // is not there within the time.
-    template <class T> T *waitForTop(int timeoutMs = 30000)
+    template <class T>
+    T *waitForTop(int timeoutMs = 30000)
     {
         T *found = nullptr;
-        kwtest::waitUntil([&] {
-            settle();
-            found = topAs<T>();
-            return found != nullptr;
-        }, timeoutMs);
+        kwtest::waitUntil(
+            [&] {
+                settle();
+                found = topAs<T>();
+                return found != nullptr;
+            },
+            timeoutMs);
         return found;
     }
     // The alert shown last, once there is one; null when none comes within the time.
     platform::AlertController *waitForAlert(int timeoutMs = 30000)
     {
         platform::AlertController *alert = nullptr;
-        kwtest::waitUntil([&] {
-            const auto alerts = platform::AlertController::visibleAlerts(window());
-            alert = alerts.isEmpty() ? nullptr : alerts.last();
-            return alert != nullptr;
-        }, timeoutMs);
+        kwtest::waitUntil(
+            [&] {
+                const auto alerts = platform::AlertController::visibleAlerts(window());
+                alert = alerts.isEmpty() ? nullptr : alerts.last();
+                return alert != nullptr;
+            },
+            timeoutMs);
         return alert;
     }
     bool tabBarShown() const
@@ -263,7 +272,8 @@ protected:
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
-    template <class T = QAbstractButton> T *childOf(QWidget *parent, const char *name) const
+    template <class T = QAbstractButton>
+    T *childOf(QWidget *parent, const char *name) const
     {
         return parent ? parent->findChild<T *>(QString::fromLatin1(name)) : nullptr;
     }
@@ -308,6 +318,19 @@ protected:
     static QString chatName()
     {
         return foundation::model::SessionManager::shared().userInfoValueForKey("chatUsername");
+    }
+    // Waits for the conversation list shown to come to `done`; the UI clock is moved on to each
+    // look at the store's changes that the list asks for, and only then.
+    bool listComesTo(messaging::ConversationListScreen *list, const std::function<bool()> &done,
+                     int timeoutMs = 10000)
+    {
+        return kwtest::waitUntil(
+            [&] {
+                if (list->isLookScheduled())
+                    clock->advance(messaging::ConversationListScreen::kLookDelayMs);
+                return done();
+            },
+            timeoutMs);
     }
     void settle()
     {

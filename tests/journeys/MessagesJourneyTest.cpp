@@ -82,7 +82,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     EXPECT_EQ(tab->segmentSwitch()->selectedSegmentIndex(), 0);
     messaging::ConversationListScreen *list = tab->conversationList();
     ASSERT_TRUE(list);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }));
+    ASSERT_TRUE(listComesTo(list, [&] { return list->model()->rowCount() == 1; }));
     EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
     EXPECT_EQ(list->model()->row(0).unreadCount, 1);
 
@@ -109,7 +109,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     settle();
     ASSERT_EQ(top(), tab);
     EXPECT_TRUE(tabBarShown());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1 &&
+    ASSERT_TRUE(listComesTo(list, [&] { return list->model()->rowCount() == 1 &&
                                                list->model()->row(0).unreadCount == 0; }));
 
     // The chat again, and a voice call from its more panel.
@@ -158,7 +158,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     // Back on the list, the conversation's line is the record, its name still the student's.
     tapBack(chat);
     settle();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1 &&
+    ASSERT_TRUE(listComesTo(list, [&] { return list->model()->rowCount() == 1 &&
                                                list->model()->row(0).detail == QStringLiteral("通话时长 01:05"); }));
     EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
     student->callManager().removeDelegate(&calls);
@@ -187,7 +187,7 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     auto *tab = topAs<messaging::MessagesTabScreen>();
     ASSERT_TRUE(tab);
     messaging::ConversationListScreen *list = tab->conversationList();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }, 10000));
+    ASSERT_TRUE(listComesTo(list, [&] { return list->model()->rowCount() == 1; }));
     EXPECT_FALSE(tab->connectionBar()->isVisible());
     // Stored and synced to the disk: the relay keeps it no longer.
     ASSERT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(chatName()) == 0; }));
@@ -212,9 +212,9 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() >= signIns + 1; }, 10000));
     ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline(chatName()); }, 10000));
     ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->connectionBar()->isVisible(); }));
-    ASSERT_TRUE(kwtest::waitUntil([&] {
+    ASSERT_TRUE(listComesTo(list, [&] {
         return list->model()->rowCount() == 1 && list->model()->row(0).detail == QStringLiteral("在吗");
-    }, 10000)) << "what came meanwhile arrived";
+    })) << "what came meanwhile arrived";
 
     // A later launch: the marketplace does not answer the token sign-in.
     delegate.reset();
@@ -231,7 +231,7 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     tab = topAs<messaging::MessagesTabScreen>();
     ASSERT_TRUE(tab);
     list = tab->conversationList();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }, 10000))
+    ASSERT_TRUE(listComesTo(list, [&] { return list->model()->rowCount() == 1; }, 10000))
         << "the stored conversation shows";
     EXPECT_EQ(list->model()->row(0).detail, QStringLiteral("在吗"));
     ASSERT_TRUE(kwtest::waitUntil([&] {
@@ -305,7 +305,7 @@ TEST_F(Journey, AClientEndedInAFloodOfMessagesHoldsEveryOneWhenStartedAgain)
     auto *tab = topAs<messaging::MessagesTabScreen>();
     ASSERT_TRUE(tab);
     messaging::ConversationListScreen *list = tab->conversationList();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == kStudents; }));
+    ASSERT_TRUE(listComesTo(list, [&] { return list->model()->rowCount() == kStudents; }));
     qint64 counted = 0;
     for (const auto &row : list->model()->rows())
         counted += row.unreadCount;

@@ -192,7 +192,7 @@ TEST_F(Journey, ATeachersRepliesReachTheStudentsOneThreadFromTheListAndTheCard)
     ASSERT_NE(tab, nullptr);
     messaging::ConversationListScreen *conversations = tab->conversationList();
     ASSERT_TRUE(conversations);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return conversations->model()->rowCount() >= 4; }, 10000));
+    ASSERT_TRUE(listComesTo(conversations, [&] { return conversations->model()->rowCount() >= 4; }));
     int li = 0;
     for (int i = 0; i < conversations->model()->rowCount(); ++i)
         li += conversations->model()->row(i).name == QStringLiteral("李同学") ? 1 : 0;

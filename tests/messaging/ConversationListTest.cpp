@@ -46,13 +46,51 @@ protected:
                    std::move(extension), read);
     }
 
+    // The list pushed and shown; what its first showing wrote to the store (what it looked up
+    // of each student shown) taken in as the list does, a moment later.
     ConversationListScreen *openList()
     {
         auto *list = new ConversationListScreen;
         nav->pushViewController(list, false);
         nav->finishTransition();
         kwtest::spin(10);
+        clock->advance(ConversationListScreen::kLookDelayMs);
+        kwtest::spin(10);
         return list;
+    }
+
+    // Waits for the list shown to answer `done`, the UI clock moving on as time would.
+    bool listComesTo(const std::function<bool()> &done)
+    {
+        return kwtest::waitUntil([&] {
+            clock->advance(ConversationListScreen::kLookDelayMs);
+            return done();
+        });
+    }
+
+    // What the list's model does from now on: the conversations whose rows it makes again or
+    // adds, and how often it starts over.
+    struct Touches {
+        QStringList rows;
+        int resets = 0;
+    };
+    static std::shared_ptr<Touches> watch(ConversationListScreen *list)
+    {
+        auto touches = std::make_shared<Touches>();
+        ConversationListModel *model = list->model();
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, list,
+                         [touches] { ++touches->resets; });
+        const auto note = [touches, model](int from, int to) {
+            for (int r = from; r <= to; ++r)
+                touches->rows << model->row(r).chatter;
+        };
+        QObject::connect(model, &QAbstractItemModel::dataChanged, list,
+                         [note](const QModelIndex &from, const QModelIndex &to) {
+                             note(from.row(), to.row());
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, list,
+                         [note](const QModelIndex &, int from, int to) { note(from, to); });
+        return touches;
     }
 
     static const ConversationRowData *rowOf(ConversationListScreen *list, const QString &chatter)
@@ -188,7 +226,7 @@ TEST_F(ConversationListTest, AMessageWithoutAGenderKeepsWhatIsKnownOfTheStudent)
     devserver::imRelay(*server).postMessage(
         {{"from", "s1"}, {"to", teacherAccount}, {"text", QStringLiteral("老师在吗")},
          {"ext", QJsonObject{{"nickname", QStringLiteral("李同学")}}}});
-    ASSERT_TRUE(kwtest::waitUntil([&] { return rowOf(list, "s1")->detail == QStringLiteral("老师在吗"); }));
+    ASSERT_TRUE(listComesTo([&] { return rowOf(list, "s1")->detail == QStringLiteral("老师在吗"); }));
     EXPECT_EQ(rowOf(list, "s1")->placeholder, "xuesheng2.png");
     EXPECT_EQ(rowOf(list, "s1")->pictureAddress, "/a/li.png");
 }
@@ -305,7 +343,7 @@ TEST_F(ConversationListTest, AMessageArrivingWhileTheListShowsAddsItsRow)
     ConversationListScreen *list = openList();
     ASSERT_TRUE(list->emptyStateView());
     studentSends(im::MessageBody::makeText(QStringLiteral("老师在吗")));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }));
+    ASSERT_TRUE(listComesTo([&] { return list->model()->rowCount() == 1; }));
     EXPECT_EQ(list->model()->row(0).name, QStringLiteral("李同学"));
     EXPECT_EQ(list->model()->row(0).unreadCount, 1);
     EXPECT_FALSE(list->emptyStateView()) << "the empty state goes with the first conversation";
@@ -323,25 +361,17 @@ TEST_F(ConversationListTest, MessagesArrivingWhileTheListShowsTouchOnlyTheirRows
     ASSERT_EQ(list->model()->rowCount(), 30);
     ASSERT_EQ(list->model()->row(29).chatter, "s100");
 
-    QStringList touched;
-    int resets = 0;
     ConversationListModel *model = list->model();
-    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, list, [&] { ++resets; });
-    const auto note = [&](int from, int to) {
-        for (int r = from; r <= to; ++r)
-            touched << model->row(r).chatter;
-    };
-    QObject::connect(model, &QAbstractItemModel::dataChanged, list,
-                     [&](const QModelIndex &from, const QModelIndex &to) { note(from.row(), to.row()); });
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, list,
-                     [&](const QModelIndex &, int from, int to) { note(from, to); });
+    const auto touches = watch(list);
+    QStringList &touched = touches->rows;
+    const int &resets = touches->resets;
     auto &relay = devserver::imRelay(*server);
     for (int i = 0; i < 3; ++i)
         relay.postMessage({{"from", "s100"}, {"to", teacherAccount}, {"text", QString::number(i)},
                            {"ext", QJsonObject{{"nickname", QStringLiteral("学生0")}, {"type", 0}}}});
     relay.postMessage({{"from", "s999"}, {"to", teacherAccount}, {"text", QStringLiteral("新同学")},
                        {"ext", QJsonObject{{"nickname", QStringLiteral("新同学")}, {"type", 0}}}});
-    ASSERT_TRUE(kwtest::waitUntil([&] {
+    ASSERT_TRUE(listComesTo([&] {
         return model->rowCount() == 31 && rowOf(list, "s100")->unreadCount == 3;
     }));
     EXPECT_EQ(resets, 0) << "the whole list was made again";
@@ -358,10 +388,129 @@ TEST_F(ConversationListTest, MessagesArrivingWhileTheListShowsTouchOnlyTheirRows
     touched.clear();
     im::Client::shared().chatManager().conversationForChatter("s100", im::ConversationType::Chat)
         ->markAllMessagesAsRead(true);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return rowOf(list, "s100")->unreadCount == 0; }));
+    ASSERT_TRUE(listComesTo([&] { return rowOf(list, "s100")->unreadCount == 0; }));
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(touched, QStringList{"s100"});
     EXPECT_EQ(rowOf(list, "s999")->unreadCount, 1);
+}
+
+// The list is kept while it is out of sight (another tab, a chat on top of it). As it appears
+// again it takes what changed meanwhile, whoever changed it, and touches only those rows: a
+// message that came, a message sent from a chat, a chat read, the latest message of a
+// conversation removed (a read one: no count changed), a conversation removed.
+TEST_F(ConversationListTest, AppearingAgainTakesWhatChangedOutOfSightAndTouchesOnlyThoseRows)
+{
+    for (int i = 0; i < 8; ++i)
+        putText(QStringLiteral("s%1").arg(100 + i), true, QStringLiteral("第%1位").arg(i),
+                kBase + i * 1000,
+                QVariantMap{{"nickname", QStringLiteral("学生%1").arg(i)}, {"type", 0}}, i != 2);
+    const im::MessagePtr unsaid =
+        putText("s104", false, QStringLiteral("收回的话"), kBase + 4500, QVariantMap{{"type", 0}});
+    ConversationListScreen *list = openList();
+    ConversationListModel *model = list->model();
+    ASSERT_EQ(model->rowCount(), 8);
+    ASSERT_EQ(rowOf(list, "s102")->unreadCount, 1);
+    ASSERT_EQ(rowOf(list, "s104")->detail, QStringLiteral("收回的话"));
+    const auto touches = watch(list);
+
+    ChatScreen *chat = openChat({{"tag_nickname", QStringLiteral("学生1")}}, "s101");
+    chat->sendTextMessage(QStringLiteral("老师的回复"));
+    auto &chats = im::Client::shared().chatManager();
+    const auto conversationOf = [&](const QString &chatter) {
+        return chats.conversationForChatter(chatter, im::ConversationType::Chat, false);
+    };
+    devserver::imRelay(*server).postMessage(
+        {{"from", "s100"}, {"to", teacherAccount}, {"text", QStringLiteral("新消息")},
+         {"ext", QJsonObject{{"nickname", QStringLiteral("学生0")}, {"type", 0}}}});
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        const im::MessagePtr latest = conversationOf("s100")->latestMessage();
+        return latest && latest->firstBody()->text == QStringLiteral("新消息");
+    }));
+    ASSERT_TRUE(conversationOf("s102")->markAllMessagesAsRead(true));
+    ASSERT_TRUE(conversationOf("s104")->removeMessageWithId(unsaid->messageId));
+    chats.removeConversationsByChatters({"s105"}, true, true);
+    nav->popViewController(false);
+    nav->finishTransition();
+    kwtest::flushDeletes();
+
+    EXPECT_EQ(touches->resets, 0) << "the list was made anew";
+    QStringList touched = touches->rows;
+    touched.removeDuplicates();
+    touched.sort();
+    EXPECT_EQ(touched, (QStringList{"s100", "s101", "s102", "s104"}));
+    struct Case {
+        QString chatter;
+        QString detail;
+        int unread;
+    };
+    const QList<Case> cases = {
+        {"s100", QStringLiteral("新消息"), 1},
+        {"s101", QStringLiteral("老师的回复"), 0},
+        {"s102", QStringLiteral("第2位"), 0},
+        {"s104", QStringLiteral("第4位"), 0},
+        {"s107", QStringLiteral("第7位"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chatter.toStdString());
+        const ConversationRowData *row = rowOf(list, c.chatter);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->detail, c.detail);
+        EXPECT_EQ(row->unreadCount, c.unread);
+    }
+    EXPECT_EQ(model->rowOfChatter("s105"), -1) << "the removed conversation's row goes";
+    QStringList order;
+    for (int i = 0; i < model->rowCount(); ++i)
+        order << model->row(i).chatter;
+    std::sort(order.begin(), order.begin() + 2);
+    EXPECT_EQ(order, (QStringList{"s100", "s101", "s107", "s106", "s104", "s103", "s102"}));
+}
+
+// A burst of messages for many conversations while the list shows is taken in together, a
+// moment after the first of them: one update that moves and makes again each changed row once
+// (not once for every message, never the whole list); then every row shows its latest message
+// and its unread count, the newest first.
+TEST_F(ConversationListTest, ABurstOfMessagesWhileTheListShowsIsTakenInOneUpdate)
+{
+    for (int i = 0; i < 30; ++i)
+        putText(QStringLiteral("s%1").arg(100 + i), true, QStringLiteral("第%1位").arg(i),
+                kBase + i * 1000,
+                QVariantMap{{"nickname", QStringLiteral("学生%1").arg(i)}, {"type", 0}});
+    ConversationListScreen *list = openList();
+    ConversationListModel *model = list->model();
+    const auto touches = watch(list);
+    // Six students listed, six new ones, three messages each.
+    QStringList writers;
+    for (int i = 0; i < 6; ++i)
+        writers << QStringLiteral("s%1").arg(100 + i) << QStringLiteral("s%1").arg(900 + i);
+    auto &relay = devserver::imRelay(*server);
+    for (int k = 0; k < 3; ++k) {
+        for (const QString &w : std::as_const(writers))
+            relay.postMessage({{"from", w}, {"to", teacherAccount},
+                               {"text", QStringLiteral("%1-%2").arg(w).arg(k)},
+                               {"ext", QJsonObject{{"nickname", w}, {"type", 0}}}});
+    }
+    auto &chats = im::Client::shared().chatManager();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return chats.unreadMessagesCount() == 36; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(touches->rows.isEmpty()) << "taken in before the moment passed";
+
+    clock->advance(ConversationListScreen::kLookDelayMs);
+    EXPECT_EQ(touches->resets, 0);
+    QStringList touched = touches->rows;
+    touched.sort();
+    QStringList expected = writers;
+    expected.sort();
+    EXPECT_EQ(touched, expected) << "each changed row once";
+    ASSERT_EQ(model->rowCount(), 36);
+    for (const QString &w : std::as_const(writers)) {
+        SCOPED_TRACE(w.toStdString());
+        const int i = model->rowOfChatter(w);
+        ASSERT_GE(i, 0);
+        EXPECT_LT(i, 12) << "among the newest";
+        EXPECT_EQ(model->row(i).detail, QStringLiteral("%1-2").arg(w));
+        EXPECT_EQ(model->row(i).unreadCount, 3);
+    }
+    EXPECT_EQ(model->row(12).chatter, "s129") << "the others keep their order";
 }
 
 TEST_F(ConversationListTest, ASwipedRowDeletesItsConversationWithTheMessages)

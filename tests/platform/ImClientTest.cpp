@@ -522,6 +522,107 @@ TEST_F(TwoClients, TheStoredConversationsOpenWithoutASignInAndCloseWithTheSignOu
     EXPECT_TRUE(storedTexts(*teacher, "s1").isEmpty());
 }
 
+// Every write that changes a conversation marks it, whoever made it: a view of the conversations
+// kept across its showings (the conversation list) asks what changed since it last looked and
+// finds exactly those conversations, each with the time of its latest message (none once it has
+// none, or is removed); a sign-out and a sign-in make it start anew. The delegates are told once
+// for the changes of a moment.
+TEST_F(TwoClients, EveryChangeOfAConversationIsFoundByAViewThatAsksWhatChanged)
+{
+    signInBoth();
+    ChatManager &chats = teacher->chatManager();
+    const auto conversation = [&](const QString &chatter) {
+        return chats.conversationForChatter(chatter, ConversationType::Chat, false);
+    };
+    const auto latestOf = [&](const QString &chatter) -> std::optional<qint64> {
+        const ConversationPtr c = conversation(chatter);
+        const MessagePtr latest = c ? c->latestMessage() : nullptr;
+        return latest ? std::optional<qint64>(latest->timestamp) : std::nullopt;
+    };
+    student->chatManager().sendAsync(makeMessage("t1", MessageBody::makeText("一")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.received.size() == 1; }));
+    const MessagePtr came = teacherEvents.received[0];
+
+    ConversationChanges first = chats.conversationChangesSince({});
+    EXPECT_TRUE(first.everything) << "a view that never looked takes every conversation";
+    ASSERT_EQ(first.changed.size(), 1);
+    EXPECT_EQ(first.changed[0].chatter, "s1");
+    EXPECT_EQ(first.changed[0].latest, came->timestamp);
+    ConversationsMark seen = first.mark;
+
+    auto record = makeMessage("s2", MessageBody::makeText("通话结束"));
+    record->from = "t1";
+    record->conversationChatter = "s2";
+    record->deliveryState = MessageDeliveryState::Delivered;
+    struct Case {
+        const char *what;
+        QString chatter;
+        std::function<void()> change;
+    };
+    const QList<Case> cases = {
+        {"a message that came", "s1",
+         [&] {
+             student->chatManager().sendAsync(makeMessage("t1", MessageBody::makeText("二")));
+             ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.received.size() == 2; }));
+         }},
+        {"a message sent (and its delivery)", "s1",
+         [&] {
+             chats.sendAsync(makeMessage("s1", MessageBody::makeText("三")));
+             ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.sent.size() == 1; }));
+         }},
+        {"a call record stored", "s2", [&] { ASSERT_TRUE(chats.insertWithoutSending(record)); }},
+        {"a message read", "s1",
+         [&] { ASSERT_TRUE(conversation("s1")->markMessageWithIdAsRead(came->messageId)); }},
+        {"the conversation read", "s1",
+         [&] { ASSERT_TRUE(conversation("s1")->markAllMessagesAsRead(true)); }},
+        {"a message's extension saved", "s1",
+         [&] {
+             came->ext = QVariantMap{{"nickname", "Li"}};
+             ASSERT_TRUE(chats.updateMessageExt(came));
+         }},
+        {"the conversation's dictionary", "s2",
+         [&] { conversation("s2")->setExt({{"note", 1}}); }},
+        {"a read message removed, the last of its conversation", "s2",
+         [&] { ASSERT_TRUE(conversation("s2")->removeMessageWithId(record->messageId)); }},
+        {"a conversation removed", "s1",
+         [&] { ASSERT_TRUE(chats.removeConversationsByChatters({"s1"}, true, true)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int told = teacherEvents.conversationChanges;
+        c.change();
+        ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.conversationChanges > told; }));
+        const ConversationChanges changes = chats.conversationChangesSince(seen);
+        EXPECT_FALSE(changes.everything);
+        ASSERT_EQ(changes.changed.size(), 1);
+        EXPECT_EQ(changes.changed[0].chatter, c.chatter);
+        EXPECT_EQ(changes.changed[0].latest, latestOf(c.chatter));
+        seen = changes.mark;
+        EXPECT_TRUE(chats.conversationChangesSince(seen).changed.isEmpty()) << "told once";
+    }
+    EXPECT_EQ(chats.conversationChangesSince(seen).changed.size(), 0);
+
+    // Many changes in one moment: one word to the delegates.
+    const int told = teacherEvents.conversationChanges;
+    for (int i = 0; i < 5; ++i)
+        conversation("s2")->setExt({{"note", i}});
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.conversationChanges > told; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(teacherEvents.conversationChanges, told + 1);
+
+    // Signed out, nothing is listed; signed in again, every conversation is taken anew.
+    ASSERT_FALSE(logoff(*teacher));
+    const ConversationChanges out = chats.conversationChangesSince(seen);
+    EXPECT_TRUE(out.everything);
+    EXPECT_TRUE(out.changed.isEmpty());
+    ASSERT_FALSE(login(*teacher, "t1"));
+    const ConversationChanges in = chats.conversationChangesSince(out.mark);
+    EXPECT_TRUE(in.everything);
+    ASSERT_EQ(in.changed.size(), 1);
+    EXPECT_EQ(in.changed[0].chatter, "s2");
+    EXPECT_FALSE(in.changed[0].latest) << "listed, with no message left";
+}
+
 TEST_F(TwoClients, CallSignalling)
 {
     signInBoth();

@@ -29,6 +29,7 @@ struct Recorder final : im::ChatManagerDelegate {
     QList<im::ReceiptMessage> receipts;
     QList<QPair<im::MessagePtr, im::OptionalError>> attachmentChanges;
     int unreadChanges = 0;
+    int conversationChanges = 0;
     int kicked = 0;
     bool allOnMain = true;
 
@@ -85,6 +86,11 @@ struct Recorder final : im::ChatManagerDelegate {
     {
         check();
         ++unreadChanges;
+    }
+    void didChangeConversations() override
+    {
+        check();
+        ++conversationChanges;
     }
     void didLoginFromOtherDevice() override
     {
