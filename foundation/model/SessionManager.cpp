@@ -61,6 +61,16 @@ QString deviceId()
     return id.isNull() ? QString(QLatin1String("")) : id;
 }
 
+// What a sign-out tells the server: whose session on which device, and its token.
+QVariantMap signOutBody(const QString &user, const QString &token)
+{
+    return QVariantMap{
+        {QStringLiteral("user"), user.isNull() ? QString(QLatin1String("")) : user},
+        {QStringLiteral("yid"), deviceId()},
+        {QStringLiteral("token"), token},
+    };
+}
+
 // A reply code as the marketplace writes one: a number, or a text of digits.
 bool isReplyCode(const QVariant &code)
 {
@@ -225,11 +235,7 @@ static void installTokenProvider()
     ApiRequest::setTokenProvider(
         [] { return SessionManager::shared().userInfoValueForKey(QStringLiteral("token")); });
     // A signed-in teacher whose token a locked keyring holds back: the requests wait for it.
-    ApiRequest::setTokenAwaited([] {
-        return SessionManager::checkLoginStatus() &&
-               platform::SecretStore::shared().keyringLocked() &&
-               SessionManager::shared().userInfoValueForKey(QStringLiteral("token")).isEmpty();
-    });
+    ApiRequest::setTokenAwaited([] { return SessionManager::shared().tokenHeldBack(); });
 }
 static const bool g_tokenProviderInstalled = [] {
     installTokenProvider();
@@ -485,8 +491,7 @@ void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock fail
         // The stored conversations show while the marketplace is asked (and if it never
         // answers); the sign-in's reply signs messaging in, a refusal closes them again.
         imClient().openStoreOfAccount(userInfoValueForKey(QStringLiteral("chatUsername")));
-        if (userInfoValueForKey(QStringLiteral("token")).isEmpty() &&
-            platform::SecretStore::shared().keyringLocked()) {
+        if (tokenHeldBack()) {
             // A keyring that cannot be read now is no empty one: the teacher stays signed in,
             // and the token sign-in waits until it gives the token.
             qCWarning(lcApp)
@@ -500,6 +505,12 @@ void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock fail
     if (!checkLoginStatus())
         endLeftBehindSession();
     logOffCompleted();
+}
+
+bool SessionManager::tokenHeldBack()
+{
+    return checkLoginStatus() && platform::SecretStore::shared().keyringLocked() &&
+           userInfoValueForKey(QStringLiteral("token")).isEmpty();
 }
 
 void SessionManager::signInWithRememberedToken(SuccessBlock success, FailedBlock failed)
@@ -563,13 +574,8 @@ void SessionManager::endLeftBehindSession()
     if (token.isEmpty())
         return;
     qCWarning(lcApp) << "a token an earlier sign-out left behind is signed out now";
-    const QVariantMap body{
-        {QStringLiteral("user"), QString(QLatin1String(""))},
-        {QStringLiteral("yid"), deviceId()},
-        {QStringLiteral("token"), token},
-    };
-    logOffRequest()->addRequestWithUrlString(kSignOutPath, body, false, false,
-                                             kLeftBehindSignOutName);
+    logOffRequest()->addRequestWithUrlString(kSignOutPath, signOutBody(QString(), token), false,
+                                             false, kLeftBehindSignOutName);
 }
 
 QVariantMap SessionManager::loginPayload(const QString &account, const QString &pwd) const
@@ -867,7 +873,6 @@ void SessionManager::changeLoginStatus(bool isLogin)
     defaults().setBool(isLogin, QLatin1String(kIsLoginKey));
     if (!isLogin) {
         defaults().removeObjectForKey(QLatin1String(kUserInfoKey));
-        platform::SecretStore::shared().clear();
         const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
         if (passDict.contains(QLatin1String(kRememberKey)) &&
             !passDict.value(QLatin1String(kRememberKey)).toBool())
@@ -912,15 +917,9 @@ void SessionManager::postLogOffRequest()
         keyringAnswers();
     if (m_userAccount.isEmpty())
         m_userAccount = userInfoValueForKey(QStringLiteral("priMobile"));
-    const QVariantMap body{
-        {QStringLiteral("user"),
-         m_userAccount.isNull() ? QString(QLatin1String("")) : m_userAccount},
-        {QStringLiteral("yid"), deviceId()},
-        {QStringLiteral("token"), userInfoValueForKey(QStringLiteral("token"))},
-    };
     logOffRequest()->addRequestWithUrlString(
-        kSignOutPath, body, false, false,
-        kLogoutPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber));
+        kSignOutPath, signOutBody(m_userAccount, userInfoValueForKey(QStringLiteral("token"))),
+        false, false, kLogoutPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber));
     ++m_requestMarkNumber;
 }
 
@@ -934,8 +933,10 @@ void SessionManager::logOffCompleted()
     // What waited for a token of the session that ended reaches nobody.
     net::network::releaseTokenWaiters();
     imLogOff();
+    // Nothing waits for a keyring on behalf of the teacher who signed out.
+    m_waitingForKeyring = false;
     changeLoginStatus(false);
-    clearLoginInfo();
+    clearLoginInfo();  // the secrets too
     post(foundation::notificationNames::kLogoffSucceeded);
 }
 

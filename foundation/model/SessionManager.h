@@ -114,6 +114,8 @@ public:
     // The start-up's token sign-in has not been answered yet, or waits for a locked keyring
     // (its answer decides whether the stored teacher is still signed in).
     bool isAutoLoginPending() const { return !m_autoLoginName.isEmpty() || m_waitingForKeyring; }
+    // A teacher is signed in whose token a locked keyring holds back: the requests wait for it.
+    bool tokenHeldBack();
     QString userAccount() const { return m_userAccount; }
     qint64 requestMarkNumber() const { return m_requestMarkNumber; }
 

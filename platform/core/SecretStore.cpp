@@ -247,6 +247,8 @@ void SecretStore::choose()
 void SecretStore::takeIn(const QVariantMap &kept, const QVariantMap &inFile)
 {
     m_keyringLocked = false;
+    // A keyring that answered with no entry holds nothing to remove (until this run writes).
+    m_keyringEmptied = kept.isEmpty();
     m_cache.clear();
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         if (it->typeId() == QMetaType::QString)
@@ -335,8 +337,13 @@ bool SecretStore::save(const QVariantMap &all)
     if (m_road != QLatin1String("keyring"))
         return saveToFile(all);
     if (all.isEmpty()) {
+        // Whatever the cache says or the start could read: a keyring that was locked at the
+        // start may hold a token all the same.
         const bool removed = removeFromKeyring();
         m_removalOwed = !removed;
+        if (!removed)
+            qCWarning(lcStore) << "the desktop keyring kept the secrets (locked): they are "
+                                  "removed once it opens";
         return saveToFile(all) && removed;
     }
     if (m_keyring->write(all)) {
@@ -376,18 +383,8 @@ bool SecretStore::setValue(const QString &key, const QString &value)
 
 bool SecretStore::clear()
 {
-    choose();
-    // Both roads, whatever the cache says or the start could read: a copy may be left on the
-    // other one, and a keyring that was locked at the start may hold a token all the same.
-    m_cache.clear();
-    bool cleared = true;
-    if (m_road == QLatin1String("keyring") && !removeFromKeyring()) {
-        qCWarning(lcStore) << "the desktop keyring kept the secrets (locked): they are removed "
-                              "once it opens";
-        m_removalOwed = true;
-        cleared = false;
-    }
-    return saveToFile({}) && cleared;
+    // Both roads: on the keyring's, a copy a refused write left in the file goes too.
+    return save({});
 }
 
 void SecretStore::resetForTesting() { setKeyringForTesting(desktopKeyring()); }

@@ -899,6 +899,18 @@ TEST_F(SessionManagerTest, ALockedKeyringAtTheStartKeepsTheSignInUntilItOpens)
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
 }
 
+// A start of a client nobody is signed in to, with a keyring that answers it holds nothing,
+// asks it to remove nothing (each request may bring up the desktop's unlock prompt).
+TEST_F(SessionManagerTest, ASignedOutStartLeavesAnEmptyKeyringAlone)
+{
+    auto keyring = std::make_shared<kwtest::MemoryKeyring>();
+    platform::SecretStore::shared().setKeyringForTesting(keyring);
+    manager().autoLoginWithSuccess({}, {});
+    EXPECT_FALSE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(keyring->reads, 1);
+    EXPECT_EQ(keyring->removes, 0);
+}
+
 // A sign-out after a start that could not read the keyring still removes the token from it and
 // ends it at the server: at once when the keyring has opened since, else at the first start
 // that finds it open.
@@ -913,10 +925,14 @@ TEST_F(SessionManagerTest, ASignOutEndsTheTokenALockedStartCouldNotRead)
         manager().autoLoginWithSuccess({}, {});
         keyring->locked = !opensBeforeSignOut;
         Outcome out;
+        const int removes = keyring->removes;
         manager().logOffWithSuccessBlock(onSuccess(out), onFailure(out));
         ASSERT_TRUE(kwtest::waitUntil([&] { return out.done(); }));
         EXPECT_FALSE(defaults().boolForKey("isLogin"));
+        // Signed out while the start waited for the keyring: nothing is pending for anyone.
+        EXPECT_FALSE(manager().isAutoLoginPending());
         if (!opensBeforeSignOut) {
+            EXPECT_EQ(keyring->removes, removes + 1) << "a locked keyring is asked once";
             EXPECT_EQ(keyring->entry.value("token"), token) << "a locked keyring keeps it";
             keyring->locked = false;
             server.clearRequests();

@@ -29,6 +29,7 @@ public:
     }
     bool remove() override
     {
+        ++removes;
         if (!reachable || locked)
             return false;
         entry.clear();
@@ -39,6 +40,7 @@ public:
     bool refuses = false;
     bool locked = false;
     int reads = 0;
+    int removes = 0;
     QVariantMap entry;
 };
 
