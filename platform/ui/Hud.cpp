@@ -220,7 +220,10 @@ int Hud::linesWidth(const QString &text, bool bold) const
 {
     // Balanced, so that a message a little longer than a line is not left with one character
     // alone under it.
-    return balancedWidth(text, labelFont(bold), kMaxPanel - 2 * m_margin);
+    Lines &lines = bold ? m_labelLines : m_detailsLines;
+    if (lines.margin != m_margin || lines.text != text)
+        lines = {text, m_margin, balancedWidth(text, labelFont(bold), kMaxPanel - 2 * m_margin)};
+    return lines.width;
 }
 
 QRect Hud::panelRect() const

@@ -81,8 +81,17 @@ protected:
 
 private:
     void done();
-    // The width of the lines of `text` in the panel.
+    // The width of the lines of `text` in the panel (the message in bold, the details not),
+    // worked out once for each text and margin: the spinner repaints many times a second.
     int linesWidth(const QString &text, bool bold) const;
+    struct Lines
+    {
+        QString text;
+        int margin = -1;
+        int width = 0;
+    };
+    mutable Lines m_labelLines;
+    mutable Lines m_detailsLines;
 
     Mode m_mode = Indeterminate;
     QString m_label;
