@@ -61,16 +61,17 @@ QString shownAmount(const AccountSummary &summary, const char *key, const QStrin
     return kNotKnown;
 }
 
-// A count of the account (the card count, the income ranking), unless it is one that no
-// teacher can have (foundation/core/Figures.h): that is not known. A count left out, null or
-// empty is `missing`.
-QString shownCount(const AccountSummary &summary, const char *key, const QString &missing)
+// A count of the account (the card count, the income ranking) with its unit, unless it is one
+// that no teacher can have (foundation/core/Figures.h): that is not known. A count left out,
+// null or empty is `missing`.
+QString shownCount(const AccountSummary &summary, const char *key, const QString &missing,
+                   const QString &unit = {})
 {
     const QVariant value = summary.raw.value(QLatin1String(key));
     if (!value.isValid() || value.isNull() || value.toString().isEmpty())
         return missing;
     const auto n = foundation::figures::count(value);
-    return n ? QString::number(*n) : kNotKnown;
+    return n ? QString::number(*n) + unit : kNotKnown;
 }
 
 bool signedIn()
@@ -397,8 +398,8 @@ void WalletScreen::accountAnswered(const ApiResult &result)
     m_rankLabel->setText(shownCount(*summary, "ranking", QStringLiteral("暂无")));
     m_achievementAmountLabel->setText(shownAmount(*summary, "jixiao", summary->jixiao));
     m_totalAmountLabel->setText(shownAmount(*summary, "gross_wages", summary->grossWages));
-    const QString cards = shownCount(*summary, "card_count", QStringLiteral("0"));
-    m_rows.at(1)->setValue(cards == kNotKnown ? kNotKnown : cards + QStringLiteral("张"));
+    m_rows.at(1)->setValue(
+        shownCount(*summary, "card_count", QStringLiteral("0张"), QStringLiteral("张")));
 }
 
 void WalletScreen::withdrawButtonPressed()
