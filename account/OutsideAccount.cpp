@@ -61,13 +61,9 @@ void OutsideAccount::store() const
 void OutsideAccount::forget()
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    bool held = false;
-    for (const QLatin1String key : kKeys) {
-        held = held || defaults.contains(key);
+    for (const QLatin1String key : kKeys)
         defaults.removeObjectForKey(key);
-    }
-    if (held)
-        defaults.synchronize();
+    defaults.synchronize();
 }
 
 }  // namespace account
