@@ -514,7 +514,18 @@ void ImRelay::sendKeptLocked(QWebSocket *socket, const QString &account)
 
 void ImRelay::acknowledge(QWebSocket *socket, const QJsonObject &frame)
 {
-    m_store.acknowledge(m_sessions.value(socket).account, frame.value("ids").toArray());
+    const QJsonArray ids = frame.value("ids").toArray();
+    const int forgotten = m_store.acknowledge(m_sessions.value(socket).account, ids);
+    // The client keeps the key of each message until it hears that the relay will not offer it
+    // again (so that a message removed meanwhile is not stored anew): told once what the relay
+    // forgot is durable, for every [sender, id] it named, kept here or not.
+    QJsonArray pairs;
+    for (const QJsonValue &v : ids) {
+        if (v.isArray())
+            pairs.append(v);
+    }
+    if (!pairs.isEmpty())
+        answerLocked(socket, {{"op", "acked"}, {"ids", pairs}}, forgotten > 0);
 }
 
 bool ImRelay::withinRateLocked(const QString &account)
@@ -599,7 +610,12 @@ void ImRelay::answerSentLocked(QWebSocket *socket, const QString &id, const QJso
     QJsonObject frame{{"op", "sent"}, {"id", id}};
     if (!error.isEmpty())
         frame.insert("error", error);
-    if (!error.isEmpty() || !m_journal.commit || !m_committer) {
+    answerLocked(socket, frame, error.isEmpty());
+}
+
+void ImRelay::answerLocked(QWebSocket *socket, const QJsonObject &frame, bool changed)
+{
+    if (!changed || !m_journal.commit || !m_committer) {
         write(socket, frame);
         return;
     }

@@ -8,8 +8,9 @@
 //
 // A chat or command message leaves the relay only when its receiver has it: the relay keeps each
 // one until a connection of the receiver acknowledges it ({"op": "ack", "ids": [...]}, sent by the
-// client once the message is in its store), and at every sign-in sends again, in "offline"
-// frames, whatever is still kept. A message is one sender's id: a sender that sends an id again
+// client once the message is in its store; answered {"op": "acked", "ids": [...]} with the
+// [sender, id] pairs it named once the relay's forgetting them is durable), and at every sign-in
+// sends again, in "offline" frames, whatever is still kept. A message is one sender's id: a sender that sends an id again
 // (a resend after an answer that never came) is answered "sent" again, and nothing is delivered
 // twice; another sender's message of the same id is another message. What the relay cannot keep
 // (see the bounds below) it refuses, with an error in its answer; a sender beyond a fair rate is
@@ -245,6 +246,9 @@ private:
     // The answer "sent": at once when nothing was accepted or no journal is kept, else after
     // the next commit.
     void answerSentLocked(QWebSocket *socket, const QString &id, const QJsonObject &error = {});
+    // An answer to a frame that `changed` what the relay keeps: after the next commit when a
+    // journal is kept (with an error when the commit fails), else at once.
+    void answerLocked(QWebSocket *socket, const QJsonObject &frame, bool changed);
     void commitAnswers();
     bool commitLocked();
     void journalLocked(const QByteArray &record);

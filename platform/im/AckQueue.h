@@ -11,6 +11,8 @@
 //
 // For the main thread.
 
+#include "platform/im/ImTypes.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,11 +22,6 @@
 namespace im {
 
 class ImStore;
-
-struct MessageKey {
-    QString from;
-    QString id;
-};
 
 class AckQueue final : public QObject
 {

@@ -240,7 +240,8 @@ public:
     virtual void updatePushOptions(const PushOptions &options) = 0;
     virtual PushOptions pushOptions() const = 0;
 
-    // Application life-cycle forwards: nothing to do here.
+    // Application life-cycle forwards: nothing to do here but at the quit, where the client
+    // drops its connection and closes its store.
     virtual void applicationDidFinishLaunching() {}
     virtual void applicationWillResignActive() {}
     virtual void applicationDidEnterBackground() {}

@@ -158,7 +158,9 @@ ClientImpl::ClientImpl(const QString &storeRoot)
     m_logoutTimer->setSingleShot(true);
     connect(m_logoutTimer, &QTimer::timeout, this, [this] { finishLogout(); });
     // Without a connection an acknowledgement is lost, and the relay sends those messages again
-    // at the next sign-in; the store keeps each sender's id once.
+    // at the next sign-in: the store keeps each sender's id once, and the key of each message
+    // the relay has not confirmed forgetting (acknowledged again at each sign-in), so that one
+    // the teacher removed meanwhile is not stored anew.
     m_acks = new AckQueue([this] { return store(); },
                           [this](const QList<MessageKey> &keys) {
                               QJsonArray pairs;
@@ -230,6 +232,20 @@ void ClientImpl::forgetEverything()
     dropStoreLocked();
     m_conversations.clear();
     m_pushOptions = PushOptions();
+}
+
+void ClientImpl::applicationWillTerminate()
+{
+    // The process ends next, and nothing deletes the shared client: its store would be left as
+    // an ended process leaves it, the last messages and read marks only in the log beside it.
+    // The connection goes without a word to the relay (a quit waits on no network: the relay
+    // keeps what it has not heard acknowledged and offers it at the next sign-in), and the store
+    // is closed, its log taken into the file. Whoever still holds a conversation of it reads and
+    // writes nothing more, as after a sign-out.
+    const std::shared_ptr<ImStore> s = store();
+    forgetEverything();
+    if (s)
+        s->close();
 }
 
 void ClientImpl::forgetChatDelegate(ChatManagerDelegate *delegate)
@@ -731,6 +747,12 @@ void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
     m_loggedIn = true;
     qCInfo(lcIm) << "signed in as" << login.username;
     setConnectionState(ConnectionState::Connected);
+    // What an earlier connection or run acknowledged without hearing the relay confirm it (a
+    // sign-out, a lost connection or an ended process came first) is acknowledged again.
+    if (auto s = store()) {
+        for (const MessageKey &key : s->unacknowledged())
+            m_acks->addStored(key);
+    }
     sendUnansweredAgain();
     if (login.completion)
         login.completion(loginInfo(), std::nullopt);
@@ -790,6 +812,10 @@ void ClientImpl::onFrame(const QString &text)
         handleIncoming(frame.value("message").toObject());
     } else if (op == QLatin1String("offline")) {
         handleOffline(frame.value("messages").toArray());
+    } else if (op == QLatin1String("acked")) {
+        // An error: the relay could not make its forgetting durable, and may offer them again.
+        if (!frame.contains(QLatin1String("error")))
+            handleAcknowledged(frame.value("ids").toArray());
     } else if (op == QLatin1String("sent")) {
         completeSend(frame.value("id").toString(), errorFromJson(frame.value("error")));
     } else if (op == QLatin1String("readAck")) {
@@ -1410,6 +1436,18 @@ void ClientImpl::acknowledgeTaken(const MessageKey &key)
     m_acks->addTaken(key);
 }
 
+void ClientImpl::handleAcknowledged(const QJsonArray &pairs)
+{
+    QList<MessageKey> keys;
+    for (const QJsonValue &v : pairs) {
+        const QJsonArray pair = v.toArray();
+        if (pair.size() == 2 && pair.at(0).isString() && pair.at(1).isString())
+            keys.append({pair.at(0).toString(), pair.at(1).toString()});
+    }
+    if (auto s = store(); s && !keys.isEmpty())
+        s->acknowledged(keys);
+}
+
 namespace {
 MessageKey keyOf(const QJsonObject &wire)
 {
@@ -1438,8 +1476,8 @@ void ClientImpl::handleIncoming(const QJsonObject &wire)
     if (!s)
         return;
     const ImStore::Filed filed = s->insertIncoming(*m);
-    // Already stored (sent again after a lost acknowledgement): taken. Not stored at all (the
-    // disk refused it): left with the relay, which offers it again.
+    // Already stored (sent again after a lost acknowledgement), or removed by the teacher since:
+    // taken. Not stored at all (the disk refused it): left with the relay, which offers it again.
     if (filed != ImStore::Filed::Failed)
         acknowledgeStored(*m);
     if (filed != ImStore::Filed::Stored)
@@ -1458,6 +1496,7 @@ void ClientImpl::handleOffline(const QJsonArray &list)
     if (!s)
         return;
     QList<MessagePtr> already;
+    QList<MessagePtr> removed;  // removed by the teacher before the relay forgot them
     s->beginBatch();
     for (const QJsonValue &v : list) {
         const MessagePtr m = messageFromWire(v.toObject());
@@ -1472,6 +1511,8 @@ void ClientImpl::handleOffline(const QJsonArray &list)
             chats.append(m);
         else if (filed == ImStore::Filed::Held)
             already.append(m);
+        else if (filed == ImStore::Filed::Removed)
+            removed.append(m);
     }
     // Not committed (the disk refused it): only what the store holds all the same is taken;
     // the rest stays with the relay, which offers it again at the next sign-in.
@@ -1488,6 +1529,8 @@ void ClientImpl::handleOffline(const QJsonArray &list)
         if (s->messageById(m->messageId))
             acknowledgeStored(*m);
     }
+    for (const MessagePtr &m : std::as_const(removed))
+        acknowledgeStored(*m);
     for (const MessagePtr &m : std::as_const(chats))
         conversationForChatter(m->conversationChatter, m->messageType, true);
     if (chats.isEmpty() && commands.isEmpty())

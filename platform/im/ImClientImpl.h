@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -87,6 +88,8 @@ public:
     // posted included), without a word to anyone: the state of a fresh process (the shared
     // client on a new root). Delegates stay registered.
     void forgetEverything();
+    // The quit: as forgetEverything(), and the store closed (its log taken into the file).
+    void applicationWillTerminate() override;
 
     // Every live client, so a dying delegate can leave them all.
     static void forgetChatDelegate(ChatManagerDelegate *delegate);
@@ -184,6 +187,8 @@ private:
     // taken without storing it (a command, a malformed message).
     void acknowledgeStored(const Message &message);
     void acknowledgeTaken(const MessageKey &key);
+    // The relay's confirmation that it forgot the messages acknowledged ({"op": "acked"}).
+    void handleAcknowledged(const QJsonArray &pairs);
     void failMessage(const MessagePtr &message, const Error &error);
     MessagePtr messageFromWire(const QJsonObject &o) const;
     QJsonObject messageToWire(const Message &m) const;

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QStringList>
 #include <QThreadPool>
+#include <QtEndian>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -30,6 +31,12 @@ namespace {
 
 // A log that grew past about 1,000 pages of 4 KB (commits faster than its checkpoints) is cut
 // back to that length when it starts over, so the file beside the store stays about that long.
+//
+// `unacked` holds the messages that came from their senders and that the relay has not yet
+// confirmed it forgot: until it has, it may offer them again (at the next sign-in, after a
+// sign-out, a dropped connection or an ended process cut their acknowledgement off). A message
+// removed meanwhile stays there, marked removed, so that what the relay offers again is taken
+// without being stored anew; the row goes once the relay confirms the acknowledgement.
 const char *kSchema = R"(
 PRAGMA journal_mode=WAL;
 PRAGMA synchronous=NORMAL;
@@ -64,7 +71,20 @@ CREATE TABLE IF NOT EXISTS conversations (
     PRIMARY KEY (chatter, conv_type)
 );
 CREATE TABLE IF NOT EXISTS kv (name TEXT PRIMARY KEY, value BLOB);
+CREATE TABLE IF NOT EXISTS unacked (
+    sender TEXT NOT NULL,
+    wire_id TEXT NOT NULL,
+    removed INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (sender, wire_id)
+) WITHOUT ROWID;
 )";
+
+// Marks a message removed while it is owed an acknowledgement (see `unacked`); made once the
+// messages have the column of the senders' ids (a store of an earlier build gets it first).
+const char *kUnackedRemovedTrigger =
+    "CREATE TRIGGER IF NOT EXISTS unacked_message_removed AFTER DELETE ON messages BEGIN "
+    "UPDATE unacked SET removed=1 WHERE sender=OLD.sender AND "
+    "wire_id=COALESCE(OLD.wire_id, OLD.msg_id); END";
 
 // The id a message's sender gave it, where the store keeps the message under an id of its own:
 // two senders may give their messages the same id, and the store holds each id once. A store
@@ -142,6 +162,7 @@ bool hasOurColumns(sqlite3 *db)
         "is_acked, delivery, encrypted, bodies, ext, wire_id FROM messages LIMIT 0",
         "SELECT chatter, conv_type, ext FROM conversations LIMIT 0",
         "SELECT name, value FROM kv LIMIT 0",
+        "SELECT sender, wire_id, removed FROM unacked LIMIT 0",
     };
     for (const char *sql : kProbes) {
         if (!compiles(db, sql))
@@ -167,7 +188,8 @@ QString foreignKind(const QString &path)
         int code =
             sqlite3_prepare_v2(db,
                                "SELECT name FROM sqlite_master WHERE type='table' AND name IN "
-                               "('messages', 'conversations', 'kv', 'unread_total')",
+                               "('messages', 'conversations', 'kv', 'unread_total', "
+                               "'unacked')",
                                -1, &st, nullptr);
         QStringList found;
         if (code == SQLITE_OK) {
@@ -185,6 +207,7 @@ QString foreignKind(const QString &path)
                 {"conversations", "SELECT chatter, conv_type, ext FROM conversations LIMIT 0"},
                 {"kv", "SELECT name, value FROM kv LIMIT 0"},
                 {"unread_total", "SELECT id, n FROM unread_total LIMIT 0"},
+                {"unacked", "SELECT sender, wire_id, removed FROM unacked LIMIT 0"},
             };
             for (const auto &[table, sql] : kProbes) {
                 if (!found.contains(QLatin1String(table)))
@@ -577,6 +600,73 @@ bool keepStoreAside(const QString &path, const QString &why)
     return true;
 }
 
+// Why the write-ahead log beside the store at `path` is damage: it holds more than its 32-byte
+// header, and the header does not check out (SQLite would take such a log for an empty one,
+// drop its frames without a word, and start it over with the next write). Empty when the log
+// is sound, holds no more than a header, or is not there. A log whose header checks out but
+// whose last frames were cut short is SQLite's own torn write, and SQLite's to handle.
+QString damagedLogOf(const QString &path)
+{
+    constexpr qint64 kHeaderBytes = 32;
+    QFile log(path + QLatin1String("-wal"));
+    if (log.size() <= kHeaderBytes || !log.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = log.read(kHeaderBytes);
+    if (header.size() < kHeaderBytes)
+        return {};
+    const auto bigEndian = [&](int at) { return qFromBigEndian<quint32>(header.constData() + at); };
+    const quint32 magic = bigEndian(0);
+    if ((magic & ~1u) != 0x377f0682u)
+        return QStringLiteral("its log's header names no log");
+    if (bigEndian(4) != 3007000u)
+        return QStringLiteral("its log's header names no known format");
+    const quint32 pageSize = bigEndian(8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("its log's header names no page size");
+    // The checksum of the first 24 bytes, over 32-bit words of the byte order the magic names.
+    const bool bigEndianWords = (magic & 1u) != 0;
+    quint32 s1 = 0;
+    quint32 s2 = 0;
+    for (int at = 0; at < 24; at += 8) {
+        const char *word = header.constData() + at;
+        s1 += (bigEndianWords ? qFromBigEndian<quint32>(word) : qFromLittleEndian<quint32>(word)) + s2;
+        s2 += (bigEndianWords ? qFromBigEndian<quint32>(word + 4)
+                              : qFromLittleEndian<quint32>(word + 4)) + s1;
+    }
+    if (s1 != bigEndian(24) || s2 != bigEndian(28))
+        return QStringLiteral("its log's header does not match its checksum");
+    return {};
+}
+
+// Keeps a damaged log aside with a copy of the store file it belongs to, named so that the two
+// open together ("<path>.unreadable-<time>" and its "-wal"), for whoever wants to recover its
+// frames; the store then goes on from its file alone, with a new log. False when they could not
+// be kept (then nothing is opened, so nothing can write over the log).
+bool keepDamagedLogAside(const QString &path, const QString &why)
+{
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'hhmmss"));
+    QString target = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QLatin1String("-wal"));
+         ++n)
+        target = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    const bool hasStore = QFileInfo(path).isFile();
+    if ((hasStore && !QFile::copy(path, target)) ||
+        !QFile::rename(path + QLatin1String("-wal"), target + QLatin1String("-wal"))) {
+        QFile::remove(target);
+        qCWarning(lcIm).noquote()
+            << QStringLiteral("message store %1: %2, and it could not be kept aside").arg(path, why);
+        return false;
+    }
+    QFile::remove(path + QLatin1String("-shm"));  // the index of the log that went
+    qCWarning(lcIm).noquote()
+        << QStringLiteral("message store %1: %2: kept aside as %3-wal%4; the store goes on "
+                          "from its file")
+               .arg(path, why, QFileInfo(target).fileName(),
+                    hasStore ? QStringLiteral(" with a copy of the file beside it") : QString());
+    return true;
+}
+
 }  // namespace
 
 bool ImStore::open(const QString &path, const QString &account)
@@ -596,6 +686,9 @@ bool ImStore::open(const QString &path, const QString &account)
                 return false;
         }
     }
+    // A damaged log goes aside before SQLite reads it: SQLite would drop it.
+    if (const QString why = damagedLogOf(path); !why.isEmpty() && !keepDamagedLogAside(path, why))
+        return false;
     QString damage;
     int code = openLocked(path, existed ? &damage : nullptr);
     // Not a database, damaged or cut short, a database of other tables by our tables' names, or
@@ -685,6 +778,8 @@ int ImStore::openLocked(const QString &path, QString *damage)
         code = sqlite3_exec(m_db, kWireIdColumn, nullptr, nullptr, &err);
     if (code == SQLITE_OK && compiles(m_db, kHasWireId))
         code = sqlite3_exec(m_db, kWireIdIndex, nullptr, nullptr, &err);
+    if (code == SQLITE_OK && compiles(m_db, kHasWireId))
+        code = sqlite3_exec(m_db, kUnackedRemovedTrigger, nullptr, nullptr, &err);
     if (code == SQLITE_OK && !hasOurColumns(m_db)) {
         code = SQLITE_ERROR;
         err = sqlite3_mprintf("%s", "a table of the store lacks a column it needs");
@@ -813,6 +908,7 @@ void ImStore::close()
     m_damaged = false;
     m_inBatch = false;
     m_batch.clear();
+    m_batchOwed.clear();
 }
 
 bool ImStore::isOpen() const
@@ -883,6 +979,8 @@ bool ImStore::recoverFromDamage()
         exec("BEGIN");
         for (const Message &m : std::as_const(m_batch))
             insertLocked(m);
+        for (const MessageKey &key : std::as_const(m_batchOwed))
+            oweAcknowledgementLocked(key);
         m_damaged = false;  // a fresh store met no damage: nothing more to do
     }
     return true;
@@ -1012,8 +1110,10 @@ ImStore::Filed ImStore::insertIncoming(Message &m)
         filed = fileLocked(m);
         recoverFromDamage();
     }
-    if (filed == Filed::Stored && m_inBatch)
+    if (filed == Filed::Stored && m_inBatch) {
         m_batch.append(m);
+        m_batchOwed.append({m.from, m.idOnWire()});
+    }
     return filed;
 }
 
@@ -1025,11 +1125,14 @@ ImStore::Filed ImStore::fileLocked(Message &m)
         m.wireId = held->wireId;
         return Filed::Held;
     }
+    // Removed by the teacher while the relay could still offer it: taken, not stored again.
+    if (removedUnacknowledgedLocked({m.from, wireId}))
+        return Filed::Removed;
     m.messageId = wireId;
     m.wireId.clear();
-    if (insertLocked(m))
+    QString refusal;
+    if (storeOwingLocked(m, {m.from, wireId}, &refusal))
         return Filed::Stored;
-    const QString refusal = QString::fromUtf8(sqlite3_errmsg(m_db));
     sqlite3_stmt *st = prepare("SELECT 1 FROM messages WHERE msg_id=?");
     if (!st)
         return Filed::Failed;
@@ -1049,7 +1152,82 @@ ImStore::Filed ImStore::fileLocked(Message &m)
     // so that no sender can give a message an id that meets it.
     m.wireId = wireId;
     m.messageId = Message::newMessageId();
-    return insertLocked(m) ? Filed::Stored : Filed::Failed;
+    return storeOwingLocked(m, {m.from, wireId}, nullptr) ? Filed::Stored : Filed::Failed;
+}
+
+bool ImStore::storeOwingLocked(const Message &m, const MessageKey &key, QString *refusal)
+{
+    // The message and the acknowledgement it is owed go together (in one commit, which also
+    // writes the log once for both).
+    const bool own = m_db && sqlite3_get_autocommit(m_db) && exec("SAVEPOINT incoming");
+    bool stored = insertLocked(m) && oweAcknowledgementLocked(key);
+    if (!stored && refusal && m_db)
+        *refusal = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (own) {
+        if (stored)
+            stored = exec("RELEASE incoming");
+        if (!stored && m_db && !sqlite3_get_autocommit(m_db))
+            exec("ROLLBACK");
+    }
+    return stored;
+}
+
+bool ImStore::removedUnacknowledgedLocked(const MessageKey &key)
+{
+    sqlite3_stmt *st = prepare("SELECT 1 FROM unacked WHERE sender=? AND wire_id=? AND removed<>0");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindText(st, 1, key.from);
+    bindText(st, 2, key.id);
+    return step(st) == SQLITE_ROW;
+}
+
+bool ImStore::oweAcknowledgementLocked(const MessageKey &key)
+{
+    sqlite3_stmt *st = prepare("INSERT OR REPLACE INTO unacked (sender, wire_id) VALUES (?,?)");
+    if (!st)
+        return false;
+    Reset r{st};
+    bindText(st, 1, key.from);
+    bindText(st, 2, key.id);
+    return step(st) == SQLITE_DONE;
+}
+
+QList<MessageKey> ImStore::unacknowledged()
+{
+    QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
+    QList<MessageKey> out;
+    sqlite3_stmt *st = prepare("SELECT sender, wire_id FROM unacked");
+    if (!st)
+        return out;
+    Reset r{st};
+    while (step(st) == SQLITE_ROW)
+        out.append({text(st, 0), text(st, 1)});
+    return out;
+}
+
+void ImStore::acknowledged(const QList<MessageKey> &keys)
+{
+    QMutexLocker lock(&m_mutex);
+    DamageGuard guard{this};
+    if (!m_db || keys.isEmpty())
+        return;
+    // One commit for all; inside a batch under way, part of it.
+    const bool own = sqlite3_get_autocommit(m_db) && exec("BEGIN");
+    sqlite3_stmt *st = prepare("DELETE FROM unacked WHERE sender=? AND wire_id=?");
+    if (st) {
+        for (const MessageKey &key : keys) {
+            Reset r{st};
+            bindText(st, 1, key.from);
+            bindText(st, 2, key.id);
+            if (step(st) != SQLITE_DONE)
+                break;
+        }
+    }
+    if (own && !exec("COMMIT") && m_db && !sqlite3_get_autocommit(m_db))
+        exec("ROLLBACK");
 }
 
 MessagePtr ImStore::messageFromSender(const QString &sender, const QString &wireId)
@@ -1082,6 +1260,7 @@ void ImStore::beginBatch()
     DamageGuard guard{this};
     m_inBatch = exec("BEGIN");
     m_batch.clear();
+    m_batchOwed.clear();
 }
 
 bool ImStore::endBatch()
@@ -1104,6 +1283,7 @@ bool ImStore::endBatch()
         exec("ROLLBACK");
     m_inBatch = false;
     m_batch.clear();
+    m_batchOwed.clear();
     recoverFromDamage();
     return committed;
 }

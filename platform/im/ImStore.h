@@ -69,8 +69,16 @@ public:
     // may have the id of one stored: it is stored under an id of its own (`m.messageId` becomes
     // that, `m.wireId` keeps the sender's), so each is shown, read, marked and removed by its
     // own id. Either way `m` names the stored message afterwards.
-    enum class Filed { Stored, Held, Failed };
+    //
+    // Until the relay confirms that it forgot the message (acknowledged()), the store keeps its
+    // key: a message the teacher removed meanwhile is not stored again when the relay offers it
+    // again (Removed: taken, so acknowledged again, but not kept).
+    enum class Filed { Stored, Held, Removed, Failed };
     Filed insertIncoming(Message &m);
+    // The messages from their senders whose acknowledgement the relay has not confirmed.
+    QList<MessageKey> unacknowledged();
+    // The relay confirmed that it forgot these: they are owed nothing any more.
+    void acknowledged(const QList<MessageKey> &keys);
     // `sender`'s message that it gave the id `wireId`.
     MessagePtr messageFromSender(const QString &sender, const QString &wireId);
     bool updateMessage(const Message &m);
@@ -194,6 +202,9 @@ private:
     void bindKey(sqlite3_stmt *st, int first, const ConversationKey &key);
     bool insertLocked(const Message &m);
     Filed fileLocked(Message &m);
+    bool storeOwingLocked(const Message &m, const MessageKey &key, QString *refusal);
+    bool removedUnacknowledgedLocked(const MessageKey &key);
+    bool oweAcknowledgementLocked(const MessageKey &key);
     MessagePtr fromSenderLocked(const QString &sender, const QString &wireId);
     // Change marks (changesSince). The conversation of a message written by its id is looked
     // up to mark it (before a removal).
@@ -224,6 +235,7 @@ private:
     bool m_inBatch = false;
     std::atomic<bool> m_folderDurable{false};  // the log's entry in its folder has been synced
     QList<Message> m_batch;            // the messages inserted in the batch under way
+    QList<MessageKey> m_batchOwed;     // and the acknowledgements owed for those that came
     quint64 m_changeStore = 0;         // this opening of the store, unique in the process
     quint64 m_changeCount = 0;         // changes marked in it
     quint64 m_allChangedAt = 0;        // the change that marked every conversation

@@ -133,6 +133,13 @@ struct Message {
 };
 using MessagePtr = std::shared_ptr<Message>;
 
+// A message as its sender and the relay name it: the sender and the id the sender gave it (two
+// senders may give the same id).
+struct MessageKey {
+    QString from;
+    QString id;
+};
+
 // A new outgoing message to `receiver` with one body; id and time stamp are set now.
 MessagePtr makeMessage(const QString &receiver, const MessageBody &body,
                        ConversationType type = ConversationType::Chat,

@@ -14,13 +14,17 @@
 #include "messaging/MessagesTabScreen.h"
 #include "messaging/MorePanel.h"
 #include "messaging/SegmentSwitch.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/SharedState.h"
 #include "shell/TabButton.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QThread>
+#include <QUrl>
+#include <sqlite3.h>
 #include <atomic>
 #include <thread>
 
@@ -312,4 +316,49 @@ TEST_F(Journey, AClientEndedInAFloodOfMessagesHoldsEveryOneWhenStartedAgain)
     EXPECT_EQ(counted, kSent);
     EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(teacher) == 0; }))
         << "every one acknowledged";
+}
+
+// A quit (the application's aboutToQuit) leaves the message store whole: its log is taken into
+// the store file and the store closed, so that neither the log nor its index is left beside it
+// and the file alone holds every message and read mark, as the next start reads it.
+TEST_F(Journey, AQuitLeavesEveryMessageAndReadMarkInTheStoreFileAndNoLog)
+{
+    noPendingOrders();
+    launchSignedIn();
+    const QString teacher = chatName();
+    const QString student = QStringLiteral("s31500");
+    for (int i = 0; i < 5; ++i)
+        relay().postMessage({{"from", student}, {"to", teacher},
+                             {"text", QStringLiteral("第%1条").arg(i)},
+                             {"ext", QJsonObject{{"nickname", QStringLiteral("小周")}}}});
+    im::ChatManager &chats = im::Client::shared().chatManager();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return chats.unreadMessagesCount() == 5; }));
+    const im::ConversationPtr conversation =
+        chats.conversationForChatter(student, im::ConversationType::Chat, false);
+    ASSERT_TRUE(conversation);
+    ASSERT_TRUE(conversation->markMessageWithIdAsRead(conversation->latestMessage()->messageId));
+    const QString path = platform::AppPaths::appData() + "/im/" +
+                         QString::fromLatin1(teacher.toUtf8().toHex()) + "/messages.sqlite";
+    ASSERT_TRUE(QFile::exists(path + "-wal")) << "a store in use writes to its log";
+
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+    EXPECT_FALSE(QFile::exists(path + "-shm"));
+    // The file alone, as it is: read without any log.
+    sqlite3 *db = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    ASSERT_EQ(sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT COUNT(*), SUM(is_read) FROM messages WHERE chatter=?",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    const QByteArray chatter = student.toUtf8();
+    sqlite3_bind_text(st, 1, chatter.constData(), int(chatter.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 5) << "every message";
+    EXPECT_EQ(sqlite3_column_int(st, 1), 1) << "and the read mark";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }

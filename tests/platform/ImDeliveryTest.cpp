@@ -80,6 +80,29 @@ qint64 freshSizeOf(const QString &path)
     return QFileInfo(fresh).size();
 }
 
+// How many messages the store at `path` keeps the key of, their acknowledgement not confirmed.
+int owedAcknowledgements(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM unacked", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// A delegate that acts on each message as it arrives.
+struct OnArrival final : im::ChatManagerDelegate {
+    std::function<void(const MessagePtr &)> act;
+    void didReceiveMessage(const MessagePtr &m) override { act(m); }
+};
+
 // The relay and the two clients on a disk that may lose its power.
 class OnAPowerLossDisk : public TwoClients
 {
@@ -227,6 +250,83 @@ TEST_F(TwoClients, MessagesAnEarlierRunLeftOnTheirWayAreSentAgainWithTheirIdsAtS
     ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 2; }));
     EXPECT_EQ(textsOf(studentEvents.received), (QStringList{"earlier-had", "earlier-lost"}));
     EXPECT_EQ(relay().relayedMessages("t1").size(), 2);
+}
+
+// A message the teacher removes as it comes, before its acknowledgement has reached the relay,
+// stays removed: cut off by a sign-out, or by the relay dropping the connection and the client
+// ending then, the acknowledgement never arrives, the relay offers the message again at the next
+// sign-in, and it is taken without being stored anew, the message alone or its whole
+// conversation. Once the relay confirms that it forgot it, the store keeps nothing of it.
+TEST_F(TwoClients, AMessageRemovedBeforeTheRelayHeardOfItStaysRemovedAfterTheNextSignIn)
+{
+    relay().setPermissive(false);
+    relay().registerAccount("t1", "pw");
+    struct Case {
+        const char *what;
+        QString student;
+        bool wholeConversation;
+        bool clientEnds;
+    };
+    const Case cases[] = {
+        {"a message removed, then a sign-out", "s1", false, false},
+        {"a conversation removed, then the connection lost and the client ended", "s2", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(login(*teacher, "t1"));
+        relay().postMessage({{"from", c.student}, {"to", "t1"}, {"text", "留下"}});
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            return textsFrom(*teacher, c.student) == QStringList{"留下"} &&
+                   relay().offlineCount("t1") == 0 && owedAcknowledgements(storeOf("t1")) == 0;
+        })) << "stored, acknowledged, and the relay's confirmation heard";
+
+        OnArrival remover;
+        bool cutOff = false;
+        bool signedOut = false;
+        remover.act = [&](const MessagePtr &m) {
+            ChatManager &chats = teacher->chatManager();
+            if (c.wholeConversation)
+                EXPECT_TRUE(chats.removeConversationsByChatters({c.student}, true, true));
+            else
+                EXPECT_TRUE(chats.conversationForChatter(c.student, ConversationType::Chat, false)
+                                ->removeMessageWithId(m->messageId));
+            // Before the acknowledgement can go: the relay hears the sign-out first, or has
+            // forgotten the connection it would come by.
+            if (c.clientEnds)
+                relay().removeAccount("t1");
+            else
+                teacher->logoffWithUnbindDeviceToken(
+                    false, [&](const QVariantMap &, const OptionalError &) { signedOut = true; });
+            cutOff = true;
+        };
+        teacher->chatManager().addDelegate(&remover);
+        relay().postMessage({{"from", c.student}, {"to", "t1"}, {"text", "删掉"}});
+        ASSERT_TRUE(kwtest::waitUntil([&] { return cutOff; }));
+        teacher->chatManager().removeDelegate(&remover);
+        if (c.clientEnds) {
+            teacher.reset();
+            relay().registerAccount("t1", "pw");
+            teacher = Client::create(kwtest::testRoot() + "/teacher");
+            teacher->chatManager().addDelegate(&teacherEvents);
+        } else {
+            ASSERT_TRUE(kwtest::waitUntil([&] { return signedOut; }));
+        }
+        ASSERT_EQ(relay().offlineCount("t1"), 1) << "the relay still keeps it";
+
+        const int receivedBefore = teacherEvents.received.size();
+        ASSERT_FALSE(login(*teacher, "t1"));
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            return relay().offlineCount("t1") == 0 && owedAcknowledgements(storeOf("t1")) == 0;
+        })) << "taken again, and the relay's confirmation heard";
+        EXPECT_EQ(textsFrom(*teacher, c.student),
+                  c.wholeConversation ? QStringList() : QStringList{"留下"});
+        EXPECT_EQ(teacher->chatManager().conversationForChatter(c.student, ConversationType::Chat,
+                                                                false) == nullptr,
+                  c.wholeConversation);
+        EXPECT_EQ(teacherEvents.received.size(), receivedBefore) << "nothing shown as new";
+        for (const QList<MessagePtr> &batch : std::as_const(teacherEvents.offline))
+            EXPECT_FALSE(textsOf(batch).contains("删掉"));
+    }
 }
 
 // The catch-up at a sign-in comes in one batch: a commit of it that the disk refuses (full) is

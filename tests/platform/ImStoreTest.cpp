@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 #include <QVariantList>
@@ -575,10 +576,13 @@ TEST(ImStoreTest, AnEarlierStoreKeepsItsMessagesAndTakesAnotherSendersMessageOfT
         ASSERT_TRUE(store.insertMessage(message("m1", "s1", "s1", 1000, false)));
         ASSERT_TRUE(store.insertMessage(message("m2", "me", "s1", 2000, true)));
     }
-    // As the store was before: its messages without the column of the senders' ids.
+    // As the store was before: its messages without the column of the senders' ids (nor what
+    // later builds keep of the acknowledgements owed).
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX messages_by_wire_id; ALTER TABLE messages DROP COLUMN wire_id",
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TRIGGER unacked_message_removed; DROP TABLE unacked; "
+                           "DROP INDEX messages_by_wire_id; ALTER TABLE messages DROP COLUMN wire_id",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
@@ -614,6 +618,15 @@ TEST(ImStoreTest, AnEarlierStoreKeepsItsMessagesAndTakesAnotherSendersMessageOfT
     EXPECT_EQ(store.messageFromSender("s1", "m1")->messageId, "m1");
     EXPECT_FALSE(store.messageFromSender("s2", s2Id)) << "the id of its own is no sender's";
     EXPECT_EQ(store.loadAllMessages({"s2", ConversationType::Chat}).size(), 2);
+
+    // Removed before the relay confirmed that it forgot it, a message stays removed when it is
+    // offered again; once confirmed, its key is kept no longer.
+    ASSERT_TRUE(store.removeMessage(s2Id));
+    Message offeredAgain = message("m1", "s2", "s2", 3000, false);
+    EXPECT_EQ(store.insertIncoming(offeredAgain), ImStore::Filed::Removed);
+    EXPECT_EQ(store.unacknowledged().size(), 2) << "the two messages of s2";
+    store.acknowledged({{"s2", "m1"}, {"s2", "m2"}});
+    EXPECT_TRUE(store.unacknowledged().isEmpty());
 }
 
 // A store an earlier build left with a long log (its checkpoints took nothing in, and it was
@@ -656,4 +669,106 @@ TEST(ImStoreTest, AStoreLeftWithALongLogOpensWithEveryMessageAndTakesTheLogIn)
     ASSERT_TRUE(store.open(left, "me"));
     EXPECT_EQ(store.loadAllMessages(li).size(), kMessages + 1);
     EXPECT_TRUE(keptAside(left).isEmpty());
+}
+
+// A store whose last messages are still in its log (the client ended before the log was taken
+// in) and whose log's header is damaged, zeroed or the whole log overwritten, keeps the log
+// aside with a copy of the store file it belongs to (the two open together), says so in one log
+// line, and goes on with every message of the store file; nothing written afterwards touches what
+// was kept. A log cut short at its end is SQLite's own torn write: nothing is kept aside, and
+// every message before the cut is there.
+TEST(ImStoreTest, ALogWhoseHeaderIsDamagedIsKeptAsideWithItsStoreAndTheFileLosesNothing)
+{
+    enum Damage { ZeroedHeader, Overwritten, CutShort };
+    const struct {
+        const char *what;
+        Damage damage;
+    } cases[] = {
+        {"the header zeroed", ZeroedHeader},
+        {"the whole log overwritten", Overwritten},
+        {"the log cut short at its end", CutShort},
+    };
+    const ConversationKey li{"li", ConversationType::Chat};
+    const auto idsIn = [&](ImStore &store) {
+        QStringList found = ids(store.loadAllMessages(li));
+        found.sort();
+        return found;
+    };
+    const auto named = [](const char *prefix, int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << QString("%1%2").arg(QLatin1String(prefix)).arg(i, 2, 10, QChar('0'));
+        return out;
+    };
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = kwtest::testRoot() + QString("/written%1/messages.sqlite").arg(n);
+        const QString left = kwtest::testRoot() + QString("/left%1/messages.sqlite").arg(n++);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QDir().mkpath(QFileInfo(left).absolutePath());
+        {
+            ImStore store;
+            ASSERT_TRUE(store.open(path, "me"));
+            for (const QString &id : named("file", 10))
+                ASSERT_TRUE(store.insertMessage(message(id, "li", "li", 1000, true)));
+        }  // closed: the log is taken into the file
+        {
+            ImStore store;
+            ASSERT_TRUE(store.open(path, "me"));
+            for (const QString &id : named("log", 20))
+                ASSERT_TRUE(store.insertMessage(message(id, "li", "li", 2000, true)));
+            // Its files as the end of the process leaves them.
+            for (const char *suffix : {"", "-wal"})
+                ASSERT_TRUE(QFile::copy(path + suffix, left + suffix));
+        }
+        QFile log(left + "-wal");
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        ASSERT_GT(log.size(), 4096);
+        if (c.damage == ZeroedHeader) {
+            log.write(QByteArray(32, '\0'));
+        } else if (c.damage == Overwritten) {
+            std::mt19937 noise(7);
+            QByteArray garbage(log.size(), Qt::Uninitialized);
+            for (char &b : garbage)
+                b = char(noise());
+            log.write(garbage);
+        } else {
+            log.resize(log.size() - 100);
+        }
+        log.close();
+        const QByteArray storeFound = bytesOf(left);
+        const QByteArray logFound = bytesOf(left + "-wal");
+
+        kwtest::LogCapture lines;
+        ImStore store;
+        ASSERT_TRUE(store.open(left, "me"));
+        if (c.damage == CutShort) {
+            EXPECT_TRUE(keptAside(left).isEmpty());
+            EXPECT_EQ(idsIn(store), named("file", 10) + named("log", 19)) << "all but the torn one";
+            continue;
+        }
+        EXPECT_EQ(idsIn(store), named("file", 10)) << "every message of the store file";
+        const QStringList aside = keptAside(left);
+        ASSERT_EQ(aside.size(), 2) << aside.join(", ").toStdString();
+        const QString keptStore =
+            QFileInfo(left).path() + "/" + aside.filter(QRegularExpression("\\d$")).value(0);
+        EXPECT_EQ(bytesOf(keptStore), storeFound) << "the store file kept as it was found";
+        EXPECT_EQ(bytesOf(keptStore + "-wal"), logFound) << "the log beside it, as it was found";
+        EXPECT_EQ(lines.lines().filter("its log's").size(), 1) << lines.joined().toStdString();
+
+        // Messages written afterwards go to a new log; what was kept aside stays as it was.
+        for (const QString &id : named("after", 3))
+            ASSERT_TRUE(store.insertMessage(message(id, "li", "li", 3000, true)));
+        store.close();
+        ASSERT_TRUE(store.open(left, "me"));
+        EXPECT_EQ(idsIn(store), named("after", 3) + named("file", 10));
+        EXPECT_EQ(bytesOf(keptStore + "-wal"), logFound);
+        EXPECT_EQ(bytesOf(keptStore), storeFound);
+        EXPECT_EQ(keptAside(left).size(), 2) << "nothing more kept aside";
+    }
 }
