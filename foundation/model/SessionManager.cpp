@@ -214,6 +214,13 @@ QVariantMap keptUserRecord(const QVariantMap &record)
     return kept;
 }
 
+// The token a sign-in request sent (its "data"'s "token"); empty for a password sign-in.
+QString tokenSentBy(const ApiReply &request)
+{
+    const QJsonObject body = QJsonDocument::fromJson(request.postBody()).object();
+    return body.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+}
+
 QString textOf(const QVariant &value)
 {
     return Record::isNullValue(value) ? QString() : platform::valueText(value);
@@ -693,22 +700,29 @@ void SessionManager::handleSignInReply(const ApiReply &request)
     }
     parseReply(
         request, kLoginPrefix,
-        [this, name, request](const QVariantList &data) {
+        [this, name, request, sent = tokenSentBy(request)](const QVariantList &data) {
             // A success without a readable user record ("data" missing, empty, a number, a
             // list of anything but a record) answers nothing: it is unreadable, not a refusal,
             // and a remembered teacher stays signed in.
             // Only what the client reads is kept, each field of a sane size.
-            const QVariantMap record =
+            QVariantMap record =
                 keptUserRecord(data.isEmpty() ? QVariantMap() : data.first().toMap());
             if (record.isEmpty()) {
                 qCWarning(lcApp) << "sign-in reply without a user record";
                 requestUnanswered(name, kNoUserRecord);
                 return;
             }
-            // A record whose token or messaging account is there but not a usable text (null,
-            // a number, garbage) cannot sign anyone in: nothing of it is kept.
-            if ((record.contains(QStringLiteral("token")) &&
-                 !isUsableText(record.value(QStringLiteral("token")))) ||
+            // A token sign-in that the marketplace accepted proves the token it sent: a record
+            // that leaves the token out (or empty; a null is "" by now) goes on with that one.
+            const QVariant token = record.value(QStringLiteral("token"));
+            if (!sent.isEmpty() &&
+                (!token.isValid() ||
+                 (token.typeId() == QMetaType::QString && token.toString().isEmpty())))
+                record.insert(QStringLiteral("token"), sent);
+            // A record without a usable token (none, null, a number, garbage: a password
+            // sign-in answered without one) or with an unusable messaging account signs nobody
+            // in: nothing of it is kept, and an earlier session stays as it was.
+            if (!isUsableText(record.value(QStringLiteral("token"))) ||
                 !isUsableText(record.value(QStringLiteral("chatUsername")), true)) {
                 qCWarning(lcApp) << "sign-in reply with an unusable token or account";
                 loginRequestFailed(request);

@@ -50,6 +50,8 @@ public:
     static SessionManager &shared();
 
     // --- Sign-in: each sends one request and returns; callbacks run later on the main thread.
+    // A yes whose record carries no usable token signs nobody in by password; a token sign-in
+    // goes on with the token it sent when the record leaves it out (or empty).
     void loginWithUsername(const QString &username, const QString &password,
                            bool isRememberPassword, SuccessBlock success, FailedBlock failed);
     void loginWithToken(const QString &token, SuccessBlock success, FailedBlock failed);

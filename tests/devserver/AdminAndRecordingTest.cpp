@@ -107,6 +107,51 @@ TEST_F(AdminAndRecordingTest, ANewOrderIsPendingAndToldToTheDemoTeacher)
     EXPECT_NE(answer.value("order").toObject().value("orderid"), order.value("orderid"));
 }
 
+// The admin route that puts a reply of one's choosing in front of a route: it answers the next
+// requests there as given (a sign-in answer without a token, say), then the route answers as
+// before. It asks for a route that is no admin route, and a body.
+TEST_F(AdminAndRecordingTest, AReplyChosenByTheAdminAnswersTheNextRequestsOfARoute)
+{
+    const QString signIn = DevServer::path('~', "/videvez/ubus/second/services/signIn");
+    const QJsonObject chosen{{"code", 2001},
+                             {"data", QJsonArray{QJsonObject{{"user_id", 10001},
+                                                             {"nickname", QStringLiteral("王老师")}}}}};
+    const QByteArray order =
+        QJsonDocument(QJsonObject{{"path", signIn}, {"body", chosen}, {"times", 2}}).toJson();
+    const struct {
+        const char *what;
+        QByteArray body;
+        QByteArray authorization;
+        int status;
+    } refused[] = {
+        {"without the admin token", order, {}, 401},
+        {"without a path", R"({"body":{"code":2001}})", server.adminAuthorization(), 400},
+        {"an admin route", R"({"path":"/admin/orders","body":{}})", server.adminAuthorization(), 400},
+        {"without a body", QJsonDocument(QJsonObject{{"path", signIn}}).toJson(),
+         server.adminAuthorization(), 400},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(post("/admin/reply", c.body, c.authorization), c.status);
+    }
+    ASSERT_EQ(post("/admin/reply", order, server.adminAuthorization()), 200);
+
+    const QByteArray signInBody = QJsonDocument(QJsonObject{
+        {"data", QJsonObject{{"useraccount", devserver::kDemoAccount},
+                             {"pwd", devserver::saltedPasswordHash(devserver::kDemoPassword)}}}})
+                                      .toJson();
+    for (int i = 0; i < 2; ++i) {
+        QJsonObject answer;
+        EXPECT_EQ(post(signIn, signInBody, {}, &answer), 200);
+        EXPECT_EQ(answer, chosen) << i;
+    }
+    QJsonObject own;
+    EXPECT_EQ(post(signIn, signInBody, {}, &own), 200);
+    const QJsonObject record = own.value("data").toArray().first().toObject();
+    EXPECT_EQ(own.value("code").toInt(), 2001);
+    EXPECT_TRUE(devserver::isTokenValid(server, record.value("token").toString()));
+}
+
 TEST_F(AdminAndRecordingTest, TheRecordingStaysBounded)
 {
     // Bodies: twenty posts of 10 MB once kept 236 MB; the recording keeps the newest within

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <optional>
 
 using foundation::net::BaseAddresses;
 using foundation::model::SessionManager;
@@ -46,6 +47,31 @@ struct Outcome
     QStringList failures;
     bool done() const { return successes + failures.size() > 0; }
 };
+
+// A request of the signed-in teacher after the sign-in (the orders pull): the token it carried
+// and the stand-in's answer.
+struct LaterRequest
+{
+    QString token;
+    foundation::net::ApiResult result;
+};
+LaterRequest askAsTheTeacher(DevServer &server)
+{
+    const QString path = DevServer::path('~', "/api/registrationOrder/getInfoByUserId");
+    const int before = int(server.requestsTo(path).size());
+    std::optional<foundation::net::ApiResult> result;
+    foundation::net::ApiCall call = foundation::net::post(
+        "~/api/registrationOrder/getInfoByUserId",
+        QVariantMap{{"objId", "CourseCardRegisTrationOrderForTeacherVO"},
+                    {"data", QVariantMap{{"userId", SessionManager::shared().userInfoValueForKey("user_id")},
+                                         {"role", "2"}}}},
+        [&](const foundation::net::ApiResult &r) { result = r; });
+    EXPECT_TRUE(kwtest::waitUntil([&] { return result.has_value(); }));
+    const QList<Request> sent = server.requestsTo(path);
+    EXPECT_EQ(sent.size(), before + 1);
+    return {sent.isEmpty() ? QString() : sent.last().jsonObject().value("token").toString(),
+            result.value_or(foundation::net::ApiResult())};
+}
 
 class SessionManagerTest : public ::testing::Test
 {
@@ -84,6 +110,18 @@ protected:
         ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
         ASSERT_EQ(o.successes, 1) << o.failures.join(",").toStdString();
         ASSERT_TRUE(kwtest::waitUntil([&] { return posted.contains("UpdateNewPushMessage"); }));
+    }
+
+    // The teacher is signed in with `token`: kept in memory and with the secrets, and the next
+    // request carries it and is answered.
+    void expectSignedInWith(const QString &token)
+    {
+        EXPECT_TRUE(defaults().boolForKey("isLogin"));
+        EXPECT_EQ(manager().userInfoValueForKey("token"), token);
+        EXPECT_EQ(platform::SecretStore::shared().value("token"), token);
+        const LaterRequest later = askAsTheTeacher(server);
+        EXPECT_EQ(later.token, token);
+        EXPECT_TRUE(later.result.succeeded()) << later.result.code;
     }
 
     // Both sides read the salt from the settings; the stand-in hashes its demo password when
@@ -314,6 +352,14 @@ TEST_F(SessionManagerTest, RefusedAndFailedSignInsChangeNothing)
              });
          },
          devserver::kDemoPassword, QStringLiteral("网络连接失败")},
+        {"a record without a token",
+         [](DevServer &s) {
+             s.route("POST", kSignIn, [&s](const Request &) {
+                 return Reply::envelope(QJsonArray{devserver::addTeacherAccount(
+                     s, devserver::kDemoAccount, devserver::kDemoPassword)});
+             });
+         },
+         devserver::kDemoPassword, QStringLiteral("网络连接失败")},
         {"a record whose token is a number",
          [](DevServer &s) {
              s.route("POST", kSignIn, [&s](const Request &) {
@@ -381,9 +427,11 @@ TEST_F(SessionManagerTest, EachRequestRunsOnlyItsOwnCallbacks)
     server.route("POST", kSignIn, [this](const Request &r) {
         const bool first =
             r.data().toObject().value("pwd").toString() == devserver::saltedPasswordHash("wrong");
+        QJsonObject record = devserver::addTeacherAccount(server, devserver::kDemoAccount,
+                                                          devserver::kDemoPassword);
+        record.insert("token", devserver::issueToken(server, devserver::kDemoAccount));
         Reply reply = first ? Reply::failure(5001, QStringLiteral("账号或密码错误"))
-                            : Reply::envelope(QJsonArray{devserver::addTeacherAccount(
-                                  server, devserver::kDemoAccount, devserver::kDemoPassword)});
+                            : Reply::envelope(QJsonArray{record});
         return first ? reply.after(300) : reply;
     });
     Outcome first, second;
@@ -497,6 +545,99 @@ TEST_F(SessionManagerTest, OnlyAnAnswerThatTheSessionIsOverSignsOutAtStartUp)
         EXPECT_EQ(defaults().contains("passDict"), !c.signsOut);
         manager().reset();
     }
+}
+
+// Every road that signs in again with the remembered token (at start-up, after a phone change,
+// the refresh after an avatar change or a certification) proves that token when the marketplace
+// says yes: an answer whose record leaves the token out (or empty, or null) goes on with the token
+// sent. The teacher stays signed in, the next requests carry it and are answered, and messaging
+// signs in with the password of that answer.
+TEST_F(SessionManagerTest, ATokenSignInAnsweredWithoutATokenGoesOnWithTheTokenItSent)
+{
+    const struct {
+        const char *road;
+        std::function<void(Outcome &)> signIn;
+    } roads[] = {
+        {"the start-up's",
+         [this](Outcome &o) { manager().autoLoginWithSuccess(onSuccess(o), onFailure(o)); }},
+        {"after a phone change",
+         [this](Outcome &o) {
+             manager().phoneNumberChanged("13900000000", onSuccess(o), onFailure(o));
+         }},
+        {"the refresh", [this](Outcome &) { manager().login(); }},
+    };
+    const struct {
+        const char *what;
+        QJsonValue token;
+    } answers[] = {
+        {"no token", QJsonValue(QJsonValue::Undefined)},
+        {"an empty token", ""},
+        {"a null token", QJsonValue::Null},
+    };
+    for (const auto &road : roads) {
+        for (const auto &answer : answers) {
+            SCOPED_TRACE(std::string(road.road) + ", " + answer.what);
+            const QString token = rememberTeacher(server).value("token").toString();
+            QJsonObject record = devserver::teacherRecord(server, "13900000000");
+            record.insert("nickname", QStringLiteral("李老师"));
+            record.insert("chatPassword", "PW-" + QString::number(server.requestCount()));
+            devserver::imRelay(server).registerAccount(record.value("chatUsername").toString(),
+                                                       record.value("chatPassword").toString());
+            if (!answer.token.isUndefined())
+                record.insert("token", answer.token);
+            server.route("POST", kSignIn,
+                         [record](const Request &) { return Reply::envelope(QJsonArray{record}); });
+            posted.clear();
+            Outcome o;
+            road.signIn(o);
+            ASSERT_TRUE(kwtest::waitUntil([&] {
+                return posted.contains("LOGIN_USERDATA_UPDATE") ||
+                       posted.contains("LOGIN_FAILED_NOTIFICATION");
+            }));
+            EXPECT_EQ(lastBody(server, kSignIn).value("data").toObject().value("token").toString(),
+                      token);
+            EXPECT_FALSE(posted.contains("LOGIN_FAILED_NOTIFICATION"));
+            EXPECT_TRUE(o.failures.isEmpty()) << o.failures.join(",").toStdString();
+            EXPECT_EQ(manager().userInfoValueForKey("nickname"), QStringLiteral("李老师"));
+            expectSignedInWith(token);
+            EXPECT_TRUE(kwtest::waitUntil([&] {
+                return im::Client::shared().isLoggedIn() &&
+                       devserver::imRelay(server).isOnline(record.value("chatUsername").toString());
+            }));
+            manager().logOffCompleted();
+            ASSERT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+            manager().reset();
+        }
+    }
+}
+
+// A password sign-in that the marketplace answers "yes" with a record that carries no token has
+// signed nobody in: it fails as an unreadable answer does, and the session before it stays as it
+// was (its record, its token in the secret store, the signed-in state, messaging).
+TEST_F(SessionManagerTest, APasswordSignInAnsweredWithoutATokenLeavesTheEarlierSessionWhole)
+{
+    signInDemo(true);
+    const QString token = manager().userInfoValueForKey("token");
+    const QVariantMap storedBefore = defaults().dictionaryForKey("userInfo");
+    const QVariantMap passDictBefore = defaults().dictionaryForKey("passDict");
+    server.route("POST", kSignIn, [this](const Request &) {
+        QJsonObject record = devserver::teacherRecord(server, devserver::kDemoAccount);
+        record.insert("nickname", QStringLiteral("李老师"));
+        return Reply::envelope(QJsonArray{record}, 2001, QStringLiteral("登录成功"));
+    });
+    posted.clear();
+    Outcome o;
+    manager().loginWithUsername(devserver::kDemoAccount, devserver::kDemoPassword, false,
+                                onSuccess(o), onFailure(o));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+    EXPECT_EQ(o.successes, 0);
+    EXPECT_EQ(o.failures, QStringList({QStringLiteral("网络连接失败")}));
+    EXPECT_EQ(posted, QStringList({"LOGIN_FAILED_NOTIFICATION"}));
+    EXPECT_EQ(defaults().dictionaryForKey("userInfo"), storedBefore);
+    EXPECT_EQ(defaults().dictionaryForKey("passDict"), passDictBefore);
+    EXPECT_EQ(manager().userInfoValueForKey("nickname"), QStringLiteral("王老师"));
+    expectSignedInWith(token);
+    EXPECT_TRUE(im::Client::shared().isLoggedIn());
 }
 
 // What a sign-in reply writes into the user defaults stays small: keys the client does not read

@@ -126,6 +126,20 @@ protected:
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
         settle();
     }
+    // A launch of a remembered teacher, until its token sign-in has been answered.
+    void launchUntilTheSignInIsAnswered()
+    {
+        const QString signIn =
+            devserver::DevServer::path('~', "/videvez/ubus/second/services/signIn");
+        const qsizetype asked = server.requestsTo(signIn).size();
+        launch();
+        ASSERT_TRUE(kwtest::waitUntil([&] {
+            settle();
+            return server.requestsTo(signIn).size() > asked &&
+                   !foundation::model::SessionManager::shared().isAutoLoginPending();
+        }, 10000));
+        settle();
+    }
     // The signed-in teacher of a remembered launch, once the token sign-in and the messaging
     // sign-in are through.
     void launchSignedIn()

@@ -19,6 +19,7 @@
 #include "shell/ServerDirectory.h"
 #include "support/NetworkWait.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QListView>
 #include <QMutex>
@@ -256,14 +257,7 @@ TEST_F(Journey, ABusyServerAtStartUpKeepsTheTeacherSignedInForTheNextLaunch)
             QMutexLocker lock(mutex.get());
             *busy = answer;
         }
-        const int asked = int(server.requestsTo(kSessionSignInPath).size());
-        launch();
-        ASSERT_TRUE(kwtest::waitUntil([&] {
-            settle();
-            return server.requestsTo(kSessionSignInPath).size() > asked &&
-                   !SessionManager::shared().isAutoLoginPending();
-        }, 10000));
-        settle();
+        launchUntilTheSignInIsAnswered();
         EXPECT_TRUE(defaults().boolForKey("isLogin"));
         EXPECT_EQ(sessionToken(), token);
         EXPECT_EQ(platform::SecretStore::shared().value("token"), token);
@@ -285,6 +279,59 @@ TEST_F(Journey, ABusyServerAtStartUpKeepsTheTeacherSignedInForTheNextLaunch)
     ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
     EXPECT_EQ(server.requestsTo(kSessionSignInPath).last().data().toObject().value("token").toString(),
               token);
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+}
+
+// A remembered sign-in that the marketplace accepts with a record that carries no token (the
+// stand-in's admin route answers so, as a person trying it would make it) keeps the teacher
+// signed in with the token the client sent: the requests that follow carry it and are answered,
+// the me tab shows the teacher, and messaging signs in.
+TEST_F(Journey, ARememberedSignInAnsweredWithoutATokenGoesOnWithTheTokenSent)
+{
+    noPendingOrders();
+    launchSignedIn();
+    const QString token = sessionToken();
+    const QString chatAccount = chatName();
+    delegate.reset();
+    kwtest::flushDeletes();
+    ASSERT_TRUE(defaults().flush());
+    platform::sharedState::resetAll();
+    pointAt(server);
+
+    const QJsonObject record{{"user_id", 10001}, {"nickname", QStringLiteral("王老师")}};
+    adminPost(server, "/admin/reply",
+              {{"path", kSessionSignInPath},
+               {"body", QJsonObject{{"code", 2001}, {"data", QJsonArray{record}}}}});
+    launchUntilTheSignInIsAnswered();
+    EXPECT_EQ(server.requestsTo(kSessionSignInPath).last().data().toObject().value("token").toString(),
+              token);
+    EXPECT_TRUE(defaults().boolForKey("isLogin"));
+    EXPECT_EQ(sessionToken(), token);
+    EXPECT_EQ(platform::SecretStore::shared().value("token"), token);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return im::Client::shared().isLoggedIn() && relay().isOnline(chatAccount);
+    }, 10000));
+
+    // The me tab asks for the teacher's records now, with the token sent, and shows them.
+    kwtest::finishExchanges();
+    const qint64 seen = server.requests().last().sequence;
+    QTest::mousePress(mainScreen()->tabButton(shell::MainTabController::MeTab), Qt::LeftButton);
+    settle();
+    auto *me = topAs<mine::MeTabScreen>();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        settle();
+        return me->teacherDetail().has_value() && me->accountDic().has_value();
+    }, 10000));
+    int asking = 0;
+    for (const devserver::Request &r : server.requests()) {
+        if (r.sequence <= seen || !r.path.startsWith(QLatin1String(DevServer::kMainPrefix) + '/'))
+            continue;
+        ++asking;
+        EXPECT_EQ(r.jsonObject().value("token").toString(), token) << r.path.toStdString();
+    }
+    EXPECT_GT(asking, 0);
+    EXPECT_FALSE(alertSaying(window(), "登录已失效，请重新登录"));
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
 }
 
