@@ -1,6 +1,7 @@
 // The teacher client: `teacher [--open-url URL [--source-application ID]] [--shortcut TYPE]`. A
 // second start hands its URL or shortcut item to the client already running on the same root
 // and ends.
+#include "platform/core/TerminationSignals.h"
 #include "platform/services/Application.h"
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/WebView.h"
@@ -105,6 +106,9 @@ int main(int argc, char **argv)
         app.installEventFilter(&probe);
     AppDelegate delegate;
     delegate.attachToApplication();
+    // Ended by the desktop (or Ctrl-C in a terminal, or scripts/run ended), the client quits as
+    // when its window is closed: the message store is closed, the user defaults written.
+    platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
     const auto dispatch = [&delegate](const QVariantMap &message) {
         const QString url = message.value(QStringLiteral("openUrl")).toString();
         if (!url.isEmpty())

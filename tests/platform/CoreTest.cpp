@@ -2,6 +2,8 @@
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Logging.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/TerminationSignals.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+
+#include <csignal>
 
 using namespace platform;
 
@@ -285,4 +289,24 @@ TEST(DeviceTest, AScreenSettingOutsideAPhonesRangeIsRefusedWithALogLine)
     EXPECT_TRUE(log.contains("popups/timerMs"));
     platform::Config::set("popups/timerMs", "40");
     EXPECT_EQ(platform::Config::boundedInteger("popups/timerMs", 3000, 10, 600000), 40);
+}
+
+// The signals a desktop sends to end an application (a session's end, Ctrl-C in a terminal, the
+// terminal gone) are a quit on the main thread, so the client closes what it keeps as when its
+// window is closed. (A second signal during the quit ends the process; not tried here.)
+TEST(TerminationSignalsTest, EachSignalThatEndsAnApplicationIsAQuitOnTheMainThread)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        bool quit = false;
+        bool onMain = false;
+        platform::quitOnTerminationSignals([&] {
+            quit = true;
+            onMain = platform::isMainThread();
+        });
+        ASSERT_EQ(std::raise(signal), 0);
+        EXPECT_TRUE(kwtest::waitUntil([&] { return quit; }));
+        EXPECT_TRUE(onMain);
+        platform::restoreTerminationSignals();
+    }
 }
