@@ -130,12 +130,14 @@ protected:
         });
         return found;
     }
+    // The stand-in has answered `count` requests to the path, and the client has handled the
+    // answers: what the screens show after them is in.
     void waitFor(const char *clientPath, int count)
     {
         const QString p = QString::fromLatin1(clientPath);
         const QString path = devserver::DevServer::path(p.at(0).toLatin1(), p.mid(1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }));
-        kwtest::spin(80);
+        kwtest::finishExchanges(path);
     }
     int count(const char *clientPath) const
     {
