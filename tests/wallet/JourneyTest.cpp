@@ -188,6 +188,15 @@ protected:
 TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
 {
     devserver::setWalletBalance(server, userId, 100000, 20000);
+    // A busy marketplace answers the card list late: each step goes on once the client has
+    // handled the answer, whenever it comes.
+    server.route("POST", devserver::DevServer::path('~', QString::fromLatin1(walletApi::kCardListPath + 1)),
+                 [this](const devserver::Request &) {
+                     const QJsonArray cards = devserver::walletOf(server, userId).value("cards").toArray();
+                     return (cards.isEmpty() ? devserver::Reply::envelope()
+                                             : devserver::Reply::envelope(cards))
+                         .after(300);
+                 });
     auto *wallet = openWalletFromMeTab();
     ASSERT_NE(wallet, nullptr);
     // The me tab asks for the same account record: the wallet's own answer is the one shown.
