@@ -7,6 +7,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/Reachability.h"
+#include "platform/core/SharedState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -168,6 +169,28 @@ QNetworkReply *startLookUp()
     return reply;
 }
 
+// Ends the look-up in flight, if any, without a word from its answer.
+void dropLookUp()
+{
+    if (QNetworkReply *old = g_reply) {
+        g_reply = nullptr;
+        old->disconnect();
+        old->abort();
+        old->deleteLater();
+    }
+}
+
+// The look-up of a state that is forgotten (the client's root folder changed) answers nobody:
+// its late answer would set the addresses of whoever comes next.
+const bool g_directoryReset = platform::sharedState::registerReset(
+    platform::sharedState::Layer::Shell, [] {
+        dropLookUp();
+        g_refreshPending = false;
+        cacheWriter().waitForDone();
+        QMutexLocker lock(&g_outcomeMutex);
+        g_outcome = {};
+    });
+
 }  // namespace
 
 QString ServerDirectory::directoryUrl()
@@ -297,13 +320,7 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
     QElapsedTimer waited;
     waited.start();
     g_refreshPending = false;
-    if (g_reply) {  // an older launch's look-up: its answer no longer matters
-        QNetworkReply *old = g_reply;
-        g_reply = nullptr;
-        old->disconnect();
-        old->abort();
-        old->deleteLater();
-    }
+    dropLookUp();  // an older launch's look-up: its answer no longer matters
     // What waited for an earlier look-up is decided on the addresses this launch sets, unless
     // a look-up goes on in the background.
     struct SettleOnReturn {

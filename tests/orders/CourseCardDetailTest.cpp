@@ -486,6 +486,9 @@ TEST_F(CourseCardDetailTest, RemindToContinueFollowsIstip)
         }
         QPushButton *tap = c.bar ? detail->remindContinuedLessonBtn() : detail->smallContinueBtn();
         if (tap) {
+            // The profile asked at the opening is in: what follows counts only what the
+            // reminder asks.
+            ASSERT_TRUE(kwtest::waitUntil([&] { return profiles->size() >= 1; }));
             server->clearRequests();
             QTest::mouseClick(tap, Qt::LeftButton);
             EXPECT_TRUE(detail->isLoadingShown());
@@ -498,7 +501,9 @@ TEST_F(CourseCardDetailTest, RemindToContinueFollowsIstip)
             EXPECT_FALSE(detail->isLoadingShown());
             EXPECT_TRUE(hudTexts().contains(QStringLiteral("已向学生发送提醒")));
             // Everything is asked again; the stand-in no longer asks for a reminder.
+            // The hours and the profile go out together but come back each in its own time.
             ASSERT_TRUE(hoursShownAgain());
+            ASSERT_TRUE(kwtest::waitUntil([&] { return profiles->size() >= 2; }));
             EXPECT_EQ(server->requestsTo(kProfile).size(), 1);
             EXPECT_FALSE(detail->remindContinuedLessonBtn());
             EXPECT_FALSE(detail->smallContinueBtn());

@@ -741,16 +741,21 @@ TEST_F(TwoClients, LocalPreviewFramesFeedTheCallStatistics)
     const CallSessionPtr call = teacher->callManager().startVideoCall("s1", 50, &error);
     ASSERT_TRUE(call);
     const QByteArray frame(352 * 288 * 3 / 2, char(0x80));
-    // Frames come from the capture queue, not the main thread.
+    // Frames come from the capture queue, not the main thread, about fifteen a second, until
+    // the first whole second is measured: that is the first frame after it, whenever the busy
+    // machine lets the capture thread deliver it.
+    std::atomic<bool> measured = false;
     auto feeder = QtConcurrent::run([&] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1100) {
+        while (!measured.load()) {
             teacher->callManager().processPreviewData(frame.constData(), 352, 288);
             QThread::msleep(66);
         }
     });
-    ASSERT_TRUE(kwtest::waitUntil([&] { return feeder.isFinished(); }, 5000));
+    const bool aSecond = kwtest::waitUntil(
+        [&] { return teacher->callManager().statistics(call->sessionId).videoFramerate > 0; }, 10000);
+    measured = true;
+    feeder.waitForFinished();
+    ASSERT_TRUE(aSecond);
     const CallStatistics stats = teacher->callManager().statistics(call->sessionId);
     EXPECT_EQ(stats.videoWidth, 352);
     EXPECT_EQ(stats.videoHeight, 288);

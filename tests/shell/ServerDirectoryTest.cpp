@@ -6,6 +6,7 @@
 #include "platform/core/PlistFile.h"
 #include "platform/core/Reachability.h"
 #include "shell/ServerDirectory.h"
+#include "platform/core/SharedState.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,22 @@ TEST_F(ServerDirectoryTest, WithACacheTheLaunchGoesOnAtOnceAndTheRefreshServesLa
     EXPECT_EQ(fourAddresses(), (QStringList{"http://new/main", "http://new/img", "https://new/up",
                                             "http://new/wap"}));
     EXPECT_EQ(platform::Plist::readDictionary(ServerDirectory::cacheFilePath()), fresh);
+}
+
+// The client's root folder changes (the shared state is forgotten) while the refresh is on its
+// way: its answer belongs to the forgotten state and sets none of the addresses that follow.
+TEST_F(ServerDirectoryTest, AResetEndsTheLookUpOnItsWay)
+{
+    writeCache(cached);
+    answer(Reply::json(server.directoryObject()).after(300));
+    ServerDirectory::getServerUrl();
+    ASSERT_TRUE(ServerDirectory::isLookingUp());
+
+    platform::sharedState::resetAll();
+    BaseAddresses::shared().setServerAddress("http://next/main");
+    settle();
+    EXPECT_EQ(BaseAddresses::shared().serverAddress(), "http://next/main");
+    EXPECT_FALSE(ServerDirectory::lastOutcome().fromCache) << "the outcome is forgotten too";
 }
 
 TEST_F(ServerDirectoryTest, UnusableAnswersLeaveTheCachedAddressesAndFile)

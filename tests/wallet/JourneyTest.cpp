@@ -130,12 +130,14 @@ protected:
         });
         return found;
     }
+    // The stand-in has answered `count` requests to the path, and the client has handled the
+    // answers: what the screens show after them is in.
     void waitFor(const char *clientPath, int count)
     {
         const QString p = QString::fromLatin1(clientPath);
         const QString path = devserver::DevServer::path(p.at(0).toLatin1(), p.mid(1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }));
-        kwtest::spin(80);
+        kwtest::finishExchanges(path);
     }
     int count(const char *clientPath) const
     {
@@ -186,6 +188,15 @@ protected:
 TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
 {
     devserver::setWalletBalance(server, userId, 100000, 20000);
+    // A busy marketplace answers the card list late: each step goes on once the client has
+    // handled the answer, whenever it comes.
+    server.route("POST", devserver::DevServer::path('~', QString::fromLatin1(walletApi::kCardListPath + 1)),
+                 [this](const devserver::Request &) {
+                     const QJsonArray cards = devserver::walletOf(server, userId).value("cards").toArray();
+                     return (cards.isEmpty() ? devserver::Reply::envelope()
+                                             : devserver::Reply::envelope(cards))
+                         .after(300);
+                 });
     auto *wallet = openWalletFromMeTab();
     ASSERT_NE(wallet, nullptr);
     // The me tab asks for the same account record: the wallet's own answer is the one shown.
