@@ -117,7 +117,7 @@ void ConversationListScreen::viewWillDisappear(bool animated)
 {
     m_following = false;
     if (m_model)
-        m_model->setSwipedRow(-1);
+        m_model->setSwiped(std::nullopt);
     BaseScreen::viewWillDisappear(animated);
 }
 
@@ -223,6 +223,8 @@ bool ConversationListScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_list || watched != m_list->viewport())
         return BaseScreen::eventFilter(watched, event);
+    // What the finger does acts on the conversation it went down on, wherever messages that came
+    // meanwhile moved its row; a tap acts only if that row is still under the finger as it lifts.
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
@@ -231,20 +233,25 @@ bool ConversationListScreen::eventFilter(QObject *watched, QEvent *event)
         m_pressing = true;
         m_swiping = false;
         m_pressPos = e->position().toPoint();
-        m_pressRow = m_list->indexAt(m_pressPos).row();
+        const int row = m_list->indexAt(m_pressPos).row();
+        m_pressed = row >= 0 ? std::optional(m_model->conversationAt(row)) : std::nullopt;
+        m_pressedWhileSwiped = m_model->swiped().has_value();
+        m_pressedDelete = m_model->isSwiped(row) && onDeleteOf(row, m_pressPos);
         break;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (!m_pressing || m_swiping || m_pressRow < 0)
+        if (!m_pressing || m_swiping || !m_pressed)
             break;
         const QPoint d = e->position().toPoint() - m_pressPos;
         if (d.x() <= -kSwipeDistance && std::abs(d.y()) < kSwipeDistance) {
             m_swiping = true;
-            m_model->setSwipedRow(m_pressRow);
-        } else if (d.x() >= kSwipeDistance && m_model->swipedRow() == m_pressRow) {
+            // Its row gone meanwhile, the swipe takes nothing.
+            if (m_model->rowOf(*m_pressed) >= 0)
+                m_model->setSwiped(m_pressed);
+        } else if (d.x() >= kSwipeDistance && m_model->swiped() == m_pressed) {
             m_swiping = true;
-            m_model->setSwipedRow(-1);
+            m_model->setSwiped(std::nullopt);
         }
         break;
     }
@@ -258,17 +265,21 @@ bool ConversationListScreen::eventFilter(QObject *watched, QEvent *event)
         const QPoint pos = e->position().toPoint();
         if ((pos - m_pressPos).manhattanLength() > kTapSlop)
             break;
-        const int swiped = m_model->swipedRow();
-        if (swiped >= 0) {
-            const QRect rowRect = m_list->visualRect(m_model->index(swiped));
-            if (swiped == m_pressRow && ConversationRowDelegate::deleteRect(rowRect).contains(pos))
-                deleteConversation(swiped);
-            else
-                m_model->setSwipedRow(-1);
+        const int row = m_list->indexAt(pos).row();
+        const bool onPressed = m_pressed && row >= 0 && m_model->conversationAt(row) == *m_pressed;
+        if (m_pressedDelete) {
+            // Its row moved from under the finger: nothing, the row stays swiped for another tap.
+            if (onPressed && m_model->isSwiped(row) && onDeleteOf(row, pos))
+                deleteConversation(row);
             return true;
         }
-        if (m_pressRow >= 0 && m_pressRow == m_list->indexAt(pos).row()) {
-            openConversation(m_pressRow);
+        // While a row is swiped, a tap anywhere else closes it and opens nothing.
+        if (m_pressedWhileSwiped || m_model->swiped()) {
+            m_model->setSwiped(std::nullopt);
+            return true;
+        }
+        if (onPressed) {
+            openConversation(row);
             return true;
         }
         break;
@@ -277,6 +288,12 @@ bool ConversationListScreen::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return BaseScreen::eventFilter(watched, event);
+}
+
+bool ConversationListScreen::onDeleteOf(int row, QPoint pos) const
+{
+    return row >= 0 &&
+           ConversationRowDelegate::deleteRect(m_list->visualRect(m_model->index(row))).contains(pos);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -82,6 +82,8 @@ private:
     void dropEmptyState();
     void loginAction();
     void pushOnTab(platform::ViewController *screen);
+    // Whether `pos` is on the delete button of `row` (as it shows once the row is swiped).
+    bool onDeleteOf(int row, QPoint pos) const;
 
     ConversationListModel *m_model = nullptr;
     QListView *m_list = nullptr;
@@ -93,9 +95,13 @@ private:
     im::ConversationsMark m_seen;  // what the list has taken of the store's changes
     bool m_lookScheduled = false;
     QString m_timesFor;  // what the rows' times were worked out for (timesWorkedFor())
-    // The finger on the list: where it went down, on which row, and whether it swiped.
+    // The finger on the list: where it went down, on which conversation's row (kept by the
+    // conversation: messages that come move the rows under a finger held still), whether it
+    // went down on the swiped row's "删除" or while a row was swiped, and whether it swiped.
     QPoint m_pressPos;
-    int m_pressRow = -1;
+    std::optional<im::ConversationKey> m_pressed;
+    bool m_pressedDelete = false;
+    bool m_pressedWhileSwiped = false;
     bool m_pressing = false;
     bool m_swiping = false;
 };

@@ -214,6 +214,8 @@ void ConversationListModel::apply(const im::ConversationChanges &changes)
             if (c.latest)
                 rows.append({c.chatter, c.type, *c.latest, std::nullopt});
         }
+        // A list made anew keeps nothing swiped.
+        m_swiped.reset();
         if (!rows.isEmpty() || !m_rows.isEmpty())
             reset(std::move(rows));
         return;
@@ -246,7 +248,6 @@ void ConversationListModel::place(const im::ConversationChanges::Changed &change
     if (from < 0) {
         beginInsertRows(QModelIndex(), to, to);
         m_rows.insert(to, {changed.chatter, changed.type, timestamp, std::nullopt});
-        m_swiped = -1;
         endInsertRows();
         return;
     }
@@ -254,7 +255,6 @@ void ConversationListModel::place(const im::ConversationChanges::Changed &change
         // Qt names the destination as the row it goes before, in the list as it is now.
         beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
         m_rows.move(from, to);
-        m_swiped = -1;
         endMoveRows();
     }
     m_rows[to].timestamp = timestamp;
@@ -285,7 +285,9 @@ void ConversationListModel::reset(QList<Row> rows)
                      [](const Row &a, const Row &b) { return a.timestamp > b.timestamp; });
     beginResetModel();
     m_rows = std::move(rows);
-    m_swiped = -1;
+    // Reordered, the swiped conversation stays swiped while it is listed.
+    if (m_swiped && rowOf(*m_swiped) < 0)
+        m_swiped.reset();
     endResetModel();
 }
 
@@ -331,8 +333,9 @@ void ConversationListModel::removeRowAt(int i)
     if (i < 0 || i >= m_rows.size())
         return;
     beginRemoveRows(QModelIndex(), i, i);
+    if (isSwiped(i))
+        m_swiped.reset();
     m_rows.removeAt(i);
-    m_swiped = -1;
     endRemoveRows();
 }
 
@@ -354,18 +357,50 @@ int ConversationListModel::rowOf(const QString &chatter, im::ConversationType ki
     return -1;
 }
 
-void ConversationListModel::setSwipedRow(int row)
+int ConversationListModel::rowOf(const im::ConversationKey &conversation) const
 {
-    if (row >= m_rows.size())
-        row = -1;
-    if (row == m_swiped)
+    return rowOf(conversation.chatter, conversation.type);
+}
+
+im::ConversationKey ConversationListModel::conversationAt(int i) const
+{
+    const Row &r = m_rows.at(i);
+    return {r.chatter, r.kind};
+}
+
+void ConversationListModel::setSwiped(const std::optional<im::ConversationKey> &conversation)
+{
+    const int row = conversation ? rowOf(*conversation) : -1;
+    const int old = swipedRow();
+    if (row == old)
         return;
-    const int old = m_swiped;
-    m_swiped = row;
+    m_swiped = row >= 0 ? conversation : std::nullopt;
+    // Only the two rows paint again.
     if (old >= 0)
         emit dataChanged(index(old), index(old));
     if (row >= 0)
         emit dataChanged(index(row), index(row));
+}
+
+int ConversationListModel::swipedRow() const
+{
+    return m_swiped ? rowOf(*m_swiped) : -1;
+}
+
+void ConversationListModel::setSwipedRow(int row)
+{
+    if (row >= 0 && row < m_rows.size())
+        setSwiped(conversationAt(row));
+    else
+        setSwiped(std::nullopt);
+}
+
+bool ConversationListModel::isSwiped(int row) const
+{
+    if (!m_swiped || row < 0 || row >= m_rows.size())
+        return false;
+    const Row &r = m_rows.at(row);
+    return r.chatter == m_swiped->chatter && r.kind == m_swiped->type;
 }
 
 int ConversationListModel::rowCount(const QModelIndex &parent) const
@@ -452,7 +487,7 @@ void ConversationRowDelegate::paintRow(QPainter *painter, const QRect &rowRect,
 {
     const auto *model = static_cast<const ConversationListModel *>(index.model());
     const ConversationRowData &r = model->row(index.row());
-    const bool swiped = model->swipedRow() == index.row();
+    const bool swiped = model->isSwiped(index.row());
     // A swiped row slides its content aside for the delete button.
     const QRect rect = swiped ? rowRect.translated(-kDeleteWidth, 0) : rowRect;
     const int w = rect.width();

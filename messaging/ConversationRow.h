@@ -101,10 +101,20 @@ public:
     void removeRowAt(int i);
     int rowOfChatter(const QString &chatter) const;
     int rowOf(const QString &chatter, im::ConversationType kind) const;
+    int rowOf(const im::ConversationKey &conversation) const;
+    // The conversation a row belongs to.
+    im::ConversationKey conversationAt(int i) const;
 
-    // The row swiped aside to show its delete button (-1: none).
-    int swipedRow() const { return m_swiped; }
+    // The conversation swiped aside to show its delete button. It is kept by its conversation,
+    // not its row, so that it stays swiped wherever messages move it; nothing stays swiped once
+    // its row goes or the list is made anew.
+    const std::optional<im::ConversationKey> &swiped() const { return m_swiped; }
+    // Swipes a listed conversation aside (none, or one not listed: closes the one swiped).
+    void setSwiped(const std::optional<im::ConversationKey> &conversation);
+    // The swiped conversation's row (-1: none); the conversation of `row` swiped (-1: none).
+    int swipedRow() const;
     void setSwipedRow(int row);
+    bool isSwiped(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -126,7 +136,7 @@ private:
 
     RowMaker m_maker;
     QList<Row> m_rows;
-    int m_swiped = -1;
+    std::optional<im::ConversationKey> m_swiped;
 };
 
 // Circular pictures of the rows, kept by address; changed() asks the list to paint again once a

@@ -22,7 +22,6 @@ class QWidget;
 namespace im {
 
 class ImStore;
-struct ConversationKey;
 
 // Whether messages can arrive: connected once the relay took the sign-in; connecting while a
 // sign-in (or a new sign-in after a lost connection) is on its way; disconnected otherwise.

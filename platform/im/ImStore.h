@@ -20,20 +20,6 @@ struct sqlite3_stmt;
 
 namespace im {
 
-struct ConversationKey {
-    QString chatter;
-    ConversationType type = ConversationType::Chat;
-    bool operator==(const ConversationKey &o) const
-    {
-        return chatter == o.chatter && type == o.type;
-    }
-};
-
-inline size_t qHash(const ConversationKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.chatter, int(key.type));
-}
-
 class ImStore final
 {
 public:

@@ -4,6 +4,7 @@
 // groups and call sessions. Messages and sessions are shared objects (as the service's own
 // objects are): the chat screen holds the very message the client later marks delivered.
 
+#include <QHashFunctions>
 #include <QImage>
 #include <QJsonObject>
 #include <QSizeF>
@@ -15,6 +16,21 @@
 namespace im {
 
 enum class ConversationType { Chat = 0, GroupChat = 1, ChatRoom = 2 };
+
+// A conversation, whoever holds it: the other party (or the group) and the kind.
+struct ConversationKey {
+    QString chatter;
+    ConversationType type = ConversationType::Chat;
+    bool operator==(const ConversationKey &o) const
+    {
+        return chatter == o.chatter && type == o.type;
+    }
+};
+
+inline size_t qHash(const ConversationKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.chatter, int(key.type));
+}
 
 enum class MessageBodyType { Text = 1, Image = 2, Video = 3, Location = 4, Voice = 5, File = 6,
                              Command = 7 };

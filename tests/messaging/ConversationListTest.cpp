@@ -106,6 +106,52 @@ protected:
         return list->tableView()->viewport()->grab().toImage().pixelColor(r.topLeft() + point);
     }
 
+    // Three students, s1 to s3 (the newest last), and the list shown.
+    ConversationListScreen *openListOfThree()
+    {
+        for (int i = 1; i <= 3; ++i)
+            putText(QStringLiteral("s%1").arg(i), true, QStringLiteral("第%1位").arg(i), kBase + i,
+                    QVariantMap{{"type", 0}});
+        return openList();
+    }
+
+    // A message from `chatter` over the relay.
+    void post(const QString &chatter, const QString &text)
+    {
+        devserver::imRelay(*server).postMessage(
+            {{"from", chatter}, {"to", teacherAccount}, {"text", text},
+             {"ext", QJsonObject{{"nickname", chatter}, {"type", 0}}}});
+    }
+    // The same, and the list shown taking it in: the row of `chatter` on top with it.
+    bool writes(ConversationListScreen *list, const QString &chatter, const QString &text)
+    {
+        post(chatter, text);
+        return listComesTo([&] { return list->model()->row(0).detail == text; });
+    }
+
+    static QRect rectOf(ConversationListScreen *list, const QString &chatter)
+    {
+        ConversationListModel *model = list->model();
+        return list->tableView()->visualRect(model->index(model->rowOfChatter(chatter)));
+    }
+    static QString swipedChatter(ConversationListScreen *list)
+    {
+        const int row = list->model()->swipedRow();
+        return row < 0 ? QString() : list->model()->row(row).chatter;
+    }
+    // A finger swiping a row to the left: down near the row's right edge, then 100 points to
+    // the left and up (the row's rectangle as it was when the finger went down).
+    static void fingerDown(QWidget *viewport, const QRect &row)
+    {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(row.right() - 20, row.center().y()));
+    }
+    static void swipeLeftAndLift(QWidget *viewport, const QRect &row)
+    {
+        const QPoint to(row.right() - 120, row.center().y());
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    }
+
     static constexpr qint64 kBase = 1'700'000'000'000;
 };
 
@@ -553,6 +599,114 @@ TEST_F(ConversationListTest, ASwipedRowDeletesItsConversationWithTheMessages)
                       ConversationRowDelegate::deleteRect(r2).center());
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_TRUE(list->emptyStateView());
+}
+
+// Two students writing in turn move the rows at every message. A row swiped aside stays swiped
+// with its "删除" wherever the messages move it, its own included, and its "删除" removes that
+// student's conversation and no other. A tap acts on the row the finger pressed: when a message
+// moves that row from under the finger before it lifts, the tap does nothing (no chat opens, no
+// conversation goes, the swiped row stays swiped).
+TEST_F(ConversationListTest, ASwipedRowStaysSwipedAsMessagesMoveTheRows)
+{
+    ConversationListScreen *list = openListOfThree();
+    ConversationListModel *model = list->model();
+    QWidget *viewport = list->tableView()->viewport();
+    const auto swipe = [&](const QString &chatter) {
+        fingerDown(viewport, rectOf(list, chatter));
+        swipeLeftAndLift(viewport, rectOf(list, chatter));
+    };
+
+    swipe("s2");
+    ASSERT_EQ(swipedChatter(list), QStringLiteral("s2"));
+    int n = 0;
+    for (const QString &writer : QStringList{"s1", "s3", "s1", "s2", "s3", "s1", "s2"}) {
+        SCOPED_TRACE(QStringLiteral("%1 wrote, message %2").arg(writer).arg(n).toStdString());
+        ASSERT_TRUE(writes(list, writer, QStringLiteral("消息%1").arg(n++)));
+        EXPECT_EQ(swipedChatter(list), QStringLiteral("s2"));
+        const int width = rectOf(list, "s2").width();
+        EXPECT_EQ(colourAt(list, model->rowOfChatter("s2"), QPoint(width - 5, 5)),
+                  foundation::style::warning())
+            << "its \"删除\" shows";
+    }
+    ASSERT_EQ(model->row(0).chatter, "s2");
+
+    // The finger goes down on "删除", and a message takes the row from under it.
+    const QPoint onDelete = ConversationRowDelegate::deleteRect(rectOf(list, "s2")).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, onDelete);
+    ASSERT_TRUE(writes(list, "s3", QStringLiteral("插话")));
+    ASSERT_NE(model->rowOfChatter("s2"), 0);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onDelete);
+    EXPECT_EQ(model->rowCount(), 3) << "nothing removed";
+    EXPECT_EQ(swipedChatter(list), QStringLiteral("s2"));
+
+    // Its "删除", wherever it is now.
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      ConversationRowDelegate::deleteRect(rectOf(list, "s2")).center());
+    auto &chats = im::Client::shared().chatManager();
+    const auto messagesOf = [&](const QString &chatter) {
+        const auto c = chats.conversationForChatter(chatter, im::ConversationType::Chat, false);
+        return c ? c->loadAllMessages().size() : 0;
+    };
+    EXPECT_EQ(model->rowOfChatter("s2"), -1);
+    EXPECT_EQ(messagesOf("s2"), 0) << "its messages are deleted";
+    EXPECT_EQ(model->swipedRow(), -1) << "nothing stays swiped";
+    EXPECT_EQ(messagesOf("s1"), 4);
+    EXPECT_EQ(messagesOf("s3"), 4);
+    ASSERT_TRUE(writes(list, "s1", QStringLiteral("还在吗")));
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->row(1).chatter, "s3");
+
+    // A tap on a row that a message moves away before the finger lifts opens no chat.
+    const QPoint onS3 = rectOf(list, "s3").center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, onS3);
+    ASSERT_TRUE(writes(list, "s3", QStringLiteral("换位")));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onS3);
+    nav->finishTransition();
+    EXPECT_EQ(nav->topViewController(), list) << "no chat opened";
+
+    // A burst from many students reorders the whole list in one go: the swiped row stays swiped.
+    swipe("s3");
+    ASSERT_EQ(swipedChatter(list), QStringLiteral("s3"));
+    const int unread = chats.unreadMessagesCount();
+    for (int i = 0; i < 20; ++i)
+        post(QStringLiteral("s%1").arg(200 + i), QStringLiteral("一起来"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return chats.unreadMessagesCount() == unread + 20; }));
+    clock->advance(ConversationListScreen::kLookDelayMs);
+    ASSERT_EQ(model->rowCount(), 22);
+    EXPECT_EQ(swipedChatter(list), QStringLiteral("s3"));
+    // The list made anew (pulled down): nothing stays swiped.
+    list->refreshDataSource();
+    EXPECT_EQ(model->swipedRow(), -1);
+}
+
+// A swipe acts on the row the finger went down on, wherever a message moved it before the
+// finger moved sideways: up to the top by its own message, or down by another's.
+TEST_F(ConversationListTest, ASwipeTakesTheRowTheFingerPressedWhereverItMoved)
+{
+    ConversationListScreen *list = openListOfThree();
+    ConversationListModel *model = list->model();
+    QWidget *viewport = list->tableView()->viewport();
+    struct Case {
+        QString pressed;
+        QString writer;
+    };
+    const QList<Case> cases = {{"s1", "s1"}, {"s1", "s2"}, {"s2", "s3"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.pressed + " pressed, " + c.writer + " wrote").toStdString());
+        const int before = model->rowOfChatter(c.pressed);
+        const QRect r = rectOf(list, c.pressed);
+        fingerDown(viewport, r);
+        ASSERT_TRUE(writes(list, c.writer, QStringLiteral("消息%1").arg(n++)));
+        ASSERT_NE(model->rowOfChatter(c.pressed), before) << "the pressed row moved";
+        swipeLeftAndLift(viewport, r);
+        EXPECT_EQ(swipedChatter(list), c.pressed);
+        // A tap beside it closes it for the next case.
+        const QRect other = list->tableView()->visualRect(
+            model->index(model->swipedRow() == 0 ? 1 : 0));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, other.center());
+        ASSERT_EQ(model->swipedRow(), -1);
+    }
 }
 
 TEST_F(ConversationListTest, TheEmptyStateOffersSignInOnlyToATeacherWhoIsNotSignedIn)
