@@ -16,6 +16,7 @@
 #include "support/FullDisk.h"
 
 #include <QDateTime>
+#include <QDir>
 
 using namespace im;
 using namespace imtest;
@@ -95,6 +96,22 @@ int owedAcknowledgements(const QString &path)
     }
     sqlite3_close(db);
     return count;
+}
+
+// Copies the folder `from`, with everything in it, to `to`.
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo &entry :
+         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + entry.fileName();
+        if (!(entry.isDir() ? copyFolder(entry.filePath(), target)
+                            : QFile::copy(entry.filePath(), target)))
+            return false;
+    }
+    return true;
 }
 
 // A delegate that acts on each message as it arrives.
@@ -254,22 +271,26 @@ TEST_F(TwoClients, MessagesAnEarlierRunLeftOnTheirWayAreSentAgainWithTheirIdsAtS
 
 // A message the teacher removes as it comes, before its acknowledgement has reached the relay,
 // stays removed: cut off by a sign-out, or by the relay dropping the connection and the client
-// ending then, the acknowledgement never arrives, the relay offers the message again at the next
+// ending or being killed then, the acknowledgement never arrives, the relay offers the message again at the next
 // sign-in, and it is taken without being stored anew, the message alone or its whole
 // conversation. Once the relay confirms that it forgot it, the store keeps nothing of it.
 TEST_F(TwoClients, AMessageRemovedBeforeTheRelayHeardOfItStaysRemovedAfterTheNextSignIn)
 {
     relay().setPermissive(false);
     relay().registerAccount("t1", "pw");
+    enum class Then { SignOut, ClientEnds, ClientKilled };
     struct Case {
         const char *what;
         QString student;
         bool wholeConversation;
-        bool clientEnds;
+        Then then;
     };
     const Case cases[] = {
-        {"a message removed, then a sign-out", "s1", false, false},
-        {"a conversation removed, then the connection lost and the client ended", "s2", true, true},
+        {"a message removed, then a sign-out", "s1", false, Then::SignOut},
+        {"a conversation removed, then the connection lost and the client ended", "s2", true,
+         Then::ClientEnds},
+        {"a message removed, then the connection lost and the client killed", "s3", false,
+         Then::ClientKilled},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,7 +313,7 @@ TEST_F(TwoClients, AMessageRemovedBeforeTheRelayHeardOfItStaysRemovedAfterTheNex
                                 ->removeMessageWithId(m->messageId));
             // Before the acknowledgement can go: the relay hears the sign-out first, or has
             // forgotten the connection it would come by.
-            if (c.clientEnds)
+            if (c.then != Then::SignOut)
                 relay().removeAccount("t1");
             else
                 teacher->logoffWithUnbindDeviceToken(
@@ -303,7 +324,16 @@ TEST_F(TwoClients, AMessageRemovedBeforeTheRelayHeardOfItStaysRemovedAfterTheNex
         relay().postMessage({{"from", c.student}, {"to", "t1"}, {"text", "删掉"}});
         ASSERT_TRUE(kwtest::waitUntil([&] { return cutOff; }));
         teacher->chatManager().removeDelegate(&remover);
-        if (c.clientEnds) {
+        if (c.then == Then::ClientKilled) {
+            // A kill leaves the files as they are at this moment, nothing closed or taken in.
+            const QString home = kwtest::testRoot() + "/teacher";
+            const QString killed = kwtest::testRoot() + "/killed";
+            ASSERT_TRUE(copyFolder(home, killed));
+            teacher.reset();
+            ASSERT_TRUE(QDir(home).removeRecursively());
+            ASSERT_TRUE(QDir().rename(killed, home));
+        }
+        if (c.then != Then::SignOut) {
             teacher.reset();
             relay().registerAccount("t1", "pw");
             teacher = Client::create(kwtest::testRoot() + "/teacher");
