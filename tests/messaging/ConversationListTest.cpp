@@ -536,7 +536,10 @@ TEST_F(ConversationListTest, ABurstOfMessagesWhileTheListShowsIsTakenInOneUpdate
                                {"ext", QJsonObject{{"nickname", w}, {"type", 0}}}});
     }
     auto &chats = im::Client::shared().chatManager();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return chats.unreadMessagesCount() == 36; }));
+    // The store holds them all and the list has been told (its look waits on the clock): the
+    // count alone can be seen before the news of the change reaches the list.
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] { return chats.unreadMessagesCount() == 36 && list->isLookScheduled(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(touches->rows.isEmpty()) << "taken in before the moment passed";
 
@@ -670,7 +673,9 @@ TEST_F(ConversationListTest, ASwipedRowStaysSwipedAsMessagesMoveTheRows)
     const int unread = chats.unreadMessagesCount();
     for (int i = 0; i < 20; ++i)
         post(QStringLiteral("s%1").arg(200 + i), QStringLiteral("一起来"));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return chats.unreadMessagesCount() == unread + 20; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return chats.unreadMessagesCount() == unread + 20 && list->isLookScheduled();
+    }));
     clock->advance(ConversationListScreen::kLookDelayMs);
     ASSERT_EQ(model->rowCount(), 22);
     EXPECT_EQ(swipedChatter(list), QStringLiteral("s3"));
