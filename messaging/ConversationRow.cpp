@@ -397,10 +397,7 @@ void ConversationListModel::setSwipedRow(int row)
 
 bool ConversationListModel::isSwiped(int row) const
 {
-    if (!m_swiped || row < 0 || row >= m_rows.size())
-        return false;
-    const Row &r = m_rows.at(row);
-    return r.chatter == m_swiped->chatter && r.kind == m_swiped->type;
+    return m_swiped && row >= 0 && row < m_rows.size() && conversationAt(row) == *m_swiped;
 }
 
 int ConversationListModel::rowCount(const QModelIndex &parent) const

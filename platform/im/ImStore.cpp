@@ -1012,6 +1012,12 @@ void ImStore::bindKey(sqlite3_stmt *st, int first, const ConversationKey &key)
     sqlite3_bind_int(st, first + 1, int(key.type));
 }
 
+void ImStore::bindKey(sqlite3_stmt *st, int first, const MessageKey &key)
+{
+    bindText(st, first, key.from);
+    bindText(st, first + 1, key.id);
+}
+
 MessagePtr ImStore::readRow(sqlite3_stmt *st)
 {
     auto m = std::make_shared<Message>();
@@ -1178,8 +1184,7 @@ bool ImStore::removedUnacknowledgedLocked(const MessageKey &key)
     if (!st)
         return false;
     Reset r{st};
-    bindText(st, 1, key.from);
-    bindText(st, 2, key.id);
+    bindKey(st, 1, key);
     return step(st) == SQLITE_ROW;
 }
 
@@ -1189,8 +1194,7 @@ bool ImStore::oweAcknowledgementLocked(const MessageKey &key)
     if (!st)
         return false;
     Reset r{st};
-    bindText(st, 1, key.from);
-    bindText(st, 2, key.id);
+    bindKey(st, 1, key);
     return step(st) == SQLITE_DONE;
 }
 
@@ -1220,8 +1224,7 @@ void ImStore::acknowledged(const QList<MessageKey> &keys)
     if (st) {
         for (const MessageKey &key : keys) {
             Reset r{st};
-            bindText(st, 1, key.from);
-            bindText(st, 2, key.id);
+            bindKey(st, 1, key);
             if (step(st) != SQLITE_DONE)
                 break;
         }

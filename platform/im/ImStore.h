@@ -186,6 +186,7 @@ private:
     MessagePtr readRow(sqlite3_stmt *st);
     QList<MessagePtr> readRows(sqlite3_stmt *st);
     void bindKey(sqlite3_stmt *st, int first, const ConversationKey &key);
+    void bindKey(sqlite3_stmt *st, int first, const MessageKey &key);
     bool insertLocked(const Message &m);
     Filed fileLocked(Message &m);
     bool storeOwingLocked(const Message &m, const MessageKey &key, QString *refusal);
