@@ -51,7 +51,9 @@ public:
 
     // --- Sign-in: each sends one request and returns; callbacks run later on the main thread.
     // A yes whose record carries no usable token signs nobody in by password; a token sign-in
-    // goes on with the token it sent when the record leaves it out (or empty).
+    // goes on with the token it sent when the record leaves it out or gives a text that cannot
+    // be one (empty, blank, or holding a blank, separator, control or format character). Such a
+    // token is never sent either: a sign-in with it is refused here, as one with none.
     void loginWithUsername(const QString &username, const QString &password,
                            bool isRememberPassword, SuccessBlock success, FailedBlock failed);
     void loginWithToken(const QString &token, SuccessBlock success, FailedBlock failed);
