@@ -762,7 +762,7 @@ void SessionManager::handleSignInReply(const ApiReply &request)
             }
             settled(name);
             m_beforeAttempt.remove(name);
-            loginCompletedWithUserInfoDict(record);
+            loginCompletedWithUserInfoDict(recordAfterSignIn(record));
             if (SuccessBlock success = takeSuccess(name))
                 success();
             takeFailed(name);
@@ -865,7 +865,10 @@ void SessionManager::saveLoginInfo(const QVariantMap &userInfo)
     defaults().setObject(m_userAccount.isNull() ? QString(QLatin1String("")) : m_userAccount,
                          QLatin1String(kLastAccountKey));
     if (!userInfo.isEmpty()) {
-        userInfoModel()->setValuesForKeysWithDictionary(userInfo);
+        // The model says what the record says: nothing of an earlier record stays in it.
+        const std::shared_ptr<SignedInUser> model = userInfoModel();
+        *model = SignedInUser();
+        model->setValuesForKeysWithDictionary(userInfo);
         storeUserInfo(userInfo);
     }
     defaults().synchronize();
@@ -905,6 +908,42 @@ void SessionManager::storeUserInfo(QVariantMap dict) const
     }
     if (!defaults().setObject(dict, QLatin1String(kUserInfoKey)))
         qCWarning(lcStore) << "the user record could not be stored";
+}
+
+QVariantMap SessionManager::recordAfterSignIn(const QVariantMap &answer) const
+{
+    const QVariantMap remembered = m_userInfoDict.isEmpty() ? storedUserInfo() : m_userInfoDict;
+    const QString userId = textOf(answer.value(QStringLiteral("user_id")));
+    // Only the user id says whose record an answer is. One that names nobody is merged into
+    // nobody's: the remembered teacher's phone (where the pay-password code goes), role and
+    // messaging account must never become someone else's, and fields missing until the next
+    // full sign-in are the lesser harm.
+    if (userId.isEmpty() || userId != textOf(remembered.value(QStringLiteral("user_id")))) {
+        QVariantMap whole = answer;
+        // The earlier teacher's secrets go with the rest.
+        for (const QLatin1String key : kSecretKeys) {
+            if (!whole.contains(key))
+                whole.insert(key, QString());
+        }
+        return whole;
+    }
+    // The same teacher: a short answer (a token sign-in's may carry little more than the user
+    // id) keeps what a full one brought, the role the wallet reads its balance by and the phone.
+    QVariantMap merged = remembered;
+    for (auto it = answer.cbegin(); it != answer.cend(); ++it) {
+        const QVariant before = merged.value(it.key());
+        if (it.key() == QLatin1String("teacherDetail") &&
+            it->typeId() == QMetaType::QVariantMap && before.typeId() == QMetaType::QVariantMap) {
+            QVariantMap detail = before.toMap();
+            const QVariantMap given = it->toMap();
+            for (auto field = given.cbegin(); field != given.cend(); ++field)
+                detail.insert(field.key(), *field);
+            merged.insert(it.key(), detail);
+            continue;
+        }
+        merged.insert(it.key(), *it);
+    }
+    return merged;
 }
 
 bool SessionManager::checkLoginStatus()

@@ -28,6 +28,7 @@
 #include <optional>
 
 using foundation::net::BaseAddresses;
+using foundation::model::Record;
 using foundation::model::SessionManager;
 
 using devserver::DevServer;
@@ -733,6 +734,69 @@ TEST_F(SessionManagerTest, ATokenOrAccountNameThatCannotBeOneIsNone)
             EXPECT_EQ(platform::SecretStore::shared().value("token"), "");
             manager().reset();
         }
+    }
+}
+
+// The start's token sign-in answered with a short record (the user id and the nickname, through
+// the stand-in's admin route): of the teacher remembered, it is merged into the record kept, in
+// memory, in the model and in the store, and the phone, the role and the messaging account stay;
+// of another teacher, or of nobody named, it replaces the record whole, so that nothing of the
+// earlier teacher (the phone, the messaging account and password) becomes the new one's.
+TEST_F(SessionManagerTest, ASignInAnswerIsMergedIntoTheSameTeachersRecordOnly)
+{
+    enum class Who { Same, Another, Nobody };
+    const struct {
+        const char *what;
+        Who who;
+        QJsonObject detail;  // the teacher record's part the answer carries, if any
+    } cases[] = {
+        {"the same teacher", Who::Same, {}},
+        {"the same teacher, one field of the detail", Who::Same, {{"subject", "5"}}},
+        {"another teacher", Who::Another, {}},
+        {"nobody named", Who::Nobody, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantMap remembered = rememberTeacher(server);
+        const QString chatPassword = remembered.value("chatPassword").toString();
+        ASSERT_FALSE(chatPassword.isEmpty());
+        QJsonObject answer{{"nickname", QStringLiteral("李老师")}};
+        if (!c.detail.isEmpty())
+            answer.insert("teacherDetail", c.detail);
+        if (c.who == Who::Same)
+            answer.insert("user_id", remembered.value("user_id").toLongLong());
+        else if (c.who == Who::Another)
+            answer.insert("user_id", remembered.value("user_id").toLongLong() + 1000);
+        answerNextSignIn(server, answer);
+        Outcome o;
+        manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+        ASSERT_EQ(o.successes, 1) << o.failures.join(",").toStdString();
+
+        const bool same = c.who == Who::Same;
+        const auto kept = [&](const char *key) {
+            return same ? remembered.value(key).toString() : QString();
+        };
+        EXPECT_EQ(manager().userInfoValueForKey("nickname"), QStringLiteral("李老师"));
+        EXPECT_EQ(manager().userInfoValueForKey("priMobile"), same ? "13900000000" : "");
+        EXPECT_EQ(manager().userInfoValueForKey("role"), kept("role"));
+        EXPECT_EQ(manager().userInfoValueForKey("subject"),
+                  c.detail.contains("subject") ? "5" : same ? "2,3" : "");
+        auto user = manager().userInfoModel();
+        EXPECT_EQ(Record::cleanString(user->chatUsername), kept("chatUsername"));
+        EXPECT_EQ(Record::cleanString(user->chatPassword), same ? chatPassword : "");
+        ASSERT_EQ(user->teacherDetail != nullptr, same);
+        if (same)
+            EXPECT_EQ(Record::cleanString(user->teacherDetail->priMobile), "13900000000");
+        EXPECT_EQ(platform::SecretStore::shared().value("chatPassword"), same ? chatPassword : "");
+        // The next start reads the same from the store.
+        manager().reset();
+        EXPECT_EQ(manager().userInfoValueForKey("priMobile"), same ? "13900000000" : "");
+        EXPECT_EQ(manager().userInfoValueForKey("chatUsername"), kept("chatUsername"));
+        EXPECT_EQ(manager().userInfoValueForKey("nickname"), QStringLiteral("李老师"));
+        manager().logOffCompleted();
+        ASSERT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+        manager().reset();
     }
 }
 
