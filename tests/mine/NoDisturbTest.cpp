@@ -132,7 +132,8 @@ TEST_F(MineTest, ASwitchedWindowKeepsItsStateWhenTheRowsAreDrawnAgain)
     push(screen);
     ASSERT_TRUE(kwtest::waitUntil([&] { return screen->rows().size() == 2; }));
     ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getMdrStatus/")));
-    kwtest::spin(200);
+    // The trusteeship answer draws the rows again: a switch is tapped once both have come.
+    kwtest::finishExchanges();
     click(screen->rows().first()->periodSwitch()->offButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return !screen->rows().first()->periodSwitch()->isOnLook(); }));
 
@@ -141,7 +142,7 @@ TEST_F(MineTest, ASwitchedWindowKeepsItsStateWhenTheRowsAreDrawnAgain)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return server.requestsTo(main("/ubus/services/userinfo/delNoDisturbHour/")).size() == 1;
     }));
-    kwtest::spin(200);
+    kwtest::finishExchanges();
     ASSERT_EQ(screen->rows().size(), 1);
     EXPECT_EQ(screen->rows().first()->ID(), "12");
     EXPECT_FALSE(screen->rows().first()->periodSwitch()->isOnLook());
