@@ -132,14 +132,14 @@ TEST_F(MainPromptsTest, VersionPromptFollowsTheServersAnswer)
                         QVariantList{offer(c.exist, c.compel, "https://example.com/app", "修复问题")});
         server.clearRequests();
         UiState::shared().setIsShowCheckVersion(true);
-        showMain();
+        MainTabController *tabs = showMain();
         const auto request = server.waitForRequest(path("/api/user/app/getNewversions/"));
         ASSERT_TRUE(request);
         // The client sends its version and compares nothing itself.
         EXPECT_EQ(request->jsonObject().value("objId").toString(), "NewversionsRequest");
         EXPECT_EQ(request->data().toObject().value("type").toString(), "1");
         EXPECT_EQ(request->data().toObject().value("version").toString(), shell::AppDelegate::bundleVersion());
-        kwtest::waitUntil([&] { return upgradePopup() != nullptr; }, 1500);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return tabs->prompts()->hasCheckedVersion(); }));
         EXPECT_EQ(upgradePopup() != nullptr, c.prompt);
         if (upgradePopup()) {
             EXPECT_EQ(upgradePopup()->textView()->toPlainText(), "修复问题");

@@ -510,7 +510,7 @@ TEST_F(StartupTest, OfferedUpdateShowsAnAlertThatOpensTheDownload)
     ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
     // The launch's own update check answers from the event loop (with no information yet); let
     // it pass before the information is handed in.
-    kwtest::spin(50);
+    QCoreApplication::processEvents();
     auto *window = delegate.window();
     const auto online = [&](const QVariantMap &params) {
         platform::NotificationCenter::defaultCenter().post("OnlineConfigDidFinishedNotification",
@@ -539,7 +539,7 @@ TEST_F(StartupTest, OfferedUpdateShowsAnAlertThatOpensTheDownload)
     EXPECT_EQ(alert->button(0)->text(), "忽略此版本");
     QTest::mouseClick(alert->button(1), Qt::LeftButton);
     EXPECT_EQ(platform::Application::shared().lastOpenedURL(), QUrl("https://example.com/d"));
-    kwtest::spin(50);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return alerts().isEmpty(); }));
 
     // Compulsory: only "去升级".
     online({{"forceUpdate", "1"}});
@@ -584,7 +584,8 @@ TEST_F(StartupTest, AnIgnoredUpdateIsOfferedAgainOnlyNewerOrCompulsory)
         AppDelegate delegate;
         delegate.didFinishLaunchingWithOptions();
         ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
-        kwtest::spin(50);  // the launch's own update check, with no information yet
+        // The launch's own update check, with no information yet, answers from the event loop.
+        QCoreApplication::processEvents();
         offer(delegate, l.version, l.compulsory);
         ASSERT_EQ(alerts(delegate).size(), l.offered ? 1 : 0);
         if (l.offered && !l.compulsory) {
