@@ -2,6 +2,7 @@
 // counters show, where the rows lead, the header, the prompt overlay, the QR code popup and
 // the tutorial.
 #include "MineFixture.h"
+#include "support/NetworkWait.h"
 
 #include "devserver/handlers/Articles.h"
 #include "devserver/handlers/Profile.h"
@@ -554,6 +555,7 @@ TEST_F(MeTabTest, UnreadableRepliesKeepWhatTheTabShowsAndSayLoadingFailed)
                     return false;
             return allHuds().contains("网络请求失败");
         }));
+        kwtest::finishExchanges();
         kwtest::spin(50);
         EXPECT_EQ(shown(), before);
 

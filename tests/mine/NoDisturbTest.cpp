@@ -118,12 +118,15 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
     });
     screen->deleteRow(0);
     screen->deleteRow(0);
+    kwtest::finishExchanges(main("/ubus/services/userinfo/delNoDisturbHour/"));
     kwtest::spin(300);
     EXPECT_TRUE(screen->rows().isEmpty());
+    server.clearRequests();
     push(new shell::BaseScreen);
     nav->popViewController(false);
     nav->finishTransition();
     ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getNoDisturbHour/")));
+    kwtest::finishExchanges();
     kwtest::spin(300);
     EXPECT_TRUE(screen->rows().isEmpty());
     EXPECT_TRUE(screen->addButton()->isVisible());
@@ -231,10 +234,12 @@ TEST_F(MineTest, TrusteeshipHidesThePeriods)
 
     // An empty state reads as off and keeps the periods.
     devserver::setTrusteeship(server, "10001", "");
+    server.clearRequests();
     push(new shell::BaseScreen);
     nav->popViewController(false);
     nav->finishTransition();
     ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getMdrStatus/")));
+    kwtest::finishExchanges();
     kwtest::spin(300);
     EXPECT_EQ(screen->sectionNum(), 2);
     EXPECT_FALSE(screen->trusteeshipSwitch()->isOnLook());

@@ -2,6 +2,7 @@
 // command fired from a real page, the share report, the home page's load check and requests,
 // and the recommendation pages' addresses.
 #include "MineFixture.h"
+#include "support/NetworkWait.h"
 
 #include "foundation/model/TeacherSummary.h"
 #include "foundation/ui/LoadingOverlay.h"
@@ -247,6 +248,8 @@ TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
     platform::SocialShare::shared().setNextResultCode(510);
     clickLink(page->webView(), "share");
     choose("微信好友");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("分享到微信好友失败"); }));
+    kwtest::finishExchanges();
     kwtest::spin(300);
     EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('@', "/share/callback")).isEmpty());
 }
@@ -266,6 +269,8 @@ TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
     EXPECT_EQ(page->nIndex(), 1);
     // The link of "shareOne" is its last value.
     EXPECT_EQ(page->sharedLink().value_or("-"), server.wapUrl() + "/do/share/page");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("已分享到微信朋友圈"); }));
+    kwtest::finishExchanges();
     kwtest::spin(300);
     // Outside review mode there is no second address: no report, no endless overlay, the page
     // stays.

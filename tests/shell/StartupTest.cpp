@@ -1,6 +1,7 @@
 // The launch sequence as the marketplace stand-in and the outside services see it.
 #include "StartupTestSupport.h"
 #include "support/DebugLogs.h"
+#include "support/NetworkWait.h"
 #include "support/TestSupport.h"
 
 #include "foundation/model/UiState.h"
@@ -310,6 +311,7 @@ TEST_F(StartupTest, TeachingPlanSwitchFollowsTheReply)
         if (c.expected)
             EXPECT_TRUE(kwtest::waitUntil([] { return UiState::shared().isShowPlanBool(); }));
         else {
+            kwtest::finishExchanges(teachPlanPath());
             kwtest::spin(300);
             EXPECT_FALSE(UiState::shared().isShowPlanBool());
         }
@@ -319,8 +321,11 @@ TEST_F(StartupTest, TeachingPlanSwitchFollowsTheReply)
     server.route("POST", teachPlanPath(), [](const devserver::Request &) {
         return devserver::Reply::failure(4001, "no");
     });
+    server.clearRequests();
     AppDelegate delegate;
     delegate.getTeachPlanShowState();
+    ASSERT_TRUE(server.waitForRequest(teachPlanPath()));
+    kwtest::finishExchanges(teachPlanPath());
     kwtest::spin(300);
     EXPECT_TRUE(UiState::shared().isShowPlanBool());
 }
