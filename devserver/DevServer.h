@@ -192,8 +192,10 @@ public:
     int requestCount() const;
     void clearRequests();
     // Spins the calling thread's event loop until a request to `path` (empty: any) has come
-    // in since the last clearRequests(), or `timeoutMs` passes. Returns it, or nullopt.
-    std::optional<Request> waitForRequest(const QString &path = {}, int timeoutMs = 5000) const;
+    // in since the last clearRequests(), or `timeoutMs` passes. Returns it, or nullopt. The
+    // default bound is generous: it is only reached when a test fails, and a loaded machine
+    // can keep a request several seconds on its way.
+    std::optional<Request> waitForRequest(const QString &path = {}, int timeoutMs = 30000) const;
 
     // Held replies: a request to `path` is handled and recorded as any, but its reply waits
     // until releaseReplies(path) sends it with the others held for that path, in their order;

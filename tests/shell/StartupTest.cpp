@@ -22,7 +22,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,8 +115,7 @@ protected:
                     if (server.requestsTo(devserver::DevServer::path('~', p)).isEmpty())
                         return false;
                 return true;
-            },
-            10000);
+            });
     }
     std::optional<kwtest::DebugLogsOn> m_debugLogs;  // the request log is a debug line
 };
@@ -187,7 +185,7 @@ TEST_F(StartupTest, DeviceRegistrationCarriesTheDeviceParameters)
     // Watched from the start: the reply can arrive while the request is awaited below.
     QSignalSpy done(&delegate, &AppDelegate::deviceConnectFinished);
     delegate.didFinishLaunchingWithOptions();
-    const auto request = server.waitForRequest(devicePath(), 10000);
+    const auto request = server.waitForRequest(devicePath());
     ASSERT_TRUE(request.has_value());
 
     EXPECT_EQ(request->header("Content-Type"), "mltipart/form-data");
@@ -216,7 +214,7 @@ TEST_F(StartupTest, DeviceRegistrationCarriesTheDeviceParameters)
     EXPECT_EQ(value(0), value(1));
 
     // The stand-in accepted it.
-    ASSERT_TRUE(done.count() > 0 || done.wait(5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !done.isEmpty(); }));
     EXPECT_TRUE(done.first().first().toBool());
 }
 
@@ -280,7 +278,7 @@ TEST_F(StartupTest, RememberedPasswordSignsInByTokenElseSignsOutLocally)
         delegate.didFinishLaunchingWithOptions();
         ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
         if (c.signsIn) {
-            const auto request = server.waitForRequest(signIn, 10000);
+            const auto request = server.waitForRequest(signIn);
             ASSERT_TRUE(request.has_value());
             EXPECT_EQ(request->data().toObject().value("token").toString(), "stored-token");
             EXPECT_TRUE(kwtest::waitUntil([&] { return successes > 0; }));
@@ -307,7 +305,7 @@ TEST_F(StartupTest, TeachingPlanSwitchFollowsTheReply)
         server.setValue("startup/teachPlan", c.data);
         AppDelegate delegate;
         delegate.didFinishLaunchingWithOptions();
-        ASSERT_TRUE(server.waitForRequest(teachPlanPath(), 10000).has_value());
+        ASSERT_TRUE(server.waitForRequest(teachPlanPath()).has_value());
         if (c.expected)
             EXPECT_TRUE(kwtest::waitUntil([] { return UiState::shared().isShowPlanBool(); }));
         else {
@@ -339,7 +337,7 @@ TEST_F(StartupTest, LaunchGoesOnWhenTheServersAreDown)
     QSignalSpy done(&delegate, &AppDelegate::deviceConnectFinished);
     EXPECT_TRUE(delegate.didFinishLaunchingWithOptions());
     EXPECT_NE(delegate.window()->rootViewController(), nullptr);
-    ASSERT_TRUE(done.wait(15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !done.isEmpty(); }));
     EXPECT_FALSE(done.first().first().toBool());
 }
 
@@ -442,23 +440,23 @@ TEST_F(StartupTest, WithoutACachedDirectoryTheLaunchScreenShowsForTheBoundAtMost
     platform::UserDefaults::standard().setInteger(1, "times");
     // A bound long enough for a busy machine to paint the launch screen within it.
     platform::Config::set("server/directoryWaitMs", 2000);
-    const QJsonObject directory = server.directoryObject();
-    server.route("GET", devserver::DevServer::kDirectoryPath, [directory](const devserver::Request &) {
-        return devserver::Reply::json(directory).after(4000);
-    });
+    // The directory's answer is held until the launch has gone on, and the look-up's own
+    // time-out is far off: only the bound can end the wait, however slowly the machine runs.
+    platform::Config::set("server/directoryTimeoutMs", 60000);
+    server.holdReplies(devserver::DevServer::kDirectoryPath);
     AppDelegate delegate;
     LaunchWatch watch(delegate);
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
-    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_TRUE(shell::ServerDirectory::lastOutcome().waited);
+    EXPECT_TRUE(shell::ServerDirectory::isLookingUp()) << "the launch went on without the answer";
     EXPECT_NE(qobject_cast<MainTabController *>(delegate.window()->rootViewController()), nullptr);
     ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
     EXPECT_EQ(watch.events, (QStringList{"painted shell::LaunchScreen",
                                          "painted shell::MainTabController", "launch finished"}));
 
     // The late answer serves what follows and is kept for the next launch.
-    ASSERT_TRUE(kwtest::waitUntil([] { return !shell::ServerDirectory::isLookingUp(); }, 5000));
+    server.releaseReplies(devserver::DevServer::kDirectoryPath);
+    ASSERT_TRUE(kwtest::waitUntil([] { return !shell::ServerDirectory::isLookingUp(); }));
     EXPECT_EQ(foundation::net::BaseAddresses::shared().serverAddress(), server.serverUrl());
     EXPECT_TRUE(QFile::exists(shell::ServerDirectory::cacheFilePath()));
 }
