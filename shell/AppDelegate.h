@@ -52,7 +52,8 @@ public:
     // The one delegate (nullptr before it is made or after it is gone).
     static AppDelegate *shared();
 
-    // The launch sequence; answers true. What the first frame shows is made here (the window,
+    // The launch sequence; answers true, or false when a quit asked before the launch or during
+    // its wait for the server directory ends it there. What the first frame shows is made here (the window,
     // the server directory's addresses, the launch count, the first screen); the rest of the
     // sequence runs right after the first frame is painted (finishLaunching), in its order.
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});

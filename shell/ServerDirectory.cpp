@@ -8,6 +8,7 @@
 #include "platform/core/PlistFile.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/SharedState.h"
+#include "platform/services/Application.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -388,12 +389,16 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
     });
     if (beforeWaiting)
         beforeWaiting();
-    // The bound counts from the start of the launch, launch screen included.
+    // The bound counts from the start of the launch, launch screen included. A quit asked
+    // before or during the wait (the desktop ends the client as it starts) ends it at once.
+    auto &application = platform::Application::shared();
     const qint64 left = waitBoundMs() - std::max<qint64>(launchAgeMs, 0) - waited.elapsed();
-    if (!wait->answered && left > 0) {
+    if (!wait->answered && left > 0 && !application.isQuitRequested()) {
         QTimer bound;
         bound.setSingleShot(true);
         QObject::connect(&bound, &QTimer::timeout, &wait->loop, &QEventLoop::quit);
+        QObject::connect(&application, &platform::Application::quitRequested, &wait->loop,
+                         &QEventLoop::quit);
         bound.start(int(left));
         wait->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
@@ -406,8 +411,9 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
             BaseAddresses::shared().setRefreshing(true);  // the answer may still come
         applyAddresses(cached);
         outcome.fromCache = !cached.isEmpty();
-        outcome.failure = wait->answered
-                              ? wait->answer.failure
+        outcome.failure = wait->answered ? wait->answer.failure
+                          : application.isQuitRequested()
+                              ? QStringLiteral("no answer before the quit")
                               : QStringLiteral("no answer within %1 ms - going on without it")
                                     .arg(waitBoundMs());
     }

@@ -105,8 +105,16 @@ bool Application::isActive() const
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
+void Application::requestQuit()
+{
+    m_quitRequested = true;
+    emit quitRequested();
+    QCoreApplication::quit();
+}
+
 void Application::resetForTesting()
 {
+    m_quitRequested = false;
     m_activeOverride = -1;
     m_style = StatusBarStyle::Default;
     m_statusBarHidden = false;

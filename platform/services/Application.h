@@ -36,6 +36,13 @@ public:
     // leaves its objects behind.
     static void endNetworkExchanges();
 
+    // Asks the application to quit, as when its window is closed. A quit asked while the launch
+    // still runs (before the main event loop, where Qt's own quit does nothing) is kept: a wait
+    // of the launch ends at quitRequested, the launch goes no further, and the main function
+    // quits as soon as its event loop runs.
+    void requestQuit();
+    bool isQuitRequested() const { return m_quitRequested; }
+
     StatusBarStyle statusBarStyle() const { return m_style; }
     void setStatusBarStyle(StatusBarStyle style);
     bool isStatusBarHidden() const { return m_statusBarHidden; }
@@ -88,6 +95,7 @@ signals:
     void userNotificationSettingsRegistered(int types);
     void deviceTokenRegistered(const QByteArray &token);
     void remoteNotificationRegistrationFailed(const QString &error);
+    void quitRequested();
 
 private:
     Application() = default;
@@ -99,6 +107,7 @@ private:
     QUrl m_lastOpened;
     std::function<bool(const QUrl &)> m_browser;
     int m_activeOverride = -1;
+    bool m_quitRequested = false;
 };
 
 }  // namespace platform
