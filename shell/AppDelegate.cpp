@@ -492,7 +492,7 @@ void AppDelegate::umengTrack()
     if (base.isEmpty())
         return;
     QNetworkReply *reply =
-        m_network.get(QNetworkRequest(QUrl(base + QStringLiteral("/analytics/app"))));
+        m_network->get(QNetworkRequest(QUrl(base + QStringLiteral("/analytics/app"))));
     connect(reply, &QNetworkReply::finished, this, [reply, checkUpdates] {
         reply->deleteLater();
         const std::optional<shellApi::AnalyticsAnswer> answer =

@@ -8,6 +8,7 @@
 // information of the analytics service, and incoming URLs and shortcut items.
 
 #include "foundation/net/ApiRequest.h"
+#include "platform/core/NetworkAccess.h"
 #include "platform/im/ImClient.h"
 #include "platform/services/MapManager.h"
 
@@ -232,7 +233,7 @@ private:
     QString m_path;
     std::unique_ptr<foundation::net::ApiRequest> m_getTeachPlanStateRequest;
     QPointer<platform::MapManager> m_mapManager;
-    QNetworkAccessManager m_network;
+    platform::NetworkAccess m_network{this};
     QByteArray m_downloadData;
     quint64 m_deviceConnectGeneration = 0;  // of the base addresses it was sent to
     bool m_deviceConnectSentAgain = false;

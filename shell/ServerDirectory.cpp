@@ -4,13 +4,13 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/NetworkAccess.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/SharedState.h"
 #include "platform/services/Application.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -59,10 +59,8 @@ bool g_refreshPending = false;
 
 QNetworkAccessManager *network()
 {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam)
-        nam = new QNetworkAccessManager(QCoreApplication::instance());
-    return nam;
+    static platform::NetworkAccess access;
+    return access.get();
 }
 
 QString addressText(const QVariantMap &source, const char *key)

@@ -4,6 +4,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/NetworkAccess.h"
 #include "platform/core/SharedState.h"
 #include "platform/core/WholeFile.h"
 
@@ -129,6 +130,7 @@ void Application::endNetworkExchanges()
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
+    NetworkAccess::endAll();
     for (QNetworkAccessManager *manager :
          app->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
         delete manager;

@@ -31,9 +31,11 @@ public:
     static QString shortVersionString();
     static QString bundleVersion();
     // Called once the event loop has ended, before the Qt application object goes: network
-    // exchanges still in flight end with their managers while queued events can still be
-    // delivered. Left to the application object's destructor, each manager's network thread
-    // leaves its objects behind.
+    // exchanges still in flight end with their managers (every one of NetworkAccess, and the
+    // application object's own) while queued events can still be delivered. Left to the end of
+    // the process, a manager's network thread goes on while the application object is
+    // destroyed, and can end the process with a crash. EndNetworkExchangesOnReturn calls it on
+    // every way out of a main function.
     static void endNetworkExchanges();
 
     // Asks the application to quit, as when its window is closed. A quit asked while the launch
@@ -108,6 +110,16 @@ private:
     std::function<bool(const QUrl &)> m_browser;
     int m_activeOverride = -1;
     bool m_quitRequested = false;
+};
+
+// Made right after the application object in a main function: its network exchanges end
+// (Application::endNetworkExchanges) on every way out of the function, before the application
+// object goes.
+struct EndNetworkExchangesOnReturn final {
+    EndNetworkExchangesOnReturn() = default;
+    EndNetworkExchangesOnReturn(const EndNetworkExchangesOnReturn &) = delete;
+    EndNetworkExchangesOnReturn &operator=(const EndNetworkExchangesOnReturn &) = delete;
+    ~EndNetworkExchangesOnReturn() { Application::endNetworkExchanges(); }
 };
 
 }  // namespace platform

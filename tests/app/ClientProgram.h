@@ -1,8 +1,8 @@
 #pragma once
 
-// The client's own program, started as a person starts it and ended from outside, against the
-// loopback stand-in of this test process: for what only the whole process shows (how it ends,
-// its exit status, the files it leaves).
+// The client's own program (and the screens tool), started as a person starts it and ended from
+// outside, against the loopback stand-in of this test process: for what only the whole process
+// shows (how it ends, its exit status, the files it leaves).
 
 #include "support/TestSupport.h"
 
@@ -20,8 +20,41 @@
 #include <QProcess>
 
 #include <csignal>
+#include <string>
 
 namespace clientprogram {
+
+// A program's environment for a headless run; `slowNetworkThreads`: its network threads held a
+// moment at each event they take, as on a loaded machine (a library preloaded into it).
+inline QProcessEnvironment headless(bool slowNetworkThreads)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QT_LOGGING_RULES");
+    if (slowNetworkThreads) {
+        const QString preload = env.value("LD_PRELOAD");
+        env.insert("LD_PRELOAD", QStringLiteral(KW_SLOW_NETWORK_THREAD) +
+                                     (preload.isEmpty() ? QString() : " " + preload));
+        // Under AddressSanitizer its run-time library then comes second, as it may here.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    }
+    return env;
+}
+
+// Whether `program` ended within the time, by itself, with status 0; else how it stands.
+inline bool endedWell(QProcess &program, int timeoutMs = 30000)
+{
+    return program.waitForFinished(timeoutMs) && program.exitStatus() == QProcess::NormalExit &&
+           program.exitCode() == 0;
+}
+inline std::string howItEnded(const QProcess &program)
+{
+    if (program.state() != QProcess::NotRunning)
+        return "still running";
+    return program.exitStatus() == QProcess::CrashExit
+               ? "crashed"
+               : "exit status " + std::to_string(program.exitCode());
+}
 
 class ClientProgram : public ::testing::Test
 {
@@ -65,9 +98,7 @@ protected:
     void start(const QVariantMap &settings = {})
     {
         ASSERT_TRUE(defaults().flush());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("QT_LOGGING_RULES");
+        QProcessEnvironment env = headless(slowNetworkThreads);
         QVariantMap all{{"server/directoryHost", server.baseUrl()},
                         {"server/teachBase", server.teachUrl()},
                         {"server/cmsBase", server.cmsUrl()},
@@ -85,21 +116,6 @@ protected:
     }
 
     void sendSignal(int signal) { ASSERT_EQ(::kill(pid_t(client.processId()), signal), 0); }
-    // The client has ended on its own, with exit status 0.
-    bool endsWell()
-    {
-        if (!client.waitForFinished(30000))
-            return false;
-        return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
-    }
-    QString howItEnded() const
-    {
-        if (client.state() != QProcess::NotRunning)
-            return QStringLiteral("still running");
-        return client.exitStatus() == QProcess::CrashExit
-                   ? QStringLiteral("crashed")
-                   : QStringLiteral("exit status %1").arg(client.exitCode());
-    }
     // The files of a database log (SQLite's "-wal" and "-shm") anywhere under the root.
     static QStringList logsLeft()
     {
@@ -118,6 +134,8 @@ protected:
 
     devserver::DevServer server;
     QProcess client;
+    // The client's network threads held a moment at each event, as on a loaded machine.
+    bool slowNetworkThreads = false;
 };
 
 }  // namespace clientprogram
