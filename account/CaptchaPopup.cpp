@@ -64,7 +64,7 @@ SeparatorLine *line(Qt::Orientation orientation)
 }  // namespace
 
 CaptchaPopup::CaptchaPopup(const QRect &frame, QWidget *parent)
-    : QWidget(parent), m_pictureClient(new QNetworkAccessManager(this))
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("CaptchaPopup"));
     // A layer over the whole window (the frame it is given), in no layout.

@@ -11,6 +11,7 @@
 //   connect(captcha, &CaptchaPopup::solved, this, &Host::repeatGetCode);
 
 #include "foundation/net/Api.h"
+#include "platform/core/NetworkAccess.h"
 
 #include <QColor>
 #include <QPointer>
@@ -18,7 +19,6 @@
 
 class QLabel;
 class QLineEdit;
-class QNetworkAccessManager;
 class QPushButton;
 
 namespace account {
@@ -87,7 +87,7 @@ private:
     QPushButton *m_trueBtn = nullptr;
     QPushButton *m_pubBtn = nullptr;
     foundation::net::ApiCall m_check;
-    QNetworkAccessManager *m_pictureClient = nullptr;
+    platform::NetworkAccess m_pictureClient{this};
     bool m_leaving = false;
 };
 

@@ -52,6 +52,9 @@ private:
 
 int main(int argc, char **argv)
 {
+    // From the first moment a TERM, INT or HUP is kept for the quit below, rather than ending
+    // the process where it stands while the application is still being made.
+    platform::catchTerminationSignals();
     // The options are read before the application exists: "--help" and a mistyped option are
     // answered without a display.
     QStringList arguments;
@@ -87,6 +90,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("teacher"));
     QApplication::setApplicationVersion(AppDelegate::shortVersionString());
+    // Ended by the desktop (or Ctrl-C in a terminal, or scripts/run ended), the client quits as
+    // when its window is closed: the message store is closed, the user defaults written. A quit
+    // asked before the main loop runs is kept until it does.
+    auto &application = platform::Application::shared();
+    platform::quitOnTerminationSignals([&application] { application.requestQuit(); });
 
     QVariantMap launch;
     if (parser.isSet(urlOption))
@@ -106,10 +114,9 @@ int main(int argc, char **argv)
         app.installEventFilter(&probe);
     AppDelegate delegate;
     delegate.attachToApplication();
-    // Ended by the desktop (or Ctrl-C in a terminal, or scripts/run ended), the client quits as
-    // when its window is closed: the message store is closed, the user defaults written.
-    platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
-    const auto dispatch = [&delegate](const QVariantMap &message) {
+    const auto dispatch = [&delegate, &application](const QVariantMap &message) {
+        if (application.isQuitRequested())
+            return;
         const QString url = message.value(QStringLiteral("openUrl")).toString();
         if (!url.isEmpty())
             delegate.openURL(QUrl(url),
@@ -121,8 +128,12 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &platform::SingleInstance::received, &delegate, dispatch);
     // The process's own launch: the server directory's wait counts from the process's start.
     launch.insert(QStringLiteral("coldStart"), true);
-    delegate.didFinishLaunchingWithOptions(launch);
-    dispatch(launch);
+    if (delegate.didFinishLaunchingWithOptions(launch))
+        dispatch(launch);
+    // A quit asked before now found no event loop to end: it ends this one as soon as it runs,
+    // through the same end as any quit (aboutToQuit: the store closed, the defaults written).
+    if (application.isQuitRequested())
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int result = app.exec();
     platform::Application::endNetworkExchanges();
     return result;

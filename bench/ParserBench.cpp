@@ -3,6 +3,7 @@
 #include "foundation/net/ApiRequest.h"
 #include "foundation/net/ReplyParser.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/Application.h"
 
 #include <benchmark/benchmark.h>
 
@@ -188,6 +189,7 @@ int main(int argc, char **argv)
     QTemporaryDir root;
     qputenv("KW_HOME", root.path().toUtf8());
     QCoreApplication app(argc, argv);
+    platform::EndNetworkExchangesOnReturn endExchanges;
     reply();  // built before any timing
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -30,6 +30,7 @@
 #include "platform/core/Config.h"
 #include "platform/im/ImClient.h"
 #include "platform/im/ImStore.h"
+#include "platform/services/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/UiClock.h"
@@ -231,6 +232,7 @@ int main(int argc, char **argv)
 
     const benchsupport::HeadlessRunOnFreshHome run;
     QApplication app(argc, argv);
+    platform::EndNetworkExchangesOnReturn endExchanges;
 
     devserver::DevServer server;
     if (!benchsupport::signInDemoTeacher(server, kStudent))

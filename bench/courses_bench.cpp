@@ -14,6 +14,7 @@
 #include "orders/CourseCardRowDelegate.h"
 #include "orders/OrdersApi.h"
 #include "orders/RowPictures.h"
+#include "platform/services/Application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,6 +99,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "kw.*.debug=false");
     QApplication app(argc, argv);
+    platform::EndNetworkExchangesOnReturn endExchanges;
     int runs = 5;
     for (int i = 1; i + 1 < argc; ++i)
         if (QByteArray(argv[i]) == "--runs")

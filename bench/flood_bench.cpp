@@ -31,6 +31,7 @@
 #include "messaging/MessagesTabScreen.h"
 #include "platform/core/Config.h"
 #include "platform/im/ImClient.h"
+#include "platform/services/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
@@ -388,6 +389,7 @@ int main(int argc, char **argv)
 
     const benchsupport::HeadlessRunOnFreshHome run("devserver.*.info=false");
     QApplication app(argc, argv);
+    platform::EndNetworkExchangesOnReturn endExchanges;
 
     devserver::DevServer server;
     if (server.loadFixtures(QStringLiteral(KW_SOURCE_DIR "/devserver/demo")) <= 0 ||

@@ -11,6 +11,7 @@
 #include "platform/core/Config.h"
 #include "platform/im/ImClient.h"
 #include "platform/im/ImStore.h"
+#include "platform/services/Application.h"
 
 #include <benchmark/benchmark.h>
 
@@ -247,6 +248,7 @@ int main(int argc, char **argv)
     qputenv("KW_HOME", root.path().toUtf8());
     qputenv("KW_DEVSERVER_ANY_IM_ACCOUNT", "1");  // the benchmark's made-up accounts sign in
     QCoreApplication app(argc, argv);
+    platform::EndNetworkExchangesOnReturn endExchanges;
     g_root = root.path();
     buildFixture();
     buildConversationsFixture();

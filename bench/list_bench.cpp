@@ -14,6 +14,7 @@
 #include "foundation/net/Api.h"
 #include "foundation/net/BaseAddresses.h"
 #include "foundation/ui/PagedListModel.h"
+#include "platform/services/Application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,6 +105,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "kw.*.debug=false");
     QApplication app(argc, argv);
+    platform::EndNetworkExchangesOnReturn endExchanges;
     int runs = 7;
     for (int i = 1; i + 1 < argc; ++i)
         if (QByteArray(argv[i]) == "--runs")

@@ -31,6 +31,7 @@
 #include "messaging/MessageListView.h"
 #include "platform/core/Config.h"
 #include "platform/im/ImClient.h"
+#include "platform/services/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/Window.h"
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
     }
     const benchsupport::HeadlessRunOnFreshHome run;
     QApplication app(argc, argv);
+    platform::EndNetworkExchangesOnReturn endExchanges;
 
     devserver::DevServer server;
     if (!benchsupport::signInDemoTeacher(server, kStudent))

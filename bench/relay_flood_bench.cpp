@@ -11,6 +11,7 @@
 // relay_flood_bench [flood|idle] (both without an argument). The stand-in is the one built
 // beside this program, or $KW_DEVSERVER_EXE.
 #include "bench/BenchSupport.h"
+#include "platform/services/Application.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -303,6 +304,7 @@ int idle()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    platform::EndNetworkExchangesOnReturn endExchanges;
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     int status = 0;
     if (which.isEmpty() || which == "flood")

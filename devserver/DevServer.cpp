@@ -85,22 +85,49 @@ QByteArray reasonPhrase(int status)
     }
 }
 
-QByteArray wireBytes(const Reply &reply)
+// The status line and headers, `length` (how the body's end is told) the last of them.
+QByteArray wireHead(const Reply &reply, const QByteArray &length)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
                      + reasonPhrase(reply.status) + "\r\n";
     bool hasType = false;
     for (const auto &h : reply.headers) {
-        if (h.first.compare("content-length", Qt::CaseInsensitive) == 0)
+        if (h.first.compare("content-length", Qt::CaseInsensitive) == 0 ||
+            h.first.compare("transfer-encoding", Qt::CaseInsensitive) == 0)
             continue;
         hasType = hasType || h.first.compare("content-type", Qt::CaseInsensitive) == 0;
         out += h.first + ": " + h.second + "\r\n";
     }
     if (!hasType && !reply.contentType.isEmpty())
         out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
-    out += reply.body;
-    return out;
+    return out + length + "\r\n\r\n";
+}
+
+QByteArray wireBytes(const Reply &reply)
+{
+    return wireHead(reply, "Content-Length: " + QByteArray::number(reply.body.size())) +
+           reply.body;
+}
+
+// An endless answer (Reply::stream) on `socket`, from after the reply's delay until the
+// connection goes (its timer goes with the socket).
+void streamEndlessly(QTcpSocket *socket, const Reply &reply)
+{
+    constexpr qint64 kMostWaiting = 1 << 20;
+    const QByteArray chunk =
+        QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+    auto *pace = new QTimer(socket);
+    pace->setInterval(reply.streamEveryMs);
+    QObject::connect(pace, &QTimer::timeout, socket, [socket, chunk] {
+        if (socket->state() == QAbstractSocket::ConnectedState &&
+            socket->bytesToWrite() < kMostWaiting)
+            socket->write(chunk);
+    });
+    const QByteArray head = wireHead(reply, "Transfer-Encoding: chunked");
+    QTimer::singleShot(std::max(reply.delayMs, 0), socket, [socket, pace, head] {
+        socket->write(head);
+        pace->start();
+    });
 }
 
 // A base address and its path meet as written: "~" + "/api/x" and "~" + "api/x" (as some
@@ -178,6 +205,13 @@ Reply Reply::drop()
 {
     Reply r;
     r.dropConnection = true;
+    return r;
+}
+
+Reply Reply::stream(const QByteArray &piece, const QByteArray &contentType, int everyMs)
+{
+    Reply r = text(piece, contentType);
+    r.streamEveryMs = std::max(everyMs, 0);
     return r;
 }
 
@@ -460,6 +494,11 @@ bool HttpEndpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         deliver = [guard] {
             if (guard)
                 guard->abort();
+        };
+    } else if (reply.streamEveryMs >= 0 && !reply.body.isEmpty()) {
+        deliver = [guard, reply] {
+            if (guard && guard->state() == QAbstractSocket::ConnectedState)
+                streamEndlessly(guard.data(), reply);
         };
     } else {
         deliver = [guard, bytes = wireBytes(reply)] {

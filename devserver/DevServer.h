@@ -5,7 +5,8 @@
 //   s.route("POST", DevServer::path('~', "/api/x"), [](const Request &r) {
 //       return Reply::envelope(QJsonObject{{"id", 1}}); });   // {"code":2001,"msg":..,"data":..}
 //   s.routePrefix("", "/img/", h);          // "" = any method; the newest matching route wins
-//   Reply::json(v, 500), Reply::html(text, 500), Reply::text(bytes), .after(ms), Reply::drop()
+//   Reply::json(v, 500), Reply::html(text, 500), Reply::text(bytes), .after(ms), Reply::drop(),
+//   Reply::stream(piece, type, everyMs)
 //   s.loadFixtures(dir); s.addFixture(...)  // JSON files; any installed route wins over them
 //   s.requests(), s.requestsTo(path), s.clearRequests(), s.waitForRequest(path, ms)
 //   s.holdReplies(path) / s.releaseReplies(path)   // a request kept in flight until released
@@ -66,6 +67,7 @@ struct Reply {
     int delayMs = 0;              // answer this much later (the server thread stays free)
     bool dropConnection = false;  // close the connection without any answer
     bool handedOn = false;        // not this route's: the next older matching route answers
+    int streamEveryMs = -1;       // >= 0: an endless answer (see stream())
 
     static Reply json(const QJsonValue &value, int status = 200);
     static Reply text(const QByteArray &body, const QByteArray &contentType = "text/plain",
@@ -81,6 +83,11 @@ struct Reply {
     static constexpr int kNotFoundCode = 4004;
     static Reply missing(const QString &msg) { return failure(kNotFoundCode, msg); }
     static Reply drop();
+    // An answer that never ends: its head, then `piece` again and again (a chunk of a chunked
+    // transfer every `everyMs`) for as long as the connection lasts, so that the receiver's
+    // network side stays at work on it. Nothing more goes out while the receiver lags a
+    // megabyte behind.
+    static Reply stream(const QByteArray &piece, const QByteArray &contentType, int everyMs);
     static Reply notFound();
     // A route that covers a whole prefix but has nothing for this path hands the request on to
     // the next older route that matches it (then the fixtures, then 404).

@@ -82,7 +82,6 @@ void AdCarouselScreen::viewDidLoad()
     m_scrollView->setMask(QRegion(clip.toFillPolygon().toPolygon()));
     m_scrollView->installEventFilter(this);
 
-    auto *network = new QNetworkAccessManager(this);
     for (int i = 0; i < pageCount(); ++i) {
         auto *page = new PictureButton(m_scrollView);
         page->backdrop = foundation::style::color(foundation::style::kBlack);
@@ -99,7 +98,7 @@ void AdCarouselScreen::viewDidLoad()
                 qCWarning(lcUi).noquote() << "advertisement picture refused:" << entry;
             } else {
                 QPointer<PictureButton> target(page);
-                QNetworkReply *reply = network->get(QNetworkRequest(url));
+                QNetworkReply *reply = m_pictures->get(QNetworkRequest(url));
                 connect(reply, &QNetworkReply::finished, this, [reply, target] {
                     reply->deleteLater();
                     QPixmap pm;

@@ -6,6 +6,7 @@
 // client opens this screen (the main screen shows the same carousel in its banner popup); it
 // is kept ready with the same behaviour.
 
+#include "platform/core/NetworkAccess.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -69,6 +70,7 @@ private:
     QPointer<QPushButton> m_skip;
     QList<QPointer<QPushButton>> m_pages;
     QPointer<QTimer> m_timer;
+    platform::NetworkAccess m_pictures{this};
     double m_offset = 0;
     int m_currentPage = 0;
     bool m_dragging = false;

@@ -116,6 +116,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 {
     auto &defaults = platform::UserDefaults::standard();
     auto &application = platform::Application::shared();
+    // A quit asked before the launch (the desktop ended the client as it started) is not
+    // followed by one.
+    if (application.isQuitRequested())
+        return false;
     // The launch has begun: what the first screen defers until its end (the main screen's
     // version check and banner) must already see it running, or it would go ahead of the
     // server directory and the device registration.
@@ -145,6 +149,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
             m_window->makeKeyAndVisible();
         },
         ServerDirectory::Refresh::WhenAsked, launchAge);
+    // A quit asked during the wait ended it: the launch goes no further, the client quits.
+    if (application.isQuitRequested())
+        return false;
 
     // 13. The launch count, which chooses the first screen.
     // A count that is there but cannot be read (logged by the defaults) still says the client
@@ -227,7 +234,8 @@ void AppDelegate::finishLaunchingAfterFirstFrame()
 
 void AppDelegate::finishLaunching()
 {
-    if (m_launchFinished)
+    // Nothing of the launch starts once the client is quitting.
+    if (m_launchFinished || platform::Application::shared().isQuitRequested())
         return;
     m_launchFinished = true;
     // The first screen's requests, held for its first frame, lead the launch's own as they
@@ -484,7 +492,7 @@ void AppDelegate::umengTrack()
     if (base.isEmpty())
         return;
     QNetworkReply *reply =
-        m_network.get(QNetworkRequest(QUrl(base + QStringLiteral("/analytics/app"))));
+        m_network->get(QNetworkRequest(QUrl(base + QStringLiteral("/analytics/app"))));
     connect(reply, &QNetworkReply::finished, this, [reply, checkUpdates] {
         reply->deleteLater();
         const std::optional<shellApi::AnalyticsAnswer> answer =

@@ -8,6 +8,7 @@
 // information of the analytics service, and incoming URLs and shortcut items.
 
 #include "foundation/net/ApiRequest.h"
+#include "platform/core/NetworkAccess.h"
 #include "platform/im/ImClient.h"
 #include "platform/services/MapManager.h"
 
@@ -52,7 +53,8 @@ public:
     // The one delegate (nullptr before it is made or after it is gone).
     static AppDelegate *shared();
 
-    // The launch sequence; answers true. What the first frame shows is made here (the window,
+    // The launch sequence; answers true, or false when a quit asked before the launch or during
+    // its wait for the server directory ends it there. What the first frame shows is made here (the window,
     // the server directory's addresses, the launch count, the first screen); the rest of the
     // sequence runs right after the first frame is painted (finishLaunching), in its order.
     bool didFinishLaunchingWithOptions(const QVariantMap &launchOptions = {});
@@ -231,7 +233,7 @@ private:
     QString m_path;
     std::unique_ptr<foundation::net::ApiRequest> m_getTeachPlanStateRequest;
     QPointer<platform::MapManager> m_mapManager;
-    QNetworkAccessManager m_network;
+    platform::NetworkAccess m_network{this};
     QByteArray m_downloadData;
     quint64 m_deviceConnectGeneration = 0;  // of the base addresses it was sent to
     bool m_deviceConnectSentAgain = false;

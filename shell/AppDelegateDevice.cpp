@@ -111,7 +111,7 @@ void AppDelegate::postDeviceConnect()
     request.setRawHeader("Content-Type", "mltipart/form-data");
     request.setRawHeader("param", QByteArray::number(json.size()));
     request.setTransferTimeout(10000);
-    QNetworkReply *reply = m_network.post(request, json);
+    QNetworkReply *reply = m_network->post(request, json);
     connect(reply, &QNetworkReply::readyRead, this,
             [this, reply] { m_downloadData.append(reply->readAll()); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { deviceConnectDone(reply); });

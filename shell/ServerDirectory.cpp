@@ -4,12 +4,13 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/NetworkAccess.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/Reachability.h"
 #include "platform/core/SharedState.h"
+#include "platform/services/Application.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -58,10 +59,8 @@ bool g_refreshPending = false;
 
 QNetworkAccessManager *network()
 {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam)
-        nam = new QNetworkAccessManager(QCoreApplication::instance());
-    return nam;
+    static platform::NetworkAccess access;
+    return access.get();
 }
 
 QString addressText(const QVariantMap &source, const char *key)
@@ -388,12 +387,16 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
     });
     if (beforeWaiting)
         beforeWaiting();
-    // The bound counts from the start of the launch, launch screen included.
+    // The bound counts from the start of the launch, launch screen included. A quit asked
+    // before or during the wait (the desktop ends the client as it starts) ends it at once.
+    auto &application = platform::Application::shared();
     const qint64 left = waitBoundMs() - std::max<qint64>(launchAgeMs, 0) - waited.elapsed();
-    if (!wait->answered && left > 0) {
+    if (!wait->answered && left > 0 && !application.isQuitRequested()) {
         QTimer bound;
         bound.setSingleShot(true);
         QObject::connect(&bound, &QTimer::timeout, &wait->loop, &QEventLoop::quit);
+        QObject::connect(&application, &platform::Application::quitRequested, &wait->loop,
+                         &QEventLoop::quit);
         bound.start(int(left));
         wait->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
@@ -406,8 +409,9 @@ void ServerDirectory::getServerUrl(const std::function<void()> &beforeWaiting, R
             BaseAddresses::shared().setRefreshing(true);  // the answer may still come
         applyAddresses(cached);
         outcome.fromCache = !cached.isEmpty();
-        outcome.failure = wait->answered
-                              ? wait->answer.failure
+        outcome.failure = wait->answered ? wait->answer.failure
+                          : application.isQuitRequested()
+                              ? QStringLiteral("no answer before the quit")
                               : QStringLiteral("no answer within %1 ms - going on without it")
                                     .arg(waitBoundMs());
     }

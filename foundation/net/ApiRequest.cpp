@@ -281,7 +281,7 @@ struct ApiRequest::CallbackQueue
 
 // ---- ApiRequest ---------------------------------------------------------------------------
 
-ApiRequest::ApiRequest(QObject *parent) : QObject(parent), m_queue(&network::manager())
+ApiRequest::ApiRequest(QObject *parent) : QObject(parent)
 {}
 
 ApiRequest::ApiRequest(QObject *target, Action successAction, Action failedAction, QObject *parent)
@@ -485,7 +485,7 @@ void ApiRequest::sendWithToken(const ApiReply &request)
 void ApiRequest::startExchange(const ApiReply &request)
 {
     const ApiReply::Data &data = request.data();
-    QNetworkReply *reply = m_queue->post(makeRequest(data.url), data.postBody);
+    QNetworkReply *reply = network::manager().post(makeRequest(data.url), data.postBody);
     m_replies.insert(reply);
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);

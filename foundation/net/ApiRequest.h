@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace foundation::net {
@@ -177,7 +176,6 @@ private:
     Action m_droppedAction;
     bool m_outlivesSession = false;
     bool m_waitsForToken = true;
-    QNetworkAccessManager *m_queue = nullptr;
     QSet<QNetworkReply *> m_replies;
     bool m_detached = false;
     struct CallbackQueue;

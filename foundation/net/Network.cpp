@@ -1,8 +1,8 @@
 #include "foundation/net/Network.h"
 
 #include "platform/core/Logging.h"
+#include "platform/core/NetworkAccess.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -53,33 +53,29 @@ protected:
     }
 };
 
-struct Stack
+// Owned by the application, so it outlives every screen and ends with the event loop; made
+// again, with an empty jar, if asked for after that.
+CountingManager &counting()
 {
-    QPointer<CountingManager> manager;
-    SessionCookieJar *jar = nullptr;
-};
-
-Stack &stack()
-{
-    static Stack s;
-    if (!s.manager) {
-        // Owned by the application, so it outlives every screen and ends with the event loop.
-        s.manager = new CountingManager(QCoreApplication::instance());
-        s.jar = new SessionCookieJar;
-        s.manager->setCookieJar(s.jar);  // takes ownership
-    }
-    return s;
+    static platform::NetworkAccess access(nullptr, [](QObject *owner) {
+        auto *manager = new CountingManager(owner);
+        manager->setCookieJar(new SessionCookieJar);  // takes ownership
+        return manager;
+    });
+    return *static_cast<CountingManager *>(access.get());
 }
+
+SessionCookieJar &jar() { return *static_cast<SessionCookieJar *>(counting().cookieJar()); }
 
 }  // namespace
 
-QNetworkAccessManager &manager() { return *stack().manager; }
+QNetworkAccessManager &manager() { return counting(); }
 
-QNetworkCookieJar &cookies() { return *stack().jar; }
+QNetworkCookieJar &cookies() { return jar(); }
 
 int unfinishedExchanges(const QString &path)
 {
-    const QHash<QString, int> &unfinished = *stack().manager->unfinished;
+    const QHash<QString, int> &unfinished = *counting().unfinished;
     const auto withoutSlashes = [](QString p) { return p.remove(QLatin1Char('/')); };
     const QString wanted = withoutSlashes(path);
     int all = 0;
@@ -92,7 +88,7 @@ int unfinishedExchanges(const QString &path)
 
 void clearCookies()
 {
-    stack().jar->clear();
+    jar().clear();
     qCDebug(lcNet) << "cookies cleared";
 }
 

@@ -138,7 +138,6 @@ std::unique_ptr<Client> Client::create(const QString &storeRoot)
 ClientImpl::ClientImpl(const QString &storeRoot)
     : m_storeRoot(storeRoot)
 {
-    m_nam = new QNetworkAccessManager(this);
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
     connect(m_reconnectTimer, &QTimer::timeout, this, [this] {

@@ -3,6 +3,7 @@
 // The client's implementation: store access on the caller's thread, network on the main
 // thread (one WebSocket to the stand-in and its HTTP file routes), delegates on the main thread.
 
+#include "platform/core/NetworkAccess.h"
 #include "platform/im/AckQueue.h"
 #include "platform/im/ImClient.h"
 #include "platform/im/ImStore.h"
@@ -212,7 +213,7 @@ private:
 
     QString m_storeRoot;  // empty: the app's root folder of the moment
     QString m_appKey;
-    QNetworkAccessManager *m_nam = nullptr;
+    platform::NetworkAccess m_nam{this};
     QWebSocket *m_socket = nullptr;
     QTimer *m_reconnectTimer = nullptr;
     int m_reconnectDelayMs = 500;

@@ -4,6 +4,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/NetworkAccess.h"
 #include "platform/core/SharedState.h"
 #include "platform/core/WholeFile.h"
 
@@ -105,8 +106,16 @@ bool Application::isActive() const
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
+void Application::requestQuit()
+{
+    m_quitRequested = true;
+    emit quitRequested();
+    QCoreApplication::quit();
+}
+
 void Application::resetForTesting()
 {
+    m_quitRequested = false;
     m_activeOverride = -1;
     m_style = StatusBarStyle::Default;
     m_statusBarHidden = false;
@@ -121,6 +130,7 @@ void Application::endNetworkExchanges()
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
+    NetworkAccess::endAll();
     for (QNetworkAccessManager *manager :
          app->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
         delete manager;

@@ -31,10 +31,19 @@ public:
     static QString shortVersionString();
     static QString bundleVersion();
     // Called once the event loop has ended, before the Qt application object goes: network
-    // exchanges still in flight end with their managers while queued events can still be
-    // delivered. Left to the application object's destructor, each manager's network thread
-    // leaves its objects behind.
+    // exchanges still in flight end with their managers (every one of NetworkAccess, and the
+    // application object's own) while queued events can still be delivered. Left to the end of
+    // the process, a manager's network thread goes on while the application object is
+    // destroyed, and can end the process with a crash. EndNetworkExchangesOnReturn calls it on
+    // every way out of a main function.
     static void endNetworkExchanges();
+
+    // Asks the application to quit, as when its window is closed. A quit asked while the launch
+    // still runs (before the main event loop, where Qt's own quit does nothing) is kept: a wait
+    // of the launch ends at quitRequested, the launch goes no further, and the main function
+    // quits as soon as its event loop runs.
+    void requestQuit();
+    bool isQuitRequested() const { return m_quitRequested; }
 
     StatusBarStyle statusBarStyle() const { return m_style; }
     void setStatusBarStyle(StatusBarStyle style);
@@ -88,6 +97,7 @@ signals:
     void userNotificationSettingsRegistered(int types);
     void deviceTokenRegistered(const QByteArray &token);
     void remoteNotificationRegistrationFailed(const QString &error);
+    void quitRequested();
 
 private:
     Application() = default;
@@ -99,6 +109,17 @@ private:
     QUrl m_lastOpened;
     std::function<bool(const QUrl &)> m_browser;
     int m_activeOverride = -1;
+    bool m_quitRequested = false;
+};
+
+// Made right after the application object in a main function: its network exchanges end
+// (Application::endNetworkExchanges) on every way out of the function, before the application
+// object goes.
+struct EndNetworkExchangesOnReturn final {
+    EndNetworkExchangesOnReturn() = default;
+    EndNetworkExchangesOnReturn(const EndNetworkExchangesOnReturn &) = delete;
+    EndNetworkExchangesOnReturn &operator=(const EndNetworkExchangesOnReturn &) = delete;
+    ~EndNetworkExchangesOnReturn() { Application::endNetworkExchanges(); }
 };
 
 }  // namespace platform

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-Geocoder::Geocoder(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+Geocoder::Geocoder(QObject *parent) : QObject(parent), m_network(this)
 {
 }
 

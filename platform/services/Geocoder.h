@@ -8,10 +8,10 @@
 //   connect(geocoder, &platform::Geocoder::reverseGeocoded, this, [](const auto &r) { … });
 //   geocoder->reverseGeocodeLocation(39.98, 116.31);
 
+#include "platform/core/NetworkAccess.h"
+
 #include <QObject>
 #include <QString>
-
-class QNetworkAccessManager;
 
 namespace platform {
 
@@ -33,7 +33,7 @@ signals:
     void reverseGeocoded(const platform::Geocoder::Placemark &placemark);
 
 private:
-    QNetworkAccessManager *m_network;
+    NetworkAccess m_network;
 };
 
 }  // namespace platform

@@ -40,7 +40,7 @@ int transportError(QNetworkReply *reply)
 
 }  // namespace
 
-MapSearch::MapSearch(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+MapSearch::MapSearch(QObject *parent) : QObject(parent), m_network(this)
 {}
 
 MapSearch::~MapSearch() = default;

@@ -12,12 +12,13 @@
 // success) as the SDK numbers them. Nothing is searched until a MapManager has started: the
 // call then answers PermissionUnfinished.
 
+#include "platform/core/NetworkAccess.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace platform {
@@ -78,7 +79,7 @@ signals:
 private:
     QNetworkReply *ask(const QString &operation, const QList<QPair<QString, QString>> &query);
 
-    QNetworkAccessManager *m_network;
+    NetworkAccess m_network;
 };
 
 }  // namespace platform

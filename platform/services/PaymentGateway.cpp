@@ -2,6 +2,7 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Logging.h"
+#include "platform/core/NetworkAccess.h"
 #include "platform/services/ServiceJournal.h"
 
 #include <QCoreApplication>
@@ -16,10 +17,10 @@ namespace platform {
 
 namespace {
 
-QNetworkAccessManager &network()
+NetworkAccess &network()
 {
-    static QNetworkAccessManager *manager = new QNetworkAccessManager;
-    return *manager;
+    static NetworkAccess access;
+    return access;
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ void PaymentGateway::report(const QString &service, const QString &order, const 
     const QJsonObject body{{QStringLiteral("service"), service},
                            {QStringLiteral("order"), order},
                            {QStringLiteral("status"), status}};
-    QNetworkReply *reply = network().post(request, QJsonDocument(body).toJson());
+    QNetworkReply *reply = network()->post(request, QJsonDocument(body).toJson());
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         if (reply->error() != QNetworkReply::NoError)
             qCWarning(lcApp).noquote() << "payment notification failed:" << reply->errorString();

@@ -23,13 +23,28 @@ ImageLoader &ImageLoader::shared()
     return *loader;
 }
 
-ImageLoader::ImageLoader() : m_manager(new QNetworkAccessManager(this)), m_disk(new QNetworkDiskCache(this))
+ImageLoader::ImageLoader()
+    : m_network(this, [this](QObject *owner) { return makeManager(owner); })
 {
-    m_disk->setCacheDirectory(diskCacheFolder());
-    m_disk->setMaximumCacheSize(kDiskBytes);
-    m_manager->setCache(m_disk);
     m_memory.setMaxCost(32 * 1024 * 1024);
-    connect(m_manager, &QNetworkAccessManager::finished, this, &ImageLoader::finished);
+}
+
+QNetworkAccessManager *ImageLoader::makeManager(QObject *owner)
+{
+    auto *manager = new QNetworkAccessManager(owner);
+    auto *disk = new QNetworkDiskCache(manager);
+    disk->setCacheDirectory(diskCacheFolder());
+    disk->setMaximumCacheSize(kDiskBytes);
+    manager->setCache(disk);
+    connect(manager, &QNetworkAccessManager::finished, this, &ImageLoader::finished);
+    // Its pictures on their way went with it: a later ask for one of them fetches it anew.
+    connect(manager, &QObject::destroyed, this, [this] { m_waiting.clear(); });
+    return manager;
+}
+
+QNetworkDiskCache *ImageLoader::disk()
+{
+    return static_cast<QNetworkDiskCache *>(m_network->cache());
 }
 
 QString ImageLoader::diskCacheFolder() const
@@ -46,9 +61,9 @@ QPixmap ImageLoader::cached(const QUrl &url) const
 
 void ImageLoader::clearMemory() { m_memory.clear(); }
 
-void ImageLoader::clearDisk() { m_disk->clear(); }
+void ImageLoader::clearDisk() { disk()->clear(); }
 
-qint64 ImageLoader::diskCacheSize() const { return m_disk->cacheSize(); }
+qint64 ImageLoader::diskCacheSize() { return disk()->cacheSize(); }
 
 void ImageLoader::load(const QUrl &url, QObject *context, Done done)
 {
@@ -90,7 +105,7 @@ void ImageLoader::load(const QUrl &url, QObject *context, Done done)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(30000);
-    m_manager->get(request);
+    m_network->get(request);
 }
 
 void ImageLoader::finished(QNetworkReply *reply)

@@ -11,6 +11,8 @@
 // A target asked for a second URL before the first one arrived shows only the second; a
 // target that died gets nothing. Results are delivered on the main thread.
 
+#include "platform/core/NetworkAccess.h"
+
 #include <QCache>
 #include <QHash>
 #include <QObject>
@@ -46,7 +48,7 @@ public:
     QPixmap cached(const QUrl &url) const;
     void clearMemory();
     void clearDisk();
-    qint64 diskCacheSize() const;
+    qint64 diskCacheSize();
     QString diskCacheFolder() const;
 
 private:
@@ -60,8 +62,12 @@ private:
         bool hadContext;
         Done done;
     };
-    QNetworkAccessManager *m_manager;
-    QNetworkDiskCache *m_disk;
+    QNetworkAccessManager *makeManager(QObject *owner);
+    QNetworkDiskCache *disk();
+
+    // Made when first needed, with its disk cache, and again after the process's end of the
+    // network exchanges took it.
+    NetworkAccess m_network;
     QCache<QString, QPixmap> m_memory;
     QHash<QString, QList<Waiter>> m_waiting;
 };

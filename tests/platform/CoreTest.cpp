@@ -310,3 +310,18 @@ TEST(TerminationSignalsTest, EachSignalThatEndsAnApplicationIsAQuitOnTheMainThre
         platform::restoreTerminationSignals();
     }
 }
+
+// A signal that comes while the application is still being made (caught, nobody to quit yet)
+// is kept, and quits as soon as there is a quit: within the call that gives it.
+TEST(TerminationSignalsTest, ASignalCaughtBeforeTheQuitIsGivenQuitsOnceItIs)
+{
+    platform::catchTerminationSignals();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    int quits = 0;
+    platform::quitOnTerminationSignals([&] { ++quits; });
+    EXPECT_EQ(quits, 1);
+    // Taken once: the event loop finds nothing more of it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
+    platform::restoreTerminationSignals();
+}

@@ -10,6 +10,7 @@
 #include "devserver/im/ImRelay.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
+#include "platform/services/Application.h"
 #include "platform/ui/PhoneScrolling.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/UiClock.h"
@@ -95,6 +96,8 @@ int main(int argc, char **argv)
     platform::WebView::registerSchemes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("screens"));
+    // A picture still on its way when a render is saved must not outlive the application.
+    platform::EndNetworkExchangesOnReturn endExchanges;
     platform::installAppFont();
     platform::Animation::setDurationScale(0);
 
