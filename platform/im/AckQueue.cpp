@@ -1,8 +1,10 @@
 #include "platform/im/AckQueue.h"
 
-#include "platform/im/ImStore.h"
+#include "platform/core/Logging.h"
 
 #include <QFutureWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtConcurrent>
 
 namespace im {
@@ -12,49 +14,151 @@ AckQueue::AckQueue(StoreOf store, Send send, QObject *parent)
 {
 }
 
-void AckQueue::addStored(const MessageKey &key) { add(m_waiting, key); }
-
-void AckQueue::addTaken(const MessageKey &key) { add(m_taken, key); }
-
-void AckQueue::add(QList<MessageKey> &list, const MessageKey &key)
+qsizetype AckQueue::wireBytes(const MessageKey &key)
 {
-    if (key.id.isEmpty())
-        return;
-    const bool flushing = !m_taken.isEmpty() || (!m_waiting.isEmpty() && !m_syncing);
-    list.append(key);
-    // One acknowledgement for all that this turn of the event loop took.
-    if (!flushing)
-        QMetaObject::invokeMethod(this, &AckQueue::flush, Qt::QueuedConnection);
+    // [["from","id"]] less the outer brackets, and a comma.
+    return QJsonDocument(QJsonArray{QJsonArray{key.from, key.id}})
+               .toJson(QJsonDocument::Compact)
+               .size() -
+           1;
 }
 
-void AckQueue::clear()
+void AckQueue::start()
+{
+    stop();
+    m_started = true;
+    next();
+}
+
+void AckQueue::stop()
 {
     ++m_generation;
+    m_started = false;
+    m_reading = false;
+    m_inFlight.clear();
+    m_confirmed.clear();
     m_taken.clear();
-    m_waiting.clear();
+    m_after.reset();
+    m_caughtUp = false;
+    m_refusalTold = false;
+    m_oversizeTold = false;
 }
 
-void AckQueue::flush()
+void AckQueue::owed()
 {
-    if (!m_taken.isEmpty())
-        m_send(std::exchange(m_taken, {}));
-    if (m_waiting.isEmpty() || m_syncing)
+    ++m_owedCount;
+    m_caughtUp = false;
+    next();
+}
+
+void AckQueue::addTaken(const MessageKey &key)
+{
+    if (key.id.isEmpty() || !m_started)
         return;
-    const QList<MessageKey> keys = std::exchange(m_waiting, {});
+    m_taken.append(key);
+    next();
+}
+
+void AckQueue::answered(const QList<MessageKey> &keys, bool confirmed)
+{
+    if (!m_started)
+        return;
+    const bool ours = !m_inFlight.isEmpty() && keys == m_inFlight;
+    if (confirmed) {
+        m_confirmed.append(keys);
+    } else if (ours && !m_refusalTold) {
+        m_refusalTold = true;
+        qCWarning(lcIm) << "the relay could not confirm" << keys.size()
+                        << "acknowledgements: they stay owed for the next sign-in";
+    }
+    if (ours)
+        m_inFlight.clear();
+    next();
+}
+
+void AckQueue::next()
+{
+    if (!m_started || m_reading || !m_inFlight.isEmpty())
+        return;
     const std::shared_ptr<ImStore> store = m_store();
-    if (!store)
-        return;  // signed out meanwhile: the relay offers them again
-    m_syncing = true;
-    auto *watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this,
-            [this, watcher, keys, generation = m_generation] {
+    if (!store) {
+        // Signed out meanwhile: what the store owes stays owed.
+        m_confirmed.clear();
+        m_caughtUp = true;
+    }
+    if (m_caughtUp && m_confirmed.isEmpty()) {
+        sendPiece({}, false);
+        return;
+    }
+    m_reading = true;
+    // The taken keys go first, and the page fills the piece.
+    const int asked =
+        m_caughtUp ? 0 : kPieceKeys - int(std::min<qsizetype>(m_taken.size(), kPieceKeys));
+    using Page = std::optional<QList<OwedKey>>;
+    auto *watcher = new QFutureWatcher<Page>(this);
+    connect(watcher, &QFutureWatcher<Page>::finished, this,
+            [this, watcher, asked, generation = m_generation, owedCount = m_owedCount] {
                 watcher->deleteLater();
-                m_syncing = false;
-                if (generation == m_generation && watcher->result())
-                    m_send(keys);
-                flush();
+                if (generation != m_generation)
+                    return;
+                m_reading = false;
+                const Page page = watcher->result();
+                // Not durable (the disk refused the sync): nothing of it goes, and it is read
+                // again when more come.
+                const bool complete = !page || page->size() < asked;
+                sendPiece(page.value_or(QList<OwedKey>()),
+                          complete && asked > 0 && owedCount == m_owedCount);
             });
-    watcher->setFuture(QtConcurrent::run([store] { return store->makeDurable(); }));
+    watcher->setFuture(QtConcurrent::run(
+        [store, confirmed = std::exchange(m_confirmed, {}), after = m_after, asked]() -> Page {
+            if (!confirmed.isEmpty())
+                store->acknowledged(confirmed);
+            if (asked == 0)
+                return QList<OwedKey>();
+            return store->durableUnacknowledged(after, asked);
+        }));
+}
+
+void AckQueue::sendPiece(const QList<OwedKey> &page, bool complete)
+{
+    QList<MessageKey> piece;
+    qsizetype bytes = 0;
+    // Whether the key is done with: in the piece, or passed over as longer than any piece (no
+    // relay takes such a name); false once the piece is full.
+    const auto add = [&](const MessageKey &key) {
+        const qsizetype keyBytes = wireBytes(key);
+        if (keyBytes > kPieceBytes) {
+            if (!m_oversizeTold)
+                qCWarning(lcIm) << "an acknowledgement longer than a frame is not sent:" << keyBytes
+                                << "bytes";
+            m_oversizeTold = true;
+            return true;
+        }
+        if (piece.size() >= kPieceKeys || bytes + keyBytes > kPieceBytes)
+            return false;
+        piece.append(key);
+        bytes += keyBytes;
+        return true;
+    };
+    qsizetype taken = 0;
+    while (taken < m_taken.size() && add(m_taken.at(taken)))
+        ++taken;
+    m_taken.remove(0, taken);
+    qsizetype read = 0;
+    while (read < page.size() && add(page.at(read).key))
+        ++read;
+    if (read > 0)
+        m_after = page.at(read - 1);
+    if (complete && read == page.size())
+        m_caughtUp = true;
+    if (piece.isEmpty()) {
+        // Only keys passed over: the pages go on. Else nothing is owed for now.
+        if (!m_caughtUp)
+            next();
+        return;
+    }
+    if (m_send(piece))
+        m_inFlight = piece;
 }
 
 }  // namespace im

@@ -166,7 +166,7 @@ ClientImpl::ClientImpl(const QString &storeRoot)
                               QJsonArray pairs;
                               for (const MessageKey &key : keys)
                                   pairs.append(QJsonArray{key.from, key.id});
-                              sendFrame({{"op", "ack"}, {"ids", pairs}});
+                              return sendFrame({{"op", "ack"}, {"ids", pairs}});
                           },
                           this);
     m_pongTimer = new QTimer(this);
@@ -211,7 +211,7 @@ void ClientImpl::forgetEverything()
     m_pendingSends.clear();
     m_overdue.clear();
     m_pongTimer->stop();
-    m_acks->clear();
+    m_acks->stop();
     m_outbox.clear();
     m_outboxBusy = false;
     m_roomRequests.clear();
@@ -682,6 +682,7 @@ void ClientImpl::connectionLost()
 {
     m_pongTimer->stop();
     m_overdue.clear();
+    m_acks->stop();
     // Whatever was on its way stays so: the relay may have it, and the next connection sends it
     // again and hears its answer.
     for (PendingSend &send : m_pendingSends) {
@@ -749,10 +750,7 @@ void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
     setConnectionState(ConnectionState::Connected);
     // What an earlier connection or run acknowledged without hearing the relay confirm it (a
     // sign-out, a lost connection or an ended process came first) is acknowledged again.
-    if (auto s = store()) {
-        for (const MessageKey &key : s->unacknowledged())
-            m_acks->addStored(key);
-    }
+    m_acks->start();
     sendUnansweredAgain();
     if (login.completion)
         login.completion(loginInfo(), std::nullopt);
@@ -764,6 +762,7 @@ void ClientImpl::signedOut(bool keepStore)
     m_reconnectTimer->stop();
     m_pongTimer->stop();
     m_overdue.clear();
+    m_acks->stop();
     // A message that never went out failed; one that did stays delivering in the store until
     // the account's next sign-in sends it again and hears the relay's answer.
     const auto pending = m_pendingSends.keys();
@@ -814,8 +813,7 @@ void ClientImpl::onFrame(const QString &text)
         handleOffline(frame.value("messages").toArray());
     } else if (op == QLatin1String("acked")) {
         // An error: the relay could not make its forgetting durable, and may offer them again.
-        if (!frame.contains(QLatin1String("error")))
-            handleAcknowledged(frame.value("ids").toArray());
+        handleAcknowledged(frame.value("ids").toArray(), !frame.contains(QLatin1String("error")));
     } else if (op == QLatin1String("sent")) {
         completeSend(frame.value("id").toString(), errorFromJson(frame.value("error")));
     } else if (op == QLatin1String("readAck")) {
@@ -1426,17 +1424,12 @@ bool ClientImpl::updateMessageExt(const MessagePtr &message)
     return message && s && s->updateExt(message->messageId, message->ext);
 }
 
-void ClientImpl::acknowledgeStored(const Message &message)
-{
-    m_acks->addStored({message.from, message.idOnWire()});
-}
-
 void ClientImpl::acknowledgeTaken(const MessageKey &key)
 {
     m_acks->addTaken(key);
 }
 
-void ClientImpl::handleAcknowledged(const QJsonArray &pairs)
+void ClientImpl::handleAcknowledged(const QJsonArray &pairs, bool confirmed)
 {
     QList<MessageKey> keys;
     for (const QJsonValue &v : pairs) {
@@ -1444,8 +1437,7 @@ void ClientImpl::handleAcknowledged(const QJsonArray &pairs)
         if (pair.size() == 2 && pair.at(0).isString() && pair.at(1).isString())
             keys.append({pair.at(0).toString(), pair.at(1).toString()});
     }
-    if (auto s = store(); s && !keys.isEmpty())
-        s->acknowledged(keys);
+    m_acks->answered(keys, confirmed);
 }
 
 namespace {
@@ -1479,7 +1471,7 @@ void ClientImpl::handleIncoming(const QJsonObject &wire)
     // Already stored (sent again after a lost acknowledgement), or removed by the teacher since:
     // taken. Not stored at all (the disk refused it): left with the relay, which offers it again.
     if (filed != ImStore::Filed::Failed)
-        acknowledgeStored(*m);
+        m_acks->owed();
     if (filed != ImStore::Filed::Stored)
         return;
     // A message of a new party opens its conversation, as the service's own client does.
@@ -1495,8 +1487,8 @@ void ClientImpl::handleOffline(const QJsonArray &list)
     auto s = store();
     if (!s)
         return;
-    QList<MessagePtr> already;
-    QList<MessagePtr> removed;  // removed by the teacher before the relay forgot them
+    // Held already, or removed by the teacher before the relay forgot it: taken again.
+    bool takenAgain = false;
     s->beginBatch();
     for (const QJsonValue &v : list) {
         const MessagePtr m = messageFromWire(v.toObject());
@@ -1509,10 +1501,8 @@ void ClientImpl::handleOffline(const QJsonArray &list)
             commands.append(m);
         else if (const ImStore::Filed filed = s->insertIncoming(*m); filed == ImStore::Filed::Stored)
             chats.append(m);
-        else if (filed == ImStore::Filed::Held)
-            already.append(m);
-        else if (filed == ImStore::Filed::Removed)
-            removed.append(m);
+        else
+            takenAgain |= filed != ImStore::Filed::Failed;
     }
     // Not committed (the disk refused it): only what the store holds all the same is taken;
     // the rest stays with the relay, which offers it again at the next sign-in.
@@ -1522,15 +1512,9 @@ void ClientImpl::handleOffline(const QJsonArray &list)
         qCWarning(lcIm) << "offline messages not stored, left with the relay:"
                         << offered - chats.size();
     }
-    // In the store now, or before (sent again after a lost acknowledgement).
-    for (const MessagePtr &m : std::as_const(chats))
-        acknowledgeStored(*m);
-    for (const MessagePtr &m : std::as_const(already)) {
-        if (s->messageById(m->messageId))
-            acknowledgeStored(*m);
-    }
-    for (const MessagePtr &m : std::as_const(removed))
-        acknowledgeStored(*m);
+    // What the store owes for them is acknowledged from the store, as committed.
+    if (!chats.isEmpty() || takenAgain)
+        m_acks->owed();
     for (const MessagePtr &m : std::as_const(chats))
         conversationForChatter(m->conversationChatter, m->messageType, true);
     if (chats.isEmpty() && commands.isEmpty())

@@ -185,10 +185,10 @@ private:
     void sendUnansweredAgain();
     // The relay keeps a message until we say it is in our store (on the disk: AckQueue), or
     // taken without storing it (a command, a malformed message).
-    void acknowledgeStored(const Message &message);
     void acknowledgeTaken(const MessageKey &key);
-    // The relay's confirmation that it forgot the messages acknowledged ({"op": "acked"}).
-    void handleAcknowledged(const QJsonArray &pairs);
+    // The relay's answer to an acknowledgement ({"op": "acked"}): `confirmed` when it forgot the
+    // messages, else it could not make that durable and may offer them again.
+    void handleAcknowledged(const QJsonArray &pairs, bool confirmed);
     void failMessage(const MessagePtr &message, const Error &error);
     MessagePtr messageFromWire(const QJsonObject &o) const;
     QJsonObject messageToWire(const Message &m) const;

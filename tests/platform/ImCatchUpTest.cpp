@@ -1,0 +1,135 @@
+// However much the teacher's client owes the relay, it gets through within one sign-in: the
+// acknowledgements of a catch-up of tens of thousands of messages, and those a killed run left
+// owed, go in pieces the relay takes, so the relay keeps nothing afterwards and the store owes
+// nothing.
+#include "ImTestSupport.h"
+
+#include "platform/im/ImStore.h"
+
+#include <QJsonArray>
+
+using namespace im;
+using namespace imtest;
+
+namespace {
+
+// Counts the client's sign-ins that the relay let in (automatic ones after a lost connection
+// included).
+struct SignIns final : ChatManagerDelegate
+{
+    int count = 0;
+    void didConnectionStateChanged(ConnectionState state) override
+    {
+        count += state == ConnectionState::Connected;
+    }
+};
+
+// Posts `count` texts "0", "1", … from s1 to t1, kept by the relay; answers their ids.
+QStringList postTexts(devserver::ImRelay &relay, int count)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << relay.postMessage({{"from", "s1"}, {"to", "t1"}, {"text", QString::number(i)}});
+    return ids;
+}
+
+// Whether the relay keeps nothing for t1 any more and the store at `store` owes it nothing.
+bool allConfirmed(devserver::ImRelay &relay, const QString &store)
+{
+    return relay.offlineCount("t1") == 0 && owedAcknowledgements(store) == 0;
+}
+
+qsizetype offlineReceived(const Recorder &events)
+{
+    qsizetype n = 0;
+    for (const QList<MessagePtr> &batch : events.offline)
+        n += batch.size();
+    return n;
+}
+
+// A pair as an "ack" frame names it: ["s1","<32 hex digits>"], and the comma after it.
+constexpr int kAckPairBytes = 43;
+constexpr qint64 kRelayFrameBytes = devserver::ImRelay::kMaxFrameBytes;
+
+}  // namespace
+
+// A run killed before any acknowledgement of its catch-up got through left 30,000 keys owed (more
+// than one frame of the relay could name): the next sign-in is the only one, and every key is
+// confirmed.
+TEST_F(TwoClients, ThirtyThousandOwedAcknowledgementsGetThroughWithinOneSignIn)
+{
+    constexpr int kOwed = 30'000;
+    ASSERT_GT(qint64(kOwed) * kAckPairBytes, kRelayFrameBytes);
+    const QStringList ids = postTexts(relay(), kOwed);
+    ASSERT_FALSE(ids.contains(QString()));
+    {
+        ImStore store;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(storeOf("t1")).absolutePath()));
+        ASSERT_TRUE(store.open(storeOf("t1"), "t1"));
+        store.beginBatch();
+        for (int i = 0; i < kOwed; ++i) {
+            const MessagePtr m = messageFromWire(
+                {{"id", ids[i]},
+                 {"from", "s1"},
+                 {"to", "t1"},
+                 {"chatType", 0},
+                 {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", QString::number(i)}}}}});
+            ASSERT_EQ(store.insertIncoming(*m), ImStore::Filed::Stored);
+        }
+        ASSERT_TRUE(store.endBatch());
+        store.close();
+    }
+    ASSERT_EQ(owedAcknowledgements(storeOf("t1")), kOwed);
+
+    SignIns signIns;
+    teacher->chatManager().addDelegate(&signIns);
+    ASSERT_FALSE(login(*teacher, "t1"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return allConfirmed(relay(), storeOf("t1")); }, 60'000))
+        << relay().offlineCount("t1") << " kept by the relay, "
+        << owedAcknowledgements(storeOf("t1")) << " owed, " << signIns.count << " sign-ins";
+    EXPECT_EQ(signIns.count, 1);
+    EXPECT_EQ(teacher->connectionState(), ConnectionState::Connected);
+    EXPECT_EQ(textsFrom(*teacher, "s1"), numbers(0, kOwed)) << "none stored twice";
+    EXPECT_TRUE(teacherEvents.offline.isEmpty()) << "nothing shown as new";
+    teacher->chatManager().removeDelegate(&signIns);
+}
+
+// A catch-up of 36,000 messages is cut by a kill once the store holds more of them than one frame
+// of the relay could acknowledge (their confirmations come after the catch-up's frames). Started
+// again on the files the kill left, the client signs in once, stores every message once and in
+// order, and the relay keeps none of them.
+TEST_F(TwoClients, ACatchUpCutByAKillEndsWithEveryMessageStoredOnceInOrder)
+{
+    constexpr int kMessages = 36'000;
+    constexpr int kStoredAtTheKill = 26'000;
+    ASSERT_GT(qint64(kStoredAtTheKill) * kAckPairBytes, kRelayFrameBytes);
+    ASSERT_FALSE(postTexts(relay(), kMessages).contains(QString()));
+    ASSERT_FALSE(login(*teacher, "t1"));
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] { return offlineReceived(teacherEvents) >= kStoredAtTheKill; }, 60'000))
+        << offlineReceived(teacherEvents);
+
+    // A kill leaves the files as they are at this moment, nothing closed or taken in; the next
+    // run starts on them.
+    const QString home = kwtest::testRoot() + "/after-the-kill";
+    ASSERT_TRUE(copyFolder(kwtest::testRoot() + "/teacher", home));
+    teacher.reset();
+    ASSERT_GT(owedAcknowledgements(storeIn(home, "t1")), kStoredAtTheKill * 9 / 10)
+        << "the kill leaves more owed than one frame could name";
+
+    teacher = Client::create(home);
+    Recorder events;
+    SignIns signIns;
+    teacher->chatManager().addDelegate(&events);
+    teacher->chatManager().addDelegate(&signIns);
+    ASSERT_FALSE(login(*teacher, "t1"));
+    ASSERT_TRUE(
+        kwtest::waitUntil([&] { return allConfirmed(relay(), storeIn(home, "t1")); }, 60'000))
+        << relay().offlineCount("t1") << " kept by the relay, "
+        << owedAcknowledgements(storeIn(home, "t1")) << " owed, " << signIns.count << " sign-ins";
+    EXPECT_EQ(signIns.count, 1);
+    EXPECT_EQ(textsFrom(*teacher, "s1"), numbers(0, kMessages));
+    EXPECT_LT(offlineReceived(events), kMessages) << "what the killed run stored is not new";
+    teacher->chatManager().removeDelegate(&events);
+    teacher->chatManager().removeDelegate(&signIns);
+}
