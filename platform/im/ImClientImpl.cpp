@@ -28,6 +28,8 @@ namespace im {
 namespace {
 
 constexpr int kLoginTimeoutMs = 15000;
+// The longest frame the relay takes: a longer one closes the connection.
+constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
 constexpr int kLogoutTimeoutMs = 3000;
 constexpr int kMaxReconnectDelayMs = 16000;
 constexpr int kThumbnailSide = 200;
@@ -212,6 +214,7 @@ void ClientImpl::forgetEverything()
     m_overdue.clear();
     m_pongTimer->stop();
     m_acks->stop();
+    m_closeToldOf.clear();
     m_outbox.clear();
     m_outboxBusy = false;
     m_roomRequests.clear();
@@ -456,6 +459,7 @@ void ClientImpl::loginWithUsername(const QString &username, const QString &passw
             signedOut(false);
         closeSocket();
         m_reconnectTimer->stop();
+        m_closeToldOf.clear();
         m_pendingLogin = PendingLogin{username, password, completion, false};
         // The account's stored conversations show while the relay is asked, whatever it answers.
         bool opened = false;
@@ -618,8 +622,10 @@ void ClientImpl::openSocket()
             onConnected();
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        if (socket == m_socket)
+        if (socket == m_socket) {
+            noteClose(*socket);
             onDisconnected();
+        }
         socket->deleteLater();
     });
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
@@ -659,6 +665,20 @@ void ClientImpl::onConnected()
                {"username", m_pendingLogin->username},
                {"password", m_pendingLogin->password},
                {"appKey", appKey}});
+}
+
+void ClientImpl::noteClose(const QWebSocket &socket)
+{
+    const QWebSocketProtocol::CloseCode code = socket.closeCode();
+    const QString reason = socket.closeReason();
+    if (code == QWebSocketProtocol::CloseCodeNormal && reason.isEmpty())
+        return;
+    // Told once for a run of the same close, however often the reconnections meet it.
+    const QString close = QString::number(int(code)) + QLatin1Char(' ') + reason;
+    if (close == m_closeToldOf)
+        return;
+    m_closeToldOf = close;
+    qCWarning(lcIm).noquote() << "the relay closed the connection:" << close;
 }
 
 void ClientImpl::onDisconnected()
@@ -795,9 +815,20 @@ void ClientImpl::signedOut(bool keepStore)
 
 bool ClientImpl::sendFrame(const QJsonObject &frame)
 {
+    return sendText(QJsonDocument(frame).toJson(QJsonDocument::Compact));
+}
+
+bool ClientImpl::sendText(const QByteArray &frame)
+{
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    // The relay would close the connection over it, and the next one would meet it again.
+    if (frame.size() > kMaxFrameBytes) {
+        qCWarning(lcIm) << "a frame longer than the relay takes is not sent:" << frame.size()
+                        << "bytes";
+        return false;
+    }
+    m_socket->sendTextMessage(QString::fromUtf8(frame));
     return true;
 }
 
@@ -1296,7 +1327,16 @@ void ClientImpl::uploadThenSend(const MessagePtr &message, int bodyIndex, bool t
     if (bodyIndex >= message->messageBodies.size()) {
         if (auto s = store())
             s->updateMessage(*message);
-        const bool written = sendFrame({{"op", "send"}, {"message", messageToWire(*message)}});
+        const QByteArray frame =
+            QJsonDocument(QJsonObject{{"op", "send"}, {"message", messageToWire(*message)}})
+                .toJson(QJsonDocument::Compact);
+        if (frame.size() > kMaxFrameBytes) {
+            completeSend(message->messageId, makeError(ErrorMessageInvalid,
+                                                       QStringLiteral("Message too long to send")));
+            outboxStepDone();
+            return;
+        }
+        const bool written = sendText(frame);
         if (const auto it = m_pendingSends.find(message->messageId); it != m_pendingSends.end())
             it->written |= written;
         outboxStepDone();

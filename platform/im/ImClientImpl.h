@@ -144,11 +144,15 @@ private:
     void closeSocket();
     void onConnected();
     void onDisconnected();
+    // Logs why the relay closed the connection, when it said.
+    void noteClose(const QWebSocket &socket);
     void onFrame(const QString &text);
     // Under m_stateMutex.
     void forgetConversationsOfReplacedStore(const ImStore &s);
-    // False when there is no connection to send it on.
+    // False when there is no connection to send it on, or the frame is longer than the relay
+    // takes.
     bool sendFrame(const QJsonObject &frame);
+    bool sendText(const QByteArray &frame);
     void finishLogin(const OptionalError &error, const QString &token);
     void signedOut(bool keepStore);
     void scheduleReconnect();
@@ -216,6 +220,7 @@ private:
     QWebSocket *m_socket = nullptr;
     QTimer *m_reconnectTimer = nullptr;
     int m_reconnectDelayMs = 500;
+    QString m_closeToldOf;  // the relay's last close logged, code and reason
     std::optional<PendingLogin> m_pendingLogin;
     QTimer *m_loginTimer = nullptr;
     std::optional<PendingLogout> m_pendingLogout;

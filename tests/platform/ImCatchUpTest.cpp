@@ -1,7 +1,8 @@
 // However much the teacher's client owes the relay, it gets through within one sign-in: the
 // acknowledgements of a catch-up of tens of thousands of messages, and those a killed run left
 // owed, go in pieces the relay takes, so the relay keeps nothing afterwards and the store owes
-// nothing.
+// nothing; a message longer than the relay takes fails at once instead of closing the connection
+// at every sign-in. A connection the relay closes for a reason is told once, with its reason.
 #include "ImTestSupport.h"
 
 #include "platform/im/ImStore.h"
@@ -132,4 +133,59 @@ TEST_F(TwoClients, ACatchUpCutByAKillEndsWithEveryMessageStoredOnceInOrder)
     EXPECT_LT(offlineReceived(events), kMessages) << "what the killed run stored is not new";
     teacher->chatManager().removeDelegate(&events);
     teacher->chatManager().removeDelegate(&signIns);
+}
+
+// A text longer than any frame the relay takes fails as it is sent, and stays in the store with
+// its text; the connection stays, and the next message goes.
+TEST_F(TwoClients, AMessageLongerThanTheRelayTakesFailsAndTheConnectionStays)
+{
+    signInBoth();
+    SignIns signIns;
+    teacher->chatManager().addDelegate(&signIns);
+    const QString text(int(kRelayFrameBytes / 2), QChar(u'长'));  // 3 bytes a character
+    const MessagePtr tooLong =
+        teacher->chatManager().sendAsync(makeMessage("s1", MessageBody::makeText(text)));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !teacherEvents.failed.isEmpty(); }, 10'000))
+        << signIns.count << " sign-ins since";
+    EXPECT_EQ(teacherEvents.failed[0].first, tooLong->messageId);
+    EXPECT_EQ(teacherEvents.failed[0].second.code, ErrorMessageInvalid);
+    EXPECT_EQ(tooLong->deliveryState, MessageDeliveryState::Failure);
+    const ConversationPtr c =
+        teacher->chatManager().conversationForChatter("s1", ConversationType::Chat, false);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(textsOf(c->loadAllMessages()), QStringList{text}) << "kept, to copy or send shorter";
+
+    teacher->chatManager().sendAsync(makeMessage("s1", MessageBody::makeText("短的")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 1; }));
+    EXPECT_EQ(textsOf(studentEvents.received), QStringList{"短的"});
+    EXPECT_EQ(signIns.count, 0) << "never signed in again";
+    EXPECT_EQ(teacher->connectionState(), ConnectionState::Connected);
+    teacher->chatManager().removeDelegate(&signIns);
+}
+
+// The relay closing the connection for a reason is told with its code and reason, once for a run
+// of the same close between the reconnections it brings, and again for another reason.
+TEST_F(TwoClients, AConnectionTheRelayClosesIsToldOnceWithItsReason)
+{
+    relay().setPermissive(false);
+    relay().registerAccount("t1", "pw");
+    ASSERT_FALSE(login(*teacher, "t1"));
+    kwtest::LogCapture log;
+    const auto toldOf = [&](const QString &reason) { return log.lines().filter(reason).size(); };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        relay().removeAccount("t1");
+        relay().registerAccount("t1", "pw");
+        ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline("t1"); }, 10'000))
+            << "signed in again by itself";
+    }
+    EXPECT_EQ(toldOf("account removed"), 1) << log.joined().toStdString();
+    EXPECT_TRUE(log.lines().filter("account removed").value(0).contains("1001"))
+        << log.joined().toStdString();
+
+    relay().revokePassword("t1");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return toldOf("signed out") == 1; }, 10'000))
+        << log.joined().toStdString();
+    EXPECT_TRUE(log.lines().filter("signed out").value(0).contains("1001"));
+    EXPECT_EQ(toldOf("account removed"), 1);
 }
