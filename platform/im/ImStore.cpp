@@ -1185,8 +1185,8 @@ ImStore::Filed ImStore::fileLocked(Message &m)
     if (const MessagePtr held = fromSenderLocked(m.from, wireId)) {
         m.messageId = held->messageId;
         m.wireId = held->wireId;
-        // Offered again, so not forgotten by the relay: owed again, should the key have gone
-        // (a confirmation the relay went back on, or a store of an earlier build).
+        // Offered again, so not forgotten by the relay: owed, should the key have gone (a
+        // confirmation the relay went back on, or a store of an earlier build).
         oweAcknowledgementLocked({m.from, wireId});
         return Filed::Held;
     }
@@ -1249,8 +1249,10 @@ bool ImStore::removedUnacknowledgedLocked(const MessageKey &key)
 
 bool ImStore::oweAcknowledgementLocked(const MessageKey &key)
 {
+    // A key owed already keeps its place: a connection that went past it (the relay could not
+    // confirm it) leaves it for the next sign-in, however often the relay offers it meanwhile.
     sqlite3_stmt *st =
-        prepare("INSERT OR REPLACE INTO unacked (sender, wire_id, seq) VALUES (?,?,?)");
+        prepare("INSERT OR IGNORE INTO unacked (sender, wire_id, seq) VALUES (?,?,?)");
     if (!st)
         return false;
     Reset r{st};

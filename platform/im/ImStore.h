@@ -66,7 +66,7 @@ public:
     // Until the relay confirms that it forgot the message (acknowledged()), the store keeps its
     // key: a message the teacher removed meanwhile is not stored again when the relay offers it
     // again (Removed: taken, so acknowledged again, but not kept), and one held already is owed
-    // its acknowledgement again.
+    // its acknowledgement again (where its key had gone).
     enum class Filed { Stored, Held, Removed, Failed };
     Filed insertIncoming(Message &m);
     // At most `count` keys of the messages from their senders whose acknowledgement the relay

@@ -1,10 +1,12 @@
 // However much the teacher's client owes the relay, it gets through within one sign-in: the
 // acknowledgements of a catch-up of tens of thousands of messages, and those a killed run left
 // owed, go in pieces the relay takes, so the relay keeps nothing afterwards and the store owes
-// nothing; a message longer than the relay takes fails at once instead of closing the connection
-// at every sign-in. A connection the relay closes for a reason is told once, with its reason.
+// nothing, and what the relay cannot confirm waits for the next sign-in; a message longer than the
+// relay takes fails at once instead of closing the connection at every sign-in. A connection the
+// relay closes for a reason is told once, with its reason.
 #include "ImTestSupport.h"
 
+#include "platform/im/AckQueue.h"
 #include "platform/im/ImStore.h"
 
 #include <QJsonArray>
@@ -34,6 +36,31 @@ QStringList postTexts(devserver::ImRelay &relay, int count)
     return ids;
 }
 
+// The relay keeps `count` texts "0", "1", … from s1 to t1, and the store of TwoClients' teacher
+// holds them, each owed its acknowledgement: as a run ended before any acknowledgement of its
+// catch-up got through leaves them.
+void storedButNotAcknowledged(devserver::ImRelay &relay, int count)
+{
+    const QStringList ids = postTexts(relay, count);
+    ASSERT_FALSE(ids.contains(QString()));
+    ImStore store;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(storeOf("t1")).absolutePath()));
+    ASSERT_TRUE(store.open(storeOf("t1"), "t1"));
+    store.beginBatch();
+    for (int i = 0; i < count; ++i) {
+        const MessagePtr m = messageFromWire(
+            {{"id", ids[i]},
+             {"from", "s1"},
+             {"to", "t1"},
+             {"chatType", 0},
+             {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", QString::number(i)}}}}});
+        ASSERT_EQ(store.insertIncoming(*m), ImStore::Filed::Stored);
+    }
+    ASSERT_TRUE(store.endBatch());
+    store.close();
+    ASSERT_EQ(owedAcknowledgements(storeOf("t1")), count);
+}
+
 // Whether the relay keeps nothing for t1 any more and the store at `store` owes it nothing.
 bool allConfirmed(devserver::ImRelay &relay, const QString &store)
 {
@@ -61,26 +88,7 @@ TEST_F(TwoClients, ThirtyThousandOwedAcknowledgementsGetThroughWithinOneSignIn)
 {
     constexpr int kOwed = 30'000;
     ASSERT_GT(qint64(kOwed) * kAckPairBytes, kRelayFrameBytes);
-    const QStringList ids = postTexts(relay(), kOwed);
-    ASSERT_FALSE(ids.contains(QString()));
-    {
-        ImStore store;
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(storeOf("t1")).absolutePath()));
-        ASSERT_TRUE(store.open(storeOf("t1"), "t1"));
-        store.beginBatch();
-        for (int i = 0; i < kOwed; ++i) {
-            const MessagePtr m = messageFromWire(
-                {{"id", ids[i]},
-                 {"from", "s1"},
-                 {"to", "t1"},
-                 {"chatType", 0},
-                 {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", QString::number(i)}}}}});
-            ASSERT_EQ(store.insertIncoming(*m), ImStore::Filed::Stored);
-        }
-        ASSERT_TRUE(store.endBatch());
-        store.close();
-    }
-    ASSERT_EQ(owedAcknowledgements(storeOf("t1")), kOwed);
+    ASSERT_NO_FATAL_FAILURE(storedButNotAcknowledged(relay(), kOwed));
 
     SignIns signIns;
     teacher->chatManager().addDelegate(&signIns);
@@ -93,6 +101,52 @@ TEST_F(TwoClients, ThirtyThousandOwedAcknowledgementsGetThroughWithinOneSignIn)
     EXPECT_EQ(textsFrom(*teacher, "s1"), numbers(0, kOwed)) << "none stored twice";
     EXPECT_TRUE(teacherEvents.offline.isEmpty()) << "nothing shown as new";
     teacher->chatManager().removeDelegate(&signIns);
+}
+
+// A piece the relay cannot confirm (its journal refused the commit) stays owed: the client goes on
+// with the rest, and sends it no more on that connection, though the relay offered its messages
+// again at the sign-in and another message comes; the next sign-in does.
+TEST_F(TwoClients, APieceTheRelayCannotConfirmStaysOwedForTheNextSignIn)
+{
+    constexpr int kOwed = 5'000;
+    ASSERT_NO_FATAL_FAILURE(storedButNotAcknowledged(relay(), kOwed));
+    // The first commit of what the relay forgot fails, as on a full disk.
+    auto commits = std::make_shared<std::atomic<int>>(0);
+    relay().setJournal(
+        {[](const QByteArray &) { return true; }, [commits] { return ++*commits > 1; }});
+    kwtest::LogCapture log;
+    SignIns signIns;
+    teacher->chatManager().addDelegate(&signIns);
+    ASSERT_FALSE(login(*teacher, "t1"));
+    const int refused = AckQueue::kPieceKeys;
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] {
+            return relay().offlineCount("t1") == 0 &&
+                   owedAcknowledgements(storeOf("t1")) == refused;
+        },
+        30'000))
+        << relay().offlineCount("t1") << " kept by the relay, "
+        << owedAcknowledgements(storeOf("t1")) << " owed";
+    EXPECT_TRUE(log.contains("the relay could not confirm")) << log.joined().toStdString();
+
+    relay().postMessage({{"from", "s2"}, {"to", "t1"}, {"text", "probe"}});
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] {
+            return textsFrom(*teacher, "s2") == QStringList{"probe"} &&
+                   relay().offlineCount("t1") == 0 &&
+                   owedAcknowledgements(storeOf("t1")) == refused;
+        },
+        10'000))
+        << owedAcknowledgements(storeOf("t1")) << " owed: the refused piece went again";
+
+    ASSERT_FALSE(logoff(*teacher));
+    ASSERT_FALSE(login(*teacher, "t1"));
+    EXPECT_TRUE(
+        kwtest::waitUntil([&] { return owedAcknowledgements(storeOf("t1")) == 0; }, 10'000));
+    EXPECT_EQ(signIns.count, 2);
+    EXPECT_EQ(textsFrom(*teacher, "s1"), numbers(0, kOwed));
+    teacher->chatManager().removeDelegate(&signIns);
+    relay().setJournal({});
 }
 
 // A catch-up of 36,000 messages is cut by a kill once the store holds more of them than one frame

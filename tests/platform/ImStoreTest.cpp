@@ -650,10 +650,11 @@ TEST(ImStoreTest, AnEarlierStoreKeepsItsMessagesAndTakesAnotherSendersMessageOfT
 }
 
 // The keys owed an acknowledgement are read a page at a time, in the order they came to be owed,
-// each page from the last key of the one before: a key owed again, or later, comes after those
-// read before. Only what is committed is read: a batch under way (which may yet be rolled back)
-// is not seen, so nothing of it is acknowledged before it is in the store. A store of an earlier
-// build, which kept its keys without their order, has those read first.
+// each page from the last key of the one before: a key owed later comes after those read before,
+// and one owed still keeps its place when its message is offered again. Only what is committed
+// is read: a batch under way (which may yet be rolled back) is not seen, so nothing of it is
+// acknowledged before it is in the store. A store of an earlier build, which kept its keys
+// without their order, has those read first.
 TEST(ImStoreTest, OwedKeysAreReadInPagesInTheOrderOwedAndOnlyAsCommitted)
 {
     const QString path = kwtest::testRoot() + "/owed.sqlite";
@@ -675,10 +676,14 @@ TEST(ImStoreTest, OwedKeysAreReadInPagesInTheOrderOwedAndOnlyAsCommitted)
         Message m = message(id, "s1", "s1", 2000, false);
         ASSERT_EQ(store.insertIncoming(m), ImStore::Filed::Stored);
     }
-    Message again = message("b", "s2", "s2", 1000, false);
-    ASSERT_EQ(store.insertIncoming(again), ImStore::Filed::Held);
+    // Offered again: one still owed keeps its place, one whose key went is owed anew, last.
+    store.acknowledged({{"s1", "a"}});
+    for (const char *from : {"s1", "s2"}) {
+        Message again = message(from == QLatin1String("s1") ? "a" : "b", from, from, 1000, false);
+        ASSERT_EQ(store.insertIncoming(again), ImStore::Filed::Held);
+    }
 
-    const QList<MessageKey> inOrder{{"s1", "a"}, {"s1", "c"}, {"s1", "b"}, {"s2", "b"}};
+    const QList<MessageKey> inOrder{{"s2", "b"}, {"s1", "c"}, {"s1", "b"}, {"s1", "a"}};
     QList<MessageKey> paged;
     std::optional<OwedKey> after;
     for (int page = 0; page < 3; ++page) {
