@@ -55,24 +55,65 @@ void AckQueue::addTaken(const MessageKey &key)
 {
     if (key.id.isEmpty() || !m_started)
         return;
+    // Those of one turn of the event loop together.
+    if (m_taken.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = m_generation] {
+                if (generation == m_generation)
+                    sendTaken();
+            },
+            Qt::QueuedConnection);
+    }
     m_taken.append(key);
-    next();
+}
+
+void AckQueue::sendTaken()
+{
+    // Not in the store: they wait for no sync, nor for the answer to a piece of stored keys.
+    qsizetype sent = 0;
+    while (sent < m_taken.size()) {
+        QList<MessageKey> piece;
+        qsizetype bytes = 0;
+        while (sent < m_taken.size() && add(piece, bytes, m_taken.at(sent)))
+            ++sent;
+        if (!piece.isEmpty() && !m_send(piece))
+            break;
+    }
+    m_taken.clear();
+}
+
+bool AckQueue::add(QList<MessageKey> &piece, qsizetype &bytes, const MessageKey &key)
+{
+    const qsizetype keyBytes = wireBytes(key);
+    if (keyBytes > kPieceBytes) {
+        // No relay takes such a name: passed over.
+        if (!m_oversizeTold)
+            qCWarning(lcIm) << "an acknowledgement longer than a frame is not sent:" << keyBytes
+                            << "bytes";
+        m_oversizeTold = true;
+        return true;
+    }
+    if (piece.size() >= kPieceKeys || bytes + keyBytes > kPieceBytes)
+        return false;
+    piece.append(key);
+    bytes += keyBytes;
+    return true;
 }
 
 void AckQueue::answered(const QList<MessageKey> &keys, bool confirmed)
 {
-    if (!m_started)
+    // The answer to taken keys (nothing of the store), or to nothing we sent.
+    if (!m_started || m_inFlight.isEmpty() || keys != m_inFlight)
         return;
-    const bool ours = !m_inFlight.isEmpty() && keys == m_inFlight;
+    m_inFlight.clear();
     if (confirmed) {
-        m_confirmed.append(keys);
-    } else if (ours && !m_refusalTold) {
+        m_confirmed = keys;
+    } else if (!m_refusalTold) {
         m_refusalTold = true;
         qCWarning(lcIm) << "the relay could not confirm" << keys.size()
                         << "acknowledgements: they stay owed for the next sign-in";
     }
-    if (ours)
-        m_inFlight.clear();
     next();
 }
 
@@ -86,14 +127,10 @@ void AckQueue::next()
         m_confirmed.clear();
         m_caughtUp = true;
     }
-    if (m_caughtUp && m_confirmed.isEmpty()) {
-        sendPiece({}, false);
+    if (m_caughtUp && m_confirmed.isEmpty())
         return;
-    }
     m_reading = true;
-    // The taken keys go first, and the page fills the piece.
-    const int asked =
-        m_caughtUp ? 0 : kPieceKeys - int(std::min<qsizetype>(m_taken.size(), kPieceKeys));
+    const int asked = m_caughtUp ? 0 : kPieceKeys;
     using Page = std::optional<QList<OwedKey>>;
     auto *watcher = new QFutureWatcher<Page>(this);
     connect(watcher, &QFutureWatcher<Page>::finished, this,
@@ -123,29 +160,8 @@ void AckQueue::sendPiece(const QList<OwedKey> &page, bool complete)
 {
     QList<MessageKey> piece;
     qsizetype bytes = 0;
-    // Whether the key is done with: in the piece, or passed over as longer than any piece (no
-    // relay takes such a name); false once the piece is full.
-    const auto add = [&](const MessageKey &key) {
-        const qsizetype keyBytes = wireBytes(key);
-        if (keyBytes > kPieceBytes) {
-            if (!m_oversizeTold)
-                qCWarning(lcIm) << "an acknowledgement longer than a frame is not sent:" << keyBytes
-                                << "bytes";
-            m_oversizeTold = true;
-            return true;
-        }
-        if (piece.size() >= kPieceKeys || bytes + keyBytes > kPieceBytes)
-            return false;
-        piece.append(key);
-        bytes += keyBytes;
-        return true;
-    };
-    qsizetype taken = 0;
-    while (taken < m_taken.size() && add(m_taken.at(taken)))
-        ++taken;
-    m_taken.remove(0, taken);
     qsizetype read = 0;
-    while (read < page.size() && add(page.at(read).key))
+    while (read < page.size() && add(piece, bytes, page.at(read).key))
         ++read;
     if (read > 0)
         m_after = page.at(read - 1);

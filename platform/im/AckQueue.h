@@ -14,8 +14,9 @@
 // piece the relay answers with an error stays owed for the next sign-in. A sync that fails sends
 // nothing: the keys stay owed, and are read again when more come.
 //
-// A message taken without being stored (a command, a malformed message) waits for no sync: its
-// key goes with the next piece, and only then. A message is named by its sender and the id the
+// A message taken without being stored (a command, a malformed message) waits for no sync, nor
+// for the pieces of the store: its key goes once, with those taken in the same turn of the event
+// loop. A message is named by its sender and the id the
 // sender gave it: two senders may give the same id.
 //
 // For the main thread.
@@ -55,7 +56,7 @@ public:
     void owed();
     // A message taken without storing it.
     void addTaken(const MessageKey &key);
-    // The relay's answer to a piece: with `confirmed`, it forgot these.
+    // The relay's answer to the keys of an acknowledgement: with `confirmed`, it forgot them.
     void answered(const QList<MessageKey> &keys, bool confirmed);
 
     // What a key adds to a piece's frame: ["from","id"] as the frame writes it, and a comma.
@@ -63,9 +64,12 @@ public:
 
 private:
     void next();
-    // Sends the taken keys that wait and what of `page` fits in the piece; `complete`: the page
-    // reached the last key owed.
+    // Sends what of `page` fits in a piece; `complete`: the page reached the last key owed.
     void sendPiece(const QList<OwedKey> &page, bool complete);
+    void sendTaken();
+    // Whether the piece is done with the key: in it, or passed over as longer than any piece may
+    // be; false once the piece is full.
+    bool add(QList<MessageKey> &piece, qsizetype &bytes, const MessageKey &key);
 
     StoreOf m_store;
     Send m_send;
@@ -73,7 +77,7 @@ private:
     bool m_reading = false;          // a worker forgets confirmed keys and reads the next page
     QList<MessageKey> m_inFlight;    // the piece sent, until its answer
     QList<MessageKey> m_confirmed;   // to forget in the store before the next page is read
-    QList<MessageKey> m_taken;
+    QList<MessageKey> m_taken;       // for the next turn of the event loop
     std::optional<OwedKey> m_after;  // the last key sent
     bool m_caughtUp = false;         // the pages reached the last key owed
     quint64 m_owedCount = 0;         // counts owed(), so a page read before one is not the end
