@@ -40,6 +40,7 @@ void AckQueue::stop()
     m_taken.clear();
     m_after.reset();
     m_caughtUp = false;
+    m_nextQueued = false;
     m_refusalTold = false;
     m_oversizeTold = false;
 }
@@ -48,7 +49,20 @@ void AckQueue::owed()
 {
     ++m_owedCount;
     m_caughtUp = false;
-    next();
+    // From the next turn of the event loop on, as what takes the message (its delegates) has
+    // had its turn.
+    if (m_nextQueued)
+        return;
+    m_nextQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = m_generation] {
+            if (generation != m_generation)
+                return;
+            m_nextQueued = false;
+            next();
+        },
+        Qt::QueuedConnection);
 }
 
 void AckQueue::addTaken(const MessageKey &key)

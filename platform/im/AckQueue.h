@@ -81,6 +81,7 @@ private:
     std::optional<OwedKey> m_after;  // the last key sent
     bool m_caughtUp = false;         // the pages reached the last key owed
     quint64 m_owedCount = 0;         // counts owed(), so a page read before one is not the end
+    bool m_nextQueued = false;       // owed() has asked the event loop for next()
     bool m_refusalTold = false;
     bool m_oversizeTold = false;
     quint64 m_generation = 0;  // counts start() and stop(): a read of an earlier one sends nothing
