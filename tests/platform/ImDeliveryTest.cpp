@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QThreadPool>
 
 using namespace im;
 using namespace imtest;
@@ -267,6 +268,10 @@ TEST_F(TwoClients, AMessageRemovedBeforeTheRelayHeardOfItStaysRemovedAfterTheNex
             const QString killed = kwtest::testRoot() + "/killed";
             ASSERT_TRUE(copyFolder(home, killed));
             teacher.reset();
+            // What the ended client left to worker threads (a sync, a checkpoint) holds its store
+            // open: closed after the files are put back, that store would delete the log of the
+            // copy in their place, which no kill does.
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
             ASSERT_TRUE(QDir(home).removeRecursively());
             ASSERT_TRUE(QDir().rename(killed, home));
         }
