@@ -16,8 +16,8 @@
 //
 // A message taken without being stored (a command, a malformed message) waits for no sync, nor
 // for the pieces of the store: its key goes once, with those taken in the same turn of the event
-// loop. A message is named by its sender and the id the
-// sender gave it: two senders may give the same id.
+// loop. A message is named by its sender and the id the sender gave it: two senders may give the
+// same id.
 //
 // For the main thread.
 
