@@ -28,6 +28,8 @@ namespace im {
 namespace {
 
 constexpr int kLoginTimeoutMs = 15000;
+// The longest frame the relay takes: a longer one closes the connection.
+constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
 constexpr int kLogoutTimeoutMs = 3000;
 constexpr int kMaxReconnectDelayMs = 16000;
 constexpr int kThumbnailSide = 200;
@@ -165,7 +167,7 @@ ClientImpl::ClientImpl(const QString &storeRoot)
                               QJsonArray pairs;
                               for (const MessageKey &key : keys)
                                   pairs.append(QJsonArray{key.from, key.id});
-                              sendFrame({{"op", "ack"}, {"ids", pairs}});
+                              return sendFrame({{"op", "ack"}, {"ids", pairs}});
                           },
                           this);
     m_pongTimer = new QTimer(this);
@@ -210,7 +212,8 @@ void ClientImpl::forgetEverything()
     m_pendingSends.clear();
     m_overdue.clear();
     m_pongTimer->stop();
-    m_acks->clear();
+    m_acks->stop();
+    m_closeToldOf.clear();
     m_outbox.clear();
     m_outboxBusy = false;
     m_roomRequests.clear();
@@ -455,6 +458,7 @@ void ClientImpl::loginWithUsername(const QString &username, const QString &passw
             signedOut(false);
         closeSocket();
         m_reconnectTimer->stop();
+        m_closeToldOf.clear();
         m_pendingLogin = PendingLogin{username, password, completion, false};
         // The account's stored conversations show while the relay is asked, whatever it answers.
         bool opened = false;
@@ -617,8 +621,10 @@ void ClientImpl::openSocket()
             onConnected();
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        if (socket == m_socket)
+        if (socket == m_socket) {
+            noteClose(*socket);
             onDisconnected();
+        }
         socket->deleteLater();
     });
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
@@ -660,6 +666,20 @@ void ClientImpl::onConnected()
                {"appKey", appKey}});
 }
 
+void ClientImpl::noteClose(const QWebSocket &socket)
+{
+    const QWebSocketProtocol::CloseCode code = socket.closeCode();
+    const QString reason = socket.closeReason();
+    if (code == QWebSocketProtocol::CloseCodeNormal && reason.isEmpty())
+        return;
+    // Told once for a run of the same close, however often the reconnections meet it.
+    const QString close = QString::number(int(code)) + QLatin1Char(' ') + reason;
+    if (close == m_closeToldOf)
+        return;
+    m_closeToldOf = close;
+    qCWarning(lcIm).noquote() << "the relay closed the connection:" << close;
+}
+
 void ClientImpl::onDisconnected()
 {
     m_socket = nullptr;
@@ -681,6 +701,7 @@ void ClientImpl::connectionLost()
 {
     m_pongTimer->stop();
     m_overdue.clear();
+    m_acks->stop();
     // Whatever was on its way stays so: the relay may have it, and the next connection sends it
     // again and hears its answer.
     for (PendingSend &send : m_pendingSends) {
@@ -748,10 +769,7 @@ void ClientImpl::finishLogin(const OptionalError &error, const QString &token)
     setConnectionState(ConnectionState::Connected);
     // What an earlier connection or run acknowledged without hearing the relay confirm it (a
     // sign-out, a lost connection or an ended process came first) is acknowledged again.
-    if (auto s = store()) {
-        for (const MessageKey &key : s->unacknowledged())
-            m_acks->addStored(key);
-    }
+    m_acks->start();
     sendUnansweredAgain();
     if (login.completion)
         login.completion(loginInfo(), std::nullopt);
@@ -763,6 +781,7 @@ void ClientImpl::signedOut(bool keepStore)
     m_reconnectTimer->stop();
     m_pongTimer->stop();
     m_overdue.clear();
+    m_acks->stop();
     // A message that never went out failed; one that did stays delivering in the store until
     // the account's next sign-in sends it again and hears the relay's answer.
     const auto pending = m_pendingSends.keys();
@@ -795,9 +814,20 @@ void ClientImpl::signedOut(bool keepStore)
 
 bool ClientImpl::sendFrame(const QJsonObject &frame)
 {
+    return sendText(QJsonDocument(frame).toJson(QJsonDocument::Compact));
+}
+
+bool ClientImpl::sendText(const QByteArray &frame)
+{
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    // The relay would close the connection over it, and the next one would meet it again.
+    if (frame.size() > kMaxFrameBytes) {
+        qCWarning(lcIm) << "a frame longer than the relay takes is not sent:" << frame.size()
+                        << "bytes";
+        return false;
+    }
+    m_socket->sendTextMessage(QString::fromUtf8(frame));
     return true;
 }
 
@@ -813,8 +843,7 @@ void ClientImpl::onFrame(const QString &text)
         handleOffline(frame.value("messages").toArray());
     } else if (op == QLatin1String("acked")) {
         // An error: the relay could not make its forgetting durable, and may offer them again.
-        if (!frame.contains(QLatin1String("error")))
-            handleAcknowledged(frame.value("ids").toArray());
+        handleAcknowledged(frame.value("ids").toArray(), !frame.contains(QLatin1String("error")));
     } else if (op == QLatin1String("sent")) {
         completeSend(frame.value("id").toString(), errorFromJson(frame.value("error")));
     } else if (op == QLatin1String("readAck")) {
@@ -1297,7 +1326,16 @@ void ClientImpl::uploadThenSend(const MessagePtr &message, int bodyIndex, bool t
     if (bodyIndex >= message->messageBodies.size()) {
         if (auto s = store())
             s->updateMessage(*message);
-        const bool written = sendFrame({{"op", "send"}, {"message", messageToWire(*message)}});
+        const QByteArray frame =
+            QJsonDocument(QJsonObject{{"op", "send"}, {"message", messageToWire(*message)}})
+                .toJson(QJsonDocument::Compact);
+        if (frame.size() > kMaxFrameBytes) {
+            completeSend(message->messageId, makeError(ErrorMessageInvalid,
+                                                       QStringLiteral("Message too long to send")));
+            outboxStepDone();
+            return;
+        }
+        const bool written = sendText(frame);
         if (const auto it = m_pendingSends.find(message->messageId); it != m_pendingSends.end())
             it->written |= written;
         outboxStepDone();
@@ -1425,17 +1463,12 @@ bool ClientImpl::updateMessageExt(const MessagePtr &message)
     return message && s && s->updateExt(message->messageId, message->ext);
 }
 
-void ClientImpl::acknowledgeStored(const Message &message)
-{
-    m_acks->addStored({message.from, message.idOnWire()});
-}
-
 void ClientImpl::acknowledgeTaken(const MessageKey &key)
 {
     m_acks->addTaken(key);
 }
 
-void ClientImpl::handleAcknowledged(const QJsonArray &pairs)
+void ClientImpl::handleAcknowledged(const QJsonArray &pairs, bool confirmed)
 {
     QList<MessageKey> keys;
     for (const QJsonValue &v : pairs) {
@@ -1443,8 +1476,7 @@ void ClientImpl::handleAcknowledged(const QJsonArray &pairs)
         if (pair.size() == 2 && pair.at(0).isString() && pair.at(1).isString())
             keys.append({pair.at(0).toString(), pair.at(1).toString()});
     }
-    if (auto s = store(); s && !keys.isEmpty())
-        s->acknowledged(keys);
+    m_acks->answered(keys, confirmed);
 }
 
 namespace {
@@ -1478,7 +1510,7 @@ void ClientImpl::handleIncoming(const QJsonObject &wire)
     // Already stored (sent again after a lost acknowledgement), or removed by the teacher since:
     // taken. Not stored at all (the disk refused it): left with the relay, which offers it again.
     if (filed != ImStore::Filed::Failed)
-        acknowledgeStored(*m);
+        m_acks->owed();
     if (filed != ImStore::Filed::Stored)
         return;
     // A message of a new party opens its conversation, as the service's own client does.
@@ -1494,8 +1526,8 @@ void ClientImpl::handleOffline(const QJsonArray &list)
     auto s = store();
     if (!s)
         return;
-    QList<MessagePtr> already;
-    QList<MessagePtr> removed;  // removed by the teacher before the relay forgot them
+    // Held already, or removed by the teacher before the relay forgot it: taken again.
+    bool takenAgain = false;
     s->beginBatch();
     for (const QJsonValue &v : list) {
         const MessagePtr m = messageFromWire(v.toObject());
@@ -1508,10 +1540,8 @@ void ClientImpl::handleOffline(const QJsonArray &list)
             commands.append(m);
         else if (const ImStore::Filed filed = s->insertIncoming(*m); filed == ImStore::Filed::Stored)
             chats.append(m);
-        else if (filed == ImStore::Filed::Held)
-            already.append(m);
-        else if (filed == ImStore::Filed::Removed)
-            removed.append(m);
+        else
+            takenAgain |= filed != ImStore::Filed::Failed;
     }
     // Not committed (the disk refused it): only what the store holds all the same is taken;
     // the rest stays with the relay, which offers it again at the next sign-in.
@@ -1521,15 +1551,9 @@ void ClientImpl::handleOffline(const QJsonArray &list)
         qCWarning(lcIm) << "offline messages not stored, left with the relay:"
                         << offered - chats.size();
     }
-    // In the store now, or before (sent again after a lost acknowledgement).
-    for (const MessagePtr &m : std::as_const(chats))
-        acknowledgeStored(*m);
-    for (const MessagePtr &m : std::as_const(already)) {
-        if (s->messageById(m->messageId))
-            acknowledgeStored(*m);
-    }
-    for (const MessagePtr &m : std::as_const(removed))
-        acknowledgeStored(*m);
+    // What the store owes for them is acknowledged from the store, as committed.
+    if (!chats.isEmpty() || takenAgain)
+        m_acks->owed();
     for (const MessagePtr &m : std::as_const(chats))
         conversationForChatter(m->conversationChatter, m->messageType, true);
     if (chats.isEmpty() && commands.isEmpty())

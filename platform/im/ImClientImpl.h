@@ -145,11 +145,15 @@ private:
     void closeSocket();
     void onConnected();
     void onDisconnected();
+    // Logs why the relay closed the connection, when it said.
+    void noteClose(const QWebSocket &socket);
     void onFrame(const QString &text);
     // Under m_stateMutex.
     void forgetConversationsOfReplacedStore(const ImStore &s);
-    // False when there is no connection to send it on.
+    // False when there is no connection to send it on, or the frame is longer than the relay
+    // takes.
     bool sendFrame(const QJsonObject &frame);
+    bool sendText(const QByteArray &frame);
     void finishLogin(const OptionalError &error, const QString &token);
     void signedOut(bool keepStore);
     void scheduleReconnect();
@@ -186,10 +190,10 @@ private:
     void sendUnansweredAgain();
     // The relay keeps a message until we say it is in our store (on the disk: AckQueue), or
     // taken without storing it (a command, a malformed message).
-    void acknowledgeStored(const Message &message);
     void acknowledgeTaken(const MessageKey &key);
-    // The relay's confirmation that it forgot the messages acknowledged ({"op": "acked"}).
-    void handleAcknowledged(const QJsonArray &pairs);
+    // The relay's answer to an acknowledgement ({"op": "acked"}): `confirmed` when it forgot the
+    // messages, else it could not make that durable and may offer them again.
+    void handleAcknowledged(const QJsonArray &pairs, bool confirmed);
     void failMessage(const MessagePtr &message, const Error &error);
     MessagePtr messageFromWire(const QJsonObject &o) const;
     QJsonObject messageToWire(const Message &m) const;
@@ -217,6 +221,7 @@ private:
     QWebSocket *m_socket = nullptr;
     QTimer *m_reconnectTimer = nullptr;
     int m_reconnectDelayMs = 500;
+    QString m_closeToldOf;  // the relay's last close logged, code and reason
     std::optional<PendingLogin> m_pendingLogin;
     QTimer *m_loginTimer = nullptr;
     std::optional<PendingLogout> m_pendingLogout;

@@ -36,7 +36,9 @@ namespace {
 // confirmed it forgot: until it has, it may offer them again (at the next sign-in, after a
 // sign-out, a dropped connection or an ended process cut their acknowledgement off). A message
 // removed meanwhile stays there, marked removed, so that what the relay offers again is taken
-// without being stored anew; the row goes once the relay confirms the acknowledgement.
+// without being stored anew; the row goes once the relay confirms the acknowledgement. `seq`
+// numbers the rows in the order they came to be owed, so that a connection goes through them
+// once, from the first, and meets every one owed later after them.
 const char *kSchema = R"(
 PRAGMA journal_mode=WAL;
 PRAGMA synchronous=NORMAL;
@@ -75,6 +77,7 @@ CREATE TABLE IF NOT EXISTS unacked (
     sender TEXT NOT NULL,
     wire_id TEXT NOT NULL,
     removed INTEGER NOT NULL DEFAULT 0,
+    seq INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (sender, wire_id)
 ) WITHOUT ROWID;
 )";
@@ -97,6 +100,14 @@ const char *kHasWireId = "SELECT wire_id FROM messages LIMIT 0";
 const char *kWireIdColumn = "ALTER TABLE messages ADD COLUMN wire_id TEXT";
 const char *kWireIdIndex = "CREATE INDEX IF NOT EXISTS messages_by_wire_id ON messages "
                            "(wire_id, sender) WHERE wire_id IS NOT NULL";
+
+// The order of the keys owed (see `unacked`). Those a store of an earlier build kept get 0: they
+// come first, in the order of their keys.
+const char *kColumnsBeforeOwedOrder = "SELECT sender, wire_id, removed FROM unacked LIMIT 0";
+const char *kHasOwedOrder = "SELECT seq FROM unacked LIMIT 0";
+const char *kOwedOrderColumn = "ALTER TABLE unacked ADD COLUMN seq INTEGER NOT NULL DEFAULT 0";
+const char *kOwedOrderIndex =
+    "CREATE INDEX IF NOT EXISTS unacked_in_order ON unacked (seq, sender, wire_id)";
 
 // The unread total of the listed conversations, kept by the store file itself as rows change,
 // so that the badge reads one row however long the history is: an unread message counts while
@@ -162,7 +173,7 @@ bool hasOurColumns(sqlite3 *db)
         "is_acked, delivery, encrypted, bodies, ext, wire_id FROM messages LIMIT 0",
         "SELECT chatter, conv_type, ext FROM conversations LIMIT 0",
         "SELECT name, value FROM kv LIMIT 0",
-        "SELECT sender, wire_id, removed FROM unacked LIMIT 0",
+        "SELECT sender, wire_id, removed, seq FROM unacked LIMIT 0",
     };
     for (const char *sql : kProbes) {
         if (!compiles(db, sql))
@@ -207,7 +218,7 @@ QString foreignKind(const QString &path)
                 {"conversations", "SELECT chatter, conv_type, ext FROM conversations LIMIT 0"},
                 {"kv", "SELECT name, value FROM kv LIMIT 0"},
                 {"unread_total", "SELECT id, n FROM unread_total LIMIT 0"},
-                {"unacked", "SELECT sender, wire_id, removed FROM unacked LIMIT 0"},
+                {"unacked", kColumnsBeforeOwedOrder},
             };
             for (const auto &[table, sql] : kProbes) {
                 if (!found.contains(QLatin1String(table)))
@@ -780,6 +791,11 @@ int ImStore::openLocked(const QString &path, QString *damage)
         code = sqlite3_exec(m_db, kWireIdIndex, nullptr, nullptr, &err);
     if (code == SQLITE_OK && compiles(m_db, kHasWireId))
         code = sqlite3_exec(m_db, kUnackedRemovedTrigger, nullptr, nullptr, &err);
+    if (code == SQLITE_OK && !compiles(m_db, kHasOwedOrder) &&
+        compiles(m_db, kColumnsBeforeOwedOrder))
+        code = sqlite3_exec(m_db, kOwedOrderColumn, nullptr, nullptr, &err);
+    if (code == SQLITE_OK && compiles(m_db, kHasOwedOrder))
+        code = sqlite3_exec(m_db, kOwedOrderIndex, nullptr, nullptr, &err);
     if (code == SQLITE_OK && !hasOurColumns(m_db)) {
         code = SQLITE_ERROR;
         err = sqlite3_mprintf("%s", "a table of the store lacks a column it needs");
@@ -798,6 +814,9 @@ int ImStore::openLocked(const QString &path, QString *damage)
         m_db = nullptr;
         return code;
     }
+    // Never lower while the store lives (a fresh store after damage included): a connection
+    // going through the keys owed meets a key owed later after them.
+    m_lastOwed = std::max<qint64>(m_lastOwed, countRows(m_db, "SELECT MAX(seq) FROM unacked"));
     takeInLongLogLocked(path);
     m_folderDurable = false;
     sqlite3_wal_hook(m_db, &ImStore::walCommitted, this);
@@ -855,6 +874,45 @@ int ImStore::walCommitted(void *data, sqlite3 *db, const char *, int pages)
 
 bool ImStore::makeDurable()
 {
+    return readDurably([](sqlite3 *db) {
+        // A read opens the log, as the connection's journal.
+        return sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
+    });
+}
+
+std::optional<QList<OwedKey>> ImStore::durableUnacknowledged(const std::optional<OwedKey> &after,
+                                                             int count)
+{
+    QList<OwedKey> page;
+    const bool durable = readDurably([&](sqlite3 *db) {
+        // By the index of the order, from where the page before ended.
+        const char *sql =
+            after ? "SELECT seq, sender, wire_id FROM unacked WHERE (seq, sender, wire_id) > "
+                    "(?1, ?2, ?3) ORDER BY seq, sender, wire_id LIMIT ?4"
+                  : "SELECT seq, sender, wire_id FROM unacked ORDER BY seq, sender, wire_id "
+                    "LIMIT ?4";
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        if (after) {
+            sqlite3_bind_int64(st, 1, after->order);
+            bindKey(st, 2, after->key);
+        }
+        sqlite3_bind_int(st, 4, count);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            page.append({sqlite3_column_int64(st, 0), {text(st, 1), text(st, 2)}});
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    });
+    if (!durable)
+        return std::nullopt;
+    return page;
+}
+
+bool ImStore::readDurably(const std::function<bool(sqlite3 *)> &read)
+{
     std::shared_ptr<QMutex> lifeMutex;
     {
         QMutexLocker lock(&m_mutex);
@@ -875,9 +933,7 @@ bool ImStore::makeDurable()
                                   nullptr) == SQLITE_OK;
     if (synced) {
         sqlite3_busy_timeout(db, 2000);
-        // A read opens the log, as the connection's journal.
-        synced = sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr,
-                              nullptr) == SQLITE_OK;
+        synced = read(db);
         sqlite3_file *log = nullptr;
         // No log: every commit is in the store file, synced when the log was written into it.
         if (synced && sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) ==
@@ -1129,6 +1185,9 @@ ImStore::Filed ImStore::fileLocked(Message &m)
     if (const MessagePtr held = fromSenderLocked(m.from, wireId)) {
         m.messageId = held->messageId;
         m.wireId = held->wireId;
+        // Offered again, so not forgotten by the relay: owed, should the key have gone (a
+        // confirmation the relay went back on, or a store of an earlier build).
+        oweAcknowledgementLocked({m.from, wireId});
         return Filed::Held;
     }
     // Removed by the teacher while the relay could still offer it: taken, not stored again.
@@ -1190,26 +1249,16 @@ bool ImStore::removedUnacknowledgedLocked(const MessageKey &key)
 
 bool ImStore::oweAcknowledgementLocked(const MessageKey &key)
 {
-    sqlite3_stmt *st = prepare("INSERT OR REPLACE INTO unacked (sender, wire_id) VALUES (?,?)");
+    // A key owed already keeps its place: a connection that went past it (the relay could not
+    // confirm it) leaves it for the next sign-in, however often the relay offers it meanwhile.
+    sqlite3_stmt *st =
+        prepare("INSERT OR IGNORE INTO unacked (sender, wire_id, seq) VALUES (?,?,?)");
     if (!st)
         return false;
     Reset r{st};
     bindKey(st, 1, key);
+    sqlite3_bind_int64(st, 3, ++m_lastOwed);
     return step(st) == SQLITE_DONE;
-}
-
-QList<MessageKey> ImStore::unacknowledged()
-{
-    QMutexLocker lock(&m_mutex);
-    DamageGuard guard{this};
-    QList<MessageKey> out;
-    sqlite3_stmt *st = prepare("SELECT sender, wire_id FROM unacked");
-    if (!st)
-        return out;
-    Reset r{st};
-    while (step(st) == SQLITE_ROW)
-        out.append({text(st, 0), text(st, 1)});
-    return out;
 }
 
 void ImStore::acknowledged(const QList<MessageKey> &keys)

@@ -20,6 +20,13 @@ struct sqlite3_stmt;
 
 namespace im {
 
+// A key owed an acknowledgement, and its place in the order the keys came to be owed.
+struct OwedKey {
+    qint64 order = 0;
+    MessageKey key;
+    bool operator==(const OwedKey &) const = default;
+};
+
 class ImStore final
 {
 public:
@@ -58,11 +65,18 @@ public:
     //
     // Until the relay confirms that it forgot the message (acknowledged()), the store keeps its
     // key: a message the teacher removed meanwhile is not stored again when the relay offers it
-    // again (Removed: taken, so acknowledged again, but not kept).
+    // again (Removed: taken, so acknowledged again, but not kept), and one held already is owed
+    // its acknowledgement again (where its key had gone).
     enum class Filed { Stored, Held, Removed, Failed };
     Filed insertIncoming(Message &m);
-    // The messages from their senders whose acknowledgement the relay has not confirmed.
-    QList<MessageKey> unacknowledged();
+    // At most `count` keys of the messages from their senders whose acknowledgement the relay
+    // has not confirmed, in the order they came to be owed, from the first after `after` (from
+    // the very first without it): a key owed later comes after every one read before. As
+    // committed, and durable: read as makeDurable() syncs (a batch under way is not seen), so
+    // each may be acknowledged at once. Nothing when the store is not open or the disk refused
+    // the sync.
+    std::optional<QList<OwedKey>> durableUnacknowledged(const std::optional<OwedKey> &after,
+                                                        int count);
     // The relay confirmed that it forgot these: they are owed nothing any more.
     void acknowledged(const QList<MessageKey> &keys);
     // `sender`'s message that it gave the id `wireId`.
@@ -141,6 +155,9 @@ public:
     bool makeDurable();
 
 private:
+    // Reads with `read` through a read-only connection of its own (what is committed), then
+    // syncs the log as makeDurable() does; whether both went well.
+    bool readDurably(const std::function<bool(sqlite3 *)> &read);
     // After a commit: once the write-ahead log holds many pages, they are written into the
     // store on a worker thread (with a connection of its own), since the flushes to the disk
     // that it takes would otherwise hold the thread that committed, mostly the main one. It
@@ -223,6 +240,7 @@ private:
     std::atomic<bool> m_folderDurable{false};  // the log's entry in its folder has been synced
     QList<Message> m_batch;            // the messages inserted in the batch under way
     QList<MessageKey> m_batchOwed;     // and the acknowledgements owed for those that came
+    qint64 m_lastOwed = 0;             // the order of the key owed last (`unacked`)
     quint64 m_changeStore = 0;         // this opening of the store, unique in the process
     quint64 m_changeCount = 0;         // changes marked in it
     quint64 m_allChangedAt = 0;        // the change that marked every conversation

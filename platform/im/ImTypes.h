@@ -154,6 +154,7 @@ using MessagePtr = std::shared_ptr<Message>;
 struct MessageKey {
     QString from;
     QString id;
+    bool operator==(const MessageKey &) const = default;
 };
 
 // A new outgoing message to `receiver` with one body; id and time stamp are set now.

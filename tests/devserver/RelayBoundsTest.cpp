@@ -89,8 +89,8 @@ TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
     EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(account) == 0; }, 10000));
 }
 
-// A frame over the bound closes its connection with 1009, before it is read whole; the stand-in
-// answers HTTP meanwhile, and other connections go on.
+// A frame over the bound closes its connection with 1009 and a reason, before it is read whole;
+// the stand-in answers HTTP meanwhile, and other connections go on.
 TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
 {
     relay().registerAccount("s1", "pw");
@@ -110,6 +110,7 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
         QJsonDocument(QJsonObject{{"op", "send"}, {"message", message}}).toJson(QJsonDocument::Compact)));
     ASSERT_TRUE(kwtest::waitUntil([&] { return sender.closed; }, 20000));
     EXPECT_EQ(sender.closeCode, QWebSocketProtocol::CloseCodeTooMuchData);
+    EXPECT_FALSE(sender.socket.closeReason().isEmpty()) << "the client can tell why";
     EXPECT_FALSE(sender.got("sent"));
     EXPECT_TRUE(devserver::imRelay(*server).relayedMessages("s1").isEmpty());
 

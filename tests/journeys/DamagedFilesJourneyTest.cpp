@@ -36,6 +36,7 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
@@ -707,13 +708,26 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
 {
     plantEverything();
     const QString path = storePath();
+    // The pages of the schema stay whole with the header, wherever the store's layout puts them.
+    QSet<qsizetype> schemaPages;
     {
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
                   SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT pageno FROM dbstat "
+                                     "WHERE name IN ('sqlite_schema', 'sqlite_master')",
+                                     -1, &st, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            schemaPages.insert(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
         sqlite3_close(db);
     }
+    ASSERT_FALSE(schemaPages.isEmpty());
     QByteArray bytes = readAll(path);
     ASSERT_GE(bytes.size(), 100);
     const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
@@ -722,6 +736,8 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
     ASSERT_GE(pages, 5) << "a store of several pages";
     QRandomGenerator noise(4242);
     for (qsizetype page = 2; page <= pages; page += 3) {
+        if (schemaPages.contains(page))
+            continue;
         for (qsizetype at = (page - 1) * pageSize + 8; at <= (page - 1) * pageSize + 200; ++at)
             bytes[at] = char(noise.bounded(256));
     }

@@ -17,27 +17,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QThreadPool>
 
 using namespace im;
 using namespace imtest;
 
 namespace {
-
-QStringList textsOf(const QList<MessagePtr> &messages)
-{
-    QStringList texts;
-    for (const MessagePtr &m : messages)
-        texts << (m->firstBody() ? m->firstBody()->text : QString());
-    return texts;
-}
-
-QStringList numbers(int from, int to)
-{
-    QStringList out;
-    for (int i = from; i < to; ++i)
-        out << QString::number(i);
-    return out;
-}
 
 // The teacher's client signed out by a relay that forgot the account, its store left open, and
 // the relay ready to sign it in again.
@@ -48,23 +33,9 @@ void forgottenByTheRelay(devserver::ImRelay &relay, im::Client &teacher)
     relay.registerAccount("t1", "pw");
 }
 
-// The texts the client stores from `chatter`.
-QStringList textsFrom(im::Client &client, const QString &chatter)
-{
-    const ConversationPtr c =
-        client.chatManager().conversationForChatter(chatter, ConversationType::Chat, false);
-    return c ? textsOf(c->loadAllMessages()) : QStringList();
-}
-
 QStringList storedTexts(im::Client &client)
 {
     return textsFrom(client, QStringLiteral("s1"));
-}
-
-QString storeOf(const QString &account)
-{
-    return kwtest::testRoot() + "/teacher/" + QString::fromLatin1(account.toUtf8().toHex()) +
-           "/messages.sqlite";
 }
 
 // The size of a fresh file of what the store at `path` holds: the least a store of it takes.
@@ -79,39 +50,6 @@ qint64 freshSizeOf(const QString &path)
                      nullptr, nullptr);
     sqlite3_close(db);
     return QFileInfo(fresh).size();
-}
-
-// How many messages the store at `path` keeps the key of, their acknowledgement not confirmed.
-int owedAcknowledgements(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM unacked", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            count = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return count;
-}
-
-// Copies the folder `from`, with everything in it, to `to`.
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo &entry :
-         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + entry.fileName();
-        if (!(entry.isDir() ? copyFolder(entry.filePath(), target)
-                            : QFile::copy(entry.filePath(), target)))
-            return false;
-    }
-    return true;
 }
 
 // A delegate that acts on each message as it arrives.
@@ -330,6 +268,10 @@ TEST_F(TwoClients, AMessageRemovedBeforeTheRelayHeardOfItStaysRemovedAfterTheNex
             const QString killed = kwtest::testRoot() + "/killed";
             ASSERT_TRUE(copyFolder(home, killed));
             teacher.reset();
+            // What the ended client left to worker threads (a sync, a checkpoint) holds its store
+            // open: closed after the files are put back, that store would delete the log of the
+            // copy in their place, which no kill does.
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
             ASSERT_TRUE(QDir(home).removeRecursively());
             ASSERT_TRUE(QDir().rename(killed, home));
         }

@@ -32,6 +32,28 @@ Message message(const QString &id, const QString &from, const QString &chatter, 
     return m;
 }
 
+// Runs `sql` on the (closed) store file at `path`, as another build left it; answers SQLite's
+// message when it fails.
+QString changeFile(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QString error;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
+// Every key the store owes an acknowledgement, in the order owed.
+QList<MessageKey> owedKeys(ImStore &store)
+{
+    QList<MessageKey> keys;
+    for (const OwedKey &owed : store.durableUnacknowledged({}, 1000).value_or(QList<OwedKey>()))
+        keys.append(owed.key);
+    return keys;
+}
+
 QStringList ids(const QList<MessagePtr> &list)
 {
     QStringList out;
@@ -578,15 +600,11 @@ TEST(ImStoreTest, AnEarlierStoreKeepsItsMessagesAndTakesAnotherSendersMessageOfT
     }
     // As the store was before: its messages without the column of the senders' ids (nor what
     // later builds keep of the acknowledgements owed).
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "DROP TRIGGER unacked_message_removed; DROP TABLE unacked; "
-                           "DROP INDEX messages_by_wire_id; ALTER TABLE messages DROP COLUMN wire_id",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    ASSERT_EQ(changeFile(path,
+                         "DROP TRIGGER unacked_message_removed; DROP TABLE unacked; "
+                         "DROP INDEX messages_by_wire_id; "
+                         "ALTER TABLE messages DROP COLUMN wire_id"),
+              QString());
 
     ImStore store;
     ASSERT_TRUE(store.open(path, "me"));
@@ -624,9 +642,72 @@ TEST(ImStoreTest, AnEarlierStoreKeepsItsMessagesAndTakesAnotherSendersMessageOfT
     ASSERT_TRUE(store.removeMessage(s2Id));
     Message offeredAgain = message("m1", "s2", "s2", 3000, false);
     EXPECT_EQ(store.insertIncoming(offeredAgain), ImStore::Filed::Removed);
-    EXPECT_EQ(store.unacknowledged().size(), 2) << "the two messages of s2";
-    store.acknowledged({{"s2", "m1"}, {"s2", "m2"}});
-    EXPECT_TRUE(store.unacknowledged().isEmpty());
+    const QList<MessageKey> owed{{"s1", "m1"}, {"s2", "m1"}, {"s2", "m2"}};
+    EXPECT_EQ(owedKeys(store), owed)
+        << "the two messages of s2, and the one of s1 its earlier build held, offered again";
+    store.acknowledged(owed);
+    EXPECT_EQ(owedKeys(store), QList<MessageKey>());
+}
+
+// The keys owed an acknowledgement are read a page at a time, in the order they came to be owed,
+// each page from the last key of the one before: a key owed later comes after those read before,
+// and one owed still keeps its place when its message is offered again. Only what is committed
+// is read: a batch under way (which may yet be rolled back) is not seen, so nothing of it is
+// acknowledged before it is in the store. A store of an earlier build, which kept its keys
+// without their order, has those read first.
+TEST(ImStoreTest, OwedKeysAreReadInPagesInTheOrderOwedAndOnlyAsCommitted)
+{
+    const QString path = kwtest::testRoot() + "/owed.sqlite";
+    {
+        ImStore earlier;
+        ASSERT_TRUE(earlier.open(path, "me"));
+        for (const char *from : {"s2", "s1"}) {
+            Message m = message(from == QLatin1String("s1") ? "a" : "b", from, from, 1000, false);
+            ASSERT_EQ(earlier.insertIncoming(m), ImStore::Filed::Stored);
+        }
+        earlier.close();
+        ASSERT_EQ(
+            changeFile(path, "DROP INDEX unacked_in_order; ALTER TABLE unacked DROP COLUMN seq"),
+            QString());
+    }
+    ImStore store;
+    ASSERT_TRUE(store.open(path, "me"));
+    for (const char *id : {"c", "b"}) {
+        Message m = message(id, "s1", "s1", 2000, false);
+        ASSERT_EQ(store.insertIncoming(m), ImStore::Filed::Stored);
+    }
+    // Offered again: one still owed keeps its place, one whose key went is owed anew, last.
+    store.acknowledged({{"s1", "a"}});
+    for (const char *from : {"s1", "s2"}) {
+        Message again = message(from == QLatin1String("s1") ? "a" : "b", from, from, 1000, false);
+        ASSERT_EQ(store.insertIncoming(again), ImStore::Filed::Held);
+    }
+
+    const QList<MessageKey> inOrder{{"s2", "b"}, {"s1", "c"}, {"s1", "b"}, {"s1", "a"}};
+    QList<MessageKey> paged;
+    std::optional<OwedKey> after;
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        const auto keys = store.durableUnacknowledged(after, 3);
+        ASSERT_TRUE(keys);
+        EXPECT_EQ(keys->size(), page == 0 ? 3 : page == 1 ? 1 : 0);
+        for (const OwedKey &owed : *keys)
+            paged.append(owed.key);
+        if (!keys->isEmpty())
+            after = keys->last();
+    }
+    EXPECT_EQ(paged, inOrder);
+
+    store.beginBatch();
+    Message inBatch = message("a", "s3", "s3", 3000, false);
+    ASSERT_EQ(store.insertIncoming(inBatch), ImStore::Filed::Stored);
+    EXPECT_EQ(store.durableUnacknowledged(after, 10), QList<OwedKey>()) << "not committed yet";
+    ASSERT_TRUE(store.endBatch());
+    const auto committed = store.durableUnacknowledged(after, 10);
+    ASSERT_TRUE(committed && committed->size() == 1);
+    EXPECT_EQ(committed->first().key, (MessageKey{"s3", "a"}));
+    store.close();
+    EXPECT_FALSE(store.durableUnacknowledged({}, 10)) << "a closed store answers nothing";
 }
 
 // A store an earlier build left with a long log (its checkpoints took nothing in, and it was

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <atomic>
 #include <memory>
@@ -116,6 +120,77 @@ struct CallRecorder final : im::CallManagerDelegate {
         reports.append({s, s->status, reason, error});
     }
 };
+
+// The texts of the messages' first bodies, in order.
+inline QStringList textsOf(const QList<im::MessagePtr> &messages)
+{
+    QStringList texts;
+    for (const im::MessagePtr &m : messages)
+        texts << (m->firstBody() ? m->firstBody()->text : QString());
+    return texts;
+}
+
+// The numbers from `from` up to `to` (not included), as text.
+inline QStringList numbers(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i < to; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+// The texts the client stores from `chatter`.
+inline QStringList textsFrom(im::Client &client, const QString &chatter)
+{
+    const im::ConversationPtr c =
+        client.chatManager().conversationForChatter(chatter, im::ConversationType::Chat, false);
+    return c ? textsOf(c->loadAllMessages()) : QStringList();
+}
+
+// The store file of `account` in the client's folder `home`.
+inline QString storeIn(const QString &home, const QString &account)
+{
+    return home + "/" + QString::fromLatin1(account.toUtf8().toHex()) + "/messages.sqlite";
+}
+
+// The store file of `account` of the teacher's client of TwoClients.
+inline QString storeOf(const QString &account)
+{
+    return storeIn(kwtest::testRoot() + "/teacher", account);
+}
+
+// How many messages the store at `path` keeps the key of, their acknowledgement not confirmed.
+inline int owedAcknowledgements(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM unacked", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// Copies the folder `from`, with everything in it, to `to`.
+inline bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo &entry :
+         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + entry.fileName();
+        if (!(entry.isDir() ? copyFolder(entry.filePath(), target)
+                            : QFile::copy(entry.filePath(), target)))
+            return false;
+    }
+    return true;
+}
 
 // Signs `client` in and waits for the answer.
 inline im::OptionalError login(im::Client &client, const QString &user,
