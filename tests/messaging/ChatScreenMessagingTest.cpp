@@ -12,6 +12,7 @@
 #include "platform/ui/MapView.h"
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/PhotoBrowser.h"
+#include "support/NetworkWait.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -94,7 +95,7 @@ TEST_F(ChatMessagingTest, TheTeacherSendsEachKindAndTheStudentReceivesIt)
     nav->finishTransition();
     EXPECT_EQ(nav->topViewController(), chat);
 
-    ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 4; }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 4; }))
         << studentEvents.received.size();
     EXPECT_EQ(studentKinds(), (QList<im::MessageBodyType>{
                                   im::MessageBodyType::Text, im::MessageBodyType::Image,
@@ -117,7 +118,10 @@ TEST_F(ChatMessagingTest, TheTeacherSendsEachKindAndTheStudentReceivesIt)
         return true;
     }));
 
-    // The contact registration went out once, with the first message.
+    // The contact registration went out once, with the first message (over HTTP: it may reach
+    // the stand-in after the messages reach the student).
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !server->requestsTo(kContact).isEmpty(); }));
+    kwtest::finishExchanges();
     const auto contacts = server->requestsTo(kContact);
     ASSERT_EQ(contacts.size(), 1);
     const QJsonObject data = contacts[0].data().toObject();
