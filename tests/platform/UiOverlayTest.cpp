@@ -428,11 +428,12 @@ TEST_F(UiOverlayTest, AHudHiddenWhileItFadesInEndsCleanly)
     // Two plain fades over one widget: the older one's end leaves the newer effect alone.
     QWidget plain(view);
     plain.show();
+    bool inDone = false;
     bool outDone = false;
-    Animation::fade(&plain, 0.0, 1.0, 80, {});
+    Animation::fade(&plain, 0.0, 1.0, 80, [&] { inDone = true; });
     Animation::fade(&plain, 1.0, 0.2, 200, [&] { outDone = true; });
     QGraphicsEffect *outEffect = plain.graphicsEffect();
-    QTest::qWait(120);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return inDone; }));
     EXPECT_EQ(plain.graphicsEffect(), outEffect);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outDone; }, 2000));
 }

@@ -175,6 +175,7 @@ TEST(WebViewTest, ServerHtmlRunsNoScript)
     web.loadHtml("<html><head><title>原题</title></head><body>"
                  "<script>document.title = '脚本改过';</script><p>规则</p></body></html>");
     ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return web.title() == "原题"; }));
     kwtest::spin(100);
     EXPECT_EQ(web.title(), "原题");
 
