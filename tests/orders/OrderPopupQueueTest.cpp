@@ -128,7 +128,6 @@ protected:
         const int before = queue->pullsAnswered();
         queue->loadData();
         ASSERT_TRUE(kwtest::waitUntil([&] { return queue->pullsAnswered() > before; }));
-        kwtest::spin(0);
     }
 
     void makeQueue()
