@@ -148,7 +148,7 @@ TEST_F(CouponsTest, TwentyMeanMoreAndAPageAskedAgainReplacesItsRows)
     EXPECT_EQ(screen->usable().size(), 20);
     screen->tableviewFooterRefresh();
     waitFor(walletApi::kCouponListPath, requestCount(walletApi::kCouponListPath));
-    settle();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->usable().size() == 25; }));
     EXPECT_EQ(screen->usable().size(), 25);
     EXPECT_EQ(screen->page(), 2);
     EXPECT_FALSE(screen->hasMorePages());

@@ -137,7 +137,7 @@ protected:
         const QString p = QString::fromLatin1(clientPath);
         const QString path = devserver::DevServer::path(p.at(0).toLatin1(), p.mid(1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }));
-        kwtest::finishExchanges(path);
+        kwtest::finishExchanges(sentPath(p));
     }
     int count(const char *clientPath) const
     {
@@ -152,7 +152,6 @@ protected:
             return !list.isEmpty();
         }));
         QTest::mouseClick(list.last()->button(index), Qt::LeftButton);
-        kwtest::spin(0);
     }
     static void type(QLineEdit *field, const QString &text)
     {
@@ -169,7 +168,8 @@ protected:
     WalletScreen *openWalletFromMeTab()
     {
         platform::NotificationCenter::defaultCenter().post("notifactionChangeView", QStringLiteral("2"));
-        kwtest::spin(50);
+        EXPECT_TRUE(kwtest::waitUntil(
+            [&] { return tabs()->selectedIndex() == shell::MainTabController::MeTab; }));
         EXPECT_EQ(tabs()->selectedIndex(), shell::MainTabController::MeTab);
         auto *screen = shell::ScreenFactory::make("KWMyWalletViewController");
         EXPECT_NE(qobject_cast<WalletScreen *>(screen), nullptr);

@@ -6,6 +6,7 @@
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/SessionManager.h"
+#include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
 #include "platform/core/Reachability.h"
@@ -30,6 +31,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrl>
+
+// The path of the address the client builds for `clientPath`: the client counts its unfinished
+// exchanges by it, while the stand-in files the request under its tidied form ("~api/…" goes out
+// as "/mainapi/…" and is filed as "/main/api/…").
+inline QString sentPath(const QString &clientPath)
+{
+    return QUrl(foundation::net::ApiRequest::replaceAddressUrl(clientPath)).path();
+}
 
 class WalletTest : public ::testing::Test
 {
@@ -87,7 +97,6 @@ protected:
     {
         nav->pushViewController(screen, false);
         nav->finishTransition();
-        kwtest::spin(0);
     }
     platform::ViewController *top() const { return nav ? nav->topViewController() : nullptr; }
     template <class Screen>
@@ -115,8 +124,9 @@ protected:
         const QString path = devserver::DevServer::path(clientPath.at(0).toLatin1(), clientPath.mid(1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }))
             << qPrintable(path);
+        kwtest::finishExchanges(sentPath(clientPath));
+        // A moment more for the callers that check that nothing followed the answer.
         kwtest::spin(60);
-        kwtest::finishExchanges(path);
     }
     int requestCount(const QString &clientPath) const
     {
@@ -162,13 +172,11 @@ protected:
             [&] { return !platform::AlertController::visibleAlerts(&window).isEmpty(); }));
         const auto list = platform::AlertController::visibleAlerts(&window);
         click(list.last()->button(index));
-        kwtest::spin(0);
     }
     void closeAlerts()
     {
         for (auto *a : platform::AlertController::visibleAlerts(&window))
             click(a->button(a->buttonCount() - 1));
-        kwtest::spin(0);
     }
     // The texts of the HUDs now showing on `view` (nullptr: the window).
     QStringList huds(QWidget *view = nullptr)
