@@ -80,11 +80,13 @@ QNetworkCookieJar &cookies() { return *stack().jar; }
 int unfinishedExchanges(const QString &path)
 {
     const QHash<QString, int> &unfinished = *stack().manager->unfinished;
-    if (!path.isEmpty())
-        return unfinished.value(path);
+    const auto withoutSlashes = [](QString p) { return p.remove(QLatin1Char('/')); };
+    const QString wanted = withoutSlashes(path);
     int all = 0;
-    for (int n : unfinished)
-        all += n;
+    for (auto it = unfinished.cbegin(); it != unfinished.cend(); ++it) {
+        if (path.isEmpty() || withoutSlashes(it.key()) == wanted)
+            all += it.value();
+    }
     return all;
 }
 

@@ -20,7 +20,9 @@ QNetworkCookieJar &cookies();
 
 // How many exchanges of the shared manager have not finished (one finished has had its reply's
 // handlers run), all of them or those to one address path. What waits for the client to be done
-// with the network reads it.
+// with the network reads it. A path matches however its slashes fall: a base address and the
+// path after it are joined with or without one ("/main" + "api/x" is "/mainapi/x"), and the
+// server reads both as "/main/api/x".
 int unfinishedExchanges(const QString &path = {});
 
 // Empties the cookie store (signing out does; other stores register with the session manager).

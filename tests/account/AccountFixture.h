@@ -64,7 +64,6 @@ protected:
     {
         nav->pushViewController(screen, false);
         nav->finishTransition();
-        kwtest::spin(0);
     }
 
     // Signs the demo teacher in through the login manager.
@@ -103,7 +102,6 @@ protected:
     {
         for (auto *a : platform::AlertController::visibleAlerts(activeWindow))
             click(a->button(0));
-        kwtest::spin(0);
     }
     // The texts of the HUDs now on `view` (nullptr: the window), oldest first.
     QStringList huds(QWidget *view = nullptr) const

@@ -42,7 +42,6 @@ protected:
                 platform::PopupPresenter::dismiss(dialog, false);
             });
         platform::PopupPresenter::present(dialog, false, true, &window);
-        kwtest::spin(0);
         return dialog;
     }
     static void typeInto(foundation::ui::PlaceholderTextEdit *view, const QString &text)

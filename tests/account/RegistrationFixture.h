@@ -31,7 +31,6 @@ protected:
     T *top()
     {
         nav->finishTransition();
-        kwtest::spin(0);
         return qobject_cast<T *>(nav->topViewController());
     }
     template <class T>

@@ -170,7 +170,7 @@ TEST_F(SignInScreenTest, SwitchAccountShowsTheFieldFilledWithTheLastAccount)
     setLastAccount("13911112222");
     open();
     click(screen->switchButton());
-    kwtest::spin(0);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->userNameField() != nullptr; }));
     ASSERT_NE(screen->userNameField(), nullptr);
     EXPECT_EQ(screen->accountLabel(), nullptr);
     EXPECT_EQ(screen->switchButton(), nullptr);
@@ -326,9 +326,9 @@ TEST_F(SignInScreenTest, RecoveryEndsOnTheSignInScreenWithTheRecoveredNumber)
     ASSERT_TRUE(kwtest::waitUntil([&] { return huds(reset).contains("密码重置成功"); }));
     clock->advance(1000);
     nav->finishTransition();
-    kwtest::spin(0);
 
     // Back on the sign-in screen, now asking for the account, filled with the recovered number.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() == screen; }));
     ASSERT_EQ(nav->topViewController(), screen);
     EXPECT_EQ(nav->viewControllers(), (QList<platform::ViewController *>{meTab, screen}));
     ASSERT_NE(screen->userNameField(), nullptr);

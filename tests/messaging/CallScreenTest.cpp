@@ -91,8 +91,8 @@ protected:
     }
 
     // The teacher calls the student and the call screen shows.
-    // A call the relay ends at once (busy) may close its screen within present()'s spin: the
-    // screen is handed back guarded, never as a pointer that may already dangle.
+    // A call the relay ends at once (busy) may close its screen before the test looks at it:
+    // the screen is handed back guarded, never as a pointer that may already dangle.
     QPointer<CallScreen> callStudent(im::CallType type = im::CallType::Voice,
                                      const QString &to = kStudent)
     {
@@ -109,7 +109,8 @@ protected:
         QPointer<CallScreen> screen = new CallScreen;
         screen->initWithSession(session, incoming);
         nav->presentViewController(screen, false);
-        kwtest::spin(10);
+        EXPECT_TRUE(kwtest::waitUntil([&] { return screen && screen->isVisible(); }))
+            << "the call screen is up";
         return screen;
     }
     // The screen is gone: closed, announced, dismissed.

@@ -173,13 +173,12 @@ protected:
         return chat;
     }
 
-    // Lets the chat's queue and the main thread finish what they were doing.
+    // Waits for the chat's queue and runs what it handed back to the main thread, three rounds
+    // deep (what the queue hands back may queue more); the flush is the wait, no time is needed.
     static void settle(ChatScreen *chat)
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
             chat->flushMessageQueue();
-            kwtest::spin(10);
-        }
     }
 
     static QStringList rowTexts(ChatScreen *chat)

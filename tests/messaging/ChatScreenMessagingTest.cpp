@@ -151,7 +151,9 @@ TEST_F(ChatMessagingTest, ContactRegistrationOnlyBeforeTheFirstMessageToAStudent
         EXPECT_EQ(server->requestsTo(kContact).size(), 0);
         chat->sendTextMessage("  ");  // only spaces is still a message
         chat->sendTextMessage("again");
-        kwtest::spin(300);
+        ASSERT_TRUE(kwtest::waitUntil(
+            [&] { return server->requestsTo(kContact).size() >= c.expected; }));
+        kwtest::spin(300);  // room for one more that must not go
         EXPECT_EQ(server->requestsTo(kContact).size(), c.expected);
         nav->popViewController(false);
         kwtest::flushDeletes();
@@ -196,7 +198,11 @@ TEST_F(ChatMessagingTest, ReceivedMessagesAppearAndAreAcknowledgedByKind)
               QSize(200, 100));
     ASSERT_TRUE(kwtest::waitUntil([&] { return studentGotReceiptFor(pictureMessage->messageId); }));
     QTest::mouseClick(MessageReadManager::shared().photoBrowser()->doneButton(), Qt::LeftButton);
-    kwtest::spin(50);
+    // The chat is uncovered again before its voice is tapped: only then is it acknowledged.
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        const auto *b = MessageReadManager::shared().photoBrowser();
+        return (!b || !b->isVisible()) && !chat->isInvisible();
+    }));
 
     // Opening the voice plays it, acknowledges it and marks it played, once.
     ASSERT_TRUE(kwtest::waitUntil([&] {

@@ -46,16 +46,21 @@ protected:
                    std::move(extension), read);
     }
 
-    // The list pushed and shown; what its first showing wrote to the store (what it looked up
-    // of each student shown) taken in as the list does, a moment later.
+    // The list pushed and shown; what making its rows wrote to the store (what it looked up of
+    // each student) taken in as the list does, a moment later. Drawing makes the rows shown
+    // whenever it comes; here every row is made at once, and the list, told of the writes
+    // through the event loop, is waited for when there were any.
     ConversationListScreen *openList()
     {
         auto *list = new ConversationListScreen;
         nav->pushViewController(list, false);
         nav->finishTransition();
-        kwtest::spin(10);
+        auto &chats = im::Client::shared().chatManager();
+        const im::ConversationsMark beforeRows = chats.conversationChangesSince({}).mark;
+        list->model()->rows();
+        if (!chats.conversationChangesSince(beforeRows).changed.isEmpty())
+            EXPECT_TRUE(kwtest::waitUntil([&] { return list->isLookScheduled(); }));
         clock->advance(ConversationListScreen::kLookDelayMs);
-        kwtest::spin(10);
         return list;
     }
 
@@ -330,6 +335,8 @@ TEST_F(ConversationListTest, ALongListScrollsWithTheThinIndicator)
                 QVariantMap{{"nickname", QStringLiteral("学生%1").arg(i)}, {"type", 0}});
     ConversationListScreen *list = openList();
     QScrollBar *bar = list->tableView()->verticalScrollBar();
+    // The list lays its rows out when the event loop comes to it.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bar->maximum() > 0 && bar->isVisible(); }));
     ASSERT_GT(bar->maximum(), 0) << "longer than the screen";
     ASSERT_TRUE(bar->isVisible());
     EXPECT_LE(bar->width(), platform::kThinScrollIndicatorWidth) << "no desktop bar with arrows";

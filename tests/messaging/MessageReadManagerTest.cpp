@@ -92,7 +92,7 @@ TEST_F(ReadManagerTest, OneBrowserShowsEachNewListOfPictures)
     ASSERT_TRUE(browser);
     ASSERT_TRUE(kwtest::waitUntil([&] { return browser->isVisible(); }));
     QTest::mouseClick(browser->doneButton(), Qt::LeftButton);
-    kwtest::spin(50);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !browser->isVisible(); }));
     QImage blue(20, 20, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     manager.showBrowserWithImages({QVariant(blue), QVariant(red)});
@@ -156,7 +156,8 @@ TEST_F(ReadManagerTest, ATooShortRecordingSaysSoAndRestsTheRecordButtonForASecon
 {
     ChatScreen *chat = openChat();
     recordVoice(chat, 400);
-    kwtest::spin(50);
+    ASSERT_TRUE(
+        kwtest::waitUntil([&] { return hudTexts(chat).contains(QStringLiteral("录音时间太短")); }));
     EXPECT_TRUE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
     ASSERT_TRUE(platform::Hud::HUDForView(chat));
     EXPECT_EQ(platform::Hud::HUDForView(chat)->mode(), platform::Hud::Text)
@@ -170,7 +171,9 @@ TEST_F(ReadManagerTest, ATooShortRecordingSaysSoAndRestsTheRecordButtonForASecon
     // The words stay until there was time to read them.
     EXPECT_TRUE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
     clock->advance(foundation::hud::readingMs(QStringLiteral("录音时间太短")) - 1000);
-    kwtest::spin(50);
+    ASSERT_TRUE(
+        kwtest::waitUntil([&] { return !hudTexts(chat).contains(QStringLiteral("录音时间太短")); }));
+    kwtest::spin(50);  // room for a message that must not go
     EXPECT_FALSE(hudTexts(chat).contains(QStringLiteral("录音时间太短")));
     EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";
 }
@@ -219,7 +222,8 @@ TEST_F(ReadManagerTest, ARecordingThatFailsSaysWhatHappenedNotThatItWasTooShort)
         EXPECT_TRUE(record->isEnabled());
         EXPECT_EQ(hudTexts(chat), QStringList{c.told}) << "still there to be read";
         clock->advance(foundation::hud::readingMs(c.told) - 1000);
-        kwtest::spin(50);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return hudTexts(chat).isEmpty(); }));
+        kwtest::spin(50);  // room for a message that must not go
         EXPECT_TRUE(hudTexts(chat).isEmpty());
         EXPECT_TRUE(chat->messages().isEmpty()) << "nothing was sent";
         // Back to a machine with a microphone; a recorder left running stops.

@@ -184,7 +184,10 @@ TEST_F(AchievementsTest, WithoutAUserRecordTheCountIsStoredAlone)
     platform::UserDefaults::standard().removeObjectForKey("userInfo");
     s->addRequest();
     ASSERT_TRUE(kwtest::waitUntil([&] { return !s->model()->isLoading(); }));
-    kwtest::spin(50);
+    ASSERT_TRUE(kwtest::waitUntil([] {
+        return platform::UserDefaults::standard().dictionaryForKey("userInfo") ==
+               QVariantMap({{"achievenum", 1}});
+    }));
     EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey("userInfo"),
               QVariantMap({{"achievenum", 1}}));
 }

@@ -265,7 +265,8 @@ TEST_F(AddressChooserTest, OlderAnswersAndUnequalListsAreHandledSafely)
     place->setFocus();
     kwtest::typeText(place, "万达");
     ASSERT_TRUE(waitForRequests("/map/suggestion", 2));
-    kwtest::spin(700);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return s->suggestions()->rowCount() == 3; }));
+    kwtest::spin(700);  // the answer to "万" comes meanwhile, and must change nothing
     EXPECT_EQ(s->suggestions()->rowCount(), 3);  // the answer to "万达", not to "万"
 
     // Lists of unequal lengths: only the entries that have all three parts show.

@@ -109,7 +109,6 @@ protected:
     {
         if (nav)
             nav->finishTransition();
-        kwtest::spin(0);
         kwtest::flushDeletes();
     }
     platform::ViewController *top() const { return nav ? nav->topViewController() : nullptr; }

@@ -11,6 +11,7 @@
 #include "profile/GuaranteesEditorScreen.h"
 #include "profile/IntroductionEditorScreen.h"
 #include "profile/TeachingFeaturesEditorScreen.h"
+#include "support/NetworkWait.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -189,7 +190,8 @@ protected:
         const int before = int(server.requestsTo(kEditorsDetail).size());
         open(s);
         EXPECT_TRUE(waitForRequests(kEditorsDetail, before + 1));
-        kwtest::spin(100);
+        // Its answer handled: the saved features are marked.
+        kwtest::finishExchanges(server.requestsTo(kEditorsDetail).last().rawPath);
         return s;
     }
     static QPushButton *button(TeachingFeaturesEditorScreen *s, const QString &name)
