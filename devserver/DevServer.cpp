@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -234,6 +235,9 @@ struct DevServer::Impl {
     quint64 stateGeneration = 0;  // one more at each setValue() or withState()
     std::function<void(QWebSocket *)> webSocketHandler;
     DevServer::Gate gate;
+    // Paths whose replies wait for releaseReplies(), and the sends that wait, in their order.
+    QSet<QString> heldPaths;
+    QHash<QString, QList<std::function<void()>>> heldSends;
     quint16 port = 0;
     int installing = 0;  // inside installGroup(): new routes are owned
 
@@ -451,27 +455,37 @@ bool HttpEndpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         m_impl->record(r);
     }
     QPointer<QTcpSocket> guard(socket);
+    std::function<void()> deliver;
     if (reply.dropConnection) {
-        // Dropped after the handler ran, so a test sees the request recorded.
-        auto dropIt = [guard] {
+        deliver = [guard] {
             if (guard)
                 guard->abort();
         };
-        if (reply.delayMs > 0)
-            QTimer::singleShot(reply.delayMs, socket, dropIt);
-        else
-            QMetaObject::invokeMethod(socket, dropIt, Qt::QueuedConnection);
-        return true;
-    }
-    const QByteArray bytes = wireBytes(reply);
-    if (reply.delayMs > 0) {
-        QTimer::singleShot(reply.delayMs, socket, [guard, bytes] {
+    } else {
+        deliver = [guard, bytes = wireBytes(reply)] {
             if (guard && guard->state() == QAbstractSocket::ConnectedState)
                 guard->write(bytes);
-        });
-    } else {
-        socket->write(bytes);
+        };
     }
+    // A drop comes after the handler ran, so a test sees the request recorded.
+    auto send = [guard, deliver, delayMs = reply.delayMs, queued = reply.dropConnection] {
+        if (!guard)
+            return;
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, guard.data(), deliver);
+        else if (queued)
+            QMetaObject::invokeMethod(guard.data(), deliver, Qt::QueuedConnection);
+        else
+            deliver();
+    };
+    {
+        QMutexLocker lock(&m_impl->mutex);
+        if (m_impl->heldPaths.contains(r.path)) {
+            m_impl->heldSends[r.path].append(send);
+            return true;
+        }
+    }
+    send();
     return true;
 }
 
@@ -568,6 +582,7 @@ void DevServer::stop()
     delete d->thread;
     d->thread = nullptr;
     QMutexLocker lock(&d->mutex);
+    d->heldSends.clear();  // their connections are gone
     d->port = 0;
 }
 
@@ -823,6 +838,27 @@ void DevServer::setGate(Gate gate)
 {
     QMutexLocker lock(&d->mutex);
     d->gate = std::move(gate);
+}
+
+void DevServer::holdReplies(const QString &path)
+{
+    QMutexLocker lock(&d->mutex);
+    d->heldPaths.insert(canonicalPath(path));
+}
+
+void DevServer::releaseReplies(const QString &path)
+{
+    const QString canonical = canonicalPath(path);
+    QList<std::function<void()>> sends;
+    {
+        QMutexLocker lock(&d->mutex);
+        d->heldPaths.remove(canonical);
+        sends = d->heldSends.take(canonical);
+    }
+    post([sends] {
+        for (const auto &send : sends)
+            send();
+    });
 }
 
 void DevServer::post(std::function<void()> fn)

@@ -8,6 +8,7 @@
 //   Reply::json(v, 500), Reply::html(text, 500), Reply::text(bytes), .after(ms), Reply::drop()
 //   s.loadFixtures(dir); s.addFixture(...)  // JSON files; any installed route wins over them
 //   s.requests(), s.requestsTo(path), s.clearRequests(), s.waitForRequest(path, ms)
+//   s.holdReplies(path) / s.releaseReplies(path)   // a request kept in flight until released
 //   s.value(key) / s.setValue(key, v)       // shared state for stateful flows (mutex-protected)
 //   Handlers run on the server thread. DevServer::path(marker, p): the path a client builds
 //   for "~"/"@"/"$"/"^"/"#"/"*" + p. Groups: devserver/handlers/<Topic>.cpp defining
@@ -191,8 +192,17 @@ public:
     int requestCount() const;
     void clearRequests();
     // Spins the calling thread's event loop until a request to `path` (empty: any) has come
-    // in since the last clearRequests(), or `timeoutMs` passes. Returns it, or nullopt.
-    std::optional<Request> waitForRequest(const QString &path = {}, int timeoutMs = 5000) const;
+    // in since the last clearRequests(), or `timeoutMs` passes. Returns it, or nullopt. The
+    // default bound is generous: it is only reached when a test fails, and a loaded machine
+    // can keep a request several seconds on its way.
+    std::optional<Request> waitForRequest(const QString &path = {}, int timeoutMs = 30000) const;
+
+    // Held replies: a request to `path` is handled and recorded as any, but its reply waits
+    // until releaseReplies(path) sends it with the others held for that path, in their order;
+    // from then on the path is answered at once again. A test keeps a request in flight this
+    // way until something else has happened, rather than guessing how long that takes.
+    void holdReplies(const QString &path);
+    void releaseReplies(const QString &path);
 
     // Shared state of stateful handler groups.
     QVariant value(const QString &key) const;

@@ -63,19 +63,9 @@ void NoDisturbPeriodRow::setDisturbDict(const periods::Group &group)
     setAccessibleName(group.key);
 }
 
-void NoDisturbPeriodRow::offButtonAction() { send(false); }
+void NoDisturbPeriodRow::offButtonAction() { emit switchTapped(false); }
 
-void NoDisturbPeriodRow::onButtonAction() { send(true); }
-
-void NoDisturbPeriodRow::send(bool on)
-{
-    m_call = api::setPeriodsSwitch(m_ids, on, [this, on](const api::ApiResult &reply) {
-        if (reply.succeeded()) {
-            m_switch->setOnLook(on);
-            emit switched(on);
-        }
-    });
-}
+void NoDisturbPeriodRow::onButtonAction() { emit switchTapped(true); }
 
 void NoDisturbPeriodRow::showDeleteButton(bool show) { m_delete->setVisible(show); }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // One row of the no-disturb list: a time window (start, end), its weekdays and its switch, which
-// switches every weekday of the window at once. A drag to the left shows "删除".
+// switches every weekday of the window at once. A drag to the left shows "删除". The row only
+// shows its window: the list is drawn again at any reply, so a tap's request and its answer are
+// the screen's, which shows the answer on whichever row stands for the window by then.
 
-#include "foundation/net/Api.h"
 #include "mine/NoDisturbPeriods.h"
 
 #include <QWidget>
@@ -37,16 +38,14 @@ public:
 
 signals:
     void deleteConfirmed();
-    // The server took a tap on the switch: the window's weekdays are now all on (or off).
-    void switched(bool on);
+    // A tap on the switch's right half (on) or left half (off).
+    void switchTapped(bool on);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    void send(bool on);
-
     QLabel *m_start;
     QLabel *m_finish;
     QLabel *m_week;
@@ -54,8 +53,6 @@ private:
     QPushButton *m_delete;
     QString m_ids;
     int m_pressX = 0;
-    // One request for both halves: a tap on one half drops a pending tap on the other.
-    foundation::net::ApiCall m_call;
 };
 
 }  // namespace mine

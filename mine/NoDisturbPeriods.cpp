@@ -56,10 +56,17 @@ std::optional<bool> switchOn(const Group &group)
     return on;
 }
 
-void setSwitch(Group &group, bool on)
+bool setSwitch(Group &group, const QString &ids, bool on)
 {
-    for (api::PeriodRecord &r : group.records)
-        r.status = on ? QStringLiteral("1") : QStringLiteral("0");
+    const QStringList switched = ids.split(QLatin1Char(','));
+    bool any = false;
+    for (api::PeriodRecord &r : group.records) {
+        if (switched.contains(r.id)) {
+            r.status = on ? QStringLiteral("1") : QStringLiteral("0");
+            any = true;
+        }
+    }
+    return any;
 }
 
 }  // namespace mine::periods

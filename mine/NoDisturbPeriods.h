@@ -26,8 +26,9 @@ QString idList(const Group &group);
 // The look of the row's switch: the last record whose status is "1" (on) or "0" (off) decides;
 // none when no record says.
 std::optional<bool> switchOn(const Group &group);
-// After the server took a switch of the whole window: every record's status "1" (or "0").
-void setSwitch(Group &group, bool on);
+// After the server took a switch of the records `ids` (joined with ","): the status of those of
+// the group "1" (or "0"). Whether the group holds any of them.
+bool setSwitch(Group &group, const QString &ids, bool on);
 // The weekday names of the editor's buttons and their numbers (1 Monday … 7 Sunday).
 QString weekdayName(int week);
 

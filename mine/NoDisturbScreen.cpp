@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mine {
 
 namespace kit = foundation::ui::kit;
@@ -148,16 +150,32 @@ void NoDisturbScreen::reloadTable()
             if (index >= 0)
                 deleteRow(index);
         });
-        // The rows are drawn again from the groups (after a deletion, a late reply): what the
-        // server took must be there, or a switched window would show its old state again.
-        connect(row, &NoDisturbPeriodRow::switched, this, [this, row](bool on) {
-            const int index = int(m_rows.indexOf(row));
-            if (index >= 0 && index < m_groups.size())
-                periods::setSwitch(m_groups[index], on);
-        });
+        connect(row, &NoDisturbPeriodRow::switchTapped, this,
+                [this, key = m_groups.at(i).key](bool on) { switchPeriods(key, on); });
         m_rowsColumn->addWidget(row);
         m_rows.append(row);
     }
+}
+
+void NoDisturbScreen::switchPeriods(const QString &key, bool on)
+{
+    const auto group = std::find_if(m_groups.cbegin(), m_groups.cend(),
+                                    [&key](const periods::Group &g) { return g.key == key; });
+    if (group == m_groups.cend())
+        return;
+    const QString ids = periods::idList(*group);
+    // The rows may be drawn again before the answer (by the trusteeship answer, a deletion's):
+    // what the server took goes into the groups, which every later drawing starts from, and
+    // onto the row that shows the window then.
+    m_switchCalls[key] =
+        api::setPeriodsSwitch(ids, on, [this, ids, on](const api::ApiResult &reply) {
+            if (!reply.succeeded())
+                return;
+            for (int i = 0; i < m_groups.size(); ++i) {
+                if (periods::setSwitch(m_groups[i], ids, on) && i < m_rows.size())
+                    m_rows.at(i)->setDisturbDict(m_groups.at(i));
+            }
+        });
 }
 
 void NoDisturbScreen::offhoAction()

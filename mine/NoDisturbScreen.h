@@ -11,6 +11,7 @@
 #include "mine/TrusteeshipState.h"
 #include "shell/BaseScreen.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,7 @@ protected:
 
 private:
     void loadList();
+    void switchPeriods(const QString &key, bool on);
 
     int m_sectionNum = 2;
     std::shared_ptr<TrusteeshipState> m_typeRecord;
@@ -58,6 +60,9 @@ private:
     QPushButton *m_add = nullptr;
     QList<NoDisturbPeriodRow *> m_rows;
     foundation::net::ApiCall m_listCall, m_typeCall, m_offCall, m_onCall, m_deleteCall;
+    // The switch call of each window, by its key: one for both halves, so a tap on one half
+    // drops a pending tap on the other.
+    std::map<QString, foundation::net::ApiCall> m_switchCalls;
 };
 
 }  // namespace mine

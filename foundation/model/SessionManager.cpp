@@ -83,8 +83,28 @@ bool isReplyCode(const QVariant &code)
            code.typeId() == QMetaType::Double;
 }
 
-// A token or account name as a reply may hand one over: text, of a sane length, printable.
-// `mayBeEmpty`: absent or "" is fine (older replies carry no messaging account).
+// Whether a token or an account name can hold `c`. The marketplace hands them out as visible
+// text that goes back into requests as it came: a blank, a line or paragraph separator, a
+// control or an invisible format character, half a surrogate pair or a noncharacter is a
+// damaged one, which the next request would only see refused.
+bool isTokenCharacter(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+        return false;
+    default:
+        return c != QChar::ReplacementCharacter && !QChar::isNonCharacter(c);
+    }
+}
+
+// A token or account name as a reply may hand one over: text, of a sane length, made of
+// characters such a name can hold (so never blank). `mayBeEmpty`: absent or "" is fine (older
+// replies carry no messaging account).
 bool isUsableText(const QVariant &value, bool mayBeEmpty = false)
 {
     if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
@@ -92,9 +112,12 @@ bool isUsableText(const QVariant &value, bool mayBeEmpty = false)
     if (value.typeId() != QMetaType::QString)
         return false;
     const QString text = value.toString();
-    return text.size() <= 1024 && std::none_of(text.begin(), text.end(), [](QChar c) {
-               return c.isNull() || c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control;
-           });
+    if (text.size() > 1024)
+        return false;
+    // Whole code points: an unpaired surrogate comes out as the replacement character.
+    const QList<uint> points = text.toUcs4();
+    return std::all_of(points.begin(), points.end(),
+                       [](uint c) { return isTokenCharacter(char32_t(c)); });
 }
 
 // Whether a sign-in reply's code says the session is over for good: the session is no longer
@@ -414,7 +437,7 @@ void SessionManager::recoverRememberedSignIn()
     // record back, or ends the session.
     if (!defaults().startedFromDamagedFile() || defaults().contains(QLatin1String(kUserInfoKey)) ||
         defaults().contains(QLatin1String(kPassDictKey)) ||
-        platform::SecretStore::shared().value(QStringLiteral("token")).isEmpty())
+        !isUsableText(platform::SecretStore::shared().value(QStringLiteral("token"))))
         return;
     qCWarning(lcApp) << "the user defaults were damaged: the token kept with the secrets is tried";
     defaults().setObject(QVariantMap{{QLatin1String(kRememberKey), true}},
@@ -481,6 +504,9 @@ void SessionManager::settled(const QString &name)
 void SessionManager::autoLoginWithSuccess(SuccessBlock success, FailedBlock failed)
 {
     recoverRememberedSignIn();
+    const QString kept = platform::SecretStore::shared().value(QStringLiteral("token"));
+    if (!kept.isEmpty() && !isUsableText(kept))
+        qCWarning(lcApp) << "the remembered token cannot be one: there is no token to sign in with";
     const QVariantMap passDict = defaults().dictionaryForKey(QLatin1String(kPassDictKey));
     const QVariant remember = passDict.value(QLatin1String(kRememberKey));
     // A remember choice that cannot be read (not a dictionary, or a choice of no yes-or-no
@@ -578,7 +604,7 @@ void SessionManager::endLeftBehindSession()
     // (the keyring was locked), and could not send it either. Its session ends at the server
     // now, before the store forgets it.
     const QString token = platform::SecretStore::shared().value(QStringLiteral("token"));
-    if (token.isEmpty())
+    if (!isUsableText(token))
         return;
     qCWarning(lcApp) << "a token an earlier sign-out left behind is signed out now";
     logOffRequest()->addRequestWithUrlString(kSignOutPath, signOutBody(QString(), token), false,
@@ -638,8 +664,9 @@ void SessionManager::attemptFailed(const QString &name)
 void SessionManager::postLoginRequestWithToken(const QString &token)
 {
     const QString name = kLoginPrefix + QLatin1Char('_') + QString::number(m_requestMarkNumber);
-    if (token.isEmpty()) {
-        // A sign-in with no token can only be refused: answer it here, later, as a refusal.
+    if (!isUsableText(token)) {
+        // A sign-in with no token (or a blank or broken one) can only be refused: answer it
+        // here, later, as a refusal.
         QPointer<SessionManager> self(this);
         platform::runOnMain([self, name] {
             if (self)
@@ -713,12 +740,17 @@ void SessionManager::handleSignInReply(const ApiReply &request)
                 return;
             }
             // A token sign-in that the marketplace accepted proves the token it sent: a record
-            // that leaves the token out (or empty; a null is "" by now) goes on with that one.
+            // that leaves the token out, or gives a text that cannot be one (empty, blank,
+            // broken; a null is "" by now), goes on with that one.
             const QVariant token = record.value(QStringLiteral("token"));
             if (!sent.isEmpty() &&
                 (!token.isValid() ||
-                 (token.typeId() == QMetaType::QString && token.toString().isEmpty())))
+                 (token.typeId() == QMetaType::QString && !isUsableText(token)))) {
+                if (!token.toString().isEmpty())
+                    qCWarning(lcApp) << "the token sign-in's answer holds no usable token: the "
+                                        "token sent goes on";
                 record.insert(QStringLiteral("token"), sent);
+            }
             // A record without a usable token (none, null, a number, garbage: a password
             // sign-in answered without one) or with an unusable messaging account signs nobody
             // in: nothing of it is kept, and an earlier session stays as it was.
@@ -730,7 +762,7 @@ void SessionManager::handleSignInReply(const ApiReply &request)
             }
             settled(name);
             m_beforeAttempt.remove(name);
-            loginCompletedWithUserInfoDict(record);
+            loginCompletedWithUserInfoDict(recordAfterSignIn(record));
             if (SuccessBlock success = takeSuccess(name))
                 success();
             takeFailed(name);
@@ -833,7 +865,10 @@ void SessionManager::saveLoginInfo(const QVariantMap &userInfo)
     defaults().setObject(m_userAccount.isNull() ? QString(QLatin1String("")) : m_userAccount,
                          QLatin1String(kLastAccountKey));
     if (!userInfo.isEmpty()) {
-        userInfoModel()->setValuesForKeysWithDictionary(userInfo);
+        // The model says what the record says: nothing of an earlier record stays in it.
+        const std::shared_ptr<SignedInUser> model = userInfoModel();
+        *model = SignedInUser();
+        model->setValuesForKeysWithDictionary(userInfo);
         storeUserInfo(userInfo);
     }
     defaults().synchronize();
@@ -873,6 +908,42 @@ void SessionManager::storeUserInfo(QVariantMap dict) const
     }
     if (!defaults().setObject(dict, QLatin1String(kUserInfoKey)))
         qCWarning(lcStore) << "the user record could not be stored";
+}
+
+QVariantMap SessionManager::recordAfterSignIn(const QVariantMap &answer) const
+{
+    const QVariantMap remembered = m_userInfoDict.isEmpty() ? storedUserInfo() : m_userInfoDict;
+    const QString userId = textOf(answer.value(QStringLiteral("user_id")));
+    // Only the user id says whose record an answer is. One that names nobody is merged into
+    // nobody's: the remembered teacher's phone (where the pay-password code goes), role and
+    // messaging account must never become someone else's, and fields missing until the next
+    // full sign-in are the lesser harm.
+    if (userId.isEmpty() || userId != textOf(remembered.value(QStringLiteral("user_id")))) {
+        QVariantMap whole = answer;
+        // The earlier teacher's secrets go with the rest.
+        for (const QLatin1String key : kSecretKeys) {
+            if (!whole.contains(key))
+                whole.insert(key, QString());
+        }
+        return whole;
+    }
+    // The same teacher: a short answer (a token sign-in's may carry little more than the user
+    // id) keeps what a full one brought, the role the wallet reads its balance by and the phone.
+    QVariantMap merged = remembered;
+    for (auto it = answer.cbegin(); it != answer.cend(); ++it) {
+        const QVariant before = merged.value(it.key());
+        if (it.key() == QLatin1String("teacherDetail") &&
+            it->typeId() == QMetaType::QVariantMap && before.typeId() == QMetaType::QVariantMap) {
+            QVariantMap detail = before.toMap();
+            const QVariantMap given = it->toMap();
+            for (auto field = given.cbegin(); field != given.cend(); ++field)
+                detail.insert(field.key(), *field);
+            merged.insert(it.key(), detail);
+            continue;
+        }
+        merged.insert(it.key(), *it);
+    }
+    return merged;
 }
 
 bool SessionManager::checkLoginStatus()
@@ -1003,6 +1074,10 @@ QVariantMap SessionManager::storedUserInfo() const
         if (!value.isEmpty())
             dict.insert(key, value);
     }
+    // A blank or broken token (another version's, a hand's) is no remembered token: it never
+    // goes to the server, and the start finds no token to sign in with.
+    if (!isUsableText(dict.value(QStringLiteral("token")), true))
+        dict.remove(QStringLiteral("token"));
     return dict;
 }
 

@@ -51,7 +51,10 @@ public:
 
     // --- Sign-in: each sends one request and returns; callbacks run later on the main thread.
     // A yes whose record carries no usable token signs nobody in by password; a token sign-in
-    // goes on with the token it sent when the record leaves it out (or empty).
+    // goes on with the token it sent when the record leaves it out or gives a text that cannot
+    // be one (empty, blank, or holding a blank, separator, control or format character). Such a
+    // token is never sent either: a sign-in with it is refused here, as one with none. A yes is
+    // merged into the record kept when it names the same user id, and replaces it otherwise.
     void loginWithUsername(const QString &username, const QString &password,
                            bool isRememberPassword, SuccessBlock success, FailedBlock failed);
     void loginWithToken(const QString &token, SuccessBlock success, FailedBlock failed);
@@ -187,6 +190,10 @@ private:
     void attemptFailed(const QString &name);
     QVariantMap loginPayload(const QString &account, const QString &pwd) const;
     QVariantMap storedUserInfo() const;
+    // The user record a sign-in's answer leaves: the answer merged into the remembered record
+    // when both name the same user id (what the answer carries replaces, what it leaves out
+    // stays), else the answer alone.
+    QVariantMap recordAfterSignIn(const QVariantMap &answer) const;
     // Writes the user record to the user defaults, its sign-in secrets to the secret store.
     void storeUserInfo(QVariantMap dict) const;
     im::Client &imClient();

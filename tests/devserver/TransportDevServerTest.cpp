@@ -252,6 +252,32 @@ TEST(TransportDevServer, SlowRepliesDroppedConnectionsAndHtmlErrors)
     EXPECT_EQ(err.body, "<html><h1>500</h1></html>");
 }
 
+TEST(TransportDevServer, HeldRepliesWaitForTheirRelease)
+{
+    DevServer server(false);
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/held", [](const Request &r) { return Reply::text(r.query.toString().toUtf8()); });
+    server.route("GET", "/fast", [](const Request &) { return Reply::text("fast"); });
+    server.holdReplies("/held");
+
+    QNetworkAccessManager nam;
+    std::unique_ptr<QNetworkReply> first(nam.get(QNetworkRequest(QUrl(server.baseUrl() + "/held?n=1"))));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo("/held").size() == 1; }));
+    std::unique_ptr<QNetworkReply> second(nam.get(QNetworkRequest(QUrl(server.baseUrl() + "/held?n=2"))));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo("/held").size() == 2; }));
+    // Others are answered meanwhile; the held ones are handled and recorded, not answered.
+    EXPECT_EQ(send("GET", server.baseUrl() + "/fast").body, "fast");
+    EXPECT_FALSE(first->isFinished());
+    EXPECT_FALSE(second->isFinished());
+
+    server.releaseReplies("/held");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return first->isFinished() && second->isFinished(); }));
+    EXPECT_EQ(first->readAll(), "n=1");
+    EXPECT_EQ(second->readAll(), "n=2");
+    // Once released, the path is answered at once again.
+    EXPECT_EQ(send("GET", server.baseUrl() + "/held?n=3").body, "n=3");
+}
+
 TEST(TransportDevServer, StopsAndRestartsOnAnotherPort)
 {
     DevServer server(false);

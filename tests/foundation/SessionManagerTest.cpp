@@ -14,7 +14,9 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/im/ImClient.h"
 #include "platform/ui/UiClock.h"
+#include "support/AdminPost.h"
 #include "support/MemoryKeyring.h"
+#include "support/NetworkWait.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include <optional>
 
 using foundation::net::BaseAddresses;
+using foundation::model::Record;
 using foundation::model::SessionManager;
 
 using devserver::DevServer;
@@ -112,6 +115,20 @@ protected:
         ASSERT_TRUE(kwtest::waitUntil([&] { return posted.contains("UpdateNewPushMessage"); }));
     }
 
+    // A password sign-in of the demo teacher whose answer the client cannot read: it fails as a
+    // lost exchange does, and only the failure is announced.
+    void expectPasswordSignInUnreadable()
+    {
+        posted.clear();
+        Outcome o;
+        manager().loginWithUsername(devserver::kDemoAccount, devserver::kDemoPassword, false,
+                                    onSuccess(o), onFailure(o));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+        EXPECT_EQ(o.successes, 0);
+        EXPECT_EQ(o.failures, QStringList({QStringLiteral("网络连接失败")}));
+        EXPECT_EQ(posted, QStringList({"LOGIN_FAILED_NOTIFICATION"}));
+    }
+
     // The teacher is signed in with `token`: kept in memory and with the secrets, and the next
     // request carries it and is answered.
     void expectSignedInWith(const QString &token)
@@ -165,6 +182,17 @@ QVariantMap rememberTeacher(DevServer &server)
     defaults.setBool(true, "isLogin");
     defaults.setObject(QVariantMap{{"isRememberPass", true}}, "passDict");
     return record;
+}
+
+// The next sign-in is answered yes with `record`, through the stand-in's admin route as a person
+// trying the client would answer it.
+void answerNextSignIn(DevServer &server, const QJsonObject &record)
+{
+    kwtest::adminPost(server, "/admin/reply",
+                      {{"path", kSignIn},
+                       {"body", QJsonObject{{"code", 2001},
+                                            {"msg", QStringLiteral("登录成功")},
+                                            {"data", QJsonArray{record}}}}});
 }
 
 }  // namespace
@@ -625,19 +653,188 @@ TEST_F(SessionManagerTest, APasswordSignInAnsweredWithoutATokenLeavesTheEarlierS
         record.insert("nickname", QStringLiteral("李老师"));
         return Reply::envelope(QJsonArray{record}, 2001, QStringLiteral("登录成功"));
     });
-    posted.clear();
-    Outcome o;
-    manager().loginWithUsername(devserver::kDemoAccount, devserver::kDemoPassword, false,
-                                onSuccess(o), onFailure(o));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
-    EXPECT_EQ(o.successes, 0);
-    EXPECT_EQ(o.failures, QStringList({QStringLiteral("网络连接失败")}));
-    EXPECT_EQ(posted, QStringList({"LOGIN_FAILED_NOTIFICATION"}));
+    expectPasswordSignInUnreadable();
     EXPECT_EQ(defaults().dictionaryForKey("userInfo"), storedBefore);
     EXPECT_EQ(defaults().dictionaryForKey("passDict"), passDictBefore);
     EXPECT_EQ(manager().userInfoValueForKey("nickname"), QStringLiteral("王老师"));
     expectSignedInWith(token);
     EXPECT_TRUE(im::Client::shared().isLoggedIn());
+}
+
+// A token is visible text: one that is blank, or holds a blank, a separator, a control or an
+// invisible format character, is no token. The start's token sign-in answered with one goes on
+// with the token it sent; a password sign-in answered with one signs nobody in and says so as
+// for an unreadable answer. A messaging account name of that kind makes the answer unreadable on
+// both roads (absent or empty, it is no account, as older answers have it).
+TEST_F(SessionManagerTest, ATokenOrAccountNameThatCannotBeOneIsNone)
+{
+    const struct {
+        const char *what;
+        QString token;         // empty: one the stand-in issued
+        QString chatUsername;  // empty: the teacher's own
+        bool unreadable;       // the answer as a whole cannot be read
+    } cases[] = {
+        {"a blank token", "   ", "", false},
+        {"a token of a tab", "\t", "", false},
+        {"a token with a space inside", "abc def", "", false},
+        {"a token of a no-break space", QStringLiteral("\u00a0"), "", false},
+        {"a token of an ideographic space", QStringLiteral("\u3000"), "", false},
+        {"a token of a line separator", QStringLiteral("\u2028"), "", false},
+        {"a token with a paragraph separator", QStringLiteral("abc\u2029def"), "", false},
+        {"a token with a control character", QStringLiteral("abc\u0007def"), "", false},
+        {"a token with a zero-width space", QStringLiteral("abc\u200bdef"), "", false},
+        {"a token with a direction mark", QStringLiteral("abc\u200edef"), "", false},
+        {"a blank account name", "", "   ", true},
+        {"an account name with a line separator", "", QStringLiteral("t1\u2028"), true},
+        {"an account name with a zero-width space", "", QStringLiteral("t\u200b1"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto answer = [&](const QString &account) {
+            QJsonObject record = devserver::teacherRecord(server, account);
+            record.insert("nickname", QStringLiteral("李老师"));
+            if (!c.token.isEmpty())
+                record.insert("token", c.token);
+            else
+                record.insert("token", devserver::issueToken(server, account));
+            if (!c.chatUsername.isEmpty())
+                record.insert("chatUsername", c.chatUsername);
+            answerNextSignIn(server, record);
+        };
+        {
+            SCOPED_TRACE("the start's token sign-in");
+            const QVariantMap remembered = rememberTeacher(server);
+            const QString token = remembered.value("token").toString();
+            answer("13900000000");
+            Outcome o;
+            manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+            ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+            EXPECT_EQ(lastBody(server, kSignIn).value("data").toObject().value("token").toString(),
+                      token);
+            if (c.unreadable) {
+                EXPECT_EQ(o.failures, QStringList({QStringLiteral("网络连接失败")}));
+                EXPECT_EQ(manager().userInfoValueForKey("nickname"),
+                          remembered.value("nickname").toString());
+            } else {
+                EXPECT_EQ(o.successes, 1) << o.failures.join(",").toStdString();
+                EXPECT_EQ(manager().userInfoValueForKey("nickname"), QStringLiteral("李老师"));
+            }
+            expectSignedInWith(token);
+            manager().logOffCompleted();
+            ASSERT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+            manager().reset();
+        }
+        {
+            SCOPED_TRACE("a password sign-in");
+            answer(devserver::kDemoAccount);
+            expectPasswordSignInUnreadable();
+            EXPECT_FALSE(defaults().boolForKey("isLogin"));
+            EXPECT_FALSE(defaults().contains("userInfo"));
+            EXPECT_EQ(manager().userInfoValueForKey("token"), "");
+            EXPECT_EQ(platform::SecretStore::shared().value("token"), "");
+            manager().reset();
+        }
+    }
+}
+
+// The start's token sign-in answered with a short record (the user id and the nickname, through
+// the stand-in's admin route): of the teacher remembered, it is merged into the record kept, in
+// memory, in the model and in the store, and the phone, the role and the messaging account stay;
+// of another teacher, or of nobody named, it replaces the record whole, so that nothing of the
+// earlier teacher (the phone, the messaging account and password) becomes the new one's.
+TEST_F(SessionManagerTest, ASignInAnswerIsMergedIntoTheSameTeachersRecordOnly)
+{
+    enum class Who { Same, Another, Nobody };
+    const struct {
+        const char *what;
+        Who who;
+        QJsonObject detail;  // the teacher record's part the answer carries, if any
+    } cases[] = {
+        {"the same teacher", Who::Same, {}},
+        {"the same teacher, one field of the detail", Who::Same, {{"subject", "5"}}},
+        {"another teacher", Who::Another, {}},
+        {"nobody named", Who::Nobody, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantMap remembered = rememberTeacher(server);
+        const QString chatPassword = remembered.value("chatPassword").toString();
+        ASSERT_FALSE(chatPassword.isEmpty());
+        QJsonObject answer{{"nickname", QStringLiteral("李老师")}};
+        if (!c.detail.isEmpty())
+            answer.insert("teacherDetail", c.detail);
+        if (c.who == Who::Same)
+            answer.insert("user_id", remembered.value("user_id").toLongLong());
+        else if (c.who == Who::Another)
+            answer.insert("user_id", remembered.value("user_id").toLongLong() + 1000);
+        answerNextSignIn(server, answer);
+        Outcome o;
+        manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+        ASSERT_EQ(o.successes, 1) << o.failures.join(",").toStdString();
+
+        const bool same = c.who == Who::Same;
+        const auto kept = [&](const char *key) {
+            return same ? remembered.value(key).toString() : QString();
+        };
+        EXPECT_EQ(manager().userInfoValueForKey("nickname"), QStringLiteral("李老师"));
+        EXPECT_EQ(manager().userInfoValueForKey("priMobile"), same ? "13900000000" : "");
+        EXPECT_EQ(manager().userInfoValueForKey("role"), kept("role"));
+        EXPECT_EQ(manager().userInfoValueForKey("subject"),
+                  c.detail.contains("subject") ? "5" : same ? "2,3" : "");
+        auto user = manager().userInfoModel();
+        EXPECT_EQ(Record::cleanString(user->chatUsername), kept("chatUsername"));
+        EXPECT_EQ(Record::cleanString(user->chatPassword), same ? chatPassword : "");
+        ASSERT_EQ(user->teacherDetail != nullptr, same);
+        if (same)
+            EXPECT_EQ(Record::cleanString(user->teacherDetail->priMobile), "13900000000");
+        EXPECT_EQ(platform::SecretStore::shared().value("chatPassword"), same ? chatPassword : "");
+        // The next start reads the same from the store.
+        manager().reset();
+        EXPECT_EQ(manager().userInfoValueForKey("priMobile"), same ? "13900000000" : "");
+        EXPECT_EQ(manager().userInfoValueForKey("chatUsername"), kept("chatUsername"));
+        EXPECT_EQ(manager().userInfoValueForKey("nickname"), QStringLiteral("李老师"));
+        manager().logOffCompleted();
+        ASSERT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
+        manager().reset();
+    }
+}
+
+// A remembered token that cannot be one (blank, broken) is no remembered token, and never goes
+// to the server: a start that would sign in with it finds no token, and signs the teacher out
+// with the words of an expired session; a start of nobody signed in sends no sign-out with it.
+// Either way the store forgets it.
+TEST_F(SessionManagerTest, ARememberedTokenThatCannotBeOneIsNeverSent)
+{
+    const QString tokens[] = {"   ", QStringLiteral("abc\u2029def"), "abc def",
+                              QStringLiteral("\u200b")};
+    for (const QString &broken : tokens) {
+        SCOPED_TRACE(broken.toStdString());
+        for (const bool signedIn : {true, false}) {
+            SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+            QVariantMap record = rememberTeacher(server);
+            record.remove("token");
+            defaults().setObject(record, "userInfo");
+            defaults().setBool(signedIn, "isLogin");
+            if (!signedIn)
+                defaults().removeObjectForKey("passDict");
+            ASSERT_TRUE(platform::SecretStore::shared().setValue("token", broken));
+            server.clearRequests();
+            Outcome o;
+            manager().autoLoginWithSuccess(onSuccess(o), onFailure(o));
+            if (signedIn) {
+                ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
+                EXPECT_EQ(o.failures, QStringList({QStringLiteral("登录已失效，请重新登录")}));
+            }
+            EXPECT_FALSE(defaults().boolForKey("isLogin"));
+            EXPECT_EQ(manager().userInfoValueForKey("token"), "");
+            EXPECT_EQ(platform::SecretStore::shared().value("token"), "");
+            kwtest::finishExchanges();
+            EXPECT_TRUE(server.requestsTo(kSignIn).isEmpty());
+            EXPECT_TRUE(server.requestsTo(kSignOut).isEmpty());
+            manager().reset();
+        }
+    }
 }
 
 // What a sign-in reply writes into the user defaults stays small: keys the client does not read

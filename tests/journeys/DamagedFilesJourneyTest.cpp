@@ -434,7 +434,9 @@ protected:
             return {};
         const QSize size = reader.photoBrowser()->photos().first().image.size();
         QTest::mouseClick(reader.photoBrowser()->doneButton(), Qt::LeftButton);
-        kwtest::spin(50);
+        EXPECT_TRUE(kwtest::waitUntil(
+            [&] { return !reader.photoBrowser() || !reader.photoBrowser()->isVisible(); }))
+            << "the picture closes";
         return size;
     }
     // Plays the voice (a damaged one is fetched again first, and played on the next tap);

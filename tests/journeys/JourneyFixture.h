@@ -6,6 +6,7 @@
 // the messages) and act on it with clicks and typing. The UI clock is moved by hand; the stand-in
 // and the relay answer over real sockets.
 
+#include "support/AdminPost.h"
 #include "support/TestSupport.h"
 
 #include "account/SignInScreen.h"
@@ -42,23 +43,7 @@
 
 namespace journey {
 
-// A POST to an admin route of a stand-in, as the README's curl commands send one: its
-// answer, which must come with 200.
-inline QJsonObject adminPost(devserver::DevServer &stand, const QString &path,
-                             const QJsonObject &body)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest request(QUrl(stand.baseUrl() + path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setRawHeader("Authorization", stand.adminAuthorization());
-    QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
-    EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); })) << path.toStdString();
-    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
-        << path.toStdString();
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return answer;
-}
+using kwtest::adminPost;
 
 inline const QString kDemoPhone = QString::fromLatin1(devserver::kDemoAccount);
 inline const QString kDemoPassword = QString::fromLatin1(devserver::kDemoPassword);

@@ -8,6 +8,7 @@
 #include "mine/MenuRow.h"
 #include "mine/TeacherHeaderRow.h"
 #include "shell/ScreenFactory.h"
+#include "support/NetworkWait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -60,7 +61,6 @@ TEST(AppFunctionTest, PartsAreMadeWhateverTheirValues)
 
     // The dictionary fill leaves the parts out.
     const auto filled = AppFunction::initWithDataDic({{"appid", "7"}, {"click", QVariantMap{{"url", "u"}}}});
-    kwtest::spin(0);
     EXPECT_EQ(filled->appid.toString(), "7");
     EXPECT_FALSE(filled->AFclick);
 }
@@ -240,7 +240,8 @@ TEST_F(MineTest, ConfigurablePageKeepsItsBuiltInMenuWithoutAList)
     push(page);
     ASSERT_TRUE(server.waitForRequest(main("/api/app/func/")));
     ASSERT_TRUE(server.waitForRequest(main("/api/get/count")));
-    kwtest::spin(300);
+    // The table's timer starts when the teacher's record has been read: time moves on only then.
+    kwtest::finishExchanges();
     clock->advance(1000);
     ASSERT_NE(page->table(), nullptr);
     // An empty function list rebuilds the menu empty: only the header is left.

@@ -95,7 +95,7 @@ protected:
     static bool waitLoaded(platform::WebView *web)
     {
         QSignalSpy finished(web, &platform::WebView::loadFinished);
-        return kwtest::waitUntil([&] { return !finished.isEmpty(); }, 30000);
+        return kwtest::waitUntil([&] { return !finished.isEmpty(); });
     }
 
     devserver::DevServer server;
@@ -124,10 +124,10 @@ TEST_F(JourneyTest, SignInFillsTheMeTabAndSignOutEmptiesItAgain)
     signInOn(signIn);
 
     // A new main screen; its me tab fills from the stand-in.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() && tabs()->window() && top() && top() != signIn; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() && tabs()->window() && top() && top() != signIn; }));
     me = meTab();
     ASSERT_NE(me, nullptr);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return me->countersRow()->classTimes()->text() == "36"; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->countersRow()->classTimes()->text() == "36"; }));
     EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "认证");
     ASSERT_TRUE(kwtest::waitUntil([&] { return me->menuRow(mine::MeTabScreen::Wallet)->subTitleText() == "1280.50元"; }));
 
@@ -138,7 +138,7 @@ TEST_F(JourneyTest, SignInFillsTheMeTabAndSignOutEmptiesItAgain)
     EXPECT_TRUE(tabs()->isCustomTabBarHidden());
     QTest::mouseClick(settings->signOutButton(), Qt::LeftButton);
     QTest::mouseClick(alertOn(delegate.window())->button("注销"), Qt::LeftButton);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return top() == me; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return top() == me; }));
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("isLogin"));
     EXPECT_EQ(me->certificationRow()->textLabelCell()->text(), "去登录");
     EXPECT_EQ(me->countersRow()->classTimes()->text(), "-");
@@ -156,9 +156,9 @@ TEST_F(JourneyTest, HomePageShareReachesTheShareServiceAndTheCallback)
     auto *signIn = qobject_cast<account::SignInScreen *>(top());
     ASSERT_NE(signIn, nullptr);
     signInOn(signIn);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() && top() && top() != signIn; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() && top() && top() != signIn; }));
     me = meTab();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return me->teacherDetail().has_value(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->teacherDetail().has_value(); }));
 
     // The home-page button opens the teacher's own page.
     QTest::mouseClick(me->homePageButton(), Qt::LeftButton);
@@ -166,12 +166,12 @@ TEST_F(JourneyTest, HomePageShareReachesTheShareServiceAndTheCallback)
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(waitLoaded(home->webView()));
     clickLink(home->webView(), "share");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return alertOn(delegate.window()) != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return alertOn(delegate.window()) != nullptr; }));
     const auto sheet = platform::SocialShare::shared().lastSheet();
     EXPECT_EQ(sheet.platforms, (QStringList{"wxsession", "wxtimeline", "sina"}));
     EXPECT_EQ(platform::SocialShare::shared().shareContent("wxsession").url, server.wapUrl() + "/do/share/home");
     QTest::mouseClick(alertOn(delegate.window())->button("微信好友"), Qt::LeftButton);
-    const auto report = server.waitForRequest(devserver::DevServer::path('@', "/share/callback"), 10000);
+    const auto report = server.waitForRequest(devserver::DevServer::path('@', "/share/callback"));
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->query.toString(QUrl::FullyDecoded).startsWith("from=home="));
     ASSERT_TRUE(kwtest::waitUntil([&] {
@@ -194,12 +194,12 @@ TEST_F(JourneyTest, BannerPageAsksSignedOutTeachersToSignIn)
             if (auto *b = qobject_cast<shell::BannerPopup *>(o); b && b->isVisible())
                 banner = b;
         return banner != nullptr;
-    }, 10000));
+    }));
     QTest::mouseClick(banner->pageButton(0), Qt::LeftButton);
     auto *page = qobject_cast<mine::web::WebPageScreen *>(top());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->atitle(), "推荐有奖");
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "login");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return qobject_cast<account::SignInScreen *>(top()) != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return qobject_cast<account::SignInScreen *>(top()) != nullptr; }));
 }

@@ -2,6 +2,7 @@
 // counters show, where the rows lead, the header, the prompt overlay, the QR code popup and
 // the tutorial.
 #include "MineFixture.h"
+#include "support/NetworkWait.h"
 
 #include "devserver/handlers/Articles.h"
 #include "devserver/handlers/Profile.h"
@@ -554,6 +555,7 @@ TEST_F(MeTabTest, UnreadableRepliesKeepWhatTheTabShowsAndSayLoadingFailed)
                     return false;
             return allHuds().contains("网络请求失败");
         }));
+        kwtest::finishExchanges();
         kwtest::spin(50);
         EXPECT_EQ(shown(), before);
 
@@ -731,11 +733,12 @@ TEST_F(MeTabTest, PromptOverlayRules)
         if (c.signedIn)
             signInLocally({{"role", c.role}, {"status", c.status}});
         showMeTab();
-        kwtest::spin(0);
         if (c.variant) {
+            ASSERT_TRUE(kwtest::waitUntil([&] { return overlay() != nullptr; }));
             ASSERT_NE(overlay(), nullptr);
             EXPECT_EQ(overlay()->variant(), c.variant);
         } else {
+            kwtest::spin(0);
             EXPECT_EQ(overlay(), nullptr);
         }
         EXPECT_EQ(events().count("shifourenzhengceng_show"), c.shows);
@@ -933,7 +936,7 @@ TEST_F(MeTabTest, PromptDialogHangsUnderTheRowItPointsAtWithEverythingInside)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.variant) + (c.tableAtTop ? " at top" : " scrolled"));
         auto *prompt = new MePromptOverlay(c.variant, header, c.tableAtTop, &window);
-        kwtest::spin(0);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return prompt->isVisible(); }));
         const QRect dialog = rectIn(prompt->dialog(), prompt);
         EXPECT_EQ(dialog.top(), header + 50 + 10);  // under the row-high strip
         EXPECT_EQ(dialog.left(), 20);
@@ -976,9 +979,8 @@ TEST_F(MeTabTest, CertificationPromptStripCoversTheCertificationRow)
     // The white strip and its captions lie exactly over the row the prompt points at, not over
     // the gap above it.
     showMeTab();
-    kwtest::spin(0);
     me->createGray(2);
-    kwtest::spin(0);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return overlay() != nullptr; }));
     ASSERT_NE(overlay(), nullptr);
     auto *strip = me->window()->findChild<QWidget *>(QStringLiteral("promptStrip"));
     ASSERT_NE(strip, nullptr);
@@ -993,8 +995,10 @@ TEST_F(MeTabTest, CertificationPromptStripCoversTheCertificationRow)
 TEST_F(MeTabTest, HeaderButtonsSpringApartFromBehindTheCentredAvatar)
 {
     showMeTab();
-    kwtest::spin(0);
     QWidget *header = me->qrCodeButton()->parentWidget();
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return rectIn(me->qrCodeButton(), header).right() < rectIn(me->avatarView(), header).left();
+    }));
     const QRect avatar = rectIn(me->avatarView(), header);
     const QPointF off = QRectF(avatar).center() - QRectF(header->rect()).center();
     EXPECT_LE(std::abs(off.x()), 1.0);

@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace mine;
@@ -48,6 +49,14 @@ TEST(NoDisturbPeriodsTest, GroupingWeekdaysIdsAndSwitchLook)
     EXPECT_EQ(periods::weekdayText(groups[1]), "周五 ");
     EXPECT_EQ(periods::switchOn(groups[1]), std::optional<bool>(true));
     EXPECT_EQ(periods::switchOn({"k", {record("1", 1, "a", "b", "")}}), std::nullopt);
+    // A switch the server took changes the records it named, whole ids only.
+    periods::Group window = groups[0];
+    EXPECT_FALSE(periods::setSwitch(window, "1,3", true));
+    EXPECT_TRUE(periods::setSwitch(window, "13,20", true));
+    EXPECT_EQ(window.records[0].status, "1");
+    EXPECT_EQ(window.records[1].status, "1");
+    EXPECT_EQ(window.records[2].status, "");
+    EXPECT_EQ(periods::switchOn(window), std::optional<bool>(true));
 
     NoDisturbPeriod model;
     model.setValuesForKeysWithDictionary({{"id", 13}, {"week", 1}, {"start_dt", "08:00"}, {"nope", 1}});
@@ -109,12 +118,15 @@ TEST_F(MineTest, NoDisturbListsGroupsSwitchesAndDeletes)
     });
     screen->deleteRow(0);
     screen->deleteRow(0);
+    kwtest::finishExchanges(main("/ubus/services/userinfo/delNoDisturbHour/"));
     kwtest::spin(300);
     EXPECT_TRUE(screen->rows().isEmpty());
+    server.clearRequests();
     push(new shell::BaseScreen);
     nav->popViewController(false);
     nav->finishTransition();
     ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getNoDisturbHour/")));
+    kwtest::finishExchanges();
     kwtest::spin(300);
     EXPECT_TRUE(screen->rows().isEmpty());
     EXPECT_TRUE(screen->addButton()->isVisible());
@@ -132,7 +144,8 @@ TEST_F(MineTest, ASwitchedWindowKeepsItsStateWhenTheRowsAreDrawnAgain)
     push(screen);
     ASSERT_TRUE(kwtest::waitUntil([&] { return screen->rows().size() == 2; }));
     ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getMdrStatus/")));
-    kwtest::spin(200);
+    // The trusteeship answer draws the rows again: a switch is tapped once both have come.
+    kwtest::finishExchanges();
     click(screen->rows().first()->periodSwitch()->offButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return !screen->rows().first()->periodSwitch()->isOnLook(); }));
 
@@ -141,10 +154,65 @@ TEST_F(MineTest, ASwitchedWindowKeepsItsStateWhenTheRowsAreDrawnAgain)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return server.requestsTo(main("/ubus/services/userinfo/delNoDisturbHour/")).size() == 1;
     }));
-    kwtest::spin(200);
+    kwtest::finishExchanges();
     ASSERT_EQ(screen->rows().size(), 1);
     EXPECT_EQ(screen->rows().first()->ID(), "12");
     EXPECT_FALSE(screen->rows().first()->periodSwitch()->isOnLook());
+}
+
+// The switch's answer is held back until the rows have been drawn again and the tapped row is
+// gone: what the server took shows on the row that stands for the window then, and stays when the
+// rows are drawn again later.
+TEST_F(MineTest, ASwitchAnsweredAfterTheRowsAreDrawnAgainShowsOnTheNewRow)
+{
+    const QString statusPath = main("/ubus/services/userinfo/status/");
+    const QString typePath = main("/ubus/services/userinfo/getMdrStatus/");
+    const QString deletePath = main("/ubus/services/userinfo/delNoDisturbHour/");
+    signInLocally();
+    server.route("POST", deletePath,
+                 [](const devserver::Request &) { return devserver::Reply::json(QJsonObject{{"status", "ok"}}); });
+    showStack(new shell::BaseScreen);
+    enum class Redraw { ByTrusteeshipAnswer, ByDeletionAnswer };
+    for (const Redraw redraw : {Redraw::ByTrusteeshipAnswer, Redraw::ByDeletionAnswer}) {
+        SCOPED_TRACE(redraw == Redraw::ByTrusteeshipAnswer ? "the trusteeship answer" : "a deletion's answer");
+        devserver::setNoDisturbPeriods(server, "10001", QJsonArray{stored(12, 3, "08:00", "08:30", "1"),
+                                                                   stored(20, 5, "19:00", "20:00", "1")});
+        server.clearRequests();
+        server.holdReplies(statusPath);
+        if (redraw == Redraw::ByTrusteeshipAnswer)
+            server.holdReplies(typePath);
+        auto *screen = new NoDisturbScreen;
+        push(screen);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return screen->rows().size() == 2; }));
+        if (redraw == Redraw::ByDeletionAnswer)
+            kwtest::finishExchanges();
+        QPointer<NoDisturbPeriodRow> tapped = screen->rows().first();
+        click(tapped->periodSwitch()->offButton());
+        ASSERT_TRUE(server.waitForRequest(statusPath));
+
+        if (redraw == Redraw::ByTrusteeshipAnswer) {
+            server.releaseReplies(typePath);
+            kwtest::finishExchanges(typePath);
+        } else {
+            screen->deleteRow(1);
+            ASSERT_TRUE(server.waitForRequest(deletePath));
+            kwtest::finishExchanges(deletePath);
+        }
+        kwtest::flushDeletes();
+        ASSERT_TRUE(tapped.isNull());
+        EXPECT_TRUE(screen->rows().first()->periodSwitch()->isOnLook());  // not taken yet
+
+        server.releaseReplies(statusPath);
+        kwtest::finishExchanges(statusPath);
+        ASSERT_FALSE(screen->rows().isEmpty());
+        EXPECT_FALSE(screen->rows().first()->periodSwitch()->isOnLook());
+        EXPECT_EQ(devserver::noDisturbPeriods(server, "10001").first().toObject().value("status").toString(), "0");
+        screen->reloadTable();
+        EXPECT_FALSE(screen->rows().first()->periodSwitch()->isOnLook());
+
+        nav->popViewController(false);
+        nav->finishTransition();
+    }
 }
 
 TEST_F(MineTest, TrusteeshipHidesThePeriods)
@@ -166,10 +234,12 @@ TEST_F(MineTest, TrusteeshipHidesThePeriods)
 
     // An empty state reads as off and keeps the periods.
     devserver::setTrusteeship(server, "10001", "");
+    server.clearRequests();
     push(new shell::BaseScreen);
     nav->popViewController(false);
     nav->finishTransition();
     ASSERT_TRUE(server.waitForRequest(main("/ubus/services/userinfo/getMdrStatus/")));
+    kwtest::finishExchanges();
     kwtest::spin(300);
     EXPECT_EQ(screen->sectionNum(), 2);
     EXPECT_FALSE(screen->trusteeshipSwitch()->isOnLook());

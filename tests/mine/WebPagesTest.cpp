@@ -2,6 +2,7 @@
 // command fired from a real page, the share report, the home page's load check and requests,
 // and the recommendation pages' addresses.
 #include "MineFixture.h"
+#include "support/NetworkWait.h"
 
 #include "foundation/model/TeacherSummary.h"
 #include "foundation/ui/LoadingOverlay.h"
@@ -119,7 +120,7 @@ protected:
     platform::AlertController *sheet() const { return alert(); }
     void choose(const QString &platformTitle)
     {
-        ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }));
         click(sheet()->button(platformTitle));
     }
 };
@@ -198,7 +199,7 @@ TEST_F(LeakyPageTest, NoShareOfAPageHandsOnTheSessionToken)
         SCOPED_TRACE(link);
         const int before = platform::SocialShare::shared().sheetsPresented();
         clickLink(page->webView(), link);
-        ASSERT_TRUE(kwtest::waitUntil([&] { return platform::SocialShare::shared().sheetsPresented() > before; }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return platform::SocialShare::shared().sheetsPresented() > before; }));
         // The link itself is kept, the token taken out.
         EXPECT_TRUE(platform::SocialShare::shared().lastSheet().text.contains(server.wapUrl() + "/do/share/home?openid="));
         expectSheetCarriesNoToken();
@@ -215,7 +216,7 @@ TEST_F(LeakyPageTest, NoShareOfTheHomePageHandsOnTheSessionToken)
     ASSERT_TRUE(waitLoaded(home->webView()));
     ASSERT_TRUE(QUrl(home->loadUrlStr()).query().contains(token));  // the page itself gets it
     clickLink(home->webView(), "shareSix");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }));
     EXPECT_EQ(platform::SocialShare::shared().shareContent("qq").url, server.wapUrl() + "/do/share/home?openid=");
     expectSheetCarriesNoToken();
 }
@@ -226,7 +227,7 @@ TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
     WebPageScreen *page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "share");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }));
     const auto shown = platform::SocialShare::shared().lastSheet();
     const QString link = server.wapUrl() + "/do/share/page";
     EXPECT_EQ(shown.text, "知屿好老师:" + link + " 知屿");
@@ -234,7 +235,7 @@ TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
     EXPECT_EQ(page->sharedLink().value_or("-"), link);
 
     choose("微信好友");
-    const auto report = server.waitForRequest(devserver::DevServer::path('@', "/share/callback"), 10000);
+    const auto report = server.waitForRequest(devserver::DevServer::path('@', "/share/callback"));
     ASSERT_TRUE(report);
     EXPECT_EQ(report->method, "GET");
     // "from=page" of the callback address, then "=" and the teacher's id.
@@ -247,6 +248,8 @@ TEST_F(WebPagesTest, ShareCommandReportsToTheCallbackAndKeepsTheSharedLink)
     platform::SocialShare::shared().setNextResultCode(510);
     clickLink(page->webView(), "share");
     choose("微信好友");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("分享到微信好友失败"); }));
+    kwtest::finishExchanges();
     kwtest::spin(300);
     EXPECT_TRUE(server.requestsTo(devserver::DevServer::path('@', "/share/callback")).isEmpty());
 }
@@ -257,7 +260,7 @@ TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
     ASSERT_TRUE(waitLoaded(page->webView()));
     platform::Reachability::setForcedOffline(true);
     clickLink(page->webView(), "shareOne");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("当前网络不可用，请检查网络连接!"); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("当前网络不可用，请检查网络连接!"); }));
     EXPECT_EQ(page->nIndex(), 0);
     platform::Reachability::setForcedOffline(false);
 
@@ -266,6 +269,8 @@ TEST_F(WebPagesTest, ShareOneNeedsTheNetworkAndLeavesThePageAsItWas)
     EXPECT_EQ(page->nIndex(), 1);
     // The link of "shareOne" is its last value.
     EXPECT_EQ(page->sharedLink().value_or("-"), server.wapUrl() + "/do/share/page");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("已分享到微信朋友圈"); }));
+    kwtest::finishExchanges();
     kwtest::spin(300);
     // Outside review mode there is no second address: no report, no endless overlay, the page
     // stays.
@@ -324,12 +329,12 @@ TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
     WebPageScreen *page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "login");
-    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return top() == "KWLoginViewController"; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return top() == "KWLoginViewController"; }));
     nav->popViewController(false);
     nav->finishTransition();
 
     clickLink(page->webView(), "close");
-    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }));
 
     // "checkPurse" opens the wallet over the page (a signed-in teacher's); the wallet's back
     // returns to the page the teacher came from.
@@ -337,7 +342,7 @@ TEST_F(WebPagesTest, LoginWalletAndCloseCommands)
     page = openPage("@do/bridge/a");
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "checkPurse");
-    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return top() == "KWMyWalletViewController"; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return top() == "KWMyWalletViewController"; }));
     EXPECT_EQ(nav->count(), 3);
     auto *wallet = dynamic_cast<shell::BaseScreen *>(nav->topViewController());
     ASSERT_NE(wallet, nullptr);
@@ -532,7 +537,7 @@ TEST_F(WebPagesTest, NoLinkTakesTheFocusWhenAPageShowsOrASheetCloses)
             value = v;
             answered = true;
         });
-        EXPECT_TRUE(kwtest::waitUntil([&] { return answered; }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return answered; }));
         return value;
     };
     // What shows the focus ring: an element focused as if by the keyboard.
@@ -546,12 +551,12 @@ TEST_F(WebPagesTest, NoLinkTakesTheFocusWhenAPageShowsOrASheetCloses)
     const int scrolled = ask(QStringLiteral("window.scrollY")).toInt();
     ASSERT_GT(scrolled, 0);
     ASSERT_TRUE(tapLink(page->webView(), "share"));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }));
     QAbstractButton *platformButton = sheet()->button("微信好友");
     ASSERT_NE(platformButton, nullptr);
     platformButton->setFocus(Qt::MouseFocusReason);
     click(platformButton);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() == nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() == nullptr; }));
     kwtest::spin(200);
     EXPECT_EQ(ask(ringed).toString(), "none");
     EXPECT_EQ(ask(QStringLiteral("window.scrollY")).toInt(), scrolled);
@@ -703,7 +708,7 @@ TEST_F(WebPagesTest, TeacherHomePageShareEventsAndReport)
     push(page);
     ASSERT_TRUE(waitLoaded(page->webView()));
     clickLink(page->webView(), "share");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sheet() != nullptr; }));
     EXPECT_TRUE(events().contains("wodezhuye_fenxiang_click"));
     EXPECT_TRUE(events().contains("fenxiangceng_show"));
     // The picture came from the page's address on the image server.
@@ -712,11 +717,11 @@ TEST_F(WebPagesTest, TeacherHomePageShareEventsAndReport)
     choose("微信朋友圈");
     ASSERT_TRUE(kwtest::waitUntil([&] { return events().contains("fenxiangceng_pengyouquan_chenggong"); }));
     EXPECT_TRUE(events().contains("fenxiangceng_pengyouquan_click"));
-    ASSERT_TRUE(server.waitForRequest(devserver::DevServer::path('@', "/share/callback"), 10000));
+    ASSERT_TRUE(server.waitForRequest(devserver::DevServer::path('@', "/share/callback")));
 
     // "close" reports its event and leaves.
     clickLink(page->webView(), "close");
-    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { nav->finishTransition(); return nav->count() == 1; }));
     EXPECT_TRUE(events().contains("wodezhuye_back"));
 }
 

@@ -78,7 +78,7 @@ TEST_F(GuideTest, SwipesWalkThePagesAndTheLastLeavesForTheMainScreen)
         EXPECT_GE(second->moneyImageView(i)->y(), 124) << i;
     // They drop to y 224, into the wallet lying in front of them, and vanish there; the
     // wallet stays, so the page does not end blank.
-    EXPECT_TRUE(kwtest::waitUntil([&] { return second->moneyImageView(3)->isHidden(); }, 4000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return second->moneyImageView(3)->isHidden(); }));
     EXPECT_EQ(second->moneyImageView(1)->y(), 224);
     QWidget *wallet = second->walletView();
     ASSERT_NE(wallet, nullptr);

@@ -1,6 +1,7 @@
 // The main screen's prompts against the stand-in: the version check, the full-screen banner and
 // the recommendation prompt.
 #include "StartupTestSupport.h"
+#include "support/NetworkWait.h"
 #include "support/StandInSignIn.h"
 #include "support/TestSupport.h"
 
@@ -132,14 +133,14 @@ TEST_F(MainPromptsTest, VersionPromptFollowsTheServersAnswer)
                         QVariantList{offer(c.exist, c.compel, "https://example.com/app", "修复问题")});
         server.clearRequests();
         UiState::shared().setIsShowCheckVersion(true);
-        showMain();
+        MainTabController *tabs = showMain();
         const auto request = server.waitForRequest(path("/api/user/app/getNewversions/"));
         ASSERT_TRUE(request);
         // The client sends its version and compares nothing itself.
         EXPECT_EQ(request->jsonObject().value("objId").toString(), "NewversionsRequest");
         EXPECT_EQ(request->data().toObject().value("type").toString(), "1");
         EXPECT_EQ(request->data().toObject().value("version").toString(), shell::AppDelegate::bundleVersion());
-        kwtest::waitUntil([&] { return upgradePopup() != nullptr; }, 1500);
+        ASSERT_TRUE(kwtest::waitUntil([&] { return tabs->prompts()->hasCheckedVersion(); }));
         EXPECT_EQ(upgradePopup() != nullptr, c.prompt);
         if (upgradePopup()) {
             EXPECT_EQ(upgradePopup()->textView()->toPlainText(), "修复问题");
@@ -193,8 +194,10 @@ TEST_F(MainPromptsTest, VersionCheckFailuresShowTheServerErrorOrNothing)
     server.route("POST", path("/api/user/app/getNewversions/"), [](const devserver::Request &) {
         return devserver::Reply::failure(5001, "版本服务异常");
     });
-    showMain();
+    server.clearRequests();
+    MainTabController *tabs = showMain();
     ASSERT_TRUE(server.waitForRequest(path("/api/user/app/getNewversions/")));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return tabs->prompts()->hasCheckedVersion(); }));
     kwtest::spin(300);
     EXPECT_EQ(upgradePopup(), nullptr);
     EXPECT_FALSE(huds().contains("版本服务异常"));
@@ -463,6 +466,7 @@ TEST_F(MainPromptsTest, RecommendationPromptAfterSignInAndItsTwoRequests)
     server.clearRequests();
     center.post("LOGIN_SUCCESS_NOTIFICATION");
     ASSERT_TRUE(server.waitForRequest(path("easemob/msg/lists")));
+    kwtest::finishExchanges(path("easemob/msg/lists"));
     kwtest::spin(300);
     int popups = 0;
     for (QWidget *o : window->overlays())
@@ -490,6 +494,7 @@ TEST_F(MainPromptsTest, RecommendationRefusedOrNotAskedFor)
     // Default: the server does not ask; nothing shows.
     center.post("LOGIN_SUCCESS_NOTIFICATION");
     ASSERT_TRUE(server.waitForRequest(path("easemob/msg/lists")));
+    kwtest::finishExchanges(path("easemob/msg/lists"));
     kwtest::spin(300);
     EXPECT_EQ(MainScreenPrompts::recommendationPopup(), nullptr);
 

@@ -82,8 +82,7 @@ protected:
                         found = o;
                 }
                 return found != nullptr;
-            },
-            3000);
+            });
         return found;
     }
 };
@@ -93,7 +92,7 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     AppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
     OrderPopupQueue *queue = delegate.orderPopups();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }));
     ASSERT_TRUE(server.waitForRequest(kSeen));
     EXPECT_EQ(server.requestsTo(kSeen).last().data().toObject().value("orderid").toString(),
               "9001,9002,9003");
@@ -110,7 +109,7 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         kwtest::flushDeletes();
         return leaving.isNull();
-    }, 3000));
+    }));
     QWidget *next = shownPopup(delegate);
     ASSERT_TRUE(next);
     ASSERT_TRUE(qobject_cast<orders::ReservationPopup *>(next));
@@ -126,7 +125,7 @@ TEST_F(OrderPopupsLaunchTest, SignedInLaunchPullsQueuesAndShowsTheNewestFirst)
     EXPECT_TRUE(queue->pullArra().isEmpty());
     const int pulls = int(server.requestsTo(kPull).size());
     platform::NotificationCenter::defaultCenter().post("updateMessagePopData");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 2; }, 5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 2; }));
     EXPECT_EQ(server.requestsTo(kPull).size(), pulls + 1);
     for (int i = 0; i < queue->count(); ++i)
         EXPECT_TRUE(qobject_cast<orders::ReservationPopup *>(queue->popupAt(i)));
@@ -143,7 +142,7 @@ TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHolds
     banner.show();
     shell::PromptTurns::shared().hold(&banner);
     OrderPopupQueue *queue = delegate.orderPopups();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }));
     for (int tick = 0; tick < 5; ++tick) {
         clock->advance(queue->timerInterval());
         QCoreApplication::processEvents();
@@ -159,14 +158,14 @@ TEST_F(OrderPopupsLaunchTest, APopupWaitsForAnotherPromptOnTheWindowAndThenHolds
         const auto shown = queue->onScreen();
         prompt = shown.isEmpty() ? nullptr : shown.last();
         return prompt != nullptr && prompt->isVisible();
-    }, 5000));
+    }));
     EXPECT_FALSE(shell::PromptTurns::shared().isFree());
     bool bannerCame = false;
     shell::PromptTurns::shared().whenFree(&banner, "banner", [&] { bannerCame = true; });
     EXPECT_FALSE(bannerCame);
     // Answered, it lets the window go as it starts to slide out.
     QTest::mouseClick(prompt->findChild<QAbstractButton *>("closeBtn"), Qt::LeftButton);
-    EXPECT_TRUE(kwtest::waitUntil([&] { return bannerCame; }, 3000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return bannerCame; }));
 }
 
 // Between two prompts the screen under them would take a tap meant for neither: the next popup
@@ -178,7 +177,7 @@ TEST_F(OrderPopupsLaunchTest, TheNextPopupComesAsSoonAsTheWindowIsFree)
     AppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
     OrderPopupQueue *queue = delegate.orderPopups();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }));
     const auto visible = [&]() -> QWidget * {
         for (QWidget *o : queue->onScreen())
             if (o->isVisible() && !foundation::ui::slideOut::isLeaving(o))
@@ -190,7 +189,7 @@ TEST_F(OrderPopupsLaunchTest, TheNextPopupComesAsSoonAsTheWindowIsFree)
     };
     hand.clock->advance(queue->timerInterval());
     QWidget *prompt = nullptr;
-    ASSERT_TRUE(kwtest::waitUntil([&] { return (prompt = visible()) != nullptr; }, 3000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return (prompt = visible()) != nullptr; }));
     ASSERT_STREQ(prompt->metaObject()->className(), "orders::NoticePopup");
 
     // The missed-orders prompt answered: the newest reservation follows at once.
@@ -199,7 +198,7 @@ TEST_F(OrderPopupsLaunchTest, TheNextPopupComesAsSoonAsTheWindowIsFree)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         next = visible();
         return next && next != prompt;
-    }, 3000));
+    }));
     ASSERT_TRUE(qobject_cast<orders::ReservationPopup *>(next));
     EXPECT_EQ(qobject_cast<orders::ReservationPopup *>(next)->order().orderid, "9003");
 
@@ -217,7 +216,7 @@ TEST_F(OrderPopupsLaunchTest, TheNextPopupComesAsSoonAsTheWindowIsFree)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         last = visible();
         return last && last != next;
-    }, 3000));
+    }));
     EXPECT_EQ(qobject_cast<orders::ReservationPopup *>(last)->order().orderid, "9001");
 }
 
@@ -226,10 +225,9 @@ TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen
     AppDelegate delegate;
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
     OrderPopupQueue *queue = delegate.orderPopups();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return queue->count() == 3; }));
     const QString chatName = SessionManager::shared().userInfoValueForKey("chatUsername");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(server).isOnline(chatName); },
-                                  10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(server).isOnline(chatName); }));
 
     // Answer what is on screen until nothing is left, so the next popup can only be the new one.
     for (QWidget *popup = shownPopup(delegate); popup; popup = shownPopup(delegate)) {
@@ -238,7 +236,7 @@ TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen
         ASSERT_TRUE(kwtest::waitUntil([&] {
             kwtest::flushDeletes();
             return leaving.isNull();
-        }, 3000));
+        }));
         if (queue->waitingIndexes().isEmpty())
             break;
     }
@@ -251,8 +249,8 @@ TEST_F(OrderPopupsLaunchTest, NewOrderCommandThroughTheRelayPutsItsPopupOnScreen
     devserver::imRelay(server).postMessage(
         {{"to", chatName}, {"action", ""}, {"ext", QJsonObject{{"type", 7}}}});
 
-    ASSERT_TRUE(server.waitForRequest(kPull, 10000));
-    ASSERT_TRUE(server.waitForRequest(kSeen, 10000));
+    ASSERT_TRUE(server.waitForRequest(kPull));
+    ASSERT_TRUE(server.waitForRequest(kSeen));
     // The missed order, told once already, is not pulled again.
     EXPECT_EQ(server.requestsTo(kSeen).last().data().toObject().value("orderid").toString(),
               "9001,9003,9004");

@@ -85,7 +85,7 @@ TEST_F(StartupFixture, AnIgnoredUpdateComesBackOnlyNewerOrCompulsoryAndTheBanner
             auto *tabs = qobject_cast<shell::MainTabController *>(window->rootViewController());
             prompts = tabs ? tabs->prompts() : nullptr;
             return prompts && prompts->hasCheckedVersion();
-        }, 10000));
+        }));
         // The banner takes its turn after the me tab's own prompt, which the teacher puts off.
         const auto putOffMePrompt = [&] {
             if (auto *mePrompt = window->findChild<mine::MePromptOverlay *>();
@@ -112,7 +112,7 @@ TEST_F(StartupFixture, AnIgnoredUpdateComesBackOnlyNewerOrCompulsoryAndTheBanner
         ASSERT_TRUE(kwtest::waitUntil([&] {
             putOffMePrompt();
             return overlay<shell::BannerPopup>(window);
-        }, 10000));
+        }));
         if (launch == 3)
             QTest::mouseClick(overlay<shell::BannerPopup>(window)->skipButton(), Qt::LeftButton);
         else

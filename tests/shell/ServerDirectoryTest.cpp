@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }, 3000);
+        kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); });
         platform::Reachability::setForcedOffline(false);
         platform::Config::reset();
         BaseAddresses::shared().reset();
@@ -66,12 +66,16 @@ protected:
     // Lets a look-up that goes on in the background end.
     static void settle()
     {
-        ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }, 5000));
+        ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }));
     }
     static QStringList oldAddresses()
     {
         return {"http://old/main", "http://old/img", "http://old/up", "http://old/wap"};
     }
+    // The directory's answer waits until released: what a test then sees of the launch is what
+    // it does without the answer, however slowly the machine runs.
+    void holdAnswer() { server.holdReplies(DevServer::kDirectoryPath); }
+    void releaseAnswer() { server.releaseReplies(DevServer::kDirectoryPath); }
 
     DevServer server{false};
     const QVariantMap cached{{"server.url", "http://old/main"}, {"img.host", "http://old/img"},
@@ -109,14 +113,20 @@ TEST_F(ServerDirectoryTest, WithACacheTheLaunchGoesOnAtOnceAndTheRefreshServesLa
     writeCache(cached);
     const QVariantMap fresh{{"server.url", "http://new/main"}, {"img.host", "http://new/img"},
                             {"file.upload.img", "https://new/up"}, {"wap.host", "http://new/wap"}};
-    answer(Reply::json(QJsonObject::fromVariantMap(fresh)).after(300));
+    answer(Reply::json(QJsonObject::fromVariantMap(fresh)));
+    // Bounds far beyond the time the launch takes: one that waited for the answer would take
+    // them.
+    platform::Config::set("server/directoryWaitMs", 20000);
+    platform::Config::set("server/directoryTimeoutMs", 60000);
+    holdAnswer();
     QElapsedTimer clock;
     clock.start();
     ServerDirectory::getServerUrl([] { ADD_FAILURE() << "a launch with a cache does not wait"; });
-    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(fourAddresses(), oldAddresses());
     EXPECT_TRUE(ServerDirectory::isLookingUp());
 
+    releaseAnswer();
     settle();
     EXPECT_EQ(fourAddresses(), (QStringList{"http://new/main", "http://new/img", "https://new/up",
                                             "http://new/wap"}));
@@ -222,7 +232,10 @@ TEST_F(ServerDirectoryTest, NoNetworkAndNoCacheLeavesOnlyTheFixedBases)
 TEST_F(ServerDirectoryTest, WithoutACacheASilentDirectoryIsAwaitedOnlyUpToTheBound)
 {
     platform::Config::set("server/directoryWaitMs", 300);
-    answer(Reply::json(server.directoryObject()).after(1500));
+    // The answer is held and the look-up's own time-out is far off: only the bound can end the
+    // wait, and the look-up is still on its way when the launch goes on.
+    platform::Config::set("server/directoryTimeoutMs", 60000);
+    holdAnswer();
     int painted = 0;
     QElapsedTimer clock;
     clock.start();
@@ -230,15 +243,17 @@ TEST_F(ServerDirectoryTest, WithoutACacheASilentDirectoryIsAwaitedOnlyUpToTheBou
     const qint64 waited = clock.elapsed();
     EXPECT_EQ(painted, 1) << "the launch screen goes up before the wait";
     EXPECT_GE(waited, 250);
-    EXPECT_LT(waited, 1000);
+    EXPECT_LT(waited, 10000) << "the bound, not the look-up's time-out";
     EXPECT_EQ(fourAddresses(), (QStringList{"", "", "", ""}));
     EXPECT_TRUE(ServerDirectory::isLookingUp());
 
     // The answer that comes after the bound serves the requests that follow, and is kept.
+    releaseAnswer();
     settle();
     EXPECT_EQ(fourAddresses().first(), server.serverUrl());
     EXPECT_TRUE(ServerDirectory::lastOutcome().cacheWritten);
     EXPECT_EQ(ServerDirectory::waitBoundMs(), 300);
+    EXPECT_EQ(ServerDirectory::timeoutMs(), 60000);
     platform::Config::reset();
     EXPECT_EQ(ServerDirectory::waitBoundMs(), 3000);
     EXPECT_EQ(ServerDirectory::timeoutMs(), 10000);
@@ -248,14 +263,13 @@ TEST_F(ServerDirectoryTest, TheLookUpItselfEndsAfterItsTimeOut)
 {
     writeCache(cached);
     platform::Config::set("server/directoryTimeoutMs", 300);
-    answer(Reply::json(server.directoryObject()).after(5000));
-    QElapsedTimer clock;
-    clock.start();
+    // The answer never comes while the look-up lasts: only its time-out can end it.
+    holdAnswer();
     ServerDirectory::getServerUrl();
     settle();
-    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(fourAddresses(), oldAddresses());
     EXPECT_FALSE(ServerDirectory::lastOutcome().fromNetwork);
+    releaseAnswer();
 }
 
 TEST_F(ServerDirectoryTest, AnUnreadableCacheIsKeptAsideAndTheLaunchWaitsForTheAnswer)
@@ -307,19 +321,25 @@ TEST_F(ServerDirectoryTest, OnAColdStartTheBoundCountsFromTheLaunchsStart)
     EXPECT_GT(age, 0);
     EXPECT_LT(age, 10 * 60 * 1000);
 
-    platform::Config::set("server/directoryWaitMs", 1200);
-    answer(Reply::json(server.directoryObject()).after(3000));
+    // A bound far beyond what a loaded machine adds, of which the launch has used all but
+    // about a second; the answer is held, and the look-up's time-out is further still.
+    platform::Config::set("server/directoryWaitMs", 20000);
+    platform::Config::set("server/directoryTimeoutMs", 60000);
+    holdAnswer();
     QElapsedTimer clock;
     clock.start();
-    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 1000);
-    EXPECT_LT(clock.elapsed(), 800) << "about 200 ms of the bound were left";
+    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 19000);
+    const qint64 waited = clock.elapsed();
+    EXPECT_GE(waited, 900) << "what was left of the bound is waited";
+    EXPECT_LT(waited, 10000) << "not the whole bound";
     EXPECT_TRUE(ServerDirectory::lastOutcome().waited);
 
     // A launch already past the bound does not wait at all.
     clock.restart();
-    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 5000);
-    EXPECT_LT(clock.elapsed(), 500);
+    ServerDirectory::getServerUrl({}, ServerDirectory::Refresh::AtOnce, 25000);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(fourAddresses(), (QStringList{"", "", "", ""}));
+    releaseAnswer();
 }
 
 TEST_F(ServerDirectoryTest, ARequestThatFailsOnTheCachedAddressesGoesAgainOnTheAnsweredOnes)
@@ -372,7 +392,7 @@ TEST_F(ServerDirectoryTest, ARequestThatFailsOnTheCachedAddressesGoesAgainOnTheA
         QObject owner;
         Outcome o;
         send(o, &owner);
-        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
         if (c.sentAgain) {
             EXPECT_EQ(o.successes, 1);
             EXPECT_EQ(o.url, server.serverUrl() + "/api/echo");
@@ -393,6 +413,6 @@ TEST_F(ServerDirectoryTest, ARequestThatFailsOnTheCachedAddressesGoesAgainOnTheA
     QObject owner;
     Outcome o;
     send(o, &owner);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }, 5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return o.done(); }));
     EXPECT_EQ(o.failures, QList<int>{-1004});
 }

@@ -1,6 +1,7 @@
 // The launch sequence as the marketplace stand-in and the outside services see it.
 #include "StartupTestSupport.h"
 #include "support/DebugLogs.h"
+#include "support/NetworkWait.h"
 #include "support/TestSupport.h"
 
 #include "foundation/model/UiState.h"
@@ -21,7 +22,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,8 +115,7 @@ protected:
                     if (server.requestsTo(devserver::DevServer::path('~', p)).isEmpty())
                         return false;
                 return true;
-            },
-            10000);
+            });
     }
     std::optional<kwtest::DebugLogsOn> m_debugLogs;  // the request log is a debug line
 };
@@ -186,7 +185,7 @@ TEST_F(StartupTest, DeviceRegistrationCarriesTheDeviceParameters)
     // Watched from the start: the reply can arrive while the request is awaited below.
     QSignalSpy done(&delegate, &AppDelegate::deviceConnectFinished);
     delegate.didFinishLaunchingWithOptions();
-    const auto request = server.waitForRequest(devicePath(), 10000);
+    const auto request = server.waitForRequest(devicePath());
     ASSERT_TRUE(request.has_value());
 
     EXPECT_EQ(request->header("Content-Type"), "mltipart/form-data");
@@ -215,7 +214,7 @@ TEST_F(StartupTest, DeviceRegistrationCarriesTheDeviceParameters)
     EXPECT_EQ(value(0), value(1));
 
     // The stand-in accepted it.
-    ASSERT_TRUE(done.count() > 0 || done.wait(5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !done.isEmpty(); }));
     EXPECT_TRUE(done.first().first().toBool());
 }
 
@@ -279,7 +278,7 @@ TEST_F(StartupTest, RememberedPasswordSignsInByTokenElseSignsOutLocally)
         delegate.didFinishLaunchingWithOptions();
         ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
         if (c.signsIn) {
-            const auto request = server.waitForRequest(signIn, 10000);
+            const auto request = server.waitForRequest(signIn);
             ASSERT_TRUE(request.has_value());
             EXPECT_EQ(request->data().toObject().value("token").toString(), "stored-token");
             EXPECT_TRUE(kwtest::waitUntil([&] { return successes > 0; }));
@@ -306,10 +305,11 @@ TEST_F(StartupTest, TeachingPlanSwitchFollowsTheReply)
         server.setValue("startup/teachPlan", c.data);
         AppDelegate delegate;
         delegate.didFinishLaunchingWithOptions();
-        ASSERT_TRUE(server.waitForRequest(teachPlanPath(), 10000).has_value());
+        ASSERT_TRUE(server.waitForRequest(teachPlanPath()).has_value());
         if (c.expected)
             EXPECT_TRUE(kwtest::waitUntil([] { return UiState::shared().isShowPlanBool(); }));
         else {
+            kwtest::finishExchanges(teachPlanPath());
             kwtest::spin(300);
             EXPECT_FALSE(UiState::shared().isShowPlanBool());
         }
@@ -319,8 +319,11 @@ TEST_F(StartupTest, TeachingPlanSwitchFollowsTheReply)
     server.route("POST", teachPlanPath(), [](const devserver::Request &) {
         return devserver::Reply::failure(4001, "no");
     });
+    server.clearRequests();
     AppDelegate delegate;
     delegate.getTeachPlanShowState();
+    ASSERT_TRUE(server.waitForRequest(teachPlanPath()));
+    kwtest::finishExchanges(teachPlanPath());
     kwtest::spin(300);
     EXPECT_TRUE(UiState::shared().isShowPlanBool());
 }
@@ -334,7 +337,7 @@ TEST_F(StartupTest, LaunchGoesOnWhenTheServersAreDown)
     QSignalSpy done(&delegate, &AppDelegate::deviceConnectFinished);
     EXPECT_TRUE(delegate.didFinishLaunchingWithOptions());
     EXPECT_NE(delegate.window()->rootViewController(), nullptr);
-    ASSERT_TRUE(done.wait(15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !done.isEmpty(); }));
     EXPECT_FALSE(done.first().first().toBool());
 }
 
@@ -437,23 +440,23 @@ TEST_F(StartupTest, WithoutACachedDirectoryTheLaunchScreenShowsForTheBoundAtMost
     platform::UserDefaults::standard().setInteger(1, "times");
     // A bound long enough for a busy machine to paint the launch screen within it.
     platform::Config::set("server/directoryWaitMs", 2000);
-    const QJsonObject directory = server.directoryObject();
-    server.route("GET", devserver::DevServer::kDirectoryPath, [directory](const devserver::Request &) {
-        return devserver::Reply::json(directory).after(4000);
-    });
+    // The directory's answer is held until the launch has gone on, and the look-up's own
+    // time-out is far off: only the bound can end the wait, however slowly the machine runs.
+    platform::Config::set("server/directoryTimeoutMs", 60000);
+    server.holdReplies(devserver::DevServer::kDirectoryPath);
     AppDelegate delegate;
     LaunchWatch watch(delegate);
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
-    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_TRUE(shell::ServerDirectory::lastOutcome().waited);
+    EXPECT_TRUE(shell::ServerDirectory::isLookingUp()) << "the launch went on without the answer";
     EXPECT_NE(qobject_cast<MainTabController *>(delegate.window()->rootViewController()), nullptr);
     ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
     EXPECT_EQ(watch.events, (QStringList{"painted shell::LaunchScreen",
                                          "painted shell::MainTabController", "launch finished"}));
 
     // The late answer serves what follows and is kept for the next launch.
-    ASSERT_TRUE(kwtest::waitUntil([] { return !shell::ServerDirectory::isLookingUp(); }, 5000));
+    server.releaseReplies(devserver::DevServer::kDirectoryPath);
+    ASSERT_TRUE(kwtest::waitUntil([] { return !shell::ServerDirectory::isLookingUp(); }));
     EXPECT_EQ(foundation::net::BaseAddresses::shared().serverAddress(), server.serverUrl());
     EXPECT_TRUE(QFile::exists(shell::ServerDirectory::cacheFilePath()));
 }
@@ -510,7 +513,7 @@ TEST_F(StartupTest, OfferedUpdateShowsAnAlertThatOpensTheDownload)
     ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
     // The launch's own update check answers from the event loop (with no information yet); let
     // it pass before the information is handed in.
-    kwtest::spin(50);
+    QCoreApplication::processEvents();
     auto *window = delegate.window();
     const auto online = [&](const QVariantMap &params) {
         platform::NotificationCenter::defaultCenter().post("OnlineConfigDidFinishedNotification",
@@ -539,7 +542,7 @@ TEST_F(StartupTest, OfferedUpdateShowsAnAlertThatOpensTheDownload)
     EXPECT_EQ(alert->button(0)->text(), "忽略此版本");
     QTest::mouseClick(alert->button(1), Qt::LeftButton);
     EXPECT_EQ(platform::Application::shared().lastOpenedURL(), QUrl("https://example.com/d"));
-    kwtest::spin(50);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return alerts().isEmpty(); }));
 
     // Compulsory: only "去升级".
     online({{"forceUpdate", "1"}});
@@ -584,7 +587,8 @@ TEST_F(StartupTest, AnIgnoredUpdateIsOfferedAgainOnlyNewerOrCompulsory)
         AppDelegate delegate;
         delegate.didFinishLaunchingWithOptions();
         ASSERT_TRUE(kwtest::waitUntil([&] { return delegate.isLaunchFinished(); }));
-        kwtest::spin(50);  // the launch's own update check, with no information yet
+        // The launch's own update check, with no information yet, answers from the event loop.
+        QCoreApplication::processEvents();
         offer(delegate, l.version, l.compulsory);
         ASSERT_EQ(alerts(delegate).size(), l.offered ? 1 : 0);
         if (l.offered && !l.compulsory) {

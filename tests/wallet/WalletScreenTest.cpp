@@ -2,6 +2,8 @@
 // withdrawal, to adding a card or to setting a pay password.
 #include "WalletFixture.h"
 
+#include "support/AdminPost.h"
+
 #include "wallet/AddCardScreen.h"
 #include "wallet/BankCardsScreen.h"
 #include "wallet/PayPasswordCheckScreen.h"
@@ -319,4 +321,55 @@ TEST_F(WalletScreenTest, AWalletMadeSignedOutHasItsViewsForTheReply)
     EXPECT_EQ(wallet->amountLabel()->text(), "42.00");
     EXPECT_EQ(wallet->countLabel()->text(), "1张");
     EXPECT_EQ(top(), wallet);
+}
+
+// The start's token sign-in answered with a short record (the user id and the nickname, as a
+// person tries it through the stand-in's admin route). Of the same teacher, the wallet shows the
+// balance as it did (by the teacher's role, the amount as the marketplace writes it), and the
+// pay-password step offers the teacher's phone and asks for the code there. Of another teacher,
+// that step offers no phone: the earlier teacher's is not the new one's.
+TEST_F(WalletScreenTest, AShortSignInAnswerKeepsTheSameTeachersBalanceAndPhone)
+{
+    auto &session = foundation::model::SessionManager::shared();
+    devserver::setWalletBalance(server, userId, 128000, 15000);
+    EXPECT_EQ(openWallet()->amountLabel()->text(), "1280.00");
+    const struct {
+        const char *what;
+        qint64 userId;
+        QString balance;  // empty: not looked at
+        QString phone;
+    } cases[] = {
+        {"the same teacher", userId.toLongLong(), "1280.00", devserver::kDemoAccount},
+        {"another teacher", userId.toLongLong() + 1000, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new start: nothing held in memory, the record as the store keeps it.
+        session.reset();
+        kwtest::adminPost(
+            server, "/admin/reply",
+            {{"path", devserver::DevServer::path('~', "/videvez/ubus/second/services/signIn")},
+             {"body", QJsonObject{{"code", 2001},
+                                  {"data", QJsonArray{QJsonObject{
+                                               {"user_id", c.userId},
+                                               {"nickname", QStringLiteral("王老师")}}}}}}});
+        bool answered = false;
+        session.autoLoginWithSuccess([&] { answered = true; },
+                                     [&](const QString &) { answered = true; });
+        ASSERT_TRUE(kwtest::waitUntil([&] { return answered; }));
+        ASSERT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
+
+        if (!c.balance.isEmpty())
+            EXPECT_EQ(openWallet()->amountLabel()->text(), c.balance);
+        auto *sms = open(new PayPasswordPhoneScreen);
+        EXPECT_EQ(sms->phoneLabel()->text(), c.phone);
+        if (c.phone.isEmpty())
+            continue;
+        click(sms->getCodeButton());
+        waitFor(walletApi::kSmsCodePath);
+        const QJsonObject asked = lastBody(walletApi::kSmsCodePath).value("data").toObject();
+        EXPECT_EQ(asked.value("outboundtelno").toString(), c.phone);
+        EXPECT_EQ(sms->getCodeButton()->text(), "60秒");
+        EXPECT_EQ(allHuds(sms), QStringList());
+    }
 }
