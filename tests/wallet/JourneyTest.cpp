@@ -329,6 +329,10 @@ TEST_F(JourneyTest, AWithdrawalThatNeedsAPayPasswordOrACardEndsOnTheWithdrawal)
     auto *set = waitForTop<PayPasswordSetScreen>();
     ASSERT_NE(set, nullptr);
     type(set->pwdTextField(), "520131");
+    // The wallet reads the account again each time it shows; a slow marketplace answers only
+    // after the next 提现: the pay password set on this device counts before the account says so.
+    const QString accountPath = devserver::DevServer::path('~', walletApi::kAccountInfoPath + 1);
+    server.holdReplies(accountPath);
     QTest::mouseClick(set->okButton(), Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(addCard("6225880112345674"));
     ASSERT_NO_FATAL_FAILURE(endsOnTheWithdrawal());
@@ -350,6 +354,8 @@ TEST_F(JourneyTest, AWithdrawalThatNeedsAPayPasswordOrACardEndsOnTheWithdrawal)
         return alerts.isEmpty() ? QString() : alerts.last()->message();
     };
     ASSERT_EQ(askForACard(), QStringLiteral("您目前未增加银行卡,你确定现在增加银行卡吗?"));
+    EXPECT_EQ(wallet->payPwd(), QString()) << "the account was read again before the tap";
+    server.releaseReplies(accountPath);
     answerAlert(0);  // "立即增加"
     auto *check = waitForTop<PayPasswordCheckScreen>();
     ASSERT_NE(check, nullptr);
