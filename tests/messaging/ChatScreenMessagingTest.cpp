@@ -94,7 +94,7 @@ TEST_F(ChatMessagingTest, TheTeacherSendsEachKindAndTheStudentReceivesIt)
     nav->finishTransition();
     EXPECT_EQ(nav->topViewController(), chat);
 
-    ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 4; }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { return studentEvents.received.size() == 4; }))
         << studentEvents.received.size();
     EXPECT_EQ(studentKinds(), (QList<im::MessageBodyType>{
                                   im::MessageBodyType::Text, im::MessageBodyType::Image,

@@ -143,7 +143,7 @@ protected:
     QWidget *nextShown()
     {
         queue->multiThread();
-        const bool ok = kwtest::waitUntil([&] { return shows > consumed; }, 3000);
+        const bool ok = kwtest::waitUntil([&] { return shows > consumed; });
         consumed = shows;
         return ok ? queue->popupAt(lastShown) : nullptr;
     }

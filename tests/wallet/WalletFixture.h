@@ -109,7 +109,7 @@ protected:
             if (nav)
                 nav->finishTransition();
             return topAs<Screen>() != nullptr;
-        }, 3000);
+        });
         return topAs<Screen>();
     }
     // Lets the screen act for `ms`, then waits until every exchange it started meanwhile has
