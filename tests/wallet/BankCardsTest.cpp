@@ -25,8 +25,9 @@ protected:
     {
         auto *cards = new BankCardsScreen;
         cards->setPayPwd(payPwd);
+        const int lists = requestCount(walletApi::kCardListPath);
         open(cards);
-        waitFor(walletApi::kCardListPath, requestCount(walletApi::kCardListPath) + 1);
+        waitFor(walletApi::kCardListPath, lists + 1);
         return cards;
     }
 };

@@ -37,8 +37,9 @@ class CouponsTest : public WalletTest
 protected:
     CouponsScreen *openCoupons()
     {
+        const int lists = requestCount(walletApi::kCouponListPath);
         auto *screen = open(new CouponsScreen);
-        waitFor(walletApi::kCouponListPath, requestCount(walletApi::kCouponListPath) + 1);
+        waitFor(walletApi::kCouponListPath, lists + 1);
         return screen;
     }
 };

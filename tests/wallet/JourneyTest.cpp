@@ -137,7 +137,7 @@ protected:
         const QString p = QString::fromLatin1(clientPath);
         const QString path = devserver::DevServer::path(p.at(0).toLatin1(), p.mid(1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }));
-        kwtest::finishExchanges(sentPath(p));
+        kwtest::finishExchanges(path);
     }
     int count(const char *clientPath) const
     {
@@ -257,13 +257,13 @@ TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
     EXPECT_EQ(waitForTop<BankCardsScreen>(), cards);
     waitFor(walletApi::kCardListPath, 3);
     EXPECT_EQ(cards->rows().size(), 2);
+    const int reloads = count(walletApi::kAccountInfoPath);
     nav()->popViewController(false);
 
     // 提现 → the amount → the pay password → the result; back on the wallet the balance fell
     // by exactly the amount.
-    const int reloads = count(walletApi::kAccountInfoPath);
     ASSERT_EQ(waitForTop<WalletScreen>(), wallet);
-    waitFor(walletApi::kAccountInfoPath, reloads);
+    waitFor(walletApi::kAccountInfoPath, reloads + 1);
     click(wallet->row("提现"));
     auto *withdrawal = waitForTop<WithdrawalScreen>();
     ASSERT_NE(withdrawal, nullptr);

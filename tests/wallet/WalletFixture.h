@@ -6,7 +6,6 @@
 #include "devserver/handlers/Account.h"
 #include "devserver/handlers/Wallet.h"
 #include "foundation/model/SessionManager.h"
-#include "foundation/net/ApiRequest.h"
 #include "foundation/net/BaseAddresses.h"
 #include "platform/core/Config.h"
 #include "platform/core/Reachability.h"
@@ -31,15 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QUrl>
-
-// The path of the address the client builds for `clientPath`: the client counts its unfinished
-// exchanges by it, while the stand-in files the request under its tidied form ("~api/…" goes out
-// as "/mainapi/…" and is filed as "/main/api/…").
-inline QString sentPath(const QString &clientPath)
-{
-    return QUrl(foundation::net::ApiRequest::replaceAddressUrl(clientPath)).path();
-}
 
 class WalletTest : public ::testing::Test
 {
@@ -124,7 +114,7 @@ protected:
         const QString path = devserver::DevServer::path(clientPath.at(0).toLatin1(), clientPath.mid(1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }))
             << qPrintable(path);
-        kwtest::finishExchanges(sentPath(clientPath));
+        kwtest::finishExchanges(path);
         // A moment more for the callers that check that nothing followed the answer.
         kwtest::spin(60);
     }
