@@ -2,7 +2,6 @@
 
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Style.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
@@ -146,12 +145,7 @@ void BankCardsScreen::withdrawButtonClicked()
     auto *nav = navigationController();
     if (!nav)
         return;
-    const QString firstSet = platform::UserDefaults::standard().stringForKey(
-        QStringLiteral("payPasswordFirstSetUserId"));
-    const bool hasPayPassword =
-        !m_cards.isEmpty() || !m_payPwd.isEmpty() ||
-        (!firstSet.isEmpty() && firstSet == walletApi::userId());
-    if (hasPayPassword) {
+    if (!m_cards.isEmpty() || walletApi::hasPayPassword(m_payPwd)) {
         auto *check = new PayPasswordCheckScreen;
         check->setAddCardOnSuccess(true);
         nav->pushViewController(check, true);

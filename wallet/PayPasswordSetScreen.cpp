@@ -1,11 +1,9 @@
 #include "wallet/PayPasswordSetScreen.h"
 
-#include "foundation/core/DefaultsKeys.h"
 #include "foundation/ui/HudMessages.h"
 #include "foundation/ui/Kit.h"
 #include "foundation/ui/Style.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/ScreenFactory.h"
@@ -88,9 +86,7 @@ void PayPasswordSetScreen::answered(const ApiResult &result)
     platform::NotificationCenter::defaultCenter().post(
         QStringLiteral("upPayPwd"), QVariant::fromValue<QObject *>(this),
         {{QStringLiteral("pay_pwd"), walletApi::payPasswordHash(m_password->text())}});
-    auto &defaults = platform::UserDefaults::standard();
-    defaults.setObject(walletApi::userId(), foundation::defaultsKeys::kPayPasswordSetBy);
-    defaults.synchronize();
+    walletApi::rememberPayPasswordSet();
     foundation::hud::showSuccess(QStringLiteral("密码设置成功"));
     auto *nav = navigationController();
     if (!nav)

@@ -1,5 +1,6 @@
 #include "wallet/WalletApi.h"
 
+#include "foundation/core/DefaultsKeys.h"
 #include "foundation/core/LeadingNumber.h"
 #include "foundation/model/SessionManager.h"
 #include "platform/core/NumberText.h"
@@ -57,6 +58,22 @@ QString deviceId()
 }
 
 QString payPasswordHash(const QString &typed) { return SessionManager::saltedPasswordHash(typed); }
+
+bool hasPayPassword(const QString &accountPayPwd)
+{
+    if (!accountPayPwd.isEmpty())
+        return true;
+    const QString setBy =
+        platform::UserDefaults::standard().stringForKey(foundation::defaultsKeys::kPayPasswordSetBy);
+    return !setBy.isEmpty() && setBy == userId();
+}
+
+void rememberPayPasswordSet()
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(userId(), foundation::defaultsKeys::kPayPasswordSetBy);
+    defaults.synchronize();
+}
 
 // --- The account ----------------------------------------------------------------------------
 

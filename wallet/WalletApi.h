@@ -144,6 +144,11 @@ QString token();
 QString deviceId();
 // The pay-password hash: MD5 of the salt followed by the typed password, lower case.
 QString payPasswordHash(const QString &typed);
+// Whether the signed-in teacher has a pay password: the account says so (`accountPayPwd`, the
+// hash its summary carries), or one was set on this device, which an account read before then
+// does not show yet.
+bool hasPayPassword(const QString &accountPayPwd);
+void rememberPayPasswordSet();
 
 // --- The account --------------------------------------------------------------------------
 QVariantMap accountInfoBody();

@@ -458,7 +458,7 @@ void WalletScreen::checkAnswered(const ApiResult &result)
 void WalletScreen::askForPayPasswordOrCard()
 {
     QPointer<WalletScreen> self(this);
-    if (!m_payPwd.isEmpty()) {
+    if (walletApi::hasPayPassword(m_payPwd)) {
         ui::ask(QStringLiteral("信息"), QStringLiteral("您目前未增加银行卡,你确定现在增加银行卡吗?"),
                 QStringLiteral("立即增加"), QStringLiteral("稍后增加"), [self] {
                     if (!self || !self->navigationController())

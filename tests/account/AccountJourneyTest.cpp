@@ -65,7 +65,7 @@ protected:
 
         app = std::make_unique<shell::AppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
-        ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() != nullptr && nav() != nullptr; }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return tabs() != nullptr && nav() != nullptr; }));
         EXPECT_FALSE(signedIn());
     }
     void TearDown() override
@@ -84,18 +84,16 @@ protected:
         return UiState::shared().navAs<platform::NavigationController>();
     }
     template <class T>
-    T *waitForTop(int timeoutMs = 10000)
+    T *waitForTop()
     {
         T *found = nullptr;
-        kwtest::waitUntil(
-            [&] {
-                if (platform::NavigationController *n = nav()) {
-                    n->finishTransition();
-                    found = qobject_cast<T *>(n->topViewController());
-                }
-                return found != nullptr;
-            },
-            timeoutMs);
+        kwtest::waitUntil([&] {
+            if (platform::NavigationController *n = nav()) {
+                n->finishTransition();
+                found = qobject_cast<T *>(n->topViewController());
+            }
+            return found != nullptr;
+        });
         return found;
     }
     static bool signedIn() { return platform::UserDefaults::standard().boolForKey("isLogin"); }
@@ -162,8 +160,7 @@ protected:
                 if (n)
                     n->finishTransition();
                 return signedIn() && n && n->count() == 1;
-            },
-            10000));
+            }));
         EXPECT_NE(tabs(), nullptr);
         EXPECT_EQ(SessionManager::shared().userInfoValueForKey("user_account"), account);
     }
@@ -234,8 +231,8 @@ TEST_F(AccountJourneyTest, AfterARegistrationTheWelcomeAndTheRecommendationComeO
     // The welcome stands alone; the recommendation, answered meanwhile, waits for it.
     ASSERT_TRUE(kwtest::waitUntil([&] { return welcome() != nullptr; }));
     EXPECT_TRUE(welcome()->messageLabel()->accessibleName().startsWith(QStringLiteral("欢迎您加入“知屿”家族!")));
-    ASSERT_TRUE(server.waitForRequest(devserver::DevServer::path('~', "easemob/msg/lists"), 10000));
-    ASSERT_TRUE(kwtest::waitUntil([] { return shell::MainScreenPrompts::recommendationWaiting(); }, 10000));
+    ASSERT_TRUE(server.waitForRequest(devserver::DevServer::path('~', "easemob/msg/lists")));
+    ASSERT_TRUE(kwtest::waitUntil([] { return shell::MainScreenPrompts::recommendationWaiting(); }));
     EXPECT_EQ(shell::MainScreenPrompts::recommendationPopup(), nullptr);
 
     // Put off, the welcome goes and the recommendation comes, alone.

@@ -109,7 +109,7 @@ TEST_F(ImageCaptchaTest, TransportFailureAndASecondCheckReplacingTheFirst)
     server.route("POST", kCheck, [](const devserver::Request &) { return devserver::Reply::drop(); });
     type(view->imaCodeTF(), answer());
     tap(view->trueBtn());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return hudText(nullptr) == "请求失败，请重试"; }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return hudText(nullptr) == "请求失败，请重试"; }));
     EXPECT_EQ(host.calls, 0);
 
     // Two taps: the second check replaces the first, and only the second is answered.

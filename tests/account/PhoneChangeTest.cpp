@@ -205,7 +205,7 @@ TEST_F(PhoneChangeTest, NewNumberWhoseSessionCannotFollowSignsOutOnlyWhenRefused
         ASSERT_TRUE(kwtest::waitUntil([&] {
             const QString said = (screen ? hudText(screen) : QString()) + hudText(nullptr);
             return said.contains("手机号已更换，请重新登录") || said.contains("手机号更换成功");
-        }, 20000));
+        }));
         const int asked = int(server.requestsTo(signInPath).size());
         if (c.signsOut) {
             ASSERT_TRUE(screen);

@@ -348,7 +348,7 @@ TEST_F(PhoneVerificationTest, TransportFailureAndLeavingDuringTheCountdown)
     type(screen->phoneTextField(), kDemo);
     tap(screen->codeButton());
     EXPECT_FALSE(screen->codeButton()->isEnabled());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->codeButton()->isEnabled(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->codeButton()->isEnabled(); }));
     EXPECT_TRUE(hudText(screen).isNull());
     EXPECT_EQ(screen->codeButton()->text(), "获取验证码");
 

@@ -34,10 +34,10 @@ protected:
         return qobject_cast<T *>(nav->topViewController());
     }
     template <class T>
-    T *waitForTop(int timeoutMs = 5000)
+    T *waitForTop()
     {
         T *found = nullptr;
-        kwtest::waitUntil([&] { return (found = top<T>()) != nullptr; }, timeoutMs);
+        kwtest::waitUntil([&] { return (found = top<T>()) != nullptr; });
         return found;
     }
 

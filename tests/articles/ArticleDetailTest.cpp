@@ -78,7 +78,7 @@ TEST_F(ArticleDetailTest, PraiseNeverGoesBelowZeroAndGoesBackWhenNotTaken)
         // Shown at once, and the button waits for the answer.
         EXPECT_EQ(article->hasPraised, !c.praised);
         EXPECT_FALSE(detail->praiseButton()->isEnabled());
-        ASSERT_TRUE(kwtest::waitUntil([&] { return detail->praiseButton()->isEnabled(); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return detail->praiseButton()->isEnabled(); }));
         EXPECT_EQ(article->likes, c.likesAfter);
         EXPECT_EQ(article->hasPraised, c.praisedAfter);
         EXPECT_EQ(detail->praiseCountLabel()->text(), QString::number(c.likesAfter));
@@ -157,7 +157,7 @@ TEST_F(ArticleDetailTest, ThePageShowsTheArticleAndNeverARawReply)
             title = t;
             answered = true;
         });
-        EXPECT_TRUE(kwtest::waitUntil([&] { return answered; }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return answered; }));
         return title;
     };
     openDetail(article);
@@ -214,7 +214,7 @@ TEST_F(ArticleDetailTest, ShareTakesTitleTextAndPictureOfTheContent)
     auto &share = platform::SocialShare::shared();
     click(detail->moreButton());
     click(detail->menuItem("分享"));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return share.sheetsPresented() == 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return share.sheetsPresented() == 1; }));
     EXPECT_EQ(detail->menu(), nullptr);
     const auto sheet = share.lastSheet();
     EXPECT_EQ(sheet.text, "第一段");

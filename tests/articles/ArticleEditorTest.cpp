@@ -79,7 +79,7 @@ public:
     }
     bool waitIdle()
     {
-        return kwtest::waitUntil([this] { return !editor->isSending(); }, 10000);
+        return kwtest::waitUntil([this] { return !editor->isSending(); });
     }
     // The editor of a saved article of these paragraphs.
     ArticleEditorScreen *editSaved(const QVariantList &paragraphs)
@@ -291,7 +291,7 @@ TEST_F(ArticleEditorTest, EditingAnArticleKeepsItsRowsInsideTheWindow)
             if (editor->rows().at(i)->pictureView()->pixmap().isNull())
                 return false;
         return true;
-    }, 10000));
+    }));
     // Each level of the layouts takes the pictures' sizes in its own turn of the event loop.
     for (int level = 0; level < 8; ++level)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -358,7 +358,7 @@ TEST_F(ArticleEditorTest, PublishUploadsEveryPictureThenSavesOnceAndReturnsToThe
     EXPECT_TRUE(editor->isSending());
     // A second tap while the batch runs sends nothing more.
     QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
-    ASSERT_TRUE(kwtest::waitUntil([this] { return top() == "KWArticleListViewController"; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([this] { return top() == "KWArticleListViewController"; }));
 
     const auto uploads = requestsTo("/article/image/upload");
     ASSERT_EQ(uploads.size(), 2);
@@ -443,7 +443,7 @@ TEST_F(ArticleEditorTest, FailedUploadSendsNoSaveAndOnlyItsPictureGoesAgain)
         server.clearRequests();
         limit.reset();
         publish();
-        ASSERT_TRUE(kwtest::waitUntil([this] { return top() == "KWArticleListViewController"; }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([this] { return top() == "KWArticleListViewController"; }));
         EXPECT_EQ(requestsTo("/article/image/upload").size(), 1);
         ASSERT_EQ(requestsTo("/article/save").size(), 1);
         for (const QJsonValue &p : lastData("/article/save").value("articleContent").toArray())
@@ -468,7 +468,7 @@ TEST_F(ArticleEditorTest, EditingSendsTheArticleBackWithItsOwnIdAndNoCategory)
     EXPECT_EQ(editor->titleField()->text(), "旧标题");
     EXPECT_EQ(editor->pictureCount(), 1);
     publish();
-    ASSERT_TRUE(kwtest::waitUntil([this] { return top() == "KWArticleListViewController"; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([this] { return top() == "KWArticleListViewController"; }));
     EXPECT_TRUE(requestsTo("/article/image/upload").isEmpty());
     const QJsonObject saved = lastData("/article/save");
     EXPECT_EQ(saved.value("articleId").toString(), "1");

@@ -313,7 +313,7 @@ TEST_F(ConsultancyFormTest, AFailedSubmissionKeepsTheFormAndItsValues)
     // No answer at all: no word, the form stays as it was.
     server.stop();
     click(form->submitButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !form->isSubmitting(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !form->isSubmitting(); }));
     settle();
     EXPECT_TRUE(huds().isEmpty());
     EXPECT_EQ(top(), form);

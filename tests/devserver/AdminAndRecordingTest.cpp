@@ -33,7 +33,7 @@ protected:
         if (!authorization.isEmpty())
             request.setRawHeader("Authorization", authorization);
         QNetworkReply *reply = nam.post(request, body);
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
         if (answer)
             *answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
@@ -181,16 +181,14 @@ TEST_F(AdminAndRecordingTest, TheRecordingStaysBounded)
                      " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         ASSERT_TRUE(kwtest::waitUntil(
             [&] { return socket.state() == QAbstractSocket::UnconnectedState ||
-                         socket.bytesAvailable() > 0; },
-            20000));
+                         socket.bytesAvailable() > 0; }));
     }
     ASSERT_TRUE(kwtest::waitUntil(
         [&] {
             const auto all = server.requests();
             return !all.isEmpty() &&
                    all.last().path.startsWith(QString("/long/%1/").arg(longOnes - 1));
-        },
-        20000));
+        }));
     qint64 held = 0;
     for (const devserver::Request &r : server.requests())
         held += 2 * (r.path.size() + r.rawPath.size()) + r.body.size();

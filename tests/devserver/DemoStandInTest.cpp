@@ -82,7 +82,7 @@ protected:
         if (!authorization.isEmpty())
             request.setRawHeader("Authorization", authorization);
         QNetworkReply *reply = body.isNull() ? nam.get(request) : nam.post(request, body);
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
         if (status)
             *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray answer = reply->readAll();
@@ -120,7 +120,7 @@ protected:
         field("123", png, "123.png");
         QNetworkReply *reply = nam.post(QNetworkRequest(QUrl(server.baseUrl() + path)), multi);
         multi->setParent(reply);
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
         return answer;
@@ -212,7 +212,7 @@ TEST(StandInRoutesTest, EachGroupRouteHasOneOwnerAndASecondFailsLoudly)
     QNetworkRequest request(QUrl(server.baseUrl() + kProfile));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply *reply = nam.post(request, R"({"data":{"user_id":"20011"}})");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
     EXPECT_EQ(QJsonDocument::fromJson(reply->readAll()).object().value("msg").toString(), "forced");
     reply->deleteLater();
 }
@@ -654,7 +654,7 @@ TEST_F(DemoStandInTest, ATokenNoSignInIssuedReachesNoTeachersData)
     QNetworkRequest request(QUrl(server.baseUrl() + DevServer::path('^', "/ubus/services/uploadFile")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=" + boundary);
     QNetworkReply *reply = nam.post(request, upload);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
     EXPECT_EQ(QJsonDocument::fromJson(reply->readAll()).object().value("code").toInt(), 3000);
     reply->deleteLater();
 
@@ -1329,7 +1329,7 @@ TEST_F(DemoStandInTest, EveryPageTheClientOpensIsAPageWithItsWayBack)
     // GET as a web view asks: no token, no envelope.
     const auto load = [&](const QString &address, QString *body) {
         QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(address)));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
         *body = QString::fromUtf8(reply->readAll());
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         EXPECT_EQ(status, 200);

@@ -50,7 +50,8 @@ protected:
         QElapsedTimer t;
         t.start();
         QNetworkReply *reply = nam.post(request, QByteArray("{}"));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, timeoutMs + 2000));
+        // Finished by the answer or by the transfer's time limit, whichever the case asks for.
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
         HostileAnswer a;
         a.ms = t.elapsed();
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

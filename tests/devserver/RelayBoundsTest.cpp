@@ -79,14 +79,14 @@ TEST_F(StrictRelay, OnlyKnownAccountsWithTheirPasswordsSignIn)
 
     RelayConnection teacherConnection(*server);
     EXPECT_FALSE(teacherConnection.login(account, password).isEmpty());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherConnection.got("offline"); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return teacherConnection.got("offline"); }));
     // Kept until the teacher's client says it has it.
     EXPECT_EQ(relay().offlineCount(account), 1);
     const QString id = teacherConnection.first("offline").value("messages").toArray().first()
                            .toObject().value("id").toString();
     teacherConnection.socket.sendTextMessage(QString::fromUtf8(
         QJsonDocument(QJsonObject{{"op", "ack"}, {"ids", QJsonArray{id}}}).toJson(QJsonDocument::Compact)));
-    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(account) == 0; }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount(account) == 0; }));
 }
 
 // A frame over the bound closes its connection with 1009 and a reason, before it is read whole;
@@ -108,7 +108,7 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
     sender.socket.setOutgoingFrameSize(quint64(16 * ImRelay::kMaxFrameBytes));
     sender.socket.sendTextMessage(QString::fromUtf8(
         QJsonDocument(QJsonObject{{"op", "send"}, {"message", message}}).toJson(QJsonDocument::Compact)));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return sender.closed; }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sender.closed; }));
     EXPECT_EQ(sender.closeCode, QWebSocketProtocol::CloseCodeTooMuchData);
     EXPECT_FALSE(sender.socket.closeReason().isEmpty()) << "the client can tell why";
     EXPECT_FALSE(sender.got("sent"));
@@ -117,7 +117,7 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
     // HTTP and the other connection are served.
     QNetworkAccessManager nam;
     QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(server->baseUrl() + "/main/api/nothing")));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
     reply->deleteLater();
     EXPECT_FALSE(other.closed);
     // A frame within the bound still goes through.
@@ -127,7 +127,7 @@ TEST_F(StrictRelay, AFrameOverTheBoundIsRefusedWith1009)
     message["bodies"] = QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}};
     again.socket.sendTextMessage(QString::fromUtf8(
         QJsonDocument(QJsonObject{{"op", "send"}, {"message", message}}).toJson(QJsonDocument::Compact)));
-    EXPECT_TRUE(kwtest::waitUntil([&] { return again.got("sent"); }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return again.got("sent"); }));
 }
 
 namespace {
@@ -140,7 +140,7 @@ int adminPost(const DevServer &server, const QJsonObject &message, QString *id =
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     request.setRawHeader("Authorization", server.adminAuthorization());
     QNetworkReply *reply = nam.post(request, QJsonDocument(message).toJson(QJsonDocument::Compact));
-    EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (id)
         *id = QJsonDocument::fromJson(reply->readAll()).object().value("id").toString();
@@ -228,7 +228,7 @@ TEST_F(StrictRelay, WhatCannotBeKeptIsRefusedAndWhatWasKeptStays)
     sender.send({{"op", "send"},
                  {"message", QJsonObject{{"id", "over-1"}, {"to", "r9"}, {"chatType", 0},
                                          {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}}}}}});
-    ASSERT_TRUE(kwtest::waitUntil([&] { return sender.got("sent"); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return sender.got("sent"); }));
     EXPECT_TRUE(sender.first("sent").contains("error"));
     EXPECT_EQ(relay().offlineCount("r9"), 100);
 }
@@ -277,13 +277,13 @@ TEST_F(StrictRelay, AFloodToEverNewNamesIsHeldToItsSendersShare)
     calm.send({{"op", "send"},
                {"message", QJsonObject{{"id", "c1"}, {"to", "t1"}, {"chatType", 0},
                                        {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "hi"}}}}}}});
-    ASSERT_TRUE(kwtest::waitUntil([&] { return calm.got("sent"); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return calm.got("sent"); }));
     EXPECT_FALSE(calm.first("sent").contains("error"));
     QNetworkAccessManager nam;
     QNetworkRequest online(QUrl(server->baseUrl() + "/im/admin/online?account=t1"));
     online.setRawHeader("Authorization", server->adminAuthorization());
     QNetworkReply *reply = nam.get(online);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     reply->deleteLater();
 
@@ -305,7 +305,7 @@ TEST_F(StrictRelay, AFloodToEverNewNamesIsHeldToItsSendersShare)
     relay().registerAccount("new0", "pw");
     RelayConnection receiver(*server);
     ASSERT_FALSE(receiver.login("new0", "pw").isEmpty());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return receiver.got("offline"); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return receiver.got("offline"); }));
     receiver.send({{"op", "ack"}, {"ids", QJsonArray{"f0"}}});
     receiver.barrier();
     EXPECT_EQ(relay().keptAccountCount(), accounts - 1);
@@ -371,7 +371,7 @@ struct RawClient {
             upgraded = in.startsWith("HTTP/1.1 101");
             in.remove(0, end + 4);
             return true;
-        }, 10000));
+        }));
         EXPECT_TRUE(upgraded);
     }
     // One text frame, masked as a client must or not; the header and the payload may go out in
@@ -450,19 +450,19 @@ TEST_F(StrictRelay, AnUnmaskedClientFrameClosesTheConnectionWith1002)
         SCOPED_TRACE("masked frames, whole and in pieces, are taken");
         RawClient client(*server);
         client.sendText(login, true, true);
-        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"token\""); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"token\""); }));
         client.sendText(send, true, true);
-        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"sent\""); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"sent\""); }));
         EXPECT_EQ(client.closeCode(), 0);
         EXPECT_EQ(relay().relayedMessages("s1").size(), 1);
         client.socket.abort();
-        ASSERT_TRUE(kwtest::waitUntil([&] { return !relay().isOnline("s1"); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !relay().isOnline("s1"); }));
     }
     {
         SCOPED_TRACE("an unmasked sign-in");
         RawClient client(*server);
         client.sendText(login, false);
-        ASSERT_TRUE(kwtest::waitUntil([&] { return client.closeCode() != 0; }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.closeCode() != 0; }));
         EXPECT_EQ(client.closeCode(), 1002);
         EXPECT_FALSE(client.gotText("\"token\""));
         EXPECT_FALSE(relay().isOnline("s1"));
@@ -471,15 +471,15 @@ TEST_F(StrictRelay, AnUnmaskedClientFrameClosesTheConnectionWith1002)
         SCOPED_TRACE("an unmasked message after a masked sign-in");
         RawClient client(*server);
         client.sendText(login, true);
-        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"token\""); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.gotText("\"token\""); }));
         QJsonObject second = message;
         second["id"] = "unmasked2";
         client.sendText(RawClient::frame({{"op", "send"}, {"message", second}}), false, true);
-        ASSERT_TRUE(kwtest::waitUntil([&] { return client.closeCode() != 0; }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return client.closeCode() != 0; }));
         EXPECT_EQ(client.closeCode(), 1002);
         EXPECT_FALSE(client.gotText("\"sent\""));
         EXPECT_EQ(relay().relayedMessages("s1").size(), 1) << "the unmasked message went nowhere";
-        ASSERT_TRUE(kwtest::waitUntil([&] { return !relay().isOnline("s1"); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !relay().isOnline("s1"); }));
     }
 }
 
@@ -493,7 +493,7 @@ TEST_F(StrictRelay, EachSignInHasItsOwnMessagingPasswordAndASignOutEndsIt)
         QNetworkRequest request(QUrl(server->baseUrl() + DevServer::path('~', QString::fromLatin1(path))));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
         return answer;
@@ -527,7 +527,7 @@ TEST_F(StrictRelay, EachSignInHasItsOwnMessagingPasswordAndASignOutEndsIt)
     EXPECT_TRUE(relay().isOnline(account));
     // The second's ends it: the connection goes, and the password signs in no more.
     EXPECT_EQ(call("/ubus/services/signOut", {{"token", second.value("token")}}).value("status").toString(), "ok");
-    EXPECT_TRUE(kwtest::waitUntil([&] { return current.closed; }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return current.closed; }));
     RelayConnection after(*server);
     EXPECT_TRUE(after.login(account, second.value("chatPassword").toString()).isEmpty());
     EXPECT_TRUE(after.login(account, "").isEmpty());

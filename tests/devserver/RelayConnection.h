@@ -36,7 +36,7 @@ struct RelayConnection {
         });
         socket.open(url);
         EXPECT_TRUE(kwtest::waitUntil(
-            [this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
+            [this] { return socket.state() == QAbstractSocket::ConnectedState; }));
     }
     // The answer to a sign-in: the token, or empty when refused.
     QString login(const QString &username, const QString &password)
@@ -45,7 +45,7 @@ struct RelayConnection {
         socket.sendTextMessage(QString::fromUtf8(
             QJsonDocument(QJsonObject{{"op", "login"}, {"username", username}, {"password", password}})
                 .toJson(QJsonDocument::Compact)));
-        EXPECT_TRUE(kwtest::waitUntil([this] { return !frames.isEmpty() || closed; }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([this] { return !frames.isEmpty() || closed; }));
         return frames.isEmpty() ? QString() : frames.first().value("token").toString();
     }
     void send(const QJsonObject &frame)
@@ -67,9 +67,9 @@ struct RelayConnection {
     {
         const int before = int(all("room").size());
         send({{"op", "joinRoom"}, {"room", "barrier"}, {"req", before + 1}});
-        EXPECT_TRUE(kwtest::waitUntil([&] { return all("room").size() > before; }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return all("room").size() > before; }));
         send({{"op", "leaveRoom"}, {"room", "barrier"}, {"req", before + 2}});
-        EXPECT_TRUE(kwtest::waitUntil([&] { return all("room").size() > before + 1; }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return all("room").size() > before + 1; }));
     }
     bool got(const QString &op) const { return !first(op).isEmpty(); }
     QJsonObject first(const QString &op) const

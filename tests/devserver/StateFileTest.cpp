@@ -51,7 +51,7 @@ protected:
         QNetworkRequest request(QUrl(server.baseUrl() + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson());
-        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }, 20000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return reply->isFinished(); }));
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
         return answer;
@@ -71,11 +71,11 @@ protected:
             frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
         });
         socket.open(QUrl(devserver::imWebSocketUrl(server)));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
         socket.sendTextMessage(QString::fromUtf8(
             QJsonDocument(QJsonObject{{"op", "login"}, {"username", account}, {"password", password}})
                 .toJson(QJsonDocument::Compact)));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return !frames.isEmpty(); }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !frames.isEmpty(); }));
         EXPECT_FALSE(frames.first().value("token").toString().isEmpty()) << "signed in to the relay";
         // The kept messages come right after the sign-in's answer; a last frame shows all came.
         const QString id = devserver::imRelay(server).postMessage(
@@ -85,7 +85,7 @@ protected:
                 if (f.value("message").toObject().value("id").toString() == id)
                     return true;
             return false;
-        }, 10000));
+        }));
         QJsonArray messages;
         QJsonArray ids{id};
         for (const QJsonObject &f : frames) {
@@ -101,9 +101,9 @@ protected:
             ids.append(m.toObject().value("id"));
         socket.sendTextMessage(QString::fromUtf8(
             QJsonDocument(QJsonObject{{"op", "ack"}, {"ids", ids}}).toJson(QJsonDocument::Compact)));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(server).offlineCount(account) == 0; }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(server).offlineCount(account) == 0; }));
         socket.close();
-        EXPECT_TRUE(kwtest::waitUntil([&] { return !devserver::imRelay(server).isOnline(account); }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !devserver::imRelay(server).isOnline(account); }));
         return messages;
     }
     static QStringList texts(const QJsonArray &messages)

@@ -31,8 +31,7 @@ struct Answer {
     QList<QNetworkReply::RawHeaderPair> headers;
 };
 
-Answer send(const QString &method, const QString &url, const QByteArray &body = {},
-            int timeoutMs = 5000)
+Answer send(const QString &method, const QString &url, const QByteArray &body = {})
 {
     QNetworkAccessManager nam;
     QNetworkRequest req{QUrl(url)};
@@ -47,7 +46,7 @@ Answer send(const QString &method, const QString &url, const QByteArray &body = 
         a.contentType = reply->rawHeader("Content-Type");
         a.headers = reply->rawHeaderPairs();
     });
-    kwtest::waitUntil([&] { return a.finished; }, timeoutMs);
+    kwtest::waitUntil([&] { return a.finished; });
     delete reply;
     return a;
 }

@@ -141,7 +141,7 @@ TEST_F(ApiCallTest, DroppedOrCancelledCallsNeverAnswer)
         ++replacedAnswers;
         replaced = ask();
     });
-    ASSERT_TRUE(kwtest::waitUntil([&] { return replacedAnswers == 1 && answers == 1; }, 5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return replacedAnswers == 1 && answers == 1; }));
     EXPECT_EQ(answers, 1) << "only the replacement call answered";
 }
 

@@ -72,7 +72,7 @@ protected:
 
     static bool settle(PagedListModel<Row> &model)
     {
-        return kwtest::waitUntil([&] { return !model.isLoading(); }, 5000);
+        return kwtest::waitUntil([&] { return !model.isLoading(); });
     }
 };
 

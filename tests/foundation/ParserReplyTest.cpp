@@ -217,7 +217,7 @@ TEST_F(ParserTest, OnlyATimeOfTheExpectedKindAndSizeIsKept)
                                                              done, done);
                 target.successes.clear();
             }
-            ASSERT_TRUE(kwtest::waitUntil([&] { return answered; }, 10000));
+            ASSERT_TRUE(kwtest::waitUntil([&] { return answered; }));
             EXPECT_EQ(defaults.objectForKey("currentTime"), c.kept);
         }
     }

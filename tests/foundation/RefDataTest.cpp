@@ -436,7 +436,7 @@ TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
     // A reply handed over is not parsed on the main thread: the list is not there when the
     // hand-over returns, and arrives later.
     ReferenceLists *d = ReferenceLists::shared();
-    ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([this] { return settled(); }));
     // The first batch's lists are parsed after their requests end: all in before the hand-over.
     ASSERT_TRUE(kwtest::waitUntil(
         [d] {
@@ -458,7 +458,7 @@ TEST_F(RefDataTest, LargeListsAreParsedOffTheMainThreadAndArriveOnIt)
     request.addRequestWithUrlString(ReferenceLists::requestPath(ReferenceLists::TeacherTag), {},
                                     false, true,
                                     ReferenceLists::requestName(ReferenceLists::TeacherTag));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return handedOver == 1; }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return handedOver == 1; }));
     EXPECT_FALSE(setAtOnce);
     ASSERT_TRUE(kwtest::waitUntil(
         [d] { return d->field(ReferenceLists::TeacherTag).has_value(); }, 30000));

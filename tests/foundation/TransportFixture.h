@@ -21,9 +21,9 @@ public:
     void succeeded(const foundation::net::ApiReply &r) { successes.push_back(r); }
     void failed(const foundation::net::ApiReply &r) { failures.push_back(r); }
     int outcomes() const { return int(successes.size() + failures.size()); }
-    bool waitForOutcome(int n = 1, int ms = 5000)
+    bool waitForOutcome(int n = 1)
     {
-        return kwtest::waitUntil([&] { return outcomes() >= n; }, ms);
+        return kwtest::waitUntil([&] { return outcomes() >= n; });
     }
 };
 

@@ -12,7 +12,6 @@
 #include "platform/services/Application.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -315,13 +314,12 @@ TEST_F(TransportTest, TransportFailuresReachTheFailureAction)
 {
     platform::Config::set("net/requestTimeoutMs", 300);
     server.route("POST", "/main/api/drop", [](const Request &) { return Reply::drop(); });
-    server.route("POST", "/main/api/slow", [](const Request &) {
-        return Reply::envelope().after(3000);
-    });
+    // Never answered: only the request's time limit ends it.
+    server.holdReplies("/main/api/slow");
     auto request = makeRequest();
     request->addRequestWithUrlString("~/api/drop", {}, false, true, "drop");
     request->addRequestWithUrlString("~/api/slow", {}, false, true, "slow");
-    ASSERT_TRUE(target.waitForOutcome(2, 4000));
+    ASSERT_TRUE(target.waitForOutcome(2));
     ASSERT_EQ(target.failures.size(), 2u);
     for (const ApiReply &r : target.failures) {
         if (r.name() == "slow")
@@ -568,7 +566,7 @@ TEST_F(TransportTest, CallbackFormOfflineStopsTheCurrentQueueBeforeTheFailure)
     // A later call's slow exchange is in the object's current queue when an earlier call
     // learns that there is no connection: the slow one is cancelled, and before the earlier
     // one's failure is told.
-    server.route("POST", "/cms-api/slow", [](const Request &) { return Reply::envelope().after(5000); });
+    server.holdReplies("/cms-api/slow");
     ApiRequest request;
     QStringList order;
     platform::Reachability::setForcedOffline(true);
@@ -579,9 +577,6 @@ TEST_F(TransportTest, CallbackFormOfflineStopsTheCurrentQueueBeforeTheFailure)
     request.addRequestWithUrlString(
         "*/slow", {}, [&](const ApiReply &, const QByteArray &) { order << "slow ok"; },
         [&](const ApiReply &, const ApiError &e) { order << QString("slow %1").arg(e.code); });
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return order.size() == 2; }, 4000)) << order.join(", ").toStdString();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return order.size() == 2; })) << order.join(", ").toStdString();
     EXPECT_EQ(order, (QStringList{"slow -999", "first -1009"}));
-    EXPECT_LT(clock.elapsed(), 4000);
 }

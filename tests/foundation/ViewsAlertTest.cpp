@@ -43,8 +43,7 @@ bool gone(const QPointer<T> &p)
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return p.isNull();
-        },
-        3000);
+        });
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST(ViewsPickerTest, ReloadShowsNewRowsAndOutsideTapCloses)
     kwtest::spin(250);
     ASSERT_FALSE(picker.isNull());
     QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(kwtest::waitUntil([&] { return picker.isNull(); }, 3000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return picker.isNull(); }));
     EXPECT_EQ(calls, 0);
 }
 

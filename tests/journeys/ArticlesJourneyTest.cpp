@@ -46,7 +46,7 @@ protected:
         settle();
         auto *me = qobject_cast<mine::MeTabScreen *>(top());
         EXPECT_NE(me, nullptr);
-        if (!me || !kwtest::waitUntil([&] { return me->authType() == "authed"; }, 10000))
+        if (!me || !kwtest::waitUntil([&] { return me->authType() == "authed"; }))
             return nullptr;
         click(me->menuRow(mine::MeTabScreen::Articles));
         return waitForTop<articles::ArticleListScreen>();
@@ -73,14 +73,14 @@ TEST_F(ArticlesJourney, ATeacherWritesAnArticleWithTwoPicturesThenPraisesAndComm
     ASSERT_NE(list, nullptr);
     expectBarWithBack(list, "我的文章");
     EXPECT_FALSE(tabBarShown());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 3; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 3; }));
 
     click(list->writeButton());
     settle();
     auto *choice = topAs<articles::CategoryChoiceScreen>();
     ASSERT_NE(choice, nullptr);
     expectBarWithBack(choice, "选择分类");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return choice->rows().size() == 3; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return choice->rows().size() == 3; }));
     click(choice->rows().at(1));
     settle();
     auto *editor = topAs<articles::ArticleEditorScreen>();
@@ -102,10 +102,10 @@ TEST_F(ArticlesJourney, ATeacherWritesAnArticleWithTwoPicturesThenPraisesAndComm
         ASSERT_TRUE(kwtest::waitUntil([&] { return editor->paragraphs().size() == before + 1; }));
     }
     click(editor->publishButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return top() == list; }, 15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return top() == list; }));
     EXPECT_EQ(server.requestsTo(devserver::DevServer::path('*', "/article/image/upload")).size(), 2);
     EXPECT_EQ(server.requestsTo(devserver::DevServer::path('*', "/article/save")).size(), 1);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 4; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 4; }));
     EXPECT_EQ(list->model()->row(0)->title, "Spring walk");
     EXPECT_EQ(list->model()->row(0)->typeName, "学习方法");
 
@@ -119,7 +119,7 @@ TEST_F(ArticlesJourney, ATeacherWritesAnArticleWithTwoPicturesThenPraisesAndComm
     expectBarWithBack(detail, "文章详情");
     EXPECT_EQ(detail->praiseCountLabel()->text(), "0");
     click(detail->praiseButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->praiseButton()->isEnabled(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->praiseButton()->isEnabled(); }));
     EXPECT_EQ(detail->praiseCountLabel()->text(), "1");
     EXPECT_TRUE(detail->praiseButton()->isChecked());
 
@@ -131,7 +131,7 @@ TEST_F(ArticlesJourney, ATeacherWritesAnArticleWithTwoPicturesThenPraisesAndComm
     comment->textView()->setFocus();
     kwtest::typeText(comment->textView(), QStringLiteral("画得真好"));
     click(comment->publishButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return top() == detail; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return top() == detail; }));
     EXPECT_EQ(detail->commentCountLabel()->text(), "1");
 
     const QJsonArray stored = devserver::storedArticles(server);
@@ -161,12 +161,12 @@ TEST_F(ArticlesJourney, EditingASavedArticleOfTenPicturesKeepsTheLimitAndItsDele
     launchSignedIn();
     auto *list = openMyArticles();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return list->model()->rowCount() == 1; }));
     QListView *rows = list->listView();
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(list->model()->index(0)).center());
     auto *detail = waitForTop<articles::ArticleDetailScreen>();
     ASSERT_NE(detail, nullptr);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->content().has_value(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->content().has_value(); }));
 
     // ··· → 编辑: the editor holds the ten, and "图片" refuses an eleventh.
     click(detail->moreButton());
@@ -180,7 +180,7 @@ TEST_F(ArticlesJourney, EditingASavedArticleOfTenPicturesKeepsTheLimitAndItsDele
     EXPECT_TRUE(platform::AlertController::visibleAlerts(window()).isEmpty());
 
     // Every picture's ✕ lies in the window, and one of them takes its picture away.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !editor->rows().first()->pictureView()->pixmap().isNull(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !editor->rows().first()->pictureView()->pixmap().isNull(); }));
     // Each level of the layouts takes the pictures' sizes in its own turn of the event loop.
     for (int level = 0; level < 8; ++level)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -207,7 +207,7 @@ TEST_F(ArticlesJourney, EditingASavedArticleOfTenPicturesKeepsTheLimitAndItsDele
     click(sheet->button("从相册中选择"));
     ASSERT_TRUE(kwtest::waitUntil([&] { return editor->pictureCount() == 10; }));
     click(editor->publishButton());
-    ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return top() == list; }, 15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return top() == list; }));
     int pictures = 0;
     for (const QJsonValue &p : devserver::storedArticles(server).first().toObject().value("articleContent").toArray())
         pictures += p.toObject().value("type").toString() == "img";

@@ -113,7 +113,7 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
     devserver::setProfileFields(server, userId(), {{"status", 0}, {"protection", QJsonValue::Null}});
     mine::MeTabScreen *me = meTab();
     ASSERT_TRUE(me);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return identityBadgeOfNewOverview() == "未认证"; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return identityBadgeOfNewOverview() == "未认证"; }));
 
     // Me tab → overview → identity form.
     click(me->certificationRow());
@@ -265,5 +265,5 @@ TEST_F(CertificationJourney, MeTabToLastStepAndBack)
     me = waitForTop<mine::MeTabScreen>();
     ASSERT_TRUE(me);
     EXPECT_EQ(defaults().integerForKey("isCompeleteInfos"), 1);
-    EXPECT_TRUE(kwtest::waitUntil([&] { return identityBadgeOfNewOverview() == "认证中"; }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return identityBadgeOfNewOverview() == "认证中"; }));
 }

@@ -61,7 +61,7 @@ TEST_F(ChatJourney, AStudentWritesTheTeacherReadsAndAnswersWithTextEmojiAndVoice
     ASSERT_FALSE(textId.isEmpty());
 
     // The messages tab counts them.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "3"; }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "3"; }))
         << mainScreen()->mesNumL()->text().toStdString();
     EXPECT_TRUE(mainScreen()->mesNumL()->isVisible());
 
@@ -100,7 +100,7 @@ TEST_F(ChatJourney, AStudentWritesTheTeacherReadsAndAnswersWithTextEmojiAndVoice
     QTest::mouseRelease(bar->recordButton(), Qt::LeftButton);
 
     // The student receives each.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return toStudent().size() == 3; }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { return toStudent().size() == 3; }))
         << toStudent().size();
     const QList<QJsonObject> sent = toStudent();
     auto firstBody = [](const QJsonObject &m) { return m.value("bodies").toArray().first().toObject(); };

@@ -129,7 +129,7 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     // review.
     const auto submissions = devserver::DevServer::path('*', "/auth/addsave/");
     click(form->submitButton());
-    ASSERT_EQ(waitForTop<CertificationOverviewScreen>(10000), overview);
+    ASSERT_EQ(waitForTop<CertificationOverviewScreen>(), overview);
     EXPECT_TRUE(showsMessage("提交成功"));
     EXPECT_EQ(overview->consultancyStateButton()->text(), "认证中");
     EXPECT_EQ(stack()->count(), 2) << "the me tab, then the overview";
@@ -141,20 +141,15 @@ TEST_F(ConsultancyJourney, OverviewToSubmittedCertification)
     EXPECT_EQ(data.value("goods").toArray().size(), 3);
     EXPECT_EQ(data.value("profile"), "八年初中数学教学，擅长几何");
 
-    // Back on the me tab, the next overview shows it under review as the marketplace says.
+    // Back on the me tab, the next overview shows it under review as the marketplace says, once
+    // the tab has read it again (until then the tab shows the states it read before).
     tapBack(overview);
     ASSERT_EQ(top(), me);
-    CertificationOverviewScreen *next = nullptr;
-    ASSERT_TRUE(kwtest::waitUntil([&] {
-        click(me->certificationRow());
-        next = waitForTop<CertificationOverviewScreen>();
-        const bool underReview = next && kwtest::waitUntil([&] {
-            return next->consultancyStateButton()->text() == "认证中";
-        }, 3000);
-        if (next && !underReview)
-            tapBack(next);
-        return underReview;
-    }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->authType() == "in_auth"; }));
+    click(me->certificationRow());
+    CertificationOverviewScreen *next = waitForTop<CertificationOverviewScreen>();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->consultancyStateButton()->text(), "认证中");
 
     // Under review, the row opens what was submitted, with no second submission on offer.
     click(next->consultancyRow());

@@ -33,7 +33,7 @@ TEST_F(Journey, ACourseCardShowsItsHoursByStateAndRemindsTheStudent)
     launchSignedIn();
     auto *tab = topAs<CoursesTabScreen>();
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->courseCards().isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->courseCards().isEmpty(); }));
     ASSERT_EQ(tab->courseCards().first().order_id, "8001");
 
     // The demo card 8001 of 李同学, brought into view and tapped.
@@ -50,7 +50,7 @@ TEST_F(Journey, ACourseCardShowsItsHoursByStateAndRemindsTheStudent)
 
     // Its hours by state: two confirmed, one reminded, three refunded or changed, the rest
     // pending. With 14 of its 20 hours left it does not say that they are nearly used up.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->pieChart() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->pieChart() != nullptr; }));
     EXPECT_EQ(legendOf(detail), (QStringList{"已确认=2", "已提醒=1", "待确认=14", "退费/退费中=3"}));
     EXPECT_EQ(detail->centreLabel()->text(), QStringLiteral("20小时"));
     EXPECT_FALSE(detail->remindContinuedLessonBtn());

@@ -371,7 +371,7 @@ protected:
         options.useCache = true;
         options.refreshCache = refresh;
         net::ApiCall call = net::post(kCachedPath, QVariantMap(), [&](const ApiResult &r) { result = r; }, options);
-        EXPECT_TRUE(kwtest::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return result.has_value(); }));
         return result.value_or(ApiResult{});
     }
     static QString onlyCacheEntry()
@@ -428,8 +428,7 @@ protected:
             [&] {
                 return reader.photoBrowser() && reader.photoBrowser()->isVisible() &&
                        !reader.photoBrowser()->photos().isEmpty();
-            },
-            10000);
+            });
         EXPECT_TRUE(shown) << "the picture opens";
         if (!shown)
             return {};
@@ -456,8 +455,7 @@ protected:
                         row < 0 ? nullptr : chat->rows()->row(row).item->message->firstBody();
                     return now.startsWith("#!AMR") && now != kPlantedVoice && body &&
                            body->attachmentDownloadStatus == im::AttachmentDownloadStatus::Successed;
-                },
-                10000);
+                });
             EXPECT_TRUE(fetched) << "the voice is fetched again";
             settle();
             tapBubble(chat, voiceId);
@@ -561,13 +559,13 @@ TEST_P(DamagedFiles, ClientStartsKeepsTheFileAsideAndLosesNothingElse)
     // relay keeps the messages meanwhile.
     const bool chats = staysSignedIn && c.fault != Fault::DiskFull;
     if (staysSignedIn) {
-        EXPECT_TRUE(kwtest::waitUntil([&] { return defaults().boolForKey("isLogin"); }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return defaults().boolForKey("isLogin"); }));
     }
     if (chats) {
-        ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000))
+        ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }))
             << "messaging signs in";
     } else if (!staysSignedIn) {
-        EXPECT_TRUE(kwtest::waitUntil([&] { return !defaults().boolForKey("isLogin"); }, 10000))
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !defaults().boolForKey("isLogin"); }))
             << "without its record or its token the session cannot go on";
     }
 
@@ -581,7 +579,7 @@ TEST_P(DamagedFiles, ClientStartsKeepsTheFileAsideAndLosesNothingElse)
     // The reply cache: a reply kept, then read again. A request's envelope carries the device
     // id, so both asks wait for the registration that a start without its defaults sends.
     EXPECT_TRUE(kwtest::waitUntil(
-        [this] { return !defaults().stringForKey("currentDeviceIdNumber").isEmpty(); }, 10000));
+        [this] { return !defaults().stringForKey("currentDeviceIdNumber").isEmpty(); }));
     ApiResult fresh = askCached(true);
     EXPECT_TRUE(fresh.succeeded());
     if (c.fault != Fault::DiskFull) {
@@ -763,8 +761,8 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
     kwtest::LogCapture log;
     forgetWhatIsInMemory();
     launch();
-    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
-    ASSERT_TRUE(kwtest::waitUntil([this] { return relay().isOnline(account); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
+    ASSERT_TRUE(kwtest::waitUntil([this] { return relay().isOnline(account); }));
 
     // A student writes, through the stand-in's admin route; the relay hands it over.
     const QString text = QStringLiteral("老师，明天的课还上吗？");
@@ -775,7 +773,7 @@ TEST_F(DamagedStore, AStoreDamagedInsideKeepsTheNextMessageAndCountsIt)
                     .toBool());
 
     // Counted on the tab bar, listed with its count, and kept in the store.
-    EXPECT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "1"; }, 10000))
+    EXPECT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "1"; }))
         << mainScreen()->mesNumL()->text().toStdString();
     messaging::ConversationListScreen *list = openMessagesTab();
     ASSERT_TRUE(list);
@@ -823,8 +821,8 @@ TEST_F(DamagedDefaults, AreNoFirstRunAndLeaveTheTokenOfTheSecretsToDecide)
     ASSERT_TRUE(mainScreen());
     EXPECT_TRUE(tabBarShown());
     // The token the secrets kept signs the teacher in; messaging follows.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return defaults().boolForKey("isLogin"); }, 10000));
-    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return defaults().boolForKey("isLogin"); }));
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
     EXPECT_EQ(server.requestsTo(devserver::DevServer::path('~', "/videvez/ubus/second/services/signIn"))
                   .last().data().toObject().value("token").toString(),
               token);
@@ -833,7 +831,7 @@ TEST_F(DamagedDefaults, AreNoFirstRunAndLeaveTheTokenOfTheSecretsToDecide)
     settle();
     auto *courses = topAs<orders::CoursesTabScreen>();
     ASSERT_TRUE(courses);
-    EXPECT_TRUE(kwtest::waitUntil([&] { return !courses->courseCards().isEmpty(); }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return !courses->courseCards().isEmpty(); }));
     EXPECT_FALSE(courses->noLoginStateView() && courses->noLoginStateView()->isVisible());
     // The damaged file is kept aside once, with one log line.
     defaults().flush();

@@ -29,10 +29,8 @@ using devserver::hostile::Kind;
 namespace {
 
 const QString kHostileStudent = QStringLiteral("s20011");
-// How long one road may take before the walk counts it as a hang.
-constexpr int kStepMs = 5000;
-// A step that takes longer than this held the main thread: a hang. Far above kStepMs, so that a
-// loaded machine (a CI runner of two cores running eight tests) is not taken for one.
+// A step that takes longer than this held the main thread: a hang. Far above what a road takes,
+// so that a loaded machine (a CI runner of two cores running eight tests) is not taken for one.
 constexpr int kHangMs = 30000;
 
 struct Seed {
@@ -117,15 +115,25 @@ protected:
         }
         settle();
     }
-    // Runs the event loop for a road's replies: until `done` or the step's bound.
+    // Runs the event loop for a road's replies: until `done` or for `ms`, for a road that waits
+    // for nothing the hostile marketplace cannot keep from it.
     void road(const char *what, const std::function<bool()> &done = [] { return false; },
               int ms = 900)
     {
+        timed(what, [&] { kwtest::waitUntil(done, ms); });
+    }
+    // A road that ends in `ended` however the marketplace answers: slowed, never kept from it.
+    void roadTo(const char *what, const std::function<bool()> &ended)
+    {
+        timed(what, [&] { EXPECT_TRUE(kwtest::waitUntil(ended)) << what; });
+    }
+    // A road that holds the main thread is a hang, whatever the replies were.
+    void timed(const char *what, const std::function<void()> &step)
+    {
         QElapsedTimer t;
         t.start();
-        kwtest::waitUntil(done, ms);
+        step();
         settle();
-        // A road that holds the main thread is a hang, whatever the replies were.
         EXPECT_LT(t.elapsed(), kHangMs) << what;
     }
 
@@ -155,14 +163,12 @@ void HostileJourney::walk()
         type(signIn->userNameField(), kDemoPhone);
     type(signIn->passwordField(), kDemoPassword);
     click(signIn->loginButton());
-    road("sign-in", [&] { return defaults().boolForKey("isLogin") || !told().isEmpty(); },
-         kStepMs);
+    roadTo("sign-in", [&] { return defaults().boolForKey("isLogin") || !told().isEmpty(); });
     if (!defaults().boolForKey("isLogin")) {
         // The teacher learns that the sign-in did not go through.
         EXPECT_FALSE(told().isEmpty()) << "a failed sign-in tells the teacher nothing";
         // And the screen lets them try again.
-        EXPECT_TRUE(kwtest::waitUntil(
-            [&] { return !signIn || signIn->loginButton()->isEnabled(); }, kStepMs));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !signIn || signIn->loginButton()->isEnabled(); }));
     }
     clearMessages();
     expectNothingPlanted(directory);

@@ -122,7 +122,7 @@ protected:
             settle();
             return server.requestsTo(signIn).size() > asked &&
                    !foundation::model::SessionManager::shared().isAutoLoginPending();
-        }, 10000));
+        }));
         settle();
     }
     // The signed-in teacher of a remembered launch, once the token sign-in and the messaging
@@ -131,8 +131,8 @@ protected:
     {
         rememberedTeacher(devserver::issueToken(server, kDemoPhone));
         launch();
-        ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
-        ASSERT_TRUE(kwtest::waitUntil([this] { return relay().isOnline(chatName()); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
+        ASSERT_TRUE(kwtest::waitUntil([this] { return relay().isOnline(chatName()); }));
     }
 
     // --- What the window shows ----------------------------------------------------------------
@@ -156,31 +156,27 @@ protected:
         return qobject_cast<T *>(top());
     }
     // The screen of type T once it is on top (transitions finished on the way); null when it
-    // is not there within the time.
+    // never comes.
     template <class T>
-    T *waitForTop(int timeoutMs = 30000)
+    T *waitForTop()
     {
         T *found = nullptr;
-        kwtest::waitUntil(
-            [&] {
-                settle();
-                found = topAs<T>();
-                return found != nullptr;
-            },
-            timeoutMs);
+        kwtest::waitUntil([&] {
+            settle();
+            found = topAs<T>();
+            return found != nullptr;
+        });
         return found;
     }
-    // The alert shown last, once there is one; null when none comes within the time.
-    platform::AlertController *waitForAlert(int timeoutMs = 30000)
+    // The alert shown last, once there is one; null when none ever comes.
+    platform::AlertController *waitForAlert()
     {
         platform::AlertController *alert = nullptr;
-        kwtest::waitUntil(
-            [&] {
-                const auto alerts = platform::AlertController::visibleAlerts(window());
-                alert = alerts.isEmpty() ? nullptr : alerts.last();
-                return alert != nullptr;
-            },
-            timeoutMs);
+        kwtest::waitUntil([&] {
+            const auto alerts = platform::AlertController::visibleAlerts(window());
+            alert = alerts.isEmpty() ? nullptr : alerts.last();
+            return alert != nullptr;
+        });
         return alert;
     }
     bool tabBarShown() const
@@ -217,19 +213,17 @@ protected:
     }
     // The queue's popup thread ticks on the UI clock: it is moved on while waiting. The banner
     // has its turn first: the teacher closes it, as a person would to reach the popup.
-    QWidget *waitForOrderPopup(int timeoutMs = 10000)
+    QWidget *waitForOrderPopup()
     {
         QWidget *found = nullptr;
-        kwtest::waitUntil(
-            [&] {
-                if (shell::BannerPopup *standing = banner())
-                    QTest::mouseClick(standing->skipButton(), Qt::LeftButton);
-                clock->advance(delegate->orderPopups()->timerInterval());
-                const auto popups = orderPopups();
-                found = popups.isEmpty() ? nullptr : popups.last();
-                return found != nullptr;
-            },
-            timeoutMs);
+        kwtest::waitUntil([&] {
+            if (shell::BannerPopup *standing = banner())
+                QTest::mouseClick(standing->skipButton(), Qt::LeftButton);
+            clock->advance(delegate->orderPopups()->timerInterval());
+            const auto popups = orderPopups();
+            found = popups.isEmpty() ? nullptr : popups.last();
+            return found != nullptr;
+        });
         return found;
     }
 
@@ -303,7 +297,7 @@ protected:
         QPointer<shell::MainTabController> before = mainScreen();
         click(screen->loginButton());
         ASSERT_TRUE(kwtest::waitUntil(
-            [&] { return defaults().boolForKey("isLogin") && mainScreen() != before; }, 10000));
+            [&] { return defaults().boolForKey("isLogin") && mainScreen() != before; }));
         settle();
     }
     // A new pending order for the demo teacher, through the stand-in's admin route, as the
@@ -320,16 +314,13 @@ protected:
     }
     // Waits for the conversation list shown to come to `done`; the UI clock is moved on to each
     // look at the store's changes that the list asks for, and only then.
-    bool listComesTo(messaging::ConversationListScreen *list, const std::function<bool()> &done,
-                     int timeoutMs = 10000)
+    bool listComesTo(messaging::ConversationListScreen *list, const std::function<bool()> &done)
     {
-        return kwtest::waitUntil(
-            [&] {
-                if (list->isLookScheduled())
-                    clock->advance(messaging::ConversationListScreen::kLookDelayMs);
-                return done();
-            },
-            timeoutMs);
+        return kwtest::waitUntil([&] {
+            if (list->isLookScheduled())
+                clock->advance(messaging::ConversationListScreen::kLookDelayMs);
+            return done();
+        });
     }
     void settle()
     {

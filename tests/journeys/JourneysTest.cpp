@@ -139,7 +139,7 @@ TEST_F(Journey, SignInScreenAsAPersonReachesItHasItsBarOnEveryPushedScreen)
     signInOnScreen(kDemoPassword);
     EXPECT_TRUE(topAs<CoursesTabScreen>());
     EXPECT_TRUE(tabBarShown());
-    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
 }
 
 TEST_F(Journey, ASignInOnTheWayToTheWalletEndsOnTheWalletWithThePromptsTakingTurns)
@@ -158,7 +158,7 @@ TEST_F(Journey, ASignInOnTheWayToTheWalletEndsOnTheWalletWithThePromptsTakingTur
     ASSERT_TRUE(signIn);
     server.clearRequests();
     signInOnScreen(kDemoPassword);
-    auto *wallet = waitForTop<wallet::WalletScreen>(10000);
+    auto *wallet = waitForTop<wallet::WalletScreen>();
     ASSERT_TRUE(wallet);
     expectBarWithBack(wallet, "钱包");
 
@@ -169,7 +169,7 @@ TEST_F(Journey, ASignInOnTheWayToTheWalletEndsOnTheWalletWithThePromptsTakingTur
         bannerCame = bannerCame || banner() != nullptr;
         clock->advance(delegate->orderPopups()->timerInterval());
         return !orderPopups().isEmpty();
-    }, 10000));
+    }));
     for (int tick = 0; tick < 5; ++tick) {
         clock->advance(delegate->orderPopups()->timerInterval());
         QCoreApplication::processEvents();
@@ -197,7 +197,7 @@ TEST_F(Journey, ASignInAskedForByTheMeTabsWalletRowEndsOnTheWallet)
     settle();
     ASSERT_TRUE(topAs<SignInScreen>());
     signInOnScreen(kDemoPassword);
-    auto *wallet = waitForTop<wallet::WalletScreen>(10000);
+    auto *wallet = waitForTop<wallet::WalletScreen>();
     ASSERT_TRUE(wallet);
     expectBarWithBack(wallet, "钱包");
     EXPECT_EQ(mainScreen()->selectedIndex(), shell::MainTabController::MeTab);
@@ -205,7 +205,7 @@ TEST_F(Journey, ASignInAskedForByTheMeTabsWalletRowEndsOnTheWallet)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         clock->advance(delegate->orderPopups()->timerInterval());
         return !orderPopups().isEmpty();
-    }, 10000));
+    }));
     EXPECT_EQ(top(), wallet);
 
     tapBack(wallet);
@@ -263,7 +263,7 @@ TEST_F(Journey, EverySignInAskedForOnTheWayEndsWhereItLed)
              ASSERT_TRUE(shell::tabPush::push(web));
              ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return web->webView() && !web->loadingView(); }, 30000));
              web->webView()->evaluateJavaScript("document.getElementById('login').click()", {});
-             ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return topAs<SignInScreen>() != nullptr; }, 10000));
+             ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return topAs<SignInScreen>() != nullptr; }));
          },
          [&] {
              auto *web = topAs<mine::web::WebPageScreen>();
@@ -272,7 +272,7 @@ TEST_F(Journey, EverySignInAskedForOnTheWayEndsWhereItLed)
         {"the wallet", shell::MainTabController::MeTab,
          [&] {
              ASSERT_TRUE(shell::tabPush::pushScreen(shell::screenNames::kWallet));
-             ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return topAs<SignInScreen>() != nullptr; }, 10000));
+             ASSERT_TRUE(kwtest::waitUntil([&] { settle(); return topAs<SignInScreen>() != nullptr; }));
          },
          [&] { return topAs<wallet::WalletScreen>() != nullptr; }},
     };
@@ -291,7 +291,7 @@ TEST_F(Journey, EverySignInAskedForOnTheWayEndsWhereItLed)
         settle();
         ASSERT_TRUE(topAs<SignInScreen>());
         signInOnScreen(kDemoPassword);
-        EXPECT_TRUE(kwtest::waitUntil([&] { settle(); return c.landed(); }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { settle(); return c.landed(); }));
         EXPECT_EQ(mainScreen()->selectedIndex(), c.tab);
     }
 }
@@ -308,7 +308,7 @@ TEST_F(Journey, TheBannerShowsOnceARunAndNeverOverAScreenTheTeacherOpened)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         settle();
         return mainScreen()->prompts()->hasBanners();
-    }, 10000));
+    }));
     settle();
     EXPECT_EQ(banner(), nullptr) << "not over the sign-in screen";
     EXPECT_EQ(top(), signIn);
@@ -354,7 +354,7 @@ TEST_F(Journey, ABoundPhoneChangeEndsOnTheSettingsItStartedFrom)
     ASSERT_TRUE(check);
     type(check->currentPhoneTextField(), kDemoPhone);
     click(check->nextButton());
-    auto *fresh = waitForTop<account::NewPhoneScreen>(10000);
+    auto *fresh = waitForTop<account::NewPhoneScreen>();
     ASSERT_TRUE(fresh);
 
     const QString number = QStringLiteral("13912345678");
@@ -363,7 +363,7 @@ TEST_F(Journey, ABoundPhoneChangeEndsOnTheSettingsItStartedFrom)
     ASSERT_TRUE(kwtest::waitUntil([&] { return !devserver::lastSmsCode(server, number).isEmpty(); }));
     type(fresh->verifyCode(), devserver::lastSmsCode(server, number));
     click(fresh->doneButton());
-    ASSERT_EQ(waitForTop<mine::SettingsScreen>(10000), settings);
+    ASSERT_EQ(waitForTop<mine::SettingsScreen>(), settings);
     EXPECT_TRUE(showsMessage("手机号更换成功"));
     EXPECT_EQ(settings->row(mine::SettingsScreen::Phone)->valueLabel()->text(), "139****5678");
     tapBack(settings);
@@ -390,7 +390,7 @@ TEST_F(Journey, ARefusedPasswordOrNoNetworkLeavesTheSignInScreenWhereItWas)
             type(signIn->userNameField(), kDemoPhone);
         type(signIn->passwordField(), "wrong-one");
         click(signIn->loginButton());
-        ASSERT_TRUE(kwtest::waitUntil([&] { return showsMessage(c.message); }, 10000))
+        ASSERT_TRUE(kwtest::waitUntil([&] { return showsMessage(c.message); }))
             << messages().join(", ").toStdString();
         ASSERT_TRUE(kwtest::waitUntil([&] { return signIn->loginButton()->isEnabled(); }));
         // The screen stays put under its bar: no band opens above it, twice out of twice.
@@ -427,7 +427,7 @@ TEST_F(Journey, ANewOrderPopsUpAndContactingTheStudentOpensTheAcceptanceScreen)
     EXPECT_TRUE(kwtest::waitUntil([&] {
         kwtest::flushDeletes();
         return orderPopups().isEmpty();
-    }, 3000));
+    }));
 
     tapBack(accept);
     EXPECT_TRUE(topAs<CoursesTabScreen>());
@@ -475,9 +475,9 @@ TEST_F(Journey, SignedInOnAnotherDeviceEndsOnTheSignInScreenWithNoPopupLeft)
             EXPECT_FALSE(error);
             done = true;
         });
-    ASSERT_TRUE(kwtest::waitUntil([&] { return done; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
 
-    platform::AlertController *alert = waitForAlert(10000);
+    platform::AlertController *alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), "您的帐号已在另外一个设备登录，请重新登录");
     kwtest::flushDeletes();
@@ -544,7 +544,7 @@ TEST_F(Journey, ARefusedRememberedSignInSignsOutAndSaysSo)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         settle();
         return (alert = alertSaying(window(), "登录已失效，请重新登录")) != nullptr;
-    }, 10000));
+    }));
     EXPECT_FALSE(defaults().boolForKey("isLogin"));
     EXPECT_FALSE(defaults().contains("userInfo"));
     EXPECT_TRUE(foundation::model::SessionManager::shared().userInfoValueForKey("token").isEmpty());
@@ -572,7 +572,7 @@ TEST_F(Journey, ARefusedRememberedSignInSignsOutAndSaysSo)
     settle();
     EXPECT_TRUE(before.isNull());
     clock->advance(500);
-    ASSERT_TRUE(waitForTop<SignInScreen>(10000));
+    ASSERT_TRUE(waitForTop<SignInScreen>());
     tapBack(top());
     auto *me = topAs<MeTabScreen>();
     ASSERT_TRUE(me);
@@ -593,7 +593,7 @@ TEST_F(Journey, ARefusedRememberedSignInSignsOutAndSaysSo)
     // Signing in again works.
     ASSERT_TRUE(openSignIn());
     signInOnScreen(kDemoPassword);
-    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
 }
 
 TEST_F(Journey, AMalformedAnswerToTheRememberedSignInKeepsTheTeacherSignedIn)
@@ -616,7 +616,7 @@ TEST_F(Journey, AMalformedAnswerToTheRememberedSignInKeepsTheTeacherSignedIn)
         "LOGIN_FAILED_NOTIFICATION", &observer, [&](const platform::Notification &) { ++failures; });
 
     launch();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return failures > 0; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return failures > 0; }));
     settle();
     // Still signed in, with the token and the record of the earlier run, and told nothing.
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
@@ -631,10 +631,10 @@ TEST_F(Journey, AMalformedAnswerToTheRememberedSignInKeepsTheTeacherSignedIn)
     kwtest::flushDeletes();
     server.clearRequests();
     launch();
-    const auto request = server.waitForRequest(signInPath, 10000);
+    const auto request = server.waitForRequest(signInPath);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->data().toObject().value("token").toString(), token);
-    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
 }
 

@@ -67,14 +67,14 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
         EXPECT_FALSE(e);
         in = true;
     });
-    ASSERT_TRUE(kwtest::waitUntil([&] { return in; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return in; }));
     StudentCalls calls;
     student->callManager().addDelegate(&calls);
     student->chatManager().sendAsync(im::makeMessage(
         chatName(), im::MessageBody::makeText(QStringLiteral("老师，今晚能通个电话吗？")),
         im::ConversationType::Chat,
         QVariantMap{{"nickname", QStringLiteral("李同学")}, {"gender", "F"}, {"role", "1"}, {"type", 0}}));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "1"; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return mainScreen()->mesNumL()->text() == "1"; }));
 
     // The messages tab: "消息" chosen, the student's conversation with its count.
     click(mainScreen()->tabButton(0));
@@ -132,7 +132,7 @@ TEST_F(Journey, MessagesTabConversationAndAVoiceCallFromTheChat)
     EXPECT_EQ(callScreen->statusLabel()->text(), QStringLiteral("正在等待对方接听..."));
 
     // It rings on the student's side; the student answers.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return bool(calls.ringing); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return bool(calls.ringing); }));
     ASSERT_FALSE(student->callManager().answerCall(calls.ringing->sessionId));
     ASSERT_TRUE(kwtest::waitUntil([&] { return guard && guard->hangupButton()->isVisible() &&
                                                guard->silenceButton()->isVisible(); }));
@@ -201,7 +201,7 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     relay().removeAccount(chatName());
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return tab->connectionBar()->isVisible() && tab->connectionBar()->text() == connectionBarText;
-    }, 10000));
+    }));
     ASSERT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
     list->refreshDataSource();
     EXPECT_EQ(list->model()->rowCount(), 1) << "the stored conversation stays";
@@ -213,8 +213,8 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     // The wait is bounded: then a token sign-in hands out the password, and messaging is back.
     const qsizetype signIns = server.requestsTo(signInPath).size();
     clock->advance(foundation::model::MessagingSignInRetry::kFirstDelayMs);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() >= signIns + 1; }, 10000));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline(chatName()); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() >= signIns + 1; }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline(chatName()); }));
     ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->connectionBar()->isVisible(); }));
     ASSERT_TRUE(listComesTo(list, [&] {
         return list->model()->rowCount() == 1 && list->model()->row(0).detail == QStringLiteral("在吗");
@@ -229,21 +229,21 @@ TEST_F(Journey, MessagingTheRelayRefusesKeepsTheConversationsShownAndComesBack)
     server.route("POST", signInPath, [](const devserver::Request &) { return devserver::Reply::drop(); });
     launch();
     // (Sent again, perhaps, once the server directory has answered: still unanswered.)
-    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() >= signIns + 2; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(signInPath).size() >= signIns + 2; }));
     click(mainScreen()->tabButton(0));
     settle();
     tab = topAs<messaging::MessagesTabScreen>();
     ASSERT_TRUE(tab);
     list = tab->conversationList();
-    ASSERT_TRUE(listComesTo(list, [&] { return list->model()->rowCount() == 1; }, 10000))
+    ASSERT_TRUE(listComesTo(list, [&] { return list->model()->rowCount() == 1; }))
         << "the stored conversation shows";
     EXPECT_EQ(list->model()->row(0).detail, QStringLiteral("在吗"));
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return tab->connectionBar()->isVisible() && tab->connectionBar()->text() == connectionBarText;
-    }, 10000));
+    }));
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
     clock->advance(foundation::model::MessagingSignInRetry::kFirstDelayMs);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline(chatName()); }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { return relay().isOnline(chatName()); }))
         << "messaging signed in with the password kept";
     ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->connectionBar()->isVisible(); }));
     delegate.reset();
@@ -298,7 +298,7 @@ TEST_F(Journey, AClientEndedInAFloodOfMessagesHoldsEveryOneWhenStartedAgain)
     platform::sharedState::resetAll();
     pointAt(server);
     launch();
-    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
     flood.join();
     EXPECT_TRUE(kwtest::waitUntil([&] { return stored() >= kSent; })) << stored();
     EXPECT_EQ(stored(), kSent) << "each message once";

@@ -35,8 +35,6 @@ namespace {
 class PlanJourney : public Journey
 {
 protected:
-    // The screen on top once pushes and pops have ended, as T; waits for it.
-    template <class T> T *waitForTop() { return Journey::waitForTop<T>(10000); }
     // Taps the row named `name` of a list picker once its list is there.
     template <class Picker> void pickRow(const QString &name)
     {
@@ -59,8 +57,8 @@ protected:
         EXPECT_TRUE(tab);
         if (!tab)
             return nullptr;
-        EXPECT_TRUE(kwtest::waitUntil([&] { return tab->courseCards().size() > 8; }, 10000));
-        EXPECT_TRUE(kwtest::waitUntil([&] { return !tab->planStates().isEmpty(); }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return tab->courseCards().size() > 8; }));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return !tab->planStates().isEmpty(); }));
         int card = -1;
         for (int i = 0; i < tab->courseCards().size(); ++i)
             if (tab->courseCards().at(i).order_id == "8008")
@@ -126,7 +124,7 @@ TEST_F(PlanJourney, ACourseCardsPlanIsSetUpGeneratedAndItsHandoutsRead)
     click(def->generateButton());
     auto *editor = waitForTop<plans::PlanEditorScreen>();
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->hasPlan(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->hasPlan(); }));
     expectBarWithBack(editor, QStringLiteral("教学计划"));
     EXPECT_EQ(editor->planNameLabel()->text(), QStringLiteral("    教学计划名：地理提高计划"));
     ASSERT_EQ(editor->lessonRows().size(), 10);
@@ -141,7 +139,7 @@ TEST_F(PlanJourney, ACourseCardsPlanIsSetUpGeneratedAndItsHandoutsRead)
     auto *handout = waitForTop<plans::HandoutScreen>();
     ASSERT_TRUE(handout);
     expectBarWithBack(handout, QStringLiteral("1.1 概念讲解"));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }, 15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }));
     EXPECT_TRUE(handout->webview()->isVisible());
 
     // Back to the plan, and it goes to the student.
@@ -149,7 +147,7 @@ TEST_F(PlanJourney, ACourseCardsPlanIsSetUpGeneratedAndItsHandoutsRead)
     ASSERT_EQ(top(), editor);
     click(editor->sendButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return planState().value("planStatus").toString() == "sended"; }));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<orders::CoursesTabScreen>() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<orders::CoursesTabScreen>() != nullptr; }));
 }
 
 TEST_F(PlanJourney, ACustomPlanIsBuiltLessonByLessonStoredAndSent)
@@ -171,7 +169,7 @@ TEST_F(PlanJourney, ACustomPlanIsBuiltLessonByLessonStoredAndSent)
     EXPECT_TRUE(reported);
     auto *editor = waitForTop<plans::PlanEditorScreen>();
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->hasPlan(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return editor->hasPlan(); }));
     expectBarWithBack(editor, QStringLiteral("教学计划"));
     EXPECT_TRUE(editor->editStateBool());
     EXPECT_EQ(editor->rightBtn()->text(), QStringLiteral("完成"));
@@ -216,7 +214,7 @@ TEST_F(PlanJourney, ACustomPlanIsBuiltLessonByLessonStoredAndSent)
 
     // "完成" stores it: the plan shows for viewing, its lesson with the two contents.
     click(editor->rightBtn());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !editor->editStateBool(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !editor->editStateBool(); }));
     EXPECT_EQ(editor->rightBtn()->text(), QStringLiteral("编辑"));
     EXPECT_TRUE(editor->sendButton()->isVisible());
     const QJsonObject stored =
@@ -233,5 +231,5 @@ TEST_F(PlanJourney, ACustomPlanIsBuiltLessonByLessonStoredAndSent)
     // Sent to the student, back on the course tab.
     click(editor->sendButton());
     ASSERT_TRUE(kwtest::waitUntil([&] { return planState().value("planStatus").toString() == "sended"; }));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<orders::CoursesTabScreen>() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<orders::CoursesTabScreen>() != nullptr; }));
 }

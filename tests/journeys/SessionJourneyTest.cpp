@@ -54,7 +54,7 @@ TEST_F(Journey, ARestartAfterTheServersMovedReachesTheNewOnesAndConnectsTheTeach
     noPendingOrders();
     // A first run: no directory kept yet, so the launch waits for it and keeps its answer.
     launchSignedIn();
-    ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }));
     ASSERT_EQ(platform::Plist::readDictionary(ServerDirectory::cacheFilePath()).value("server.url"),
               server.serverUrl());
     const QString signedInWith = sessionToken();
@@ -78,20 +78,20 @@ TEST_F(Journey, ARestartAfterTheServersMovedReachesTheNewOnesAndConnectsTheTeach
     platform::sharedState::resetAll();
     pointAt(moved);
     launch();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !moved.requestsTo(kSessionDevicePath).isEmpty(); }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !moved.requestsTo(kSessionDevicePath).isEmpty(); }))
         << "the device registration reached the new servers";
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !moved.requestsTo(kSessionSignInPath).isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !moved.requestsTo(kSessionSignInPath).isEmpty(); }));
     EXPECT_EQ(moved.requestsTo(kSessionSignInPath).last().data().toObject().value("token").toString(),
               signedInWith);
-    EXPECT_TRUE(moved.waitForRequest(kPullPath, 10000).has_value()) << "the orders were pulled";
+    EXPECT_TRUE(moved.waitForRequest(kPullPath).has_value()) << "the orders were pulled";
 
     // The teacher is connected: signed in, the messaging account online on the new relay.
-    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(moved).isOnline(chatName()); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(moved).isOnline(chatName()); }));
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
     EXPECT_EQ(sessionToken(), signedInWith);
     EXPECT_EQ(foundation::net::BaseAddresses::shared().serverAddress(), moved.serverUrl());
-    ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return !ServerDirectory::isLookingUp(); }));
     EXPECT_EQ(platform::Plist::readDictionary(ServerDirectory::cacheFilePath()).value("server.url"),
               moved.serverUrl())
         << "the next launch starts on the new addresses";
@@ -102,7 +102,7 @@ TEST_F(Journey, ARestartAfterTheServersMovedReachesTheNewOnesAndConnectsTheTeach
         const im::ConversationPtr c = im::Client::shared().chatManager().conversationForChatter(
             "s20011", im::ConversationType::Chat, false);
         return c && c->latestMessage();
-    }, 10000));
+    }));
 
     delegate.reset();
     kwtest::flushDeletes();
@@ -122,7 +122,7 @@ TEST_F(Journey, AStandInStartedAgainOnItsKeptStateKeepsTheTeacherAndTellsTheDemo
             n += m->firstBody() && m->firstBody()->text == text ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(kwtest::waitUntil([&] { return timesSaid("20012", thanks) == 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return timesSaid("20012", thanks) == 1; }));
     const QString signedInWith = sessionToken();
 
     // The run ends; the stand-in's state is kept, and a new stand-in starts from it.
@@ -142,8 +142,8 @@ TEST_F(Journey, AStandInStartedAgainOnItsKeptStateKeepsTheTeacherAndTellsTheDemo
     pointAt(again);
     launch();
     // Still signed in, with the same session, the messaging account let in again.
-    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(again).isOnline(chatName()); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(again).isOnline(chatName()); }));
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
     EXPECT_EQ(sessionToken(), signedInWith);
     EXPECT_FALSE(again.requestsTo(kSessionSignInPath).isEmpty());
@@ -151,7 +151,7 @@ TEST_F(Journey, AStandInStartedAgainOnItsKeptStateKeepsTheTeacherAndTellsTheDemo
     // A student writes now; once it is here, whatever the relay handed over at the sign-in is too:
     // the demo's messages came once.
     sessionStudentWrites(again, "20011", chatName(), QStringLiteral("老师好"));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return timesSaid("20011", QStringLiteral("老师好")) == 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return timesSaid("20011", QStringLiteral("老师好")) == 1; }));
     EXPECT_EQ(timesSaid("20012", thanks), 1);
     EXPECT_EQ(timesSaid("20011", QStringLiteral("作业已经写完了，麻烦老师看一下 [:D]")), 1);
 
@@ -185,8 +185,8 @@ TEST_F(Journey, ASignOutTheServerNoLongerKnowsStillEndsTheSessionHere)
     click(sheet->button(QStringLiteral("注销")));
 
     // The server answers "用户未登录"; the session ends here all the same.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !defaults().boolForKey("isLogin"); }, 10000));
-    EXPECT_TRUE(server.waitForRequest(DevServer::path('~', "/ubus/services/signOut"), 100).has_value());
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !defaults().boolForKey("isLogin"); }));
+    EXPECT_TRUE(server.waitForRequest(DevServer::path('~', "/ubus/services/signOut")).has_value());
     EXPECT_TRUE(sessionToken().isEmpty());
     EXPECT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
     EXPECT_FALSE(showsMessage("用户未登录"));
@@ -196,7 +196,7 @@ TEST_F(Journey, ASignOutTheServerNoLongerKnowsStillEndsTheSessionHere)
     // The sign-in screen is reachable again, and signing in works.
     ASSERT_TRUE(openSignIn());
     signInOnScreen(kDemoPassword);
-    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
 }
 
 TEST_F(Journey, ASignInThatExpiresDuringUseSignsOutAndOffersTheSignInScreen)
@@ -214,7 +214,7 @@ TEST_F(Journey, ASignInThatExpiresDuringUseSignsOutAndOffersTheSignInScreen)
             if (a->message() == "登录已失效，请重新登录")
                 alert = a;
         return alert != nullptr;
-    }, 10000));
+    }));
     EXPECT_FALSE(defaults().boolForKey("isLogin"));
     EXPECT_TRUE(sessionToken().isEmpty());
     EXPECT_TRUE(kwtest::waitUntil([] { return !im::Client::shared().isLoggedIn(); }));
@@ -231,7 +231,7 @@ TEST_F(Journey, ASignInThatExpiresDuringUseSignsOutAndOffersTheSignInScreen)
         return topAs<SignInScreen>() != nullptr;
     }));
     signInOnScreen(kDemoPassword);
-    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
 }
 
 // A server that is busy, or answers what is not one of the marketplace's codes, signs nobody out
@@ -276,7 +276,7 @@ TEST_F(Journey, ABusyServerAtStartUpKeepsTheTeacherSignedInForTheNextLaunch)
         busy->clear();
     }
     launch();
-    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
     EXPECT_EQ(server.requestsTo(kSessionSignInPath).last().data().toObject().value("token").toString(),
               token);
     EXPECT_TRUE(defaults().boolForKey("isLogin"));
@@ -310,7 +310,7 @@ TEST_F(Journey, ARememberedSignInAnsweredWithoutATokenGoesOnWithTheTokenSent)
     EXPECT_EQ(platform::SecretStore::shared().value("token"), token);
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return im::Client::shared().isLoggedIn() && relay().isOnline(chatAccount);
-    }, 10000));
+    }));
 
     // The me tab asks for the teacher's records now, with the token sent, and shows them.
     kwtest::finishExchanges();
@@ -322,7 +322,7 @@ TEST_F(Journey, ARememberedSignInAnsweredWithoutATokenGoesOnWithTheTokenSent)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         settle();
         return me->teacherDetail().has_value() && me->accountDic().has_value();
-    }, 10000));
+    }));
     int asking = 0;
     for (const devserver::Request &r : server.requests()) {
         if (r.sequence <= seen || !r.path.startsWith(QLatin1String(DevServer::kMainPrefix) + '/'))
@@ -348,7 +348,7 @@ TEST_F(Journey, NothingOfAnEndedSessionStaysOnScreen)
     launch();
     // The launch asks for the course list before the remembered sign-in decides; whatever
     // comes of that request has been handled once the launch is through and its exchange ended.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return delegate->isLaunchFinished(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return delegate->isLaunchFinished(); }));
     kwtest::finishExchanges(cardsPath);
     settle();
     EXPECT_FALSE(defaults().boolForKey("isLogin"));
@@ -370,7 +370,7 @@ TEST_F(Journey, NothingOfAnEndedSessionStaysOnScreen)
     launchSignedIn();
     tab = topAs<orders::CoursesTabScreen>();
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->courseCards().isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->courseCards().isEmpty(); }));
     QListView *list = tab->listView();
     list->scrollTo(list->model()->index(int(tab->orderMessages().size()), 0),
                    QAbstractItemView::PositionAtTop);
@@ -405,7 +405,7 @@ TEST_F(Journey, ARefusedRememberedSignInSaysWhatTheServerSaid)
         });
         rememberedTeacher(devserver::issueToken(server, kDemoPhone));
         launch();
-        platform::AlertController *alert = waitForAlert(10000);
+        platform::AlertController *alert = waitForAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->message(), c.shown);
         EXPECT_FALSE(defaults().boolForKey("isLogin"));
@@ -432,7 +432,7 @@ TEST_F(Journey, TheSignInAfterARefusedSessionIsNotCoveredByTheBanner)
     });
     rememberedTeacher(devserver::issueToken(server, kDemoPhone));
     launch();
-    platform::AlertController *alert = waitForAlert(10000);
+    platform::AlertController *alert = waitForAlert();
     ASSERT_TRUE(alert);
     auto *message = alert->findChild<QLabel *>("alertMessage");
     ASSERT_TRUE(message);
@@ -449,13 +449,12 @@ TEST_F(Journey, TheSignInAfterARefusedSessionIsNotCoveredByTheBanner)
         [&] {
             settle();
             return mainScreen() && mainScreen()->prompts()->hasBanners();
-        },
-        10000));
+        }));
     settle();
     EXPECT_EQ(banner(), nullptr) << "not on the tab root that the sign-in is about to cover";
 
     clock->advance(500);
-    auto *signIn = waitForTop<SignInScreen>(10000);
+    auto *signIn = waitForTop<SignInScreen>();
     ASSERT_TRUE(signIn);
     settle();
     EXPECT_EQ(banner(), nullptr) << "not over the sign-in screen";
@@ -465,7 +464,6 @@ TEST_F(Journey, TheSignInAfterARefusedSessionIsNotCoveredByTheBanner)
         [&] {
             settle();
             return banner() != nullptr;
-        },
-        10000))
+        }))
         << "back on a tab root, the banner comes";
 }

@@ -48,7 +48,7 @@ TEST_F(Journey, ATeacherChatsWithAStudentFromTheContacts)
     auto *contacts = qobject_cast<students::ContactsScreen *>(tab->contacts());
     ASSERT_NE(contacts, nullptr);
     EXPECT_EQ(tab->currentPage(), contacts);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !contacts->model()->students().isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !contacts->model()->students().isEmpty(); }));
 
     // The first student's row, by a tap.
     int row = -1;
@@ -89,7 +89,7 @@ TEST_F(Journey, ATeacherChatsWithAStudentFromTheStudentsList)
     expectBarWithBack(students, "我的学生");
     EXPECT_FALSE(tabBarShown());
     // The demo's students: every student of the demo teacher's course cards.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return students->model()->rowCount() == 23; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return students->model()->rowCount() == 23; }));
 
     // The demo's second student, by a tap on the row.
     QListView *list = students->listView();
@@ -141,7 +141,7 @@ TEST_F(Journey, ATeachersRepliesReachTheStudentsOneThreadFromTheListAndTheCard)
     settle();
     auto *students = topAs<students::MyStudentsScreen>();
     ASSERT_NE(students, nullptr);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return students->model()->rowCount() > 0; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return students->model()->rowCount() > 0; }));
     ASSERT_EQ(students->model()->row(0).user_id, student);
     QListView *list = students->listView();
     clickAt(list->viewport(), list->visualRect(students->model()->index(0)).topLeft() + QPoint(90, 30));
@@ -149,10 +149,10 @@ TEST_F(Journey, ATeachersRepliesReachTheStudentsOneThreadFromTheListAndTheCard)
     auto *chat = topAs<messaging::ChatScreen>();
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->chatter(), student);
-    ASSERT_TRUE(kwtest::waitUntil([&] { chat->flushMessageQueue(); return chat->messages().size() >= 2; }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { chat->flushMessageQueue(); return chat->messages().size() >= 2; }))
         << "the student's own messages are in the chat";
     reply(chat, QStringLiteral("可以，改到下午三点"));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return repliesTo() == 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return repliesTo() == 1; }));
     tapBack(chat);
     tapBack(students);
     settle();
@@ -162,7 +162,7 @@ TEST_F(Journey, ATeachersRepliesReachTheStudentsOneThreadFromTheListAndTheCard)
     settle();
     auto *courses = topAs<orders::CoursesTabScreen>();
     ASSERT_NE(courses, nullptr);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !courses->courseCards().isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !courses->courseCards().isEmpty(); }));
     ASSERT_EQ(courses->courseCards().first().student_id, student);
     QListView *cards = courses->listView();
     cards->scrollTo(cards->model()->index(int(courses->orderMessages().size()), 0),
@@ -171,16 +171,16 @@ TEST_F(Journey, ATeachersRepliesReachTheStudentsOneThreadFromTheListAndTheCard)
     ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<orders::CourseCardDetailScreen>() != nullptr; }));
     stack()->finishTransition();
     auto *detail = topAs<orders::CourseCardDetailScreen>();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->studentProfile().has_value(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return detail->studentProfile().has_value(); }));
     click(detail->talkBtn());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<messaging::ChatScreen>() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return topAs<messaging::ChatScreen>() != nullptr; }));
     settle();
     chat = topAs<messaging::ChatScreen>();
     EXPECT_EQ(chat->chatter(), student);
     expectBarWithBack(chat, QStringLiteral("李同学"));
-    ASSERT_TRUE(kwtest::waitUntil([&] { chat->flushMessageQueue(); return chat->messages().size() >= 3; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { chat->flushMessageQueue(); return chat->messages().size() >= 3; }));
     reply(chat, QStringLiteral("作业我看过了，写得不错"));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return repliesTo() == 2; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return repliesTo() == 2; }));
     tapBack(chat);
     tapBack(detail);
     settle();
@@ -209,20 +209,20 @@ TEST_F(Journey, ATeacherReadsTheEvaluationsReceived)
     settle();
     auto *me = qobject_cast<mine::MeTabScreen *>(top());
     ASSERT_NE(me, nullptr);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return me->countersRow()->judge()->text() == "4.3"; }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { return me->countersRow()->judge()->text() == "4.3"; }))
         << me->countersRow()->judge()->text().toStdString();
 
     // The screen is given the teacher record's figures: it opens once the record is read.
     click(me->menuRow(mine::MeTabScreen::Evaluations));
-    auto *evaluations = waitForTop<students::EvaluationsScreen>(10000);
+    auto *evaluations = waitForTop<students::EvaluationsScreen>();
     ASSERT_NE(evaluations, nullptr);
     expectBarWithBack(evaluations, "我的评价");
     EXPECT_EQ(evaluations->summary()->scoreLabel()->accessibleName(), "4.3分");
     EXPECT_EQ(evaluations->summary()->stars()->litStars(), 4.5);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return evaluations->model()->rowCount() == 10; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return evaluations->model()->rowCount() == 10; }));
     EXPECT_TRUE(evaluations->summary()->evaluationLabel()->text().startsWith("评价数量: "));
     evaluations->model()->loadMore();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return evaluations->model()->rowCount() == 13; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return evaluations->model()->rowCount() == 13; }));
     EXPECT_TRUE(evaluations->model()->atEnd());
 
     // The second evaluation of the demo carries three pictures: they open in a pager.

@@ -31,7 +31,7 @@ TEST_F(Journey, AFailedAvatarUploadLeavesTheStoredAvatarOnScreen)
     click(me->menuRow(mine::MeTabScreen::Profile));
     auto *hub = waitForTop<profile::ProfileHubScreen>();
     ASSERT_TRUE(hub);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return hub->teacherRecord() != nullptr; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return hub->teacherRecord() != nullptr; }));
     const QImage stored = hub->avatarButton()->shownPicture().toImage();
 
     const QString upload = devserver::DevServer::path('^', "/ubus/services/uploadFile");
@@ -51,17 +51,17 @@ TEST_F(Journey, AFailedAvatarUploadLeavesTheStoredAvatarOnScreen)
         platform::AlertController *sheet = waitForAlert();
         ASSERT_TRUE(sheet);
         click(sheet->button(QStringLiteral("相册")));
-        auto *crop = waitForTop<profile::PhotoCropScreen>(10000);
+        auto *crop = waitForTop<profile::PhotoCropScreen>();
         ASSERT_TRUE(crop);
         click(crop->saveButton());
-        ASSERT_EQ(waitForTop<profile::ProfileHubScreen>(10000), hub);
+        ASSERT_EQ(waitForTop<profile::ProfileHubScreen>(), hub);
         // Busy while the server has not answered, then told.
         bool busy = false;
         ASSERT_TRUE(kwtest::waitUntil([&] {
             for (platform::Hud *h : platform::Hud::allHUDsForView(hub->avatarButton()))
                 busy = busy || !h->isFinished();
             return showsMessage("上传失败");
-        }, 10000));
+        }));
         EXPECT_GT(server.requestsTo(upload).size(), sent);
         if (f.neverAnswers) {
             EXPECT_TRUE(busy);

@@ -87,7 +87,7 @@ protected:
             devserver::kDemoAccount, devserver::kDemoPassword, true, [&] { done = true; },
             [&](const QString &msg) { FAIL() << msg.toStdString(); });
         ASSERT_TRUE(kwtest::waitUntil([&] { return done; }));
-        ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }, 10000));
+        ASSERT_TRUE(kwtest::waitUntil([] { return im::Client::shared().isLoggedIn(); }));
         teacherAccount = im::Client::shared().loginInfo().value("username").toString();
 
         student = im::Client::create(kwtest::testRoot() + "/student");

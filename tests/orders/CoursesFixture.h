@@ -187,9 +187,9 @@ protected:
     }
 
     // Waits for `n` requests to `path` since the last clear.
-    bool waitForRequests(const QString &path, int n = 1, int ms = 5000) const
+    bool waitForRequests(const QString &path, int n = 1) const
     {
-        return kwtest::waitUntil([&] { return server->requestsTo(path).size() >= n; }, ms);
+        return kwtest::waitUntil([&] { return server->requestsTo(path).size() >= n; });
     }
 
     std::unique_ptr<DevServer> server;

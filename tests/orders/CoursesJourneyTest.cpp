@@ -68,7 +68,7 @@ protected:
             auto *nav = UiState::shared().navAs<platform::NavigationController>();
             tab = nav ? qobject_cast<CoursesTabScreen *>(nav->rootViewController()) : nullptr;
             return tab != nullptr;
-        }, 10000);
+        });
         return tab;
     }
 
@@ -90,8 +90,7 @@ protected:
                     if (o->isVisible())
                         found = o;
                 return found != nullptr;
-            },
-            5000);
+            });
         return found;
     }
 };
@@ -110,13 +109,13 @@ TEST_F(CoursesJourneyTest, TheDemoListsRefreshedAndPagedToTheEnd)
     CoursesTabScreen *tab = coursesTab();
     ASSERT_TRUE(tab);
     ASSERT_TRUE(kwtest::waitUntil([&] { return tab->courseCards().size() == 10 &&
-                                                !tab->orderMessages().isEmpty(); }, 10000));
+                                                !tab->orderMessages().isEmpty(); }));
     // Order messages of every state, and plan states for the listed orders.
     QSet<int> taps;
     for (const orders::OrderMessage &m : tab->orderMessages())
         taps.insert(int(m.tap()));
     EXPECT_EQ(taps.size(), 5);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->planStates().isEmpty(); }, 5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->planStates().isEmpty(); }));
     EXPECT_EQ(tab->planStates().value("8001").status, "sended");
 
     // Pull to refresh: page 1 again.
@@ -133,7 +132,7 @@ TEST_F(CoursesJourneyTest, TheDemoListsRefreshedAndPagedToTheEnd)
         bar->setValue(bar->maximum());
         ASSERT_TRUE(kwtest::waitUntil([&] {
             return tab->courseCards().size() == qMin(23, pages * 10);
-        }, 5000)) << pages;
+        })) << pages;
     }
     EXPECT_TRUE(tab->cardsModel()->atEnd());
     EXPECT_EQ(tab->courseCards().last().order_id, "8023");
@@ -163,11 +162,10 @@ TEST_F(CoursesJourneyTest, APushedOrderIsAcceptedAndBecomesACourseCard)
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
     CoursesTabScreen *tab = coursesTab();
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return tab->courseCards().size() == 2; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return tab->courseCards().size() == 2; }));
     const QString chatName =
         foundation::model::SessionManager::shared().userInfoValueForKey("chatUsername");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(*server).isOnline(chatName); },
-                                  10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return devserver::imRelay(*server).isOnline(chatName); }));
 
     // The marketplace has a new order and says so in a type-7 command message.
     server->setValue("orders/pending", QVariantList{pushed("9004")});
@@ -184,7 +182,7 @@ TEST_F(CoursesJourneyTest, APushedOrderIsAcceptedAndBecomesACourseCard)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         screen = qobject_cast<OrderAcceptanceScreen *>(nav->topViewController());
         return screen && screen->hoursBlock() && screen->tiersKnown();
-    }, 10000));
+    }));
     EXPECT_EQ(screen->ordStr(), "9004");
     EXPECT_EQ(platform::Telephony::shared().calls().last().number, "13900000001");
 
@@ -211,7 +209,7 @@ TEST_F(CoursesJourneyTest, APushedOrderIsAcceptedAndBecomesACourseCard)
     ASSERT_TRUE(alertTitled(QStringLiteral("设置成功")));
     QTest::mouseClick(alertTitled(QStringLiteral("设置成功"))->button(QStringLiteral("确定")),
                       Qt::LeftButton);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return alertTitled(QStringLiteral("温馨提示")); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return alertTitled(QStringLiteral("温馨提示")); }));
     const QJsonObject saved = lastBody(kSave).value("data").toObject();
     EXPECT_EQ(saved.value("orderid").toString(), "9004");
     EXPECT_EQ(saved.value("total_hours").toString(), "21");
@@ -221,10 +219,10 @@ TEST_F(CoursesJourneyTest, APushedOrderIsAcceptedAndBecomesACourseCard)
                       Qt::LeftButton);
 
     // Back on the courses tab, the order is a course card at the top of the cards.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() == tab; }, 5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return nav->topViewController() == tab; }));
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return tab->courseCards().size() == 3 && tab->courseCards().first().order_id == "9004";
-    }, 10000));
+    }));
     EXPECT_EQ(tab->courseCards().first().nickname, QStringLiteral("新同学"));
     EXPECT_EQ(tab->courseCards().first().total_hours, "21");
     EXPECT_FALSE(UiState::shared().isShowBool());
@@ -243,7 +241,7 @@ TEST_F(CoursesJourneyTest, ANewOrderRowIsContactedAndABookedVisitReportedDone)
     ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
     CoursesTabScreen *tab = coursesTab();
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->orderMessages().isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !tab->orderMessages().isEmpty(); }));
     auto *nav = UiState::shared().navAs<platform::NavigationController>();
     ASSERT_TRUE(nav);
 
@@ -269,7 +267,7 @@ TEST_F(CoursesJourneyTest, ANewOrderRowIsContactedAndABookedVisitReportedDone)
                 if (o->inherits(className) && o->isVisible())
                     found = o;
             return found != nullptr;
-        }, 5000);
+        });
         return found;
     };
 
@@ -282,7 +280,7 @@ TEST_F(CoursesJourneyTest, ANewOrderRowIsContactedAndABookedVisitReportedDone)
     ASSERT_TRUE(kwtest::waitUntil([&] {
         screen = qobject_cast<OrderAcceptanceScreen *>(nav->topViewController());
         return screen != nullptr;
-    }, 10000));
+    }));
     EXPECT_EQ(screen->ordStr(), "9101");
     ASSERT_FALSE(platform::Telephony::shared().calls().isEmpty());
     EXPECT_EQ(platform::Telephony::shared().calls().last().number, "13900000101");
@@ -307,7 +305,7 @@ TEST_F(CoursesJourneyTest, ANewOrderRowIsContactedAndABookedVisitReportedDone)
             if (m.order_id == "9103")
                 return m.issuccess == "1";
         return false;
-    }, 5000));
+    }));
     QTest::mouseClick(prompt->findChild<QAbstractButton *>("understoodBtn"), Qt::LeftButton);
     EXPECT_FALSE(UiState::shared().isShowBool());
 }

@@ -434,7 +434,7 @@ TEST_F(CoursesTabActionsTest, AVisitSuccessTheServerRefusesOrThatFailsSaysSo)
     tapMessage(0);
     server->stop();
     click(overlayOf<orders::AwaitingVisitPopup>(window)->visitSuccessBtn());
-    ASSERT_TRUE(kwtest::waitUntil([&] { return hudTexts().contains(QStringLiteral("无网络连接")); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return hudTexts().contains(QStringLiteral("无网络连接")); }));
     EXPECT_FALSE(UiState::shared().isShowBool());
 }
 

@@ -157,7 +157,7 @@ TEST_F(OrderDetailTest, ADetailThatCannotBeFetchedDoesNotClaimAnOrderWasKept)
 {
     server->stop();
     openOrder(cardOrder({{"status", "0"}}));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !screen->isLoadingShown(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !screen->isLoadingShown(); }));
     EXPECT_FALSE(hudTexts(screen).contains(QStringLiteral("订单未取消")));
     EXPECT_TRUE(hudTexts(screen).contains(QStringLiteral("网络连接失败")));
     EXPECT_EQ(screen->bodyLabel()->text(), "");

@@ -128,7 +128,6 @@ protected:
         const int before = queue->pullsAnswered();
         queue->loadData();
         ASSERT_TRUE(kwtest::waitUntil([&] { return queue->pullsAnswered() > before; }));
-        kwtest::spin(0);
     }
 
     void makeQueue()
@@ -144,7 +143,7 @@ protected:
     QWidget *nextShown()
     {
         queue->multiThread();
-        const bool ok = kwtest::waitUntil([&] { return shows > consumed; }, 3000);
+        const bool ok = kwtest::waitUntil([&] { return shows > consumed; });
         consumed = shows;
         return ok ? queue->popupAt(lastShown) : nullptr;
     }
@@ -263,15 +262,29 @@ TEST_F(OrderPopupQueueTest, PullQueuesNewOrdersWithTheMissedOrdersPromptShownFir
 
 TEST_F(OrderPopupQueueTest, EmptyOrFailedPullQueuesNothingAndReportsNothing)
 {
-    setPending({});
-    pull(13);
-    EXPECT_EQ(queue->count(), 0);
-    server->route("POST", kPull, [](const devserver::Request &) {
-        return Reply::failure(5001, "用户不存在");
-    });
-    pull(13);
-    EXPECT_EQ(queue->count(), 0);
-    EXPECT_TRUE(server->requestsTo(kSeen).isEmpty());
+    const struct {
+        const char *name;
+        std::function<void(DevServer &)> arrange;
+    } cases[] = {
+        {"nothing pending", [this](DevServer &) { setPending({}); }},
+        // A refusal that carries orders all the same: they are not the teacher's to see.
+        {"a refusal",
+         [](DevServer &s) {
+             s.route("POST", kPull, [](const devserver::Request &) {
+                 return Reply::envelope(QJsonArray{QJsonObject::fromVariantMap(order("9001", 0))},
+                                        5001, "用户不存在");
+             });
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(*server);
+        pull(13);
+        // The pull's answer is handled: a seen-report it sent would be on its way now.
+        kwtest::spin(100);
+        EXPECT_EQ(queue->count(), 0);
+        EXPECT_TRUE(server->requestsTo(kSeen).isEmpty());
+    }
 }
 
 TEST_F(OrderPopupQueueTest, ContactAnswers)

@@ -185,7 +185,7 @@ TEST(OrderPopupViewsTest, ChatIconRemovesThePopupAndPhoneIconOffersTheCallEachTi
     EXPECT_TRUE(kwtest::waitUntil([&] {
         kwtest::flushDeletes();
         return guard.isNull();
-    }, 3000));
+    }));
 }
 
 TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoice)
@@ -215,7 +215,7 @@ TEST(OrderPopupViewsTest, RefusalPopupRecordsTheChoice)
     QPlainTextEdit *text = popup->contentView();
     EXPECT_EQ(text->toPlainText(), "请填写其他原因");
     text->setFocus();
-    ASSERT_TRUE(kwtest::waitUntil([&] { return text->hasFocus(); }, 2000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return text->hasFocus(); }));
     EXPECT_EQ(popup->backview()->y(), (667 - 380) / 2 - 130);
     EXPECT_EQ(text->toPlainText(), "");
     QTest::keyClicks(text, "busy");

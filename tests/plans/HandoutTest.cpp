@@ -39,7 +39,7 @@ TEST_F(HandoutTest, ThePageIsShownAsItCameWithoutScripts)
                                       "<script>document.title='脚本运行了'</script><p>正文</p></body></html>");
     });
     auto *handout = openHandout("70011");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }, 15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }));
     EXPECT_TRUE(handout->webview()->isVisible());
     // The page's own title, not the one its script would have set.
     ASSERT_TRUE(kwtest::waitUntil([&] { return handout->webview()->title() == "讲义页"; }));
@@ -63,14 +63,14 @@ TEST_F(HandoutTest, ARefusalIsToldAsAFailureNotShownAsAPage)
 TEST_F(HandoutTest, PrintingWritesAPdfAndTheMailGoesThroughTheAddressCheck)
 {
     auto *handout = openHandout("70011");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }, 15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }));
     handout->printTapped();
     ASSERT_TRUE(handout->printPopup());
     click(handout->popupButton("无线打印"));
     EXPECT_FALSE(handout->printPopup());
     const QString pdf = platform::PrintService::outputPath("1.1 概念讲解");
     EXPECT_TRUE(pdf.startsWith(platform::AppPaths::documents()));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return QFile::exists(pdf) && QFile(pdf).size() > 0; }, 15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return QFile::exists(pdf) && QFile(pdf).size() > 0; }));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
@@ -134,7 +134,7 @@ TEST_F(HandoutTest, AMailAnswerThatIsNeitherSuccessNorFailShowsNoResult)
 TEST_F(HandoutTest, APrintRowAnswersATapAnywhereAcrossItsBoxAndAFailedPrintSaysSo)
 {
     auto *handout = openHandout("70011");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }, 15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return handout->pageLoaded(); }));
     const QString pdf = platform::PrintService::outputPath("1.1 概念讲解");
     QFile::remove(pdf);
     // A tap as the teacher gives it: on the window, near the right end of the row, far from
@@ -152,7 +152,7 @@ TEST_F(HandoutTest, APrintRowAnswersATapAnywhereAcrossItsBoxAndAFailedPrintSaysS
     ASSERT_TRUE(handout->printPopup());
     tapRow("无线打印");
     EXPECT_FALSE(handout->printPopup()) << "the tap reached the row";
-    ASSERT_TRUE(kwtest::waitUntil([&] { return QFile::exists(pdf) && QFile(pdf).size() > 0; }, 15000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return QFile::exists(pdf) && QFile(pdf).size() > 0; }));
     // Where it went, folder and all: the name alone leaves the teacher looking for it.
     EXPECT_TRUE(waitForHud("已存为 " + QDir::toNativeSeparators(pdf)));
 

@@ -7,6 +7,7 @@
 #include "foundation/model/UiState.h"
 #include "foundation/ui/InputRow.h"
 #include "foundation/ui/Kit.h"
+#include "foundation/ui/LoadingOverlay.h"
 #include "plans/DefaultPlanScreen.h"
 #include "plans/LessonContentsScreen.h"
 #include "plans/PlanEditorScreen.h"
@@ -160,6 +161,8 @@ TEST_F(PlanSetupTest, ARefusedOrEmptyListLeavesAnEmptyPicker)
     version->setTeachingPlanVC(PlanSetupState::kPlainSet);
     push(version);
     ASSERT_TRUE(waitForRequest(api::kVersionPath));
+    // The reply is handled when the loading picture goes.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !foundation::ui::loadingOverlay(version); }));
     kwtest::spin(100);
     EXPECT_TRUE(version->rows().isEmpty());
 }

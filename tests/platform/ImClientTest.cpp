@@ -677,7 +677,7 @@ TEST_F(TwoClients, CallSignalling)
     // Unanswered: the time-out ends it for both sides.
     const CallSessionPtr unanswered = teacher->callManager().startVoiceCall("s1", 1, &error);
     ASSERT_TRUE(unanswered);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return unanswered->status == CallStatus::Disconnected; }, 4000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return unanswered->status == CallStatus::Disconnected; }));
     EXPECT_EQ(teacherCalls.reports.last().reason, CallReason::NoResponse);
     ASSERT_TRUE(kwtest::waitUntil([&] { return studentCalls.reports.last().session->status == CallStatus::Disconnected; }));
     EXPECT_EQ(studentCalls.reports.last().reason, CallReason::NoResponse);

@@ -123,7 +123,7 @@ TEST_F(TwoClients, MessagesLongerThanAFrameArriveWholeLiveOrKept)
         };
         ASSERT_TRUE(kwtest::waitUntil([&] {
             return conversation() && conversation()->loadAllMessages().size() == texts.size();
-        }, 10000));
+        }));
         EXPECT_EQ(textsOf(conversation()->loadAllMessages()), texts);
         EXPECT_TRUE(kwtest::waitUntil([&] { return relay().offlineCount("t1") == 0; }));
         EXPECT_EQ(teacher->connectionState(), ConnectionState::Connected);
@@ -143,7 +143,7 @@ TEST_F(TwoClients, AMessageWithoutAnAnswerIsNotFailedAndGoesOnceWhenTheRelayIsBa
         teacher->chatManager().sendAsync(makeMessage("s1", MessageBody::makeText("relay paused msg")));
     // No answer to the message, none to the question whether the relay is there: the client
     // connects again, and the message waits on.
-    ASSERT_TRUE(kwtest::waitUntil([&] { return log.contains("the relay answers nothing"); }, 10000))
+    ASSERT_TRUE(kwtest::waitUntil([&] { return log.contains("the relay answers nothing"); }))
         << log.joined().toStdString();
     EXPECT_EQ(m->deliveryState, MessageDeliveryState::Delivering);
     EXPECT_TRUE(teacherEvents.sent.isEmpty());

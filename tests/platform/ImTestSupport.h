@@ -202,7 +202,7 @@ inline im::OptionalError login(im::Client &client, const QString &user,
         result = e;
         done = true;
     });
-    EXPECT_TRUE(kwtest::waitUntil([&] { return done; }, 10000)) << "no sign-in answer";
+    EXPECT_TRUE(kwtest::waitUntil([&] { return done; })) << "no sign-in answer";
     return result;
 }
 
@@ -214,7 +214,7 @@ inline im::OptionalError logoff(im::Client &client)
         result = e;
         done = true;
     });
-    EXPECT_TRUE(kwtest::waitUntil([&] { return done; }, 10000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return done; }));
     return result;
 }
 
@@ -231,7 +231,7 @@ public:
             while (!released->load())
                 QThread::msleep(2);
         });
-        EXPECT_TRUE(kwtest::waitUntil([&] { return started->load(); }, 10000));
+        EXPECT_TRUE(kwtest::waitUntil([&] { return started->load(); }));
     }
     ~PausedServer() { resume(); }
     PausedServer(const PausedServer &) = delete;

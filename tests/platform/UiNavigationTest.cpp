@@ -257,7 +257,7 @@ TEST_F(UiNavigationTest, ViewsBuiltWhileTheScreenIsAlreadyShownAreVisible)
     // first show event.
     auto *screen = new BuildingScreen;
     window.setRootViewController(new NavigationController(screen));
-    kwtest::spin(20);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->label != nullptr; }));
     ASSERT_NE(screen->label, nullptr);
     EXPECT_TRUE(screen->label->isVisible());
     EXPECT_FALSE(screen->hiddenLabel->isVisible());
@@ -307,9 +307,11 @@ TEST_F(UiNavigationTest, AScreensPaletteBackgroundShowsInTheWindow)
     auto *screen = new GreyScreen;
     window.setRootViewController(screen);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(50);
-    const QImage shot = window.grab().toImage();
     const QPoint inside = screen->mapTo(&window, screen->rect().center());
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        return QColor(window.grab().toImage().pixel(inside)) == QColor(0xf2, 0xf2, 0xf2);
+    }));
+    const QImage shot = window.grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(inside)), QColor(0xf2, 0xf2, 0xf2));
 
     screen->hide();

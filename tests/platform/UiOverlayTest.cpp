@@ -87,7 +87,7 @@ TEST_F(UiOverlayTest, AlertDoesNotBlockAndRunsTheTappedButtonsCallback)
     QTimer::singleShot(0, [&] { timerFired = true; });
     alert->show();
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_TRUE(kwtest::waitUntil([&] { return timerFired; }, 2000));
+    EXPECT_TRUE(kwtest::waitUntil([&] { return timerFired; }));
     EXPECT_EQ(AlertController::visibleAlerts(), QList<AlertController *>{alert});
     EXPECT_EQ(alert->geometry(), window.rect());
     EXPECT_TRUE(got.isEmpty());
@@ -416,7 +416,7 @@ TEST_F(UiOverlayTest, AHudHiddenWhileItFadesInEndsCleanly)
         if (shownMs)
             QTest::qWait(shownMs);
         hud->hide(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hidden; }, 2000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return hidden; }));
         // Let the fade-in run out over the effect that is gone.
         QTest::qWait(300);
         if (guard) {
@@ -428,13 +428,14 @@ TEST_F(UiOverlayTest, AHudHiddenWhileItFadesInEndsCleanly)
     // Two plain fades over one widget: the older one's end leaves the newer effect alone.
     QWidget plain(view);
     plain.show();
+    bool inDone = false;
     bool outDone = false;
-    Animation::fade(&plain, 0.0, 1.0, 80, {});
+    Animation::fade(&plain, 0.0, 1.0, 80, [&] { inDone = true; });
     Animation::fade(&plain, 1.0, 0.2, 200, [&] { outDone = true; });
     QGraphicsEffect *outEffect = plain.graphicsEffect();
-    QTest::qWait(120);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return inDone; }));
     EXPECT_EQ(plain.graphicsEffect(), outEffect);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outDone; }, 2000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return outDone; }));
 }
 
 TEST_F(UiOverlayTest, PicturesByNameWithScaleAndAPlaceholderForMissingOnes)

@@ -49,7 +49,7 @@ bool loaded(WebView &web, const QUrl &url)
 {
     QSignalSpy finished(&web, &WebView::loadFinished);
     web.loadUrl(url);
-    return kwtest::waitUntil([&] { return !finished.isEmpty(); }, 20000);
+    return kwtest::waitUntil([&] { return !finished.isEmpty(); });
 }
 
 void click(WebView &web, const QString &id)
@@ -70,13 +70,13 @@ TEST(WebViewTest, LoadsAPageAndAnswersItsTitleAndHistory)
 
     QString title;
     web.documentTitle([&](const QString &t) { title = t; });
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !title.isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, "测试页");
     EXPECT_FALSE(web.canGoBack());
 
     QSignalSpy finished(&web, &WebView::loadFinished);
     click(web, "next");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty(); }));
     EXPECT_EQ(web.url(), pages.url("/second"));
     EXPECT_TRUE(web.canGoBack());
     EXPECT_FALSE(web.snapshot().isNull());
@@ -101,10 +101,9 @@ TEST(WebViewTest, ALongPageScrollsWithTheThinIndicatorNotADesktopBar)
                     taken = v;
                     answered = true;
                 });
-            kwtest::waitUntil([&] { return answered; }, 5000);
+            kwtest::waitUntil([&] { return answered; });
             return taken.isValid() && taken.toInt() > 0;
-        },
-        10000));
+        }));
     EXPECT_LE(taken.toInt(), 3);
 }
 
@@ -148,7 +147,7 @@ TEST(WebViewTest, BridgeLinksReachTheHandlerAndNeverLoad)
     // says so with the platform's code, the page staying as it was.
     QSignalSpy failed(&web, &WebView::loadFailed);
     click(web, "bridge");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !failed.isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !failed.isEmpty(); }));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().toString(QUrl::FullyEncoded), "kz:share:x:title=abc&url=Zm9v");
     EXPECT_EQ(failed.first().at(0).toInt(), WebView::kErrorCannotShowUrl);
@@ -159,7 +158,7 @@ TEST(WebViewTest, BridgeLinksReachTheHandlerAndNeverLoad)
     failed.clear();
     asked.clear();
     click(web, "close");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !asked.isEmpty(); }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !asked.isEmpty(); }));
     kwtest::spin(100);
     EXPECT_EQ(asked.first().toString(), "kz:close");
     EXPECT_TRUE(failed.isEmpty());
@@ -174,7 +173,8 @@ TEST(WebViewTest, ServerHtmlRunsNoScript)
     QSignalSpy finished(&web, &WebView::loadFinished);
     web.loadHtml("<html><head><title>原题</title></head><body>"
                  "<script>document.title = '脚本改过';</script><p>规则</p></body></html>");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return web.title() == "原题"; }));
     kwtest::spin(100);
     EXPECT_EQ(web.title(), "原题");
 
@@ -182,8 +182,8 @@ TEST(WebViewTest, ServerHtmlRunsNoScript)
     QSignalSpy finishedToo(&trusted, &WebView::loadFinished);
     trusted.loadHtml("<html><head><title>原题</title></head><body>"
                      "<script>document.title = '脚本改过';</script></body></html>");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !finishedToo.isEmpty(); }, 20000));
-    ASSERT_TRUE(kwtest::waitUntil([&] { return trusted.title() == "脚本改过"; }, 5000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !finishedToo.isEmpty(); }));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return trusted.title() == "脚本改过"; }));
 }
 
 TEST(WebViewTest, FailedLoadsCarryThePlatformsCodes)
@@ -195,7 +195,7 @@ TEST(WebViewTest, FailedLoadsCarryThePlatformsCodes)
     WebView web;
     QSignalSpy failed(&web, &WebView::loadFailed);
     web.loadUrl(gone);
-    ASSERT_TRUE(kwtest::waitUntil([&] { return !failed.isEmpty(); }, 20000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !failed.isEmpty(); }));
     EXPECT_EQ(failed.first().at(0).toInt(), WebView::kErrorCannotConnectToHost);
 }
 
@@ -239,7 +239,7 @@ TEST(WebViewTest, AnAnswerThatIsNotAPageFailsAsSuch)
         QSignalSpy finished(&web, &WebView::loadFinished);
         QSignalSpy failed(&web, &WebView::loadFailed);
         web.loadUrl(QUrl(server.baseUrl() + c.path));
-        ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 20000));
+        ASSERT_TRUE(kwtest::waitUntil([&] { return !finished.isEmpty() || !failed.isEmpty(); }));
         EXPECT_EQ(finished.size(), c.page ? 1 : 0);
         ASSERT_EQ(failed.size(), c.page ? 0 : 1);
         if (!c.page) {

@@ -186,7 +186,7 @@ TEST_F(ContactsTest, SignedOutShowsNoRowsButTheSignInButton)
     ASSERT_NE(page->loginButton(), nullptr);
     EXPECT_EQ(page->loginButton()->text(), "登录");
     click(page->loginButton());
-    kwtest::waitUntil([&] { nav->finishTransition(); return top() != page; }, 2000);
+    kwtest::waitUntil([&] { nav->finishTransition(); return top() != page; });
     EXPECT_NE(top(), page);
     nav->popViewController(false);
     nav->finishTransition();

@@ -107,7 +107,7 @@ protected:
             if (nav)
                 nav->finishTransition();
             return dynamic_cast<Screen *>(top()) != nullptr;
-        }, 3000);
+        });
         return dynamic_cast<Screen *>(top());
     }
     // Lets the screen act for `ms`, then waits until every exchange it started meanwhile has

@@ -12,7 +12,7 @@ namespace kwtest {
 // `path`): on a busy machine a reply can take longer than any fixed time.
 inline void finishExchanges(const QString &path = {})
 {
-    waitUntil([&] { return foundation::net::network::unfinishedExchanges(path) == 0; }, 20000);
+    waitUntil([&] { return foundation::net::network::unfinishedExchanges(path) == 0; });
     QCoreApplication::processEvents();
 }
 

@@ -25,8 +25,9 @@ protected:
     {
         auto *cards = new BankCardsScreen;
         cards->setPayPwd(payPwd);
+        const int lists = requestCount(walletApi::kCardListPath);
         open(cards);
-        waitFor(walletApi::kCardListPath, requestCount(walletApi::kCardListPath) + 1);
+        waitFor(walletApi::kCardListPath, lists + 1);
         return cards;
     }
 };
@@ -64,7 +65,9 @@ TEST_F(BankCardsTest, UnbindingAsksFirstAndARefusalSaysWhy)
     click(row->deleteButton());
     ASSERT_EQ(alerts(), QStringList({"信息|你确定要解除绑定吗?"}));
     answerAlert(1);  // "取消"
-    EXPECT_FALSE(row->isOpen());
+    // The answer is handled (the row closes): an unbinding it sent would be on its way now.
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !row->isOpen(); }));
+    kwtest::spin(100);
     EXPECT_EQ(requestCount(walletApi::kDeleteCardPath), 0);
 
     devserver::forceWalletReply(server, walletApi::kDeleteCardPath,

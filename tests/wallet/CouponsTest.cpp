@@ -37,8 +37,9 @@ class CouponsTest : public WalletTest
 protected:
     CouponsScreen *openCoupons()
     {
+        const int lists = requestCount(walletApi::kCouponListPath);
         auto *screen = open(new CouponsScreen);
-        waitFor(walletApi::kCouponListPath, requestCount(walletApi::kCouponListPath) + 1);
+        waitFor(walletApi::kCouponListPath, lists + 1);
         return screen;
     }
 };
@@ -148,7 +149,7 @@ TEST_F(CouponsTest, TwentyMeanMoreAndAPageAskedAgainReplacesItsRows)
     EXPECT_EQ(screen->usable().size(), 20);
     screen->tableviewFooterRefresh();
     waitFor(walletApi::kCouponListPath, requestCount(walletApi::kCouponListPath));
-    settle();
+    ASSERT_TRUE(kwtest::waitUntil([&] { return screen->usable().size() == 25; }));
     EXPECT_EQ(screen->usable().size(), 25);
     EXPECT_EQ(screen->page(), 2);
     EXPECT_FALSE(screen->hasMorePages());

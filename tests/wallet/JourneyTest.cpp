@@ -152,7 +152,6 @@ protected:
             return !list.isEmpty();
         }));
         QTest::mouseClick(list.last()->button(index), Qt::LeftButton);
-        kwtest::spin(0);
     }
     static void type(QLineEdit *field, const QString &text)
     {
@@ -169,7 +168,8 @@ protected:
     WalletScreen *openWalletFromMeTab()
     {
         platform::NotificationCenter::defaultCenter().post("notifactionChangeView", QStringLiteral("2"));
-        kwtest::spin(50);
+        EXPECT_TRUE(kwtest::waitUntil(
+            [&] { return tabs()->selectedIndex() == shell::MainTabController::MeTab; }));
         EXPECT_EQ(tabs()->selectedIndex(), shell::MainTabController::MeTab);
         auto *screen = shell::ScreenFactory::make("KWMyWalletViewController");
         EXPECT_NE(qobject_cast<WalletScreen *>(screen), nullptr);
@@ -257,13 +257,13 @@ TEST_F(JourneyTest, ACardBehindANewPayPasswordThenAWithdrawal)
     EXPECT_EQ(waitForTop<BankCardsScreen>(), cards);
     waitFor(walletApi::kCardListPath, 3);
     EXPECT_EQ(cards->rows().size(), 2);
+    const int reloads = count(walletApi::kAccountInfoPath);
     nav()->popViewController(false);
 
     // 提现 → the amount → the pay password → the result; back on the wallet the balance fell
     // by exactly the amount.
-    const int reloads = count(walletApi::kAccountInfoPath);
     ASSERT_EQ(waitForTop<WalletScreen>(), wallet);
-    waitFor(walletApi::kAccountInfoPath, reloads);
+    waitFor(walletApi::kAccountInfoPath, reloads + 1);
     click(wallet->row("提现"));
     auto *withdrawal = waitForTop<WithdrawalScreen>();
     ASSERT_NE(withdrawal, nullptr);
@@ -329,6 +329,10 @@ TEST_F(JourneyTest, AWithdrawalThatNeedsAPayPasswordOrACardEndsOnTheWithdrawal)
     auto *set = waitForTop<PayPasswordSetScreen>();
     ASSERT_NE(set, nullptr);
     type(set->pwdTextField(), "520131");
+    // The wallet reads the account again each time it shows; a slow marketplace answers only
+    // after the next 提现: the pay password set on this device counts before the account says so.
+    const QString accountPath = devserver::DevServer::path('~', walletApi::kAccountInfoPath + 1);
+    server.holdReplies(accountPath);
     QTest::mouseClick(set->okButton(), Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(addCard("6225880112345674"));
     ASSERT_NO_FATAL_FAILURE(endsOnTheWithdrawal());
@@ -350,6 +354,8 @@ TEST_F(JourneyTest, AWithdrawalThatNeedsAPayPasswordOrACardEndsOnTheWithdrawal)
         return alerts.isEmpty() ? QString() : alerts.last()->message();
     };
     ASSERT_EQ(askForACard(), QStringLiteral("您目前未增加银行卡,你确定现在增加银行卡吗?"));
+    EXPECT_EQ(wallet->payPwd(), QString()) << "the account was read again before the tap";
+    server.releaseReplies(accountPath);
     answerAlert(0);  // "立即增加"
     auto *check = waitForTop<PayPasswordCheckScreen>();
     ASSERT_NE(check, nullptr);

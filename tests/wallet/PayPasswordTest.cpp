@@ -96,7 +96,7 @@ TEST_F(PayPasswordTest, TouchIdStandsInForTheTypedPasswordFromAnotherThread)
     EXPECT_EQ(auth.prompts(), QStringList({"使用指纹验证支付"}));
     // The answer has come from its thread and anything it posted has run.
     QThreadPool::globalInstance()->waitForDone();
-    kwtest::spin(0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(top(), failing);
 
     // A recognised finger opens the card-adding screen without asking the server.

@@ -126,6 +126,8 @@ TEST_F(RechargeTest, AlipayAnswersThroughTheUrlAndThroughItsCompletion)
                                              "mywallet_charge_alipay_success"}));
             EXPECT_EQ(wallet->amountLabel()->text(), wallet::money::format(balance));
         } else {
+            ASSERT_TRUE(kwtest::waitUntil(
+                [&] { return c.alert.isEmpty() || alerts().contains(c.alert); }));
             kwtest::spin(200);
             EXPECT_EQ(alerts(), c.alert.isEmpty() ? QStringList() : QStringList{c.alert});
             EXPECT_EQ(devserver::walletBalanceCents(server, userId), balance);

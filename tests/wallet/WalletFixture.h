@@ -87,7 +87,6 @@ protected:
     {
         nav->pushViewController(screen, false);
         nav->finishTransition();
-        kwtest::spin(0);
     }
     platform::ViewController *top() const { return nav ? nav->topViewController() : nullptr; }
     template <class Screen>
@@ -100,7 +99,7 @@ protected:
             if (nav)
                 nav->finishTransition();
             return topAs<Screen>() != nullptr;
-        }, 3000);
+        });
         return topAs<Screen>();
     }
     // Lets the screen act for `ms`, then waits until every exchange it started meanwhile has
@@ -115,8 +114,9 @@ protected:
         const QString path = devserver::DevServer::path(clientPath.at(0).toLatin1(), clientPath.mid(1));
         ASSERT_TRUE(kwtest::waitUntil([&] { return server.requestsTo(path).size() >= count; }))
             << qPrintable(path);
-        kwtest::spin(60);
         kwtest::finishExchanges(path);
+        // A moment more for the callers that check that nothing followed the answer.
+        kwtest::spin(60);
     }
     int requestCount(const QString &clientPath) const
     {
@@ -162,13 +162,11 @@ protected:
             [&] { return !platform::AlertController::visibleAlerts(&window).isEmpty(); }));
         const auto list = platform::AlertController::visibleAlerts(&window);
         click(list.last()->button(index));
-        kwtest::spin(0);
     }
     void closeAlerts()
     {
         for (auto *a : platform::AlertController::visibleAlerts(&window))
             click(a->button(a->buttonCount() - 1));
-        kwtest::spin(0);
     }
     // The texts of the HUDs now showing on `view` (nullptr: the window).
     QStringList huds(QWidget *view = nullptr)

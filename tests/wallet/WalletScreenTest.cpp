@@ -64,13 +64,16 @@ TEST_F(WalletScreenTest, WithoutACardTheWithdrawalAsksForAPayPasswordOrACard)
     setPayPassword("123456");
     nav->popViewController(false);
     waitFor(walletApi::kAccountInfoPath, 2);
-    click(wallet->row("提现"));
+    // Back from that road the wallet looks for a card once more, and a tap while it looks
+    // does nothing.
     waitFor(walletApi::kCardListPath, 2);
+    click(wallet->row("提现"));
+    waitFor(walletApi::kCardListPath, 3);
     ASSERT_EQ(alerts(), QStringList({"信息|您目前未增加银行卡,你确定现在增加银行卡吗?"}));
     answerAlert(1);  // "稍后增加" only closes
     EXPECT_EQ(top(), wallet);
     click(wallet->row("提现"));
-    waitFor(walletApi::kCardListPath, 3);
+    waitFor(walletApi::kCardListPath, 4);
     answerAlert(0);
     auto *check = waitForTop<PayPasswordCheckScreen>();
     ASSERT_NE(check, nullptr);
@@ -121,6 +124,8 @@ TEST_F(WalletScreenTest, FailuresAndTheOfflineCase)
     platform::Reachability::setForcedOffline(true);
     const int before = requestCount(walletApi::kCardListPath);
     click(wallet->row("提现"));
+    ASSERT_TRUE(kwtest::waitUntil(
+        [&] { return huds(wallet).contains("当前网络不可用，请检查网络连接!"); }));
     settle();
     EXPECT_TRUE(huds(wallet).contains("当前网络不可用，请检查网络连接!"));
     EXPECT_EQ(requestCount(walletApi::kCardListPath), before);
@@ -181,7 +186,7 @@ TEST_F(WalletScreenTest, FiguresNotYetReadShowAsNotKnown)
                                wallet->rankLabel()->text(), wallet->countLabel()->text()}),
                   (QStringList{"--", "待入账:--", "--", "--", "--", "--"}));
         nav->popViewController(false);
-        settle();
+        kwtest::finishExchanges();
         server.clearRequests();
     }
 }
@@ -240,7 +245,7 @@ TEST_F(WalletScreenTest, FiguresThatAreNotSaneShowAsNotKnown)
                                wallet->rankLabel()->text(), wallet->countLabel()->text()}),
                   c.shown);
         nav->popViewController(false);
-        settle();
+        kwtest::finishExchanges();
         server.clearRequests();
     }
 }
@@ -289,6 +294,10 @@ TEST_F(WalletScreenTest, SignedOutOneSignInScreenWhoseBackReturnsToThePage)
     ASSERT_NE(signIn, nullptr);
     signIn->backToBeforeView();
     nav->finishTransition();
+    ASSERT_TRUE(kwtest::waitUntil([&] {
+        nav->finishTransition();
+        return top() == page;
+    }));
     settle(50);
     nav->finishTransition();
     EXPECT_EQ(top(), page);

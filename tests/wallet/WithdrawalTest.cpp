@@ -139,6 +139,7 @@ TEST_F(WithdrawalTest, OneWithdrawalAtATimeAndTheServersRefusals)
     waitFor(walletApi::kWithdrawPath, 2);
     ASSERT_TRUE(kwtest::waitUntil([&] { return huds().contains("账户余额不正确"); }));
     clock->advance(1000);
+    ASSERT_TRUE(kwtest::waitUntil([&] { return !huds().contains("账户余额不正确"); }));
     kwtest::spin(50);
     EXPECT_FALSE(huds().contains("账户余额不正确"));
     EXPECT_FALSE(huds().contains("网络请求失败"));
