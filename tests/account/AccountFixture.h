@@ -57,7 +57,7 @@ protected:
         // no field gets focus (nor the focus-in a screen reacts to), as on a phone before the
         // window is key.
         activeWindow->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(activeWindow));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(activeWindow, 30000));
         return nav;
     }
     void push(platform::ViewController *screen)

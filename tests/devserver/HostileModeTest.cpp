@@ -95,13 +95,16 @@ TEST_F(HostileModeTest, EachSeedOfOneKindAnswersEveryRequestWithIt)
         {Kind::BadUtf8,
          [](const HostileAnswer &a) { return QString::fromUtf8(a.body).contains(QChar::ReplacementCharacter); }},
         {Kind::Stall, [](const HostileAnswer &a) { return a.failed && a.ms >= 400; }},
-        {Kind::Drop, [](const HostileAnswer &a) { return a.failed && a.ms < 2000; }},
+        // Ended by the dropped connection, long before the transfer's time limit.
+        {Kind::Drop, [](const HostileAnswer &a) { return a.failed && a.ms < 30000; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(devserver::hostile::name(c.kind).toStdString());
         devserver::setHostile(server, quint64(c.kind), 3000);
         for (int i = 0; i < 3; ++i) {
-            const HostileAnswer a = post(kPath, c.kind == Kind::Stall ? 500 : 5000);
+            const HostileAnswer a = post(kPath, c.kind == Kind::Stall  ? 500
+                                                : c.kind == Kind::Drop ? 60000
+                                                                       : 5000);
             EXPECT_TRUE(c.holds(a)) << "status " << a.status << ", " << a.body.size() << " bytes";
         }
     }

@@ -218,23 +218,29 @@ TEST(TransportDevServer, SlowRepliesDroppedConnectionsAndHtmlErrors)
     DevServer server(false);
     ASSERT_TRUE(server.start());
     server.route("GET", "/slow", [](const Request &) { return Reply::text("late").after(1000); });
+    server.route("GET", "/held", [](const Request &) { return Reply::text("held"); });
     server.route("GET", "/drop", [](const Request &) { return Reply::drop(); });
     server.route("GET", "/err", [](const Request &) {
         return Reply::html("<html><h1>500</h1></html>", 500);
     });
     server.route("GET", "/fast", [](const Request &) { return Reply::json(QJsonValue(12.5)); });
 
-    // A slow reply keeps the server free for others meanwhile. The first exchange of a process
-    // pays for setting up the network stack (long under the sanitizers), so it goes first: the
-    // fast answer below then measures only the server.
-    EXPECT_EQ(send("GET", server.baseUrl() + "/fast").body, "12.5");
+    // A reply that waits keeps the server free for others meanwhile.
     QNetworkAccessManager nam;
+    server.holdReplies("/held");
+    QNetworkReply *held = nam.get(QNetworkRequest(QUrl(server.baseUrl() + "/held")));
+    ASSERT_TRUE(server.waitForRequest("/held"));
+    const Answer fast = send("GET", server.baseUrl() + "/fast");
+    EXPECT_EQ(fast.body, "12.5");
+    EXPECT_FALSE(held->isFinished());
+    server.releaseReplies("/held");
+    ASSERT_TRUE(kwtest::waitUntil([&] { return held->isFinished(); }));
+    EXPECT_EQ(held->readAll(), "held");
+    delete held;
+    // A slow reply comes no sooner than its delay.
     QElapsedTimer clock;
     clock.start();
     QNetworkReply *slow = nam.get(QNetworkRequest(QUrl(server.baseUrl() + "/slow")));
-    const Answer fast = send("GET", server.baseUrl() + "/fast");
-    EXPECT_EQ(fast.body, "12.5");
-    EXPECT_FALSE(slow->isFinished());
     ASSERT_TRUE(kwtest::waitUntil([&] { return slow->isFinished(); }));
     EXPECT_GE(clock.elapsed(), 950);
     EXPECT_EQ(slow->readAll(), "late");

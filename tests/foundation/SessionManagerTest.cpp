@@ -786,8 +786,9 @@ TEST_F(SessionManagerTest, ASignInAnswerIsMergedIntoTheSameTeachersRecordOnly)
         EXPECT_EQ(Record::cleanString(user->chatUsername), kept("chatUsername"));
         EXPECT_EQ(Record::cleanString(user->chatPassword), same ? chatPassword : "");
         ASSERT_EQ(user->teacherDetail != nullptr, same);
-        if (same)
+        if (same) {
             EXPECT_EQ(Record::cleanString(user->teacherDetail->priMobile), "13900000000");
+        }
         EXPECT_EQ(platform::SecretStore::shared().value("chatPassword"), same ? chatPassword : "");
         // The next start reads the same from the store.
         manager().reset();

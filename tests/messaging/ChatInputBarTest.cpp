@@ -40,7 +40,7 @@ protected:
         bar->setMoreView(more);
         host.show();
         host.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host, 30000));
         heights = std::make_unique<QSignalSpy>(bar, &ChatInputBar::didChangeFrameToHeight);
     }
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }

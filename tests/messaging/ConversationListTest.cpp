@@ -58,8 +58,9 @@ protected:
         auto &chats = im::Client::shared().chatManager();
         const im::ConversationsMark beforeRows = chats.conversationChangesSince({}).mark;
         list->model()->rows();
-        if (!chats.conversationChangesSince(beforeRows).changed.isEmpty())
+        if (!chats.conversationChangesSince(beforeRows).changed.isEmpty()) {
             EXPECT_TRUE(kwtest::waitUntil([&] { return list->isLookScheduled(); }));
+        }
         clock->advance(ConversationListScreen::kLookDelayMs);
         return list;
     }

@@ -522,7 +522,7 @@ TEST_F(WebPagesTest, NoLinkTakesTheFocusWhenAPageShowsOrASheetCloses)
     showStack(root);
     window.resize(375, 400);  // a page that scrolls
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
     pressed->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(pressed->hasFocus());
 

@@ -468,7 +468,7 @@ TEST_F(TwoClients, ARelayThatForgetsTheAccountLeavesItsConversationsOpen)
     ASSERT_TRUE(kwtest::waitUntil([&] { return teacherEvents.received.size() == 1; }));
 
     relay().removeAccount("t1");
-    ASSERT_TRUE(kwtest::waitUntil([&] { return connection.removed == 1; }, 10000));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return connection.removed == 1; }));
     EXPECT_FALSE(teacher->isLoggedIn());
     EXPECT_EQ(teacher->connectionState(), ConnectionState::Disconnected);
     EXPECT_EQ(teacher->chatManager().loadAllConversationsFromDatabase(false).size(), 1);
@@ -752,7 +752,7 @@ TEST_F(TwoClients, LocalPreviewFramesFeedTheCallStatistics)
         }
     });
     const bool aSecond = kwtest::waitUntil(
-        [&] { return teacher->callManager().statistics(call->sessionId).videoFramerate > 0; }, 10000);
+        [&] { return teacher->callManager().statistics(call->sessionId).videoFramerate > 0; });
     measured = true;
     feeder.waitForFinished();
     ASSERT_TRUE(aSecond);

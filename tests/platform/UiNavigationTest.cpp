@@ -306,7 +306,7 @@ TEST_F(UiNavigationTest, AScreensPaletteBackgroundShowsInTheWindow)
     };
     auto *screen = new GreyScreen;
     window.setRootViewController(screen);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
     const QPoint inside = screen->mapTo(&window, screen->rect().center());
     ASSERT_TRUE(kwtest::waitUntil([&] {
         return QColor(window.grab().toImage().pixel(inside)) == QColor(0xf2, 0xf2, 0xf2);

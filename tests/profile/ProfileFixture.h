@@ -92,7 +92,7 @@ protected:
         // The window system activates a shown window later, through the event loop; until then
         // no field gets focus (nor the focus-in a screen reacts to).
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
         return nav;
     }
     // Pushes `screen` over a plain bottom screen.

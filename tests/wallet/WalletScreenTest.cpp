@@ -359,8 +359,9 @@ TEST_F(WalletScreenTest, AShortSignInAnswerKeepsTheSameTeachersBalanceAndPhone)
         ASSERT_TRUE(kwtest::waitUntil([&] { return answered; }));
         ASSERT_TRUE(platform::UserDefaults::standard().boolForKey("isLogin"));
 
-        if (!c.balance.isEmpty())
+        if (!c.balance.isEmpty()) {
             EXPECT_EQ(openWallet()->amountLabel()->text(), c.balance);
+        }
         auto *sms = open(new PayPasswordPhoneScreen);
         EXPECT_EQ(sms->phoneLabel()->text(), c.phone);
         if (c.phone.isEmpty())
