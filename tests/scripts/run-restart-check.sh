@@ -25,10 +25,27 @@ mkdir -p "$work/build/devserver" "$work/build/app"
 ln -s "$build/devserver/devserver" "$work/build/devserver/devserver"
 cat > "$work/build/app/teacher" <<'CLIENT'
 #!/usr/bin/env bash
+# A TERM is a quit, which still needs the display: on the virtual display, whether that outlives
+# the quit's first second is noted.
+on_term() {
+    kill "$sleeper" 2>/dev/null || true
+    if [ "$DISPLAY" != ":kw-check" ]; then
+        local kept=kept
+        for _ in $(seq 1 10); do
+            pgrep -f "^Xvfb $DISPLAY " > /dev/null || { kept=gone; break; }
+            sleep 0.1
+        done
+        echo "$kept" > "$KW_CHECK_DIR/display-at-quit"
+    fi
+    exit 0
+}
+trap on_term TERM
 env > "$KW_CHECK_DIR/client.env.part"
 echo $$ > "$KW_CHECK_DIR/client.pid"
 mv "$KW_CHECK_DIR/client.env.part" "$KW_CHECK_DIR/client.env"
-exec sleep 600
+sleep 600 &
+sleeper=$!
+wait "$sleeper"
 CLIENT
 chmod +x "$work/build/app/teacher"
 
@@ -125,6 +142,8 @@ xvfb="$(pgrep -f -n "^Xvfb :$display " || true)"
 vnc="$(pgrep -f -n "x11vnc -display :$display " || true)"
 [ -n "$xvfb" ] && [ -n "$vnc" ] || fail "no Xvfb or x11vnc for display :$display"
 term_run "$run_pid" "$(cat "$work/client.pid")" $(standin_pids) "$xvfb" "$vnc"
+[ "$(cat "$work/display-at-quit" 2>/dev/null)" = kept ] \
+    || fail "the virtual display went while the client was quitting"
 
 # --- --fresh: the demo again -----------------------------------------------------------------------
 start_run display --fresh
