@@ -621,6 +621,9 @@ void ClientImpl::openSocket()
             onConnected();
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        if (socket == m_socket)
+            handleTakenFrames();
+        // A frame handled may have ended the connection itself (a sign-in elsewhere).
         if (socket == m_socket) {
             noteClose(*socket);
             onDisconnected();
@@ -629,7 +632,7 @@ void ClientImpl::openSocket()
     });
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
         if (socket == m_socket)
-            onFrame(text);
+            takeFrame(socket, text);
     });
     connect(socket, &QWebSocket::pong, this, [this, socket] {
         if (socket == m_socket)
@@ -829,6 +832,49 @@ bool ClientImpl::sendText(const QByteArray &frame)
     }
     m_socket->sendTextMessage(QString::fromUtf8(frame));
     return true;
+}
+
+void ClientImpl::takeFrame(QWebSocket *socket, const QString &text)
+{
+    if (m_framesOf != socket) {
+        m_frames.clear();
+        m_framesOf = socket;
+    }
+    m_frames.append(text);
+    postFrameTurn();
+}
+
+void ClientImpl::postFrameTurn()
+{
+    if (std::exchange(m_frameTurnPosted, true))
+        return;
+    // Posted during the handling of posted events, it waits for the next turn: the socket's
+    // reads and the timers come between two frames.
+    QMetaObject::invokeMethod(this, [this] { handleNextFrame(); }, Qt::QueuedConnection);
+}
+
+void ClientImpl::handleNextFrame()
+{
+    m_frameTurnPosted = false;
+    if (m_frames.isEmpty())
+        return;
+    if (!m_socket || m_framesOf != m_socket) {
+        // The connection they came on was let go: the relay offers again what was not
+        // acknowledged, and answers again what was sent on it.
+        m_frames.clear();
+        return;
+    }
+    const QString text = m_frames.takeFirst();
+    if (!m_frames.isEmpty())
+        postFrameTurn();
+    onFrame(text);
+}
+
+void ClientImpl::handleTakenFrames()
+{
+    while (!m_frames.isEmpty() && m_socket && m_framesOf == m_socket)
+        onFrame(m_frames.takeFirst());
+    m_frames.clear();
 }
 
 void ClientImpl::onFrame(const QString &text)

@@ -148,6 +148,15 @@ private:
     // Logs why the relay closed the connection, when it said.
     void noteClose(const QWebSocket &socket);
     void onFrame(const QString &text);
+    // A frame taken from the connection is handled on a turn of the event loop of its own, in
+    // the order the frames came: a catch-up's pages come many at once, and handled back to back
+    // they would hold the main thread for as long as the whole catch-up takes (the window still,
+    // the connection's own time limit for the rest of a frame passed, and the connection lost).
+    void takeFrame(QWebSocket *socket, const QString &text);
+    void handleNextFrame();
+    void postFrameTurn();
+    // What the connection brought before it closed is handled first, at once and in order.
+    void handleTakenFrames();
     // Under m_stateMutex.
     void forgetConversationsOfReplacedStore(const ImStore &s);
     // False when there is no connection to send it on, or the frame is longer than the relay
@@ -219,6 +228,9 @@ private:
     QString m_appKey;
     platform::NetworkAccess m_nam{this};
     QWebSocket *m_socket = nullptr;
+    QList<QString> m_frames;          // taken from m_framesOf, not handled yet
+    QPointer<QWebSocket> m_framesOf;  // frames of another connection than m_socket are dropped
+    bool m_frameTurnPosted = false;
     QTimer *m_reconnectTimer = nullptr;
     int m_reconnectDelayMs = 500;
     QString m_closeToldOf;  // the relay's last close logged, code and reason

@@ -10,6 +10,8 @@
 #include "platform/im/ImStore.h"
 
 #include <QJsonArray>
+#include <QThread>
+#include <QTimer>
 
 using namespace im;
 using namespace imtest;
@@ -187,6 +189,43 @@ TEST_F(TwoClients, ACatchUpCutByAKillEndsWithEveryMessageStoredOnceInOrder)
     EXPECT_LT(offlineReceived(events), kMessages) << "what the killed run stored is not new";
     teacher->chatManager().removeDelegate(&events);
     teacher->chatManager().removeDelegate(&signIns);
+}
+
+// The pages of a catch-up come many at once, and each is handled on a turn of the event loop of
+// its own: the window's timers and the connection's reads come between two pages. (Handled back to
+// back, the catch-up of tens of thousands of messages held the main thread for seconds, past the
+// connection's own time limit for the rest of a frame: the connection was lost.)
+TEST_F(TwoClients, ACatchUpIsHandledAPageATurnOfTheEventLoop)
+{
+    constexpr int kPages = 20;
+    constexpr int kMessages = kPages * devserver::ImRelay::kOfflineFrameMessages;
+    ASSERT_FALSE(postTexts(relay(), kMessages).contains(QString()));
+    int turn = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
+    turns.start();
+    struct Pages final : ChatManagerDelegate
+    {
+        const int *turn = nullptr;
+        QList<int> turns;  // the turn each page was handled on
+        void didReceiveOfflineMessages(const QList<MessagePtr> &) override
+        {
+            // The first page holds the thread a moment: the rest of the catch-up is then
+            // waiting on the connection at once, as a slow start or a busy window leaves it.
+            if (turns.isEmpty())
+                QThread::msleep(300);
+            turns.append(*turn);
+        }
+    } pages;
+    pages.turn = &turn;
+    teacher->chatManager().addDelegate(&pages);
+    ASSERT_FALSE(login(*teacher, "t1"));
+    ASSERT_TRUE(kwtest::waitUntil([&] { return offlineReceived(teacherEvents) == kMessages; }));
+    teacher->chatManager().removeDelegate(&pages);
+    ASSERT_EQ(pages.turns.size(), kPages);
+    for (int i = 1; i < kPages; ++i)
+        EXPECT_LT(pages.turns[i - 1], pages.turns[i]) << "pages " << i << " and " << i + 1;
 }
 
 // A text longer than any frame the relay takes fails as it is sent, and stays in the store with

@@ -15,11 +15,13 @@
 #include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace imtest {
 
@@ -177,7 +179,7 @@ inline int owedAcknowledgements(const QString &path)
 }
 
 // Copies the folder `from`, with everything in it, to `to`.
-inline bool copyFolder(const QString &from, const QString &to)
+inline bool copyFiles(const QString &from, const QString &to)
 {
     if (!QDir().mkpath(to))
         return false;
@@ -185,11 +187,41 @@ inline bool copyFolder(const QString &from, const QString &to)
     for (const QFileInfo &entry :
          source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString target = to + "/" + entry.fileName();
-        if (!(entry.isDir() ? copyFolder(entry.filePath(), target)
+        if (!(entry.isDir() ? copyFiles(entry.filePath(), target)
                             : QFile::copy(entry.filePath(), target)))
             return false;
     }
     return true;
+}
+
+// Copies the folder `from` to `to` as a kill at one moment leaves it, however busy the message
+// stores in it are. A store and its write-ahead log are two files, copied one after the other: a
+// checkpoint between the two copies, and the restart of the log that follows it, would leave a
+// store without the pages the log no longer holds, which no kill leaves (the copy then reads as
+// damaged). A read transaction on each store, held over the copy, keeps the log from restarting
+// and the checkpoints to the frames it reads, which the copied log holds.
+inline bool copyFolder(const QString &from, const QString &to)
+{
+    std::vector<sqlite3 *> readers;
+    bool reading = true;
+    QDirIterator stores(from, {QStringLiteral("*.sqlite")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (stores.hasNext()) {
+        sqlite3 *db = nullptr;
+        const int opened = sqlite3_open_v2(QFile::encodeName(stores.next()).constData(), &db,
+                                           SQLITE_OPEN_READONLY, nullptr);
+        readers.push_back(db);
+        sqlite3_busy_timeout(db, 10'000);
+        reading = reading && opened == SQLITE_OK &&
+                  sqlite3_exec(db, "BEGIN; SELECT COUNT(*) FROM sqlite_schema;", nullptr, nullptr,
+                               nullptr) == SQLITE_OK;
+    }
+    const bool copied = reading && copyFiles(from, to);
+    for (sqlite3 *db : readers) {
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    return copied;
 }
 
 // Signs `client` in and waits for the answer.
